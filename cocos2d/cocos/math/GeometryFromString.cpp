@@ -1,23 +1,15 @@
 #include "math/GeometryFromString.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
+
+#include "base/Utils.h"
 
 NS_CC_BEGIN
 
 namespace {
 
-// Reads a number as the engine's number parser does: leading blanks allowed, at most 255 characters
-// looked at, and nothing past the seventh digit after the decimal point.
 float parseNumber(std::string_view text) {
-    char buf[256];
-    const size_t n = std::min(text.size(), sizeof buf - 1);
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-    if (char* dot = std::strchr(buf, '.'); dot && dot + 8 < buf + sizeof buf) dot[8] = '\0';
-    return float(std::strtod(buf, nullptr));
+    return float(utils::atof(std::string(text).c_str()));
 }
 
 // Splits "{a,b}" into its two numbers; false when the text is not exactly that form.
