@@ -15,10 +15,16 @@ void Action::startWithTarget(Node* target) {
     _target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
-void Action::step(float dt) { CC_UNUSED_PARAM(dt); }
+void Action::step(float dt) {
+    CC_UNUSED_PARAM(dt);
+}
 
-void Action::update(float t) { CC_UNUSED_PARAM(t); }
+void Action::update(float t) {
+    CC_UNUSED_PARAM(t);
+}
 
 NS_CC_END

@@ -51,16 +51,16 @@ protected:
 };
 
 // Declares one ease without parameters: its factory, curve, clone and reverse.
-#define CC_DECLARE_SIMPLE_EASE(CLASS)                  \
-    class CLASS : public ActionEase {                  \
-    public:                                            \
-        static CLASS* create(ActionInterval* action);  \
-        void update(float t) override;                 \
-        CLASS* clone() const override;                 \
-        ActionEase* reverse() const override;          \
-                                                       \
-    protected:                                         \
-        CLASS() = default;                             \
+#define CC_DECLARE_SIMPLE_EASE(CLASS)                 \
+    class CLASS : public ActionEase {                 \
+    public:                                           \
+        static CLASS* create(ActionInterval* action); \
+        void update(float t) override;                \
+        CLASS* clone() const override;                \
+        ActionEase* reverse() const override;         \
+                                                      \
+    protected:                                        \
+        CLASS() = default;                            \
     }
 
 CC_DECLARE_SIMPLE_EASE(EaseExponentialIn);

@@ -23,27 +23,39 @@ void ActionInstant::step(float dt) {
 
 // --- Show / Hide ---
 
-Show* Show::create() { return autoreleased(new (std::nothrow) Show()); }
+Show* Show::create() {
+    return autoreleased(new (std::nothrow) Show());
+}
 
 void Show::update(float t) {
     CC_UNUSED_PARAM(t);
     if (_target) _target->setVisible(true);
 }
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Show* Show::clone() const { return create(); }
+Show* Show::clone() const {
+    return create();
+}
 
-Hide* Hide::create() { return autoreleased(new (std::nothrow) Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new (std::nothrow) Hide());
+}
 
 void Hide::update(float t) {
     CC_UNUSED_PARAM(t);
     if (_target) _target->setVisible(false);
 }
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
 // --- CallFunc ---
 
@@ -61,7 +73,9 @@ CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
     return autoreleased(action);
 }
 
-CallFunc::~CallFunc() { CC_SAFE_RELEASE(_selectorTarget); }
+CallFunc::~CallFunc() {
+    CC_SAFE_RELEASE(_selectorTarget);
+}
 
 bool CallFunc::initWithFunction(const std::function<void()>& func) {
     _function = func;
@@ -88,7 +102,9 @@ void CallFunc::execute() {
     }
 }
 
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::reverse() const {
+    return clone();
+}
 
 CallFunc* CallFunc::clone() const {
     auto* action = new (std::nothrow) CallFunc();
@@ -174,7 +190,9 @@ __CCCallFuncO* __CCCallFuncO::create(Ref* target, SEL_CallFuncO selector, Ref* o
     return autoreleased(action);
 }
 
-__CCCallFuncO::~__CCCallFuncO() { CC_SAFE_RELEASE(_object); }
+__CCCallFuncO::~__CCCallFuncO() {
+    CC_SAFE_RELEASE(_object);
+}
 
 void __CCCallFuncO::setObject(Ref* obj) {
     if (obj == _object) return;

@@ -35,7 +35,9 @@ bool ActionInterval::initWithDuration(float d) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return _elapsed >= _duration; }
+bool ActionInterval::isDone() const {
+    return _elapsed >= _duration;
+}
 
 void ActionInterval::step(float dt) {
     if (_firstTick) {
@@ -296,11 +298,17 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     return true;
 }
 
-Repeat::~Repeat() { CC_SAFE_RELEASE(_innerAction); }
+Repeat::~Repeat() {
+    CC_SAFE_RELEASE(_innerAction);
+}
 
-Repeat* Repeat::clone() const { return create(_innerAction->clone(), _times); }
+Repeat* Repeat::clone() const {
+    return create(_innerAction->clone(), _times);
+}
 
-Repeat* Repeat::reverse() const { return create(_innerAction->reverse(), _times); }
+Repeat* Repeat::reverse() const {
+    return create(_innerAction->reverse(), _times);
+}
 
 void Repeat::startWithTarget(Node* target) {
     _total = 0;
@@ -342,7 +350,9 @@ void Repeat::update(float t) {
     _innerAction->update((t - repetitionStart) * _duration / _innerAction->getDuration());
 }
 
-bool Repeat::isDone() const { return _total == _times; }
+bool Repeat::isDone() const {
+    return _total == _times;
+}
 
 // --- RepeatForever ---
 
@@ -361,11 +371,17 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
     return true;
 }
 
-RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_innerAction); }
+RepeatForever::~RepeatForever() {
+    CC_SAFE_RELEASE(_innerAction);
+}
 
-RepeatForever* RepeatForever::clone() const { return create(_innerAction->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(_innerAction->clone());
+}
 
-RepeatForever* RepeatForever::reverse() const { return create(_innerAction->reverse()); }
+RepeatForever* RepeatForever::reverse() const {
+    return create(_innerAction->reverse());
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -391,9 +407,13 @@ DelayTime* DelayTime::create(float d) {
     return finish(action, action && action->initWithDuration(d));
 }
 
-DelayTime* DelayTime::reverse() const { return create(_duration); }
+DelayTime* DelayTime::reverse() const {
+    return create(_duration);
+}
 
-DelayTime* DelayTime::clone() const { return create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(_duration);
+}
 
 // --- RotateTo ---
 
@@ -527,9 +547,13 @@ bool MoveBy::initWithDuration(float duration, const Vec3& deltaPosition) {
     return true;
 }
 
-MoveBy* MoveBy::clone() const { return create(_duration, _positionDelta); }
+MoveBy* MoveBy::clone() const {
+    return create(_duration, _positionDelta);
+}
 
-MoveBy* MoveBy::reverse() const { return create(_duration, -_positionDelta); }
+MoveBy* MoveBy::reverse() const {
+    return create(_duration, -_positionDelta);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -560,7 +584,9 @@ bool MoveTo::initWithDuration(float duration, const Vec3& position) {
     return true;
 }
 
-MoveTo* MoveTo::clone() const { return create(_duration, _endPosition); }
+MoveTo* MoveTo::clone() const {
+    return create(_duration, _endPosition);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -569,9 +595,13 @@ void MoveTo::startWithTarget(Node* target) {
 
 // --- ScaleTo ---
 
-ScaleTo* ScaleTo::create(float duration, float s) { return create(duration, s, s, s); }
+ScaleTo* ScaleTo::create(float duration, float s) {
+    return create(duration, s, s, s);
+}
 
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    return create(duration, sx, sy, 1.0f);
+}
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) {
     auto* action = new (std::nothrow) ScaleTo();
@@ -586,7 +616,9 @@ bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz) {
     return true;
 }
 
-ScaleTo* ScaleTo::clone() const { return create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
+ScaleTo* ScaleTo::clone() const {
+    return create(_duration, _endScaleX, _endScaleY, _endScaleZ);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -618,7 +650,9 @@ bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
     return true;
 }
 
-FadeTo* FadeTo::clone() const { return create(_duration, _toOpacity); }
+FadeTo* FadeTo::clone() const {
+    return create(_duration, _toOpacity);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -636,7 +670,9 @@ FadeIn* FadeIn::create(float d) {
     return finish(action, action && action->initWithDuration(d, 255));
 }
 
-FadeIn::~FadeIn() { CC_SAFE_RELEASE(_reverseAction); }
+FadeIn::~FadeIn() {
+    CC_SAFE_RELEASE(_reverseAction);
+}
 
 void FadeIn::setReverseAction(FadeTo* ac) {
     // Held, so that restarting this fade later (a repeat) never reads a freed one.
@@ -645,7 +681,9 @@ void FadeIn::setReverseAction(FadeTo* ac) {
     _reverseAction = ac;
 }
 
-FadeIn* FadeIn::clone() const { return create(_duration); }
+FadeIn* FadeIn::clone() const {
+    return create(_duration);
+}
 
 FadeTo* FadeIn::reverse() const {
     FadeOut* action = FadeOut::create(_duration);
@@ -664,7 +702,9 @@ FadeOut* FadeOut::create(float d) {
     return finish(action, action && action->initWithDuration(d, 0));
 }
 
-FadeOut::~FadeOut() { CC_SAFE_RELEASE(_reverseAction); }
+FadeOut::~FadeOut() {
+    CC_SAFE_RELEASE(_reverseAction);
+}
 
 void FadeOut::setReverseAction(FadeTo* ac) {
     CC_SAFE_RETAIN(ac);
@@ -672,7 +712,9 @@ void FadeOut::setReverseAction(FadeTo* ac) {
     _reverseAction = ac;
 }
 
-FadeOut* FadeOut::clone() const { return create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(_duration);
+}
 
 FadeTo* FadeOut::reverse() const {
     FadeIn* action = FadeIn::create(_duration);
@@ -703,7 +745,9 @@ bool TintTo::initWithDuration(float duration, uint8_t red, uint8_t green, uint8_
     return true;
 }
 
-TintTo* TintTo::clone() const { return create(_duration, _to); }
+TintTo* TintTo::clone() const {
+    return create(_duration, _to);
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -748,18 +792,26 @@ void TargetedAction::setForcedTarget(Node* forcedTarget) {
     _forcedTarget = forcedTarget;
 }
 
-TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }
+TargetedAction* TargetedAction::clone() const {
+    return create(_forcedTarget, _action->clone());
+}
 
-TargetedAction* TargetedAction::reverse() const { return create(_forcedTarget, _action->reverse()); }
+TargetedAction* TargetedAction::reverse() const {
+    return create(_forcedTarget, _action->reverse());
+}
 
 void TargetedAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _action->startWithTarget(_forcedTarget);
 }
 
-void TargetedAction::stop() { _action->stop(); }
+void TargetedAction::stop() {
+    _action->stop();
+}
 
-void TargetedAction::update(float t) { _action->update(t); }
+void TargetedAction::update(float t) {
+    _action->update(t);
+}
 
 // --- ExtraAction ---
 
@@ -768,8 +820,12 @@ ExtraAction* ExtraAction::create() {
     return finish(action, action != nullptr);
 }
 
-ExtraAction* ExtraAction::clone() const { return create(); }
+ExtraAction* ExtraAction::clone() const {
+    return create();
+}
 
-ExtraAction* ExtraAction::reverse() const { return create(); }
+ExtraAction* ExtraAction::reverse() const {
+    return create();
+}
 
 NS_CC_END

@@ -7,7 +7,9 @@
 
 NS_CC_BEGIN
 
-ComponentContainer::ComponentContainer(Node* node) : _owner(node) { _componentMap.max_load_factor(1.0f); }
+ComponentContainer::ComponentContainer(Node* node) : _owner(node) {
+    _componentMap.max_load_factor(1.0f);
+}
 
 ComponentContainer::~ComponentContainer() = default;
 
@@ -36,7 +38,9 @@ bool ComponentContainer::remove(const std::string& name) {
     return true;
 }
 
-bool ComponentContainer::remove(Component* component) { return remove(component->getName()); }
+bool ComponentContainer::remove(Component* component) {
+    return remove(component->getName());
+}
 
 void ComponentContainer::removeAll() {
     if (_componentMap.empty()) return;

@@ -24,8 +24,12 @@ constexpr float kRadiansToDegrees = 57.29578f;
 // --- Seams to services that live elsewhere in the engine ---
 // The event dispatcher keeps touch and keyboard listeners per node; until one is installed the
 // director hands out none and the node has no listeners to look after.
-void retainDispatcher(EventDispatcher* dispatcher) { CC_UNUSED_PARAM(dispatcher); }
-void releaseDispatcher(EventDispatcher* dispatcher) { CC_UNUSED_PARAM(dispatcher); }
+void retainDispatcher(EventDispatcher* dispatcher) {
+    CC_UNUSED_PARAM(dispatcher);
+}
+void releaseDispatcher(EventDispatcher* dispatcher) {
+    CC_UNUSED_PARAM(dispatcher);
+}
 void pauseListeners(EventDispatcher* dispatcher, Node* node) {
     CC_UNUSED_PARAM(dispatcher);
     CC_UNUSED_PARAM(node);
@@ -45,8 +49,12 @@ void markListenersDirty(EventDispatcher* dispatcher, Node* node) {
 }
 
 // Shader state of drawable nodes, shared through the program-state cache.
-void retainProgramState(GLProgramState* state) { CC_UNUSED_PARAM(state); }
-void releaseProgramState(GLProgramState* state) { CC_UNUSED_PARAM(state); }
+void retainProgramState(GLProgramState* state) {
+    CC_UNUSED_PARAM(state);
+}
+void releaseProgramState(GLProgramState* state) {
+    CC_UNUSED_PARAM(state);
+}
 void bindProgramState(GLProgramState* state, Node* node) {
     CC_UNUSED_PARAM(state);
     CC_UNUSED_PARAM(node);
@@ -61,7 +69,9 @@ GLProgramState* programStateFor(GLProgram* program) {
 }
 
 // The flag of the camera whose pass is running; 0 while no camera is visiting.
-unsigned short visitingCameraFlag() { return 0; }
+unsigned short visitingCameraFlag() {
+    return 0;
+}
 
 // The root of a tree when it is a scene.
 Scene* asScene(Node* root) {
@@ -72,8 +82,8 @@ Scene* asScene(Node* root) {
 }  // namespace
 
 bool nodeComparisonLess(Node* n1, Node* n2) {
-    return n1->getLocalZOrder() < n2->getLocalZOrder() ||
-           (n1->getLocalZOrder() == n2->getLocalZOrder() && n1->getOrderOfArrival() < n2->getOrderOfArrival());
+    return n1->getLocalZOrder() < n2->getLocalZOrder() || (n1->getLocalZOrder() == n2->getLocalZOrder() &&
+                                                           n1->getOrderOfArrival() < n2->getOrderOfArrival());
 }
 
 Node* Node::create() {
@@ -119,7 +129,9 @@ Node::~Node() {
     delete[] _additionalTransform;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 std::string Node::getDescription() const {
     char buffer[48];
@@ -136,7 +148,9 @@ void Node::setLocalZOrder(int z) {
     markListenersDirty(_eventDispatcher, this);
 }
 
-void Node::_setLocalZOrder(int z) { _localZOrder = z; }
+void Node::_setLocalZOrder(int z) {
+    _localZOrder = z;
+}
 
 void Node::setGlobalZOrder(float globalZOrder) {
     if (_globalZOrder == globalZOrder) return;
@@ -177,7 +191,9 @@ void Node::setScale(float scaleX, float scaleY) {
     markTransformDirty();
 }
 
-void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+void Node::setPosition(const Vec2& position) {
+    setPosition(position.x, position.y);
+}
 
 void Node::setPosition(float x, float y) {
     if (_position.x == x && _position.y == y) return;
@@ -192,9 +208,13 @@ void Node::getPosition(float* x, float* y) const {
     *y = _position.y;
 }
 
-void Node::setPositionX(float x) { setPosition(x, _position.y); }
+void Node::setPositionX(float x) {
+    setPosition(x, _position.y);
+}
 
-void Node::setPositionY(float y) { setPosition(_position.x, y); }
+void Node::setPositionY(float y) {
+    setPosition(_position.x, y);
+}
 
 void Node::setPositionZ(float positionZ) {
     if (positionZ == _positionZ) return;
@@ -318,9 +338,13 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 // --- Children ---
 
-void Node::addChild(Node* child) { addChild(child, child->_localZOrder, child->_name); }
+void Node::addChild(Node* child) {
+    addChild(child, child->_localZOrder, child->_name);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->_name); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child->_name);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     CCASSERT(child != nullptr, "a child must not be null");
@@ -431,7 +455,9 @@ void Node::setParent(Node* parent) {
     markTransformDirty();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
@@ -453,7 +479,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (child) removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* child : _children) {
@@ -522,7 +550,9 @@ void Node::setGLProgram(GLProgram* glProgram) {
     bindProgramState(_glProgramState, this);
 }
 
-GLProgram* Node::getGLProgram() const { return _glProgramState ? programOf(_glProgramState) : nullptr; }
+GLProgram* Node::getGLProgram() const {
+    return _glProgramState ? programOf(_glProgramState) : nullptr;
+}
 
 // --- Lifecycle ---
 
@@ -569,7 +599,9 @@ void Node::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     CC_UNUSED_PARAM(flags);
 }
 
-void Node::draw() { draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY); }
+void Node::draw() {
+    draw(_director->getRenderer(), _modelViewTransform, FLAGS_TRANSFORM_DIRTY);
+}
 
 void Node::visit() {
     const Mat4& parentTransform = _director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -644,13 +676,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    _actionManager->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
+void Node::stopAction(Action* action) {
+    _actionManager->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    _actionManager->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) { return _actionManager->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) {
+    return _actionManager->getActionByTag(tag, this);
+}
 
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
@@ -660,11 +700,17 @@ void Node::setScheduler(Scheduler* scheduler) {
     _scheduler = scheduler;
 }
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
-void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval) {
     _scheduler->schedule(selector, this, interval, REPEAT_FOREVER, 0.0f, !_running);
@@ -679,7 +725,9 @@ void Node::unschedule(SEL_SCHEDULE selector) {
     _scheduler->unschedule(selector, this);
 }
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    _scheduler->unscheduleAllForTarget(this);
+}
 
 void Node::resume() {
     _scheduler->resumeTarget(this);
@@ -843,11 +891,17 @@ AffineTransform Node::getParentToNodeAffineTransform() const {
     return ret;
 }
 
-Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
+Mat4 Node::getNodeToWorldTransform() const {
+    return getNodeToParentTransform(nullptr);
+}
 
-AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToParentAffineTransform(nullptr); }
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    return getNodeToParentAffineTransform(nullptr);
+}
 
-Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+Mat4 Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().getInversed();
+}
 
 AffineTransform Node::getWorldToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToWorldAffineTransform());
@@ -878,7 +932,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
+    if (flags & FLAGS_DIRTY_MASK)
+        Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;

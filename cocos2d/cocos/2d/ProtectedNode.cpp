@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/Director.h"
+#include "base/Macros.h"
 
 NS_CC_BEGIN
 
@@ -17,7 +18,9 @@ ProtectedNode* ProtectedNode::create() {
     return nullptr;
 }
 
-ProtectedNode::~ProtectedNode() { removeAllProtectedChildrenWithCleanup(true); }
+ProtectedNode::~ProtectedNode() {
+    removeAllProtectedChildrenWithCleanup(true);
+}
 
 void ProtectedNode::addProtectedChild(Node* child) {
     addProtectedChild(child, child->getLocalZOrder(), child->getTag());
@@ -71,7 +74,9 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
     if (child) removeProtectedChild(child, cleanup);
 }
 
-void ProtectedNode::removeAllProtectedChildren() { removeAllProtectedChildrenWithCleanup(true); }
+void ProtectedNode::removeAllProtectedChildren() {
+    removeAllProtectedChildrenWithCleanup(true);
+}
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
     for (Node* child : _protectedChildren) {
@@ -122,7 +127,8 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
 
     if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
 
-    for (; j < _protectedChildren.size(); ++j) _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
+    for (; j < _protectedChildren.size(); ++j)
+        _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
     for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

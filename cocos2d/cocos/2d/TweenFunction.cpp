@@ -30,18 +30,26 @@ float bounceTime(float time) {
 
 }  // namespace
 
-float sineEaseIn(float time) { return 1.0f - std::cos(time * kHalfPi); }
+float sineEaseIn(float time) {
+    return 1.0f - std::cos(time * kHalfPi);
+}
 
-float sineEaseOut(float time) { return std::sin(time * kHalfPi); }
+float sineEaseOut(float time) {
+    return std::sin(time * kHalfPi);
+}
 
 float quintEaseOut(float time) {
     time -= 1.0f;
     return time * time * time * time * time + 1.0f;
 }
 
-float expoEaseIn(float time) { return time == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (time - 1.0f)) - 0.001f; }
+float expoEaseIn(float time) {
+    return time == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (time - 1.0f)) - 0.001f;
+}
 
-float expoEaseOut(float time) { return time == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * time); }
+float expoEaseOut(float time) {
+    return time == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * time);
+}
 
 float elasticEaseIn(float time, float period) {
     if (time == 0.0f || time == 1.0f) return time;
@@ -56,18 +64,26 @@ float elasticEaseOut(float time, float period) {
     return std::pow(2.0f, -10.0f * time) * std::sin((time - s) * kTwoPi / period) + 1.0f;
 }
 
-float backEaseIn(float time) { return time * time * ((kBackOvershoot + 1.0f) * time - kBackOvershoot); }
+float backEaseIn(float time) {
+    return time * time * ((kBackOvershoot + 1.0f) * time - kBackOvershoot);
+}
 
 float backEaseOut(float time) {
     float u = time - 1.0f;
     return u * u * ((kBackOvershoot + 1.0f) * u + kBackOvershoot) + 1.0f;
 }
 
-float bounceEaseIn(float time) { return 1.0f - bounceTime(1.0f - time); }
+float bounceEaseIn(float time) {
+    return 1.0f - bounceTime(1.0f - time);
+}
 
-float bounceEaseOut(float time) { return bounceTime(time); }
+float bounceEaseOut(float time) {
+    return bounceTime(time);
+}
 
-float easeOut(float time, float rate) { return std::pow(time, 1.0f / rate); }
+float easeOut(float time, float rate) {
+    return std::pow(time, 1.0f / rate);
+}
 
 }  // namespace tweenfunc
 

@@ -27,7 +27,9 @@ void AsyncTaskPool::enqueue(TaskType type, const TaskCallBack& callback, void* c
 }
 
 // The worker starts only once the queues, the mutex and the condition variable exist.
-AsyncTaskPool::ThreadTasks::ThreadTasks() { _thread = std::thread([this] { run(); }); }
+AsyncTaskPool::ThreadTasks::ThreadTasks() {
+    _thread = std::thread([this] { run(); });
+}
 
 AsyncTaskPool::ThreadTasks::~ThreadTasks() {
     {

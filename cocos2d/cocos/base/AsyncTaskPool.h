@@ -23,7 +23,8 @@ public:
     // Stops the workers (queue 2 first); running jobs finish, waiting ones are dropped unrun.
     static void destroyInstance();
 
-    void enqueue(TaskType type, const TaskCallBack& callback, void* callbackParam, std::function<void()> task);
+    void enqueue(TaskType type, const TaskCallBack& callback, void* callbackParam,
+                 std::function<void()> task);
 
     class ThreadTasks {
     public:

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "2d/ActionManager.h"
+#include "base/Console.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
 
 NS_CC_BEGIN
@@ -26,6 +28,8 @@ bool Director::init() {
     _winSizeInPoints = Size::ZERO;
     _contentScaleFactor = 1.0f;
 
+    _console = new (std::nothrow) Console();
+    setLogConsole(_console);
     _scheduler = new (std::nothrow) Scheduler();
     _actionManager = new (std::nothrow) ActionManager();
     // Actions step before every other per-frame callback.
@@ -38,6 +42,8 @@ bool Director::init() {
 Director::~Director() {
     CC_SAFE_RELEASE(_scheduler);
     CC_SAFE_RELEASE(_actionManager);
+    setLogConsole(nullptr);
+    delete _console;
     s_sharedDirector = nullptr;
 }
 
@@ -51,9 +57,13 @@ Size Director::getWinSizeInPixels() const {
     return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor);
 }
 
-Size Director::getVisibleSize() const { return Size::ZERO; }
+Size Director::getVisibleSize() const {
+    return Size::ZERO;
+}
 
-Vec2 Director::getVisibleOrigin() const { return Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return Vec2::ZERO;
+}
 
 std::stack<Mat4>* Director::stackFor(MATRIX_STACK_TYPE type) {
     switch (type) {
@@ -74,7 +84,9 @@ void Director::initMatrixStack() {
     }
 }
 
-void Director::resetMatrixStack() { initMatrixStack(); }
+void Director::resetMatrixStack() {
+    initMatrixStack();
+}
 
 void Director::pushMatrix(MATRIX_STACK_TYPE type) {
     auto* stack = stackFor(type);
@@ -112,11 +124,17 @@ const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
     }
 }
 
-void DisplayLinkDirector::setAnimationInterval(float interval) { _animationInterval = interval; }
+void DisplayLinkDirector::setAnimationInterval(float interval) {
+    _animationInterval = interval;
+}
 
-void DisplayLinkDirector::stopAnimation() { _invalid = true; }
+void DisplayLinkDirector::stopAnimation() {
+    _invalid = true;
+}
 
-void DisplayLinkDirector::startAnimation() { _invalid = false; }
+void DisplayLinkDirector::startAnimation() {
+    _invalid = false;
+}
 
 void DisplayLinkDirector::mainLoop() {}
 

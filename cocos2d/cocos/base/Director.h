@@ -11,12 +11,17 @@
 
 NS_CC_BEGIN
 
+class Console;
 class Scheduler;
 class ActionManager;
 class EventDispatcher;
 class Renderer;
 
-enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW = 0, MATRIX_STACK_PROJECTION = 1, MATRIX_STACK_TEXTURE = 2 };
+enum class MATRIX_STACK_TYPE {
+    MATRIX_STACK_MODELVIEW = 0,
+    MATRIX_STACK_PROJECTION = 1,
+    MATRIX_STACK_TEXTURE = 2
+};
 
 // The process-wide owner of the frame: its scheduler, action manager and event dispatcher, the three
 // matrix stacks and the content scale factor. Every node takes its services from here when made.
@@ -79,6 +84,7 @@ protected:
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
+    Console* _console = nullptr;
     bool _isStatusLabelUpdated = true;
 };
 

@@ -52,7 +52,9 @@ int findTimer(const std::vector<Timer*>& timers, Pred pred) {
     return -1;
 }
 
-TimerTargetSelector* asSelectorTimer(Timer* timer) { return dynamic_cast<TimerTargetSelector*>(timer); }
+TimerTargetSelector* asSelectorTimer(Timer* timer) {
+    return dynamic_cast<TimerTargetSelector*>(timer);
+}
 
 }  // namespace
 
@@ -115,13 +117,19 @@ void TimerTargetSelector::trigger(float dt) {
     if (_target && _selector) (_target->*_selector)(dt);
 }
 
-void TimerTargetSelector::cancel() { _scheduler->unschedule(_selector, _target); }
+void TimerTargetSelector::cancel() {
+    _scheduler->unschedule(_selector, _target);
+}
 
 // --- Scheduler ---
 
-Scheduler::Scheduler() { _functionsToPerform.reserve(30); }
+Scheduler::Scheduler() {
+    _functionsToPerform.reserve(30);
+}
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+}
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
     schedule(selector, target, interval, REPEAT_FOREVER, 0.0f, paused);
@@ -334,7 +342,9 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     unscheduleUpdate(target);
 }
 
-void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
+void Scheduler::unscheduleAll() {
+    unscheduleAllWithMinPriority(PRIORITY_SYSTEM);
+}
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     for (_hashSelectorEntry* element = _hashForTimers; element;) {
@@ -350,7 +360,9 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
         }
     }
     if (minPriority <= 0) {
-        DL_FOREACH_SAFE(_updates0List, entry, tmp) { unscheduleUpdate(entry->target); }
+        DL_FOREACH_SAFE(_updates0List, entry, tmp) {
+            unscheduleUpdate(entry->target);
+        }
     }
     DL_FOREACH_SAFE(_updatesPosList, entry, tmp) {
         if (entry->priority >= minPriority) unscheduleUpdate(entry->target);
