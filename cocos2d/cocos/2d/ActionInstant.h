@@ -6,20 +6,6 @@
 
 NS_CC_BEGIN
 
-// Member-function callbacks of the call-function actions.
-typedef void (Ref::*SEL_CallFunc)();
-typedef void (Ref::*SEL_CallFuncN)(Node*);
-typedef void (Ref::*SEL_CallFuncND)(Node*, void*);
-typedef void (Ref::*SEL_CallFuncO)(Ref*);
-#define CC_CALLFUNC_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_CallFunc>(&_SELECTOR)
-#define CC_CALLFUNCN_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_CallFuncN>(&_SELECTOR)
-#define CC_CALLFUNCND_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_CallFuncND>(&_SELECTOR)
-#define CC_CALLFUNCO_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_CallFuncO>(&_SELECTOR)
-#define callfunc_selector(_SELECTOR) CC_CALLFUNC_SELECTOR(_SELECTOR)
-#define callfuncN_selector(_SELECTOR) CC_CALLFUNCN_SELECTOR(_SELECTOR)
-#define callfuncND_selector(_SELECTOR) CC_CALLFUNCND_SELECTOR(_SELECTOR)
-#define callfuncO_selector(_SELECTOR) CC_CALLFUNCO_SELECTOR(_SELECTOR)
-
 // An action that does all its work in one step and is done at once.
 class ActionInstant : public FiniteTimeAction {
 public:

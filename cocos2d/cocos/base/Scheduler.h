@@ -13,11 +13,6 @@ NS_CC_BEGIN
 
 class Scheduler;
 
-// A member function of a Ref subclass that takes the elapsed seconds.
-typedef void (Ref::*SEL_SCHEDULE)(float);
-#define CC_SCHEDULE_SELECTOR(_SELECTOR) static_cast<cocos2d::SEL_SCHEDULE>(&_SELECTOR)
-#define schedule_selector(_SELECTOR) static_cast<cocos2d::SEL_SCHEDULE>(&_SELECTOR)
-
 typedef std::function<void(float)> ccSchedulerFunc;
 
 // One interval timer: fires every interval seconds, after an optional first delay, repeat + 1 times
