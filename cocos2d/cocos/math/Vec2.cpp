@@ -1,5 +1,6 @@
 #include "math/Vec2.h"
 
+#include <cfloat>
 #include <cmath>
 
 NS_CC_BEGIN
@@ -32,7 +33,7 @@ void Vec2::normalize() {
 }
 
 bool Vec2::equals(const Vec2& v) const {
-    return std::fabs(x - v.x) < MATH_FLOAT_SMALL && std::fabs(y - v.y) < MATH_FLOAT_SMALL;
+    return std::fabs(x - v.x) < FLT_EPSILON && std::fabs(y - v.y) < FLT_EPSILON;
 }
 
 NS_CC_END
