@@ -99,6 +99,9 @@ TEST_F(GLProgramTest, LongerValueGrowsTheCachedCopy) {
     program->setUniformLocationWith3f(color, 1.0f, 2.0f, 3.0f);
     EXPECT_EQ(calls["glUniform2f"], 1);
     EXPECT_EQ(calls["glUniform3f"], 1);
+    // Only the cache is under test: GL itself refuses vec2 and vec3 values for a vec4 uniform.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 TEST_F(GLProgramTest, CompileFailureIsReported) {
