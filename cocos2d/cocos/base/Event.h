@@ -10,7 +10,15 @@ class Node;
 // Something that happened, on its way through the event dispatcher to the listeners of its kind.
 class Event : public Ref {
 public:
-    enum class Type { TOUCH = 0, KEYBOARD = 1, ACCELERATION = 2, MOUSE = 3, FOCUS = 4, GAME_CONTROLLER = 5, CUSTOM = 6 };
+    enum class Type {
+        TOUCH = 0,
+        KEYBOARD = 1,
+        ACCELERATION = 2,
+        MOUSE = 3,
+        FOCUS = 4,
+        GAME_CONTROLLER = 5,
+        CUSTOM = 6
+    };
 
     explicit Event(Type type);
     ~Event() override = default;

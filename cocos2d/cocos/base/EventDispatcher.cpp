@@ -36,7 +36,9 @@ bool isEligible(const EventListener* listener) {
 // --- The running scene and its cameras ---
 // Scene-graph listeners are ranked by their node's place in the running scene and hear touches camera by
 // camera; until the director runs scenes there is no scene, so they stay unranked and silent.
-Node* runningScene() { return nullptr; }
+Node* runningScene() {
+    return nullptr;
+}
 
 struct CameraPass {
     unsigned short flag;
@@ -48,7 +50,9 @@ std::vector<CameraPass> camerasTopFirst(Node* scene) {
     return {};
 }
 
-void setVisitingCamera(const CameraPass* camera) { CC_UNUSED_PARAM(camera); }
+void setVisitingCamera(const CameraPass* camera) {
+    CC_UNUSED_PARAM(camera);
+}
 
 }  // namespace
 
@@ -88,7 +92,8 @@ size_t EventDispatcher::EventListenerVector::size() const {
 }
 
 bool EventDispatcher::EventListenerVector::empty() const {
-    return (!_sceneGraphListeners || _sceneGraphListeners->empty()) && (!_fixedListeners || _fixedListeners->empty());
+    return (!_sceneGraphListeners || _sceneGraphListeners->empty()) &&
+           (!_fixedListeners || _fixedListeners->empty());
 }
 
 void EventDispatcher::EventListenerVector::push_back(EventListener* listener) {
@@ -151,8 +156,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addEventListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
@@ -249,7 +254,8 @@ void EventDispatcher::updateDirtyFlagForSceneGraph() {
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
-    if (std::find(_toRemovedListeners.begin(), _toRemovedListeners.end(), listener) != _toRemovedListeners.end()) {
+    if (std::find(_toRemovedListeners.begin(), _toRemovedListeners.end(), listener) !=
+        _toRemovedListeners.end()) {
         return;
     }
 
@@ -724,7 +730,8 @@ void EventDispatcher::updateListeners(Event* event) {
         };
         sweep(listeners->getSceneGraphPriorityListeners());
         sweep(listeners->getFixedPriorityListeners());
-        if (listeners->getSceneGraphPriorityListeners() && listeners->getSceneGraphPriorityListeners()->empty()) {
+        if (listeners->getSceneGraphPriorityListeners() &&
+            listeners->getSceneGraphPriorityListeners()->empty()) {
             listeners->clearSceneGraphListeners();
         }
         if (listeners->getFixedPriorityListeners() && listeners->getFixedPriorityListeners()->empty()) {

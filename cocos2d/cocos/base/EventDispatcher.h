@@ -97,7 +97,8 @@ protected:
     void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
     void visitTarget(Node* node, bool isRootNode);
 
-    void dispatchEventToListeners(EventListenerVector* listeners, const std::function<bool(EventListener*)>& onEvent);
+    void dispatchEventToListeners(EventListenerVector* listeners,
+                                  const std::function<bool(EventListener*)>& onEvent);
     void dispatchTouchEventToListeners(EventListenerVector* listeners,
                                        const std::function<bool(EventListener*)>& onEvent);
     void dispatchTouchEvent(EventTouch* event);

@@ -12,6 +12,8 @@ bool EventListener::init(Type t, const ListenerID& listenerID, const std::functi
     return true;
 }
 
-bool EventListener::checkAvailable() { return static_cast<bool>(_onEvent); }
+bool EventListener::checkAvailable() {
+    return static_cast<bool>(_onEvent);
+}
 
 NS_CC_END

@@ -26,6 +26,8 @@ bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Eve
     return EventListener::init(Type::ACCELERATION, LISTENER_ID, listener);
 }
 
-EventListenerAcceleration* EventListenerAcceleration::clone() { return create(onAccelerationEvent); }
+EventListenerAcceleration* EventListenerAcceleration::clone() {
+    return create(onAccelerationEvent);
+}
 
 NS_CC_END

@@ -17,7 +17,8 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     return nullptr;
 }
 
-bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {
+bool EventListenerCustom::init(const ListenerID& listenerId,
+                               const std::function<void(EventCustom*)>& callback) {
     _onCustomEvent = callback;
     auto listener = [this](Event* event) {
         if (_onCustomEvent) _onCustomEvent(static_cast<EventCustom*>(event));
@@ -25,8 +26,12 @@ bool EventListenerCustom::init(const ListenerID& listenerId, const std::function
     return EventListener::init(Type::CUSTOM, listenerId, listener);
 }
 
-bool EventListenerCustom::checkAvailable() { return EventListener::checkAvailable() && _onCustomEvent; }
+bool EventListenerCustom::checkAvailable() {
+    return EventListener::checkAvailable() && _onCustomEvent;
+}
 
-EventListenerCustom* EventListenerCustom::clone() { return create(_listenerID, _onCustomEvent); }
+EventListenerCustom* EventListenerCustom::clone() {
+    return create(_listenerID, _onCustomEvent);
+}
 
 NS_CC_END

@@ -28,7 +28,9 @@ bool EventListenerKeyboard::init() {
     return EventListener::init(Type::KEYBOARD, LISTENER_ID, callback);
 }
 
-bool EventListenerKeyboard::checkAvailable() { return onKeyPressed || onKeyReleased; }
+bool EventListenerKeyboard::checkAvailable() {
+    return onKeyPressed || onKeyReleased;
+}
 
 EventListenerKeyboard* EventListenerKeyboard::clone() {
     auto* listener = new (std::nothrow) EventListenerKeyboard();

@@ -16,10 +16,14 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return nullptr;
 }
 
-bool EventListenerTouchOneByOne::init() { return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID, nullptr); }
+bool EventListenerTouchOneByOne::init() {
+    return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID, nullptr);
+}
 
 // The dispatcher calls the touch callbacks directly; the generic event callback stays empty.
-bool EventListenerTouchOneByOne::checkAvailable() { return static_cast<bool>(onTouchBegan); }
+bool EventListenerTouchOneByOne::checkAvailable() {
+    return static_cast<bool>(onTouchBegan);
+}
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
     auto* listener = new (std::nothrow) EventListenerTouchOneByOne();

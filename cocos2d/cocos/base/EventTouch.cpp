@@ -2,6 +2,8 @@
 
 NS_CC_BEGIN
 
-EventTouch::EventTouch() : Event(Type::TOUCH) { _touches.reserve(MAX_TOUCHES); }
+EventTouch::EventTouch() : Event(Type::TOUCH) {
+    _touches.reserve(MAX_TOUCHES);
+}
 
 NS_CC_END

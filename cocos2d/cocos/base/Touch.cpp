@@ -4,14 +4,30 @@
 
 NS_CC_BEGIN
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(_point); }
+namespace {
 
-Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(_prevPoint); }
+// View coordinates have their origin at the top left, GL coordinates at the bottom left of the window.
+Vec2 toGL(const Vec2& point) {
+    return Vec2(point.x, Director::getInstance()->getWinSize().height - point.y);
+}
 
-Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertToGL(_startPoint); }
+}  // namespace
 
+Vec2 Touch::getLocation() const {
+    return toGL(_point);
+}
 
-void Touch::setTouchInfo(int id, float x, float y) { setTouchInfo(id, x, y, 0.0f, 0.0f); }
+Vec2 Touch::getPreviousLocation() const {
+    return toGL(_prevPoint);
+}
+
+Vec2 Touch::getStartLocation() const {
+    return toGL(_startPoint);
+}
+
+void Touch::setTouchInfo(int id, float x, float y) {
+    setTouchInfo(id, x, y, 0.0f, 0.0f);
+}
 
 void Touch::setTouchInfo(int id, float x, float y, float force, float maxForce) {
     _id = id;
