@@ -46,23 +46,13 @@ void ByteArray::readInto(unsigned char* out, uint32_t n) {
     m_cursor += count;
 }
 
-int ByteArray::readByte() {
-    unsigned char b = 0;
-    readInto(&b, 1);
-    return static_cast<int8_t>(b);
-}
-
-int ByteArray::readUnsignedByte() {
+int ByteArray::readUnsignedByteSlow() {
     unsigned char b = 0;
     readInto(&b, 1);
     return b;
 }
 
-int ByteArray::readShort() {
-    return static_cast<int16_t>(readUnsignedShort());
-}
-
-int ByteArray::readUnsignedShort() {
+int ByteArray::readUnsignedShortSlow() {
     unsigned char b[2];
     readInto(b, 2);
     return (b[0] << 8) | b[1];

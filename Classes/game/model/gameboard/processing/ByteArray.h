@@ -25,10 +25,17 @@ public:
 
     void clear();
 
-    int readByte();
-    int readUnsignedByte();
-    int readShort();
-    int readUnsignedShort();
+    // The common case, with every byte present, is inline: the parsers read a track a byte or two
+    // at a time.
+    int readUnsignedByte() { return m_cursor < m_length ? m_data[m_cursor++] : readUnsignedByteSlow(); }
+    int readByte() { return static_cast<int8_t>(readUnsignedByte()); }
+    int readUnsignedShort() {
+        if (m_length - m_cursor < 2 || m_cursor > m_length) return readUnsignedShortSlow();
+        int value = (m_data[m_cursor] << 8) | m_data[m_cursor + 1];
+        m_cursor += 2;
+        return value;
+    }
+    int readShort() { return static_cast<int16_t>(readUnsignedShort()); }
     uint32_t readUnsignedInt();
     void readBytes(char* buffer, int n);
 
@@ -47,6 +54,8 @@ public:
 private:
     // Copies up to n bytes from the cursor, zero-filling what lies past the length.
     void readInto(unsigned char* out, uint32_t n);
+    int readUnsignedByteSlow();
+    int readUnsignedShortSlow();
     void grow(int newCapacity);
     void afterWrite();
 
