@@ -4,8 +4,15 @@
 
 NS_CC_BEGIN
 
-// printf-style line to standard output (and the director's console); longer text is cut.
+class Console;
+
+// printf-style line to standard output and to the director's console. A message is cut at 16380
+// characters; a newline is added.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void CCLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The director's console, which hears every logged line; null (the default) while no director
+// exists. The director sets it when it makes its console and clears it before deleting it.
+void setLogConsole(Console* console);
 
 NS_CC_END

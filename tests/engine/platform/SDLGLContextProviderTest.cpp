@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RecordingListener.h"
+#include "platform/linux/GLContextProvider.h"
+
+using cocos2d::GLKey;
+using cocos2d::InputEvent;
+
+namespace {
+
+// Under CTest SDL runs its offscreen driver (SDL_VIDEODRIVER=offscreen), which still gives a GL ES context;
+// injected events travel through SDL's own queue (SDL_PushEvent) and come back through SDL_PollEvent.
+class SDLGLContextProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cocos2d::GLContextAttributes attributes;
+        attributes.width = 200;
+        attributes.height = 100;
+        attributes.title = "SDL backend test";
+        _gl = cocos2d::GLContextProvider::create(attributes, "sdl");
+        ASSERT_NE(_gl, nullptr);
+        ASSERT_TRUE(_gl->makeCurrent());
+    }
+
+    std::unique_ptr<cocos2d::GLContextProvider> _gl;
+};
+
+TEST_F(SDLGLContextProviderTest, CreatesAGLES2ContextOnTheWindow) {
+    EXPECT_STREQ(_gl->getBackendName(), "sdl");
+    EXPECT_FALSE(_gl->isHeadless());
+    EXPECT_EQ(_gl->getFrameWidth(), 200);
+    EXPECT_EQ(_gl->getFrameHeight(), 100);
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(version.rfind("OpenGL ES", 0), 0u) << version;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _gl->getDefaultFramebuffer());
+    glViewport(0, 0, 200, 100);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<uint8_t> pixels = _gl->readPixels();
+    ASSERT_EQ(pixels.size(), 200u * 100u * 4u);
+    EXPECT_EQ(std::vector<int>(pixels.begin(), pixels.begin() + 4), (std::vector<int>{0, 0, 255, 255}));
+    _gl->swapBuffers();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SDLGLContextProviderTest, FingerEventsArriveInWindowPixels) {
+    _gl->injectEvent(touchEvent(InputEvent::Type::TouchBegan, 3, 50, 25));
+    _gl->injectEvent(touchEvent(InputEvent::Type::TouchMoved, 3, 100, 50));
+    _gl->injectEvent(touchEvent(InputEvent::Type::TouchEnded, 3, 150, 75));
+    _gl->injectEvent(touchEvent(InputEvent::Type::TouchCancelled, 4, 10.5f, 99));
+    RecordingListener listener;
+    _gl->pollEvents(listener);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"began 3 50,25", "moved 3 100,50", "ended 3 150,75",
+                                                        "cancelled 4 10.5,99"}));
+}
+
+TEST_F(SDLGLContextProviderTest, TextArrivesOnlyWhileTextInputIsActive) {
+    RecordingListener inactive;
+    _gl->injectEvent(textEvent(InputEvent::Type::TextInserted, "lost"));
+    _gl->pollEvents(inactive);
+    EXPECT_TRUE(inactive.calls.empty());
+
+    _gl->setTextInputActive(true);
+    // Longer than one SDL text event holds, with a two-byte character across the 31-byte boundary.
+    const std::string typed = std::string(30, 'a') + "\xC3\xA9" + "z";
+    const std::string composing = std::string(40, 'k');
+    _gl->injectEvent(textEvent(InputEvent::Type::TextEditing, "ka"));
+    _gl->injectEvent(textEvent(InputEvent::Type::TextEditing, composing));
+    _gl->injectEvent(textEvent(InputEvent::Type::TextInserted, typed));
+    _gl->injectEvent(keyEvent(InputEvent::Type::KeyPressed, GLKey::Backspace));
+    _gl->injectEvent(keyEvent(InputEvent::Type::KeyPressed, GLKey::Return));
+    _gl->injectEvent(keyEvent(InputEvent::Type::KeyReleased, GLKey::Left));
+    RecordingListener active;
+    _gl->pollEvents(active);
+    const std::string backspace = std::to_string(static_cast<int>(GLKey::Backspace));
+    const std::string enter = std::to_string(static_cast<int>(GLKey::Return));
+    const std::string left = std::to_string(static_cast<int>(GLKey::Left));
+    EXPECT_EQ(active.calls,
+              (std::vector<std::string>{
+                  "editing ka", "editing " + composing, "insert " + std::string(30, 'a'), "insert \xC3\xA9z",
+                  "press " + backspace, "delete", "press " + enter, "insert \n", "release " + left}));
+    _gl->setTextInputActive(false);
+}
+
+TEST_F(SDLGLContextProviderTest, WindowCloseAndResizeArrive) {
+    InputEvent resized;
+    resized.type = InputEvent::Type::WindowResized;
+    resized.width = 320;
+    resized.height = 240;
+    _gl->injectEvent(resized);
+    InputEvent close;
+    close.type = InputEvent::Type::WindowClose;
+    _gl->injectEvent(close);
+    RecordingListener listener;
+    _gl->pollEvents(listener);
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"resize 320x240", "close"}));
+}
+
+}  // namespace
