@@ -6,6 +6,7 @@
 #include "base/Configuration.h"
 #include "base/Macros.h"
 #include "platform/linux/GLExtensionProcs.h"
+#include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/GroupCommand.h"
@@ -276,6 +277,10 @@ void Renderer::processRenderCommand(RenderCommand* command) {
             }
             return;
         }
+        case RenderCommand::Type::BATCH_COMMAND:
+            flush();
+            static_cast<BatchCommand*>(command)->execute();
+            return;
         case RenderCommand::Type::PRIMITIVE_COMMAND:
             flush();
             static_cast<PrimitiveCommand*>(command)->execute();

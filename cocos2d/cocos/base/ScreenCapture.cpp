@@ -1,0 +1,174 @@
+#include "base/ScreenCapture.h"
+
+#include <GLES2/gl2.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "2d/Sprite.h"
+#include "base/AsyncTaskPool.h"
+#include "base/Base64.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+NS_CC_BEGIN
+
+namespace utils {
+
+namespace {
+
+CustomCommand s_captureScreenCommand;
+EventListenerCustom* s_captureScreenListener = nullptr;
+bool s_captureInProgress = false;
+
+struct SaveJob {
+    Image* image = nullptr;
+    std::string path;
+    bool succeeded = false;
+    std::function<void(bool, const std::string&)> afterCaptured;
+};
+
+void finishCapture(const std::function<void(bool, const std::string&)>& afterCaptured, bool succeeded,
+                   const std::string& path) {
+    s_captureInProgress = false;
+    if (afterCaptured) afterCaptured(succeeded, path);
+}
+
+// The frame as an image, top row first; null when it cannot be allocated.
+Image* readFrame(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> pixels(rowBytes * height);
+    std::vector<unsigned char> flipped(rowBytes * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one.
+    for (int row = 0; row < height; ++row) {
+        memcpy(flipped.data() + row * rowBytes, pixels.data() + (height - 1 - row) * rowBytes, rowBytes);
+    }
+    auto* image = new (std::nothrow) Image();
+    if (!image) return nullptr;
+    if (!image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8, false)) {
+        image->release();
+        return nullptr;
+    }
+    return image;
+}
+
+void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
+                     const std::string& filename) {
+    if (s_captureInProgress) {
+        if (afterCaptured) afterCaptured(false, filename);
+        return;
+    }
+    s_captureInProgress = true;
+
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const Size frameSize = view ? view->getFrameSize() : Size::ZERO;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
+
+    Image* image = readFrame(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
+    if (!image) {
+        finishCapture(afterCaptured, false, "");
+        return;
+    }
+    auto* job = new SaveJob{image, path, false, afterCaptured};
+    AsyncTaskPool::getInstance()->enqueue(
+        AsyncTaskPool::TaskType::TASK_IO,
+        [](void* param) {
+            auto* done = static_cast<SaveJob*>(param);
+            finishCapture(done->afterCaptured, done->succeeded, done->path);
+            delete done;
+        },
+        job,
+        [job]() {
+            job->succeeded = job->image->saveToFile(job->path, true);
+            job->image->release();
+            job->image = nullptr;
+        });
+}
+
+}  // namespace
+
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename) {
+    if (s_captureScreenListener) return;
+    s_captureScreenCommand.init(FLT_MAX);
+    s_captureScreenCommand.func = [afterCaptured, filename]() { onCaptureScreen(afterCaptured, filename); };
+
+    Director* director = Director::getInstance();
+    s_captureScreenListener = director->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_AFTER_DRAW, [](EventCustom* /*event*/) {
+            Director* current = Director::getInstance();
+            current->getEventDispatcher()->removeEventListener(s_captureScreenListener);
+            s_captureScreenListener = nullptr;
+            Renderer* renderer = current->getRenderer();
+            renderer->addCommand(&s_captureScreenCommand);
+            renderer->render();
+        });
+}
+
+namespace {
+
+// Decodes Base64 image data into an image; null when either step fails.
+Image* imageFromBase64(const char* base64String) {
+    if (!base64String) return nullptr;
+    unsigned char* decoded = nullptr;
+    const int length = base64Decode(reinterpret_cast<const unsigned char*>(base64String),
+                                    static_cast<unsigned int>(strlen(base64String)), &decoded);
+    if (length <= 0 || !decoded) {
+        free(decoded);
+        return nullptr;
+    }
+    auto* image = new (std::nothrow) Image();
+    const bool ok = image && image->initWithImageData(decoded, length);
+    free(decoded);
+    if (!ok) {
+        CC_SAFE_RELEASE(image);
+        return nullptr;
+    }
+    return image;
+}
+
+}  // namespace
+
+Sprite* createSpriteFromBase64(const char* base64String) {
+    Image* image = imageFromBase64(base64String);
+    if (!image) return nullptr;
+    auto* texture = new (std::nothrow) Texture2D();
+    Sprite* sprite = nullptr;
+    if (texture && texture->initWithImage(image)) {
+        texture->setAliasTexParameters();
+        sprite = Sprite::createWithTexture(texture);
+    }
+    CC_SAFE_RELEASE(texture);
+    image->release();
+    return sprite;
+}
+
+Sprite* createSpriteFromBase64Cached(const char* base64String, const char* key) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = key ? cache->getTextureForKey(key) : nullptr;
+    if (!texture) {
+        Image* image = imageFromBase64(base64String);
+        if (!image) return nullptr;
+        texture = cache->addImage(image, key ? key : "");
+        image->release();
+    }
+    return texture ? Sprite::createWithTexture(texture) : nullptr;
+}
+
+}  // namespace utils
+
+NS_CC_END
