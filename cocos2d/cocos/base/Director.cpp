@@ -6,6 +6,8 @@
 #include "base/Console.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "renderer/RenderState.h"
+#include "renderer/Renderer.h"
 
 NS_CC_BEGIN
 
@@ -36,12 +38,15 @@ bool Director::init() {
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
 
     initMatrixStack();
+    _renderer = new (std::nothrow) Renderer();
+    RenderState::initialize();
     return true;
 }
 
 Director::~Director() {
     CC_SAFE_RELEASE(_scheduler);
     CC_SAFE_RELEASE(_actionManager);
+    delete _renderer;
     setLogConsole(nullptr);
     delete _console;
     s_sharedDirector = nullptr;

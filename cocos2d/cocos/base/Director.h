@@ -42,6 +42,8 @@ public:
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Renderer* getRenderer() const { return _renderer; }
+    float getAnimationInterval() const { return _animationInterval; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
 
     float getContentScaleFactor() const { return _contentScaleFactor; }
     void setContentScaleFactor(float scaleFactor);
@@ -84,6 +86,8 @@ protected:
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
     Renderer* _renderer = nullptr;
+    float _animationInterval = 1.0f / 60;
+    unsigned int _totalFrames = 0;
     Console* _console = nullptr;
     bool _isStatusLabelUpdated = true;
 };
@@ -98,7 +102,6 @@ public:
     void mainLoop() override;
 
 protected:
-    float _animationInterval = 1.0f / 60;
     bool _invalid = true;
 };
 
