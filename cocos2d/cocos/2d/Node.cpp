@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Macros.h"
+#include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
 
@@ -47,22 +48,19 @@ void markListenersDirty(EventDispatcher* dispatcher, Node* node) {
 
 // Shader state of drawable nodes, shared through the program-state cache.
 void retainProgramState(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
+    CC_SAFE_RETAIN(state);
 }
 void releaseProgramState(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
+    CC_SAFE_RELEASE(state);
 }
 void bindProgramState(GLProgramState* state, Node* node) {
-    CC_UNUSED_PARAM(state);
-    CC_UNUSED_PARAM(node);
+    state->setNodeBinding(node);
 }
 GLProgram* programOf(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
-    return nullptr;
+    return state->getGLProgram();
 }
 GLProgramState* programStateFor(GLProgram* program) {
-    CC_UNUSED_PARAM(program);
-    return nullptr;
+    return program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
 }
 
 // The flag of the camera whose pass is running; 0 while no camera is visiting.
