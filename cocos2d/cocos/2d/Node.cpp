@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Macros.h"
+#include "base/Touch.h"
 #include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
@@ -60,7 +61,7 @@ GLProgram* programOf(GLProgramState* state) {
     return state->getGLProgram();
 }
 GLProgramState* programStateFor(GLProgram* program) {
-    return program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    return GLProgramState::getOrCreateWithGLProgram(program);
 }
 
 // The flag of the camera whose pass is running; 0 while no camera is visiting.
@@ -906,6 +907,10 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     Vec3 ret;
     getWorldToNodeTransform().transformVector(worldPoint.x, worldPoint.y, 0.0f, 1.0f, &ret);
     return Vec2(ret.x, ret.y);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
