@@ -39,7 +39,7 @@ TextureCache* textureCache() {
 template <typename T>
 T* finishCreate(T* object, bool initialised) {
     if (!initialised) {
-        delete object;
+        object->release();
         return nullptr;
     }
     object->autorelease();
@@ -236,11 +236,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     setVertexRect(rect);
     setTextureCoords(rect);
 
-    Vec2 relativeOffset = _unflippedOffsetPositionFromCenter;
-    if (_flippedX) relativeOffset.x = -relativeOffset.x;
-    if (_flippedY) relativeOffset.y = -relativeOffset.y;
-    _offsetPosition.x = relativeOffset.x + (_contentSize.width - _rect.size.width) / 2;
-    _offsetPosition.y = relativeOffset.y + (_contentSize.height - _rect.size.height) / 2;
+    updateOffsetPosition();
 
     if (_batchNode) {
         setDirty(true);
@@ -248,6 +244,14 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
         setQuadPositionsInNodeSpace();
     }
     _polyInfo.setQuad(&_quad);
+}
+
+void Sprite::updateOffsetPosition() {
+    Vec2 relativeOffset = _unflippedOffsetPositionFromCenter;
+    if (_flippedX) relativeOffset.x = -relativeOffset.x;
+    if (_flippedY) relativeOffset.y = -relativeOffset.y;
+    _offsetPosition.x = relativeOffset.x + (_contentSize.width - _rect.size.width) / 2;
+    _offsetPosition.y = relativeOffset.y + (_contentSize.height - _rect.size.height) / 2;
 }
 
 void Sprite::setQuadPositionsInNodeSpace() {
@@ -368,6 +372,9 @@ void Sprite::setFlippedX(bool flippedX) {
     for (int i = 0; i < _polyInfo.triangles.vertCount; ++i) {
         verts[i].vertices.x = _contentSize.width - verts[i].vertices.x;
     }
+    // The quad is rebuilt from the offset when the sprite is batched or leaves its batch; a trimmed
+    // frame's offset must be mirrored with it or the sprite jumps by twice its trim offset.
+    updateOffsetPosition();
     if (_textureAtlas) setDirty(true);
 }
 
@@ -378,6 +385,9 @@ void Sprite::setFlippedY(bool flippedY) {
     for (int i = 0; i < _polyInfo.triangles.vertCount; ++i) {
         verts[i].vertices.y = _contentSize.height - verts[i].vertices.y;
     }
+    // The quad is rebuilt from the offset when the sprite is batched or leaves its batch; a trimmed
+    // frame's offset must be mirrored with it or the sprite jumps by twice its trim offset.
+    updateOffsetPosition();
     if (_textureAtlas) setDirty(true);
 }
 

@@ -137,6 +137,8 @@ protected:
 
     // After a transform setter: marks this sprite (and its subtree) for recomputation once.
     void markTransformChanged();
+    // The bottom-left of the quad inside the content box, from the trim offset and the flips.
+    void updateOffsetPosition();
     // The quad's four positions in node space, from the offset position and the rect.
     void setQuadPositionsInNodeSpace();
     // Runs addChild's batch bookkeeping for a child added to a batched sprite.

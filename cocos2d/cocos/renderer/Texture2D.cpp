@@ -118,7 +118,8 @@ void writePixel(PF source, PF target, const Rgba& px, unsigned char* out) {
             store16(out, rgb565(px.r, px.g, px.b));
             return;
         case PF::A8:
-            out[0] = px.a;
+            // An opaque colour source has no alpha to keep; its luminance stands in for it.
+            out[0] = source == PF::RGB888 ? luminance(px.r, px.g, px.b) : px.a;
             return;
         case PF::I8:
             out[0] = intensityOf(source, px);

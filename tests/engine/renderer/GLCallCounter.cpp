@@ -133,6 +133,25 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
     CC_FORWARD(glDrawElements, (GLenum, GLsizei, GLenum, const void*), mode, count, type, indices);
 }
 
+GL_APICALL void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    CC_FORWARD(glBufferData, (GLenum, GLsizeiptr, const void*, GLenum), target, size, data, usage);
+}
+
+GL_APICALL void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+    CC_FORWARD(glBufferSubData, (GLenum, GLintptr, GLsizeiptr, const void*), target, offset, size, data);
+}
+
+GL_APICALL void GL_APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    CC_FORWARD(glTexParameteri, (GLenum, GLenum, GLint), target, pname, param);
+}
+
+GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
+                                         GLsizei height, GLint border, GLenum format, GLenum type,
+                                         const void* pixels) {
+    CC_FORWARD(glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), target,
+               level, internalformat, width, height, border, format, type, pixels);
+}
+
 GL_APICALL void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
     CC_FORWARD(glBindBuffer, (GLenum, GLuint), target, buffer);
 }
