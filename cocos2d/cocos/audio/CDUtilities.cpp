@@ -2,6 +2,8 @@
 
 namespace CocosDenshion {
 
-std::string CDUtilities::fullPathFromRelativePath(const std::string& relPath) { return relPath; }
+std::string CDUtilities::fullPathFromRelativePath(const std::string& relPath) {
+    return relPath;
+}
 
 }  // namespace CocosDenshion

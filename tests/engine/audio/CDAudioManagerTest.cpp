@@ -173,7 +173,8 @@ public:
 
 TEST_F(CDAudioManagerTest, CompletionListenerHearsTheEndOfTheMusic) {
     auto* listener = new CompletionListener();
-    manager->setBackgroundMusicCompletionListener(listener, CC_CALLFUNC_SELECTOR(CompletionListener::musicFinished));
+    manager->setBackgroundMusicCompletionListener(listener,
+                                                  CC_CALLFUNC_SELECTOR(CompletionListener::musicFinished));
     manager->playBackgroundMusic(musicFile(4410), false);
     advance(0.125f);
     EXPECT_EQ(listener->calls, 0);

@@ -54,7 +54,9 @@ const DurationCase kDurations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BufferDuration, ::testing::ValuesIn(kDurations),
-                         [](const ::testing::TestParamInfo<DurationCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DurationCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CDSoundEngineTest, InvalidBuffersReportMinusOne) {
     EXPECT_FLOAT_EQ(engine->bufferDurationInSeconds(5), -1.0f);
@@ -90,7 +92,8 @@ TEST_F(CDSoundEngineTest, ThirtyThirdSoundTakesTheSourceOfTheFirst) {
     loadLoudSound(0);
     loadLoudSound(1);
     std::vector<unsigned int> sources;
-    for (int i = 0; i < CD_SOURCE_LIMIT; ++i) sources.push_back(engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, true));
+    for (int i = 0; i < CD_SOURCE_LIMIT; ++i)
+        sources.push_back(engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, true));
     for (unsigned int source : sources) ASSERT_NE(source, CD_NO_SOURCE);
     EXPECT_EQ(std::set<unsigned int>(sources.begin(), sources.end()).size(), sources.size());
 
