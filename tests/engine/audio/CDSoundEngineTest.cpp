@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/NotificationCenter.h"
+#include "base/Scheduler.h"
 #include "platform/linux/audio/CDSoundSource.h"
 
 using namespace CocosDenshion;
@@ -202,6 +207,36 @@ TEST_F(CDSoundEngineTest, ReservedSourceKeepsItsGainThroughMute) {
     EXPECT_FLOAT_EQ(source->gain(), 0.8f);
     source->setEnabled(false);
     EXPECT_FALSE(source->play());
+}
+
+}  // namespace
+
+namespace {
+
+class LoadObserver : public cocos2d::Ref {
+public:
+    void loaded(cocos2d::Ref*) { ++notifications; }
+    int notifications = 0;
+};
+
+TEST_F(CDSoundEngineTest, BackgroundLoadFillsEveryBufferThenAnnouncesItOnTheMainThread) {
+    auto* observer = new LoadObserver();
+    cocos2d::__NotificationCenter::getInstance()->addObserver(observer, CC_CALLFUNCO_SELECTOR(LoadObserver::loaded),
+                                                              kCDN_AsynchLoadComplete, nullptr);
+    const std::string good = folder.write("good.wav", cctest::makeWav(cctest::loudWav()));
+    engine->loadBuffersAsynchronously({{good, 5}, {folder.path() + "/missing.wav", 6}, {good, 70}});
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int frame = 0; frame < 5000 && observer->notifications == 0; ++frame) {
+        scheduler->update(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(observer->notifications, 1);
+    EXPECT_FLOAT_EQ(engine->asynchLoadProgress(), 1.0f);
+    EXPECT_TRUE(engine->validateBufferId(5));
+    EXPECT_FALSE(engine->validateBufferId(6));
+    EXPECT_TRUE(engine->validateBufferId(70));
+    cocos2d::__NotificationCenter::getInstance()->removeObserver(observer, kCDN_AsynchLoadComplete);
+    observer->release();
 }
 
 }  // namespace
