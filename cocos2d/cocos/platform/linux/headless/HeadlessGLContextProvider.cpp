@@ -157,6 +157,7 @@ void HeadlessGLContextProvider::swapBuffers() {
 
 void HeadlessGLContextProvider::setFrameSize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == _width && height == _height)) return;
+    if (!makeCurrent()) return;
     _width = width;
     _height = height;
     allocateStorage();

@@ -82,6 +82,9 @@ std::unique_ptr<GLContextProvider> SDLGLContextProvider::create(const GLContextA
 
 bool SDLGLContextProvider::init(const GLContextAttributes& attributes) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    // GL ES through EGL on X11 as well: a GLX context cannot be made current on a thread that
+    // has had an EGL context current (the headless backend's), and EGL is the phone's path anyway.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("SDL: cannot start video: %s", SDL_GetError());
         return false;
