@@ -431,7 +431,7 @@ public:
             _objectCount > (_limit - _offsetTable) / _offsetSize) {
             return fail("offset table outside the file", trailerAt + 24);
         }
-        return parseObject(top, root, 0);
+        return parseObject(top, trailerAt + 16, root, 0);
     }
 
     const std::string& error() const { return _error; }
@@ -454,8 +454,9 @@ private:
         return true;
     }
 
-    bool objectOffset(uint64_t ref, uint64_t& offset) {
-        if (ref >= _objectCount) return fail("object reference out of range", ref);
+    // from: where the reference was read, for the message.
+    bool objectOffset(uint64_t ref, uint64_t from, uint64_t& offset) {
+        if (ref >= _objectCount) return fail("object reference " + std::to_string(ref) + " out of range", from);
         offset = readBE(_data + _offsetTable + ref * _offsetSize, _offsetSize);
         if (offset < 8 || offset >= _limit) return fail("object offset outside the file", _offsetTable + ref * _offsetSize);
         return true;
@@ -485,9 +486,9 @@ private:
         return true;
     }
 
-    bool parseObject(uint64_t ref, PlistObject& out, int depth) {
+    bool parseObject(uint64_t ref, uint64_t from, PlistObject& out, int depth) {
         uint64_t offset = 0;
-        if (!objectOffset(ref, offset)) return false;
+        if (!objectOffset(ref, from, offset)) return false;
         if (!charge(sizeof(PlistObject), offset)) return false;
         const unsigned marker = _data[offset];
         const unsigned high = marker >> 4;
@@ -612,8 +613,8 @@ private:
         out.kind = PlistObject::Kind::Array;
         out.array.resize(count);
         for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t ref = readBE(_data + start + i * _refSize, _refSize);
-            if (!parseObject(ref, out.array[i], depth + 1)) return false;
+            const uint64_t at = start + i * _refSize;
+            if (!parseObject(readBE(_data + at, _refSize), at, out.array[i], depth + 1)) return false;
         }
         return true;
     }
@@ -629,13 +630,13 @@ private:
         out.keys.resize(count);
         out.array.resize(count);
         for (uint64_t i = 0; i < count; ++i) {
-            const uint64_t keyRef = readBE(_data + start + i * _refSize, _refSize);
-            const uint64_t valueRef = readBE(_data + start + (count + i) * _refSize, _refSize);
+            const uint64_t keyAt = start + i * _refSize;
+            const uint64_t valueAt = start + (count + i) * _refSize;
             PlistObject key;
-            if (!parseObject(keyRef, key, depth + 1)) return false;
+            if (!parseObject(readBE(_data + keyAt, _refSize), keyAt, key, depth + 1)) return false;
             if (key.kind != PlistObject::Kind::String) return fail("dictionary key is not a string", offset);
             out.keys[i] = std::move(key.text);
-            if (!parseObject(valueRef, out.array[i], depth + 1)) return false;
+            if (!parseObject(readBE(_data + valueAt, _refSize), valueAt, out.array[i], depth + 1)) return false;
         }
         return true;
     }
@@ -767,7 +768,7 @@ bool PropertyList::parse(const unsigned char* bytes, size_t size, PlistObject& r
     std::string message;
     bool ok = false;
     if (!bytes || size == 0) {
-        message = "empty property list";
+        message = "empty property list at offset 0";
     } else if (size >= 8 && memcmp(bytes, "bplist00", 8) == 0) {
         BinaryReader reader(bytes, size);
         ok = reader.parseDocument(root);
