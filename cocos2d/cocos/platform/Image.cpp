@@ -101,6 +101,13 @@ PixelFormat getDevicePixelFormat(PixelFormat format) {
     }
 }
 
+// What the GPU will read of a level kept as it is: whole pixels for plain formats, the full block
+// grid for compressed ones. A file that ends before that is truncated.
+int64_t levelBytesNeeded(int width, int height, int bpp, int64_t blockSize, int64_t blockGridSize) {
+    if (blockSize > 1) return blockGridSize;
+    return static_cast<int64_t>(width) * height * bpp / 8;
+}
+
 int bitsPerPixelOf(PixelFormat format) {
     const auto& table = Texture2D::getPixelFormatInfoMap();
     const auto found = table.find(format);
@@ -615,6 +622,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
         const int64_t dataSize =
             std::max<int64_t>(widthBlocks, 2) * std::max<int64_t>(heightBlocks, 2) * (blockSize * bpp / 8);
         const int64_t packetLength = std::min(dataLength - offset, dataSize);
+        if (!_unpack && packetLength < levelBytesNeeded(w, h, bpp, blockSize, dataSize)) return false;
         if (!_unpack) _mipmaps[_numberOfMipmaps] = MipmapInfo{_data + offset, static_cast<int>(packetLength)};
         ++_numberOfMipmaps;
         offset += packetLength;
@@ -695,6 +703,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
             exactSize >= 0 ? exactSize
                            : std::max<int64_t>(widthBlocks, 2) * std::max<int64_t>(heightBlocks, 2) * (blockSize * bpp / 8);
         const int64_t packetLength = std::min(available, dataSize);
+        if (!_unpack && packetLength < levelBytesNeeded(w, h, bpp, blockSize, dataSize)) return false;
         if (!_unpack) _mipmaps[_numberOfMipmaps] = MipmapInfo{_data + offset, static_cast<int>(packetLength)};
         ++_numberOfMipmaps;
         offset += packetLength;
