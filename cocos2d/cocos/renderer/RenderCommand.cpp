@@ -1,0 +1,19 @@
+#include "renderer/RenderCommand.h"
+
+NS_CC_BEGIN
+
+RenderCommand::RenderCommand() = default;
+
+RenderCommand::~RenderCommand() = default;
+
+void RenderCommand::init(float globalZOrder, const Mat4& /*modelViewTransform*/, uint32_t flags) {
+    _globalOrder = globalZOrder;
+    if (flags & FLAGS_RENDER_AS_3D) {
+        _is3D = true;
+        return;
+    }
+    _is3D = false;
+    _depth = 0.0f;
+}
+
+NS_CC_END
