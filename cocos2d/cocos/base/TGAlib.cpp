@@ -28,11 +28,16 @@ void swapRedBlue(unsigned char* pixels, unsigned long count, unsigned long strid
 }
 
 // Allocates the pixel buffer for the header's size; false for sizes that cannot be.
+// Depths other than 8, 16, 24 and 32 bits are refused here, before anything is allocated for them.
 bool allocatePixels(sImageTGA* info) {
-    if (info->width <= 0 || info->height <= 0 || bytesPerPixel(info) == 0) return false;
+    const unsigned depth = info->pixelDepth;
+    if (info->width <= 0 || info->height <= 0 || (depth != 8 && depth != 16 && depth != 24 && depth != 32)) {
+        return false;
+    }
     const unsigned long total = pixelCount(info) * bytesPerPixel(info);
     if (total > kMaxPixelBytes) return false;
-    info->imageData = static_cast<unsigned char*>(malloc(total));
+    // Zeroed, so run-length data that ends early leaves the rest of the image transparent black.
+    info->imageData = static_cast<unsigned char*>(calloc(total, 1));
     return info->imageData != nullptr;
 }
 
@@ -65,7 +70,6 @@ bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, sIm
     unsigned long in = kHeaderSize;
     unsigned long written = 0;
     unsigned char* out = info->imageData;
-    memset(out, 0, total * stride);
     while (written < total && in < bufSize) {
         const unsigned count = buffer[in++];
         const bool run = (count & 0x80) != 0;
@@ -84,7 +88,7 @@ bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, sIm
         }
         written += pixels;
     }
-    if (info->pixelDepth >= 24) swapRedBlue(out, total, stride);
+    if (info->pixelDepth >= 24) swapRedBlue(out, written, stride);
     return true;
 }
 
