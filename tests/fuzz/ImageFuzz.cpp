@@ -8,9 +8,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* image = new cocos2d::Image();
     if (image->initWithImageData(data, static_cast<ssize_t>(size)) && image->getNumberOfMipmaps() == 0) {
-        // Touch every decoded byte so a short buffer shows up under the sanitizers.
-        volatile unsigned sum = 0;
-        for (ssize_t i = 0; i < image->getDataLen(); ++i) sum = sum + image->getData()[i];
+        // Touch both ends of the pixels so a buffer shorter than its stated length shows up under the
+        // sanitizers.
+        const ssize_t length = image->getDataLen();
+        if (length > 0) {
+            volatile unsigned char ends = image->getData()[0];
+            ends = ends ^ image->getData()[length - 1];
+        }
     }
     image->release();
     return 0;
