@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cocos2d::PropertyList::parse(data, size, root)) {
         const std::string xml = cocos2d::PropertyList::toXml(root);
         cocos2d::PlistObject again;
-        if (!cocos2d::PropertyList::parse(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), again)) {
+        if (!cocos2d::PropertyList::parse(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
+                                          again)) {
             abort();  // what the writer writes, the reader must read
         }
     }

@@ -50,15 +50,17 @@ Bytes encodePng(const PngSpec& spec) {
         throw std::runtime_error("png encode");
     }
     png_set_write_fn(png, &out, pngAppend, pngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-                 spec.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
+                 spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < spec.paletteRgb.size(); i += 3) {
         palette.push_back(png_color{spec.paletteRgb[i], spec.paletteRgb[i + 1], spec.paletteRgb[i + 2]});
     }
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!spec.transparency.empty()) {
-        png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+        png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()),
+                     nullptr);
     }
     png_write_info(png, info);
     const size_t rowBytes = spec.rows.size() / static_cast<size_t>(spec.height);
@@ -133,20 +135,40 @@ Bytes encodeWebpLossless(int width, int height, const Bytes& pixels, bool alpha)
     return out;
 }
 
-Bytes zlibCompress(const Bytes& data) { return deflateWith(data, 15); }
+Bytes zlibCompress(const Bytes& data) {
+    return deflateWith(data, 15);
+}
 
-Bytes gzipCompress(const Bytes& data, int level) { return deflateWith(data, 15 + 16, level); }
+Bytes gzipCompress(const Bytes& data, int level) {
+    return deflateWith(data, 15 + 16, level);
+}
 
 Bytes makeCCZ(const Bytes& data, uint16_t version, int64_t declaredLength) {
-    const uint32_t length = static_cast<uint32_t>(declaredLength < 0 ? static_cast<int64_t>(data.size()) : declaredLength);
-    Bytes out = {'C', 'C', 'Z', '!', 0, 0, static_cast<uint8_t>(version >> 8), static_cast<uint8_t>(version), 0, 0, 0, 0,
-                 static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+    const uint32_t length =
+        static_cast<uint32_t>(declaredLength < 0 ? static_cast<int64_t>(data.size()) : declaredLength);
+    Bytes out = {'C',
+                 'C',
+                 'Z',
+                 '!',
+                 0,
+                 0,
+                 static_cast<uint8_t>(version >> 8),
+                 static_cast<uint8_t>(version),
+                 0,
+                 0,
+                 0,
+                 0,
+                 static_cast<uint8_t>(length >> 24),
+                 static_cast<uint8_t>(length >> 16),
+                 static_cast<uint8_t>(length >> 8),
                  static_cast<uint8_t>(length)};
     const Bytes body = zlibCompress(data);
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
 
-std::string toString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string toString(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace cctest

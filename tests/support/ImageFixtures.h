@@ -15,8 +15,8 @@ struct PngSpec {
     int height = 0;
     int colorType = 0;  // PNG_COLOR_TYPE_*
     int bitDepth = 8;
-    Bytes rows;  // packed rows in the PNG's own layout (big-endian for 16 bits)
-    std::vector<uint8_t> paletteRgb;  // 3 bytes per entry, palette images only
+    Bytes rows;                         // packed rows in the PNG's own layout (big-endian for 16 bits)
+    std::vector<uint8_t> paletteRgb;    // 3 bytes per entry, palette images only
     std::vector<uint8_t> transparency;  // tRNS alphas, palette images only
 };
 

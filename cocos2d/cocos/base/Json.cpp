@@ -30,7 +30,9 @@ const char* skip(const char* in) {
     return in;
 }
 
-Json* newItem() { return static_cast<Json*>(JSON_CALLOC(1, sizeof(Json))); }
+Json* newItem() {
+    return static_cast<Json*>(JSON_CALLOC(1, sizeof(Json)));
+}
 
 const char* parseValue(Parser& parser, Json* item, const char* value);
 
@@ -112,16 +114,29 @@ const char* parseString(Json* item, const char* str) {
         }
         ++ptr;
         switch (*ptr) {
-            case 'b': *out++ = '\b'; break;
-            case 'f': *out++ = '\f'; break;
-            case 'n': *out++ = '\n'; break;
-            case 'r': *out++ = '\r'; break;
-            case 't': *out++ = '\t'; break;
+            case 'b':
+                *out++ = '\b';
+                break;
+            case 'f':
+                *out++ = '\f';
+                break;
+            case 'n':
+                *out++ = '\n';
+                break;
+            case 'r':
+                *out++ = '\r';
+                break;
+            case 't':
+                *out++ = '\t';
+                break;
             case 'u':
                 ptr = parseUnicodeEscape(ptr + 1, &out) - 1;
                 break;
-            case '\0': continue;
-            default: *out++ = *ptr; break;
+            case '\0':
+                continue;
+            default:
+                *out++ = *ptr;
+                break;
         }
         ++ptr;
     }
@@ -224,13 +239,22 @@ const char* parseValue(Parser& parser, Json* item, const char* value) {
         case '{': {
             if (parser.depth >= kMaxDepth) return nullptr;
             ++parser.depth;
-            const char* end = *value == '[' ? parseArray(parser, item, value) : parseObject(parser, item, value);
+            const char* end =
+                *value == '[' ? parseArray(parser, item, value) : parseObject(parser, item, value);
             --parser.depth;
             return end;
         }
         case '-':
-        case '0': case '1': case '2': case '3': case '4':
-        case '5': case '6': case '7': case '8': case '9':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
             return parseNumber(item, value);
         default:
             return nullptr;
@@ -251,13 +275,21 @@ void* _calloc(size_t num, size_t size, const char* file, int line) {
     return ptr;
 }
 
-void _free(void* ptr) { freeFunc(ptr); }
+void _free(void* ptr) {
+    freeFunc(ptr);
+}
 
-void _setMalloc(void* (*malloc)(size_t size)) { mallocFunc = malloc; }
+void _setMalloc(void* (*malloc)(size_t size)) {
+    mallocFunc = malloc;
+}
 
-void _setDebugMalloc(void* (*malloc)(size_t size, const char* file, int line)) { debugMallocFunc = malloc; }
+void _setDebugMalloc(void* (*malloc)(size_t size, const char* file, int line)) {
+    debugMallocFunc = malloc;
+}
 
-void _setFree(void (*free)(void* ptr)) { freeFunc = free; }
+void _setFree(void (*free)(void* ptr)) {
+    freeFunc = free;
+}
 
 Json* Json_create(const char* value) {
     if (!value) return nullptr;

@@ -20,10 +20,10 @@ enum {
 };
 
 struct Json {
-    Json* next;             // next sibling
-    Json* child;            // first child (arrays and objects)
-    int type;               // one of the Json_ values above
-    int size;               // number of children (arrays and objects)
+    Json* next;               // next sibling
+    Json* child;              // first child (arrays and objects)
+    int type;                 // one of the Json_ values above
+    int size;                 // number of children (arrays and objects)
     const char* valueString;  // owned, strings only
     int valueInt;
     float valueFloat;

@@ -12,7 +12,9 @@ constexpr unsigned long kHeaderSize = 18;
 // No TGA this engine reads comes near this; it bounds what a forged header can make us allocate.
 constexpr unsigned long kMaxPixelBytes = 256ul * 1024 * 1024;
 
-unsigned long bytesPerPixel(const sImageTGA* info) { return info->pixelDepth / 8u; }
+unsigned long bytesPerPixel(const sImageTGA* info) {
+    return info->pixelDepth / 8u;
+}
 
 unsigned long pixelCount(const sImageTGA* info) {
     return static_cast<unsigned long>(info->width) * static_cast<unsigned long>(info->height);
@@ -77,7 +79,8 @@ bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, sIm
         if (pixels > total - written) pixels = total - written;
         if (run) {
             if (bufSize - in < stride) break;
-            for (unsigned long i = 0; i < pixels; ++i) memcpy(out + (written + i) * stride, buffer + in, stride);
+            for (unsigned long i = 0; i < pixels; ++i)
+                memcpy(out + (written + i) * stride, buffer + in, stride);
             in += stride;
         } else {
             const unsigned long available = (bufSize - in) / stride;
@@ -125,8 +128,8 @@ sImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size) {
         info->status = TGA_ERROR_MEMORY;
         return info;
     }
-    const bool read = info->type == 10 ? tgaLoadRLEImageData(buffer, length, info)
-                                       : tgaLoadImageData(buffer, length, info);
+    const bool read =
+        info->type == 10 ? tgaLoadRLEImageData(buffer, length, info) : tgaLoadImageData(buffer, length, info);
     if (!read) {
         info->status = TGA_ERROR_READING_FILE;
         return info;

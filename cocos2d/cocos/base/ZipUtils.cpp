@@ -21,7 +21,9 @@ constexpr ssize_t kCCZHeaderSize = 16;
 constexpr int kZlibOrGZipWindowBits = 15 + 32;
 constexpr size_t kKeystreamWords = 1024;
 
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t readBE16(const unsigned char* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 
 uint32_t readBE32(const unsigned char* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
@@ -105,7 +107,8 @@ std::vector<uint32_t> makeKeystream(const uint32_t key[4]) {
         const uint32_t e = (sum >> 2) & 3;
         for (size_t p = 0; p < n; ++p) {
             const uint32_t y = v[(p + 1) % n];
-            const uint32_t mx = (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
+            const uint32_t mx =
+                (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
             v[p] += mx;
             z = v[p];
         }
@@ -156,8 +159,8 @@ int ZipUtils::inflateGZipFile(const char* path, unsigned char** out) {
             ok = false;
             break;
         }
-        chunk = static_cast<unsigned int>(
-            std::min<size_t>(static_cast<size_t>(chunk) * 2, static_cast<size_t>(MAX_INFLATED_SIZE) + 1 - length));
+        chunk = static_cast<unsigned int>(std::min<size_t>(
+            static_cast<size_t>(chunk) * 2, static_cast<size_t>(MAX_INFLATED_SIZE) + 1 - length));
         auto* bigger = static_cast<unsigned char*>(realloc(buffer, capacity + chunk));
         if (!bigger) {
             ok = false;
@@ -209,7 +212,8 @@ int ZipUtils::inflateCCZBuffer(const unsigned char* buffer, ssize_t length, unsi
     auto* data = static_cast<unsigned char*>(malloc(std::max<size_t>(expected, 1)));
     if (!data) return -1;
     uLongf produced = expected;
-    const int err = uncompress(data, &produced, body + kCCZHeaderSize, static_cast<uLong>(length - kCCZHeaderSize));
+    const int err =
+        uncompress(data, &produced, body + kCCZHeaderSize, static_cast<uLong>(length - kCCZHeaderSize));
     if (err != Z_OK || produced != expected) {
         free(data);
         return -1;

@@ -10,7 +10,9 @@ struct Rgba {
     int r, g, b, a;
 };
 
-uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readLE16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t readLE32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -34,8 +36,8 @@ Rgba expandColour1(uint16_t c) {
 }
 
 Rgba twoThirds(const Rgba& near, const Rgba& far) {
-    return Rgba{(2 * near.r + far.r) * 21 / 64, (2 * near.g + far.g) * 21 / 64, (2 * near.b + far.b) * 21 / 64,
-                255};
+    return Rgba{(2 * near.r + far.r) * 21 / 64, (2 * near.g + far.g) * 21 / 64,
+                (2 * near.b + far.b) * 21 / 64, 255};
 }
 
 int minusQuarter(int a, int b) {
@@ -83,7 +85,9 @@ void decodeBlock(const uint8_t* block, uint8_t* out, int stride, ATITCDecodeFlag
     }
 }
 
-int blockBytes(ATITCDecodeFlag flag) { return flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16; }
+int blockBytes(ATITCDecodeFlag flag) {
+    return flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
+}
 
 }  // namespace
 

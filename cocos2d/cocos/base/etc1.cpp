@@ -7,7 +7,8 @@ NS_CC_BEGIN
 namespace {
 
 // The modifier table of the format: each row holds the small and the large step.
-const int kModifierTable[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
+const int kModifierTable[8][2] = {{2, 8},   {5, 17},  {9, 29},   {13, 42},
+                                  {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 
 const etc1_byte kPkmMagic[] = {'P', 'K', 'M', ' ', '1', '0'};
 constexpr etc1_uint32 kEtc1RgbNoMipmaps = 0;
@@ -17,9 +18,13 @@ etc1_uint32 readBE32(const etc1_byte* p) {
            (static_cast<etc1_uint32>(p[2]) << 8) | p[3];
 }
 
-etc1_uint32 readBE16(const etc1_byte* p) { return (static_cast<etc1_uint32>(p[0]) << 8) | p[1]; }
+etc1_uint32 readBE16(const etc1_byte* p) {
+    return (static_cast<etc1_uint32>(p[0]) << 8) | p[1];
+}
 
-int expand4(etc1_uint32 v) { return static_cast<int>((v & 0xf) * 17); }
+int expand4(etc1_uint32 v) {
+    return static_cast<int>((v & 0xf) * 17);
+}
 
 int expand5(etc1_uint32 v) {
     v &= 0x1f;
@@ -32,7 +37,9 @@ int signed3(etc1_uint32 v) {
     return v >= 4 ? static_cast<int>(v) - 8 : static_cast<int>(v);
 }
 
-int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int clamp255(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 struct SubBlock {
     int base[3];
@@ -95,7 +102,8 @@ int etc1_decode_image(const etc1_byte* pIn, etc1_byte* pOut, etc1_uint32 width, 
             const etc1_uint32 rows = height - by * 4 < 4 ? height - by * 4 : 4;
             const etc1_uint32 cols = width - bx * 4 < 4 ? width - bx * 4 : 4;
             for (etc1_uint32 y = 0; y < rows; ++y) {
-                etc1_byte* dst = pOut + static_cast<size_t>(by * 4 + y) * stride + static_cast<size_t>(bx) * 4 * pixelSize;
+                etc1_byte* dst =
+                    pOut + static_cast<size_t>(by * 4 + y) * stride + static_cast<size_t>(bx) * 4 * pixelSize;
                 for (etc1_uint32 x = 0; x < cols; ++x, dst += pixelSize) {
                     const etc1_byte* rgb = block + (y * 4 + x) * 3;
                     if (pixelSize == 3) {
@@ -123,8 +131,12 @@ int etc1_pkm_is_valid(const etc1_byte* pHeader) {
            encodedHeight >= height && encodedHeight - height < 4;
 }
 
-etc1_uint32 etc1_pkm_get_width(const etc1_byte* pHeader) { return readBE16(pHeader + 12); }
+etc1_uint32 etc1_pkm_get_width(const etc1_byte* pHeader) {
+    return readBE16(pHeader + 12);
+}
 
-etc1_uint32 etc1_pkm_get_height(const etc1_byte* pHeader) { return readBE16(pHeader + 14); }
+etc1_uint32 etc1_pkm_get_height(const etc1_byte* pHeader) {
+    return readBE16(pHeader + 14);
+}
 
 NS_CC_END

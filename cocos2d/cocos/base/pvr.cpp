@@ -73,7 +73,9 @@ uint32_t readLE32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-int wrap(int v, int n) { return ((v % n) + n) % n; }
+int wrap(int v, int n) {
+    return ((v % n) + n) % n;
+}
 
 Word loadWord(const uint8_t* data, const Geometry& g, int x, int y) {
     x = wrap(x, g.wordsX);

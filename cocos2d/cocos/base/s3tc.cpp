@@ -12,7 +12,9 @@ struct Rgba {
     uint8_t r, g, b, a;
 };
 
-uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readLE16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t readLE32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -28,7 +30,9 @@ Rgba expand565(uint16_t c) {
                 static_cast<uint8_t>(b << 3), 255};
 }
 
-uint8_t mix21(int twice, int once) { return static_cast<uint8_t>((2 * twice + once) * 21 / 64); }
+uint8_t mix21(int twice, int once) {
+    return static_cast<uint8_t>((2 * twice + once) * 21 / 64);
+}
 
 Rgba twoThirds(const Rgba& near, const Rgba& far) {
     return Rgba{mix21(near.r, far.r), mix21(near.g, far.g), mix21(near.b, far.b), 255};
@@ -74,7 +78,9 @@ void decodeBlock(const uint8_t* block, uint8_t* out, int stride, S3TCDecodeFlag 
     }
 }
 
-int blockBytes(S3TCDecodeFlag flag) { return flag == S3TCDecodeFlag::DXT1 ? 8 : 16; }
+int blockBytes(S3TCDecodeFlag flag) {
+    return flag == S3TCDecodeFlag::DXT1 ? 8 : 16;
+}
 
 }  // namespace
 

@@ -24,9 +24,13 @@ namespace {
 
 constexpr mode_t kDirectoryMode = 0755;
 
-bool endsWithSlash(const std::string& s) { return !s.empty() && s.back() == '/'; }
+bool endsWithSlash(const std::string& s) {
+    return !s.empty() && s.back() == '/';
+}
 
-std::string withSlash(const std::string& s) { return s.empty() || endsWithSlash(s) ? s : s + "/"; }
+std::string withSlash(const std::string& s) {
+    return s.empty() || endsWithSlash(s) ? s : s + "/";
+}
 
 // Unique among the writers of this process; O_EXCL guards against everyone else.
 std::string temporaryNameFor(const std::string& fullPath) {
@@ -53,7 +57,9 @@ FileUtils::FileUtils() = default;
 
 FileUtils::~FileUtils() = default;
 
-void FileUtils::destroyInstance() { CC_SAFE_DELETE(s_sharedFileUtils); }
+void FileUtils::destroyInstance() {
+    CC_SAFE_DELETE(s_sharedFileUtils);
+}
 
 bool FileUtils::init() {
     _searchPathArray.push_back(_defaultResRootPath);
@@ -61,7 +67,9 @@ bool FileUtils::init() {
     return true;
 }
 
-void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
+void FileUtils::purgeCachedEntries() {
+    _fullPathCache.clear();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reading
@@ -134,7 +142,9 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         if (unzLocateFile(file, filename.c_str(), 1) != UNZ_OK) break;
         char entryName[260];
         unz_file_info info{};
-        if (unzGetCurrentFileInfo(file, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (unzGetCurrentFileInfo(file, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            break;
         // The size comes from the archive itself; an entry claiming more than any asset needs is refused.
         if (info.uncompressed_size > static_cast<uLong>(ZipUtils::MAX_INFLATED_SIZE)) break;
         if (unzOpenCurrentFile(file) != UNZ_OK) break;
@@ -201,7 +211,8 @@ std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& dir
     return isFileExistInternal(fullPath) ? fullPath : "";
 }
 
-std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) {
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
+                                                const std::string& relativeFile) {
     const size_t slash = relativeFile.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : relativeFile.substr(0, slash + 1);
     return folder + getNewFilename(filename);
@@ -247,7 +258,9 @@ void FileUtils::addSearchResolutionsOrder(const std::string& order, const bool f
     }
 }
 
-const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const { return _searchResolutionsOrderArray; }
+const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const {
+    return _searchResolutionsOrderArray;
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     _fullPathCache.clear();
@@ -272,17 +285,29 @@ void FileUtils::addSearchPath(const std::string& path, const bool front) {
     }
 }
 
-const std::vector<std::string>& FileUtils::getSearchPaths() const { return _searchPathArray; }
+const std::vector<std::string>& FileUtils::getSearchPaths() const {
+    return _searchPathArray;
+}
 
-void FileUtils::setWritablePath(const std::string& writablePath) { _writablePath = writablePath; }
+void FileUtils::setWritablePath(const std::string& writablePath) {
+    _writablePath = writablePath;
+}
 
-void FileUtils::setPopupNotify(bool notify) { s_popupNotify = notify; }
+void FileUtils::setPopupNotify(bool notify) {
+    s_popupNotify = notify;
+}
 
-bool FileUtils::isPopupNotify() const { return s_popupNotify; }
+bool FileUtils::isPopupNotify() const {
+    return s_popupNotify;
+}
 
-std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const { return filenameUtf8; }
+std::string FileUtils::getSuitableFOpen(const std::string& filenameUtf8) const {
+    return filenameUtf8;
+}
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
 
 std::string FileUtils::getFileExtension(const std::string& filePath) const {
     const size_t dot = filePath.find_last_of('.');
@@ -340,7 +365,8 @@ bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string&
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
-    return writeBytesAtomically(fullPath, data.getBytes(), static_cast<size_t>(std::max<ssize_t>(data.getSize(), 0)));
+    return writeBytesAtomically(fullPath, data.getBytes(),
+                                static_cast<size_t>(std::max<ssize_t>(data.getSize(), 0)));
 }
 
 bool FileUtils::writeBytesAtomically(const std::string& fullPath, const void* bytes, size_t size) {
@@ -362,7 +388,9 @@ bool FileUtils::writeBytesAtomically(const std::string& fullPath, const void* by
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& filepath) { return remove(getSuitableFOpen(filepath).c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& filepath) {
+    return remove(getSuitableFOpen(filepath).c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) {
     return renameFile(path + oldname, path + name);
@@ -401,15 +429,25 @@ bool FileUtils::createDirectory(const std::string& path) {
 // ---------------------------------------------------------------------------------------------
 // Property lists: the platform layer gives these their behaviour.
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& /*filename*/) { return ValueMap(); }
+ValueMap FileUtils::getValueMapFromFile(const std::string& /*filename*/) {
+    return ValueMap();
+}
 
-ValueMap FileUtils::getValueMapFromData(const char* /*filedata*/, int /*filesize*/) { return ValueMap(); }
+ValueMap FileUtils::getValueMapFromData(const char* /*filedata*/, int /*filesize*/) {
+    return ValueMap();
+}
 
-ValueVector FileUtils::getValueVectorFromFile(const std::string& /*filename*/) { return ValueVector(); }
+ValueVector FileUtils::getValueVectorFromFile(const std::string& /*filename*/) {
+    return ValueVector();
+}
 
-bool FileUtils::writeToFile(const ValueMap& /*dict*/, const std::string& /*fullPath*/) { return false; }
+bool FileUtils::writeToFile(const ValueMap& /*dict*/, const std::string& /*fullPath*/) {
+    return false;
+}
 
-bool FileUtils::removeDirectory(const std::string& /*path*/) { return false; }
+bool FileUtils::removeDirectory(const std::string& /*path*/) {
+    return false;
+}
 
 void FileUtils::valueMapCompact(ValueMap& /*valueMap*/) {}
 

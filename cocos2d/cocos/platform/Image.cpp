@@ -37,19 +37,22 @@ constexpr ssize_t kDDSHeaderSize = 128;
 constexpr ssize_t kKTXHeaderSize = 64;
 
 uint32_t readLE32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint64_t readLE64(const unsigned char* p) {
     return static_cast<uint64_t>(readLE32(p)) | (static_cast<uint64_t>(readLE32(p + 4)) << 32);
 }
 
-bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(uint32_t v) {
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 // Pixel bytes of a width x height image, or -1 when that is beyond what an image may hold.
 ssize_t checkedSize(int64_t width, int64_t height, int64_t bytesPerPixel) {
-    if (width <= 0 || height <= 0 || width > Image::MAX_DATA_LENGTH || height > Image::MAX_DATA_LENGTH) return -1;
+    if (width <= 0 || height <= 0 || width > Image::MAX_DATA_LENGTH || height > Image::MAX_DATA_LENGTH)
+        return -1;
     const int64_t size = width * height * bytesPerPixel;
     return size > Image::MAX_DATA_LENGTH ? -1 : static_cast<ssize_t>(size);
 }
@@ -95,9 +98,12 @@ PixelFormat getDevicePixelFormat(PixelFormat format) {
         case PixelFormat::PVRTC4:
         case PixelFormat::PVRTC4A:
         case PixelFormat::PVRTC2:
-        case PixelFormat::PVRTC2A: return conf->supportsPVRTC() ? format : PixelFormat::RGBA8888;
-        case PixelFormat::ETC: return conf->supportsETC() ? format : PixelFormat::RGB888;
-        default: return format;
+        case PixelFormat::PVRTC2A:
+            return conf->supportsPVRTC() ? format : PixelFormat::RGBA8888;
+        case PixelFormat::ETC:
+            return conf->supportsETC() ? format : PixelFormat::RGB888;
+        default:
+            return format;
     }
 }
 
@@ -131,7 +137,9 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
 }
 
 // Errors end the decode quietly: nothing is printed for a bad file.
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void pngWarning(png_structp, png_const_charp) {}
 
 // What a libpng decode has allocated; it lives outside the frame that setjmp returns to.
@@ -189,7 +197,9 @@ struct JpegErrorManager {
     jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1); }
+void jpegErrorExit(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
 void jpegOutputMessage(j_common_ptr) {}
 
 struct JpegDecode {
@@ -220,7 +230,8 @@ bool decodeJpeg(JpegDecode& d, const unsigned char* data, ssize_t dataLen) {
     d.size = static_cast<size_t>(size);
     d.pixels = static_cast<unsigned char*>(malloc(d.size));
     if (!d.pixels) return false;
-    const size_t rowBytes = static_cast<size_t>(d.cinfo.output_width) * static_cast<size_t>(d.cinfo.output_components);
+    const size_t rowBytes =
+        static_cast<size_t>(d.cinfo.output_width) * static_cast<size_t>(d.cinfo.output_components);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = d.pixels + rowBytes * d.cinfo.output_scanline;
         jpeg_read_scanlines(&d.cinfo, &row, 1);
@@ -247,7 +258,9 @@ tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t size) {
     return static_cast<tmsize_t>(count);
 }
 
-tmsize_t tiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
 
 toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
     auto* source = static_cast<TiffSource*>(handle);
@@ -259,11 +272,19 @@ toff_t tiffSeek(thandle_t handle, toff_t offset, int whence) {
     return source->offset;
 }
 
-toff_t tiffSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
-int tiffClose(thandle_t) { return 0; }
-int tiffMap(thandle_t, void**, toff_t*) { return 0; }
+toff_t tiffSize(thandle_t handle) {
+    return static_cast<TiffSource*>(handle)->size;
+}
+int tiffClose(thandle_t) {
+    return 0;
+}
+int tiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void tiffUnmap(thandle_t, void*, toff_t) {}
-int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Saving
@@ -336,7 +357,9 @@ bool encodeJpeg(JpegWrite& w, const unsigned char* rgb, int width, int height) {
 
 Image::Image() = default;
 
-Image::~Image() { releaseData(); }
+Image::~Image() {
+    releaseData();
+}
 
 void Image::releaseData() {
     if (_unpack) {
@@ -392,14 +415,30 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     _fileType = detectFormat(bytes, length);
     bool ok = false;
     switch (_fileType) {
-        case Format::JPG: ok = initWithJpgData(bytes, length); break;
-        case Format::PNG: ok = initWithPngData(bytes, length); break;
-        case Format::TIFF: ok = initWithTiffData(bytes, length); break;
-        case Format::WEBP: ok = initWithWebpData(bytes, length); break;
-        case Format::PVR: ok = initWithPVRData(bytes, length); break;
-        case Format::ETC: ok = initWithETCData(bytes, length); break;
-        case Format::S3TC: ok = initWithS3TCData(bytes, length); break;
-        case Format::ATITC: ok = initWithATITCData(bytes, length); break;
+        case Format::JPG:
+            ok = initWithJpgData(bytes, length);
+            break;
+        case Format::PNG:
+            ok = initWithPngData(bytes, length);
+            break;
+        case Format::TIFF:
+            ok = initWithTiffData(bytes, length);
+            break;
+        case Format::WEBP:
+            ok = initWithWebpData(bytes, length);
+            break;
+        case Format::PVR:
+            ok = initWithPVRData(bytes, length);
+            break;
+        case Format::ETC:
+            ok = initWithETCData(bytes, length);
+            break;
+        case Format::S3TC:
+            ok = initWithS3TCData(bytes, length);
+            break;
+        case Format::ATITC:
+            ok = initWithATITCData(bytes, length);
+            break;
         default: {
             sImageTGA* tga = tgaLoadBuffer(bytes, length);
             ok = tga && tga->status == TGA_OK && initWithTGAData(tga);
@@ -446,11 +485,20 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (!decodePng(d, source)) return false;
 
     switch (d.colorType) {
-        case PNG_COLOR_TYPE_GRAY: _renderFormat = PixelFormat::I8; break;
-        case PNG_COLOR_TYPE_GRAY_ALPHA: _renderFormat = PixelFormat::AI88; break;
-        case PNG_COLOR_TYPE_RGB: _renderFormat = PixelFormat::RGB888; break;
-        case PNG_COLOR_TYPE_RGB_ALPHA: _renderFormat = PixelFormat::RGBA8888; break;
-        default: return false;
+        case PNG_COLOR_TYPE_GRAY:
+            _renderFormat = PixelFormat::I8;
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            _renderFormat = PixelFormat::AI88;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            _renderFormat = PixelFormat::RGB888;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            _renderFormat = PixelFormat::RGBA8888;
+            break;
+        default:
+            return false;
     }
     _width = d.width;
     _height = d.height;
@@ -485,8 +533,8 @@ bool Image::initWithTiffData(const unsigned char* data, ssize_t dataLen) {
     TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, tiffQuiet, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, MAX_DATA_LENGTH);
-    TIFF* tif = TIFFClientOpenExt("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
-                                  tiffMap, tiffUnmap, options);
+    TIFF* tif = TIFFClientOpenExt("file.tif", "r", &source, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                                  tiffSize, tiffMap, tiffUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tif) return false;
 
@@ -552,7 +600,8 @@ bool Image::initWithPVRData(const unsigned char* data, ssize_t dataLen) {
     return initWithPVRv3Data(data, dataLen);
 }
 
-bool Image::decodePVRTCLevel(const unsigned char* encoded, ssize_t available, int width, int height, bool twoBit) {
+bool Image::decodePVRTCLevel(const unsigned char* encoded, ssize_t available, int width, int height,
+                             bool twoBit) {
     if (_numberOfMipmaps >= MIPMAP_MAX) return false;
     if (PVRTCEncodedSize(width, height, twoBit) > available) return false;
     const ssize_t size = checkedSize(width, height, 4);
@@ -613,7 +662,8 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
             widthBlocks = w / (twoBit ? 8 : 4);
             heightBlocks = h / 4;
             if (decodePVRTC) {
-                if (!decodePVRTCLevel(_data + offset, static_cast<ssize_t>(dataLength - offset), w, h, twoBit)) {
+                if (!decodePVRTCLevel(_data + offset, static_cast<ssize_t>(dataLength - offset), w, h,
+                                      twoBit)) {
                     return false;
                 }
                 bpp = twoBit ? 2 : 4;
@@ -679,7 +729,8 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
             widthBlocks = w / (twoBit ? 8 : 4);
             heightBlocks = h / 4;
             if (decodePVRTC) {
-                if (!decodePVRTCLevel(_data + offset, static_cast<ssize_t>(available), w, h, twoBit)) return false;
+                if (!decodePVRTCLevel(_data + offset, static_cast<ssize_t>(available), w, h, twoBit))
+                    return false;
                 bpp = twoBit ? 2 : 4;
             }
         } else if (pixelFormat == kPVR3FormatETC1) {
@@ -692,16 +743,17 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
                 if (!pixels) return false;
                 _mipmaps[_numberOfMipmaps] = MipmapInfo{pixels, static_cast<int>(size)};
                 _unpack = true;
-                if (etc1_decode_image(_data + offset, pixels, static_cast<etc1_uint32>(w), static_cast<etc1_uint32>(h),
-                                      3, static_cast<etc1_uint32>(w) * 3) != 0) {
+                if (etc1_decode_image(_data + offset, pixels, static_cast<etc1_uint32>(w),
+                                      static_cast<etc1_uint32>(h), 3, static_cast<etc1_uint32>(w) * 3) != 0) {
                     ++_numberOfMipmaps;
                     return false;
                 }
             }
         }
-        const int64_t dataSize =
-            exactSize >= 0 ? exactSize
-                           : std::max<int64_t>(widthBlocks, 2) * std::max<int64_t>(heightBlocks, 2) * (blockSize * bpp / 8);
+        const int64_t dataSize = exactSize >= 0
+                                     ? exactSize
+                                     : std::max<int64_t>(widthBlocks, 2) *
+                                           std::max<int64_t>(heightBlocks, 2) * (blockSize * bpp / 8);
         const int64_t packetLength = std::min(available, dataSize);
         if (!_unpack && packetLength < levelBytesNeeded(w, h, bpp, blockSize, dataSize)) return false;
         if (!_unpack) _mipmaps[_numberOfMipmaps] = MipmapInfo{_data + offset, static_cast<int>(packetLength)};
@@ -725,7 +777,8 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
     if (width == 0 || height == 0) return false;
     // A GPU that samples ETC would take the data as it is; this platform never reports one.
     if (Configuration::getInstance()->supportsETC()) return false;
-    if (etc1_get_encoded_data_size(width, height) > static_cast<uint64_t>(dataLen - ETC_PKM_HEADER_SIZE)) return false;
+    if (etc1_get_encoded_data_size(width, height) > static_cast<uint64_t>(dataLen - ETC_PKM_HEADER_SIZE))
+        return false;
 
     const ssize_t size = checkedSize(width, height, 3);
     if (size < 0) return false;
@@ -741,9 +794,10 @@ bool Image::initWithETCData(const unsigned char* data, ssize_t dataLen) {
 
 // S3TC and ATC share their layout: a chain of levels of 4 x 4 blocks, kept for the GPU or decoded
 // level by level into one RGBA8888 buffer. levelGap is what lies between two levels (KTX's size word).
-bool Image::initWithBlockCompressedLevels(const unsigned char* levelData, ssize_t available, int width, int height,
-                                          int levels, int blockSize, int levelGap, int decodeFlag, bool s3tc,
-                                          bool keepCompressed, Texture2D::PixelFormat compressedFormat) {
+bool Image::initWithBlockCompressedLevels(const unsigned char* levelData, ssize_t available, int width,
+                                          int height, int levels, int blockSize, int levelGap, int decodeFlag,
+                                          bool s3tc, bool keepCompressed,
+                                          Texture2D::PixelFormat compressedFormat) {
     struct Level {
         int w, h;
         int64_t offset, compressedSize, decodedOffset;
@@ -822,8 +876,9 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
     _hasPremultipliedAlpha = false;
     const int levels = static_cast<int>(std::clamp<uint32_t>(mipmapCount, 1, MIPMAP_MAX));
     const int blockSize = flag == S3TCDecodeFlag::DXT1 ? 8 : 16;
-    return initWithBlockCompressedLevels(data + kDDSHeaderSize, dataLen - kDDSHeaderSize, static_cast<int>(width),
-                                         static_cast<int>(height), levels, blockSize, 0, static_cast<int>(flag), true,
+    return initWithBlockCompressedLevels(data + kDDSHeaderSize, dataLen - kDDSHeaderSize,
+                                         static_cast<int>(width), static_cast<int>(height), levels, blockSize,
+                                         0, static_cast<int>(flag), true,
                                          Configuration::getInstance()->supportsS3TC(), compressedFormat);
 }
 
@@ -859,9 +914,9 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
     const int levels = static_cast<int>(std::clamp<uint32_t>(mipmapCount, 1, MIPMAP_MAX));
     const int blockSize = flag == ATITCDecodeFlag::ATC_RGB ? 8 : 16;
     return initWithBlockCompressedLevels(data + firstLevel, static_cast<ssize_t>(dataLen - firstLevel),
-                                         static_cast<int>(width), static_cast<int>(height), levels, blockSize, 4,
-                                         static_cast<int>(flag), false, Configuration::getInstance()->supportsATITC(),
-                                         compressedFormat);
+                                         static_cast<int>(width), static_cast<int>(height), levels, blockSize,
+                                         4, static_cast<int>(flag), false,
+                                         Configuration::getInstance()->supportsATITC(), compressedFormat);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -971,7 +1026,8 @@ std::string pixelsForEncoder(const unsigned char* data, int width, int height, b
         }
         unsigned char* q = dst + i * 4;
         const unsigned a = p[3];
-        for (int c = 0; c < 3; ++c) q[c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (p[c] * 255u + a / 2) / a));
+        for (int c = 0; c < 3; ++c)
+            q[c] = a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (p[c] * 255u + a / 2) / a));
         q[3] = p[3];
     }
     return out;
@@ -987,7 +1043,8 @@ bool Image::saveImageToPNG(const std::string& filePath, bool isToRGB) {
     if (!w.png) return false;
     w.info = png_create_info_struct(w.png);
     if (!w.info) return false;
-    if (!encodePng(w, reinterpret_cast<const unsigned char*>(pixels.data()), _width, _height, alpha)) return false;
+    if (!encodePng(w, reinterpret_cast<const unsigned char*>(pixels.data()), _width, _height, alpha))
+        return false;
     return FileUtils::getInstance()->writeStringToFile(w.bytes, filePath);
 }
 

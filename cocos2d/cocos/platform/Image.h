@@ -43,8 +43,8 @@ public:
     bool initWithImageFileThreadSafe(const std::string& fullpath);
     bool initWithImageData(const unsigned char* data, ssize_t dataLen);
     // Copies width * height * 4 bytes of RGBA8888; dataLen and bitsPerComponent are not used.
-    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
-                         bool preMulti = false);
+    bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
+                         int bitsPerComponent, bool preMulti = false);
 
     unsigned char* getData() const { return _data; }
     ssize_t getDataLen() const { return _dataLen; }
@@ -106,10 +106,12 @@ private:
     void releaseData();
     // After a PVR level walk that decoded in software: level 0 becomes the data.
     void adoptUnpackedLevels();
-    bool decodePVRTCLevel(const unsigned char* encoded, ssize_t available, int width, int height, bool twoBit);
-    bool initWithBlockCompressedLevels(const unsigned char* levelData, ssize_t available, int width, int height,
-                                       int levels, int blockSize, int levelGap, int decodeFlag, bool s3tc,
-                                       bool keepCompressed, Texture2D::PixelFormat compressedFormat);
+    bool decodePVRTCLevel(const unsigned char* encoded, ssize_t available, int width, int height,
+                          bool twoBit);
+    bool initWithBlockCompressedLevels(const unsigned char* levelData, ssize_t available, int width,
+                                       int height, int levels, int blockSize, int levelGap, int decodeFlag,
+                                       bool s3tc, bool keepCompressed,
+                                       Texture2D::PixelFormat compressedFormat);
 };
 
 NS_CC_END

@@ -15,7 +15,9 @@ struct JsonDeleter {
 };
 using JsonPtr = std::unique_ptr<Json, JsonDeleter>;
 
-JsonPtr parse(const char* text) { return JsonPtr(Json_create(text)); }
+JsonPtr parse(const char* text) {
+    return JsonPtr(Json_create(text));
+}
 
 }  // namespace
 

@@ -67,8 +67,8 @@ TEST(ZipUtilsInflate, ZlibAndGzipBothInflateAndGrowPastTheHint) {
     const Bytes original = sample(300 * 1024);
     for (const Bytes& packed : {cctest::zlibCompress(original), cctest::gzipCompress(original)}) {
         Inflated out;
-        const ssize_t n = ZipUtils::inflateMemoryWithHint(const_cast<uint8_t*>(packed.data()),
-                                                          static_cast<ssize_t>(packed.size()), &out.data, 1000);
+        const ssize_t n = ZipUtils::inflateMemoryWithHint(
+            const_cast<uint8_t*>(packed.data()), static_cast<ssize_t>(packed.size()), &out.data, 1000);
         ASSERT_EQ(n, static_cast<ssize_t>(original.size()));
         EXPECT_EQ(out.bytes(n), original);
     }
@@ -81,11 +81,12 @@ TEST(ZipUtilsInflate, CorruptAndTruncatedStreamsGiveNothing) {
     corrupt[12] ^= 0xFF;
     corrupt[13] ^= 0x55;
     const Bytes garbage = {'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'};
-    for (const Bytes* input : {static_cast<const Bytes*>(&truncated), static_cast<const Bytes*>(&corrupt), &garbage}) {
+    for (const Bytes* input :
+         {static_cast<const Bytes*>(&truncated), static_cast<const Bytes*>(&corrupt), &garbage}) {
         Inflated out;
         out.data = reinterpret_cast<unsigned char*>(1);  // must be reset
-        EXPECT_EQ(ZipUtils::inflateMemory(const_cast<uint8_t*>(input->data()), static_cast<ssize_t>(input->size()),
-                                          &out.data),
+        EXPECT_EQ(ZipUtils::inflateMemory(const_cast<uint8_t*>(input->data()),
+                                          static_cast<ssize_t>(input->size()), &out.data),
                   0);
         EXPECT_EQ(out.data, nullptr);
     }
@@ -93,7 +94,8 @@ TEST(ZipUtilsInflate, CorruptAndTruncatedStreamsGiveNothing) {
 
 // 255 KiB of gzip holding one byte more than the inflaters may produce.
 std::string bombPath() {
-    static_assert(ZipUtils::MAX_INFLATED_SIZE == 256 * 1024 * 1024, "the fixture holds the limit plus one byte");
+    static_assert(ZipUtils::MAX_INFLATED_SIZE == 256 * 1024 * 1024,
+                  "the fixture holds the limit plus one byte");
     return std::string(CC_TEST_DATA_DIR) + "/zip/bomb.gz";
 }
 
@@ -102,7 +104,8 @@ TEST(ZipUtilsInflate, OutputBeyondTheLimitFailsCleanly) {
     const Bytes bomb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bomb.empty());
     Inflated out;
-    EXPECT_EQ(ZipUtils::inflateMemory(const_cast<uint8_t*>(bomb.data()), static_cast<ssize_t>(bomb.size()), &out.data),
+    EXPECT_EQ(ZipUtils::inflateMemory(const_cast<uint8_t*>(bomb.data()), static_cast<ssize_t>(bomb.size()),
+                                      &out.data),
               0);
     EXPECT_EQ(out.data, nullptr);
 }
@@ -175,7 +178,8 @@ TEST(ZipUtilsCCZ, BadHeadersAndDataAreRefused) {
         Bytes buffer = c.buffer;
         if (std::string(c.name) == "enciphered without a key") buffer[3] = 'p';
         Inflated out;
-        EXPECT_EQ(ZipUtils::inflateCCZBuffer(buffer.data(), static_cast<ssize_t>(buffer.size()), &out.data), -1)
+        EXPECT_EQ(ZipUtils::inflateCCZBuffer(buffer.data(), static_cast<ssize_t>(buffer.size()), &out.data),
+                  -1)
             << c.name;
         EXPECT_EQ(out.data, nullptr) << c.name;
     }
@@ -187,12 +191,15 @@ TEST(ZipUtilsCCZ, EncipheredContainersNeedTheApplicationKey) {
     const Bytes enciphered = encipher(cctest::makeCCZ(original, 0), key);
     ZipUtils::setPvrEncryptionKey(key[0], key[1], key[2], key[3]);
     Inflated out;
-    const int n = ZipUtils::inflateCCZBuffer(enciphered.data(), static_cast<ssize_t>(enciphered.size()), &out.data);
+    const int n =
+        ZipUtils::inflateCCZBuffer(enciphered.data(), static_cast<ssize_t>(enciphered.size()), &out.data);
     ASSERT_EQ(n, 5000);
     EXPECT_EQ(out.bytes(n), original);
 
     ZipUtils::setPvrEncryptionKeyPart(2, 0x11111111);
     Inflated wrong;
-    EXPECT_EQ(ZipUtils::inflateCCZBuffer(enciphered.data(), static_cast<ssize_t>(enciphered.size()), &wrong.data), -1);
+    EXPECT_EQ(
+        ZipUtils::inflateCCZBuffer(enciphered.data(), static_cast<ssize_t>(enciphered.size()), &wrong.data),
+        -1);
     ZipUtils::setPvrEncryptionKey(0, 0, 0, 0);
 }

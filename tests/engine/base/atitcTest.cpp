@@ -20,8 +20,9 @@ Pixel pixelAt(const std::vector<uint8_t>& out, int x, int y) {
 std::vector<uint8_t> colourBlock(uint16_t c0, uint16_t c1, const std::array<int, 16>& indices) {
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i) bits |= static_cast<uint32_t>(indices[i]) << (2 * i);
-    return {static_cast<uint8_t>(c0), static_cast<uint8_t>(c0 >> 8), static_cast<uint8_t>(c1),
-            static_cast<uint8_t>(c1 >> 8), static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+    return {static_cast<uint8_t>(c0),         static_cast<uint8_t>(c0 >> 8),
+            static_cast<uint8_t>(c1),         static_cast<uint8_t>(c1 >> 8),
+            static_cast<uint8_t>(bits),       static_cast<uint8_t>(bits >> 8),
             static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
 }
 

@@ -13,8 +13,9 @@ namespace {
 using Rgb = std::array<int, 3>;
 
 std::array<uint8_t, 8> block(uint32_t high, uint32_t low) {
-    return {static_cast<uint8_t>(high >> 24), static_cast<uint8_t>(high >> 16), static_cast<uint8_t>(high >> 8),
-            static_cast<uint8_t>(high),       static_cast<uint8_t>(low >> 24),  static_cast<uint8_t>(low >> 16),
+    return {static_cast<uint8_t>(high >> 24), static_cast<uint8_t>(high >> 16),
+            static_cast<uint8_t>(high >> 8),  static_cast<uint8_t>(high),
+            static_cast<uint8_t>(low >> 24),  static_cast<uint8_t>(low >> 16),
             static_cast<uint8_t>(low >> 8),   static_cast<uint8_t>(low)};
 }
 
@@ -35,10 +36,22 @@ Rgb decodedAt(const std::array<uint8_t, 48>& out, int x, int y) {
 }
 
 std::array<uint8_t, 16> pkmHeader(int encodedW, int encodedH, int w, int h, int format = 0) {
-    return {'P', 'K', 'M', ' ', '1', '0', static_cast<uint8_t>(format >> 8), static_cast<uint8_t>(format),
-            static_cast<uint8_t>(encodedW >> 8), static_cast<uint8_t>(encodedW), static_cast<uint8_t>(encodedH >> 8),
-            static_cast<uint8_t>(encodedH), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w),
-            static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h)};
+    return {'P',
+            'K',
+            'M',
+            ' ',
+            '1',
+            '0',
+            static_cast<uint8_t>(format >> 8),
+            static_cast<uint8_t>(format),
+            static_cast<uint8_t>(encodedW >> 8),
+            static_cast<uint8_t>(encodedW),
+            static_cast<uint8_t>(encodedH >> 8),
+            static_cast<uint8_t>(encodedH),
+            static_cast<uint8_t>(w >> 8),
+            static_cast<uint8_t>(w),
+            static_cast<uint8_t>(h >> 8),
+            static_cast<uint8_t>(h)};
 }
 
 }  // namespace
@@ -47,10 +60,10 @@ TEST(ETC1Decode, IndividualModeSplitsColumnsAndAppliesModifiers) {
     const auto b = block(individual(15, 0, 0, 0, 15, 0), selector(1, 0, 3) | selector(3, 3, 1));
     std::array<uint8_t, 48> out{};
     etc1_decode_block(b.data(), out.data());
-    EXPECT_EQ(decodedAt(out, 0, 0), (Rgb{255, 2, 2}));   // left half, +2, clamped at 255
-    EXPECT_EQ(decodedAt(out, 1, 0), (Rgb{247, 0, 0}));   // -8, clamped at 0
-    EXPECT_EQ(decodedAt(out, 2, 1), (Rgb{2, 255, 2}));   // right half
-    EXPECT_EQ(decodedAt(out, 3, 3), (Rgb{8, 255, 8}));   // +8
+    EXPECT_EQ(decodedAt(out, 0, 0), (Rgb{255, 2, 2}));  // left half, +2, clamped at 255
+    EXPECT_EQ(decodedAt(out, 1, 0), (Rgb{247, 0, 0}));  // -8, clamped at 0
+    EXPECT_EQ(decodedAt(out, 2, 1), (Rgb{2, 255, 2}));  // right half
+    EXPECT_EQ(decodedAt(out, 3, 3), (Rgb{8, 255, 8}));  // +8
 }
 
 TEST(ETC1Decode, DifferentialModeWithFlipSplitsRows) {
@@ -75,10 +88,10 @@ TEST(ETC1Decode, SixBySixReadsFourBlocksAndWritesOnlyTheImage) {
     constexpr int kCanary = 0xAB;
     std::vector<uint8_t> out(6 * 6 * 3 + 16, kCanary);
     ASSERT_EQ(etc1_decode_image(encoded.data(), out.data(), 6, 6, 3, 18), 0);
-    EXPECT_EQ(out[0], 1 * 17 + 2);                      // block 0
-    EXPECT_EQ(out[(0 * 6 + 5) * 3], 5 * 17 + 2);        // block 1, column 5
-    EXPECT_EQ(out[(5 * 6 + 0) * 3], 9 * 17 + 2);        // block 2, row 5
-    EXPECT_EQ(out[(5 * 6 + 5) * 3 + 2], 13 * 17 + 2);   // block 3, last pixel
+    EXPECT_EQ(out[0], 1 * 17 + 2);                     // block 0
+    EXPECT_EQ(out[(0 * 6 + 5) * 3], 5 * 17 + 2);       // block 1, column 5
+    EXPECT_EQ(out[(5 * 6 + 0) * 3], 9 * 17 + 2);       // block 2, row 5
+    EXPECT_EQ(out[(5 * 6 + 5) * 3 + 2], 13 * 17 + 2);  // block 3, last pixel
     for (size_t i = 6 * 6 * 3; i < out.size(); ++i) EXPECT_EQ(out[i], kCanary) << i;
 }
 
@@ -96,8 +109,7 @@ TEST(ETC1Pkm, HeaderValidity) {
         bool valid;
     };
     const Case cases[] = {
-        {pkmHeader(8, 8, 6, 6), true},
-        {pkmHeader(8, 8, 5, 5), true},
+        {pkmHeader(8, 8, 6, 6), true},     {pkmHeader(8, 8, 5, 5), true},
         {pkmHeader(8, 8, 4, 8), false},  // encoded width 4 above the width
         {pkmHeader(4, 4, 6, 6), false},  // encoded size below the size
         {pkmHeader(8, 8, 8, 8, 1), false},

@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -47,14 +48,15 @@ TEST_F(FileUtilsTest, SearchPathsAndResolutionFoldersAreTriedInOrder) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a.txt", "a.txt"},                      // the empty root comes before fonts/
-        {"b.txt", "fonts/hd/b.txt"},             // resolution folders inside each search path
+        {"a.txt", "a.txt"},           // the empty root comes before fonts/
+        {"b.txt", "fonts/hd/b.txt"},  // resolution folders inside each search path
         {"c.txt", "hd/c.txt"},
-        {"sprites/d.txt", "sprites/hd/d.txt"},   // the resolution folder goes after the name's own folder
+        {"sprites/d.txt", "sprites/hd/d.txt"},  // the resolution folder goes after the name's own folder
         {"missing.txt", nullptr},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(files->fullPathForFilename(c.name), c.expected ? resources.path() + c.expected : "") << c.name;
+        EXPECT_EQ(files->fullPathForFilename(c.name), c.expected ? resources.path() + c.expected : "")
+            << c.name;
     }
     EXPECT_EQ(files->fullPathForFilename(""), "");
     EXPECT_EQ(files->fullPathForFilename("/not/checked"), "/not/checked");
@@ -233,8 +235,11 @@ TEST_F(FileUtilsTest, ReadsEntriesFromZipArchives) {
     EXPECT_EQ(size, 0);
     free(bytes);
 
-    for (const auto& [archive, entry] : std::vector<std::pair<std::string, std::string>>{
-             {zip, "DIR/hello.txt"}, {zip, "missing"}, {"", "dir/hello.txt"}, {zip + ".none", "dir/hello.txt"}}) {
+    for (const auto& [archive, entry] :
+         std::vector<std::pair<std::string, std::string>>{{zip, "DIR/hello.txt"},
+                                                          {zip, "missing"},
+                                                          {"", "dir/hello.txt"},
+                                                          {zip + ".none", "dir/hello.txt"}}) {
         size = -1;
         EXPECT_EQ(files->getFileDataFromZip(archive, entry, &size), nullptr) << archive << " " << entry;
         EXPECT_EQ(size, 0);

@@ -31,7 +31,8 @@ protected:
 inline bool sameValue(const cocos2d::Value& a, const cocos2d::Value& b, std::string* where = nullptr) {
     using Type = cocos2d::Value::Type;
     if (a.getType() != b.getType()) {
-        if (where) *where = "type " + std::to_string(int(a.getType())) + " vs " + std::to_string(int(b.getType()));
+        if (where)
+            *where = "type " + std::to_string(int(a.getType())) + " vs " + std::to_string(int(b.getType()));
         return false;
     }
     switch (a.getType()) {
@@ -60,9 +61,12 @@ inline bool sameValue(const cocos2d::Value& a, const cocos2d::Value& b, std::str
             }
             return true;
         }
-        case Type::DOUBLE: return a.asDouble() == b.asDouble();
-        case Type::FLOAT: return a.asFloat() == b.asFloat();
-        default: return a.asString() == b.asString();
+        case Type::DOUBLE:
+            return a.asDouble() == b.asDouble();
+        case Type::FLOAT:
+            return a.asFloat() == b.asFloat();
+        default:
+            return a.asString() == b.asString();
     }
 }
 

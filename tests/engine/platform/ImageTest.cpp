@@ -36,7 +36,8 @@ Image::Format detectedFormat(const Bytes& bytes) {
 }
 
 std::vector<int> pixel(const Image& image, int x, int y, int bytesPerPixel, int level = -1) {
-    const unsigned char* base = level < 0 ? image.getData() : const_cast<Image&>(image).getMipmaps()[level].address;
+    const unsigned char* base =
+        level < 0 ? image.getData() : const_cast<Image&>(image).getMipmaps()[level].address;
     const int width = level < 0 ? image.getWidth() : std::max(image.getWidth() >> level, 1);
     const unsigned char* p = base + (y * width + x) * bytesPerPixel;
     return std::vector<int>(p, p + bytesPerPixel);
@@ -46,14 +47,18 @@ void putLE32(Bytes& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 // --- containers built by hand ---------------------------------------------------------------
 
 Bytes pvr2(uint32_t width, uint32_t height, uint32_t formatByte, const Bytes& data, uint32_t mipmaps = 0,
            int64_t declaredLength = -1) {
     Bytes out;
-    for (uint32_t word : {52u, height, width, mipmaps, formatByte, static_cast<uint32_t>(declaredLength < 0 ? data.size() : declaredLength), 32u, 0u, 0u, 0u, 0u}) {
+    for (uint32_t word :
+         {52u, height, width, mipmaps, formatByte,
+          static_cast<uint32_t>(declaredLength < 0 ? data.size() : declaredLength), 32u, 0u, 0u, 0u, 0u}) {
         putLE32(out, word);
     }
     append(out, {'P', 'V', 'R', '!'});
@@ -68,7 +73,8 @@ Bytes pvr3(uint32_t width, uint32_t height, uint64_t format, const Bytes& data, 
     putLE32(out, flags);
     putLE32(out, static_cast<uint32_t>(format));
     putLE32(out, static_cast<uint32_t>(format >> 32));
-    for (uint32_t word : {0u, 0u, height, width, 1u, 1u, 1u, mipmaps, static_cast<uint32_t>(metadata.size())}) {
+    for (uint32_t word :
+         {0u, 0u, height, width, 1u, 1u, 1u, mipmaps, static_cast<uint32_t>(metadata.size())}) {
         putLE32(out, word);
     }
     append(out, metadata);
@@ -140,8 +146,14 @@ Bytes repeat(const Bytes& block, int times) {
 // ETC1 block of one flat colour (individual mode, 4-bit channels, every pixel +2).
 Bytes etc1Flat(int r, int g, int b) {
     const uint32_t high = static_cast<uint32_t>(r << 28 | r << 24 | g << 20 | g << 16 | b << 12 | b << 8);
-    return {static_cast<uint8_t>(high >> 24), static_cast<uint8_t>(high >> 16), static_cast<uint8_t>(high >> 8),
-            static_cast<uint8_t>(high), 0, 0, 0, 0};
+    return {static_cast<uint8_t>(high >> 24),
+            static_cast<uint8_t>(high >> 16),
+            static_cast<uint8_t>(high >> 8),
+            static_cast<uint8_t>(high),
+            0,
+            0,
+            0,
+            0};
 }
 
 cctest::PngSpec pngSpec(int w, int h, int colorType, int depth, Bytes rows) {
@@ -154,7 +166,9 @@ cctest::PngSpec pngSpec(int w, int h, int colorType, int depth, Bytes rows) {
     return spec;
 }
 
-Bytes rgbaPng() { return cctest::encodePng(pngSpec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {200, 100, 50, 128, 1, 2, 3, 255})); }
+Bytes rgbaPng() {
+    return cctest::encodePng(pngSpec(2, 1, PNG_COLOR_TYPE_RGBA, 8, {200, 100, 50, 128, 1, 2, 3, 255}));
+}
 
 // --- the decode table -------------------------------------------------------------------------
 
@@ -171,8 +185,15 @@ struct DecodeCase {
 
 const std::vector<DecodeCase>& decodeCases() {
     static const std::vector<DecodeCase> cases = {
-        {"PngRgbaPremultiplied", rgbaPng, Image::Format::PNG, PF::RGBA8888, 2, 1, {{100, 50, 25, 128}, {1, 2, 3, 255}},
-         0, true},
+        {"PngRgbaPremultiplied",
+         rgbaPng,
+         Image::Format::PNG,
+         PF::RGBA8888,
+         2,
+         1,
+         {{100, 50, 25, 128}, {1, 2, 3, 255}},
+         0,
+         true},
         {"PngPaletteWithTransparency",
          [] {
              auto spec = pngSpec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
@@ -180,41 +201,119 @@ const std::vector<DecodeCase>& decodeCases() {
              spec.transparency = {128};
              return cctest::encodePng(spec);
          },
-         Image::Format::PNG, PF::RGBA8888, 2, 1, {{128, 0, 0, 128}, {0, 0, 255, 255}}, 0, true},
+         Image::Format::PNG,
+         PF::RGBA8888,
+         2,
+         1,
+         {{128, 0, 0, 128}, {0, 0, 255, 255}},
+         0,
+         true},
         {"PngPaletteOpaque",
          [] {
              auto spec = pngSpec(2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x01});
              spec.paletteRgb = {255, 0, 0, 0, 0, 255};
              return cctest::encodePng(spec);
          },
-         Image::Format::PNG, PF::RGB888, 2, 1, {{255, 0, 0}, {0, 0, 255}}},
-        {"PngGrey", [] { return cctest::encodePng(pngSpec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 250})); },
-         Image::Format::PNG, PF::I8, 2, 1, {{7}, {250}}},
-        {"PngGreyTwoBit", [] { return cctest::encodePng(pngSpec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B})); },
-         Image::Format::PNG, PF::I8, 4, 1, {{0}, {85}, {170}, {255}}},
-        {"PngGreyAlpha", [] { return cctest::encodePng(pngSpec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 99})); },
-         Image::Format::PNG, PF::AI88, 1, 1, {{9, 99}}},
+         Image::Format::PNG,
+         PF::RGB888,
+         2,
+         1,
+         {{255, 0, 0}, {0, 0, 255}}},
+        {"PngGrey",
+         [] {
+             return cctest::encodePng(pngSpec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 250}));
+         },
+         Image::Format::PNG,
+         PF::I8,
+         2,
+         1,
+         {{7}, {250}}},
+        {"PngGreyTwoBit",
+         [] { return cctest::encodePng(pngSpec(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B})); },
+         Image::Format::PNG,
+         PF::I8,
+         4,
+         1,
+         {{0}, {85}, {170}, {255}}},
+        {"PngGreyAlpha",
+         [] {
+             return cctest::encodePng(pngSpec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {9, 99}));
+         },
+         Image::Format::PNG,
+         PF::AI88,
+         1,
+         1,
+         {{9, 99}}},
         {"PngSixteenBit",
-         [] { return cctest::encodePng(pngSpec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00})); },
-         Image::Format::PNG, PF::RGB888, 1, 1, {{0x12, 0xAB, 0xFF}}},
-        {"JpegGrey", [] { return cctest::encodeJpeg(8, 8, 1, Bytes(64, 90)); }, Image::Format::JPG, PF::I8, 8, 8,
-         {{90}}, 2},
+         [] {
+             return cctest::encodePng(
+                 pngSpec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}));
+         },
+         Image::Format::PNG,
+         PF::RGB888,
+         1,
+         1,
+         {{0x12, 0xAB, 0xFF}}},
+        {"JpegGrey",
+         [] { return cctest::encodeJpeg(8, 8, 1, Bytes(64, 90)); },
+         Image::Format::JPG,
+         PF::I8,
+         8,
+         8,
+         {{90}},
+         2},
         {"JpegRgb",
          [] {
              Bytes px;
              for (int i = 0; i < 64; ++i) append(px, {200, 40, 90});
              return cctest::encodeJpeg(8, 8, 3, px);
          },
-         Image::Format::JPG, PF::RGB888, 8, 8, {{200, 40, 90}}, 4},
-        {"Tiff", [] { return cctest::encodeTiffRgba(2, 1, {10, 20, 30, 40, 255, 0, 0, 255}); }, Image::Format::TIFF,
-         PF::RGBA8888, 2, 1, {{10, 20, 30, 40}, {255, 0, 0, 255}}, 0, true},
-        {"WebpWithAlpha", [] { return cctest::encodeWebpLossless(2, 1, {200, 100, 50, 128, 1, 2, 3, 255}, true); },
-         Image::Format::WEBP, PF::RGBA8888, 2, 1, {{100, 50, 25, 128}, {1, 2, 3, 255}}, 1, true},
-        {"WebpWithoutAlpha", [] { return cctest::encodeWebpLossless(2, 1, {200, 100, 50, 1, 2, 3}, false); },
-         Image::Format::WEBP, PF::RGB888, 2, 1, {{200, 100, 50}, {1, 2, 3}}},
+         Image::Format::JPG,
+         PF::RGB888,
+         8,
+         8,
+         {{200, 40, 90}},
+         4},
+        {"Tiff",
+         [] {
+             return cctest::encodeTiffRgba(2, 1, {10, 20, 30, 40, 255, 0, 0, 255});
+         },
+         Image::Format::TIFF,
+         PF::RGBA8888,
+         2,
+         1,
+         {{10, 20, 30, 40}, {255, 0, 0, 255}},
+         0,
+         true},
+        {"WebpWithAlpha",
+         [] {
+             return cctest::encodeWebpLossless(2, 1, {200, 100, 50, 128, 1, 2, 3, 255}, true);
+         },
+         Image::Format::WEBP,
+         PF::RGBA8888,
+         2,
+         1,
+         {{100, 50, 25, 128}, {1, 2, 3, 255}},
+         1,
+         true},
+        {"WebpWithoutAlpha",
+         [] {
+             return cctest::encodeWebpLossless(2, 1, {200, 100, 50, 1, 2, 3}, false);
+         },
+         Image::Format::WEBP,
+         PF::RGB888,
+         2,
+         1,
+         {{200, 100, 50}, {1, 2, 3}}},
         {"PvrV2Rgba8888",
-         [] { return pvr2(2, 2, 0x12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}); },
-         Image::Format::PVR, PF::RGBA8888, 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}},
+         [] {
+             return pvr2(2, 2, 0x12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+         },
+         Image::Format::PVR,
+         PF::RGBA8888,
+         2,
+         2,
+         {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}},
         {"PvrV2Pvrtc4Decoded",
          [] {
              Bytes words;
@@ -224,15 +323,44 @@ const std::vector<DecodeCase>& decodeCases() {
              }
              return pvr2(8, 8, 0x19, words);
          },
-         Image::Format::PVR, PF::RGBA8888, 8, 8, {{255, 0, 0, 255}, {255, 0, 0, 255}}},
+         Image::Format::PVR,
+         PF::RGBA8888,
+         8,
+         8,
+         {{255, 0, 0, 255}, {255, 0, 0, 255}}},
         {"PvrV3Rgb888WithMetadata",
-         [] { return pvr3(2, 1, 0x0008080800626772ULL, {1, 2, 3, 4, 5, 6}, 1, 0x02, Bytes(12, 0xEE)); },
-         Image::Format::PVR, PF::RGB888, 2, 1, {{1, 2, 3}, {4, 5, 6}}, 0, true},
-        {"PvrV3Etc1Decoded", [] { return pvr3(4, 4, 6, etc1Flat(15, 0, 15)); }, Image::Format::PVR, PF::RGB888, 4, 4,
+         [] {
+             return pvr3(2, 1, 0x0008080800626772ULL, {1, 2, 3, 4, 5, 6}, 1, 0x02, Bytes(12, 0xEE));
+         },
+         Image::Format::PVR,
+         PF::RGB888,
+         2,
+         1,
+         {{1, 2, 3}, {4, 5, 6}},
+         0,
+         true},
+        {"PvrV3Etc1Decoded",
+         [] { return pvr3(4, 4, 6, etc1Flat(15, 0, 15)); },
+         Image::Format::PVR,
+         PF::RGB888,
+         4,
+         4,
          {{255, 2, 255}}},
-        {"PkmEtc1SixBySix", [] { return pkm(6, 6, repeat(etc1Flat(0, 15, 0), 4)); }, Image::Format::ETC, PF::RGB888, 6,
-         6, {{2, 255, 2}}, 0, true},
-        {"DdsDxt1", [] { return dds(4, 4, "DXT1", 0, dxt1Solid(0xF800)); }, Image::Format::S3TC, PF::RGBA8888, 4, 4,
+        {"PkmEtc1SixBySix",
+         [] { return pkm(6, 6, repeat(etc1Flat(0, 15, 0), 4)); },
+         Image::Format::ETC,
+         PF::RGB888,
+         6,
+         6,
+         {{2, 255, 2}},
+         0,
+         true},
+        {"DdsDxt1",
+         [] { return dds(4, 4, "DXT1", 0, dxt1Solid(0xF800)); },
+         Image::Format::S3TC,
+         PF::RGBA8888,
+         4,
+         4,
          {{248, 0, 0, 255}}},
         {"DdsDxt3",
          [] {
@@ -240,35 +368,87 @@ const std::vector<DecodeCase>& decodeCases() {
              append(block, dxt1Solid(0x001F));
              return dds(4, 4, "DXT3", 1, block);
          },
-         Image::Format::S3TC, PF::RGBA8888, 4, 4, {{0, 0, 248, 255}}},
+         Image::Format::S3TC,
+         PF::RGBA8888,
+         4,
+         4,
+         {{0, 0, 248, 255}}},
         {"DdsDxt5",
          [] {
              Bytes block = {255, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
              append(block, dxt1Solid(0x07E0));
              return dds(4, 4, "DXT5", 1, block);
          },
-         Image::Format::S3TC, PF::RGBA8888, 4, 4, {{0, 255, 0, 36}}},
-        {"KtxAtcDecoded", [] { return ktx(4, 4, 0x8C92, {dxt1Solid(0x7C00)}, Bytes(8, 0)); }, Image::Format::ATITC,
-         PF::RGBA8888, 4, 4, {{248, 0, 0, 255}}, 0, true},
+         Image::Format::S3TC,
+         PF::RGBA8888,
+         4,
+         4,
+         {{0, 255, 0, 36}}},
+        {"KtxAtcDecoded",
+         [] { return ktx(4, 4, 0x8C92, {dxt1Solid(0x7C00)}, Bytes(8, 0)); },
+         Image::Format::ATITC,
+         PF::RGBA8888,
+         4,
+         4,
+         {{248, 0, 0, 255}},
+         0,
+         true},
         {"TgaType2Flipped24",
-         [] { return tga(2, 1, 2, 24, true, {1, 2, 3, 4, 5, 6}); },
-         Image::Format::TGA, PF::RGB888, 1, 2, {{6, 5, 4}, {3, 2, 1}}},
-        {"TgaType3Grey", [] { return tga(3, 2, 1, 8, false, {17, 34}); }, Image::Format::TGA, PF::I8, 2, 1,
+         [] {
+             return tga(2, 1, 2, 24, true, {1, 2, 3, 4, 5, 6});
+         },
+         Image::Format::TGA,
+         PF::RGB888,
+         1,
+         2,
+         {{6, 5, 4}, {3, 2, 1}}},
+        {"TgaType3Grey",
+         [] {
+             return tga(3, 2, 1, 8, false, {17, 34});
+         },
+         Image::Format::TGA,
+         PF::I8,
+         2,
+         1,
          {{17}, {34}}},
         {"TgaType10RunLength32",
-         [] { return tga(10, 3, 1, 32, false, {0x81, 1, 2, 3, 4, 0x00, 5, 6, 7, 8}); },
-         Image::Format::TGA, PF::RGBA8888, 3, 1, {{3, 2, 1, 4}, {3, 2, 1, 4}, {7, 6, 5, 8}}},
-        {"CczWrappedPng", [] { return cctest::makeCCZ(rgbaPng()); }, Image::Format::PNG, PF::RGBA8888, 2, 1,
-         {{100, 50, 25, 128}}, 0, true},
-        {"GzipWrappedPng", [] { return cctest::gzipCompress(rgbaPng()); }, Image::Format::PNG, PF::RGBA8888, 2, 1,
-         {{100, 50, 25, 128}}, 0, true},
+         [] {
+             return tga(10, 3, 1, 32, false, {0x81, 1, 2, 3, 4, 0x00, 5, 6, 7, 8});
+         },
+         Image::Format::TGA,
+         PF::RGBA8888,
+         3,
+         1,
+         {{3, 2, 1, 4}, {3, 2, 1, 4}, {7, 6, 5, 8}}},
+        {"CczWrappedPng",
+         [] { return cctest::makeCCZ(rgbaPng()); },
+         Image::Format::PNG,
+         PF::RGBA8888,
+         2,
+         1,
+         {{100, 50, 25, 128}},
+         0,
+         true},
+        {"GzipWrappedPng",
+         [] { return cctest::gzipCompress(rgbaPng()); },
+         Image::Format::PNG,
+         PF::RGBA8888,
+         2,
+         1,
+         {{100, 50, 25, 128}},
+         0,
+         true},
     };
     return cases;
 }
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-int bytesPerPixel(PF format) { return Texture2D::getPixelFormatInfoMap().at(format).bpp / 8; }
+int bytesPerPixel(PF format) {
+    return Texture2D::getPixelFormatInfoMap().at(format).bpp / 8;
+}
 
 class ImageDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -299,7 +479,8 @@ TEST_P(ImageDecodeTest, TruncatedAndCorruptCopiesFailWithoutCrashing) {
         if (keep >= good.size()) continue;
         Bytes cut(good.begin(), good.begin() + static_cast<long>(keep));
         ImagePtr image(new Image());
-        image->initWithImageData(cut.data(), static_cast<ssize_t>(cut.size()));  // must not crash; may still decode
+        image->initWithImageData(cut.data(),
+                                 static_cast<ssize_t>(cut.size()));  // must not crash; may still decode
     }
     for (size_t at = 0; at < good.size(); at += 3) {
         Bytes bad = good;
@@ -353,9 +534,9 @@ TEST(ImageTruncatedContainers, HeadersThatClaimMoreThanTheFileHoldsAreRefused) {
 
 TEST(ImageMipmaps, DdsChainsDecodeEveryLevel) {
     Bytes levels = repeat(dxt1Solid(0xF800), 4);  // 8x8
-    append(levels, dxt1Solid(0x07E0));             // 4x4
-    append(levels, dxt1Solid(0x001F));             // 2x2: no whole block, stays zero
-    append(levels, dxt1Solid(0x001F));             // 1x1
+    append(levels, dxt1Solid(0x07E0));            // 4x4
+    append(levels, dxt1Solid(0x001F));            // 2x2: no whole block, stays zero
+    append(levels, dxt1Solid(0x001F));            // 1x1
     const ImagePtr image = decode(dds(8, 8, "DXT1", 4, levels));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getNumberOfMipmaps(), 4);

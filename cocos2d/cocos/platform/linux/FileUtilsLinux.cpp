@@ -21,7 +21,9 @@ namespace {
 // Open descriptors the folder walk of removeDirectory may hold.
 constexpr int kRemoveWalkDescriptors = 64;
 
-std::string withSlash(const std::string& s) { return s.empty() || s.back() == '/' ? s : s + "/"; }
+std::string withSlash(const std::string& s) {
+    return s.empty() || s.back() == '/' ? s : s + "/";
+}
 
 std::string executablePath() {
     char buffer[PATH_MAX];
@@ -60,14 +62,19 @@ Value integerValue(const PlistObject& object) {
 
 Value convertPlistObjectToValue(const PlistObject& object) {
     switch (object.kind) {
-        case PlistObject::Kind::String: return Value(object.text);
-        case PlistObject::Kind::Boolean: return Value(object.boolean);
-        case PlistObject::Kind::Real: return Value(object.real);
-        case PlistObject::Kind::Integer: return integerValue(object);
+        case PlistObject::Kind::String:
+            return Value(object.text);
+        case PlistObject::Kind::Boolean:
+            return Value(object.boolean);
+        case PlistObject::Kind::Real:
+            return Value(object.real);
+        case PlistObject::Kind::Integer:
+            return integerValue(object);
         case PlistObject::Kind::Dictionary: {
             Value result{ValueMap()};
             ValueMap& map = result.asValueMap();
-            for (size_t i = 0; i < object.keys.size(); ++i) map[object.keys[i]] = convertPlistObjectToValue(object.array[i]);
+            for (size_t i = 0; i < object.keys.size(); ++i)
+                map[object.keys[i]] = convertPlistObjectToValue(object.array[i]);
             return result;
         }
         case PlistObject::Kind::Array: {
@@ -77,7 +84,8 @@ Value convertPlistObjectToValue(const PlistObject& object) {
             for (const auto& element : object.array) vector.push_back(convertPlistObjectToValue(element));
             return result;
         }
-        default: return Value();  // dates, data and the like have no engine value
+        default:
+            return Value();  // dates, data and the like have no engine value
     }
 }
 
@@ -121,7 +129,8 @@ bool convertValueToPlistObject(const Value& value, PlistObject& out) {
                 if (!convertValueToPlistObject(element, out.array.back())) return false;
             }
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -162,7 +171,9 @@ void FileUtilsLinux::setResourceRootPath(const std::string& path) {
     _fullPathCache.clear();
 }
 
-void FileUtilsLinux::setApplicationFolderName(const std::string& name) { _applicationFolderName = name; }
+void FileUtilsLinux::setApplicationFolderName(const std::string& name) {
+    _applicationFolderName = name;
+}
 
 std::string FileUtilsLinux::getWritablePath() const {
     if (!_writablePath.empty()) return _writablePath;
@@ -193,7 +204,9 @@ std::string FileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string
     return exists(fullPath) ? fullPath : "";
 }
 
-bool FileUtilsLinux::createDirectory(const std::string& path) { return FileUtils::createDirectory(path); }
+bool FileUtilsLinux::createDirectory(const std::string& path) {
+    return FileUtils::createDirectory(path);
+}
 
 bool FileUtilsLinux::removeDirectory(const std::string& path) {
     if (path.empty()) return false;
@@ -202,13 +215,15 @@ bool FileUtilsLinux::removeDirectory(const std::string& path) {
 
 ValueMap FileUtilsLinux::getValueMapFromFile(const std::string& filename) {
     const Data data = FileUtils::getInstance()->getDataFromFile(filename);
-    return getValueMapFromData(reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()));
+    return getValueMapFromData(reinterpret_cast<const char*>(data.getBytes()),
+                               static_cast<int>(data.getSize()));
 }
 
 ValueMap FileUtilsLinux::getValueMapFromData(const char* filedata, int filesize) {
     if (!filedata || filesize <= 0) return ValueMap();
     PlistObject root;
-    if (!PropertyList::parse(reinterpret_cast<const unsigned char*>(filedata), static_cast<size_t>(filesize), root) ||
+    if (!PropertyList::parse(reinterpret_cast<const unsigned char*>(filedata), static_cast<size_t>(filesize),
+                             root) ||
         root.kind != PlistObject::Kind::Dictionary) {
         return ValueMap();
     }
@@ -220,7 +235,8 @@ ValueVector FileUtilsLinux::getValueVectorFromFile(const std::string& filename) 
     const std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty()) return ValueVector();
     PlistObject root;
-    if (!parsePlist(getDataFromFile(fullPath), root) || root.kind != PlistObject::Kind::Array) return ValueVector();
+    if (!parsePlist(getDataFromFile(fullPath), root) || root.kind != PlistObject::Kind::Array)
+        return ValueVector();
     Value converted = convertPlistObjectToValue(root);
     return std::move(converted.asValueVector());
 }

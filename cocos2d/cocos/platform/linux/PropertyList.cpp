@@ -28,7 +28,9 @@ void appendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string trim(const std::string& s) {
     size_t b = 0;
@@ -208,8 +210,8 @@ private:
     }
 
     static bool isNameChar(char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == ':' || c == '.';
     }
 
     bool readTag(Tag& tag) {
@@ -425,8 +427,10 @@ public:
         _limit = _size - 32;
         const size_t trailerAt = _size - 32;
         if (_offsetSize < 1 || _offsetSize > 8) return fail("bad offset size in the trailer", trailerAt + 6);
-        if (_refSize < 1 || _refSize > 8) return fail("bad object reference size in the trailer", trailerAt + 7);
-        if (_objectCount == 0 || top >= _objectCount) return fail("bad object count or top object", trailerAt + 8);
+        if (_refSize < 1 || _refSize > 8)
+            return fail("bad object reference size in the trailer", trailerAt + 7);
+        if (_objectCount == 0 || top >= _objectCount)
+            return fail("bad object count or top object", trailerAt + 8);
         if (_offsetTable < 8 || _offsetTable > _limit ||
             _objectCount > (_limit - _offsetTable) / _offsetSize) {
             return fail("offset table outside the file", trailerAt + 24);
@@ -456,9 +460,11 @@ private:
 
     // from: where the reference was read, for the message.
     bool objectOffset(uint64_t ref, uint64_t from, uint64_t& offset) {
-        if (ref >= _objectCount) return fail("object reference " + std::to_string(ref) + " out of range", from);
+        if (ref >= _objectCount)
+            return fail("object reference " + std::to_string(ref) + " out of range", from);
         offset = readBE(_data + _offsetTable + ref * _offsetSize, _offsetSize);
-        if (offset < 8 || offset >= _limit) return fail("object offset outside the file", _offsetTable + ref * _offsetSize);
+        if (offset < 8 || offset >= _limit)
+            return fail("object offset outside the file", _offsetTable + ref * _offsetSize);
         return true;
     }
 
@@ -505,23 +511,31 @@ private:
                     return true;
                 }
                 return fail("unknown object marker", offset);
-            case 0x1: return parseInteger(offset, low, out);
-            case 0x2: return parseReal(offset, low, out);
+            case 0x1:
+                return parseInteger(offset, low, out);
+            case 0x2:
+                return parseReal(offset, low, out);
             case 0x3:
                 if (marker != 0x33 || !need(offset + 1, 8, 1, "date")) return fail("bad date", offset);
                 out.kind = PlistObject::Kind::Date;
                 out.real = bitsToDouble(readBE(_data + offset + 1, 8));
                 return true;
-            case 0x4: return parseBytes(offset, low, out, PlistObject::Kind::Data);
-            case 0x5: return parseBytes(offset, low, out, PlistObject::Kind::String);
-            case 0x6: return parseUtf16(offset, low, out);
+            case 0x4:
+                return parseBytes(offset, low, out, PlistObject::Kind::Data);
+            case 0x5:
+                return parseBytes(offset, low, out, PlistObject::Kind::String);
+            case 0x6:
+                return parseUtf16(offset, low, out);
             case 0x8:
                 if (!need(offset + 1, low + 1, 1, "uid")) return false;
                 out.kind = PlistObject::Kind::Other;
                 return true;
-            case 0xA: return parseArray(offset, low, out, depth);
-            case 0xD: return parseDict(offset, low, out, depth);
-            default: return fail("unknown object marker", offset);
+            case 0xA:
+                return parseArray(offset, low, out, depth);
+            case 0xD:
+                return parseDict(offset, low, out, depth);
+            default:
+                return fail("unknown object marker", offset);
         }
     }
 
@@ -623,7 +637,8 @@ private:
         if (depth >= PropertyList::MAX_DEPTH) return fail("containers nested too deeply", offset);
         uint64_t count = 0, start = 0;
         if (!readCount(offset, low, count, start)) return false;
-        if (count > std::numeric_limits<uint64_t>::max() / 2 || !need(start, count * 2, _refSize, "dictionary")) {
+        if (count > std::numeric_limits<uint64_t>::max() / 2 ||
+            !need(start, count * 2, _refSize, "dictionary")) {
             return fail("truncated dictionary", offset);
         }
         out.kind = PlistObject::Kind::Dictionary;
@@ -636,7 +651,8 @@ private:
             if (!parseObject(readBE(_data + keyAt, _refSize), keyAt, key, depth + 1)) return false;
             if (key.kind != PlistObject::Kind::String) return fail("dictionary key is not a string", offset);
             out.keys[i] = std::move(key.text);
-            if (!parseObject(readBE(_data + valueAt, _refSize), valueAt, out.array[i], depth + 1)) return false;
+            if (!parseObject(readBE(_data + valueAt, _refSize), valueAt, out.array[i], depth + 1))
+                return false;
         }
         return true;
     }
@@ -658,10 +674,18 @@ private:
 void appendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
 }
@@ -680,7 +704,8 @@ std::string encodeBase64(const std::string& bytes) {
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
         out += table[(v >> 18) & 63];
         out += table[(v >> 12) & 63];
         out += table[(v >> 6) & 63];

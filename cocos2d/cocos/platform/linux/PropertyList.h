@@ -31,7 +31,8 @@ class PropertyList {
 public:
     // Parses either form, chosen by the leading bytes. On failure returns false with a message naming
     // what was wrong and where (byte offset).
-    static bool parse(const unsigned char* bytes, size_t size, PlistObject& root, std::string* error = nullptr);
+    static bool parse(const unsigned char* bytes, size_t size, PlistObject& root,
+                      std::string* error = nullptr);
 
     // The XML form of the object, dictionary keys sorted.
     static std::string toXml(const PlistObject& root);

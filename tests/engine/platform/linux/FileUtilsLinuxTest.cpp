@@ -32,7 +32,7 @@ TEST_F(FileUtilsTest, BinaryPlistAndItsXmlTwinGiveTheSameMap) {
     EXPECT_EQ(xml.at("negative").asInt(), -7);
     EXPECT_EQ(xml.at("half").getType(), Value::Type::DOUBLE);  // every real reads back as double
     EXPECT_EQ(xml.at("half").asDouble(), 0.5);
-    EXPECT_TRUE(xml.at("created").isNull());                    // dates and data have no value
+    EXPECT_TRUE(xml.at("created").isNull());  // dates and data have no value
     EXPECT_TRUE(xml.at("blob").isNull());
     EXPECT_EQ(xml.at("list").asValueVector().size(), 6u);
 }
@@ -96,7 +96,8 @@ TEST_F(FileUtilsTest, WritingValuesAPropertyListCannotHoldFails) {
     EXPECT_FALSE(files->writeValueVectorToFile(ValueVector{Value(1), Value()}, path));
     EXPECT_FALSE(files->writeValueVectorToFile(ValueVector{Value(intKeys)}, path));
     EXPECT_FALSE(files->isFileExist(path));
-    EXPECT_FALSE(files->writeValueVectorToFile(ValueVector{Value(1)}, writable.path() + "missing/folder/v.plist"));
+    EXPECT_FALSE(
+        files->writeValueVectorToFile(ValueVector{Value(1)}, writable.path() + "missing/folder/v.plist"));
 
     ASSERT_TRUE(files->writeValueVectorToFile(ValueVector{Value(1), Value("a")}, path));
     const ValueVector back = files->getValueVectorFromFile(path);

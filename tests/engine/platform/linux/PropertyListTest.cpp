@@ -13,7 +13,9 @@ bool parse(const std::string& text, PlistObject& root, std::string* error = null
     return PropertyList::parse(reinterpret_cast<const unsigned char*>(text.data()), text.size(), root, error);
 }
 
-std::string xml(const std::string& body) { return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>"; }
+std::string xml(const std::string& body) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>";
+}
 
 // A binary property list of the given objects (each already encoded), the last one the top, with
 // one-byte offsets and references.
@@ -128,17 +130,17 @@ TEST(PropertyListBinary, ReadsScalarsStringsAndContainers) {
     const std::string utf16 = std::string("\x62", 1) + std::string("\x00\xE9\x26\x03", 4);  // "é☃"
     const std::string text = binary(
         {
-            "\x10\x05",                                      // 0: integer 5
+            "\x10\x05",                                              // 0: integer 5
             std::string("\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 9),  // 1: integer -2
             std::string("\x23\x3F\xE0\x00\x00\x00\x00\x00\x00", 9),  // 2: real 0.5
-            std::string("\x22\x3F\xC0\x00\x00", 5),          // 3: float real 1.5
-            "\x09",                                          // 4: true
-            "\x53key",                                       // 5: "key"
-            utf16,                                           // 6: "é☃"
+            std::string("\x22\x3F\xC0\x00\x00", 5),                  // 3: float real 1.5
+            "\x09",                                                  // 4: true
+            "\x53key",                                               // 5: "key"
+            utf16,                                                   // 6: "é☃"
             std::string("\x14\x00\x00\x00\x00\x00\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 17),  // 7
-            std::string("\xA2\x00\x01", 3),                 // 8: [5, -2]
-            "\xD1\x05\x08",                                  // 9: {key: [5, -2]}
-            "\xA6\x09\x02\x03\x04\x06\x07",                  // 10: top
+            std::string("\xA2\x00\x01", 3),  // 8: [5, -2]
+            "\xD1\x05\x08",                  // 9: {key: [5, -2]}
+            "\xA6\x09\x02\x03\x04\x06\x07",  // 10: top
         },
         10);
     PlistObject root;
@@ -180,7 +182,9 @@ TEST(PropertyListBinary, CorruptFilesFailWithoutReadingOutside) {
         {"dictionary key not a string", binary({"\x10\x01", std::string("\xD1\x00\x00", 3)}, 1)},
         {"array containing itself", binary({std::string("\xA1\x00", 2)}, 0)},
         {"unknown marker", binary({"\x70"}, 0)},
-        {"integer wider than 64 bits", binary({std::string("\x14\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 17)}, 0)},
+        {"integer wider than 64 bits",
+         binary({std::string("\x14\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 17)},
+                0)},
     };
     for (const auto& c : cases) {
         PlistObject root;
