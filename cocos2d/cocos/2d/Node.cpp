@@ -10,6 +10,7 @@
 #include "2d/Component.h"
 #include "2d/ComponentContainer.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "base/Macros.h"
 
 NS_CC_BEGIN
@@ -22,30 +23,26 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
 // --- Seams to services that live elsewhere in the engine ---
-// The event dispatcher keeps touch and keyboard listeners per node; until one is installed the
-// director hands out none and the node has no listeners to look after.
+// The event dispatcher keeps touch and keyboard listeners per node. A director without a dispatcher
+// hands out none, and then the node has no listeners to look after.
 void retainDispatcher(EventDispatcher* dispatcher) {
-    CC_UNUSED_PARAM(dispatcher);
+    CC_SAFE_RETAIN(dispatcher);
 }
 void releaseDispatcher(EventDispatcher* dispatcher) {
-    CC_UNUSED_PARAM(dispatcher);
+    CC_SAFE_RELEASE(dispatcher);
 }
 void pauseListeners(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->pauseEventListenersForTarget(node, false);
 }
 void resumeListeners(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->resumeEventListenersForTarget(node, false);
 }
 void removeListeners(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->removeEventListenersForTarget(node, false);
 }
 // Touch priorities follow paint order, so the dispatcher hears of every order change.
 void markListenersDirty(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->setDirtyForNode(node);
 }
 
 // Shader state of drawable nodes, shared through the program-state cache.

@@ -195,3 +195,22 @@ TEST_F(GLProgramCacheTest, LightMacrosCarryTheConfiguredCounts) {
               "\n#define MAX_DIRECTIONAL_LIGHT_NUM 1 \n\n#define MAX_POINT_LIGHT_NUM 1 \n\n#define "
               "MAX_SPOT_LIGHT_NUM 1 \n");
 }
+
+TEST_F(GLProgramCacheTest, LitProgramsAreRebuiltInPlace) {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* lit = cache->getGLProgram(GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE);
+    ASSERT_NE(lit, nullptr);
+    const GLuint before = lit->getProgram();
+    GLProgram* unlit = cache->getGLProgram(GLProgram::SHADER_3D_POSITION_TEXTURE);
+    const GLuint unlitBefore = unlit->getProgram();
+
+    cache->reloadDefaultGLProgramsRelativeToLights();
+
+    EXPECT_EQ(cache->getGLProgram(GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE), lit);
+    EXPECT_NE(lit->getProgram(), before);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(lit->getProgram(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_NE(lit->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX), -1);
+    EXPECT_EQ(unlit->getProgram(), unlitBefore);
+}
