@@ -12,6 +12,8 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Macros.h"
+#include "base/Touch.h"
+#include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
 
@@ -47,22 +49,19 @@ void markListenersDirty(EventDispatcher* dispatcher, Node* node) {
 
 // Shader state of drawable nodes, shared through the program-state cache.
 void retainProgramState(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
+    CC_SAFE_RETAIN(state);
 }
 void releaseProgramState(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
+    CC_SAFE_RELEASE(state);
 }
 void bindProgramState(GLProgramState* state, Node* node) {
-    CC_UNUSED_PARAM(state);
-    CC_UNUSED_PARAM(node);
+    state->setNodeBinding(node);
 }
 GLProgram* programOf(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
-    return nullptr;
+    return state->getGLProgram();
 }
 GLProgramState* programStateFor(GLProgram* program) {
-    CC_UNUSED_PARAM(program);
-    return nullptr;
+    return GLProgramState::getOrCreateWithGLProgram(program);
 }
 
 // The flag of the camera whose pass is running; 0 while no camera is visiting.
@@ -908,6 +907,10 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     Vec3 ret;
     getWorldToNodeTransform().transformVector(worldPoint.x, worldPoint.y, 0.0f, 1.0f, &ret);
     return Vec2(ret.x, ret.y);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {

@@ -7,6 +7,7 @@
 #include "2d/Component.h"
 #include "2d/ProtectedNode.h"
 #include "EngineFixture.h"
+#include "base/Touch.h"
 
 using namespace cocos2d;
 using cocos2d_test::EngineFixture;
@@ -371,6 +372,17 @@ INSTANTIATE_TEST_SUITE_P(Nodes, SpaceTest,
                                            SpaceCase{"BottomLeftAnchor", Vec2(0, 0), 1.0f, false,
                                                      Vec2(10, 20), Vec2(210, 120), Rect(200, 100, 100, 50)}),
                          [](const ::testing::TestParamInfo<SpaceCase>& info) { return info.param.name; });
+
+TEST_F(NodeTest, TouchConvertsFromItsGLLocation) {
+    Node* node = Node::create();
+    Touch touch;
+    touch.setTouchInfo(0, 10, 20);
+    Vec2 gl = touch.getLocation();
+    node->setPosition(gl.x - 5, gl.y - 5);
+    Vec2 local = node->convertTouchToNodeSpace(&touch);
+    EXPECT_FLOAT_EQ(local.x, 5.0f);
+    EXPECT_FLOAT_EQ(local.y, 5.0f);
+}
 
 TEST_F(NodeTest, NestedConversionsGoThroughEveryAncestor) {
     Node* root = Node::create();
