@@ -86,9 +86,9 @@ TEST_F(CDSoundEngineTest, IdEightyIntoSixtyFourSlotsGrowsToNinetySix) {
 TEST_F(CDSoundEngineTest, UndecodableFileFailsItsSlotAndPlaysNothing) {
     cctest::WavSpec spec = cctest::loudWav();
     spec.bitsPerSample = 24;
-    const std::string file = folder.write("bad.wav", cctest::makeWav(spec));
+    const std::string file = cctest::writeFile(folder, "bad.wav", cctest::makeWav(spec));
     EXPECT_FALSE(engine->loadBuffer(2, file));
-    EXPECT_FALSE(engine->loadBuffer(4, folder.path() + "/missing.wav"));
+    EXPECT_FALSE(engine->loadBuffer(4, folder.path() + "missing.wav"));
     EXPECT_FALSE(engine->validateBufferId(2));
     EXPECT_EQ(engine->playSound(2, 0, 1.0f, 0.0f, 1.0f, false), CD_MUTE);
 }
@@ -221,10 +221,10 @@ public:
 
 TEST_F(CDSoundEngineTest, BackgroundLoadFillsEveryBufferThenAnnouncesItOnTheMainThread) {
     auto* observer = new LoadObserver();
-    cocos2d::__NotificationCenter::getInstance()->addObserver(observer, CC_CALLFUNCO_SELECTOR(LoadObserver::loaded),
-                                                              kCDN_AsynchLoadComplete, nullptr);
-    const std::string good = folder.write("good.wav", cctest::makeWav(cctest::loudWav()));
-    engine->loadBuffersAsynchronously({{good, 5}, {folder.path() + "/missing.wav", 6}, {good, 70}});
+    cocos2d::__NotificationCenter::getInstance()->addObserver(
+        observer, CC_CALLFUNCO_SELECTOR(LoadObserver::loaded), kCDN_AsynchLoadComplete, nullptr);
+    const std::string good = cctest::writeFile(folder, "good.wav", cctest::makeWav(cctest::loudWav()));
+    engine->loadBuffersAsynchronously({{good, 5}, {folder.path() + "missing.wav", 6}, {good, 70}});
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
     for (int frame = 0; frame < 5000 && observer->notifications == 0; ++frame) {
         scheduler->update(1.0f / 60.0f);
