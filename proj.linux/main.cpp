@@ -24,6 +24,8 @@
 
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 #include "base/Touch.h"
 #include "platform/Application.h"
@@ -41,18 +43,9 @@ constexpr float kDesignWidth = 480;
 constexpr float kDesignHeight = 320;
 constexpr unsigned int kScreenshotEveryFrames = 60;
 
-const char* phaseName(GLView::TouchPhase phase) {
-    switch (phase) {
-        case GLView::TouchPhase::BEGAN:
-            return "began";
-        case GLView::TouchPhase::MOVED:
-            return "moved";
-        case GLView::TouchPhase::ENDED:
-            return "ended";
-        case GLView::TouchPhase::CANCELLED:
-            return "cancelled";
-    }
-    return "?";
+void logTouch(const char* phase, Touch* touch) {
+    const Vec2 location = touch->getLocation();
+    log("touch %s: finger %d at (%.1f, %.1f)", phase, touch->getID(), location.x, location.y);
 }
 
 // The stage until the game's own start-up takes over: an empty scene that tells which touches reach it.
@@ -68,20 +61,18 @@ public:
         return nullptr;
     }
 
-    void onEnter() override {
-        Scene::onEnter();
-        GLView::setTouchReportHook([](GLView::TouchPhase phase, const std::vector<Touch*>& touches) {
-            for (Touch* touch : touches) {
-                const Vec2 location = touch->getLocation();
-                log("touch %s: finger %d at (%.1f, %.1f)", phaseName(phase), touch->getId(), location.x,
-                    location.y);
-            }
-        });
-    }
-
-    void onExit() override {
-        GLView::setTouchReportHook(nullptr);
-        Scene::onExit();
+    bool init() override {
+        if (!Scene::init()) return false;
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [](Touch* touch, Event*) {
+            logTouch("began", touch);
+            return true;
+        };
+        listener->onTouchMoved = [](Touch* touch, Event*) { logTouch("moved", touch); };
+        listener->onTouchEnded = [](Touch* touch, Event*) { logTouch("ended", touch); };
+        listener->onTouchCancelled = [](Touch* touch, Event*) { logTouch("cancelled", touch); };
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+        return true;
     }
 };
 

@@ -27,6 +27,9 @@ public:
     static Camera* getDefaultCamera();
     // The camera whose pass is running; nullptr outside a pass.
     static const Camera* getVisitingCamera() { return _visitingCamera; }
+    // Set by the scene for each of its passes, and by the event dispatcher while it offers a touch to
+    // the listeners seen through each camera.
+    static void setVisitingCamera(Camera* camera) { _visitingCamera = camera; }
     static const experimental::Viewport& getDefaultViewport() { return _defaultViewport; }
     static void setDefaultViewport(const experimental::Viewport& viewport) { _defaultViewport = viewport; }
     // Hit test of a window point (GL coordinates) against a rectangle in a node's space; q receives

@@ -12,7 +12,10 @@
 #include "2d/ComponentContainer.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "base/Macros.h"
+#include "base/Touch.h"
+#include "renderer/GLProgramState.h"
 
 NS_CC_BEGIN
 
@@ -24,50 +27,43 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
 // --- Seams to services that live elsewhere in the engine ---
-// The event dispatcher keeps touch and keyboard listeners per node; until one is installed the
-// director hands out none and the node has no listeners to look after.
+// The event dispatcher keeps touch and keyboard listeners per node. A director without a dispatcher
+// hands out none, and then the node has no listeners to look after.
 void retainDispatcher(EventDispatcher* dispatcher) {
-    CC_UNUSED_PARAM(dispatcher);
+    CC_SAFE_RETAIN(dispatcher);
 }
 void releaseDispatcher(EventDispatcher* dispatcher) {
-    CC_UNUSED_PARAM(dispatcher);
+    CC_SAFE_RELEASE(dispatcher);
 }
 void pauseListeners(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->pauseEventListenersForTarget(node, false);
 }
 void resumeListeners(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->resumeEventListenersForTarget(node, false);
 }
 void removeListeners(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->removeEventListenersForTarget(node, false);
 }
 // Touch priorities follow paint order, so the dispatcher hears of every order change.
 void markListenersDirty(EventDispatcher* dispatcher, Node* node) {
-    CC_UNUSED_PARAM(dispatcher);
-    CC_UNUSED_PARAM(node);
+    if (dispatcher) dispatcher->setDirtyForNode(node);
 }
 
 // Shader state of drawable nodes, shared through the program-state cache.
 void retainProgramState(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
+    CC_SAFE_RETAIN(state);
 }
 void releaseProgramState(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
+    CC_SAFE_RELEASE(state);
 }
 void bindProgramState(GLProgramState* state, Node* node) {
-    CC_UNUSED_PARAM(state);
-    CC_UNUSED_PARAM(node);
+    state->setNodeBinding(node);
 }
 GLProgram* programOf(GLProgramState* state) {
-    CC_UNUSED_PARAM(state);
-    return nullptr;
+    return state->getGLProgram();
 }
 GLProgramState* programStateFor(GLProgram* program) {
-    CC_UNUSED_PARAM(program);
-    return nullptr;
+    return GLProgramState::getOrCreateWithGLProgram(program);
 }
 
 // The flag of the camera whose pass is running; 0 while no camera is visiting.
@@ -913,6 +909,10 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     Vec3 ret;
     getWorldToNodeTransform().transformVector(worldPoint.x, worldPoint.y, 0.0f, 1.0f, &ret);
     return Vec2(ret.x, ret.y);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {

@@ -23,6 +23,7 @@ class GLProgram;
 class GLProgramState;
 class Renderer;
 class Scene;
+class Touch;
 
 // The element of the scene graph. A node owns its children (retained), knows its parent (not
 // retained), carries a transform, a colour and opacity that can cascade down the tree, and is the
@@ -237,6 +238,8 @@ public:
 
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // The touch's location in GL coordinates, in this node's space.
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
     void setAdditionalTransform(Mat4* additionalTransform);
     void setAdditionalTransform(const Mat4& additionalTransform);
     // Refreshes the model-view transform when this node or an ancestor moved or resized; returns

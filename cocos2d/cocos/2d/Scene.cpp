@@ -5,6 +5,8 @@
 
 #include "2d/Camera.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/StringUtils.h"
 #include "renderer/Renderer.h"
 
@@ -36,13 +38,16 @@ Scene::Scene() {
     _defaultCamera = Camera::create();
     addChild(_defaultCamera);
 
-    _projectionListenerId = Director::addCustomEventHook(Director::EVENT_PROJECTION_CHANGED,
-                                                         [this] { onProjectionChanged(nullptr); });
+    _event = _director->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+    CC_SAFE_RETAIN(_event);
     Camera::_visitingCamera = nullptr;
 }
 
 Scene::~Scene() {
-    Director::removeCustomEventHook(_projectionListenerId);
+    // The node holds the dispatcher it was made with; the director may be gone by now.
+    if (_eventDispatcher && _event) _eventDispatcher->removeEventListener(_event);
+    CC_SAFE_RELEASE(_event);
 }
 
 bool Scene::init() {

@@ -9,6 +9,7 @@ NS_CC_BEGIN
 
 class Camera;
 class EventCustom;
+class EventListenerCustom;
 class Renderer;
 
 // The root of a node tree that the director runs. It keeps the cameras found in its tree and draws
@@ -42,9 +43,7 @@ protected:
     std::vector<Camera*> _cameras;
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
-    // EVENT-DISPATCHER HOOK: becomes the retained EventListenerCustom for
-    // "director_projection_changed"; until then the id of the director's interim listener.
-    int _projectionListenerId = 0;
+    EventListenerCustom* _event = nullptr;
 
     friend class Camera;
 };

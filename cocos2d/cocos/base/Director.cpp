@@ -10,6 +10,8 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "base/PoolManager.h"
@@ -33,18 +35,6 @@ Director* s_sharedDirector = nullptr;
 
 // Scene capacity reserved up front: deeper stacks are rare.
 constexpr ssize_t kSceneStackCapacity = 15;
-
-struct CustomEventHook {
-    int id;
-    std::string eventName;
-    std::function<void()> callback;
-};
-// Never destroyed: scenes released by static destructors at exit still remove their listeners.
-std::vector<CustomEventHook>& customEventHooks() {
-    static auto* hooks = new std::vector<CustomEventHook>();
-    return *hooks;
-}
-int s_nextCustomEventHookId = 1;
 
 bool systemClock(struct timeval* now) {
     return gettimeofday(now, nullptr) == 0;
@@ -101,7 +91,19 @@ bool Director::init() {
     // Actions step before every other per-frame callback.
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
 
-    // EVENT-DISPATCHER HOOK: the event dispatcher and the six reusable custom events are made here.
+    _eventDispatcher = new (std::nothrow) EventDispatcher();
+    // Made once and dispatched again every time.
+    _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
+    _eventAfterDraw->setUserData(this);
+    _eventAfterVisit = new (std::nothrow) EventCustom(EVENT_AFTER_VISIT);
+    _eventAfterVisit->setUserData(this);
+    _eventBeforeUpdate = new (std::nothrow) EventCustom(EVENT_BEFORE_UPDATE);
+    _eventBeforeUpdate->setUserData(this);
+    _eventAfterUpdate = new (std::nothrow) EventCustom(EVENT_AFTER_UPDATE);
+    _eventAfterUpdate->setUserData(this);
+    _eventProjectionChanged = new (std::nothrow) EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventProjectionChanged->setUserData(this);
+    _eventResetDirector = new (std::nothrow) EventCustom(EVENT_RESET);
 
     initTextureCache();
     initMatrixStack();
@@ -118,39 +120,19 @@ Director::~Director() {
     CC_SAFE_RELEASE_NULL(_scheduler);
     CC_SAFE_RELEASE_NULL(_actionManager);
     CC_SAFE_RELEASE_NULL(_defaultFBO);
+    for (EventCustom** event : {&_eventBeforeUpdate, &_eventAfterUpdate, &_eventAfterDraw, &_eventAfterVisit,
+                                &_eventProjectionChanged, &_eventResetDirector}) {
+        CC_SAFE_RELEASE_NULL(*event);
+    }
     delete _renderer;
     _renderer = nullptr;
     setLogConsole(nullptr);
     CC_SAFE_RELEASE_NULL(_console);
+    CC_SAFE_RELEASE_NULL(_eventDispatcher);
     delete _lastUpdate;
     _lastUpdate = nullptr;
     Configuration::destroyInstance();
     if (s_sharedDirector == this) s_sharedDirector = nullptr;
-}
-
-int Director::addCustomEventHook(const std::string& eventName, std::function<void()> callback) {
-    const int id = s_nextCustomEventHookId++;
-    customEventHooks().push_back({id, eventName, std::move(callback)});
-    return id;
-}
-
-void Director::removeCustomEventHook(int id) {
-    auto& hooks = customEventHooks();
-    auto found =
-        std::find_if(hooks.begin(), hooks.end(), [id](const CustomEventHook& hook) { return hook.id == id; });
-    if (found != hooks.end()) hooks.erase(found);
-}
-
-void Director::dispatchCustomEvent(const char* eventName) {
-    // EVENT-DISPATCHER HOOK: becomes _eventDispatcher->dispatchEvent with the event of that name.
-    // Listeners may come and go while one runs: walk a copy, and skip those removed meanwhile.
-    const std::vector<CustomEventHook> hooks = customEventHooks();
-    for (const CustomEventHook& hook : hooks) {
-        if (hook.eventName != eventName) continue;
-        const bool stillThere = std::any_of(customEventHooks().begin(), customEventHooks().end(),
-                                            [&hook](const CustomEventHook& h) { return h.id == hook.id; });
-        if (stillThere && hook.callback) hook.callback();
-    }
 }
 
 void Director::setClock(Clock clock) {
@@ -211,7 +193,7 @@ void Director::setOpenGLView(GLView* openGLView) {
     _isStatusLabelUpdated = true;
     setGLDefaultValues();
     _renderer->initGLView();
-    // EVENT-DISPATCHER HOOK: the event dispatcher is enabled here.
+    _eventDispatcher->setEnabled(true);
 
     CC_SAFE_RELEASE(_defaultFBO);
     _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
@@ -271,7 +253,7 @@ void Director::setProjection(Projection projection) {
     }
     _projection = projection;
     GL::setProjectionMatrixDirty();
-    dispatchCustomEvent(EVENT_PROJECTION_CHANGED);
+    _eventDispatcher->dispatchEvent(_eventProjectionChanged);
 }
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) {
@@ -447,9 +429,9 @@ void Director::drawScene() {
     if (_openGLView) _openGLView->pollEvents();
 
     if (!_paused) {
-        dispatchCustomEvent(EVENT_BEFORE_UPDATE);
+        _eventDispatcher->dispatchEvent(_eventBeforeUpdate);
         _scheduler->update(_deltaTime);
-        dispatchCustomEvent(EVENT_AFTER_UPDATE);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
     }
 
     _renderer->clear();
@@ -463,12 +445,12 @@ void Director::drawScene() {
         _renderer->clearDrawStats();
         // A running scene needs a GL view to be drawn into.
         if (_openGLView) _openGLView->renderScene(_runningScene, _renderer);
-        dispatchCustomEvent(EVENT_AFTER_VISIT);
+        _eventDispatcher->dispatchEvent(_eventAfterVisit);
     }
     if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
     if (_displayStats) showStats();
     _renderer->render();
-    dispatchCustomEvent(EVENT_AFTER_DRAW);
+    _eventDispatcher->dispatchEvent(_eventAfterDraw);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
     _totalFrames++;
@@ -526,12 +508,11 @@ void Director::reset() {
     _runningScene = nullptr;
     _nextScene = nullptr;
 
-    dispatchCustomEvent(EVENT_RESET);
+    _eventDispatcher->dispatchEvent(_eventResetDirector);
 
     // Also drops the action manager's per-frame update.
     _scheduler->unscheduleAll();
-    // EVENT-DISPATCHER HOOK: becomes _eventDispatcher->removeAllEventListeners().
-    customEventHooks().clear();
+    _eventDispatcher->removeAllEventListeners();
 
     _scenesStack.clear();
     stopAnimation();

@@ -20,6 +20,7 @@ NS_CC_BEGIN
 
 class ActionManager;
 class Console;
+class EventCustom;
 class EventDispatcher;
 class GLView;
 class Node;
@@ -64,14 +65,6 @@ public:
     virtual void stopAnimation() = 0;
     virtual void startAnimation() = 0;
     virtual void mainLoop() = 0;
-
-    // EVENT-DISPATCHER HOOK: the custom events above belong to the event dispatcher (EventCustom with
-    // the director as user data). Until it exists they reach these interim listeners instead, by name,
-    // in the order of registration. Returns an id for removal, never 0 and never given twice. The
-    // listeners are the process's, not one director's: a scene that outlives a purged director can
-    // still remove its own.
-    static int addCustomEventHook(const std::string& eventName, std::function<void()> callback);
-    static void removeCustomEventHook(int id);
 
     // Replaces the wall clock (tests and headless runs step time themselves); an empty one restores
     // the system clock.
@@ -154,7 +147,6 @@ protected:
     // Picks the stack of a type, nullptr for a value outside the three.
     std::stack<Mat4>* stackFor(MATRIX_STACK_TYPE type);
     bool readClock(struct timeval* now) const;
-    void dispatchCustomEvent(const char* eventName);
 
     bool _purgeDirectorInNextLoop = false;
     bool _restartDirectorInNextLoop = false;
@@ -164,6 +156,12 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventBeforeUpdate = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
+    EventCustom* _eventResetDirector = nullptr;
     float _deltaTime = 0.0f;
     GLView* _openGLView = nullptr;
     float _animationInterval = 1.0f / 60;

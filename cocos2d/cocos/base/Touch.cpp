@@ -4,6 +4,27 @@
 
 NS_CC_BEGIN
 
+namespace {
+
+// View coordinates have their origin at the top left, GL coordinates at the bottom left of the window.
+Vec2 toGL(const Vec2& point) {
+    return Vec2(point.x, Director::getInstance()->getWinSize().height - point.y);
+}
+
+}  // namespace
+
+Vec2 Touch::getLocation() const {
+    return toGL(_point);
+}
+
+Vec2 Touch::getPreviousLocation() const {
+    return toGL(_prevPoint);
+}
+
+Vec2 Touch::getStartLocation() const {
+    return toGL(_startPoint);
+}
+
 void Touch::setTouchInfo(int id, float x, float y) {
     setTouchInfo(id, x, y, 0.0f, 0.0f);
 }
@@ -19,22 +40,6 @@ void Touch::setTouchInfo(int id, float x, float y, float force, float maxForce) 
     _startPoint = _point;
     _startPointCaptured = true;
     _prevPoint = _point;
-}
-
-Vec2 Touch::getLocation() const {
-    return Director::getInstance()->convertToGL(_point);
-}
-
-Vec2 Touch::getPreviousLocation() const {
-    return Director::getInstance()->convertToGL(_prevPoint);
-}
-
-Vec2 Touch::getStartLocation() const {
-    return Director::getInstance()->convertToGL(_startPoint);
-}
-
-Vec2 Touch::getDelta() const {
-    return getLocation() - getPreviousLocation();
 }
 
 NS_CC_END

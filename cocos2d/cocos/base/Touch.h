@@ -2,32 +2,33 @@
 
 #include "base/Ref.h"
 #include "math/Vec2.h"
+#include "platform/PlatformMacros.h"
 
 NS_CC_BEGIN
 
-// One finger, from the report that put it down to the one that lifted it. Points are view
-// coordinates in design units (origin top left, y down); getLocation and getPreviousLocation give
-// GL coordinates (origin bottom left).
+// One finger, from its began report until its ended or cancelled report has been dispatched. The GL view
+// owns it and refreshes it on every report. Points are kept in view coordinates of the design resolution
+// (origin top left, y downwards); the location getters convert them to GL coordinates (origin bottom left).
 class Touch : public Ref {
 public:
-    // Fingers the GL view tracks at once; an event reserves room for exactly that many.
-    static constexpr int MAX_TOUCHES = 15;
+    // How a layer receives touches: all fingers of a report at once, or one finger at a time.
+    enum class DispatchMode { ALL_AT_ONCE = 0, ONE_BY_ONE = 1 };
 
     Touch() = default;
 
-    // The first report of a finger also becomes its start point, with previous = current.
-    void setTouchInfo(int id, float x, float y);
-    void setTouchInfo(int id, float x, float y, float force, float maxForce);
-
-    int getId() const { return _id; }
-    Vec2 getLocationInView() const { return _point; }
-    Vec2 getPreviousLocationInView() const { return _prevPoint; }
-    Vec2 getStartLocationInView() const { return _startPoint; }
     Vec2 getLocation() const;
     Vec2 getPreviousLocation() const;
     Vec2 getStartLocation() const;
-    // Current minus previous location, in GL coordinates.
-    Vec2 getDelta() const;
+    Vec2 getLocationInView() const { return _point; }
+    Vec2 getPreviousLocationInView() const { return _prevPoint; }
+    Vec2 getStartLocationInView() const { return _startPoint; }
+
+    // The first report of a finger also captures the start point and makes previous equal to current.
+    void setTouchInfo(int id, float x, float y);
+    void setTouchInfo(int id, float x, float y, float force, float maxForce);
+
+    // The slot the GL view gave this finger, 0 to 14.
+    int getID() const { return _id; }
     float getCurrentForce() const { return _curForce; }
     float getMaxForce() const { return _maxForce; }
 

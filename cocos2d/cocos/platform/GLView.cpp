@@ -9,6 +9,7 @@
 #include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "base/Touch.h"
 
 NS_CC_BEGIN
@@ -16,13 +17,12 @@ NS_CC_BEGIN
 namespace {
 
 // Touch intake is shared by every GL view: one finger, one slot, from began to ended.
-Touch* s_touches[Touch::MAX_TOUCHES] = {};
+Touch* s_touches[EventTouch::MAX_TOUCHES] = {};
 uint32_t s_indexBitsUsed = 0;
 std::map<intptr_t, int> s_touchIdReorderMap;
-GLView::TouchReportHook s_touchReportHook;
 
 int takeUnusedIndex() {
-    for (int i = 0; i < Touch::MAX_TOUCHES; ++i) {
+    for (int i = 0; i < EventTouch::MAX_TOUCHES; ++i) {
         const uint32_t bit = 1u << i;
         if ((s_indexBitsUsed & bit) != 0) continue;
         s_indexBitsUsed |= bit;
@@ -32,23 +32,20 @@ int takeUnusedIndex() {
 }
 
 void releaseIndex(int index) {
-    if (index < 0 || index >= Touch::MAX_TOUCHES) return;
+    if (index < 0 || index >= EventTouch::MAX_TOUCHES) return;
     s_indexBitsUsed &= ~(1u << index);
 }
 
-void dispatchTouchReport(GLView::TouchPhase phase, const std::vector<Touch*>& touches) {
-    // EVENT-DISPATCHER HOOK: becomes an EventTouch with this phase and these touches, dispatched
-    // through Director::getInstance()->getEventDispatcher().
-    if (s_touchReportHook) s_touchReportHook(phase, touches);
+void dispatchTouchReport(EventTouch::EventCode eventCode, const std::vector<Touch*>& touches) {
+    EventTouch event;
+    event.setEventCode(eventCode);
+    event.setTouches(touches);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 }  // namespace
 
 GLContextAttrs GLView::_glContextAttrs = {5, 6, 5, 0, 16, 0};
-
-void GLView::setTouchReportHook(TouchReportHook hook) {
-    s_touchReportHook = std::move(hook);
-}
 
 void GLView::setGLContextAttrs(GLContextAttrs& glContextAttrs) {
     _glContextAttrs = glContextAttrs;
@@ -160,7 +157,7 @@ Vec2 GLView::toDesign(float x, float y) const {
 
 void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
     std::vector<Touch*> touches;
-    touches.reserve(Touch::MAX_TOUCHES);
+    touches.reserve(EventTouch::MAX_TOUCHES);
     for (int i = 0; i < num; ++i) {
         if (s_touchIdReorderMap.count(ids[i]) != 0) continue;
         // A finger beyond the slots is ignored for its whole life: its id never enters the map.
@@ -178,7 +175,7 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
         touches.push_back(touch);
     }
     if (touches.empty()) return;
-    dispatchTouchReport(TouchPhase::BEGAN, touches);
+    dispatchTouchReport(EventTouch::EventCode::BEGAN, touches);
 }
 
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
@@ -187,7 +184,7 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) 
 
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[], float fs[], float ms[]) {
     std::vector<Touch*> touches;
-    touches.reserve(Touch::MAX_TOUCHES);
+    touches.reserve(EventTouch::MAX_TOUCHES);
     for (int i = 0; i < num; ++i) {
         const float force = fs ? fs[i] : 0.0f;
         const float maxForce = ms ? ms[i] : 0.0f;
@@ -200,20 +197,21 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[], 
         touches.push_back(touch);
     }
     if (touches.empty()) return;
-    dispatchTouchReport(TouchPhase::MOVED, touches);
+    dispatchTouchReport(EventTouch::EventCode::MOVED, touches);
 }
 
 void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
-    handleTouchesOfEndOrCancel(TouchPhase::ENDED, num, ids, xs, ys);
+    handleTouchesOfEndOrCancel(EventTouch::EventCode::ENDED, num, ids, xs, ys);
 }
 
 void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]) {
-    handleTouchesOfEndOrCancel(TouchPhase::CANCELLED, num, ids, xs, ys);
+    handleTouchesOfEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
 }
 
-void GLView::handleTouchesOfEndOrCancel(TouchPhase phase, int num, intptr_t ids[], float xs[], float ys[]) {
+void GLView::handleTouchesOfEndOrCancel(EventTouch::EventCode eventCode, int num, intptr_t ids[], float xs[],
+                                        float ys[]) {
     std::vector<Touch*> touches;
-    touches.reserve(Touch::MAX_TOUCHES);
+    touches.reserve(EventTouch::MAX_TOUCHES);
     for (int i = 0; i < num; ++i) {
         auto found = s_touchIdReorderMap.find(ids[i]);
         if (found == s_touchIdReorderMap.end()) continue;
@@ -228,7 +226,7 @@ void GLView::handleTouchesOfEndOrCancel(TouchPhase phase, int num, intptr_t ids[
         s_touchIdReorderMap.erase(found);
     }
     if (touches.empty()) return;
-    dispatchTouchReport(phase, touches);
+    dispatchTouchReport(eventCode, touches);
     // The slot table's reference; a listener that retained a touch keeps it.
     for (Touch* touch : touches) touch->release();
 }

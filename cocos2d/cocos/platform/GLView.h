@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/EventTouch.h"
 #include "base/Ref.h"
 #include "math/Rect.h"
 #include "math/Size.h"
@@ -39,16 +39,9 @@ enum class ResolutionPolicy : int {
 // The engine's window onto the screen: frame size in pixels, design resolution in design units, the
 // policy between them, and the entry of touch input. The native view hands it raw touches in frame
 // pixels (origin top left); it keeps one Touch per finger in one of 15 slots and reports them in
-// design units.
+// design units through the director's event dispatcher.
 class GLView : public Ref {
 public:
-    // Phases of a touch report, in the order of the event codes of touch events.
-    enum class TouchPhase { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3 };
-    // EVENT-DISPATCHER HOOK: touch reports belong to the Director's event dispatcher as EventTouch;
-    // until the dispatcher exists, each report goes to this function instead (none by default).
-    using TouchReportHook = std::function<void(TouchPhase, const std::vector<Touch*>&)>;
-    static void setTouchReportHook(TouchReportHook hook);
-
     static void setGLContextAttrs(GLContextAttrs& glContextAttrs);
     static GLContextAttrs getGLContextAttrs();
 
@@ -106,7 +99,8 @@ public:
 
 protected:
     void updateDesignResolutionSize();
-    void handleTouchesOfEndOrCancel(TouchPhase phase, int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesOfEndOrCancel(EventTouch::EventCode eventCode, int num, intptr_t ids[], float xs[],
+                                    float ys[]);
     Vec2 toDesign(float x, float y) const;
 
     static GLContextAttrs _glContextAttrs;

@@ -4,6 +4,9 @@
 #include <new>
 
 #include "base/Configuration.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/Macros.h"
 #include "renderer/GLProgram.h"
 #include "renderer/Shaders.h"
@@ -112,6 +115,13 @@ GLProgramCache::~GLProgramCache() {
 
 bool GLProgramCache::init() {
     loadDefaultGLPrograms();
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return true;
+    // Reached through the singleton pointer so a listener outliving the cache calls nothing.
+    auto* listener = EventListenerCustom::create("config_file_loaded", [](EventCustom*) {
+        if (s_sharedGLProgramCache) s_sharedGLProgramCache->reloadDefaultGLProgramsRelativeToLights();
+    });
+    dispatcher->addEventListenerWithFixedPriority(listener, -1);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
@@ -52,7 +54,10 @@ protected:
     void recordFrameEvents() {
         for (const char* name : {Director::EVENT_BEFORE_UPDATE, Director::EVENT_AFTER_UPDATE,
                                  Director::EVENT_AFTER_VISIT, Director::EVENT_AFTER_DRAW}) {
-            director()->addCustomEventHook(name, [this, name] { events.push_back(name); });
+            director()->getEventDispatcher()->addCustomEventListener(name, [this, name](EventCustom* event) {
+                EXPECT_EQ(event->getUserData(), director());
+                events.push_back(name);
+            });
         }
         director()->getScheduler()->schedulePerFrame(
             [this](float dt) {
@@ -151,7 +156,8 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingButStillPurges) {
     stepFrame();
     EXPECT_EQ(director()->getTotalFrames(), 1u);
     bool reset = false;
-    director()->addCustomEventHook(Director::EVENT_RESET, [&reset] { reset = true; });
+    director()->getEventDispatcher()->addCustomEventListener(Director::EVENT_RESET,
+                                                             [&reset](EventCustom*) { reset = true; });
     director()->end();
     stepFrame();
     EXPECT_TRUE(reset);
@@ -194,7 +200,8 @@ TEST_F(DirectorTest, PoppingTheOnlySceneEndsTheDirectorAtTheNextTick) {
 
 TEST_F(DirectorTest, CustomProjectionKeepsMatricesAndStillAnnouncesTheChange) {
     int changes = 0;
-    director()->addCustomEventHook(Director::EVENT_PROJECTION_CHANGED, [&changes] { ++changes; });
+    director()->getEventDispatcher()->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
+                                                             [&changes](EventCustom*) { ++changes; });
     director()->setProjection(Director::Projection::_2D);
     const Mat4 projection = director()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     Mat4 moved;

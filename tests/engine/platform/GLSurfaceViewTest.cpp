@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "TouchRecorder.h"
 #include "base/Director.h"
+#include "base/IMEDelegate.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
@@ -15,38 +17,37 @@ using namespace cocos2d;
 
 namespace {
 
-class RecordingIME : public GLSurfaceView::IMEHook {
+// A text field that takes the keyboard and writes down what it hears.
+class RecordingIME : public IMEDelegate {
 public:
-    void dispatchInsertText(const char* text, size_t length) override {
-        calls.push_back("insert " + std::string(text, length));
-    }
-    void dispatchDeleteBackward() override { calls.push_back("delete"); }
-    void dispatchKeyboardNotification(GLSurfaceView::KeyboardNotification type,
-                                      IMEKeyboardNotificationInfo& info) override {
-        static const char* const names[] = {"will-show", "did-show", "will-hide", "did-hide"};
-        calls.push_back(names[static_cast<int>(type)]);
-        infos.push_back(info);
-    }
-
     std::vector<std::string> calls;
     std::vector<IMEKeyboardNotificationInfo> infos;
+
+protected:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, size_t len) override {
+        calls.push_back("insert " + std::string(text, len));
+    }
+    void deleteBackward() override { calls.push_back("delete"); }
+    void keyboardWillShow(IMEKeyboardNotificationInfo& info) override { note("will-show", info); }
+    void keyboardDidShow(IMEKeyboardNotificationInfo& info) override { note("did-show", info); }
+    void keyboardWillHide(IMEKeyboardNotificationInfo& info) override { note("will-hide", info); }
+    void keyboardDidHide(IMEKeyboardNotificationInfo& info) override { note("did-hide", info); }
+
+private:
+    void note(const char* what, const IMEKeyboardNotificationInfo& info) {
+        calls.push_back(what);
+        infos.push_back(info);
+    }
 };
 
 class GLSurfaceViewTest : public cctest::EngineGLTest {
 protected:
     void SetUp() override {
         cctest::EngineGLTest::SetUp();
-        GLSurfaceView::setIMEHook(&ime);
-        GLView::setTouchReportHook([this](GLView::TouchPhase phase, const std::vector<Touch*>& touches) {
-            std::string line = std::to_string(static_cast<int>(phase)) + ":";
-            for (Touch* touch : touches) line += " " + std::to_string(touch->getId());
-            touchReports.push_back(line);
-        });
-    }
-    void TearDown() override {
-        GLSurfaceView::setIMEHook(nullptr);
-        GLView::setTouchReportHook(nullptr);
-        cctest::EngineGLTest::TearDown();
+        ASSERT_TRUE(ime.attachWithIME());
+        recorder.listen();
     }
 
     void inject(InputEvent event) { gl().injectEvent(event); }
@@ -64,7 +65,7 @@ protected:
     }
 
     RecordingIME ime;
-    std::vector<std::string> touchReports;
+    TouchRecorder recorder;
 };
 
 TEST_F(GLSurfaceViewTest, AReportCarriesAtMostTenTouches) {
@@ -77,7 +78,8 @@ TEST_F(GLSurfaceViewTest, AReportCarriesAtMostTenTouches) {
     }
     surface()->touchesBegan(11, ids, xs, ys);
     surface()->touchesCancelled(11, ids, xs, ys);
-    EXPECT_EQ(touchReports, (std::vector<std::string>{"0: 0 1 2 3 4 5 6 7 8 9", "3: 0 1 2 3 4 5 6 7 8 9"}));
+    EXPECT_EQ(recorder.summaries(),
+              (std::vector<std::string>{"began: 0 1 2 3 4 5 6 7 8 9", "cancelled: 0 1 2 3 4 5 6 7 8 9"}));
 }
 
 TEST_F(GLSurfaceViewTest, WithMultipleTouchOffOnlyTheFirstFingerIsReported) {
@@ -91,7 +93,8 @@ TEST_F(GLSurfaceViewTest, WithMultipleTouchOffOnlyTheFirstFingerIsReported) {
     injectTouch(InputEvent::Type::TouchBegan, 3);
     injectTouch(InputEvent::Type::TouchEnded, 3);
     stepFrame();
-    EXPECT_EQ(touchReports, (std::vector<std::string>{"0: 0", "1: 0", "2: 0", "0: 0", "2: 0"}));
+    EXPECT_EQ(recorder.summaries(),
+              (std::vector<std::string>{"began: 0", "moved: 0", "ended: 0", "began: 0", "ended: 0"}));
 }
 
 TEST_F(GLSurfaceViewTest, KeyboardRectanglesComeInDesignUnitsAndTextFlowsOnlyWhileItIsUp) {

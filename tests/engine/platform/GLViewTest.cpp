@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/Camera.h"
+#include "TouchRecorder.h"
 #include "base/Director.h"
 #include "base/Touch.h"
 #include "platform/linux/GLViewImpl.h"
@@ -103,29 +104,13 @@ TEST_F(GLViewTest, ScissorInPointsRoundTrips) {
 
 // --- Touches ---
 
-struct Report {
-    GLView::TouchPhase phase;
-    std::vector<int> ids;
-    std::vector<Vec2> points;
-    std::vector<Vec2> previous;
-};
-
 class TouchIntakeTest : public cctest::EngineGLTest {
 protected:
     void SetUp() override {
         cctest::EngineGLTest::SetUp();
-        GLView::setTouchReportHook([this](GLView::TouchPhase phase, const std::vector<Touch*>& touches) {
-            Report report{phase, {}, {}, {}};
-            for (Touch* touch : touches) {
-                report.ids.push_back(touch->getId());
-                report.points.push_back(touch->getLocationInView());
-                report.previous.push_back(touch->getPreviousLocationInView());
-            }
-            reports.push_back(report);
-        });
+        recorder.listen();
     }
     void TearDown() override {
-        GLView::setTouchReportHook(nullptr);
         // No finger may outlive the test: the slots are shared by every view.
         EXPECT_TRUE(GLView::getAllTouches().empty());
         cctest::EngineGLTest::TearDown();
@@ -140,7 +125,8 @@ protected:
         gl().injectEvent(event);
     }
 
-    std::vector<Report> reports;
+    TouchRecorder recorder;
+    std::vector<TouchRecorder::Report>& reports = recorder.reports;
 };
 
 TEST_F(TouchIntakeTest, InjectedFingersKeepTheirSlotsAndTheSixteenthIsIgnoredForItsWholeLife) {
@@ -149,7 +135,7 @@ TEST_F(TouchIntakeTest, InjectedFingersKeepTheirSlotsAndTheSixteenthIsIgnoredFor
     glView()->pollEvents();
     ASSERT_EQ(reports.size(), 15u);
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(reports[i].phase, GLView::TouchPhase::BEGAN);
+        EXPECT_EQ(reports[i].code, EventTouch::EventCode::BEGAN);
         EXPECT_EQ(reports[i].ids, std::vector<int>{i});
     }
 
@@ -159,7 +145,7 @@ TEST_F(TouchIntakeTest, InjectedFingersKeepTheirSlotsAndTheSixteenthIsIgnoredFor
     ASSERT_EQ(reports.size(), 15u);
     for (int i = 0; i < 15; ++i) {
         // Moved in reverse order: finger 1014 first, each still in its own slot.
-        EXPECT_EQ(reports[i].phase, GLView::TouchPhase::MOVED);
+        EXPECT_EQ(reports[i].code, EventTouch::EventCode::MOVED);
         EXPECT_EQ(reports[i].ids, std::vector<int>{14 - i});
         EXPECT_EQ(reports[i].points[0], Vec2(10.0f * (14 - i), 50));
     }
@@ -211,17 +197,18 @@ TEST_F(TouchIntakeTest, SlotsAreReusedLowestFirstAndPreviousPointsFollowTheFinge
 
     intptr_t rest[] = {8, 9};
     glView()->handleTouchesCancel(2, rest, xs, ys);
-    EXPECT_EQ(reports.back().phase, GLView::TouchPhase::CANCELLED);
+    EXPECT_EQ(reports.back().code, EventTouch::EventCode::CANCELLED);
     EXPECT_EQ(reports.back().ids, (std::vector<int>{1, 0}));
 }
 
 TEST_F(TouchIntakeTest, EndedReportCarriesTheTouchWhichAListenerMayKeep) {
     Touch* kept = nullptr;
-    GLView::setTouchReportHook([&kept](GLView::TouchPhase phase, const std::vector<Touch*>& touches) {
-        if (phase != GLView::TouchPhase::ENDED) return;
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    listener->onTouchesEnded = [&kept](const std::vector<Touch*>& touches, Event*) {
         kept = touches[0];
         kept->retain();
-    });
+    };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     intptr_t ids[] = {3};
     float xs[] = {40};
     float ys[] = {30};

@@ -99,6 +99,9 @@ TEST_F(GLProgramTest, LongerValueGrowsTheCachedCopy) {
     program->setUniformLocationWith3f(color, 1.0f, 2.0f, 3.0f);
     EXPECT_EQ(calls["glUniform2f"], 1);
     EXPECT_EQ(calls["glUniform3f"], 1);
+    // Only the cache is under test: GL itself refuses vec2 and vec3 values for a vec4 uniform.
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 TEST_F(GLProgramTest, CompileFailureIsReported) {
@@ -191,4 +194,23 @@ TEST_F(GLProgramCacheTest, LightMacrosCarryTheConfiguredCounts) {
     EXPECT_EQ(GLProgramCache::getInstance()->getShaderMacrosForLight(),
               "\n#define MAX_DIRECTIONAL_LIGHT_NUM 1 \n\n#define MAX_POINT_LIGHT_NUM 1 \n\n#define "
               "MAX_SPOT_LIGHT_NUM 1 \n");
+}
+
+TEST_F(GLProgramCacheTest, LitProgramsAreRebuiltInPlace) {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* lit = cache->getGLProgram(GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE);
+    ASSERT_NE(lit, nullptr);
+    const GLuint before = lit->getProgram();
+    GLProgram* unlit = cache->getGLProgram(GLProgram::SHADER_3D_POSITION_TEXTURE);
+    const GLuint unlitBefore = unlit->getProgram();
+
+    cache->reloadDefaultGLProgramsRelativeToLights();
+
+    EXPECT_EQ(cache->getGLProgram(GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE), lit);
+    EXPECT_NE(lit->getProgram(), before);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(lit->getProgram(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_NE(lit->getBuiltInUniformLocation(GLProgram::UNIFORM_NORMAL_MATRIX), -1);
+    EXPECT_EQ(unlit->getProgram(), unlitBefore);
 }

@@ -7,7 +7,24 @@
 
 USING_NS_CC;
 
-class GLStateCacheTest : public RendererFixture {};
+class GLStateCacheTest : public RendererFixture {
+protected:
+    // A linked program, so that glUseProgram of it is valid.
+    static GLuint linkedProgram() {
+        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
+        const char* sources[2] = {"void main() { gl_Position = vec4(0.0); }",
+                                  "void main() { gl_FragColor = vec4(1.0); }"};
+        const GLuint program = glCreateProgram();
+        for (int i = 0; i < 2; ++i) {
+            glShaderSource(shaders[i], 1, &sources[i], nullptr);
+            glCompileShader(shaders[i]);
+            glAttachShader(program, shaders[i]);
+        }
+        glLinkProgram(program);
+        for (GLuint shader : shaders) glDeleteShader(shader);
+        return program;
+    }
+};
 
 TEST_F(GLStateCacheTest, BlendOneZeroDisablesBlendingOnce) {
     GLCallCounter calls;
@@ -102,7 +119,7 @@ TEST_F(GLStateCacheTest, VertexAttribArraysChangeOnlyWhereFlagsDiffer) {
 }
 
 TEST_F(GLStateCacheTest, ProgramIsUsedOnceUntilForgotten) {
-    const GLuint program = glCreateProgram();
+    const GLuint program = linkedProgram();
     GLCallCounter calls;
     GL::useProgram(program);
     GL::useProgram(program);
@@ -117,7 +134,7 @@ TEST_F(GLStateCacheTest, ProgramIsUsedOnceUntilForgotten) {
 }
 
 TEST_F(GLStateCacheTest, DeletingTheCurrentProgramForgetsIt) {
-    const GLuint program = glCreateProgram();
+    const GLuint program = linkedProgram();
     GL::useProgram(program);
     GL::deleteProgram(program);
     GLCallCounter calls;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/Director.h"
+#include "base/IMEDispatcher.h"
 #include "base/Log.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
@@ -11,8 +12,6 @@
 NS_CC_BEGIN
 
 namespace {
-
-GLSurfaceView::IMEHook* s_imeHook = nullptr;
 
 // The stand-in device: a phone held sideways, 960 x 640 pixels at one pixel per point.
 constexpr float kMainScreenWidth = 960.0f;
@@ -51,10 +50,6 @@ GLView* currentGLView() {
 }
 
 }  // namespace
-
-void GLSurfaceView::setIMEHook(IMEHook* hook) {
-    s_imeHook = hook;
-}
 
 Size GLSurfaceView::getMainScreenSize() {
     return Size(kMainScreenWidth, kMainScreenHeight);
@@ -276,12 +271,12 @@ bool GLSurfaceView::resignFirstResponder() {
 
 void GLSurfaceView::insertText(const std::string& text) {
     _markedText.clear();
-    if (s_imeHook) s_imeHook->dispatchInsertText(text.data(), text.size());
+    IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
 }
 
 void GLSurfaceView::deleteBackward() {
     _markedText.clear();
-    if (s_imeHook) s_imeHook->dispatchDeleteBackward();
+    IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
 }
 
 void GLSurfaceView::onTextInserted(const std::string& utf8) {
@@ -367,14 +362,17 @@ void GLSurfaceView::onKeyboardNotification(KeyboardNotification type, const Rect
     info.end = end;
     info.duration = duration;
 
+    IMEDispatcher* ime = IMEDispatcher::sharedDispatcher();
     switch (type) {
         case KeyboardNotification::WILL_SHOW:
             _hasKeyboardShowNotification = true;
             _keyboardShowBegin = beginFrame;
             _keyboardShowEnd = endFrame;
             _keyboardShowDuration = duration;
+            ime->dispatchKeyboardWillShow(info);
             break;
         case KeyboardNotification::DID_SHOW:
+            ime->dispatchKeyboardDidShow(info);
             _caretRect = end;
             _caretRect.origin.y =
                 viewSize.height - (_caretRect.origin.y + _caretRect.size.height + kSmallSystemFontSize);
@@ -382,13 +380,14 @@ void GLSurfaceView::onKeyboardNotification(KeyboardNotification type, const Rect
             _keyboardShown = true;
             break;
         case KeyboardNotification::WILL_HIDE:
+            ime->dispatchKeyboardWillHide(info);
             break;
         case KeyboardNotification::DID_HIDE:
             _caretRect = Rect::ZERO;
+            ime->dispatchKeyboardDidHide(info);
             _keyboardShown = false;
             break;
     }
-    if (s_imeHook) s_imeHook->dispatchKeyboardNotification(type, info);
 }
 
 void GLSurfaceView::doAnimationWhenKeyboardMoveWithDuration(float /*duration*/, float distance) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/IMEKeyboardNotificationInfo.h"
+#include "base/IMEDelegate.h"
 #include "base/Ref.h"
 #include "math/Rect.h"
 #include "math/Size.h"
@@ -17,8 +17,9 @@ NS_CC_BEGIN
 
 // The native view of the Linux build, standing in for the phone's GL surface view: it carries the
 // OpenGL ES 2.0 surface (a window, or a frame buffer object when there is no display), presents each
-// frame, hands touches to the engine's GL view in frame pixels, is the text-input responder, and turns
-// showing and hiding its keyboard into keyboard notifications in design units. The window or the
+// frame, hands touches to the engine's GL view in frame pixels, is the text-input responder that feeds
+// the IME dispatcher, and turns showing and hiding its keyboard into keyboard notifications in design
+// units. The window or the
 // headless backend behind it is a GLContextProvider; the mouse acts as one finger.
 class GLSurfaceView : public Ref, public GLInputListener {
 public:
@@ -28,18 +29,6 @@ public:
     static constexpr int kMaxTouchesPerReport = 10;
     // Notifications of the on-screen keyboard, in the order of one show and one hide.
     enum class KeyboardNotification { WILL_SHOW, DID_SHOW, WILL_HIDE, DID_HIDE };
-
-    // EVENT-DISPATCHER HOOK (text input): typed text, deletions and keyboard notifications belong to
-    // the IME dispatcher. Until it exists they go to this object (none by default).
-    class IMEHook {
-    public:
-        virtual ~IMEHook() = default;
-        virtual void dispatchInsertText(const char* text, size_t length) = 0;
-        virtual void dispatchDeleteBackward() = 0;
-        virtual void dispatchKeyboardNotification(KeyboardNotification type,
-                                                  IMEKeyboardNotificationInfo& info) = 0;
-    };
-    static void setIMEHook(IMEHook* hook);
 
     // The screen a full-screen view covers, in points.
     static Size getMainScreenSize();

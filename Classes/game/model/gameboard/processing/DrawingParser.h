@@ -1,0 +1,83 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/model/gameboard/processing/ByteArray.h"
+#include "game/model/gameboard/processing/DrawingProcessor.h"
+
+class DrawingCommand;
+class TRQJsonObject;
+
+// Replays a drawing track. Loading inflates a gzip blob, then pre-scans the whole track, which
+// validates it and reads the word block before playback starts; step() then hands out the
+// commands whose recorded time has come.
+//
+// Tracks come from other players, so every read is checked against the data: a record that
+// runs past the end makes the track invalid, and playback of it ends with one DRAWING_ERROR
+// command instead of reading outside the data.
+class DrawingParser : public DrawingProcessor {
+public:
+    using Commands = std::vector<boost::shared_ptr<DrawingCommand>>;
+
+    DrawingParser();
+    virtual ~DrawingParser();
+    DrawingParser(const DrawingParser&) = delete;
+    DrawingParser& operator=(const DrawingParser&) = delete;
+
+    void setData(const std::vector<char>& blob);
+    void reset();
+    double getDrawingTimeInMS();
+    void step(float dt, Commands& out, bool fastForward);
+
+    bool getIsPlaying() const { return m_playing; }
+    bool getIsValid() const { return m_valid; }
+    double getMetaNumber(const char* key) const;
+    std::string getMetaString(const char* key) const;
+
+    const std::string& getWord() const { return m_word; }
+    const std::string& getCategory() const { return m_category; }
+    int getDifficulty() const { return m_difficulty; }
+    int getDifficultyClass() const { return m_difficultyClass; }
+    float getDrawingWidth() const { return m_drawingWidth; }
+    float getDrawingHeight() const { return m_drawingHeight; }
+    uint32_t getTrackTime() const { return m_trackTime; }
+    const ByteArray& getData() const { return *m_data; }
+
+private:
+    void rewind();
+    // The loop of a step; out may be null to run without making commands.
+    void play(Commands* out, bool fastForward);
+    bool readHeader(Commands* out);
+    void processPending(Commands* out);
+    // Reads the pending command's payload; false when it runs past the data.
+    bool readPayload(uint32_t code, DrawingCommand* command);
+    bool readWordBlock(DrawingCommand* command);
+    bool readTerminatedText(std::string* text);
+    bool readMove(uint32_t code, DrawingCommand* command);
+    void failTruncated(Commands* out);
+
+    bool m_valid = false;
+    bool m_playing = false;
+    // Set when the data ended inside a record; the next step reports it once.
+    bool m_truncated = false;
+    uint32_t m_pendingCode;
+    uint32_t m_trackTime = 0;
+    uint32_t m_clock = 0;
+    uint32_t m_milliseconds = 0;
+    uint8_t m_formatVersion = 0;
+    bool m_penDown = false;
+    std::unique_ptr<ByteArray> m_data;
+    int m_penX = 0;
+    int m_penY = 0;
+    std::string m_word;
+    std::string m_category;
+    int m_difficulty = 0;
+    int m_difficultyClass = 0;
+    float m_drawingWidth = 0;
+    float m_drawingHeight = 0;
+    boost::shared_ptr<TRQJsonObject> m_metadata;
+};

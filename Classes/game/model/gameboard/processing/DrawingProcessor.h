@@ -1,0 +1,4 @@
+#pragma once
+
+// Common base of the drawing recorder and the drawing parser.
+class DrawingProcessor {};

@@ -1,0 +1,182 @@
+// Recording and fast-forwarding the largest drawing the ink allowance lets a player make. The goal
+// is to fast-forward a whole maximum drawing within one 60 Hz frame; memcpy of the same bytes is
+// the physical reference.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "GameConstants.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
+#include "game/model/gameboard/processing/DrawingRecorder.h"
+#include "game/view/drawingtools/DrawingToolSize.h"
+
+namespace {
+
+// The largest ink allowance the configuration may set, in kilobytes.
+constexpr int kMaxInkKilobytes = 199;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// glibc's default for giving freed memory at the top of the heap back to the system.
+constexpr int kDefaultTrimThreshold = 128 * 1024;
+
+struct MaxDrawing {
+    std::vector<char> track;
+    long records = 0;
+};
+
+void send(DrawingRecorder& recorder, uint32_t type, float x = 0, float y = 0) {
+    DrawingCommand command(type);
+    command.x = x;
+    command.y = y;
+    recorder.recordCommand(&command);
+}
+
+// Finger strokes as a player draws them: curves sampled once a frame, a few pixels per move,
+// colour changes now and then, until the ink is used up.
+std::vector<char> recordMaxDrawing() {
+    GameConstants::SetInkMaxSize(kMaxInkKilobytes);
+    DrawingToolSize::ComputeMinMaxPenSize(320);
+    DrawingRecorder recorder;
+    recorder.startRecording();
+    recorder.recordCurrWord("lighthouse");
+    recorder.recordCurrCategory("places");
+    recorder.recordDrawingWord();
+    DrawingCommand size(1);
+    size.canvasWidth = 320;
+    size.canvasHeight = 333;
+    recorder.recordCommand(&size);
+    for (int stroke = 0; recorder.getUsagePercentage() < 1.0f; ++stroke) {
+        if (stroke % 7 == 0) {
+            DrawingCommand color(3);
+            color.color = static_cast<uint32_t>(stroke * 2654435761u) & 0xFFFF;
+            recorder.recordCommand(&color);
+        }
+        float cx = static_cast<float>((stroke * 37) % 300 + 10);
+        float cy = static_cast<float>((stroke * 53) % 310 + 10);
+        send(recorder, 4, cx, cy);
+        for (int i = 1; i < 60; ++i) {
+            float angle = static_cast<float>(i) * 0.11f + static_cast<float>(stroke);
+            recorder.update(1.0f / 60.0f);
+            send(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle),
+                 cy + 25 * std::cos(angle * 1.3f));
+        }
+        send(recorder, 5);
+    }
+    std::vector<char> track = recorder.getDrawingForSubmit();
+    GameConstants::SetInkMaxSize(64);
+    return track;
+}
+
+MaxDrawing makeMaxDrawing() {
+    MaxDrawing drawing;
+    drawing.track = recordMaxDrawing();
+    // Every record makes one command except the move to each stroke's first point, made with the
+    // pen up; the end of the track is a command without a record.
+    DrawingParser parser;
+    parser.setData(drawing.track);
+    DrawingParser::Commands out;
+    parser.step(0, out, true);
+    drawing.records = static_cast<long>(out.size()) - 1;
+    for (const auto& command : out) drawing.records += command->type == 4 ? 1 : 0;
+    return drawing;
+}
+
+const MaxDrawing& maxDrawing() {
+    static const MaxDrawing drawing = makeMaxDrawing();
+    return drawing;
+}
+
+void reportRates(benchmark::State& state, double seconds) {
+    const MaxDrawing& drawing = maxDrawing();
+    state.counters["records"] = benchmark::Counter(static_cast<double>(drawing.records));
+    state.counters["records_per_s"] = benchmark::Counter(static_cast<double>(drawing.records),
+                                                         benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["track_bytes"] = benchmark::Counter(static_cast<double>(drawing.track.size()));
+    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(drawing.track.size()));
+}
+
+void BM_RecordMaxInkDrawing(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<char> track = recordMaxDrawing();
+        benchmark::DoNotOptimize(track.data());
+    }
+    state.counters["track_bytes"] = benchmark::Counter(static_cast<double>(maxDrawing().track.size()));
+}
+
+// What a board does when fast play starts: load into its parser (inflate attempt and pre-scan),
+// then take every command in one step.
+void fastForward(benchmark::State& state) {
+    const MaxDrawing& drawing = maxDrawing();
+    DrawingParser parser;
+    DrawingParser::Commands out;
+    out.reserve(static_cast<size_t>(drawing.records) + 16);
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        parser.setData(drawing.track);
+        parser.step(0, out, true);
+        benchmark::DoNotOptimize(out.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        out.clear();
+        state.ResumeTiming();
+    }
+    reportRates(state, seconds);
+}
+
+// With the allocator's defaults: freeing the commands gives their pages back to the system, so
+// every run takes about 10 MB of fresh pages for its commands.
+void BM_FastForwardMaxDrawing(benchmark::State& state) {
+    fastForward(state);
+}
+
+// The same with the allocator keeping freed memory, as a running game's heap mostly does: the
+// parser's own cost without first-touch page faults.
+void BM_FastForwardMaxDrawingWarmHeap(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    fastForward(state);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+}
+
+// Loading alone: the inflate attempt and the validating pre-scan, which makes no commands.
+void BM_LoadMaxDrawing(benchmark::State& state) {
+    const MaxDrawing& drawing = maxDrawing();
+    DrawingParser parser;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        parser.setData(drawing.track);
+        benchmark::DoNotOptimize(parser.getIsValid());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    reportRates(state, seconds);
+}
+
+void BM_MemcpyMaxDrawing(benchmark::State& state) {
+    const MaxDrawing& drawing = maxDrawing();
+    std::vector<char> copy(drawing.track.size());
+    double seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::memcpy(copy.data(), drawing.track.data(), drawing.track.size());
+        benchmark::ClobberMemory();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    reportRates(state, seconds);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecordMaxInkDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMaxDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardMaxDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardMaxDrawingWarmHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyMaxDrawing)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,278 @@
+#include "game/model/gameboard/processing/DrawingParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Helpers/TRQZlibUtil.h"
+#include "TrackBytes.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/view/drawingtools/DrawingToolSize.h"
+
+using trackbytes::blob;
+
+namespace {
+
+// Plays a loaded track to its end in 16 ms steps and returns every command in order.
+std::vector<DrawingCommand> playAll(DrawingParser& parser, int maxSteps = 100000) {
+    std::vector<DrawingCommand> all;
+    DrawingParser::Commands out;
+    for (int i = 0; i < maxSteps && parser.getIsPlaying(); ++i) {
+        parser.step(0.016f, out, false);
+        for (auto& command : out) all.push_back(*command);
+        out.clear();
+    }
+    return all;
+}
+
+std::vector<uint32_t> typesOf(const std::vector<DrawingCommand>& commands) {
+    std::vector<uint32_t> types;
+    for (const auto& command : commands) types.push_back(command.type);
+    return types;
+}
+
+// The recorder's track of an empty drawing: version 2 and a word block, both in the same tick.
+const std::vector<char> kEmptyDrawing = blob({0xB3, 0x02, 0x03, 0x01, 0xFC, 'f', 'o', 'o',  0xFE, 0xFB, 'c',
+                                              'a',  't',  0x00, 0x03, 'c',  'a', 't', 0x00, 0xD3, 0x01});
+
+class DrawingParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { DrawingToolSize::ComputeMinMaxPenSize(320); }
+    DrawingParser parser;
+    DrawingParser::Commands out;
+};
+
+}  // namespace
+
+TEST_F(DrawingParserTest, EmptyBlobLeavesTheParserInvalid) {
+    parser.setData(std::vector<char>());
+    EXPECT_FALSE(parser.getIsValid());
+    parser.step(1.0f, out, true);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(DrawingParserTest, LoadingReadsTheWordBlockBeforePlayback) {
+    parser.setData(kEmptyDrawing);
+    EXPECT_TRUE(parser.getIsValid());
+    EXPECT_TRUE(parser.getIsPlaying());
+    EXPECT_EQ(parser.getWord(), "cat");
+    EXPECT_EQ(parser.getCategory(), "foo");
+    EXPECT_EQ(parser.getDifficultyClass(), 1);
+    EXPECT_EQ(parser.getDifficulty(), 4);
+}
+
+TEST_F(DrawingParserTest, CommandsComeOnlyOnceTheClockPassesTheirTime) {
+    parser.setData(kEmptyDrawing);
+    parser.step(0, out, false);
+    EXPECT_TRUE(out.empty());
+    parser.step(0.016f, out, false);
+    EXPECT_TRUE(out.empty());
+    parser.step(0.016f, out, false);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->type, 11u);
+    EXPECT_EQ(out[0]->formatVersion, 2);
+    out.clear();
+    // The word is the last record: the end of the track follows in the same step.
+    parser.step(0.016f, out, false);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0]->type, 0u);
+    EXPECT_EQ(out[0]->word, "cat");
+    EXPECT_EQ(out[1]->type, DrawingCommand::END_OF_TRACK);
+    EXPECT_FALSE(parser.getIsPlaying());
+    out.clear();
+    parser.step(1.0f, out, true);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(DrawingParserTest, DrawingTimeOfTheEmptyDrawingAndRewind) {
+    parser.setData(kEmptyDrawing);
+    parser.step(0.1f, out, false);
+    EXPECT_DOUBLE_EQ(parser.getDrawingTimeInMS(), 32.0);
+    out.clear();
+    EXPECT_EQ(typesOf(playAll(parser)), (std::vector<uint32_t>{11, 0, DrawingCommand::END_OF_TRACK}));
+}
+
+struct WordBlockCase {
+    const char* name;
+    std::vector<char> track;
+    std::string word;
+    std::string category;
+    int difficultyClass;
+    int difficulty;
+};
+
+class DrawingParserWordBlock : public DrawingParserTest,
+                               public ::testing::WithParamInterface<WordBlockCase> {};
+
+// Each track ends with a pen-up record, which must come out right after the word: the word
+// block was consumed exactly.
+TEST_P(DrawingParserWordBlock, ReadsTheFormOfTheVersion) {
+    parser.setData(GetParam().track);
+    ASSERT_TRUE(parser.getIsValid());
+    EXPECT_EQ(parser.getWord(), GetParam().word);
+    EXPECT_EQ(parser.getCategory(), GetParam().category);
+    EXPECT_EQ(parser.getDifficultyClass(), GetParam().difficultyClass);
+    EXPECT_EQ(parser.getDifficulty(), GetParam().difficulty);
+    auto types = typesOf(playAll(parser));
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types[types.size() - 2], 5u);
+    EXPECT_EQ(types.back(), DrawingCommand::END_OF_TRACK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DrawingParserWordBlock,
+    ::testing::Values(
+        WordBlockCase{"NoVersionRecord", blob({0x03, 'c', 'a', 't', 0x00, 0x53}), "cat", "", 0, 0},
+        WordBlockCase{"Version1", blob({0xB3, 0x01, 0x03, 'o', 'w', 'l', 0x00, 0x53}), "owl", "", 0, 0},
+        WordBlockCase{
+            "Version2SubVersion0",
+            blob({0xB3, 0x02, 0x03, 0x00, 0xFC, 'f', 'o', 'o', 0xFE, 0xFB, 'c', 'a', 't', 0x00, 0x53}), "cat",
+            "foo", 1, 4},
+        WordBlockCase{"Version2SubVersion1",
+                      blob({0xB3, 0x02, 0x03, 0x01, 0xFF, 0xFC, 0xF6, 'e', 'l', 'k', 0x00, 0x03, 'e', 'l',
+                            'k', 0x00, 0xD3, 0x02, 0x53}),
+                      "elk", "", 3, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingParserTest, MovesBeforePenDownOnlyMoveThePen) {
+    // Moves +10,+20 and +3,-2 with the pen up, pen down, a move +1,+1, pen up, a move with the pen up.
+    parser.setData(blob({0x73, 0x0A, 0x14, 0x63, 0x3E, 0x43, 0x63, 0x11, 0x53, 0x63, 0x11}));
+    auto commands = playAll(parser);
+    ASSERT_EQ(typesOf(commands),
+              (std::vector<uint32_t>{4, DrawingCommand::PEN_MOVE, 5, DrawingCommand::END_OF_TRACK}));
+    EXPECT_EQ(commands[0].x, 13);
+    EXPECT_EQ(commands[0].y, 18);
+    EXPECT_EQ(commands[1].x, 14);
+    EXPECT_EQ(commands[1].y, 19);
+}
+
+TEST_F(DrawingParserTest, TrashEndsItsStepUnlessFastForward) {
+    const std::vector<char> track = blob({0x43, 0xC3, 0x53, 0x53});
+    parser.setData(track);
+    parser.step(1.0f, out, false);
+    EXPECT_EQ(out.size(), 2u);
+    EXPECT_EQ(out.back()->type, 12u);
+    out.clear();
+    parser.step(0, out, false);
+    EXPECT_EQ(out.size(), 3u);
+
+    parser.reset();
+    out.clear();
+    parser.step(0, out, true);
+    EXPECT_EQ(out.size(), 5u);
+}
+
+TEST_F(DrawingParserTest, EveryCommandCode) {
+    const std::vector<char> track = blob({
+        0x13, 0x01, 0x40, 0xFF, 0xFF,  // drawing size 320 x -1
+        0x23, 0x00, 0x00, 0x08, 0x00,  // pen size class 2048
+        0x33, 0xF8, 0x1F,              // colour
+        0x43, 0x63, 0xF1,              // pen down, move -1,+1
+        0x73, 0x80, 0x7F,              // move -128,+127
+        0x83, 0x80, 0x00, 0x7F, 0xFF,  // move -32768,+32767
+        0x53, 0x93, 0xA3,              // pen up, eraser on, pen on
+        0xB3, 0x07,                    // version 7
+        0xC3,                          // trash
+        0xD3, 0x09,                    // word difficulty: consumed, nothing produced
+        0xE3, 0x0C,                    // tool 12
+        0xF3, 0xFF, 0xFF,              // canvas colour
+    });
+    parser.setData(track);
+    ASSERT_TRUE(parser.getIsValid());
+    auto commands = playAll(parser);
+    ASSERT_EQ(typesOf(commands), (std::vector<uint32_t>{1, 2, 3, 4, 2050, 2050, 2050, 5, 9, 10, 11, 12, 14,
+                                                        15, DrawingCommand::END_OF_TRACK}));
+    EXPECT_EQ(commands[0].canvasWidth, 320);
+    EXPECT_EQ(commands[0].canvasHeight, -1);
+    EXPECT_EQ(parser.getDrawingWidth(), 320);
+    EXPECT_EQ(commands[1].penSize, 494);
+    EXPECT_EQ(commands[2].color, 0xF81Fu);
+    EXPECT_EQ(commands[4].x, -1);
+    EXPECT_EQ(commands[4].y, 1);
+    EXPECT_EQ(commands[5].x, -129);
+    EXPECT_EQ(commands[5].y, 128);
+    EXPECT_EQ(commands[6].x, -32897);
+    EXPECT_EQ(commands[6].y, 32895);
+    EXPECT_EQ(commands[10].formatVersion, 7);
+    EXPECT_EQ(commands[12].toolId, 12);
+    EXPECT_EQ(commands[13].color, 0xFFFFu);
+}
+
+TEST_F(DrawingParserTest, UnknownSizeClassesReplayWithTheSmallestPen) {
+    parser.setData(blob({0x23, 0x00, 0x00, 0x02, 0x00, 0x23, 0x00, 0x00, 0x0F, 0xA0}));
+    auto commands = playAll(parser);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].penSize, 47);
+    EXPECT_EQ(commands[1].penSize, 47);
+}
+
+TEST_F(DrawingParserTest, TimeCodesAddTheirDelta) {
+    // u8 5, u16 0x0102, u24 0x010203 most significant first, then one tick.
+    parser.setData(blob({0x50, 0x05, 0x51, 0x01, 0x02, 0x52, 0x01, 0x02, 0x03, 0x53}));
+    EXPECT_DOUBLE_EQ(parser.getDrawingTimeInMS(), (5.0 + 0x0102 + 0x010203 + 1) * 16);
+}
+
+TEST_F(DrawingParserTest, InvalidTimeCodeMakesTheTrackInvalidAtLoad) {
+    parser.setData(blob({0xB3, 0x02, 0x54}));
+    EXPECT_FALSE(parser.getIsValid());
+    EXPECT_TRUE(parser.getIsPlaying());
+    parser.step(10.0f, out, true);
+    EXPECT_TRUE(out.empty());
+    EXPECT_DOUBLE_EQ(parser.getDrawingTimeInMS(), 0.0);
+}
+
+TEST_F(DrawingParserTest, ALaterTrackDoesNotInheritTheFormatVersion) {
+    parser.setData(kEmptyDrawing);
+    parser.setData(blob({0x03, 'o', 'w', 'l', 0x00}));
+    EXPECT_TRUE(parser.getIsValid());
+    EXPECT_EQ(parser.getWord(), "owl");
+    EXPECT_EQ(parser.getCategory(), "");
+}
+
+struct TruncatedCase {
+    const char* name;
+    std::vector<char> track;
+};
+
+class DrawingParserTruncated : public DrawingParserTest,
+                               public ::testing::WithParamInterface<TruncatedCase> {};
+
+// A track that ends inside a record is invalid; its playback ends with one drawing-error command.
+TEST_P(DrawingParserTruncated, EndsWithTheErrorCommand) {
+    parser.setData(GetParam().track);
+    EXPECT_FALSE(parser.getIsValid());
+    parser.step(0.016f, out, false);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->type, DrawingCommand::DRAWING_ERROR);
+    EXPECT_FALSE(parser.getIsPlaying());
+    out.clear();
+    parser.step(1.0f, out, true);
+    EXPECT_TRUE(out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DrawingParserTruncated,
+    ::testing::Values(TruncatedCase{"TimeExtension", blob({0x43, 0x51, 0x01})},
+                      TruncatedCase{"Version", blob({0xB3})},
+                      TruncatedCase{"Size", blob({0x13, 0x01, 0x40, 0x01})},
+                      TruncatedCase{"PenSize", blob({0x23, 0x00, 0x00, 0x04})},
+                      TruncatedCase{"Move16", blob({0x43, 0x83, 0x00, 0x01, 0x00})},
+                      TruncatedCase{"Move8", blob({0x73, 0x01})}, TruncatedCase{"Move4", blob({0x63})},
+                      TruncatedCase{"WordV1NoTerminator", blob({0x03, 'c', 'a', 't'})},
+                      TruncatedCase{"CategoryPastTheEnd", blob({0xB3, 0x02, 0x03, 0x00, 0x00, 'a', 'b'})},
+                      TruncatedCase{"WordTrailer", blob({0xB3, 0x02, 0x03, 0x01, 0xFF, 0xFF, 0xFF, 'a', 0x00,
+                                                         0x03, 'a', 0x00, 0xD3})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingParserTest, GzipTrackIsInflatedAndAnOversizedOneIsNot) {
+    parser.setData(trackbytes::gzip(kEmptyDrawing));
+    EXPECT_TRUE(parser.getIsValid());
+    EXPECT_EQ(parser.getWord(), "cat");
+
+    // Far more zeros than any track may inflate to: read as plain bytes, the gzip magic has an
+    // invalid time code.
+    std::vector<char> bomb = trackbytes::gzip(std::vector<char>(TRQZlibUtil::kMaxInflatedBytes + 1, 0));
+    parser.setData(bomb);
+    EXPECT_FALSE(parser.getIsValid());
+}
