@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -33,7 +34,6 @@
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
-#include "renderer/FrameBuffer.h"
 
 USING_NS_CC;
 
@@ -63,6 +63,10 @@ public:
 
     bool init() override {
         if (!Scene::init()) return false;
+        // The colour of the stage the game draws on.
+        LayerColor* stage = LayerColor::create(Color4B(26, 142, 209, 255));
+        if (stage == nullptr) return false;
+        addChild(stage);
         auto* listener = EventListenerTouchOneByOne::create();
         listener->onTouchBegan = [](Touch* touch, Event*) {
             logTouch("began", touch);
@@ -94,10 +98,6 @@ public:
         director->setAnimationInterval(1.0f / 60);
         director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                            ResolutionPolicy::NO_BORDER);
-        // Every frame starts from the default frame buffer's clear colour: the colour of the stage the
-        // game draws on.
-        experimental::FrameBuffer::getOrCreateDefaultFBO(director->getOpenGLView())
-            ->setClearColor(Color4F(26 / 255.0f, 142 / 255.0f, 209 / 255.0f, 1.0f));
         TouchLogScene* scene = TouchLogScene::create();
         if (scene == nullptr) return false;
         director->runWithScene(scene);

@@ -5,6 +5,7 @@
 
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
+#include "2d/DrawingPrimitives.h"
 #include "2d/Scene.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
@@ -19,7 +20,9 @@
 #include "base/ScriptEngineManager.h"
 #include "math/Vec4.h"
 #include "platform/Application.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/Image.h"
 #include "renderer/FrameBuffer.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramStateCache.h"
@@ -159,8 +162,9 @@ void Director::setDefaultValues() {
     } else if (projection == "custom") {
         _projection = Projection::CUSTOM;
     }
-    // "cocos2d.x.texture.pixel_format_for_png" and "cocos2d.x.texture.pvrv2_has_alpha_premultiplied"
-    // are applied here once textures and images are part of the engine.
+    // "cocos2d.x.texture.pixel_format_for_png" is applied here once textures keep a default format.
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("cocos2d.x.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 void Director::setGLDefaultValues() {
@@ -518,8 +522,11 @@ void Director::reset() {
     stopAnimation();
     CC_SAFE_RELEASE_NULL(_notificationNode);
 
+    // The font, animation and sprite-frame caches are destroyed here too once they exist.
+    DrawPrimitives::free();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
     GL::invalidateStateCache();
     RenderState::finalize();

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "2d/Camera.h"
+#include "2d/LayerColor.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/Touch.h"
+#include "platform/linux/GLViewImpl.h"
 #include "support/EngineGLTest.h"
 
 using namespace cocos2d;
@@ -117,6 +124,57 @@ TEST_F(SceneTest, RenderingKeepsTheColourAndLeavesTheViewportAsItWas) {
     const cctest::RgbaImage frame = readFrame();
     const uint8_t* pixel = frame.at(240, 160);
     EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{255, 0, 0, 255}));
+}
+
+TEST_F(SceneTest, InjectedTouchReachesASceneGraphListenerThroughTheDefaultCamera) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    stepFrame();
+    std::vector<std::string> heard;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&heard, scene](Touch* touch, Event*) {
+        EXPECT_EQ(Camera::getVisitingCamera(), scene->getDefaultCamera());
+        const Vec2 location = touch->getLocation();
+        heard.push_back("began " + std::to_string(std::lround(location.x)) + "," +
+                        std::to_string(std::lround(location.y)));
+        return true;
+    };
+    listener->onTouchEnded = [&heard](Touch*, Event*) { heard.push_back("ended"); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+
+    InputEvent event;
+    event.type = InputEvent::Type::TouchBegan;
+    event.touchId = 77;
+    event.x = 100;
+    event.y = 20;
+    gl().injectEvent(event);
+    event.type = InputEvent::Type::TouchEnded;
+    gl().injectEvent(event);
+    stepFrame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 100,300", "ended"}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+}
+
+// The whole pipeline: design resolution, projection, camera viewport, renderer. A wider design shown
+// whole leaves bands above and below.
+TEST_F(SceneTest, FrameShowsTheDesignAreaInsideTheViewport) {
+    glView()->setDesignResolutionSize(480, 160, ResolutionPolicy::SHOW_ALL);  // viewport (0, 80, 480, 160)
+    for (auto projection : {Director::Projection::_2D, Director::Projection::_3D}) {
+        director()->setProjection(projection);
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+        director()->replaceScene(scene);
+        stepFrame();
+        const cctest::RgbaImage frame = readFrame();
+        auto pixel = [&frame](int x, int y) {
+            const uint8_t* p = frame.at(x, y);
+            return std::vector<int>(p, p + 4);
+        };
+        EXPECT_EQ(pixel(0, 80), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(pixel(479, 239), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(pixel(240, 79), (std::vector<int>{0, 0, 0, 255}));
+        EXPECT_EQ(pixel(240, 240), (std::vector<int>{0, 0, 0, 255}));
+    }
 }
 
 }  // namespace
