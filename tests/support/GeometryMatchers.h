@@ -16,7 +16,8 @@ inline bool operator==(const Rect& a, const Rect& b) {
 }
 
 inline void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "{{" << r.origin.x << ", " << r.origin.y << "}, {" << r.size.width << ", " << r.size.height << "}}";
+    *os << "{{" << r.origin.x << ", " << r.origin.y << "}, {" << r.size.width << ", " << r.size.height
+        << "}}";
 }
 
 inline void PrintTo(const Vec2& v, std::ostream* os) {

@@ -40,21 +40,24 @@ std::string frameEntry(const SheetFrame& f, int format) {
     std::string body;
     switch (format) {
         case 0:
-            body = integer("x", f.x) + integer("y", f.y) + integer("width", f.width) + integer("height", f.height) +
-                   integer("offsetX", f.offsetX) + integer("offsetY", f.offsetY) +
-                   integer("originalWidth", f.sourceWidth) + integer("originalHeight", f.sourceHeight);
+            body = integer("x", f.x) + integer("y", f.y) + integer("width", f.width) +
+                   integer("height", f.height) + integer("offsetX", f.offsetX) +
+                   integer("offsetY", f.offsetY) + integer("originalWidth", f.sourceWidth) +
+                   integer("originalHeight", f.sourceHeight);
             break;
         case 1:
         case 2:
-            body = string("frame", rect(f.x, f.y, f.width, f.height)) + string("offset", point(f.offsetX, f.offsetY)) +
+            body = string("frame", rect(f.x, f.y, f.width, f.height)) +
+                   string("offset", point(f.offsetX, f.offsetY)) +
                    string("sourceSize", point(f.sourceWidth, f.sourceHeight));
             if (format == 2) body += boolean("rotated", f.rotated);
             break;
         default: {
-            body = string("spriteSize", point(f.width, f.height)) + string("spriteOffset", point(f.offsetX, f.offsetY)) +
+            body = string("spriteSize", point(f.width, f.height)) +
+                   string("spriteOffset", point(f.offsetX, f.offsetY)) +
                    string("spriteSourceSize", point(f.sourceWidth, f.sourceHeight)) +
-                   string("textureRect", rect(f.x, f.y, f.width, f.height)) + boolean("textureRotated", f.rotated) +
-                   key("aliases") + "<array>";
+                   string("textureRect", rect(f.x, f.y, f.width, f.height)) +
+                   boolean("textureRotated", f.rotated) + key("aliases") + "<array>";
             for (const std::string& alias : f.aliases) body += "<string>" + alias + "</string>";
             body += "</array>";
         }
@@ -140,7 +143,8 @@ std::string spriteSheetPlist(const SpriteSheet& sheet, int format, const std::st
                              const std::string& extraMetadata) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\"><dict>";
     xml += key("frames") + "<dict>";
     for (const SheetFrame& frame : sheet.frames) xml += frameEntry(frame, format);
@@ -189,8 +193,8 @@ SearchPathScope::~SearchPathScope() {
     files->purgeCachedEntries();
 }
 
-std::string writeSpriteSheet(const TempFolder& folder, const std::string& name, const SpriteSheet& sheet, int format,
-                             const std::string& extraMetadata) {
+std::string writeSpriteSheet(const TempFolder& folder, const std::string& name, const SpriteSheet& sheet,
+                             int format, const std::string& extraMetadata) {
     folder.write(name + ".png", encodePngBytes(sheet.texture));
     const std::string textureName = format == 0 ? "" : name + ".png";
     return folder.write(name + ".plist", spriteSheetPlist(sheet, format, textureName, extraMetadata));

@@ -22,7 +22,7 @@ namespace cctest {
 
 struct SheetFrame {
     std::string name;
-    int width = 0;   // trimmed size as the sprite shows it (before any rotation in the texture)
+    int width = 0;  // trimmed size as the sprite shows it (before any rotation in the texture)
     int height = 0;
     bool rotated = false;
     int offsetX = 0;  // centre of the trimmed image relative to the untrimmed centre, y up

@@ -54,7 +54,8 @@ void AtlasNode::calculateMaxItems() {
         _itemsPerRow = _itemsPerColumn = 0;
         return;
     }
-    const Size size = _ignoreContentScaleFactor ? texture->getContentSizeInPixels() : texture->getContentSize();
+    const Size size =
+        _ignoreContentScaleFactor ? texture->getContentSizeInPixels() : texture->getContentSize();
     _itemsPerColumn = static_cast<int>(size.height / _itemHeight);
     _itemsPerRow = static_cast<int>(size.width / _itemWidth);
 }

@@ -8,7 +8,8 @@ NS_CC_BEGIN
 
 bool NinePatchImageParser::isNinePatchImage(const std::string& path) {
     static const std::string kSuffix = ".9.png";
-    return path.size() > kSuffix.size() && path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    return path.size() > kSuffix.size() &&
+           path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
 }
 
 NinePatchImageParser::NinePatchImageParser() = default;
@@ -81,8 +82,8 @@ Rect NinePatchImageParser::parseCapInset() const {
         insets = Rect(static_cast<float>(v.second), _imageFrame.size.height - static_cast<float>(h.second),
                       static_cast<float>(v.second - v.first), static_cast<float>(h.second - h.first));
     } else {
-        insets = Rect(static_cast<float>(h.first), static_cast<float>(v.first), static_cast<float>(h.second - h.first),
-                      static_cast<float>(v.second - v.first));
+        insets = Rect(static_cast<float>(h.first), static_cast<float>(v.first),
+                      static_cast<float>(h.second - h.first), static_cast<float>(v.second - v.first));
     }
     const float scale = Director::getInstance()->getContentScaleFactor();
     return Rect(insets.origin.x / scale, insets.origin.y / scale, insets.size.width / scale,

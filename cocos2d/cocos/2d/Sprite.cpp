@@ -139,8 +139,8 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         const Color4B white(255, 255, 255, 255);
         _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
 
-        setGLProgramState(
-            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
         setTexture(texture);
         setTextureRect(rect, rotated, rect.size);
         setBatchNode(nullptr);
@@ -333,7 +333,8 @@ void Sprite::setSpriteFrame(SpriteFrame* newFrame) {
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (_spriteFrame) return _spriteFrame;
     const float f = contentScaleFactor();
-    const Rect rectInPixels(_rect.origin.x * f, _rect.origin.y * f, _rect.size.width * f, _rect.size.height * f);
+    const Rect rectInPixels(_rect.origin.x * f, _rect.origin.y * f, _rect.size.width * f,
+                            _rect.size.height * f);
     return SpriteFrame::createWithTexture(
         _texture, rectInPixels, _rectRotated,
         Vec2(_unflippedOffsetPositionFromCenter.x * f, _unflippedOffsetPositionFromCenter.y * f),
@@ -447,7 +448,8 @@ void Sprite::updateTransform() {
             if (!_parent || _parent == _batchNode) {
                 _transformToBatch = getNodeToParentTransform();
             } else {
-                _transformToBatch = static_cast<Sprite*>(_parent)->_transformToBatch * getNodeToParentTransform();
+                _transformToBatch =
+                    static_cast<Sprite*>(_parent)->_transformToBatch * getNodeToParentTransform();
             }
             const float* m = _transformToBatch.m;
             const float x1 = _offsetPosition.x;
@@ -652,8 +654,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
     if (!_insideBounds) return;
 
-    _trianglesCommand.init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc, _polyInfo.triangles,
-                           transform, flags);
+    _trianglesCommand.init(_globalZOrder, _texture->getName(), getGLProgramState(), _blendFunc,
+                           _polyInfo.triangles, transform, flags);
     renderer->addCommand(&_trianglesCommand);
 }
 

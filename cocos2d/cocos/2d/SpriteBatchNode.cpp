@@ -34,7 +34,8 @@ SpriteBatchNode::~SpriteBatchNode() {
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     if (!texture) return false;
-    _blendFunc = texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    _blendFunc = texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
+                                                  : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     if (capacity <= 0) capacity = DEFAULT_CAPACITY;
 
     CC_SAFE_RELEASE_NULL(_textureAtlas);
@@ -46,7 +47,8 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     updateBlendFunc();
     _children.reserve(capacity);
     _descendants.reserve(static_cast<size_t>(capacity));
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     return true;
 }
 
@@ -127,7 +129,8 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
 
 void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
     if (!sprite || index < 0) return;
-    while (index >= _textureAtlas->getCapacity() || _textureAtlas->getCapacity() == _textureAtlas->getTotalQuads()) {
+    while (index >= _textureAtlas->getCapacity() ||
+           _textureAtlas->getCapacity() == _textureAtlas->getTotalQuads()) {
         if (!increaseAtlasCapacity()) return;
     }
     sprite->setBatchNode(this);

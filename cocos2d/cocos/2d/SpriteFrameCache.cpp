@@ -23,10 +23,12 @@ using PF = Texture2D::PixelFormat;
 
 const std::map<std::string, PF>& pixelFormatNames() {
     static const std::map<std::string, PF> table = {
-        {"RGBA8888", PF::RGBA8888}, {"RGBA4444", PF::RGBA4444}, {"RGB5A1", PF::RGB5A1},
-        {"RGBA5551", PF::RGB5A1},   {"RGB565", PF::RGB565},     {"A8", PF::A8},
-        {"ALPHA", PF::A8},          {"I8", PF::I8},             {"AI88", PF::AI88},
-        {"ALPHA_INTENSITY", PF::AI88}, {"RGB888", PF::RGB888},
+        {"RGBA8888", PF::RGBA8888}, {"RGBA4444", PF::RGBA4444},
+        {"RGB5A1", PF::RGB5A1},     {"RGBA5551", PF::RGB5A1},
+        {"RGB565", PF::RGB565},     {"A8", PF::A8},
+        {"ALPHA", PF::A8},          {"I8", PF::I8},
+        {"AI88", PF::AI88},         {"ALPHA_INTENSITY", PF::AI88},
+        {"RGB888", PF::RGB888},
     };
     return table;
 }
@@ -59,8 +61,8 @@ bool meshIsConsistent(const std::vector<int>& vertices, const std::vector<int>& 
 }
 
 Rect frameRectFormat0(const ValueMap& frame) {
-    return Rect(valueFor(frame, "x").asFloat(), valueFor(frame, "y").asFloat(), valueFor(frame, "width").asFloat(),
-                valueFor(frame, "height").asFloat());
+    return Rect(valueFor(frame, "x").asFloat(), valueFor(frame, "y").asFloat(),
+                valueFor(frame, "width").asFloat(), valueFor(frame, "height").asFloat());
 }
 
 }  // namespace
@@ -110,11 +112,13 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (addSpriteFramesWithTextureFile(dictionary, texturePath)) _loadedFileNames->insert(plist);
 }
 
-void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, const std::string& textureFileName) {
+void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary,
+                                                     const std::string& textureFileName) {
     addSpriteFramesWithTextureFile(dictionary, textureFileName);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithTextureFile(ValueMap& dictionary, const std::string& textureFileName) {
+bool SpriteFrameCache::addSpriteFramesWithTextureFile(ValueMap& dictionary,
+                                                      const std::string& textureFileName) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     const auto format = pixelFormatNames().find(metadataString(dictionary, "pixelFormat"));
     Texture2D* texture = nullptr;
@@ -146,8 +150,8 @@ SpriteFrame* SpriteFrameCache::buildFrame(const Value& entry, int format, Textur
     }
     if (format == 1 || format == 2) {
         const bool rotated = format == 2 && valueFor(frame, "rotated").asBool();
-        return SpriteFrame::createWithTexture(texture, RectFromString(valueFor(frame, "frame").asString()), rotated,
-                                              PointFromString(valueFor(frame, "offset").asString()),
+        return SpriteFrame::createWithTexture(texture, RectFromString(valueFor(frame, "frame").asString()),
+                                              rotated, PointFromString(valueFor(frame, "offset").asString()),
                                               SizeFromString(valueFor(frame, "sourceSize").asString()));
     }
 
@@ -160,8 +164,8 @@ SpriteFrame* SpriteFrameCache::buildFrame(const Value& entry, int format, Textur
 
     SpriteFrame* spriteFrame = SpriteFrame::createWithTexture(
         texture, Rect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height),
-        valueFor(frame, "textureRotated").asBool(), PointFromString(valueFor(frame, "spriteOffset").asString()),
-        sourceSize);
+        valueFor(frame, "textureRotated").asBool(),
+        PointFromString(valueFor(frame, "spriteOffset").asString()), sourceSize);
     if (!spriteFrame) return nullptr;
     if (hasMesh) {
         std::vector<int> vertices;
@@ -175,7 +179,8 @@ SpriteFrame* SpriteFrameCache::buildFrame(const Value& entry, int format, Textur
         initializePolygonInfo(textureSize, sourceSize, vertices, verticesUV, indices, info);
         spriteFrame->setPolygonInfo(info);
     }
-    if (frame.count("anchor")) spriteFrame->setAnchorPoint(PointFromString(valueFor(frame, "anchor").asString()));
+    if (frame.count("anchor"))
+        spriteFrame->setAnchorPoint(PointFromString(valueFor(frame, "anchor").asString()));
     return spriteFrame;
 }
 
@@ -209,7 +214,8 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
         if (format == 3) {
             const Value& aliases = valueFor(*asMap(entry.second), "aliases");
             if (aliases.getType() == Value::Type::VECTOR) {
-                for (const Value& alias : aliases.asValueVector()) _spriteFramesAliases[alias.asString()] = Value(name);
+                for (const Value& alias : aliases.asValueVector())
+                    _spriteFramesAliases[alias.asString()] = Value(name);
             }
         }
         if (NinePatchImageParser::isNinePatchImage(name)) {
@@ -245,15 +251,18 @@ void SpriteFrameCache::parseIntegerList(const std::string& string, std::vector<i
     size_t start = 0;
     for (size_t i = 0; i < count; ++i) {
         const size_t end = string.find(' ', start);
-        const std::string piece = string.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string piece =
+            string.substr(start, end == std::string::npos ? std::string::npos : end - start);
         res[i] = atoi(piece.c_str());
         start = end == std::string::npos ? string.size() : end + 1;
     }
 }
 
 void SpriteFrameCache::initializePolygonInfo(const Size& textureSize, const Size& spriteSize,
-                                             const std::vector<int>& vertices, const std::vector<int>& verticesUV,
-                                             const std::vector<int>& triangleIndices, PolygonInfo& polygonInfo) {
+                                             const std::vector<int>& vertices,
+                                             const std::vector<int>& verticesUV,
+                                             const std::vector<int>& triangleIndices,
+                                             PolygonInfo& polygonInfo) {
     const size_t vertexCount = vertices.size() / 2;
     const float f = Director::getInstance()->getContentScaleFactor();
     auto* verts = new V3F_C4B_T2F[vertexCount];
@@ -268,7 +277,8 @@ void SpriteFrameCache::initializePolygonInfo(const Size& textureSize, const Size
         v.texCoords = Tex2F(u / textureSize.width, w / textureSize.height);
     }
     auto* indices = new unsigned short[triangleIndices.size()];
-    for (size_t i = 0; i < triangleIndices.size(); ++i) indices[i] = static_cast<unsigned short>(triangleIndices[i]);
+    for (size_t i = 0; i < triangleIndices.size(); ++i)
+        indices[i] = static_cast<unsigned short>(triangleIndices[i]);
 
     TrianglesCommand::Triangles triangles;
     triangles.verts = verts;

@@ -59,7 +59,8 @@ Image* readFrame(int width, int height) {
     }
     auto* image = new (std::nothrow) Image();
     if (!image) return nullptr;
-    if (!image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8, false)) {
+    if (!image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8,
+                                false)) {
         image->release();
         return nullptr;
     }
@@ -102,7 +103,8 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
 
 }  // namespace
 
-void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename) {
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
+                   const std::string& filename) {
     if (s_captureScreenListener) return;
     s_captureScreenCommand.init(FLT_MAX);
     s_captureScreenCommand.func = [afterCaptured, filename]() { onCaptureScreen(afterCaptured, filename); };

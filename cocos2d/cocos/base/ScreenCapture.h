@@ -15,7 +15,8 @@ namespace utils {
 // the task pool; afterCaptured(succeeded, path) runs on the main thread afterwards. A request made
 // while an earlier one still waits for its frame is ignored; one made while an earlier capture is
 // being saved is answered with false at once.
-void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured, const std::string& filename);
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
+                   const std::string& filename);
 
 // A sprite over a texture decoded from Base64 image data, with nearest-neighbour filtering; null when
 // the data does not decode.

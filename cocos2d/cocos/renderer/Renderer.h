@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "math/Mat4.h"
+#include "math/Size.h"
 #include "platform/PlatformMacros.h"
 #include "renderer/RenderQueue.h"
 
@@ -51,6 +53,10 @@ public:
     void setDepthTest(bool enable);
     bool isDepthTestFor2D() const { return _isDepthTestFor2D; }
     bool isRendering() const { return _isRendering; }
+
+    // The culling test of sprites and labels: whether a node of the given size under the transform
+    // reaches into the visible rectangle. Only the running scene's default camera culls.
+    bool checkVisibility(const Mat4& transform, const Size& size);
 
     ssize_t getDrawnBatches() const { return _drawnBatches; }
     void addDrawnBatches(ssize_t number) { _drawnBatches += number; }

@@ -238,8 +238,9 @@ Texture2D::~Texture2D() {
 
 std::string Texture2D::getDescription() const {
     char buffer[160];
-    snprintf(buffer, sizeof(buffer), "<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>",
-             _name, static_cast<long>(_pixelsWide), static_cast<long>(_pixelsHigh), _maxS, _maxT);
+    snprintf(buffer, sizeof(buffer),
+             "<Texture2D | Name = %u | Dimensions = %ld x %ld | Coordinates = (%.2f, %.2f)>", _name,
+             static_cast<long>(_pixelsWide), static_cast<long>(_pixelsHigh), _maxS, _maxT);
     return buffer;
 }
 
@@ -288,8 +289,8 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat
             glCompressedTexImage2D(GL_TEXTURE_2D, i, info.internalFormat, width, height, 0, level.len,
                                    level.address);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0, info.format,
-                         info.type, level.address);
+            glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(info.internalFormat), width, height, 0,
+                         info.format, info.type, level.address);
         }
         if (glGetError() != GL_NO_ERROR) return false;
         width = std::max(width / 2, 1);
@@ -314,8 +315,8 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     const auto entry = table.find(_pixelFormat);
     if (entry == table.end()) return false;
     GL::bindTexture2D(_name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, entry->second.format, entry->second.type,
-                    data);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, entry->second.format,
+                    entry->second.type, data);
     return true;
 }
 
@@ -337,15 +338,16 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 
     bool uploaded = false;
     if (image->getNumberOfMipmaps() > 1) {
-        uploaded = initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), imageFormat, width, height);
+        uploaded =
+            initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), imageFormat, width, height);
     } else if (image->isCompressed()) {
         uploaded = initWithData(image->getData(), image->getDataLen(), imageFormat, width, height,
                                 Size(static_cast<float>(width), static_cast<float>(height)));
     } else {
         unsigned char* converted = nullptr;
         ssize_t convertedLen = 0;
-        const PixelFormat uploadFormat = convertDataToFormat(image->getData(), image->getDataLen(), imageFormat,
-                                                             format, &converted, &convertedLen);
+        const PixelFormat uploadFormat = convertDataToFormat(image->getData(), image->getDataLen(),
+                                                             imageFormat, format, &converted, &convertedLen);
         uploaded = initWithData(converted, convertedLen, uploadFormat, width, height,
                                 Size(static_cast<float>(width), static_cast<float>(height)));
         if (converted != image->getData()) delete[] converted;

@@ -27,7 +27,8 @@ TextureCache::~TextureCache() {
 
 std::string TextureCache::getDescription() const {
     char buffer[64];
-    snprintf(buffer, sizeof(buffer), "<TextureCache | Number of textures = %d>", static_cast<int>(_textures.size()));
+    snprintf(buffer, sizeof(buffer), "<TextureCache | Number of textures = %d>",
+             static_cast<int>(_textures.size()));
     return buffer;
 }
 
@@ -89,8 +90,8 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         _loadingThread = new std::thread(&TextureCache::loadImage, this);
     }
     if (_asyncRefCount == 0) {
-        Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack),
-                                                          this, 0, false);
+        Director::getInstance()->getScheduler()->schedule(
+            CC_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, false);
     }
     ++_asyncRefCount;
 
@@ -209,8 +210,8 @@ std::string TextureCache::getCachedTextureInfo() const {
         const uint32_t bytes = static_cast<uint32_t>(texture->getPixelsWide()) *
                                static_cast<uint32_t>(texture->getPixelsHigh()) * bpp / 8;
         totalBytes += bytes;
-        snprintf(line, sizeof(line), "\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n", entry.first.c_str(),
-                 static_cast<unsigned long>(texture->getReferenceCount()),
+        snprintf(line, sizeof(line), "\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n",
+                 entry.first.c_str(), static_cast<unsigned long>(texture->getReferenceCount()),
                  static_cast<unsigned long>(texture->getName()),
                  static_cast<unsigned long>(texture->getPixelsWide()),
                  static_cast<unsigned long>(texture->getPixelsHigh()), static_cast<long>(bpp),
@@ -235,9 +236,9 @@ void TextureCache::waitForQuit() {
 
 void TextureCache::parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path) {
     if (!NinePatchImageParser::isNinePatchImage(path)) return;
-    NinePatchImageParser parser(image, Rect(0, 0, static_cast<float>(image->getWidth()),
-                                            static_cast<float>(image->getHeight())),
-                                false);
+    NinePatchImageParser parser(
+        image, Rect(0, 0, static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight())),
+        false);
     texture->addSpriteFrameCapInset(nullptr, parser.parseCapInset());
 }
 

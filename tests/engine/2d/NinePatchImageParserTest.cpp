@@ -7,8 +7,8 @@
 
 #include "2d/AnimationCache.h"
 #include "base/Director.h"
-#include "support/GeometryMatchers.h"
 #include "platform/Image.h"
+#include "support/GeometryMatchers.h"
 
 USING_NS_CC;
 
@@ -20,7 +20,8 @@ public:
     BorderImage(int width, int height) : _width(width), _height(height), _pixels(width * height * 4, 0) {}
     void opaque(int x, int y) { _pixels[(y * _width + x) * 4 + 3] = 255; }
     Image* image() {
-        _image.initWithRawData(_pixels.data(), static_cast<ssize_t>(_pixels.size()), _width, _height, 8, false);
+        _image.initWithRawData(_pixels.data(), static_cast<ssize_t>(_pixels.size()), _width, _height, 8,
+                               false);
         return &_image;
     }
 
@@ -51,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Names, NinePatchNameTest,
                                            NameCase{"suffix_alone", ".9.png", false},
                                            NameCase{"capitals", "button.9.PNG", false},
                                            NameCase{"plain_png", "button.png", false}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class NinePatchImageParserTest : public ::testing::Test {
 protected:

@@ -9,11 +9,11 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
-#include "support/GeometryMatchers.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureAtlas.h"
 #include "support/EngineGLTest.h"
+#include "support/GeometryMatchers.h"
 
 USING_NS_CC;
 
@@ -32,7 +32,9 @@ protected:
     }
 
     // A sprite whose texture rectangle's x marks it in the atlas.
-    Sprite* marked(int mark) { return Sprite::createWithTexture(_texture, Rect(static_cast<float>(mark), 0, 1, 1)); }
+    Sprite* marked(int mark) {
+        return Sprite::createWithTexture(_texture, Rect(static_cast<float>(mark), 0, 1, 1));
+    }
 
     static std::vector<Sprite*> atlasOrder(SpriteBatchNode* batch) {
         std::vector<Sprite*> out(static_cast<size_t>(batch->getTextureAtlas()->getTotalQuads()), nullptr);

@@ -9,10 +9,10 @@
 
 #include "2d/SpriteFrame.h"
 #include "base/Director.h"
-#include "support/GeometryMatchers.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/EngineGLTest.h"
+#include "support/GeometryMatchers.h"
 #include "support/SpriteSheetFixture.h"
 #include "support/TempFolder.h"
 
@@ -120,7 +120,8 @@ TEST_F(SpriteFrameCacheTest, SheetIsReadOnceByNameAndFirstFrameOfANameWins) {
     EXPECT_EQ(cache()->getSpriteFrameByName("plain.png"), plain);
 
     // A second sheet defining the same name: the first sheet's frame stays.
-    cctest::writeSpriteSheet(_folder, "other", cctest::makeSpriteSheet({{"plain.png", 3, 3, false, 0, 0, 3, 3, {}}}), 1);
+    cctest::writeSpriteSheet(_folder, "other",
+                             cctest::makeSpriteSheet({{"plain.png", 3, 3, false, 0, 0, 3, 3, {}}}), 1);
     cache()->addSpriteFramesWithFile("other.plist");
     EXPECT_EQ(cache()->getSpriteFrameByName("plain.png"), plain);
     EXPECT_EQ(plain->getRectInPixels().size, Size(24, 16));
@@ -145,7 +146,8 @@ TEST_F(SpriteFrameCacheTest, AliasesResolveToTheirFrame) {
     cache()->addSpriteFramesWithFile("aliased.plist");
     EXPECT_EQ(cache()->getSpriteFrameByName("first_alias"), cache()->getSpriteFrameByName("plain.png"));
     EXPECT_EQ(cache()->getSpriteFrameByName("second_alias"), cache()->getSpriteFrameByName("plain.png"));
-    EXPECT_EQ(cache()->getSpriteFrameByName("third_alias"), cache()->getSpriteFrameByName("tall_rotated.png"));
+    EXPECT_EQ(cache()->getSpriteFrameByName("third_alias"),
+              cache()->getSpriteFrameByName("tall_rotated.png"));
     EXPECT_EQ(cache()->getSpriteFrameByName("nobody"), nullptr);
 }
 
@@ -204,7 +206,8 @@ TEST_F(SpriteFrameCacheTest, FormatThreeMeshesAndAnchors) {
 
 TEST_F(SpriteFrameCacheTest, NinePatchFramesRecordTheirInsets) {
     // A 10 x 6 frame at (1, 1) whose top border is opaque from 3 to 6 and left border from 1 to 3.
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet({{"button.9.png", 10, 6, false, 0, 0, 10, 6, {}}}, 16);
+    cctest::SpriteSheet sheet =
+        cctest::makeSpriteSheet({{"button.9.png", 10, 6, false, 0, 0, 10, 6, {}}}, 16);
     auto alpha = [&sheet](int x, int y) -> uint8_t& { return sheet.texture.pixels[(y * 16 + x) * 4 + 3]; };
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) alpha(x, y) = 0;
@@ -255,16 +258,12 @@ TEST_P(ParseIntegerListTest, SplitsAtSingleSpaces) {
     EXPECT_EQ(out, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ParseIntegerListTest,
-                         ::testing::Values(IntegerList{"plain", "1 2 3", {1, 2, 3}},
-                                           IntegerList{"negative", "-4 5", {-4, 5}},
-                                           IntegerList{"empty", "", {0}},
-                                           IntegerList{"double_space", "1  2", {1, 0, 2}},
-                                           IntegerList{"trailing_space", "7 ", {7, 0}},
-                                           IntegerList{"garbage", "x 3y", {0, 3}}),
-                         [](const ::testing::TestParamInfo<IntegerList>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ParseIntegerListTest,
+    ::testing::Values(IntegerList{"plain", "1 2 3", {1, 2, 3}}, IntegerList{"negative", "-4 5", {-4, 5}},
+                      IntegerList{"empty", "", {0}}, IntegerList{"double_space", "1  2", {1, 0, 2}},
+                      IntegerList{"trailing_space", "7 ", {7, 0}}, IntegerList{"garbage", "x 3y", {0, 3}}),
+    [](const ::testing::TestParamInfo<IntegerList>& info) { return std::string(info.param.name); });
 
 class SpriteFrameTest : public cctest::EngineGLTest {};
 
@@ -286,7 +285,8 @@ TEST_F(SpriteFrameTest, CloneKeepsEverythingButTheAnchor) {
     auto* texture = new Texture2D();
     const unsigned char pixels[16] = {};
     ASSERT_TRUE(texture->initWithData(pixels, 16, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2)));
-    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, Rect(1, 2, 3, 4), true, Vec2(5, 6), Size(7, 8));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(texture, Rect(1, 2, 3, 4), true, Vec2(5, 6), Size(7, 8));
     texture->release();
     frame->setAnchorPoint(Vec2(0.1f, 0.2f));
     PolygonInfo mesh;

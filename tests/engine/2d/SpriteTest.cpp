@@ -13,12 +13,12 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
-#include "support/GeometryMatchers.h"
 #include "platform/Image.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/EngineGLTest.h"
+#include "support/GeometryMatchers.h"
 #include "support/SpriteSheetFixture.h"
 #include "support/TempFolder.h"
 
@@ -203,7 +203,8 @@ TEST_F(SpriteTest, FrameQueries) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("trim_corner.png");
     EXPECT_EQ(sprite->getSpriteFrame(), frame);
     EXPECT_TRUE(sprite->isFrameDisplayed(frame));
-    EXPECT_FALSE(sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName("small.png")));
+    EXPECT_FALSE(
+        sprite->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName("small.png")));
     sprite->setSpriteFrame("no_such_frame.png");  // ignored
     EXPECT_EQ(sprite->getSpriteFrame(), frame);
     sprite->setDisplayFrameWithAnimationName("no_such_animation", 0);
@@ -250,7 +251,8 @@ TEST_P(SpritePixelTest, FramesShowTheirOwnPixelsWhateverTheirPacking) {
     director()->setProjection(Director::Projection::_2D);
     Node* parent = scene;
     if (GetParam()) {
-        parent = SpriteBatchNode::createWithTexture(director()->getTextureCache()->getTextureForKey("sheet.png"));
+        parent =
+            SpriteBatchNode::createWithTexture(director()->getTextureCache()->getTextureForKey("sheet.png"));
         scene->addChild(parent);
     }
     struct Shown {
@@ -285,8 +287,8 @@ TEST_P(SpritePixelTest, FramesShowTheirOwnPixelsWhateverTheirPacking) {
         for (int v = 0; v < f.height; ++v) {
             for (int u = 0; u < f.width; ++u) {
                 uint8_t expected[4];
-                cctest::framePixel(s.frame, s.flipX ? f.width - 1 - u : u, s.flipY ? f.height - 1 - v : v, f.width,
-                                   f.height, expected);
+                cctest::framePixel(s.frame, s.flipX ? f.width - 1 - u : u, s.flipY ? f.height - 1 - v : v,
+                                   f.width, f.height, expected);
                 const int glRow = bottom + f.height - 1 - v;
                 const uint8_t* actual = frame.at(left + u, frame.height - 1 - glRow);
                 for (int c = 0; c < 3; ++c) {
@@ -300,9 +302,10 @@ TEST_P(SpritePixelTest, FramesShowTheirOwnPixelsWhateverTheirPacking) {
     EXPECT_TRUE(matchesGolden("sprites_every_frame_flipped"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SpritePixelTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return info.param ? std::string("batched") : std::string("self_rendered");
-});
+INSTANTIATE_TEST_SUITE_P(Paths, SpritePixelTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("batched") : std::string("self_rendered");
+                         });
 
 TEST_F(SpriteTest, ThousandSheetSpritesDrawInOneBatch) {
     Scene* scene = runScene();

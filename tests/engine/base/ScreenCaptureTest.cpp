@@ -26,8 +26,8 @@ std::string toBase64(const std::string& bytes) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const uint32_t n = (static_cast<uint8_t>(bytes[i]) << 16) | (static_cast<uint8_t>(bytes[i + 1]) << 8) |
-                           static_cast<uint8_t>(bytes[i + 2]);
+        const uint32_t n = (static_cast<uint8_t>(bytes[i]) << 16) |
+                           (static_cast<uint8_t>(bytes[i + 1]) << 8) | static_cast<uint8_t>(bytes[i + 2]);
         for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
     }
     if (i + 1 == bytes.size()) {
@@ -131,7 +131,8 @@ TEST_F(ScreenCaptureTest, CaptureWhileSavingFailsAtOnceAndRelativeNamesGoToTheWr
     // paused (the scheduler does not run): the next capture drawn meanwhile is refused at once.
     director()->pause();
     std::vector<std::pair<bool, std::string>> second;
-    utils::captureScreen([&](bool ok, const std::string& file) { second.emplace_back(ok, file); }, "busy.png");
+    utils::captureScreen([&](bool ok, const std::string& file) { second.emplace_back(ok, file); },
+                         "busy.png");
     stepFrame();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0], (std::pair<bool, std::string>(false, "busy.png")));

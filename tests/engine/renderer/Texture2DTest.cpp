@@ -11,8 +11,8 @@
 #include "GLCallCounter.h"
 #include "RendererFixture.h"
 #include "base/Director.h"
-#include "support/GeometryMatchers.h"
 #include "platform/Image.h"
+#include "support/GeometryMatchers.h"
 
 USING_NS_CC;
 
@@ -69,22 +69,40 @@ const Conversion kConversions[] = {
     {"AI88_A8", PF::AI88, {90, 130}, PF::A8, PF::A8, {130}},
     {"AI88_I8", PF::AI88, {90, 130}, PF::I8, PF::I8, {90}},
     {"AI88_RGBA4444", PF::AI88, {0xA0, 0x70}, PF::RGBA4444, PF::RGBA4444, le16({0xAAA7})},
-    {"AI88_RGB5A1", PF::AI88, {200, 0x80}, PF::RGB5A1, PF::RGB5A1, le16({(25 << 11) | (25 << 6) | (25 << 1) | 1})},
+    {"AI88_RGB5A1",
+     PF::AI88,
+     {200, 0x80},
+     PF::RGB5A1,
+     PF::RGB5A1,
+     le16({(25 << 11) | (25 << 6) | (25 << 1) | 1})},
     {"RGB888_RGBA8888", PF::RGB888, {10, 200, 30}, PF::RGBA8888, PF::RGBA8888, {10, 200, 30, 255}},
     {"RGB888_RGB565", PF::RGB888, {255, 128, 8}, PF::RGB565, PF::RGB565, le16({(31 << 11) | (32 << 5) | 1})},
     {"RGB888_A8", PF::RGB888, {10, 200, 30}, PF::A8, PF::A8, {124}},
     {"RGB888_I8", PF::RGB888, {10, 200, 30}, PF::I8, PF::I8, {124}},
     {"RGB888_AI88", PF::RGB888, {10, 200, 30}, PF::AI88, PF::AI88, {124, 255}},
     {"RGB888_RGBA4444", PF::RGB888, {255, 128, 0}, PF::RGBA4444, PF::RGBA4444, le16({0xF80F})},
-    {"RGB888_RGB5A1_two_bytes_per_pixel", PF::RGB888, {255, 0, 8, 0, 255, 0}, PF::RGB5A1, PF::RGB5A1,
+    {"RGB888_RGB5A1_two_bytes_per_pixel",
+     PF::RGB888,
+     {255, 0, 8, 0, 255, 0},
+     PF::RGB5A1,
+     PF::RGB5A1,
      le16({(31 << 11) | (1 << 1) | 1, (31 << 6) | 1})},
     {"RGBA8888_RGB888", PF::RGBA8888, {1, 2, 3, 4}, PF::RGB888, PF::RGB888, {1, 2, 3}},
-    {"RGBA8888_RGB565", PF::RGBA8888, {255, 128, 8, 0}, PF::RGB565, PF::RGB565, le16({(31 << 11) | (32 << 5) | 1})},
+    {"RGBA8888_RGB565",
+     PF::RGBA8888,
+     {255, 128, 8, 0},
+     PF::RGB565,
+     PF::RGB565,
+     le16({(31 << 11) | (32 << 5) | 1})},
     {"RGBA8888_A8", PF::RGBA8888, {1, 2, 3, 77}, PF::A8, PF::A8, {77}},
     {"RGBA8888_I8", PF::RGBA8888, {10, 200, 30, 77}, PF::I8, PF::I8, {124}},
     {"RGBA8888_AI88", PF::RGBA8888, {10, 200, 30, 77}, PF::AI88, PF::AI88, {124, 77}},
     {"RGBA8888_RGBA4444", PF::RGBA8888, {255, 128, 0, 255}, PF::RGBA4444, PF::RGBA4444, le16({0xF80F})},
-    {"RGBA8888_RGB5A1", PF::RGBA8888, {255, 128, 0, 127}, PF::RGB5A1, PF::RGB5A1,
+    {"RGBA8888_RGB5A1",
+     PF::RGBA8888,
+     {255, 128, 0, 127},
+     PF::RGB5A1,
+     PF::RGB5A1,
      le16({(31 << 11) | (16 << 6) | 0})},
     {"RGBA8888_BGRA8888_unsupported", PF::RGBA8888, {1, 2, 3, 4}, PF::BGRA8888, PF::RGBA8888, {1, 2, 3, 4}},
     {"RGB565_source_kept", PF::RGB565, {1, 2}, PF::RGBA8888, PF::RGB565, {1, 2}},
@@ -100,8 +118,8 @@ TEST_P(PixelConversionTest, ConvertsPerTable) {
     const Conversion& c = GetParam();
     unsigned char* out = nullptr;
     ssize_t outLen = 0;
-    const PF format = Texture2D::convertDataToFormat(c.input.data(), static_cast<ssize_t>(c.input.size()), c.source,
-                                                     c.target, &out, &outLen);
+    const PF format = Texture2D::convertDataToFormat(c.input.data(), static_cast<ssize_t>(c.input.size()),
+                                                     c.source, c.target, &out, &outLen);
     EXPECT_EQ(format, c.expectedFormat);
     EXPECT_EQ(Bytes(out, out + outLen), c.expected);
     const bool converted = out != c.input.data();
@@ -110,7 +128,9 @@ TEST_P(PixelConversionTest, ConvertsPerTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PixelConversionTest, ::testing::ValuesIn(kConversions),
-                         [](const ::testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Conversion>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class Texture2DTest : public RendererFixture {
 protected:
@@ -135,8 +155,8 @@ TEST_F(Texture2DTest, UnpackAlignmentFollowsRowLength) {
 
     auto* rgba = new Texture2D();
     const Bytes rgbaPixels(2 * 4 * 2, 0x40);
-    ASSERT_TRUE(rgba->initWithData(rgbaPixels.data(), static_cast<ssize_t>(rgbaPixels.size()), PF::RGBA8888, 2, 2,
-                                   Size(2, 2)));
+    ASSERT_TRUE(rgba->initWithData(rgbaPixels.data(), static_cast<ssize_t>(rgbaPixels.size()), PF::RGBA8888,
+                                   2, 2, Size(2, 2)));
     EXPECT_EQ(unpackAlignment(), 8);
     EXPECT_NE(rgba->getName(), 0u);
     EXPECT_EQ(rgba->getMaxS(), 1.0f);
@@ -222,13 +242,14 @@ TEST_F(Texture2DTest, FilterModeChangesOnlyWhenItDiffers) {
 TEST_F(Texture2DTest, SizesAndDescription) {
     const Bytes pixels(100 * 50 * 4, 0);
     auto* texture = new Texture2D();
-    ASSERT_TRUE(texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PF::RGBA8888, 100, 50,
-                                      Size(100, 50)));
+    ASSERT_TRUE(texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PF::RGBA8888, 100,
+                                      50, Size(100, 50)));
     Director::getInstance()->setContentScaleFactor(2.0f);
     EXPECT_EQ(texture->getContentSize(), Size(50, 25));
     EXPECT_EQ(texture->getContentSizeInPixels(), Size(100, 50));
     char expected[128];
-    snprintf(expected, sizeof(expected), "<Texture2D | Name = %u | Dimensions = 100 x 50 | Coordinates = (1.00, 1.00)>",
+    snprintf(expected, sizeof(expected),
+             "<Texture2D | Name = %u | Dimensions = 100 x 50 | Coordinates = (1.00, 1.00)>",
              texture->getName());
     EXPECT_EQ(texture->getDescription(), expected);
     texture->release();

@@ -63,7 +63,8 @@ protected:
 
     std::vector<float> marks() {
         std::vector<float> out;
-        for (ssize_t i = 0; i < _atlas->getTotalQuads(); ++i) out.push_back(_atlas->getQuads()[i].tl.vertices.x);
+        for (ssize_t i = 0; i < _atlas->getTotalQuads(); ++i)
+            out.push_back(_atlas->getQuads()[i].tl.vertices.x);
         return out;
     }
 
@@ -135,7 +136,9 @@ const OutOfRange kOutOfRange[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, TextureAtlasRangeTest, ::testing::ValuesIn(kOutOfRange),
-                         [](const ::testing::TestParamInfo<OutOfRange>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OutOfRange>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TextureAtlasTest, InsertIntoAFullAtlasIsRefused) {
     for (int i = 0; i < 8; ++i) append(static_cast<float>(i));
@@ -185,7 +188,8 @@ TEST_F(TextureAtlasTest, BatchCommandDrawsTheChosenQuads) {
     Renderer renderer;
     renderer.initGLView();
     BatchCommand command;
-    command.init(0, GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR),
+    command.init(0,
+                 GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR),
                  BlendFunc::DISABLE, _atlas, Mat4::IDENTITY, 0);
     EXPECT_EQ(command.getTextureID(), _texture->getName());
     renderer.addCommand(&command);

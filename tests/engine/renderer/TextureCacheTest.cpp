@@ -10,11 +10,11 @@
 
 #include "RendererFixture.h"
 #include "base/Director.h"
-#include "support/GeometryMatchers.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
+#include "support/GeometryMatchers.h"
 #include "support/SpriteSheetFixture.h"
 #include "support/TempFolder.h"
 
