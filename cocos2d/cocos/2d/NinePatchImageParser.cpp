@@ -34,9 +34,8 @@ int NinePatchImageParser::getFrameHeight() const {
 }
 
 int NinePatchImageParser::alphaAt(int x, int y) const {
-    const int width = _image->getWidth();
-    if (x < 0 || y < 0 || x >= width || y >= _image->getHeight()) return 0;
-    return _image->getData()[(static_cast<ssize_t>(y) * width + x) * 4 + 3];
+    if (x < 0 || y < 0 || x >= _image->getWidth() || y >= _image->getHeight()) return 0;
+    return _image->getData()[(static_cast<ssize_t>(y) * _image->getWidth() + x) * 4 + 3];
 }
 
 NinePatchImageParser::Margin NinePatchImageParser::scan(int x, int y, int dx, int dy, int count) const {
@@ -44,7 +43,9 @@ NinePatchImageParser::Margin NinePatchImageParser::scan(int x, int y, int dx, in
     int lastAlpha = alphaAt(x, y);
     // One position beyond the frame is read so that a run reaching the frame's end is closed.
     for (int k = 0; k <= count; ++k) {
-        const int alpha = alphaAt(x + k * dx, y + k * dy);
+        const int px = x + k * dx;
+        const int py = y + k * dy;
+        const int alpha = alphaAt(px, py);
         if (alpha != lastAlpha) {
             if (alpha != 0) {
                 margin.first = k;
@@ -54,6 +55,11 @@ NinePatchImageParser::Margin NinePatchImageParser::scan(int x, int y, int dx, in
             }
         }
         lastAlpha = alpha;
+        // Past the image's right or bottom edge (or beside it, for a scan that runs along it) every
+        // further position reads as transparent: nothing can change any more.
+        const bool beside = (dx == 0 && (px < 0 || px >= _image->getWidth())) ||
+                            (dy == 0 && (py < 0 || py >= _image->getHeight()));
+        if (beside || px >= _image->getWidth() || py >= _image->getHeight()) break;
     }
     return margin;
 }
