@@ -270,9 +270,11 @@ void CDAudioManager::applicationDidBecomeActive() {
     _resigned = false;
     setMode(_mode);
     if (_resignBehavior != kAMRBStopPlay || !willPlayBackgroundMusic_) return;
+    // The channels were stopped on resigning, and resume() leaves stopped channels alone: play() picks
+    // them up where they stopped.
     for (auto* channel : audioSourceChannels_) {
         if (!channel->systemPaused()) continue;
-        channel->resume();
+        channel->play();
         channel->setSystemPaused(false);
     }
 }

@@ -200,3 +200,29 @@ TEST_F(CDAudioManagerTest, DisabledChannelStaysSilentAndCannotBeResumed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CDAudioManagerTest, StopPlayBehaviourBringsBackOnlyWhatWasPlaying) {
+    const std::string other =
+        cctest::writeFile(folder, "other.wav", cctest::makeWav(cctest::loudWav(2, 44100)));
+    manager->setResignBehavior(kAMRBStopPlay, true);
+    manager->playBackgroundMusic(musicFile(), true);
+    manager->audioSourceLoad(other, kASC_Right);
+    manager->applicationWillResignActive();
+    EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+    EXPECT_LE(renderPeak(), cctest::kSilence);
+    manager->applicationDidBecomeActive();
+    EXPECT_TRUE(manager->isBackgroundMusicPlaying());
+    EXPECT_FALSE(manager->audioSourceForChannel(kASC_Right)->isPlaying());
+}
+
+TEST_F(CDAudioManagerTest, StopBehaviourStopsEverythingForGood) {
+    manager->setResignBehavior(kAMRBStop, true);
+    manager->playBackgroundMusic(musicFile(), true);
+    manager->applicationWillResignActive();
+    manager->applicationDidBecomeActive();
+    EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "NetworkTestSupport.h"
+#include "network/DownloaderCurl.h"
 #include "platform/FileUtils.h"
 #include "support/TempFolder.h"
 
@@ -322,6 +323,28 @@ TEST_F(DownloaderTest, AbsolutePathInsideTheWritableFolderIsAccepted) {
     ASSERT_NE(downloader.createDownloadFileTask(server.url("/big"), root + "inside.bin"), nullptr);
     ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
     EXPECT_TRUE(readFile(root + "inside.bin") == big);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloaderTest, TaskWithoutStoragePathDeliversTheBytesInMemory) {
+    stallPlainRequests = false;
+    DownloaderCurl transport{DownloaderHints()};
+    std::vector<unsigned char> received;
+    int finished = 0;
+    transport.onTaskFinish = [&](const DownloadTask&, int code, int, const std::string&,
+                                 std::vector<unsigned char>& data) {
+        EXPECT_EQ(code, 0);
+        received = data;
+        ++finished;
+    };
+    auto task = std::make_shared<DownloadTask>();
+    task->requestURL = server.url("/big");
+    std::unique_ptr<IDownloadTask> coTask(transport.createCoTask(task, ""));
+    ASSERT_TRUE(cctest::pumpUntil([&] { return finished == 1; }));
+    EXPECT_TRUE(std::string(received.begin(), received.end()) == big);
 }
 
 }  // namespace
