@@ -181,23 +181,23 @@ bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     Scene* scene = director->getRunningScene();
     if (!scene) return true;
     const Camera* camera = Camera::getVisitingCamera();
-    if (!camera || camera != scene->getDefaultCamera()) return true;
+    if (camera != scene->getDefaultCamera()) return true;
 
-    Rect visible(director->getVisibleOrigin(), director->getVisibleSize());
+    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
     const float hx = size.width / 2;
     const float hy = size.height / 2;
     Vec3 centre;
     transform.transformVector(hx, hy, 0.0f, 1.0f, &centre);
-    const Vec2 onScreen = camera->projectGL(centre);
+    const Vec2 projected = camera->projectGL(centre);
 
     const float* m = transform.m;
     const float marginX = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
     const float marginY = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
-    visible.origin.x -= marginX;
-    visible.origin.y -= marginY;
-    visible.size.width += 2 * marginX;
-    visible.size.height += 2 * marginY;
-    return visible.containsPoint(onScreen);
+    visibleRect.origin.x -= marginX;
+    visibleRect.origin.y -= marginY;
+    visibleRect.size.width += marginX * 2;
+    visibleRect.size.height += marginY * 2;
+    return visibleRect.containsPoint(projected);
 }
 
 void Renderer::visitRenderQueue(RenderQueue& queue) {

@@ -51,12 +51,12 @@ public:
     const Color4F& getClearColor() const { return _clearColor; }
 
     void setDepthTest(bool enable);
+
+    // Culling of sprites and labels: whether a node of this size under this transform can reach the
+    // visible rectangle. Only the running scene's default camera culls.
+    bool checkVisibility(const Mat4& transform, const Size& size);
     bool isDepthTestFor2D() const { return _isDepthTestFor2D; }
     bool isRendering() const { return _isRendering; }
-
-    // The culling test of sprites and labels: whether a node of the given size under the transform
-    // reaches into the visible rectangle. Only the running scene's default camera culls.
-    bool checkVisibility(const Mat4& transform, const Size& size);
 
     ssize_t getDrawnBatches() const { return _drawnBatches; }
     void addDrawnBatches(ssize_t number) { _drawnBatches += number; }
