@@ -21,9 +21,11 @@ test: configure-test
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON
 
+# Opens a window when a display exists; otherwise runs headless and writes screenshots to the path it
+# prints. CC_MAX_FRAMES=n ends the run after n frames.
 run: configure-release
-	@echo "The game does not start yet: the frame loop and application shell are still being built."
-	@false
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess
+	$(RELEASE_DIR)/proj.linux/drawguess
 
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)

@@ -7,8 +7,10 @@
 #include <regex>
 
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
 #include "2d/Component.h"
 #include "2d/ComponentContainer.h"
+#include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Macros.h"
@@ -66,13 +68,13 @@ GLProgramState* programStateFor(GLProgram* program) {
 
 // The flag of the camera whose pass is running; 0 while no camera is visiting.
 unsigned short visitingCameraFlag() {
-    return 0;
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera ? camera->getCameraFlag() : 0;
 }
 
 // The root of a tree when it is a scene.
 Scene* asScene(Node* root) {
-    CC_UNUSED_PARAM(root);
-    return nullptr;
+    return dynamic_cast<Scene*>(root);
 }
 
 }  // namespace

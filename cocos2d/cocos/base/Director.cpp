@@ -1,19 +1,62 @@
 #include "base/Director.h"
 
+#include <algorithm>
 #include <new>
 
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
+#include "2d/DrawingPrimitives.h"
+#include "2d/Scene.h"
+#include "base/AsyncTaskPool.h"
+#include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
 #include "base/Console.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/Macros.h"
+#include "base/PoolManager.h"
 #include "base/Scheduler.h"
+#include "base/ScriptEngineManager.h"
+#include "math/Vec4.h"
+#include "platform/Application.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/FrameBuffer.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
+#include "renderer/GLStateCache.h"
 #include "renderer/RenderState.h"
 #include "renderer/Renderer.h"
 
 NS_CC_BEGIN
 
 namespace {
+
 Director* s_sharedDirector = nullptr;
+
+// Scene capacity reserved up front: deeper stacks are rare.
+constexpr ssize_t kSceneStackCapacity = 15;
+
+bool systemClock(struct timeval* now) {
+    return gettimeofday(now, nullptr) == 0;
+}
+
+// A transition scene exits the outgoing scene and enters the incoming one itself. Transitions are
+// not part of the engine yet, so no scene is one.
+bool isTransition(const Scene* /*scene*/) {
+    return false;
+}
+
 }  // namespace
+
+const char* const Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* const Director::EVENT_AFTER_DRAW = "director_after_draw";
+const char* const Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* const Director::EVENT_BEFORE_UPDATE = "director_before_update";
+const char* const Director::EVENT_AFTER_UPDATE = "director_after_update";
+const char* const Director::EVENT_RESET = "director_reset";
 
 Director* Director::getInstance() {
     if (!s_sharedDirector) {
@@ -24,10 +67,24 @@ Director* Director::getInstance() {
 }
 
 bool Director::init() {
+    setDefaultValues();
+
+    _notificationNode = nullptr;
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _nextDeltaTimeZero = false;
+    _scenesStack.reserve(kSceneStackCapacity);
+    _accumDt = 0.0f;
+    _frameRate = 0.0f;
+    _totalFrames = 0;
+    _lastUpdate = new (std::nothrow) struct timeval();
+    _secondsPerFrame = 1.0f;
     _paused = false;
     _purgeDirectorInNextLoop = false;
     _restartDirectorInNextLoop = false;
     _winSizeInPoints = Size::ZERO;
+    _openGLView = nullptr;
+    _defaultFBO = nullptr;
     _contentScaleFactor = 1.0f;
 
     _console = new (std::nothrow) Console();
@@ -37,6 +94,21 @@ bool Director::init() {
     // Actions step before every other per-frame callback.
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
 
+    _eventDispatcher = new (std::nothrow) EventDispatcher();
+    // Made once and dispatched again every time.
+    _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
+    _eventAfterDraw->setUserData(this);
+    _eventAfterVisit = new (std::nothrow) EventCustom(EVENT_AFTER_VISIT);
+    _eventAfterVisit->setUserData(this);
+    _eventBeforeUpdate = new (std::nothrow) EventCustom(EVENT_BEFORE_UPDATE);
+    _eventBeforeUpdate->setUserData(this);
+    _eventAfterUpdate = new (std::nothrow) EventCustom(EVENT_AFTER_UPDATE);
+    _eventAfterUpdate->setUserData(this);
+    _eventProjectionChanged = new (std::nothrow) EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventProjectionChanged->setUserData(this);
+    _eventResetDirector = new (std::nothrow) EventCustom(EVENT_RESET);
+
+    initTextureCache();
     initMatrixStack();
     _renderer = new (std::nothrow) Renderer();
     RenderState::initialize();
@@ -44,12 +116,92 @@ bool Director::init() {
 }
 
 Director::~Director() {
-    CC_SAFE_RELEASE(_scheduler);
-    CC_SAFE_RELEASE(_actionManager);
+    CC_SAFE_RELEASE_NULL(_runningScene);
+    // Scenes leave the stack while the director is whole: their destructors still reach it.
+    _scenesStack.clear();
+    CC_SAFE_RELEASE_NULL(_notificationNode);
+    CC_SAFE_RELEASE_NULL(_scheduler);
+    CC_SAFE_RELEASE_NULL(_actionManager);
+    CC_SAFE_RELEASE_NULL(_defaultFBO);
+    for (EventCustom** event : {&_eventBeforeUpdate, &_eventAfterUpdate, &_eventAfterDraw, &_eventAfterVisit,
+                                &_eventProjectionChanged, &_eventResetDirector}) {
+        CC_SAFE_RELEASE_NULL(*event);
+    }
     delete _renderer;
+    _renderer = nullptr;
     setLogConsole(nullptr);
-    delete _console;
-    s_sharedDirector = nullptr;
+    CC_SAFE_RELEASE_NULL(_console);
+    CC_SAFE_RELEASE_NULL(_eventDispatcher);
+    delete _lastUpdate;
+    _lastUpdate = nullptr;
+    Configuration::destroyInstance();
+    if (s_sharedDirector == this) s_sharedDirector = nullptr;
+}
+
+void Director::setClock(Clock clock) {
+    _clock = std::move(clock);
+}
+
+bool Director::readClock(struct timeval* now) const {
+    return _clock ? _clock(now) : systemClock(now);
+}
+
+void Director::setDefaultValues() {
+    Configuration* conf = Configuration::getInstance();
+
+    const double fps = conf->getValue("cocos2d.x.fps", Value(60)).asInt();
+    _oldAnimationInterval = _animationInterval = static_cast<float>(1.0 / fps);
+
+    _displayStats = conf->getValue("cocos2d.x.display_fps", Value(false)).asBool();
+
+    const std::string projection = conf->getValue("cocos2d.x.gl.projection", Value("3d")).asString();
+    if (projection == "3d") {
+        _projection = Projection::_3D;
+    } else if (projection == "2d") {
+        _projection = Projection::_2D;
+    } else if (projection == "custom") {
+        _projection = Projection::CUSTOM;
+    }
+    // "cocos2d.x.texture.pixel_format_for_png" is applied here once textures keep a default format.
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("cocos2d.x.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
+}
+
+void Director::setGLDefaultValues() {
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    _renderer->setDepthTest(false);
+    setProjection(_projection);
+    const experimental::Viewport& viewport = Camera::getDefaultViewport();
+    glViewport(static_cast<GLint>(viewport._left), static_cast<GLint>(viewport._bottom),
+               static_cast<GLsizei>(viewport._width), static_cast<GLsizei>(viewport._height));
+}
+
+void Director::initTextureCache() {
+    // The texture cache is made here once it is part of the engine.
+}
+
+void Director::destroyTextureCache() {
+    // The texture cache (after its loader thread quits) is released here once it is part of the engine.
+}
+
+void Director::setOpenGLView(GLView* openGLView) {
+    if (openGLView == _openGLView) return;
+    Configuration::getInstance()->gatherGPUInfo();
+
+    CC_SAFE_RELEASE(_openGLView);
+    _openGLView = openGLView;
+    CC_SAFE_RETAIN(_openGLView);
+    if (_openGLView == nullptr) return;
+
+    _winSizeInPoints = _openGLView->getDesignResolutionSize();
+    _isStatusLabelUpdated = true;
+    setGLDefaultValues();
+    _renderer->initGLView();
+    _eventDispatcher->setEnabled(true);
+
+    CC_SAFE_RELEASE(_defaultFBO);
+    _defaultFBO = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
+    CC_SAFE_RETAIN(_defaultFBO);
 }
 
 void Director::setContentScaleFactor(float scaleFactor) {
@@ -63,11 +215,63 @@ Size Director::getWinSizeInPixels() const {
 }
 
 Size Director::getVisibleSize() const {
-    return Size::ZERO;
+    return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO;
 }
 
 Vec2 Director::getVisibleOrigin() const {
-    return Vec2::ZERO;
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
+}
+
+float Director::getZEye() const {
+    return _winSizeInPoints.height / 1.1566f;
+}
+
+void Director::setViewport() {
+    if (_openGLView) _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+}
+
+void Director::setProjection(Projection projection) {
+    const Size size = _winSizeInPoints;
+    setViewport();
+    switch (projection) {
+        case Projection::_2D: {
+            Mat4 orthoMatrix;
+            Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthoMatrix);
+            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthoMatrix);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+            break;
+        }
+        case Projection::_3D: {
+            const float zeye = getZEye();
+            Mat4 perspective;
+            Mat4::createPerspective(60, size.width / size.height, 10, zeye + size.height / 2, &perspective);
+            Mat4 lookAt;
+            Mat4::createLookAt(Vec3(size.width / 2, size.height / 2, zeye),
+                               Vec3(size.width / 2, size.height / 2, 0), Vec3(0.0f, 1.0f, 0.0f), &lookAt);
+            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+            break;
+        }
+        default:
+            break;
+    }
+    _projection = projection;
+    GL::setProjectionMatrixDirty();
+    _eventDispatcher->dispatchEvent(_eventProjectionChanged);
+}
+
+Vec2 Director::convertToGL(const Vec2& uiPoint) {
+    Mat4 transform;
+    GLToClipTransform(&transform);
+    const Mat4 transformInv = transform.getInversed();
+    // The z of the GL origin in clip space: the plane the point is unprojected onto.
+    const float zClip = transform.m[14] / transform.m[15];
+    const Size glSize = _openGLView ? _openGLView->getDesignResolutionSize() : _winSizeInPoints;
+    Vec4 clipCoord(2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip,
+                   1.0f);
+    Vec4 glCoord;
+    transformInv.transformVector(clipCoord, &glCoord);
+    return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
 }
 
 std::stack<Mat4>* Director::stackFor(MATRIX_STACK_TYPE type) {
@@ -129,19 +333,276 @@ const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
     }
 }
 
-void DisplayLinkDirector::setAnimationInterval(float interval) {
-    _animationInterval = interval;
+// --- Scenes ---
+
+void Director::runWithScene(Scene* scene) {
+    CCASSERT(scene != nullptr,
+             "This command can only be used to start the Director. There is already a scene present.");
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Scene* scene) {
+    CCASSERT(scene, "the scene should not be null");
+    _sendCleanupToScene = false;
+    _scenesStack.pushBack(scene);
+    _nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    CCASSERT(scene != nullptr, "the scene should not be null");
+    if (_runningScene == nullptr) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+    if (_nextScene) {
+        if (_nextScene->isRunning()) _nextScene->onExit();
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+    _sendCleanupToScene = true;
+    if (_scenesStack.empty()) {
+        _scenesStack.pushBack(scene);
+    } else {
+        _scenesStack.replace(_scenesStack.size() - 1, scene);
+    }
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    CCASSERT(_runningScene != nullptr || !_scenesStack.empty(), "running scene should not null");
+    if (_scenesStack.empty()) return;
+    _scenesStack.popBack();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenesStack.back();
+}
+
+void Director::end() {
+    _purgeDirectorInNextLoop = true;
+}
+
+void Director::setNextScene() {
+    const bool runningIsTransition = isTransition(_runningScene);
+    const bool newIsTransition = isTransition(_nextScene);
+
+    // A transition entering takes over without the outgoing scene being exited: it exits it itself.
+    if (!newIsTransition && _runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) _runningScene->cleanup();
+    }
+    CC_SAFE_RELEASE(_runningScene);
+    _runningScene = _nextScene;
+    CC_SAFE_RETAIN(_runningScene);
+    _nextScene = nullptr;
+
+    // A transition being left has already entered the new scene.
+    if (!runningIsTransition && _runningScene) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// --- Frame ---
+
+void Director::calculateDeltaTime() {
+    struct timeval now;
+    if (!readClock(&now)) {
+        _deltaTime = 0;
+        return;
+    }
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0;
+        _nextDeltaTimeZero = false;
+    } else {
+        // No upper clamp: a long stall is one long frame. A clock that went back gives 0.
+        _deltaTime = static_cast<float>(now.tv_sec - _lastUpdate->tv_sec) +
+                     static_cast<float>(now.tv_usec - _lastUpdate->tv_usec) / 1000000.0f;
+        _deltaTime = std::max(0.0f, _deltaTime);
+    }
+    *_lastUpdate = now;
+}
+
+void Director::drawScene() {
+    calculateDeltaTime();
+    if (_openGLView) _openGLView->pollEvents();
+
+    if (!_paused) {
+        _eventDispatcher->dispatchEvent(_eventBeforeUpdate);
+        _scheduler->update(_deltaTime);
+        _eventDispatcher->dispatchEvent(_eventAfterUpdate);
+    }
+
+    _renderer->clear();
+    experimental::FrameBuffer::clearAllFBOs();
+
+    if (_nextScene) setNextScene();
+
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (_runningScene) {
+        _runningScene->stepPhysicsAndNavigation(_deltaTime);
+        _renderer->clearDrawStats();
+        // A running scene needs a GL view to be drawn into.
+        if (_openGLView) _openGLView->renderScene(_runningScene, _renderer);
+        _eventDispatcher->dispatchEvent(_eventAfterVisit);
+    }
+    if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+    if (_displayStats) showStats();
+    _renderer->render();
+    _eventDispatcher->dispatchEvent(_eventAfterDraw);
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    _totalFrames++;
+    if (_openGLView) _openGLView->swapBuffers();
+    if (_displayStats) calculateMPF();
+}
+
+void Director::showStats() {
+    if (_isStatusLabelUpdated) {
+        createStatsLabel();
+        _isStatusLabelUpdated = false;
+    }
+    _accumDt += _deltaTime;
+    // The statistics labels are drawn here once label atlases are part of the engine.
+}
+
+void Director::calculateMPF() {
+    static float prevSecondsPerFrame = 0.0f;
+    struct timeval now;
+    if (!readClock(&now)) return;
+    const float frameSeconds = static_cast<float>(now.tv_sec - _lastUpdate->tv_sec) +
+                               static_cast<float>(now.tv_usec - _lastUpdate->tv_usec) / 1000000.0f;
+    _secondsPerFrame = frameSeconds * 0.1f + prevSecondsPerFrame * 0.9f;
+    prevSecondsPerFrame = _secondsPerFrame;
+}
+
+void Director::createStatsLabel() {
+    // The three statistics labels are made here once label atlases are part of the engine.
+}
+
+void Director::pause() {
+    if (_paused) return;
+    _oldAnimationInterval = _animationInterval;
+    // Four frames per second keep the screen alive while nothing moves.
+    setAnimationInterval(1 / 4.0f);
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0;
+    _nextDeltaTimeZero = true;
+}
+
+// --- Tear-down ---
+
+void Director::reset() {
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+
+    _eventDispatcher->dispatchEvent(_eventResetDirector);
+
+    // Also drops the action manager's per-frame update.
+    _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllEventListeners();
+
+    _scenesStack.clear();
+    stopAnimation();
+    CC_SAFE_RELEASE_NULL(_notificationNode);
+
+    // The font, animation and sprite-frame caches are destroyed here too once they exist.
+    DrawPrimitives::free();
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
+    AsyncTaskPool::destroyInstance();
+    GL::invalidateStateCache();
+    RenderState::finalize();
+    destroyTextureCache();
+}
+
+void Director::purgeDirector() {
+    reset();
+    if (_openGLView) {
+        // end() destroys the display link and gives back the reference this director holds.
+        _openGLView->end();
+        _openGLView = nullptr;
+    }
+    release();
+}
+
+void Director::restartDirector() {
+    reset();
+    RenderState::initialize();
+    initTextureCache();
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    startAnimation();
+
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (engine) {
+        ScriptEvent event = {kRestartGame, nullptr};
+        engine->sendEvent(&event);
+    }
+}
+
+// --- DisplayLinkDirector ---
+
+void DisplayLinkDirector::startAnimation() {
+    // A clock error only leaves the old value; the first frame's delta time is 0 anyway.
+    readClock(_lastUpdate);
+    _invalid = false;
+    // Without an application (a test driving frames itself) there is no display link to tell.
+    if (Application* application = Application::getInstance())
+        application->setAnimationInterval(_animationInterval);
+    _nextDeltaTimeZero = true;
 }
 
 void DisplayLinkDirector::stopAnimation() {
     _invalid = true;
 }
 
-void DisplayLinkDirector::startAnimation() {
-    _invalid = false;
+void DisplayLinkDirector::setAnimationInterval(float interval) {
+    _animationInterval = interval;
+    if (_invalid) return;
+    stopAnimation();
+    startAnimation();
 }
 
-void DisplayLinkDirector::mainLoop() {}
+void DisplayLinkDirector::mainLoop() {
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+    } else if (_restartDirectorInNextLoop) {
+        _restartDirectorInNextLoop = false;
+        restartDirector();
+    } else if (!_invalid) {
+        drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// --- Free functions ---
+
+void GLToClipTransform(Mat4* transformOut) {
+    if (transformOut == nullptr) return;
+    Director* director = Director::getInstance();
+    const Mat4& projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4& modelview = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    *transformOut = projection * modelview;
+}
 
 void GLToCGAffine(const float* m, AffineTransform* t) {
     t->a = m[0];

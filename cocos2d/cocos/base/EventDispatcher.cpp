@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/Camera.h"
 #include "2d/Node.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventListenerCustom.h"
 #include "base/EventListenerTouchAllAtOnce.h"
@@ -35,23 +38,28 @@ bool isEligible(const EventListener* listener) {
 
 // --- The running scene and its cameras ---
 // Scene-graph listeners are ranked by their node's place in the running scene and hear touches camera by
-// camera; until the director runs scenes there is no scene, so they stay unranked and silent.
+// camera; while no scene runs they stay unranked and silent.
 Node* runningScene() {
-    return nullptr;
+    return Director::getInstance()->getRunningScene();
 }
 
 struct CameraPass {
+    Camera* camera;
     unsigned short flag;
 };
 
 // The visible cameras of a scene, the one drawn last first.
 std::vector<CameraPass> camerasTopFirst(Node* scene) {
-    CC_UNUSED_PARAM(scene);
-    return {};
+    std::vector<CameraPass> passes;
+    const std::vector<Camera*>& cameras = static_cast<Scene*>(scene)->getCameras();
+    for (auto camera = cameras.rbegin(); camera != cameras.rend(); ++camera) {
+        if ((*camera)->isVisible()) passes.push_back({*camera, (*camera)->getCameraFlag()});
+    }
+    return passes;
 }
 
-void setVisitingCamera(const CameraPass* camera) {
-    CC_UNUSED_PARAM(camera);
+void setVisitingCamera(const CameraPass* pass) {
+    Camera::setVisitingCamera(pass ? pass->camera : nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/Macros.h"
 #include "base/__Array.h"
 #include "base/__String.h"
+#include "platform/FileUtils.h"
 
 NS_CC_BEGIN
 
@@ -57,6 +58,10 @@ __Dictionary* __Dictionary::createWithValueMap(const ValueMap& map) {
         object->release();
     }
     return dictionary;
+}
+
+__Dictionary* __Dictionary::createWithContentsOfFileThreadSafe(const char* path) {
+    return createWithValueMap(FileUtils::getInstance()->getValueMapFromFile(path));
 }
 
 void __Dictionary::addElement(DictElement* element) {

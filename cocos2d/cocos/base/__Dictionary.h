@@ -22,6 +22,9 @@ public:
     // The conversion behind reading a property list: containers become __Dictionary and __Array, every
     // other value a __String of its text. Not autoreleased.
     static __Dictionary* createWithValueMap(const ValueMap& map);
+    // Reads a property list through the file utilities and converts it. Not autoreleased, so a
+    // loader thread can make it and hand it over: the caller owns one reference.
+    static __Dictionary* createWithContentsOfFileThreadSafe(const char* path);
 
     void setObject(Ref* object, const std::string& key);
     void setObject(Ref* object, long key);

@@ -11,6 +11,7 @@
 #include "base/__Array.h"
 #include "base/__Dictionary.h"
 #include "base/__String.h"
+#include "support/TempFolder.h"
 
 using cctest::Probe;
 using cocos2d::__Array;
@@ -168,6 +169,22 @@ TEST_F(LegacyDictionaryTest, ConvertsAValueMapIntoOwnedObjects) {
     auto* inner = dynamic_cast<__Dictionary*>(list->getObjectAtIndex(1));
     ASSERT_NE(inner, nullptr);
     EXPECT_STREQ(inner->valueForKey("inner")->getCString(), "1.5000000");
+    dict->release();
+}
+
+TEST_F(LegacyDictionaryTest, ReadsAPropertyListFileIntoAnOwnedDictionary) {
+    cctest::TempFolder folder;
+    std::string path = folder.write("sheet.plist",
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<plist version=\"1.0\"><dict><key>name</key><string>a</string>"
+                                    "<key>size</key><integer>3</integer></dict></plist>\n");
+    __Dictionary* dict = __Dictionary::createWithContentsOfFileThreadSafe(path.c_str());
+    drainPool();
+
+    ASSERT_NE(dict, nullptr);
+    EXPECT_EQ(dict->getReferenceCount(), 1u);
+    EXPECT_STREQ(dict->valueForKey("name")->getCString(), "a");
+    EXPECT_STREQ(dict->valueForKey("size")->getCString(), "3");
     dict->release();
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "base/Vector.h"
+#include "network/HttpCookie.h"
+#include "network/HttpRequest.h"
+#include "network/HttpResponse.h"
+
+namespace cocos2d {
+
+class Scheduler;
+
+namespace network {
+
+// The process-wide HTTP client. Requests run one at a time, in the order sent, on one network
+// thread; each completion is handed to the request's callback on the main thread.
+class HttpClient {
+public:
+    static HttpClient* getInstance();
+
+    // Queues the request (retaining it until its callback has returned); null is ignored.
+    void send(HttpRequest* request);
+
+    // Seconds allowed for connecting, and for a stretch in which no data moves.
+    void setTimeoutForConnect(int value);
+    int getTimeoutForConnect();
+    // Kept for callers that set it; the transfer is bounded by the connect timeout alone.
+    void setTimeoutForRead(int value);
+    int getTimeoutForRead();
+
+    // Turns the cookie jar on: cookies that replies set are kept and sent back to matching hosts,
+    // and the jar is written to this file when the client shuts down.
+    void enableCookies(const std::string& cookieFile);
+    std::string getCookieFilename();
+
+    virtual ~HttpClient();
+
+private:
+    static constexpr size_t kResponseMessageSize = 256;
+
+    HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    bool lazyInitThreadSemphore();
+    void networkThread();
+    void processResponse(HttpResponse* response, char* responseMessage);
+    void dispatchResponseCallbacks();
+
+    bool _isInited = false;
+
+    int _timeoutForConnect = 30;
+    std::mutex _timeoutForConnectMutex;
+    int _timeoutForRead = 60;
+    std::mutex _timeoutForReadMutex;
+
+    Scheduler* _scheduler = nullptr;
+    std::mutex _schedulerMutex;
+
+    Vector<HttpRequest*> _requestQueue;
+    std::mutex _requestQueueMutex;
+    Vector<HttpResponse*> _responseQueue;
+    std::mutex _responseQueueMutex;
+
+    std::string _cookieFilename;
+    std::mutex _cookieFileMutex;
+    HttpCookie* _cookie = nullptr;
+
+    std::condition_variable _sleepCondition;
+
+    // Written only by the network thread; error texts pass through it.
+    char _responseMessage[kResponseMessageSize] = {};
+};
+
+}  // namespace network
+}  // namespace cocos2d

@@ -1,0 +1,408 @@
+#include "platform/linux/GLSurfaceView.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/Director.h"
+#include "base/IMEDispatcher.h"
+#include "base/Log.h"
+#include "platform/GLView.h"
+#include "platform/linux/GLViewImpl.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// The stand-in device: a phone held sideways, 960 x 640 pixels at one pixel per point.
+constexpr float kMainScreenWidth = 960.0f;
+constexpr float kMainScreenHeight = 640.0f;
+// A phone keyboard in landscape covers about half the screen: 162 of 320 points.
+constexpr float kKeyboardShare = 162.0f / 320.0f;
+// How long the phone's keyboard takes to slide in or out.
+constexpr float kKeyboardAnimationSeconds = 0.25f;
+// The platform's small system font size, by which the caret stands above the keyboard.
+constexpr int kSmallSystemFontSize = 12;
+
+constexpr GLenum kDepth24Stencil8 = 0x88F0;
+constexpr GLenum kDepth16 = 0x81A5;
+
+GLContextAttributes attributesFor(const Rect& frame, GLSurfaceView::PixelFormat pixelFormat,
+                                  GLenum depthFormat, const std::string& title) {
+    GLContextAttributes attributes;
+    if (pixelFormat == GLSurfaceView::PixelFormat::RGBA8) {
+        attributes.redBits = attributes.greenBits = attributes.blueBits = attributes.alphaBits = 8;
+    } else {
+        attributes.redBits = 5;
+        attributes.greenBits = 6;
+        attributes.blueBits = 5;
+        attributes.alphaBits = 0;
+    }
+    attributes.depthBits = depthFormat == kDepth24Stencil8 ? 24 : depthFormat == kDepth16 ? 16 : 0;
+    attributes.stencilBits = depthFormat == kDepth24Stencil8 ? 8 : 0;
+    attributes.width = static_cast<int>(frame.size.width);
+    attributes.height = static_cast<int>(frame.size.height);
+    attributes.title = title;
+    return attributes;
+}
+
+GLView* currentGLView() {
+    return Director::getInstance()->getOpenGLView();
+}
+
+}  // namespace
+
+Size GLSurfaceView::getMainScreenSize() {
+    return Size(kMainScreenWidth, kMainScreenHeight);
+}
+
+GLSurfaceView* GLSurfaceView::create(const Rect& frame, PixelFormat pixelFormat, GLenum depthFormat,
+                                     bool preserveBackbuffer, bool multiSampling,
+                                     unsigned int numberOfSamples, const std::string& title) {
+    auto provider = GLContextProvider::create(attributesFor(frame, pixelFormat, depthFormat, title));
+    if (!provider) {
+        log("OpenGL ES 2.0 is required.");
+        return nullptr;
+    }
+    auto* view = new (std::nothrow) GLSurfaceView();
+    if (view == nullptr) return nullptr;
+    view->_ownedProvider = std::move(provider);
+    view->_pixelFormat = pixelFormat;
+    view->_depthFormat = depthFormat;
+    view->_preserveBackbuffer = preserveBackbuffer;
+    view->_multiSampling = multiSampling;
+    view->_requestedSamples = numberOfSamples;
+    view->initWithProvider(view->_ownedProvider.get(), frame);
+    view->autorelease();
+    return view;
+}
+
+GLSurfaceView* GLSurfaceView::createWithProvider(GLContextProvider* provider) {
+    if (provider == nullptr) return nullptr;
+    auto* view = new (std::nothrow) GLSurfaceView();
+    if (view == nullptr) return nullptr;
+    view->_pixelFormat = PixelFormat::RGBA8;
+    view->_depthFormat = kDepth24Stencil8;
+    view->initWithProvider(provider, Rect(0, 0, static_cast<float>(provider->getFrameWidth()),
+                                          static_cast<float>(provider->getFrameHeight())));
+    view->autorelease();
+    return view;
+}
+
+bool GLSurfaceView::initWithProvider(GLContextProvider* provider, const Rect& frame) {
+    _provider = provider;
+    _isUseUITextField = true;
+    _markedText.clear();
+    _frame = frame;
+    _originalRect = frame;
+    _hasKeyboardShowNotification = false;
+    _size =
+        Size(static_cast<float>(provider->getFrameWidth()), static_cast<float>(provider->getFrameHeight()));
+    // Text input stays off until a text field asks for the keyboard.
+    provider->setTextInputActive(false);
+    return makeCurrent();
+}
+
+GLSurfaceView::~GLSurfaceView() {
+    if (_provider && _firstResponder) _provider->setTextInputActive(false);
+}
+
+int GLSurfaceView::getWidth() const {
+    return static_cast<int>(_size.width);
+}
+
+int GLSurfaceView::getHeight() const {
+    return static_cast<int>(_size.height);
+}
+
+void GLSurfaceView::setContentScaleFactor(float scaleFactor) {
+    if (scaleFactor <= 0) return;
+    _contentScaleFactor = scaleFactor;
+    _frame.size = Size(_size.width / scaleFactor, _size.height / scaleFactor);
+    _originalRect.size = _frame.size;
+}
+
+bool GLSurfaceView::makeCurrent() {
+    return _provider->makeCurrent();
+}
+
+void GLSurfaceView::swapBuffers() {
+    _provider->swapBuffers();
+}
+
+void GLSurfaceView::pollEvents() {
+    _provider->pollEvents(*this);
+}
+
+void GLSurfaceView::layoutSubviews() {
+    _size =
+        Size(static_cast<float>(_provider->getFrameWidth()), static_cast<float>(_provider->getFrameHeight()));
+    _frame.size = Size(_size.width / _contentScaleFactor, _size.height / _contentScaleFactor);
+    auto* glView = dynamic_cast<GLViewImpl*>(currentGLView());
+    if (glView && glView->getEAGLView() == this) glView->surfaceDidResize();
+}
+
+// --- Touches ---
+
+bool GLSurfaceView::acceptsTouch(intptr_t id, bool began) {
+    if (_multipleTouchEnabled) return true;
+    if (_hasActiveTouch) return id == _activeTouchId;
+    if (!began) return false;
+    _hasActiveTouch = true;
+    _activeTouchId = id;
+    return true;
+}
+
+void GLSurfaceView::forgetTouch(intptr_t id) {
+    if (_hasActiveTouch && id == _activeTouchId) _hasActiveTouch = false;
+}
+
+void GLSurfaceView::touchesBegan(int count, const intptr_t ids[], const float xs[], const float ys[]) {
+    // A touch while the keyboard is up would first take the focus from a native text field; this
+    // view has none, so the touch goes on as usual.
+    intptr_t reportIds[kMaxTouchesPerReport];
+    float reportXs[kMaxTouchesPerReport];
+    float reportYs[kMaxTouchesPerReport];
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
+        if (!acceptsTouch(ids[i], true)) continue;
+        reportIds[n] = ids[i];
+        reportXs[n] = xs[i];
+        reportYs[n] = ys[i];
+        ++n;
+    }
+    GLView* glView = currentGLView();
+    if (n > 0 && glView) glView->handleTouchesBegin(n, reportIds, reportXs, reportYs);
+}
+
+void GLSurfaceView::touchesMoved(int count, const intptr_t ids[], const float xs[], const float ys[]) {
+    intptr_t reportIds[kMaxTouchesPerReport];
+    float reportXs[kMaxTouchesPerReport];
+    float reportYs[kMaxTouchesPerReport];
+    // No pressure is reported on this platform.
+    float forces[kMaxTouchesPerReport] = {};
+    float maxForces[kMaxTouchesPerReport] = {};
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
+        if (!acceptsTouch(ids[i], false)) continue;
+        reportIds[n] = ids[i];
+        reportXs[n] = xs[i];
+        reportYs[n] = ys[i];
+        ++n;
+    }
+    GLView* glView = currentGLView();
+    if (n > 0 && glView) glView->handleTouchesMove(n, reportIds, reportXs, reportYs, forces, maxForces);
+}
+
+void GLSurfaceView::touchesEnded(int count, const intptr_t ids[], const float xs[], const float ys[]) {
+    intptr_t reportIds[kMaxTouchesPerReport];
+    float reportXs[kMaxTouchesPerReport];
+    float reportYs[kMaxTouchesPerReport];
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
+        if (!acceptsTouch(ids[i], false)) continue;
+        forgetTouch(ids[i]);
+        reportIds[n] = ids[i];
+        reportXs[n] = xs[i];
+        reportYs[n] = ys[i];
+        ++n;
+    }
+    GLView* glView = currentGLView();
+    if (n > 0 && glView) glView->handleTouchesEnd(n, reportIds, reportXs, reportYs);
+}
+
+void GLSurfaceView::touchesCancelled(int count, const intptr_t ids[], const float xs[], const float ys[]) {
+    intptr_t reportIds[kMaxTouchesPerReport];
+    float reportXs[kMaxTouchesPerReport];
+    float reportYs[kMaxTouchesPerReport];
+    int n = 0;
+    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
+        if (!acceptsTouch(ids[i], false)) continue;
+        forgetTouch(ids[i]);
+        reportIds[n] = ids[i];
+        reportXs[n] = xs[i];
+        reportYs[n] = ys[i];
+        ++n;
+    }
+    GLView* glView = currentGLView();
+    if (n > 0 && glView) glView->handleTouchesCancel(n, reportIds, reportXs, reportYs);
+}
+
+void GLSurfaceView::onTouchBegan(intptr_t id, float x, float y) {
+    touchesBegan(1, &id, &x, &y);
+}
+
+void GLSurfaceView::onTouchMoved(intptr_t id, float x, float y) {
+    touchesMoved(1, &id, &x, &y);
+}
+
+void GLSurfaceView::onTouchEnded(intptr_t id, float x, float y) {
+    touchesEnded(1, &id, &x, &y);
+}
+
+void GLSurfaceView::onTouchCancelled(intptr_t id, float x, float y) {
+    touchesCancelled(1, &id, &x, &y);
+}
+
+// --- Text input ---
+
+bool GLSurfaceView::canBecomeFirstResponder() {
+    _markedText.clear();
+    return !_isUseUITextField;
+}
+
+bool GLSurfaceView::becomeFirstResponder() {
+    _isUseUITextField = false;
+    if (!canBecomeFirstResponder()) return false;
+    if (_firstResponder) return true;
+    _firstResponder = true;
+    _provider->setTextInputActive(true);
+    postKeyboardShowOrHide(true);
+    return true;
+}
+
+bool GLSurfaceView::resignFirstResponder() {
+    _isUseUITextField = true;
+    if (!_firstResponder) return true;
+    _firstResponder = false;
+    _provider->setTextInputActive(false);
+    postKeyboardShowOrHide(false);
+    return true;
+}
+
+void GLSurfaceView::insertText(const std::string& text) {
+    _markedText.clear();
+    IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
+}
+
+void GLSurfaceView::deleteBackward() {
+    _markedText.clear();
+    IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+}
+
+void GLSurfaceView::onTextInserted(const std::string& utf8) {
+    insertText(utf8);
+}
+
+void GLSurfaceView::onTextEditing(const std::string& utf8) {
+    setMarkedText(utf8);
+}
+
+void GLSurfaceView::onDeleteBackward() {
+    deleteBackward();
+}
+
+void GLSurfaceView::onWindowClose() {
+    _closeRequested = true;
+}
+
+void GLSurfaceView::onWindowResized(int /*widthPixels*/, int /*heightPixels*/) {
+    layoutSubviews();
+}
+
+// --- Keyboard ---
+
+void GLSurfaceView::postKeyboardShowOrHide(bool show) {
+    // The keyboard of this platform is drawn by nobody: its frames are those a phone keyboard would
+    // have, rising from below the bottom edge of the view to cover its lower part.
+    const float width = _frame.size.width;
+    const float height = _frame.size.height;
+    const float keyboardHeight = _keyboardHeight > 0 ? _keyboardHeight : height * kKeyboardShare;
+    const Rect hidden(0, height, width, keyboardHeight);
+    const Rect shown(0, height - keyboardHeight, width, keyboardHeight);
+    if (show) {
+        onKeyboardNotification(KeyboardNotification::WILL_SHOW, hidden, shown, kKeyboardAnimationSeconds);
+        onKeyboardNotification(KeyboardNotification::DID_SHOW, hidden, shown, kKeyboardAnimationSeconds);
+    } else {
+        onKeyboardNotification(KeyboardNotification::WILL_HIDE, shown, hidden, kKeyboardAnimationSeconds);
+        onKeyboardNotification(KeyboardNotification::DID_HIDE, shown, hidden, kKeyboardAnimationSeconds);
+    }
+}
+
+void GLSurfaceView::onKeyboardNotification(KeyboardNotification type, const Rect& beginFrame,
+                                           const Rect& endFrame, float duration) {
+    Rect begin = beginFrame;
+    Rect end = endFrame;
+    const Size viewSize = _frame.size;
+
+    // Into GL orientation: y grows upwards from the bottom edge of the view.
+    begin.origin.y = viewSize.height - begin.origin.y - begin.size.height;
+    end.origin.y = viewSize.height - end.origin.y - end.size.height;
+
+    // Points to pixels.
+    for (Rect* rect : {&begin, &end}) {
+        rect->origin.x *= _contentScaleFactor;
+        rect->origin.y *= _contentScaleFactor;
+        rect->size.width *= _contentScaleFactor;
+        rect->size.height *= _contentScaleFactor;
+    }
+
+    GLView* glView = currentGLView();
+    if (glView) {
+        // Policy "no border" may crop the design area below the frame: the keyboard then covers
+        // more of the design area than of the frame.
+        const float viewportY = glView->getViewPortRect().origin.y;
+        if (viewportY < 0) {
+            begin.origin.y += viewportY;
+            begin.size.height -= viewportY;
+            end.size.height -= viewportY;
+        }
+        // Pixels to design units.
+        const float scaleX = glView->getScaleX();
+        const float scaleY = glView->getScaleY();
+        for (Rect* rect : {&begin, &end}) {
+            rect->origin.x /= scaleX;
+            rect->origin.y /= scaleY;
+            rect->size.width /= scaleX;
+            rect->size.height /= scaleY;
+        }
+    }
+
+    IMEKeyboardNotificationInfo info;
+    info.begin = begin;
+    info.end = end;
+    info.duration = duration;
+
+    IMEDispatcher* ime = IMEDispatcher::sharedDispatcher();
+    switch (type) {
+        case KeyboardNotification::WILL_SHOW:
+            _hasKeyboardShowNotification = true;
+            _keyboardShowBegin = beginFrame;
+            _keyboardShowEnd = endFrame;
+            _keyboardShowDuration = duration;
+            ime->dispatchKeyboardWillShow(info);
+            break;
+        case KeyboardNotification::DID_SHOW:
+            ime->dispatchKeyboardDidShow(info);
+            _caretRect = end;
+            _caretRect.origin.y =
+                viewSize.height - (_caretRect.origin.y + _caretRect.size.height + kSmallSystemFontSize);
+            _caretRect.size.height = 0;
+            _keyboardShown = true;
+            break;
+        case KeyboardNotification::WILL_HIDE:
+            ime->dispatchKeyboardWillHide(info);
+            break;
+        case KeyboardNotification::DID_HIDE:
+            _caretRect = Rect::ZERO;
+            ime->dispatchKeyboardDidHide(info);
+            _keyboardShown = false;
+            break;
+    }
+}
+
+void GLSurfaceView::doAnimationWhenKeyboardMoveWithDuration(float /*duration*/, float distance) {
+    GLView* glView = currentGLView();
+    const float scaleY = glView ? glView->getScaleY() : 1.0f;
+    // Design units to points. The view slides at once: there is no animation on this platform.
+    const float points = std::max(distance, 0.0f) * scaleY / _contentScaleFactor;
+    _frame = Rect(_originalRect.origin.x, _originalRect.origin.y - points, _originalRect.size.width,
+                  _originalRect.size.height);
+}
+
+void GLSurfaceView::doAnimationWhenAnotherEditBeClicked() {
+    if (!_hasKeyboardShowNotification) return;
+    onKeyboardNotification(KeyboardNotification::WILL_SHOW, _keyboardShowBegin, _keyboardShowEnd,
+                           _keyboardShowDuration);
+}
+
+NS_CC_END

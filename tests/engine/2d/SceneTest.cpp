@@ -1,0 +1,180 @@
+#include "2d/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "2d/Camera.h"
+#include "2d/LayerColor.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/Touch.h"
+#include "platform/linux/GLViewImpl.h"
+#include "support/EngineGLTest.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Remembers where draw() was asked to draw it.
+class ProbeNode : public Node {
+public:
+    static ProbeNode* create() {
+        auto* node = new ProbeNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer* /*renderer*/, const Mat4& transform, uint32_t /*flags*/) override {
+        draws.push_back(transform);
+    }
+    std::vector<Mat4> draws;
+};
+
+class SceneTest : public cctest::EngineGLTest {};
+
+TEST_F(SceneTest, FreshSceneHasItsDefaultCameraWhichJoinsOnEnter) {
+    Scene* scene = Scene::create();
+    ASSERT_EQ(scene->getChildrenCount(), 1);
+    Camera* camera = scene->getDefaultCamera();
+    EXPECT_EQ(scene->getChildren().at(0), camera);
+    EXPECT_EQ(camera->getCameraFlag(), 1);
+    EXPECT_EQ(camera->getDepth(), 0);
+    EXPECT_EQ(camera->getRenderOrder(), 32512);
+    EXPECT_TRUE(scene->getCameras().empty());
+    EXPECT_EQ(scene->getContentSize(), Size(480, 320));
+    EXPECT_EQ(scene->getDescription(), "<Scene | tag = -1>");
+
+    director()->runWithScene(scene);
+    stepFrame();
+    EXPECT_EQ(scene->getCameras(), std::vector<Camera*>{camera});
+    EXPECT_EQ(Camera::getDefaultCamera(), camera);
+
+    // A camera of lower depth renders first.
+    Camera* early = Camera::create();
+    early->setDepth(-1);
+    scene->addChild(early);
+    EXPECT_EQ(scene->getCameras(), (std::vector<Camera*>{early, camera}));
+    early->removeFromParent();
+    EXPECT_EQ(scene->getCameras(), std::vector<Camera*>{camera});
+}
+
+TEST_F(SceneTest, RemovingAllChildrenKeepsTheDefaultCamera) {
+    Scene* scene = Scene::create();
+    scene->addChild(Node::create());
+    scene->addChild(Node::create());
+    scene->removeAllChildren();
+    ASSERT_EQ(scene->getChildrenCount(), 1);
+    EXPECT_EQ(scene->getChildren().at(0), scene->getDefaultCamera());
+}
+
+// The scene's own matrix reaches its content once: a scene moved 10 points draws its content 10
+// points over, not 20.
+TEST_F(SceneTest, RunningSceneMatrixIsAppliedOnce) {
+    Scene* scene = Scene::create();
+    ProbeNode* probe = ProbeNode::create();
+    scene->addChild(probe);
+    scene->setPosition(10, 0);
+    director()->runWithScene(scene);
+    stepFrame();
+    ASSERT_EQ(probe->draws.size(), 1u);
+    EXPECT_FLOAT_EQ(probe->draws[0].m[12], 10.0f);
+    EXPECT_FLOAT_EQ(probe->draws[0].m[13], 0.0f);
+}
+
+TEST_F(SceneTest, NodesOutsideTheVisitingCameraMaskAreNotDrawn) {
+    Scene* scene = Scene::create();
+    ProbeNode* seen = ProbeNode::create();
+    ProbeNode* hidden = ProbeNode::create();
+    hidden->setCameraMask(2);
+    scene->addChild(seen);
+    scene->addChild(hidden);
+    director()->runWithScene(scene);
+    stepFrame();
+    EXPECT_EQ(seen->draws.size(), 1u);
+    EXPECT_TRUE(hidden->draws.empty());
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+}
+
+TEST_F(SceneTest, DefaultCameraFollowsTheDirectorsProjection) {
+    Scene* scene = Scene::create();
+    Camera* camera = scene->getDefaultCamera();
+    director()->setProjection(Director::Projection::_2D);
+    EXPECT_EQ(camera->getPosition3D(), Vec3(0, 0, 0));
+    EXPECT_FLOAT_EQ(camera->getNearPlane(), -1024);
+    director()->setProjection(Director::Projection::_3D);
+    EXPECT_EQ(camera->getPosition3D(), Vec3(240, 160, director()->getZEye()));
+    EXPECT_FLOAT_EQ(camera->getNearPlane(), 10);
+}
+
+TEST_F(SceneTest, RenderingKeepsTheColourAndLeavesTheViewportAsItWas) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    stepFrame();
+    glViewport(1, 2, 3, 4);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene->render(director()->getRenderer(), Mat4::IDENTITY, nullptr);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{1, 2, 3, 4}));
+    const cctest::RgbaImage frame = readFrame();
+    const uint8_t* pixel = frame.at(240, 160);
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{255, 0, 0, 255}));
+}
+
+TEST_F(SceneTest, InjectedTouchReachesASceneGraphListenerThroughTheDefaultCamera) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    stepFrame();
+    std::vector<std::string> heard;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&heard, scene](Touch* touch, Event*) {
+        EXPECT_EQ(Camera::getVisitingCamera(), scene->getDefaultCamera());
+        const Vec2 location = touch->getLocation();
+        heard.push_back("began " + std::to_string(std::lround(location.x)) + "," +
+                        std::to_string(std::lround(location.y)));
+        return true;
+    };
+    listener->onTouchEnded = [&heard](Touch*, Event*) { heard.push_back("ended"); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+
+    InputEvent event;
+    event.type = InputEvent::Type::TouchBegan;
+    event.touchId = 77;
+    event.x = 100;
+    event.y = 20;
+    gl().injectEvent(event);
+    event.type = InputEvent::Type::TouchEnded;
+    gl().injectEvent(event);
+    stepFrame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 100,300", "ended"}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+}
+
+// The whole pipeline: design resolution, projection, camera viewport, renderer. A wider design shown
+// whole leaves bands above and below.
+TEST_F(SceneTest, FrameShowsTheDesignAreaInsideTheViewport) {
+    glView()->setDesignResolutionSize(480, 160, ResolutionPolicy::SHOW_ALL);  // viewport (0, 80, 480, 160)
+    for (auto projection : {Director::Projection::_2D, Director::Projection::_3D}) {
+        director()->setProjection(projection);
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+        director()->replaceScene(scene);
+        stepFrame();
+        const cctest::RgbaImage frame = readFrame();
+        auto pixel = [&frame](int x, int y) {
+            const uint8_t* p = frame.at(x, y);
+            return std::vector<int>(p, p + 4);
+        };
+        EXPECT_EQ(pixel(0, 80), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(pixel(479, 239), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(pixel(240, 79), (std::vector<int>{0, 0, 0, 255}));
+        EXPECT_EQ(pixel(240, 240), (std::vector<int>{0, 0, 0, 255}));
+    }
+}
+
+}  // namespace

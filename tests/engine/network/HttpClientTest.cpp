@@ -1,0 +1,331 @@
+#include "network/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "NetworkTestSupport.h"
+
+using namespace cocos2d::network;
+
+namespace {
+
+struct Reply {
+    bool arrived = false;
+    bool succeeded = false;
+    long code = 0;
+    std::string header;
+    std::string body;
+    std::string error;
+    std::string tag;
+};
+
+// Sends one request and collects its reply; `replies` is appended to when the callback runs.
+HttpRequest* makeRequest(const std::string& url, HttpRequest::Type type, std::vector<Reply>* replies,
+                         const std::string& tag = "") {
+    auto* request = new HttpRequest();
+    request->setUrl(url);
+    request->setRequestType(type);
+    request->setTag(tag);
+    request->setResponseCallback([replies](HttpClient*, HttpResponse* response) {
+        Reply reply;
+        reply.arrived = true;
+        reply.succeeded = response->isSucceed();
+        reply.code = response->getResponseCode();
+        reply.header.assign(response->getResponseHeader()->begin(), response->getResponseHeader()->end());
+        reply.body.assign(response->getResponseData()->begin(), response->getResponseData()->end());
+        reply.error = response->getErrorBuffer();
+        reply.tag = response->getHttpRequest()->getTag();
+        replies->push_back(reply);
+    });
+    return request;
+}
+
+void send(const std::string& url, std::vector<Reply>* replies, const std::string& tag = "",
+          HttpRequest::Type type = HttpRequest::Type::GET) {
+    HttpRequest* request = makeRequest(url, type, replies, tag);
+    HttpClient::getInstance()->send(request);
+    request->release();
+}
+
+bool waitFor(const std::vector<Reply>& replies, size_t count) {
+    return cctest::pumpUntil([&] { return replies.size() >= count; });
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            // Long enough for the fast request to be answered first if it were running alongside.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("slow", "text/plain");
+        });
+        server.server.Get("/fast", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("fast", "text/plain");
+        });
+        server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such thing", "text/plain");
+        });
+        server.server.Get("/headers", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Thing", "first value");
+            res.set_content("ok", "text/plain");
+        });
+        server.start();
+    }
+
+    cctest::LoopbackServer server;
+    std::vector<Reply> replies;
+};
+
+TEST_F(HttpClientTest, RequestsCompleteInSendOrderEvenWhenTheLaterOneIsFaster) {
+    send(server.url("/slow"), &replies, "slow");
+    send(server.url("/fast"), &replies, "fast");
+    ASSERT_TRUE(waitFor(replies, 2));
+    EXPECT_EQ(replies[0].tag, "slow");
+    EXPECT_EQ(replies[0].body, "slow");
+    EXPECT_EQ(replies[1].tag, "fast");
+    EXPECT_EQ(replies[1].body, "fast");
+}
+
+TEST_F(HttpClientTest, NotFoundArrivesAsACompletedExchangeWithItsStatusAndBody) {
+    send(server.url("/missing"), &replies);
+    ASSERT_TRUE(waitFor(replies, 1));
+    EXPECT_TRUE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, 404);
+    EXPECT_EQ(replies[0].body, "no such thing");
+    EXPECT_EQ(replies[0].error, "");
+    EXPECT_EQ(replies[0].header.rfind("HTTP/1.1 404 Not Found\n", 0), 0u) << replies[0].header;
+}
+
+TEST_F(HttpClientTest, HeaderTextIsTheStatusLineAndOneLinePerFieldJoinedByLineFeeds) {
+    send(server.url("/headers"), &replies);
+    ASSERT_TRUE(waitFor(replies, 1));
+    const std::string& header = replies[0].header;
+    EXPECT_EQ(header.rfind("HTTP/1.1 200 OK\n", 0), 0u) << header;
+    EXPECT_NE(header.find("\nX-Thing: first value"), std::string::npos) << header;
+    EXPECT_EQ(header.find('\r'), std::string::npos);
+    ASSERT_FALSE(header.empty());
+    EXPECT_NE(header.back(), '\n');
+    EXPECT_EQ(replies[0].code, 200);
+}
+
+TEST_F(HttpClientTest, UnreachablePortFailsWithCodeMinusOneAndAnErrorText) {
+    cctest::SilentSocket closed(false);
+    const int port = closed.port;
+    closed.close();
+    send("http://127.0.0.1:" + std::to_string(port) + "/", &replies);
+    ASSERT_TRUE(waitFor(replies, 1));
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, -1);
+    EXPECT_FALSE(replies[0].error.empty());
+    EXPECT_LT(replies[0].error.size(), 256u);
+    EXPECT_TRUE(replies[0].header.empty());
+    EXPECT_TRUE(replies[0].body.empty());
+}
+
+TEST_F(HttpClientTest, SilentServerIsGivenUpAfterTheTimeoutAndTheQueueMovesOn) {
+    HttpClient::getInstance()->setTimeoutForConnect(1);
+    cctest::SilentSocket silent(true);
+    send("http://127.0.0.1:" + std::to_string(silent.port) + "/", &replies, "silent");
+    send(server.url("/fast"), &replies, "fast");
+    ASSERT_TRUE(waitFor(replies, 2));
+    EXPECT_EQ(replies[0].tag, "silent");
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, -1);
+    EXPECT_FALSE(replies[0].error.empty());
+    EXPECT_TRUE(replies[1].succeeded);
+    EXPECT_EQ(replies[1].body, "fast");
+    HttpClient::getInstance()->setTimeoutForConnect(30);
+}
+
+class TrackedRequest : public HttpRequest {
+public:
+    explicit TrackedRequest(std::atomic<bool>* destroyed) : _destroyed(destroyed) {}
+    ~TrackedRequest() override { *_destroyed = true; }
+
+private:
+    std::atomic<bool>* _destroyed;
+};
+
+TEST_F(HttpClientTest, RequestReleasedAfterSendLivesUntilItsCallbackHasReturned) {
+    std::atomic<bool> destroyed{false};
+    bool aliveInCallback = false;
+    auto* request = new TrackedRequest(&destroyed);
+    request->setUrl(server.url("/fast"));
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        aliveInCallback = !destroyed && response->getHttpRequest() == request;
+    });
+    HttpClient::getInstance()->send(nullptr);
+    HttpClient::getInstance()->send(request);
+    request->release();
+    EXPECT_FALSE(destroyed);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return destroyed.load(); }));
+    EXPECT_TRUE(aliveInCallback);
+}
+
+TEST_F(HttpClientTest, OlderTargetAndSelectorFormIsCalledWhenNoFunctionIsSet) {
+    struct Receiver : cocos2d::Ref {
+        void onReply(HttpClient*, HttpResponse* response) { code = response->getResponseCode(); }
+        long code = 0;
+    };
+    auto* receiver = new Receiver();
+    auto* request = new HttpRequest();
+    request->setUrl(server.url("/missing"));
+    request->setRequestType(HttpRequest::Type::GET);
+    request->setResponseCallback(receiver, httpresponse_selector(Receiver::onReply));
+    EXPECT_EQ(receiver->getReferenceCount(), 2u);
+    HttpClient::getInstance()->send(request);
+    request->release();
+    ASSERT_TRUE(cctest::pumpUntil([&] { return receiver->code != 0; }));
+    EXPECT_EQ(receiver->code, 404);
+    cctest::pumpFrames(5);
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+    receiver->release();
+}
+
+// What arrives at the server for each request type, body and header line.
+class HttpClientRequestTest : public ::testing::Test {
+protected:
+    struct Seen {
+        std::string method;
+        std::string body;
+        std::string contentLength;
+        std::string cookie;
+    };
+
+    void SetUp() override {
+        const auto record = [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.push_back({req.method, req.body, req.get_header_value("Content-Length"),
+                            req.get_header_value("Cookie")});
+            res.set_header("Set-Cookie", "sid=abc123; Path=/");
+            res.set_content("ok", "text/plain");
+        };
+        server.server.Get("/echo", record);
+        server.server.Post("/echo", record);
+        server.server.Put("/echo", record);
+        server.server.Delete("/echo", record);
+        server.start();
+    }
+
+    void sendWithBody(HttpRequest::Type type, const std::string& body) {
+        HttpRequest* request = makeRequest(server.url("/echo"), type, &replies);
+        request->setRequestData(body.data(), body.size());
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+
+    cctest::LoopbackServer server;
+    std::mutex mutex;
+    std::vector<Seen> seen;
+    std::vector<Reply> replies;
+};
+
+TEST_F(HttpClientRequestTest, BodyGoesOnlyWithPostAndPutAndTypeFourIsAGet) {
+    sendWithBody(HttpRequest::Type::GET, "get body");
+    sendWithBody(HttpRequest::Type::POST, "post body");
+    sendWithBody(HttpRequest::Type::PUT, "put body");
+    sendWithBody(HttpRequest::Type::DELETE, "delete body");
+    sendWithBody(HttpRequest::Type::UNKNOWN, "no type");
+    sendWithBody(HttpRequest::Type::POST, "");
+    ASSERT_TRUE(waitFor(replies, 6));
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].body, "");
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].body, "post body");
+    EXPECT_EQ(seen[2].method, "PUT");
+    EXPECT_EQ(seen[2].body, "put body");
+    EXPECT_EQ(seen[3].method, "DELETE");
+    EXPECT_EQ(seen[3].body, "");
+    EXPECT_EQ(seen[4].method, "GET");
+    EXPECT_EQ(seen[4].body, "");
+    EXPECT_EQ(seen[5].method, "POST");
+    EXPECT_EQ(seen[5].contentLength, "0");
+}
+
+TEST_F(HttpClientRequestTest, CookieJarAnswersOnlyTheHostThatSetTheCookie) {
+    HttpClient::getInstance()->enableCookies(::testing::TempDir() + "cookies.txt");
+    send(server.url("/echo"), &replies);
+    ASSERT_TRUE(waitFor(replies, 1));
+    send(server.url("/echo"), &replies);
+    send(server.url("/echo", "localhost"), &replies);
+    ASSERT_TRUE(waitFor(replies, 3));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(seen[0].cookie, "");
+    EXPECT_EQ(seen[1].cookie, "sid=abc123");
+    EXPECT_EQ(seen[2].cookie, "");
+}
+
+// Accepts one connection on a loopback port, keeps the request's bytes up to the blank line and
+// answers 204, so that the exact header lines can be inspected.
+class RawRequestCapture {
+public:
+    RawRequestCapture() {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        listen(_fd, 1);
+        _thread = std::thread([this] { serveOne(); });
+    }
+    ~RawRequestCapture() {
+        _thread.join();
+        close(_fd);
+    }
+
+    // Valid once the reply to the request has arrived.
+    std::string request;
+    int port = 0;
+
+private:
+    void serveOne() {
+        const int connection = accept(_fd, nullptr, nullptr);
+        if (connection < 0) return;
+        char chunk[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = recv(connection, chunk, sizeof(chunk), 0);
+            if (got <= 0) break;
+            request.append(chunk, static_cast<size_t>(got));
+        }
+        const std::string reply = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+        (void)!write(connection, reply.data(), reply.size());
+        close(connection);
+    }
+
+    int _fd = -1;
+    std::thread _thread;
+};
+
+TEST(HttpClientHeaderLines, ValueAfterTheColonIsSentExactlyAsGiven) {
+    std::vector<Reply> replies;
+    RawRequestCapture capture;
+    HttpRequest* request = makeRequest("http://127.0.0.1:" + std::to_string(capture.port) + "/h",
+                                       HttpRequest::Type::UNKNOWN, &replies);
+    request->setHeaders({"X-Padded:  two blanks", "X-Tight:none", "X-Empty:", "no colon here",
+                         "X-Split: a\r\nX-Injected: b"});
+    HttpClient::getInstance()->send(request);
+    request->release();
+    ASSERT_TRUE(waitFor(replies, 1));
+    EXPECT_EQ(replies[0].code, 204);
+    EXPECT_EQ(replies[0].header.rfind("HTTP/1.1 204 No Content", 0), 0u);
+    const std::string& sent = capture.request;
+    EXPECT_EQ(sent.rfind("GET /h HTTP/1.1\r\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("\r\nX-Padded:  two blanks\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nX-Tight:none\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nX-Empty:"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("no colon"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("X-Injected"), std::string::npos) << sent;
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The resolver headers httplib brings in define DELETE, which is also a request type's name.
+#undef DELETE
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+namespace cctest {
+
+// An HTTP server on 127.0.0.1 at a port of the system's choosing, for one test.
+class LoopbackServer {
+public:
+    static constexpr int kThreads = 16;
+
+    LoopbackServer() {
+        server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    }
+    ~LoopbackServer() { stop(); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Call after adding the handlers.
+    void start() {
+        port = server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() is ignored until the server runs.
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void stop() {
+        server.stop();
+        if (_thread.joinable()) _thread.join();
+    }
+    std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
+        return "http://" + host + ":" + std::to_string(port) + path;
+    }
+
+    httplib::Server server;
+    int port = 0;
+
+private:
+    std::thread _thread;
+};
+
+// A socket bound to a loopback port; with listening, connections are accepted by the system and then
+// never answered.
+class SilentSocket {
+public:
+    explicit SilentSocket(bool listening) {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        if (listening) listen(_fd, 8);
+    }
+    ~SilentSocket() { close(); }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
+
+    void close() {
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+    }
+
+    int port = 0;
+
+private:
+    int _fd = -1;
+};
+
+// Runs main-thread frames with a scripted 1/60 s step until the condition holds; other threads get a
+// moment between frames. False when the bound is reached first.
+inline bool pumpUntil(const std::function<bool()>& done, int maxFrames = 6000) {
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        scheduler->update(1.0f / 60.0f);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+// A few more frames, for checking that nothing else arrives.
+inline void pumpFrames(int frames) {
+    pumpUntil([] { return false; }, frames);
+}
+
+}  // namespace cctest

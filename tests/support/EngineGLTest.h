@@ -1,0 +1,53 @@
+#pragma once
+
+// The engine running over the shared headless context: a director with a GL view of the frame's
+// size and a wall clock the test moves by hand.
+//
+//   class SceneTest : public cctest::EngineGLTest {};
+//
+//   TEST_F(SceneTest, Draws) {
+//       director()->runWithScene(cocos2d::Scene::create());
+//       stepFrame();                 // one display-link tick, 1/60 s after the previous one
+//       advanceClock(0.5f);          // time passes without a frame
+//   }
+//
+// The design resolution is the frame size until a test sets another. Each test ends by purging the
+// director (as the end of the program does), so the next test gets a fresh one.
+
+#include <sys/time.h>
+
+#include "support/GLTestEnvironment.h"
+
+namespace cocos2d {
+class Director;
+class GLSurfaceView;
+class GLViewImpl;
+}  // namespace cocos2d
+
+namespace cctest {
+
+class EngineGLTest : public GLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    cocos2d::Director* director() const { return _director; }
+    cocos2d::GLViewImpl* glView() const { return _glView; }
+    cocos2d::GLSurfaceView* surface() const { return _surface; }
+
+    // For a test that ended the director itself: the fixture leaves it alone.
+    void forgetDirector() { _director = nullptr; }
+
+    void advanceClock(float seconds);
+    // Moves the clock by the given time and runs one tick of the frame loop.
+    void stepFrame(float seconds = 1.0f / 60);
+
+    struct timeval _now = {1000, 0};
+
+private:
+    cocos2d::Director* _director = nullptr;
+    cocos2d::GLViewImpl* _glView = nullptr;
+    cocos2d::GLSurfaceView* _surface = nullptr;
+};
+
+}  // namespace cctest
