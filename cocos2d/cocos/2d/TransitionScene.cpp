@@ -2,6 +2,7 @@
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/Macros.h"
 
 NS_CC_BEGIN
 
@@ -24,7 +25,9 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
     return true;
 }
 
-void TransitionScene::sceneOrder() { _isInSceneOnTop = true; }
+void TransitionScene::sceneOrder() {
+    _isInSceneOnTop = true;
+}
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Scene::draw(renderer, transform, flags);

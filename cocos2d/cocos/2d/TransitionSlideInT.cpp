@@ -23,7 +23,9 @@ TransitionSlideInT* TransitionSlideInT::create(float t, Scene* scene) {
     return nullptr;
 }
 
-void TransitionSlideInT::sceneOrder() { _isInSceneOnTop = false; }
+void TransitionSlideInT::sceneOrder() {
+    _isInSceneOnTop = false;
+}
 
 void TransitionSlideInT::initScenes() {
     _inScene->setPosition(0, _director->getWinSize().height - kAdjustFactor);

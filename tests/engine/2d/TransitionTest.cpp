@@ -110,8 +110,8 @@ protected:
 TEST_F(TransitionTest, ReplacingRunsBothScenesThroughTheirCallbacksAndCleansUpTheOldOne) {
     director()->replaceScene(TransitionSlideInT::create(0.3f, _b));
     ASSERT_GT(runUntil(_b, 0.1f), 0);
-    EXPECT_EQ(_trace, (Strings{"A onExitTransitionDidStart", "B onEnter", "A onExit", "B onEnterTransitionDidFinish",
-                               "A cleanup"}));
+    EXPECT_EQ(_trace, (Strings{"A onExitTransitionDidStart", "B onEnter", "A onExit",
+                               "B onEnterTransitionDidFinish", "A cleanup"}));
     EXPECT_TRUE(_b->isRunning());
     EXPECT_FALSE(_a->isRunning());
 }
@@ -119,8 +119,8 @@ TEST_F(TransitionTest, ReplacingRunsBothScenesThroughTheirCallbacksAndCleansUpTh
 TEST_F(TransitionTest, PushingLeavesTheOldSceneUncleaned) {
     director()->pushScene(TransitionSlideInT::create(0.3f, _b));
     ASSERT_GT(runUntil(_b, 0.1f), 0);
-    EXPECT_EQ(_trace,
-              (Strings{"A onExitTransitionDidStart", "B onEnter", "A onExit", "B onEnterTransitionDidFinish"}));
+    EXPECT_EQ(_trace, (Strings{"A onExitTransitionDidStart", "B onEnter", "A onExit",
+                               "B onEnterTransitionDidFinish"}));
 }
 
 TEST_F(TransitionTest, InSceneSlidesDownFromTheTopUnderTheOutScene) {
@@ -145,8 +145,8 @@ TEST_F(TransitionTest, InSceneSlidesDownFromTheTopUnderTheOutScene) {
     }
     // Eased out at rate 2: the share covered after a fraction f of the time is the square root of f.
     const float travel = height - 0.5f;
-    EXPECT_NEAR(inY[0], travel, 1e-3f);                             // first tick: nothing moved yet
-    EXPECT_NEAR(inY[1], travel * (1 - std::sqrt(0.25f)), 1e-2f);   // a quarter of the time, half the way
+    EXPECT_NEAR(inY[0], travel, 1e-3f);                           // first tick: nothing moved yet
+    EXPECT_NEAR(inY[1], travel * (1 - std::sqrt(0.25f)), 1e-2f);  // a quarter of the time, half the way
     EXPECT_NEAR(inY[2], travel * (1 - std::sqrt(0.5f)), 1e-2f);
 
     ASSERT_GT(runUntil(_b, 0.25f), 0);
@@ -197,6 +197,8 @@ TEST_F(TransitionTest, InSceneIsDrawnUnderTheOutScene) {
     drawn.clear();
     stepFrame(0.1f);
     EXPECT_EQ(drawn, (std::vector<std::string>{"in", "out"}));
+    // Finished, so the out scene's movement does not outlive the director.
+    EXPECT_GT(runUntil(_b, 0.25f), 0);
 }
 
 class TransitionWithoutSceneTest : public cctest::EngineGLTest {};

@@ -30,6 +30,14 @@ protected:
         director()->runWithScene(_scene);
         stepFrame();
     }
+    // The GL view keeps its fingers for the whole process: lift every finger a test left down.
+    void TearDown() override {
+        for (intptr_t id = 0; id < 200; ++id) {
+            float x = 0, y = 0;
+            glView()->handleTouchesCancel(1, &id, &x, &y);
+        }
+        cctest::EngineGLTest::TearDown();
+    }
 
     EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
 
@@ -48,8 +56,12 @@ protected:
             record(tag + " began " + std::to_string(t->getID()));
             return true;
         };
-        listener->onTouchMoved = [this, tag](Touch* t, Event*) { record(tag + " moved " + std::to_string(t->getID())); };
-        listener->onTouchEnded = [this, tag](Touch* t, Event*) { record(tag + " ended " + std::to_string(t->getID())); };
+        listener->onTouchMoved = [this, tag](Touch* t, Event*) {
+            record(tag + " moved " + std::to_string(t->getID()));
+        };
+        listener->onTouchEnded = [this, tag](Touch* t, Event*) {
+            record(tag + " ended " + std::to_string(t->getID()));
+        };
         if (node) {
             dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
         }
@@ -127,7 +139,8 @@ TEST_F(SceneTouchTest, OrderFollowsGlobalAndLocalZChanges) {
     a->setGlobalZOrder(0);
     b->setLocalZOrder(-1);
     began(3);
-    EXPECT_EQ(_heard, (Strings{"b began 0", "a began 0", "a began 1", "b began 1", "a began 2", "b began 2"}));
+    EXPECT_EQ(_heard,
+              (Strings{"b began 0", "a began 0", "a began 1", "b began 1", "a began 2", "b began 2"}));
 }
 
 TEST_F(SceneTouchTest, NodeRemovedDuringDispatchIsSilentAndItsListenerReleased) {
@@ -183,7 +196,9 @@ TEST_F(SceneTouchTest, SixteenthFingerIsIgnored) {
     };
     std::vector<size_t> reportSizes;
     auto* all = EventListenerTouchAllAtOnce::create();
-    all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) { reportSizes.push_back(touches.size()); };
+    all->onTouchesBegan = [&](const std::vector<Touch*>& touches, Event*) {
+        reportSizes.push_back(touches.size());
+    };
     dispatcher()->addEventListenerWithSceneGraphPriority(all, node);
 
     // The surface hands at most ten fingers per report; the GL view tracks at most fifteen.
@@ -212,8 +227,11 @@ TEST_F(SceneTouchTest, LocationsAreInGLCoordinates) {
     began(1, 10, 20);
     moved(1, 30, 40);
     EXPECT_EQ(inView, Vec2(30, 40));
-    EXPECT_EQ(location, Vec2(30, 280));
-    EXPECT_EQ(previous, Vec2(10, 300));
+    // Converted back through the perspective projection, which costs some float precision.
+    EXPECT_NEAR(location.x, 30, 0.5f);
+    EXPECT_NEAR(location.y, 280, 0.5f);
+    EXPECT_NEAR(previous.x, 10, 0.5f);
+    EXPECT_NEAR(previous.y, 300, 0.5f);
 }
 
 TEST_F(SceneTouchTest, ListenersOfNodesOutsideTheRunningTreeOrCameraHearNothing) {
