@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HttpCookie jar;
     for (const auto& header : parser.setCookies()) {
         CookiesInfo cookie;
-        if (HttpCookie::parseSetCookie(header, "http://www.example.test/a/b", &cookie)) jar.updateOrAddCookie(&cookie);
+        if (HttpCookie::parseSetCookie(header, "http://www.example.test/a/b", &cookie))
+            jar.updateOrAddCookie(&cookie);
     }
     jar.getMatchCookie("http://www.example.test/");
     return 0;

@@ -6,7 +6,9 @@ namespace {
 constexpr int kInitialCapacity = 32;
 }
 
-CDAudioInterruptTargetGroup::CDAudioInterruptTargetGroup() { children_.reserve(kInitialCapacity); }
+CDAudioInterruptTargetGroup::CDAudioInterruptTargetGroup() {
+    children_.reserve(kInitialCapacity);
+}
 
 void CDAudioInterruptTargetGroup::addAudioInterruptTarget(CDAudioInterruptProtocol* target) {
     target->setMute(mute_);

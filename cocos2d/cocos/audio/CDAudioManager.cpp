@@ -33,7 +33,9 @@ void CDAudioManager::configure(int mode) {
     s_configured = true;
 }
 
-CDAudioManager* CDAudioManager::sharedManager() { return _sharedManager(true); }
+CDAudioManager* CDAudioManager::sharedManager() {
+    return _sharedManager(true);
+}
 
 CDAudioManager* CDAudioManager::_sharedManager(bool onMainThread) {
     CDAudioManager* manager = nullptr;
@@ -108,7 +110,8 @@ CDAudioManager::CDAudioManager(int mode) {
 
 CDAudioManager::~CDAudioManager() {
     stopBackgroundMusic();
-    auto* scheduler = _polling || _activationRetriesLeft > 0 ? cocos2d::Director::getInstance()->getScheduler() : nullptr;
+    auto* scheduler =
+        _polling || _activationRetriesLeft > 0 ? cocos2d::Director::getInstance()->getScheduler() : nullptr;
     if (scheduler) scheduler->unscheduleAllForTarget(this);
     cocos2d::__NotificationCenter::getInstance()->removeObserver(this, kCDN_BadAlContext);
     audioSourceChannels_.clear();
@@ -157,11 +160,17 @@ bool CDAudioManager::audioSessionSetActive(bool active) {
     return true;
 }
 
-bool CDAudioManager::isOtherAudioPlaying() const { return CDAudioSession::getInstance()->isOtherAudioPlaying(); }
+bool CDAudioManager::isOtherAudioPlaying() const {
+    return CDAudioSession::getInstance()->isOtherAudioPlaying();
+}
 
-bool CDAudioManager::isDeviceMuted() const { return CDAudioSession::getInstance()->currentRoute().empty(); }
+bool CDAudioManager::isDeviceMuted() const {
+    return CDAudioSession::getInstance()->currentRoute().empty();
+}
 
-void CDAudioManager::preloadBackgroundMusic(const std::string& filePath) { backgroundMusic_->load(filePath); }
+void CDAudioManager::preloadBackgroundMusic(const std::string& filePath) {
+    backgroundMusic_->load(filePath);
+}
 
 void CDAudioManager::playBackgroundMusic(const std::string& filePath, bool loop) {
     backgroundMusic_->load(filePath);
@@ -171,9 +180,13 @@ void CDAudioManager::playBackgroundMusic(const std::string& filePath, bool loop)
     backgroundMusic_->play();
 }
 
-void CDAudioManager::stopBackgroundMusic() { backgroundMusic_->stop(); }
+void CDAudioManager::stopBackgroundMusic() {
+    backgroundMusic_->stop();
+}
 
-void CDAudioManager::pauseBackgroundMusic() { backgroundMusic_->pause(); }
+void CDAudioManager::pauseBackgroundMusic() {
+    backgroundMusic_->pause();
+}
 
 void CDAudioManager::resumeBackgroundMusic() {
     if (!willPlayBackgroundMusic_ || _mute || !backgroundMusic_->paused()) return;
@@ -186,7 +199,9 @@ void CDAudioManager::rewindBackgroundMusic() {
     backgroundMusic_->rewind();
 }
 
-bool CDAudioManager::isBackgroundMusicPlaying() { return backgroundMusic_->isPlaying(); }
+bool CDAudioManager::isBackgroundMusicPlaying() {
+    return backgroundMusic_->isPlaying();
+}
 
 CDLongAudioSource* CDAudioManager::audioSourceForChannel(int channel) {
     if (channel < 0 || channel >= audioSourceChannels_.size()) return nullptr;
@@ -201,7 +216,8 @@ CDLongAudioSource* CDAudioManager::audioSourceLoad(const std::string& filePath, 
     return source;
 }
 
-void CDAudioManager::setBackgroundMusicCompletionListener(cocos2d::Ref* listener, cocos2d::SEL_CallFunc selector) {
+void CDAudioManager::setBackgroundMusicCompletionListener(cocos2d::Ref* listener,
+                                                          cocos2d::SEL_CallFunc selector) {
     CC_SAFE_RETAIN(listener);
     CC_SAFE_RELEASE(backgroundMusicCompletionListener_);
     backgroundMusicCompletionListener_ = listener;
@@ -254,14 +270,18 @@ void CDAudioManager::applicationDidBecomeActive() {
     _resigned = false;
     setMode(_mode);
     if (_resignBehavior != kAMRBStopPlay || !willPlayBackgroundMusic_) return;
+    // The channels were stopped on resigning, and resume() leaves stopped channels alone: play() picks
+    // them up where they stopped.
     for (auto* channel : audioSourceChannels_) {
         if (!channel->systemPaused()) continue;
-        channel->resume();
+        channel->play();
         channel->setSystemPaused(false);
     }
 }
 
-void CDAudioManager::applicationWillTerminate() { stopBackgroundMusic(); }
+void CDAudioManager::applicationWillTerminate() {
+    stopBackgroundMusic();
+}
 
 void CDAudioManager::audioSessionInterrupted() {
     if (_interrupted) return;
@@ -283,9 +303,9 @@ void CDAudioManager::audioSessionResumed() {
         return;
     }
     _activationRetriesLeft = kActivationRetries;
-    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(CDAudioManager::_retryActivation),
-                                                               this, kActivationRetryInterval, kActivationRetries - 1,
-                                                               kActivationRetryInterval, false);
+    cocos2d::Director::getInstance()->getScheduler()->schedule(
+        CC_SCHEDULE_SELECTOR(CDAudioManager::_retryActivation), this, kActivationRetryInterval,
+        kActivationRetries - 1, kActivationRetryInterval, false);
 }
 
 void CDAudioManager::_retryActivation(float) {
@@ -294,8 +314,8 @@ void CDAudioManager::_retryActivation(float) {
     const bool active = audioSessionSetActive(true);
     if (!active && _activationRetriesLeft > 0) return;
     _activationRetriesLeft = 0;
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(CDAudioManager::_retryActivation),
-                                                                 this);
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(
+        CC_SCHEDULE_SELECTOR(CDAudioManager::_retryActivation), this);
     _restoreContext();
 }
 
@@ -310,8 +330,8 @@ void CDAudioManager::badAlContextHandler(cocos2d::Ref*) {
 void CDAudioManager::_startPolling() {
     if (_polling) return;
     _polling = true;
-    cocos2d::Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this, 0,
-                                                                       false);
+    cocos2d::Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this,
+                                                                       0, false);
 }
 
 void CDAudioManager::update(float) {

@@ -11,8 +11,8 @@ namespace CocosDenshion {
 class CDSoundEngine;
 
 enum tAudioManagerMode {
-    kAMM_FxOnly = 0,  // effects only; music never plays
-    kAMM_FxPlusMusic = 1,  // effects and music
+    kAMM_FxOnly = 0,                     // effects only; music never plays
+    kAMM_FxPlusMusic = 1,                // effects and music
     kAMM_FxPlusMusicIfNoOtherAudio = 2,  // music only when no other program plays audio
     kAMM_MediaPlayback = 3,
     kAMM_PlayAndRecord = 4,

@@ -13,7 +13,9 @@ CDBufferManager::CDBufferManager(CDSoundEngine* theSoundEngine) : soundEngine(th
     loadedBuffers.reserve(kInitialCapacity);
 }
 
-CDBufferManager::~CDBufferManager() { soundEngine->release(); }
+CDBufferManager::~CDBufferManager() {
+    soundEngine->release();
+}
 
 // Released ids are used again, the most recently released first.
 int CDBufferManager::_nextFreeBuffer() {

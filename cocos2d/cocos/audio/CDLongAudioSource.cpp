@@ -7,7 +7,9 @@ namespace CocosDenshion {
 
 CDLongAudioSource::CDLongAudioSource() = default;
 
-CDLongAudioSource::~CDLongAudioSource() { delete audioSourcePlayer_; }
+CDLongAudioSource::~CDLongAudioSource() {
+    delete audioSourcePlayer_;
+}
 
 void CDLongAudioSource::load(const std::string& filePath) {
     if (state_ == kLAS_Loaded && filePath == audioSourceFilePath_) {

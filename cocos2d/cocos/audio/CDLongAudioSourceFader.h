@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/CDPropertyModifier.h"
 #include "audio/CDLongAudioSource.h"
+#include "audio/CDPropertyModifier.h"
 
 namespace CocosDenshion {
 
@@ -11,10 +11,14 @@ protected:
     friend class CDPropertyModifier;
     CDLongAudioSourceFader() = default;
 
-    void _setTargetProperty(float value) override { static_cast<CDLongAudioSource*>(target_)->setVolume(value); }
+    void _setTargetProperty(float value) override {
+        static_cast<CDLongAudioSource*>(target_)->setVolume(value);
+    }
     float _getTargetProperty() override { return static_cast<CDLongAudioSource*>(target_)->volume(); }
     void _stopTarget() override { static_cast<CDLongAudioSource*>(target_)->pause(); }
-    bool _allowableType(cocos2d::Ref* target) const override { return dynamic_cast<CDLongAudioSource*>(target) != nullptr; }
+    bool _allowableType(cocos2d::Ref* target) const override {
+        return dynamic_cast<CDLongAudioSource*>(target) != nullptr;
+    }
 };
 
 }  // namespace CocosDenshion

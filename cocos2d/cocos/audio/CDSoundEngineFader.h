@@ -11,10 +11,14 @@ protected:
     friend class CDPropertyModifier;
     CDSoundEngineFader() = default;
 
-    void _setTargetProperty(float value) override { static_cast<CDSoundEngine*>(target_)->setMasterGain(value); }
+    void _setTargetProperty(float value) override {
+        static_cast<CDSoundEngine*>(target_)->setMasterGain(value);
+    }
     float _getTargetProperty() override { return static_cast<CDSoundEngine*>(target_)->masterGain(); }
     void _stopTarget() override { static_cast<CDSoundEngine*>(target_)->stopAllSounds(); }
-    bool _allowableType(cocos2d::Ref* target) const override { return dynamic_cast<CDSoundEngine*>(target) != nullptr; }
+    bool _allowableType(cocos2d::Ref* target) const override {
+        return dynamic_cast<CDSoundEngine*>(target) != nullptr;
+    }
 };
 
 }  // namespace CocosDenshion

@@ -14,7 +14,9 @@ protected:
     void _setTargetProperty(float value) override { static_cast<CDSoundSource*>(target_)->setPitch(value); }
     float _getTargetProperty() override { return static_cast<CDSoundSource*>(target_)->pitch(); }
     void _stopTarget() override { static_cast<CDSoundSource*>(target_)->stop(); }
-    bool _allowableType(cocos2d::Ref* target) const override { return dynamic_cast<CDSoundSource*>(target) != nullptr; }
+    bool _allowableType(cocos2d::Ref* target) const override {
+        return dynamic_cast<CDSoundSource*>(target) != nullptr;
+    }
 };
 
 }  // namespace CocosDenshion

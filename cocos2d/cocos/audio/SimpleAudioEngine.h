@@ -25,8 +25,8 @@ public:
     virtual void setEffectsVolume(float volume);
     // The effect's id for the calls below: the source playing it, or 0xFEEDBAB when nothing plays and
     // 0xFEEDFAC when no source could be taken.
-    virtual unsigned int playEffect(const char* filePath, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                                    float gain = 1.0f);
+    virtual unsigned int playEffect(const char* filePath, bool loop = false, float pitch = 1.0f,
+                                    float pan = 0.0f, float gain = 1.0f);
     virtual void pauseEffect(unsigned int soundId);
     virtual void pauseAllEffects();
     virtual void resumeEffect(unsigned int soundId);

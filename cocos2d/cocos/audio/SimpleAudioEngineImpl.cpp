@@ -47,33 +47,57 @@ SimpleAudioEngineImpl::SimpleAudioEngineImpl() {
 
 SimpleAudioEngineImpl::~SimpleAudioEngineImpl() = default;
 
-void SimpleAudioEngineImpl::preloadBackgroundMusic(const std::string& filePath) { am->preloadBackgroundMusic(filePath); }
+void SimpleAudioEngineImpl::preloadBackgroundMusic(const std::string& filePath) {
+    am->preloadBackgroundMusic(filePath);
+}
 
-void SimpleAudioEngineImpl::playBackgroundMusic(const std::string& filePath) { am->playBackgroundMusic(filePath, true); }
+void SimpleAudioEngineImpl::playBackgroundMusic(const std::string& filePath) {
+    am->playBackgroundMusic(filePath, true);
+}
 
 void SimpleAudioEngineImpl::playBackgroundMusic(const std::string& filePath, bool loop) {
     am->playBackgroundMusic(filePath, loop);
 }
 
-void SimpleAudioEngineImpl::stopBackgroundMusic() { am->stopBackgroundMusic(); }
+void SimpleAudioEngineImpl::stopBackgroundMusic() {
+    am->stopBackgroundMusic();
+}
 
-void SimpleAudioEngineImpl::pauseBackgroundMusic() { am->pauseBackgroundMusic(); }
+void SimpleAudioEngineImpl::pauseBackgroundMusic() {
+    am->pauseBackgroundMusic();
+}
 
-void SimpleAudioEngineImpl::resumeBackgroundMusic() { am->resumeBackgroundMusic(); }
+void SimpleAudioEngineImpl::resumeBackgroundMusic() {
+    am->resumeBackgroundMusic();
+}
 
-void SimpleAudioEngineImpl::rewindBackgroundMusic() { am->rewindBackgroundMusic(); }
+void SimpleAudioEngineImpl::rewindBackgroundMusic() {
+    am->rewindBackgroundMusic();
+}
 
-bool SimpleAudioEngineImpl::isBackgroundMusicPlaying() { return am->isBackgroundMusicPlaying(); }
+bool SimpleAudioEngineImpl::isBackgroundMusicPlaying() {
+    return am->isBackgroundMusicPlaying();
+}
 
-bool SimpleAudioEngineImpl::willPlayBackgroundMusic() { return am->willPlayBackgroundMusic(); }
+bool SimpleAudioEngineImpl::willPlayBackgroundMusic() {
+    return am->willPlayBackgroundMusic();
+}
 
-float SimpleAudioEngineImpl::backgroundMusicVolume() { return am->backgroundMusic()->volume(); }
+float SimpleAudioEngineImpl::backgroundMusicVolume() {
+    return am->backgroundMusic()->volume();
+}
 
-void SimpleAudioEngineImpl::setBackgroundMusicVolume(float volume) { am->backgroundMusic()->setVolume(volume); }
+void SimpleAudioEngineImpl::setBackgroundMusicVolume(float volume) {
+    am->backgroundMusic()->setVolume(volume);
+}
 
-float SimpleAudioEngineImpl::effectsVolume() { return soundEngine->masterGain(); }
+float SimpleAudioEngineImpl::effectsVolume() {
+    return soundEngine->masterGain();
+}
 
-void SimpleAudioEngineImpl::setEffectsVolume(float volume) { soundEngine->setMasterGain(volume); }
+void SimpleAudioEngineImpl::setEffectsVolume(float volume) {
+    soundEngine->setMasterGain(volume);
+}
 
 unsigned int SimpleAudioEngineImpl::playEffect(const std::string& filePath, bool loop) {
     return playEffect(filePath, loop, 1.0f, 0.0f, 1.0f);
@@ -86,21 +110,37 @@ unsigned int SimpleAudioEngineImpl::playEffect(const std::string& filePath, bool
     return soundEngine->playSound(soundId, kEffectsSourceGroup, pitch, pan, gain, loop);
 }
 
-void SimpleAudioEngineImpl::stopEffect(unsigned int soundId) { soundEngine->stopSound(soundId); }
+void SimpleAudioEngineImpl::stopEffect(unsigned int soundId) {
+    soundEngine->stopSound(soundId);
+}
 
-void SimpleAudioEngineImpl::pauseEffect(unsigned int soundId) { soundEngine->pauseSound(soundId); }
+void SimpleAudioEngineImpl::pauseEffect(unsigned int soundId) {
+    soundEngine->pauseSound(soundId);
+}
 
-void SimpleAudioEngineImpl::resumeEffect(unsigned int soundId) { soundEngine->resumeSound(soundId); }
+void SimpleAudioEngineImpl::resumeEffect(unsigned int soundId) {
+    soundEngine->resumeSound(soundId);
+}
 
-void SimpleAudioEngineImpl::pauseAllEffects() { soundEngine->pauseAllSounds(); }
+void SimpleAudioEngineImpl::pauseAllEffects() {
+    soundEngine->pauseAllSounds();
+}
 
-void SimpleAudioEngineImpl::resumeAllEffects() { soundEngine->resumeAllSounds(); }
+void SimpleAudioEngineImpl::resumeAllEffects() {
+    soundEngine->resumeAllSounds();
+}
 
-void SimpleAudioEngineImpl::stopAllEffects() { soundEngine->stopAllSounds(); }
+void SimpleAudioEngineImpl::stopAllEffects() {
+    soundEngine->stopAllSounds();
+}
 
-void SimpleAudioEngineImpl::preloadEffect(const std::string& filePath) { bufferManager->bufferForFile(filePath, true); }
+void SimpleAudioEngineImpl::preloadEffect(const std::string& filePath) {
+    bufferManager->bufferForFile(filePath, true);
+}
 
-void SimpleAudioEngineImpl::unloadEffect(const std::string& filePath) { bufferManager->releaseBufferForFile(filePath); }
+void SimpleAudioEngineImpl::unloadEffect(const std::string& filePath) {
+    bufferManager->releaseBufferForFile(filePath);
+}
 
 CDSoundSource* SimpleAudioEngineImpl::soundSourceForFile(const std::string& filePath) {
     const int soundId = bufferManager->bufferForFile(filePath, true);

@@ -17,7 +17,9 @@ constexpr size_t kExtensibleFmtSize = 40;
 // The sub-format GUID of an extensible header starts with the plain format tag.
 constexpr size_t kSubFormatOffset = 24;
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -64,7 +66,8 @@ bool readFormat(const Chunk& fmt, Format* format, std::string* error) {
 void toHostOrder(PcmData* pcm) {
     if constexpr (std::endian::native == std::endian::big) {
         if (pcm->bitsPerSample != 16) return;
-        for (size_t i = 0; i + 1 < pcm->samples.size(); i += 2) std::swap(pcm->samples[i], pcm->samples[i + 1]);
+        for (size_t i = 0; i + 1 < pcm->samples.size(); i += 2)
+            std::swap(pcm->samples[i], pcm->samples[i + 1]);
     }
 }
 
@@ -107,7 +110,8 @@ bool WavReader::read(const uint8_t* bytes, size_t size, PcmData* out, std::strin
     const size_t frameSize = static_cast<size_t>(format.channels) * (format.bits / 8);
     // A file cut short keeps its whole frames; buffer sizes are ints downstream.
     size_t byteCount = data.size - data.size % frameSize;
-    if (byteCount > static_cast<size_t>(INT_MAX)) return fail(error, "data chunk larger than 2 GiB", data.offset);
+    if (byteCount > static_cast<size_t>(INT_MAX))
+        return fail(error, "data chunk larger than 2 GiB", data.offset);
 
     out->channels = format.channels;
     out->bitsPerSample = format.bits;

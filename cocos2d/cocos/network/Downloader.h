@@ -13,8 +13,8 @@ namespace cocos2d {
 namespace network {
 
 struct DownloaderHints {
-    uint32_t countOfMaxProcessingTasks = 6;  // tasks started at once when created
-    uint32_t timeoutInSeconds = 45;  // 0: the transport's default
+    uint32_t countOfMaxProcessingTasks = 6;   // tasks started at once when created
+    uint32_t timeoutInSeconds = 45;           // 0: the transport's default
     std::string tempFileNameSuffix = ".tmp";  // appended to the storage path to name the partial file
 };
 
@@ -28,7 +28,8 @@ public:
     std::function<void(const DownloadTask& task, int64_t bytesReceived, int64_t totalBytesReceived,
                        int64_t totalBytesExpected)>
         onTaskProgress;
-    std::function<void(const DownloadTask& task, int errorCode, int errorCodeInternal, const std::string& errorStr)>
+    std::function<void(const DownloadTask& task, int errorCode, int errorCodeInternal,
+                       const std::string& errorStr)>
         onTaskError;
 
     Downloader();

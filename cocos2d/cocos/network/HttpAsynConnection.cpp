@@ -72,7 +72,9 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-bool isBlankOnly(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool isBlankOnly(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
 
 // libcurl sends a custom header line as given, except that "Name:" with nothing but blanks after the
 // colon removes the header instead; "Name;" is its way to send an empty value.
@@ -96,7 +98,8 @@ void applyMethodAndBody(CURL* curl, const HttpAsynConnection::Request& request) 
     const bool hasBody = request.body && !request.body->empty();
     if (request.method == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hasBody ? request.body->size() : 0));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(hasBody ? request.body->size() : 0));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, hasBody ? request.body->data() : "");
         return;
     }
@@ -120,12 +123,18 @@ std::string HttpAsynConnection::statusTextForCode(long code) {
     const auto found = phrases.find(code);
     if (found != phrases.end()) return found->second;
     switch (code / 100) {
-        case 1: return "Informational";
-        case 2: return "Success";
-        case 3: return "Redirection";
-        case 4: return "Client Error";
-        case 5: return "Server Error";
-        default: return "Unknown Status";
+        case 1:
+            return "Informational";
+        case 2:
+            return "Success";
+        case 3:
+            return "Redirection";
+        case 4:
+            return "Client Error";
+        case 5:
+            return "Server Error";
+        default:
+            return "Unknown Status";
     }
 }
 

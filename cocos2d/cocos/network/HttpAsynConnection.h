@@ -18,10 +18,10 @@ public:
     struct Request {
         std::string method;  // empty: libcurl's default, GET
         std::string url;
-        std::vector<std::string> headerLines;  // "Name:value", the value sent exactly as given
+        std::vector<std::string> headerLines;     // "Name:value", the value sent exactly as given
         const std::vector<char>* body = nullptr;  // sent when set and not empty
-        long timeoutSeconds = 30;  // for connecting, and for a stretch with no data moving
-        std::string cookie;  // "name=value", or empty
+        long timeoutSeconds = 30;                 // for connecting, and for a stretch with no data moving
+        std::string cookie;                       // "name=value", or empty
     };
 
     HttpAsynConnection() = default;

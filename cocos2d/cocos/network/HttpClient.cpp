@@ -17,11 +17,16 @@ HttpClient* s_httpClient = nullptr;
 
 std::string methodText(HttpRequest::Type type) {
     switch (type) {
-        case HttpRequest::Type::GET: return "GET";
-        case HttpRequest::Type::POST: return "POST";
-        case HttpRequest::Type::PUT: return "PUT";
-        case HttpRequest::Type::DELETE: return "DELETE";
-        default: return {};
+        case HttpRequest::Type::GET:
+            return "GET";
+        case HttpRequest::Type::POST:
+            return "POST";
+        case HttpRequest::Type::PUT:
+            return "PUT";
+        case HttpRequest::Type::DELETE:
+            return "DELETE";
+        default:
+            return {};
     }
 }
 
@@ -36,7 +41,8 @@ void copyMessage(char* buffer, size_t capacity, const std::string& text) {
 }
 
 std::string headerText(const HttpAsynConnection& connection) {
-    std::string text = "HTTP/1.1 " + std::to_string(connection.responseCode()) + " " + connection.statusString() + "\n";
+    std::string text =
+        "HTTP/1.1 " + std::to_string(connection.responseCode()) + " " + connection.statusString() + "\n";
     for (const auto& field : connection.responseHeader()) text += field.first + ": " + field.second + "\n";
     text.pop_back();
     return text;

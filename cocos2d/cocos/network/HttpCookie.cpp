@@ -119,9 +119,9 @@ bool HttpCookie::writeFile() const {
     std::fputs("# It is rewritten whole when the client shuts down; edits will be lost.\n", out);
     std::fputs("\n", out);
     for (const auto& cookie : _cookies) {
-        const std::string line = cookie.domain + "\t" + (cookie.tailmatch ? "TRUE" : "FALSE") + "\t" + cookie.path +
-                                 "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" + cookie.expires + "\t" +
-                                 cookie.name + "\t" + cookie.value;
+        const std::string line = cookie.domain + "\t" + (cookie.tailmatch ? "TRUE" : "FALSE") + "\t" +
+                                 cookie.path + "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" +
+                                 cookie.expires + "\t" + cookie.name + "\t" + cookie.value;
         std::fprintf(out, "%s\n", line.c_str());
     }
     return std::fclose(out) == 0;
@@ -144,11 +144,13 @@ bool HttpCookie::parseSetCookie(const std::string& header, const std::string& ur
     size_t pos = firstSemicolon;
     while (pos != std::string::npos) {
         const size_t next = header.find(';', pos + 1);
-        const std::string attribute = header.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
+        const std::string attribute =
+            header.substr(pos + 1, next == std::string::npos ? next : next - pos - 1);
         const size_t attrEquals = attribute.find('=');
-        applyAttribute(trimmed(attribute.substr(0, attrEquals)),
-                       attrEquals == std::string::npos ? std::string() : trimmed(attribute.substr(attrEquals + 1)),
-                       cookie, &hasMaxAge);
+        applyAttribute(
+            trimmed(attribute.substr(0, attrEquals)),
+            attrEquals == std::string::npos ? std::string() : trimmed(attribute.substr(attrEquals + 1)),
+            cookie, &hasMaxAge);
         pos = next;
     }
     // A reply may not set cookies for a domain its own host does not belong to.

@@ -19,8 +19,8 @@ public:
     std::function<void(const DownloadTask& task, int64_t bytesReceived, int64_t totalBytesReceived,
                        int64_t totalBytesExpected)>
         onTaskProgress;
-    std::function<void(const DownloadTask& task, int errorCode, int errorCodeInternal, const std::string& errorStr,
-                       std::vector<unsigned char>& data)>
+    std::function<void(const DownloadTask& task, int errorCode, int errorCodeInternal,
+                       const std::string& errorStr, std::vector<unsigned char>& data)>
         onTaskFinish;
 
     // `fullStoragePath` is where the file goes (empty for a task into memory).

@@ -4,41 +4,20 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "WavFixture.h"
 #include "platform/linux/audio/CDSoundEngine.h"
+#include "support/TempFolder.h"
 
 namespace cctest {
 
-// A folder of its own for the test's sound files, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cc-audio-XXXXXX").string();
-        _path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return _path; }
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        const std::string file = _path + "/" + name;
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-
-private:
-    std::string _path;
-};
+// Writes bytes into the folder and returns the file's full path.
+inline std::string writeFile(const TempFolder& folder, const std::string& name,
+                             const std::vector<uint8_t>& bytes) {
+    return folder.write(name, std::string(bytes.begin(), bytes.end()));
+}
 
 inline WavSpec loudWav(uint16_t channels = 2, size_t frames = 4410, uint32_t rate = 44100) {
     WavSpec spec;
@@ -77,7 +56,7 @@ protected:
 
     // Loads a loud sound (16-bit stereo at 44.1 kHz unless said otherwise) into the sound id.
     void loadLoudSound(int soundId, const WavSpec& spec = loudWav()) {
-        const std::string file = folder.write("sound" + std::to_string(soundId) + ".wav", makeWav(spec));
+        const std::string file = writeFile(folder, "sound" + std::to_string(soundId) + ".wav", makeWav(spec));
         ASSERT_TRUE(engine->loadBuffer(soundId, file));
     }
 

@@ -49,7 +49,7 @@ protected:
     int renderPeak() { return cctest::renderPeak(manager->soundEngine()); }
 
     std::string musicFile(size_t frames = 44100) {
-        return folder.write("music.wav", cctest::makeWav(cctest::loudWav(2, frames)));
+        return cctest::writeFile(folder, "music.wav", cctest::makeWav(cctest::loudWav(2, frames)));
     }
 
     ScriptedSession session;
@@ -89,7 +89,7 @@ TEST_F(CDAudioManagerTest, ContextComesBackWithTheFirstSuccessfulRetry) {
 }
 
 TEST_F(CDAudioManagerTest, FailedPlayWithoutContextRecoversTheInterruptedSession) {
-    const std::string file = folder.write("effect.wav", cctest::makeWav(cctest::loudWav()));
+    const std::string file = cctest::writeFile(folder, "effect.wav", cctest::makeWav(cctest::loudWav()));
     ASSERT_TRUE(manager->soundEngine()->loadBuffer(0, file));
     manager->audioSessionInterrupted();
     EXPECT_EQ(manager->soundEngine()->playSound(0, 0, 1.0f, 0.0f, 1.0f, false), CD_NO_SOURCE);
@@ -142,7 +142,8 @@ TEST_F(CDAudioManagerTest, VolumeSetBeforeLoadingIsAppliedByTheLoad) {
 }
 
 TEST_F(CDAudioManagerTest, MuteSilencesEffectsAndMusicAndUnmuteRestoresBoth) {
-    const std::string effect = folder.write("effect.wav", cctest::makeWav(cctest::loudWav(1, 44100)));
+    const std::string effect =
+        cctest::writeFile(folder, "effect.wav", cctest::makeWav(cctest::loudWav(1, 44100)));
     ASSERT_TRUE(manager->soundEngine()->loadBuffer(0, effect));
     manager->soundEngine()->setMasterGain(0.5f);
     manager->soundEngine()->playSound(0, 0, 1.0f, 0.0f, 1.0f, true);
@@ -173,7 +174,8 @@ public:
 
 TEST_F(CDAudioManagerTest, CompletionListenerHearsTheEndOfTheMusic) {
     auto* listener = new CompletionListener();
-    manager->setBackgroundMusicCompletionListener(listener, CC_CALLFUNC_SELECTOR(CompletionListener::musicFinished));
+    manager->setBackgroundMusicCompletionListener(listener,
+                                                  CC_CALLFUNC_SELECTOR(CompletionListener::musicFinished));
     manager->playBackgroundMusic(musicFile(4410), false);
     advance(0.125f);
     EXPECT_EQ(listener->calls, 0);
@@ -195,6 +197,32 @@ TEST_F(CDAudioManagerTest, DisabledChannelStaysSilentAndCannotBeResumed) {
     manager->setEnabled(true);
     manager->playBackgroundMusic(musicFile(), true);
     EXPECT_TRUE(manager->isBackgroundMusicPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CDAudioManagerTest, StopPlayBehaviourBringsBackOnlyWhatWasPlaying) {
+    const std::string other =
+        cctest::writeFile(folder, "other.wav", cctest::makeWav(cctest::loudWav(2, 44100)));
+    manager->setResignBehavior(kAMRBStopPlay, true);
+    manager->playBackgroundMusic(musicFile(), true);
+    manager->audioSourceLoad(other, kASC_Right);
+    manager->applicationWillResignActive();
+    EXPECT_FALSE(manager->isBackgroundMusicPlaying());
+    EXPECT_LE(renderPeak(), cctest::kSilence);
+    manager->applicationDidBecomeActive();
+    EXPECT_TRUE(manager->isBackgroundMusicPlaying());
+    EXPECT_FALSE(manager->audioSourceForChannel(kASC_Right)->isPlaying());
+}
+
+TEST_F(CDAudioManagerTest, StopBehaviourStopsEverythingForGood) {
+    manager->setResignBehavior(kAMRBStop, true);
+    manager->playBackgroundMusic(musicFile(), true);
+    manager->applicationWillResignActive();
+    manager->applicationDidBecomeActive();
+    EXPECT_FALSE(manager->isBackgroundMusicPlaying());
 }
 
 }  // namespace

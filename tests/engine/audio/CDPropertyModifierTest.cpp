@@ -44,7 +44,9 @@ TEST_P(Interpolation, FollowsItsCurve) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, Interpolation, ::testing::ValuesIn(kCurves),
-                         [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CurveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class CDPropertyModifierTest : public cctest::LoopbackAudioTest {
 protected:

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/NotificationCenter.h"
+#include "base/Scheduler.h"
 #include "platform/linux/audio/CDSoundSource.h"
 
 using namespace CocosDenshion;
@@ -54,7 +59,9 @@ const DurationCase kDurations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BufferDuration, ::testing::ValuesIn(kDurations),
-                         [](const ::testing::TestParamInfo<DurationCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DurationCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(CDSoundEngineTest, InvalidBuffersReportMinusOne) {
     EXPECT_FLOAT_EQ(engine->bufferDurationInSeconds(5), -1.0f);
@@ -79,9 +86,9 @@ TEST_F(CDSoundEngineTest, IdEightyIntoSixtyFourSlotsGrowsToNinetySix) {
 TEST_F(CDSoundEngineTest, UndecodableFileFailsItsSlotAndPlaysNothing) {
     cctest::WavSpec spec = cctest::loudWav();
     spec.bitsPerSample = 24;
-    const std::string file = folder.write("bad.wav", cctest::makeWav(spec));
+    const std::string file = cctest::writeFile(folder, "bad.wav", cctest::makeWav(spec));
     EXPECT_FALSE(engine->loadBuffer(2, file));
-    EXPECT_FALSE(engine->loadBuffer(4, folder.path() + "/missing.wav"));
+    EXPECT_FALSE(engine->loadBuffer(4, folder.path() + "missing.wav"));
     EXPECT_FALSE(engine->validateBufferId(2));
     EXPECT_EQ(engine->playSound(2, 0, 1.0f, 0.0f, 1.0f, false), CD_MUTE);
 }
@@ -90,7 +97,8 @@ TEST_F(CDSoundEngineTest, ThirtyThirdSoundTakesTheSourceOfTheFirst) {
     loadLoudSound(0);
     loadLoudSound(1);
     std::vector<unsigned int> sources;
-    for (int i = 0; i < CD_SOURCE_LIMIT; ++i) sources.push_back(engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, true));
+    for (int i = 0; i < CD_SOURCE_LIMIT; ++i)
+        sources.push_back(engine->playSound(0, 0, 1.0f, 0.0f, 1.0f, true));
     for (unsigned int source : sources) ASSERT_NE(source, CD_NO_SOURCE);
     EXPECT_EQ(std::set<unsigned int>(sources.begin(), sources.end()).size(), sources.size());
 
@@ -199,6 +207,36 @@ TEST_F(CDSoundEngineTest, ReservedSourceKeepsItsGainThroughMute) {
     EXPECT_FLOAT_EQ(source->gain(), 0.8f);
     source->setEnabled(false);
     EXPECT_FALSE(source->play());
+}
+
+}  // namespace
+
+namespace {
+
+class LoadObserver : public cocos2d::Ref {
+public:
+    void loaded(cocos2d::Ref*) { ++notifications; }
+    int notifications = 0;
+};
+
+TEST_F(CDSoundEngineTest, BackgroundLoadFillsEveryBufferThenAnnouncesItOnTheMainThread) {
+    auto* observer = new LoadObserver();
+    cocos2d::__NotificationCenter::getInstance()->addObserver(
+        observer, CC_CALLFUNCO_SELECTOR(LoadObserver::loaded), kCDN_AsynchLoadComplete, nullptr);
+    const std::string good = cctest::writeFile(folder, "good.wav", cctest::makeWav(cctest::loudWav()));
+    engine->loadBuffersAsynchronously({{good, 5}, {folder.path() + "missing.wav", 6}, {good, 70}});
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int frame = 0; frame < 5000 && observer->notifications == 0; ++frame) {
+        scheduler->update(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(observer->notifications, 1);
+    EXPECT_FLOAT_EQ(engine->asynchLoadProgress(), 1.0f);
+    EXPECT_TRUE(engine->validateBufferId(5));
+    EXPECT_FALSE(engine->validateBufferId(6));
+    EXPECT_TRUE(engine->validateBufferId(70));
+    cocos2d::__NotificationCenter::getInstance()->removeObserver(observer, kCDN_AsynchLoadComplete);
+    observer->release();
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "WavFixture.h"
 
+using cctest::WavSpec;
 using CocosDenshion::PcmData;
 using CocosDenshion::WavReader;
-using cctest::WavSpec;
 
 namespace {
 
@@ -42,8 +42,13 @@ const WavCase kCases[] = {
     {"TwentyFourBit", spec(1, 24), false, "bits per sample"},
     {"ThirtyTwoBit", spec(2, 32), false, "bits per sample"},
     {"FloatSamples", with(spec(1, 32), [](WavSpec& s) { s.formatTag = 3; }), false, "not linear PCM"},
-    {"ExtensibleFloat", with(spec(1, 32), [](WavSpec& s) { s.extensible = true; s.subFormat = 3; }), false,
-     "not linear PCM"},
+    {"ExtensibleFloat",
+     with(spec(1, 32),
+          [](WavSpec& s) {
+              s.extensible = true;
+              s.subFormat = 3;
+          }),
+     false, "not linear PCM"},
     {"AdpcmSamples", with(spec(1, 16), [](WavSpec& s) { s.formatTag = 2; }), false, "not linear PCM"},
     {"ThreeChannels", spec(3, 16), false, "channel count"},
     {"ZeroChannels", spec(0, 16), false, "channel count"},
@@ -73,7 +78,9 @@ TEST_P(WavReaderTable, AcceptsOnlyLittleEndianPcmOfOneOrTwoChannelsAndEightOrSix
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WavReaderTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<WavCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WavCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(WavReader, TruncatedDataKeepsWholeFrames) {
     WavSpec s = spec(2, 16, 10);

@@ -329,3 +329,33 @@ TEST(HttpClientHeaderLines, ValueAfterTheColonIsSentExactlyAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server whose certificate no authority signed: the client must refuse it, not talk to it.
+TEST(HttpClientTls, ServerCertificateIsVerified) {
+    const std::string data = std::string(CC_TEST_DATA_DIR) + "/network/";
+    httplib::SSLServer server((data + "selfsigned-cert.pem").c_str(), (data + "selfsigned-key.pem").c_str());
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<int> served{0};
+    server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
+        ++served;
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::vector<Reply> replies;
+    send("https://127.0.0.1:" + std::to_string(port) + "/", &replies);
+    const bool arrived = waitFor(replies, 1);
+    server.stop();
+    thread.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, -1);
+    EXPECT_NE(replies[0].error.find("certificate"), std::string::npos) << replies[0].error;
+    EXPECT_EQ(served, 0);
+}
+
+}  // namespace

@@ -54,7 +54,9 @@ TEST_P(CookieMatch, DomainMatchesTheUrlsHostOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, CookieMatch, ::testing::ValuesIn(kMatches),
-                         [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MatchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(HttpCookie, JarKeepsOneCookiePerDomainTheLastReceived) {
     HttpCookie jar;
@@ -108,7 +110,8 @@ TEST(HttpCookie, UnwritableFileIsReported) {
 
 TEST(HttpCookie, SetCookieTakesItsDefaultsFromTheUrl) {
     CookiesInfo parsed;
-    ASSERT_TRUE(HttpCookie::parseSetCookie("sid = abc ; HttpOnly", "http://WWW.Example.test/app/page?x=1", &parsed));
+    ASSERT_TRUE(
+        HttpCookie::parseSetCookie("sid = abc ; HttpOnly", "http://WWW.Example.test/app/page?x=1", &parsed));
     EXPECT_EQ(parsed.name, "sid");
     EXPECT_EQ(parsed.value, "abc");
     EXPECT_EQ(parsed.domain, "www.example.test");
@@ -121,8 +124,8 @@ TEST(HttpCookie, SetCookieTakesItsDefaultsFromTheUrl) {
 TEST(HttpCookie, SetCookieAttributes) {
     CookiesInfo parsed;
     ASSERT_TRUE(HttpCookie::parseSetCookie(
-        "id=1; Domain=example.test; Path=/; Secure; Expires=Wed, 18 May 2033 03:33:20 GMT", "https://a.example.test/",
-        &parsed));
+        "id=1; Domain=example.test; Path=/; Secure; Expires=Wed, 18 May 2033 03:33:20 GMT",
+        "https://a.example.test/", &parsed));
     EXPECT_EQ(parsed.domain, ".example.test");
     EXPECT_EQ(parsed.path, "/");
     EXPECT_TRUE(parsed.secure);

@@ -54,8 +54,8 @@ CDAudioPlayer* CDAudioPlayer::create(const std::string& path) {
     ContextScope scope(player->_context);
     alGetError();
     alGenBuffers(1, &player->_buffer);
-    alBufferData(player->_buffer, formatFor(pcm), pcm.samples.data(), static_cast<ALsizei>(pcm.samples.size()),
-                 pcm.sampleRate);
+    alBufferData(player->_buffer, formatFor(pcm), pcm.samples.data(),
+                 static_cast<ALsizei>(pcm.samples.size()), pcm.sampleRate);
     alGenSources(1, &player->_source);
     alSourcei(player->_source, AL_BUFFER, static_cast<ALint>(player->_buffer));
     if (alGetError() != AL_NO_ERROR) {
@@ -79,7 +79,9 @@ CDAudioPlayer::~CDAudioPlayer() {
     alcDestroyContext(static_cast<ALCcontext*>(_context));
 }
 
-bool CDAudioPlayer::prepareToPlay() { return _context != nullptr; }
+bool CDAudioPlayer::prepareToPlay() {
+    return _context != nullptr;
+}
 
 bool CDAudioPlayer::play() {
     ContextScope scope(_context);
@@ -97,7 +99,9 @@ void CDAudioPlayer::pause() {
     _playing = false;
 }
 
-void CDAudioPlayer::stop() { pause(); }
+void CDAudioPlayer::stop() {
+    pause();
+}
 
 bool CDAudioPlayer::isPlaying() const {
     ContextScope scope(_context);

@@ -54,15 +54,16 @@ bool CDloadCafAudioData(const std::string& path, PcmData* pcm) {
         return false;
     }
     const sf_count_t bytesPerFrame = 2 * static_cast<sf_count_t>(info.channels);
-    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && info.samplerate > 0 && info.frames >= 0 &&
-              info.frames <= INT_MAX / bytesPerFrame;
+    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && info.samplerate > 0 &&
+              info.frames >= 0 && info.frames <= INT_MAX / bytesPerFrame;
     if (!ok) cocos2d::log("CDSoundEngine: \"%s\" refused: unsupported channel count or length", path.c_str());
     if (ok) {
         pcm->channels = info.channels;
         pcm->bitsPerSample = 16;
         pcm->sampleRate = info.samplerate;
         pcm->samples.assign(static_cast<size_t>(info.frames * bytesPerFrame), 0);
-        const sf_count_t read = sf_readf_short(file, reinterpret_cast<short*>(pcm->samples.data()), info.frames);
+        const sf_count_t read =
+            sf_readf_short(file, reinterpret_cast<short*>(pcm->samples.data()), info.frames);
         ok = read == info.frames;
         if (!ok) cocos2d::log("CDSoundEngine: \"%s\" ends before its declared length", path.c_str());
     }

@@ -27,8 +27,12 @@ int s_mixerSampleRate = CD_SAMPLE_RATE_DEFAULT;
 bool s_mixerSampleRateSet = false;
 bool s_useLoopbackDevice = false;
 
-ALCdevice* asDevice(void* device) { return static_cast<ALCdevice*>(device); }
-ALCcontext* asContext(void* context) { return static_cast<ALCcontext*>(context); }
+ALCdevice* asDevice(void* device) {
+    return static_cast<ALCdevice*>(device);
+}
+ALCcontext* asContext(void* context) {
+    return static_cast<ALCcontext*>(context);
+}
 
 bool pathExists(const std::string& path) {
     struct stat info {};
@@ -46,10 +50,16 @@ void chooseBackendForHeadlessMachine() {
 }
 
 ALCdevice* openLoopbackDevice(int sampleRate, std::vector<ALCint>* attributes) {
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (!open) return nullptr;
-    *attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY,
-                   sampleRate, 0};
+    *attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                   ALC_STEREO_SOFT,
+                   ALC_FORMAT_TYPE_SOFT,
+                   ALC_SHORT_SOFT,
+                   ALC_FREQUENCY,
+                   sampleRate,
+                   0};
     return open(nullptr);
 }
 
@@ -66,7 +76,9 @@ void CDSoundEngine::setMixerSampleRate(int sampleRate) {
     s_mixerSampleRate = sampleRate;
 }
 
-void CDSoundEngine::setUseLoopbackDevice(bool useLoopback) { s_useLoopbackDevice = useLoopback; }
+void CDSoundEngine::setUseLoopbackDevice(bool useLoopback) {
+    s_useLoopbackDevice = useLoopback;
+}
 
 CDSoundEngine::CDSoundEngine() {
     _buffers.resize(static_cast<size_t>(_bufferTotal));
@@ -185,8 +197,8 @@ bool CDSoundEngine::loadBuffer(int soundId, const std::string& filePath) {
     PcmData pcm;
     const bool decoded = CDGetOpenALAudioData(CDUtilities::fullPathFromRelativePath(filePath), &pcm);
     if (!decoded) return loadBufferFromData(soundId, nullptr, 0, 0, 0);
-    return loadBufferFromData(soundId, pcm.samples.data(), formatFor(pcm), static_cast<int>(pcm.samples.size()),
-                              pcm.sampleRate);
+    return loadBufferFromData(soundId, pcm.samples.data(), formatFor(pcm),
+                              static_cast<int>(pcm.samples.size()), pcm.sampleRate);
 }
 
 bool CDSoundEngine::loadBufferFromData(int soundId, const void* soundData, int format, int size, int freq) {
@@ -194,7 +206,8 @@ bool CDSoundEngine::loadBufferFromData(int soundId, const void* soundData, int f
     if (soundId < 0 || !functioning_) return false;
     if (soundId >= _bufferTotal) {
         const int missing = soundId - _bufferTotal + 1;
-        const int increment = ((missing + CD_BUFFERS_INCREMENT - 1) / CD_BUFFERS_INCREMENT) * CD_BUFFERS_INCREMENT;
+        const int increment =
+            ((missing + CD_BUFFERS_INCREMENT - 1) / CD_BUFFERS_INCREMENT) * CD_BUFFERS_INCREMENT;
         if (!_resizeBuffers(increment)) return false;
     }
     BufferSlot& slot = _buffers[static_cast<size_t>(soundId)];
@@ -255,7 +268,8 @@ bool CDSoundEngine::_unloadBufferLocked(int soundId) {
 
 bool CDSoundEngine::validateBufferId(int soundId) const {
     std::lock_guard<std::mutex> lock(_bufferLoadLock);
-    return soundId >= 0 && soundId < _bufferTotal && _buffers[static_cast<size_t>(soundId)].bufferState == CD_BS_LOADED;
+    return soundId >= 0 && soundId < _bufferTotal &&
+           _buffers[static_cast<size_t>(soundId)].bufferState == CD_BS_LOADED;
 }
 
 float CDSoundEngine::bufferDurationInSeconds(int soundId) const {
@@ -264,11 +278,15 @@ float CDSoundEngine::bufferDurationInSeconds(int soundId) const {
     const BufferSlot& slot = _buffers[static_cast<size_t>(soundId)];
     const float seconds = static_cast<float>(slot.sizeInBytes) / static_cast<float>(slot.frequencyInHertz);
     switch (slot.format) {
-        case AL_FORMAT_MONO8: return seconds;
+        case AL_FORMAT_MONO8:
+            return seconds;
         case AL_FORMAT_MONO16:
-        case AL_FORMAT_STEREO8: return seconds * 0.5f;
-        case AL_FORMAT_STEREO16: return seconds * 0.25f;
-        default: return 0.0f;
+        case AL_FORMAT_STEREO8:
+            return seconds * 0.5f;
+        case AL_FORMAT_STEREO16:
+            return seconds * 0.25f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -349,7 +367,8 @@ unsigned int CDSoundEngine::_bufferNameForSound(int soundId) const {
     return _buffers[static_cast<size_t>(soundId)].bufferId;
 }
 
-unsigned int CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain, bool loop) {
+unsigned int CDSoundEngine::playSound(int soundId, int sourceGroupId, float pitch, float pan, float gain,
+                                      bool loop) {
     if (!enabled_ || !functioning_ || !validateBufferId(soundId)) return CD_MUTE;
     if (!_validSourceGroup(sourceGroupId)) return CD_NO_SOURCE;
     if (_sourceGroups[static_cast<size_t>(sourceGroupId)].disabled) return CD_MUTE;
@@ -443,7 +462,8 @@ void CDSoundEngine::_lockSource(int sourceIndex, bool lock) {
 }
 
 void CDSoundEngine::_setAttachedBuffer(int sourceIndex, unsigned int bufferName) {
-    if (sourceIndex >= 0 && sourceIndex < CD_SOURCE_LIMIT) _sources[sourceIndex].attachedBufferId = bufferName;
+    if (sourceIndex >= 0 && sourceIndex < CD_SOURCE_LIMIT)
+        _sources[sourceIndex].attachedBufferId = bufferName;
 }
 
 bool CDSoundEngine::defineSourceGroups(const std::vector<int>& sourceGroupDefinitions) {
@@ -460,13 +480,15 @@ bool CDSoundEngine::defineSourceGroups(const int* definitions, int total) {
     for (int i = 0; i < total; ++i) {
         SourceGroup& group = _sourceGroups[static_cast<size_t>(i)];
         group.totalSources = definitions[i] > 0 ? definitions[i] : 0;
-        for (int member = 0; member < group.totalSources; ++member) group.sourceStatuses.push_back(nextSource++ << 1);
+        for (int member = 0; member < group.totalSources; ++member)
+            group.sourceStatuses.push_back(nextSource++ << 1);
     }
     return true;
 }
 
 void CDSoundEngine::setSourceGroupNonInterruptible(int sourceGroupId, bool isNonInterruptible) {
-    if (_validSourceGroup(sourceGroupId)) _sourceGroups[static_cast<size_t>(sourceGroupId)].nonInterruptible = isNonInterruptible;
+    if (_validSourceGroup(sourceGroupId))
+        _sourceGroups[static_cast<size_t>(sourceGroupId)].nonInterruptible = isNonInterruptible;
 }
 
 void CDSoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabledValue) {
@@ -479,9 +501,13 @@ bool CDSoundEngine::sourceGroupEnabled(int sourceGroupId) const {
     return _validSourceGroup(sourceGroupId) && !_sourceGroups[static_cast<size_t>(sourceGroupId)].disabled;
 }
 
-bool CDSoundEngine::hasCurrentContext() { return alcGetCurrentContext() != nullptr; }
+bool CDSoundEngine::hasCurrentContext() {
+    return alcGetCurrentContext() != nullptr;
+}
 
-void CDSoundEngine::clearCurrentContext() { alcMakeContextCurrent(nullptr); }
+void CDSoundEngine::clearCurrentContext() {
+    alcMakeContextCurrent(nullptr);
+}
 
 void CDSoundEngine::makeContextCurrent() {
     if (_context) alcMakeContextCurrent(asContext(_context));
@@ -489,7 +515,8 @@ void CDSoundEngine::makeContextCurrent() {
 
 bool CDSoundEngine::renderSamples(int16_t* out, int frames) {
     if (!_loopback || !_device) return false;
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(asDevice(_device), "alcRenderSamplesSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(asDevice(_device), "alcRenderSamplesSOFT"));
     if (!render) return false;
     render(asDevice(_device), out, frames);
     return true;

@@ -159,7 +159,7 @@ private:
     mutable std::mutex _bufferLoadLock;
     bool mute_ = false;
     bool enabled_ = true;
-    int lastErrorCode_ = 0;
+    std::atomic<int> lastErrorCode_{0};
     bool functioning_ = false;
     std::atomic<float> asynchLoadProgress_{0.0f};
     bool getGainWorks_ = false;

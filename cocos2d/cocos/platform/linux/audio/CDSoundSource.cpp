@@ -95,7 +95,9 @@ bool CDSoundSource::setSoundId(int soundId) {
     return true;
 }
 
-float CDSoundSource::durationInSeconds() const { return _engine->bufferDurationInSeconds(_soundId); }
+float CDSoundSource::durationInSeconds() const {
+    return _engine->bufferDurationInSeconds(_soundId);
+}
 
 bool CDSoundSource::play() {
     if (!enabled_) return false;

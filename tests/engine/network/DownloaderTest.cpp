@@ -1,0 +1,350 @@
+#include "network/Downloader.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "NetworkTestSupport.h"
+#include "network/DownloaderCurl.h"
+#include "platform/FileUtils.h"
+#include "support/TempFolder.h"
+
+using namespace cocos2d::network;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+// Bytes that differ from offset to offset, so that a misplaced piece shows.
+std::string patternBytes(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+// Holds requests until the test lets them go, and counts how many run at once.
+class Gate {
+public:
+    void enter() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        ++started;
+        ++inFlight;
+        maxInFlight = std::max(maxInFlight, inFlight);
+        _changed.wait(lock, [this] { return _permits > 0; });
+        --_permits;
+        --inFlight;
+    }
+    void release(int count) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _permits += count;
+        _changed.notify_all();
+    }
+    int startedCount() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return started;
+    }
+    int maxInFlightCount() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return maxInFlight;
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _permits = 0;
+    int started = 0;
+    int inFlight = 0;
+    int maxInFlight = 0;
+};
+
+struct Outcome {
+    std::string url;
+    int code = 0;
+    int internalCode = 0;
+    std::string text;
+};
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    static constexpr size_t kBigSize = 256 * 1024;
+
+    void SetUp() override {
+        root = folder.path();
+        cocos2d::FileUtils::getInstance()->setWritablePath(root);
+
+        server.server.Get(R"(/file/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            gate.enter();
+            res.set_content("file " + req.matches[1].str(), "application/octet-stream");
+        });
+        server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server.server.Get(
+            "/big", [this](const httplib::Request& req, httplib::Response& res) { serveBig(req, res); });
+        server.start();
+    }
+
+    void TearDown() override {
+        releaseInterrupted();
+        gate.release(1000);
+        server.stop();
+    }
+
+    // The first plain request sends half the file and then stalls; any request with a range is served
+    // from the whole content (the server answers ranges itself).
+    void serveBig(const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard<std::mutex> lock(bigMutex);
+            bigRanges.push_back(req.get_header_value("Range"));
+        }
+        if (req.has_header("Range") || !stallPlainRequests) {
+            res.set_content(big, "application/octet-stream");
+            return;
+        }
+        res.set_content_provider(big.size(), "application/octet-stream",
+                                 [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset < big.size() / 2) {
+                                         return sink.write(big.data() + offset, big.size() / 2 - offset);
+                                     }
+                                     std::unique_lock<std::mutex> lock(bigMutex);
+                                     bigReleased.wait(lock, [this] { return bigAbort; });
+                                     return false;
+                                 });
+    }
+
+    void releaseInterrupted() {
+        std::lock_guard<std::mutex> lock(bigMutex);
+        bigAbort = true;
+        bigReleased.notify_all();
+    }
+
+    void watch(Downloader& downloader) {
+        downloader.onFileTaskSuccess = [this](const DownloadTask& task) {
+            successes.push_back(task.requestURL);
+        };
+        downloader.onTaskError = [this](const DownloadTask& task, int code, int internalCode,
+                                        const std::string& text) {
+            errors.push_back({task.requestURL, code, internalCode, text});
+        };
+        downloader.onTaskProgress = [this](const DownloadTask&, int64_t, int64_t total, int64_t expected) {
+            lastTotal = total;
+            lastExpected = expected;
+        };
+    }
+
+    cctest::TempFolder folder;
+    std::string root;
+    cctest::LoopbackServer server;
+    Gate gate;
+    const std::string big = patternBytes(kBigSize);
+    bool stallPlainRequests = true;
+    std::mutex bigMutex;
+    std::condition_variable bigReleased;
+    bool bigAbort = false;
+    std::vector<std::string> bigRanges;
+
+    std::vector<std::string> successes;
+    std::vector<Outcome> errors;
+    int64_t lastTotal = 0;
+    int64_t lastExpected = 0;
+};
+
+TEST_F(DownloaderTest, SevenTasksRunSixAtATimeAndTheSeventhStartsWithTheFirstCompletion) {
+    Downloader downloader;
+    watch(downloader);
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(downloader.createDownloadFileTask(server.url("/file/" + std::to_string(i)),
+                                                    "files/" + std::to_string(i) + ".bin"),
+                  nullptr);
+    }
+    ASSERT_TRUE(cctest::pumpUntil([&] { return gate.startedCount() == 6; }));
+    cctest::pumpFrames(50);
+    EXPECT_EQ(gate.startedCount(), 6);
+
+    gate.release(1);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1 && gate.startedCount() == 7; }));
+    gate.release(6);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 7; }));
+    EXPECT_EQ(gate.maxInFlightCount(), 6);
+    EXPECT_TRUE(errors.empty());
+    for (int i = 0; i < 7; ++i) {
+        const std::string path = root + "files/" + std::to_string(i) + ".bin";
+        EXPECT_EQ(readFile(path), "file " + std::to_string(i));
+        EXPECT_FALSE(exists(path + ".tmp"));
+    }
+}
+
+TEST_F(DownloaderTest, NotFoundReportsMinusThreeWithTheStatusAndLeavesNoFile) {
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(server.url("/missing"), "missing.json");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return !errors.empty(); }));
+    cctest::pumpFrames(10);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(successes.empty());
+    EXPECT_EQ(errors[0].code, DownloadTask::ERROR_IMPL_INTERNAL);
+    EXPECT_EQ(errors[0].internalCode, 0);
+    EXPECT_EQ(errors[0].text,
+              "Downloader: Failed to download " + server.url("/missing") + " with status code (404)");
+    EXPECT_FALSE(exists(root + "missing.json"));
+    EXPECT_FALSE(exists(root + "missing.json.tmp"));
+}
+
+TEST_F(DownloaderTest, InterruptedDownloadResumesIntoAnIdenticalFile) {
+    auto* first = new Downloader();
+    watch(*first);
+    first->createDownloadFileTask(server.url("/big"), "big.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return lastTotal >= static_cast<int64_t>(kBigSize / 2); }));
+    EXPECT_EQ(lastExpected, static_cast<int64_t>(kBigSize));
+    delete first;
+    releaseInterrupted();
+    cctest::pumpFrames(30);
+    EXPECT_TRUE(successes.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(exists(root + "big.bin"));
+    EXPECT_EQ(readFile(root + "big.bin.tmp"), big.substr(0, kBigSize / 2));
+
+    Downloader second;
+    watch(second);
+    second.createDownloadFileTask(server.url("/big"), "big.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
+    EXPECT_TRUE(readFile(root + "big.bin") == big);
+    EXPECT_FALSE(exists(root + "big.bin.tmp"));
+    EXPECT_EQ(lastTotal, static_cast<int64_t>(kBigSize));
+    EXPECT_EQ(lastExpected, static_cast<int64_t>(kBigSize));
+    std::lock_guard<std::mutex> lock(bigMutex);
+    EXPECT_EQ(bigRanges.back(), "bytes=" + std::to_string(kBigSize / 2) + "-");
+}
+
+TEST_F(DownloaderTest, PartialFileTheServerWillNotContinueIsStartedAfresh) {
+    stallPlainRequests = false;
+    std::ofstream(root + "old.bin.tmp") << std::string(kBigSize * 2, 'x');
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(server.url("/big"), "old.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].text,
+              "Downloader: Failed to download " + server.url("/big") + " with status code (416)");
+    EXPECT_FALSE(exists(root + "old.bin.tmp"));
+
+    downloader.createDownloadFileTask(server.url("/big"), "old.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
+    EXPECT_TRUE(readFile(root + "old.bin") == big);
+}
+
+TEST_F(DownloaderTest, ExistingDestinationIsReplaced) {
+    stallPlainRequests = false;
+    std::filesystem::create_directories(root + "sub");
+    std::ofstream(root + "sub/data.bin") << "stale content";
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(server.url("/big"), "sub/data.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
+    EXPECT_TRUE(readFile(root + "sub/data.bin") == big);
+}
+
+TEST_F(DownloaderTest, NoCallbackArrivesOnceTheDownloaderIsDestroyed) {
+    stallPlainRequests = false;
+    auto* downloader = new Downloader();
+    watch(*downloader);
+    downloader->createDownloadFileTask(server.url("/big"), "done.bin");
+    // The file is put in place just before the result is posted to the main thread, which is not run.
+    for (int i = 0; i < 5000 && !exists(root + "done.bin"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(exists(root + "done.bin"));
+    delete downloader;
+    cctest::pumpFrames(30);
+    EXPECT_TRUE(successes.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(lastTotal, 0);
+}
+
+struct RefusedPath {
+    const char* name;
+    const char* url;
+    const char* path;
+    const char* text;
+};
+
+const RefusedPath kRefused[] = {
+    {"EmptyUrl", "", "a.bin", "URL or storage path is empty."},
+    {"EmptyPath", "http://127.0.0.1:1/a", "", "URL or storage path is empty."},
+    {"ParentFolder", "http://127.0.0.1:1/a", "../a.bin",
+     "Storage path must name a file inside the writable folder."},
+    {"ParentInside", "http://127.0.0.1:1/a", "downloads/../../a.bin",
+     "Storage path must name a file inside the writable folder."},
+    {"AbsoluteElsewhere", "http://127.0.0.1:1/a", "/tmp/a.bin",
+     "Storage path must name a file inside the writable folder."},
+    {"FileUrl", "http://127.0.0.1:1/a", "file:///tmp/a.bin",
+     "Storage path must name a file inside the writable folder."},
+    {"Folder", "http://127.0.0.1:1/a", "downloads/",
+     "Storage path must name a file inside the writable folder."},
+};
+
+class DownloaderRefusal : public DownloaderTest, public ::testing::WithParamInterface<RefusedPath> {};
+
+TEST_P(DownloaderRefusal, IsReportedBeforeCreateReturnsAndNothingIsFetched) {
+    const RefusedPath& c = GetParam();
+    Downloader downloader;
+    watch(downloader);
+    EXPECT_EQ(downloader.createDownloadFileTask(c.url, c.path), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, DownloadTask::ERROR_INVALID_PARAMS);
+    EXPECT_EQ(errors[0].text, c.text);
+    cctest::pumpFrames(5);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DownloaderRefusal, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedPath>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DownloaderTest, AbsolutePathInsideTheWritableFolderIsAccepted) {
+    stallPlainRequests = false;
+    Downloader downloader;
+    watch(downloader);
+    ASSERT_NE(downloader.createDownloadFileTask(server.url("/big"), root + "inside.bin"), nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
+    EXPECT_TRUE(readFile(root + "inside.bin") == big);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloaderTest, TaskWithoutStoragePathDeliversTheBytesInMemory) {
+    stallPlainRequests = false;
+    DownloaderCurl transport{DownloaderHints()};
+    std::vector<unsigned char> received;
+    int finished = 0;
+    transport.onTaskFinish = [&](const DownloadTask&, int code, int, const std::string&,
+                                 std::vector<unsigned char>& data) {
+        EXPECT_EQ(code, 0);
+        received = data;
+        ++finished;
+    };
+    auto task = std::make_shared<DownloadTask>();
+    task->requestURL = server.url("/big");
+    std::unique_ptr<IDownloadTask> coTask(transport.createCoTask(task, ""));
+    ASSERT_TRUE(cctest::pumpUntil([&] { return finished == 1; }));
+    EXPECT_TRUE(std::string(received.begin(), received.end()) == big);
+}
+
+}  // namespace
