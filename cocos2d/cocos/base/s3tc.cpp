@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/BlockAlpha.h"
+#include "base/BlockDecoding.h"
 
 NS_CC_BEGIN
 
@@ -11,15 +11,6 @@ namespace {
 struct Rgba {
     uint8_t r, g, b, a;
 };
-
-uint16_t readLE16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t readLE32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // 5-6-5, red on top; red and blue keep zero low bits, green repeats its top bits.
 Rgba expand565(uint16_t c) {
@@ -85,21 +76,15 @@ int blockBytes(S3TCDecodeFlag flag) {
 }  // namespace
 
 int64_t s3tc_encoded_size(int pixelsWidth, int pixelsHeight, S3TCDecodeFlag decodeFlag) {
-    if (pixelsWidth < 4 || pixelsHeight < 4) return 0;
-    return static_cast<int64_t>(pixelsWidth / 4) * (pixelsHeight / 4) * blockBytes(decodeFlag);
+    return blockEncodedSize(pixelsWidth, pixelsHeight, blockBytes(decodeFlag));
 }
 
 void s3tc_decode(const uint8_t* encodeData, uint8_t* decodeData, int pixelsWidth, int pixelsHeight,
                  S3TCDecodeFlag decodeFlag) {
-    const int stride = pixelsWidth * 4;
-    const int size = blockBytes(decodeFlag);
-    for (int by = 0; by < pixelsHeight / 4; ++by) {
-        for (int bx = 0; bx < pixelsWidth / 4; ++bx) {
-            uint8_t* out = decodeData + static_cast<int64_t>(by) * 4 * stride + bx * 16;
-            decodeBlock(encodeData, out, stride, decodeFlag);
-            encodeData += size;
-        }
-    }
+    decodeBlocks(encodeData, decodeData, pixelsWidth, pixelsHeight, blockBytes(decodeFlag),
+                 [decodeFlag](const uint8_t* block, uint8_t* out, int stride) {
+                     decodeBlock(block, out, stride, decodeFlag);
+                 });
 }
 
 NS_CC_END

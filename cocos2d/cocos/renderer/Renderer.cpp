@@ -1,9 +1,14 @@
 #include "renderer/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "2d/Camera.h"
+#include "2d/Scene.h"
 #include "base/Configuration.h"
+#include "base/Director.h"
 #include "base/Macros.h"
 #include "platform/linux/GLExtensionProcs.h"
 #include "renderer/CustomCommand.h"
@@ -168,6 +173,30 @@ void Renderer::setDepthTest(bool enable) {
         if (mirror()) mirror()->setDepthTest(false);
     }
     _isDepthTestFor2D = enable;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (!scene) return true;
+    const Camera* camera = Camera::getVisitingCamera();
+    if (camera != scene->getDefaultCamera()) return true;
+
+    Rect visibleRect(director->getVisibleOrigin(), director->getVisibleSize());
+    const float hx = size.width / 2;
+    const float hy = size.height / 2;
+    Vec3 centre;
+    transform.transformVector(hx, hy, 0.0f, 1.0f, &centre);
+    const Vec2 projected = camera->projectGL(centre);
+
+    const float* m = transform.m;
+    const float marginX = std::max(std::fabs(hx * m[0] + hy * m[4]), std::fabs(hx * m[0] - hy * m[4]));
+    const float marginY = std::max(std::fabs(hx * m[1] + hy * m[5]), std::fabs(hx * m[1] - hy * m[5]));
+    visibleRect.origin.x -= marginX;
+    visibleRect.origin.y -= marginY;
+    visibleRect.size.width += marginX * 2;
+    visibleRect.size.height += marginY * 2;
+    return visibleRect.containsPoint(projected);
 }
 
 void Renderer::visitRenderQueue(RenderQueue& queue) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "math/Mat4.h"
+#include "math/Size.h"
 #include "platform/PlatformMacros.h"
 #include "renderer/RenderQueue.h"
 
@@ -49,6 +51,10 @@ public:
     const Color4F& getClearColor() const { return _clearColor; }
 
     void setDepthTest(bool enable);
+
+    // Culling of sprites and labels: whether a node of this size under this transform can reach the
+    // visible rectangle. Only the running scene's default camera culls.
+    bool checkVisibility(const Mat4& transform, const Size& size);
     bool isDepthTestFor2D() const { return _isDepthTestFor2D; }
     bool isRendering() const { return _isRendering; }
 

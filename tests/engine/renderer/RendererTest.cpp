@@ -211,6 +211,13 @@ TEST_F(RendererTest, WithoutAViewNothingIsExecutedAndQueuesEmpty) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST_F(RendererTest, WithoutARunningSceneEverythingIsVisible) {
+    ASSERT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    Mat4 farAway;
+    Mat4::createTranslation(5000, 5000, 0, &farAway);
+    EXPECT_TRUE(_renderer->checkVisibility(farAway, Size(1, 1)));
+}
+
 TEST_F(RendererTest, BatchRecordsGrowByFortyPercent) {
     std::vector<V3F_C4B_T2F_Quad> quads(500);
     std::vector<QuadCommand> commands(500);

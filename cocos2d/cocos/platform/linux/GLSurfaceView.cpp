@@ -156,75 +156,51 @@ void GLSurfaceView::forgetTouch(intptr_t id) {
     if (_hasActiveTouch && id == _activeTouchId) _hasActiveTouch = false;
 }
 
+GLSurfaceView::TouchReport GLSurfaceView::collectTouches(int count, const intptr_t ids[], const float xs[],
+                                                         const float ys[], TouchPhase phase) {
+    TouchReport report;
+    for (int i = 0; i < count && report.count < kMaxTouchesPerReport; ++i) {
+        if (!acceptsTouch(ids[i], phase == TouchPhase::Began)) continue;
+        if (phase == TouchPhase::Ending) forgetTouch(ids[i]);
+        report.ids[report.count] = ids[i];
+        report.xs[report.count] = xs[i];
+        report.ys[report.count] = ys[i];
+        ++report.count;
+    }
+    return report;
+}
+
 void GLSurfaceView::touchesBegan(int count, const intptr_t ids[], const float xs[], const float ys[]) {
     // A touch while the keyboard is up would first take the focus from a native text field; this
     // view has none, so the touch goes on as usual.
-    intptr_t reportIds[kMaxTouchesPerReport];
-    float reportXs[kMaxTouchesPerReport];
-    float reportYs[kMaxTouchesPerReport];
-    int n = 0;
-    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
-        if (!acceptsTouch(ids[i], true)) continue;
-        reportIds[n] = ids[i];
-        reportXs[n] = xs[i];
-        reportYs[n] = ys[i];
-        ++n;
-    }
+    TouchReport report = collectTouches(count, ids, xs, ys, TouchPhase::Began);
     GLView* glView = currentGLView();
-    if (n > 0 && glView) glView->handleTouchesBegin(n, reportIds, reportXs, reportYs);
+    if (report.count > 0 && glView)
+        glView->handleTouchesBegin(report.count, report.ids, report.xs, report.ys);
 }
 
 void GLSurfaceView::touchesMoved(int count, const intptr_t ids[], const float xs[], const float ys[]) {
-    intptr_t reportIds[kMaxTouchesPerReport];
-    float reportXs[kMaxTouchesPerReport];
-    float reportYs[kMaxTouchesPerReport];
+    TouchReport report = collectTouches(count, ids, xs, ys, TouchPhase::Moved);
     // No pressure is reported on this platform.
     float forces[kMaxTouchesPerReport] = {};
     float maxForces[kMaxTouchesPerReport] = {};
-    int n = 0;
-    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
-        if (!acceptsTouch(ids[i], false)) continue;
-        reportIds[n] = ids[i];
-        reportXs[n] = xs[i];
-        reportYs[n] = ys[i];
-        ++n;
-    }
     GLView* glView = currentGLView();
-    if (n > 0 && glView) glView->handleTouchesMove(n, reportIds, reportXs, reportYs, forces, maxForces);
+    if (report.count > 0 && glView) {
+        glView->handleTouchesMove(report.count, report.ids, report.xs, report.ys, forces, maxForces);
+    }
 }
 
 void GLSurfaceView::touchesEnded(int count, const intptr_t ids[], const float xs[], const float ys[]) {
-    intptr_t reportIds[kMaxTouchesPerReport];
-    float reportXs[kMaxTouchesPerReport];
-    float reportYs[kMaxTouchesPerReport];
-    int n = 0;
-    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
-        if (!acceptsTouch(ids[i], false)) continue;
-        forgetTouch(ids[i]);
-        reportIds[n] = ids[i];
-        reportXs[n] = xs[i];
-        reportYs[n] = ys[i];
-        ++n;
-    }
+    TouchReport report = collectTouches(count, ids, xs, ys, TouchPhase::Ending);
     GLView* glView = currentGLView();
-    if (n > 0 && glView) glView->handleTouchesEnd(n, reportIds, reportXs, reportYs);
+    if (report.count > 0 && glView) glView->handleTouchesEnd(report.count, report.ids, report.xs, report.ys);
 }
 
 void GLSurfaceView::touchesCancelled(int count, const intptr_t ids[], const float xs[], const float ys[]) {
-    intptr_t reportIds[kMaxTouchesPerReport];
-    float reportXs[kMaxTouchesPerReport];
-    float reportYs[kMaxTouchesPerReport];
-    int n = 0;
-    for (int i = 0; i < count && n < kMaxTouchesPerReport; ++i) {
-        if (!acceptsTouch(ids[i], false)) continue;
-        forgetTouch(ids[i]);
-        reportIds[n] = ids[i];
-        reportXs[n] = xs[i];
-        reportYs[n] = ys[i];
-        ++n;
-    }
+    TouchReport report = collectTouches(count, ids, xs, ys, TouchPhase::Ending);
     GLView* glView = currentGLView();
-    if (n > 0 && glView) glView->handleTouchesCancel(n, reportIds, reportXs, reportYs);
+    if (report.count > 0 && glView)
+        glView->handleTouchesCancel(report.count, report.ids, report.xs, report.ys);
 }
 
 void GLSurfaceView::onTouchBegan(intptr_t id, float x, float y) {

@@ -123,6 +123,17 @@ protected:
     // With multiple touch off, whether a finger may be reported (the first one down).
     bool acceptsTouch(intptr_t id, bool began);
     void forgetTouch(intptr_t id);
+
+    enum class TouchPhase { Began, Moved, Ending };
+    // The touches of one platform report that this view passes on, at most kMaxTouchesPerReport.
+    struct TouchReport {
+        intptr_t ids[kMaxTouchesPerReport];
+        float xs[kMaxTouchesPerReport];
+        float ys[kMaxTouchesPerReport];
+        int count = 0;
+    };
+    TouchReport collectTouches(int count, const intptr_t ids[], const float xs[], const float ys[],
+                               TouchPhase phase);
     void postKeyboardShowOrHide(bool show);
 
     std::unique_ptr<GLContextProvider> _ownedProvider;

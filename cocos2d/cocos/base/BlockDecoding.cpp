@@ -1,4 +1,4 @@
-#include "base/BlockAlpha.h"
+#include "base/BlockDecoding.h"
 
 NS_CC_BEGIN
 
