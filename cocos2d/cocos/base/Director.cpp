@@ -9,6 +9,7 @@
 #include "2d/DrawingPrimitives.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/TransitionScene.h"
 #include "base/AsyncTaskPool.h"
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
@@ -47,10 +48,9 @@ bool systemClock(struct timeval* now) {
     return gettimeofday(now, nullptr) == 0;
 }
 
-// A transition scene exits the outgoing scene and enters the incoming one itself. Transitions are
-// not part of the engine yet, so no scene is one.
-bool isTransition(const Scene* /*scene*/) {
-    return false;
+// A transition scene exits the outgoing scene and enters the incoming one itself.
+bool isTransition(const Scene* scene) {
+    return dynamic_cast<const TransitionScene*>(scene) != nullptr;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 // View coordinates have their origin at the top left, GL coordinates at the bottom left of the window.
 Vec2 toGL(const Vec2& point) {
-    return Vec2(point.x, Director::getInstance()->getWinSize().height - point.y);
+    return Director::getInstance()->convertToGL(point);
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
+#include "2d/Scene.h"
 #include "DrawingFixture.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventDispatcher.h"
+#include "base/EventKeyboard.h"
 #include "base/EventListenerAcceleration.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "platform/linux/GLViewImpl.h"
+#include "support/EngineGLTest.h"
 
 using namespace cocos2d;
 
@@ -256,6 +260,65 @@ TEST_F(LayerPixelsTest, GradientRunsFromStartAtTheTopToEndAtTheBottom) {
     expectPixel(frame, 240, 0, {0, 0, 255, 255}, 2);
     expectPixel(frame, 240, 160, {128, 0, 127, 255}, 2);
     EXPECT_TRUE(matchesGolden("layer_gradient_red_to_blue"));
+}
+
+}  // namespace
+
+// --- A layer in a running scene ---
+
+namespace {
+
+// A screen that handles single touches and keys through the overridden handlers.
+class ScreenLayer : public Layer {
+public:
+    static ScreenLayer* create(std::vector<std::string>* log) {
+        auto* layer = new ScreenLayer();
+        layer->init();
+        layer->_log = log;
+        layer->autorelease();
+        return layer;
+    }
+    bool onTouchBegan(Touch* touch, Event*) override {
+        _log->push_back("began at " + std::to_string(static_cast<int>(touch->getLocationInView().x)));
+        return true;
+    }
+    void onTouchEnded(Touch*, Event*) override { _log->push_back("ended"); }
+    void onTouchesBegan(const std::vector<Touch*>& touches, Event*) override {
+        _log->push_back("touches began " + std::to_string(touches.size()));
+    }
+    void onKeyPressed(EventKeyboard::KeyCode code, Event*) override {
+        _log->push_back(code == EventKeyboard::KeyCode::KEY_BACK ? "back" : "key");
+    }
+
+private:
+    std::vector<std::string>* _log = nullptr;
+};
+
+class RunningLayerTest : public cctest::EngineGLTest {
+protected:
+    void touch(intptr_t id) {
+        float x = 42, y = 10;
+        glView()->handleTouchesBegin(1, &id, &x, &y);
+        glView()->handleTouchesEnd(1, &id, &x, &y);
+    }
+};
+
+TEST_F(RunningLayerTest, SubclassHandlersHearTouchesAndKeysInTheirMode) {
+    std::vector<std::string> log;
+    Scene* scene = Scene::create();
+    ScreenLayer* layer = ScreenLayer::create(&log);
+    scene->addChild(layer);
+    director()->runWithScene(scene);
+    stepFrame();
+
+    layer->setTouchEnabled(true);
+    touch(1);
+    layer->setTouchMode(Touch::DispatchMode::ONE_BY_ONE);
+    touch(2);
+    layer->setKeyboardEnabled(true);
+    EventKeyboard back(EventKeyboard::KeyCode::KEY_BACK, true);
+    director()->getEventDispatcher()->dispatchEvent(&back);
+    EXPECT_EQ(log, (std::vector<std::string>{"touches began 1", "began at 42", "ended", "back"}));
 }
 
 }  // namespace

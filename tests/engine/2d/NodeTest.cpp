@@ -8,6 +8,7 @@
 #include "2d/ProtectedNode.h"
 #include "EngineFixture.h"
 #include "base/Touch.h"
+#include "support/EngineGLTest.h"
 
 using namespace cocos2d;
 using cocos2d_test::EngineFixture;
@@ -373,7 +374,10 @@ INSTANTIATE_TEST_SUITE_P(Nodes, SpaceTest,
                                                      Vec2(10, 20), Vec2(210, 120), Rect(200, 100, 100, 50)}),
                          [](const ::testing::TestParamInfo<SpaceCase>& info) { return info.param.name; });
 
-TEST_F(NodeTest, TouchConvertsFromItsGLLocation) {
+// Touch locations come from the GL view's design resolution, so this one runs with a view.
+class NodeTouchTest : public cctest::EngineGLTest {};
+
+TEST_F(NodeTouchTest, TouchConvertsFromItsGLLocation) {
     Node* node = Node::create();
     Touch touch;
     touch.setTouchInfo(0, 10, 20);

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/IMEDelegate.h"
 #include "base/IMEDispatcher.h"
+#include "platform/linux/GLContextProvider.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/GLViewImpl.h"
 
 using namespace cocos2d;
 
@@ -106,6 +110,56 @@ TEST(IMEDispatcherTest, KeyboardNoticesReachEveryDelegateNewestFirst) {
     EXPECT_TRUE(older.detachWithIME());
     EXPECT_EQ(log, (Strings{"older attached", "newer will show 216", "older will show 216", "newer did hide",
                             "older did hide", "older detached"}));
+}
+
+}  // namespace
+
+// --- From the SDL window ---
+
+namespace {
+
+// Under CTest SDL runs its offscreen driver; injected events go through SDL's own queue and come back
+// through the window's poll, as typed keys would.
+TEST(IMEFromSDLWindowTest, TypedTextAndBackspaceReachTheAttachedDelegate) {
+    AutoreleasePool pool("ime sdl");
+    GLContextAttributes attributes;
+    attributes.width = 320;
+    attributes.height = 240;
+    std::unique_ptr<GLContextProvider> window = GLContextProvider::create(attributes, "sdl");
+    ASSERT_NE(window, nullptr);
+    ASSERT_STREQ(window->getBackendName(), "sdl");
+    GLSurfaceView* surface = GLSurfaceView::createWithProvider(window.get());
+    ASSERT_NE(surface, nullptr);
+    GLViewImpl* view = GLViewImpl::createWithEAGLView(surface);
+    ASSERT_NE(view, nullptr);
+
+    Strings log;
+    Field field("field", log);
+    ASSERT_TRUE(field.attachWithIME());
+    view->setIMEKeyboardState(true);
+
+    auto type = [&](InputEvent::Type kind, const std::string& text, GLKey key = GLKey::Return) {
+        InputEvent event;
+        event.type = kind;
+        event.text = text;
+        event.key = key;
+        window->injectEvent(event);
+    };
+    type(InputEvent::Type::TextInserted, "caf\xC3\xA9");
+    type(InputEvent::Type::KeyPressed, "", GLKey::Backspace);
+    type(InputEvent::Type::KeyReleased, "", GLKey::Backspace);
+    type(InputEvent::Type::TextInserted, "e!");
+    view->pollEvents();
+    // Backspace takes the last byte here: the delegate decides what a character is.
+    EXPECT_EQ(field.text, std::string("caf\xC3") + "e!");
+
+    view->setIMEKeyboardState(false);
+    type(InputEvent::Type::TextInserted, "late");
+    view->pollEvents();
+    EXPECT_EQ(field.text, std::string("caf\xC3") + "e!");
+    EXPECT_TRUE(field.detachWithIME());
+    // The view and its surface go before the window they draw on.
+    pool.clear();
 }
 
 }  // namespace

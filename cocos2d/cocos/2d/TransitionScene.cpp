@@ -1,0 +1,87 @@
+#include "2d/TransitionScene.h"
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Macros.h"
+
+NS_CC_BEGIN
+
+TransitionScene::~TransitionScene() {
+    CC_SAFE_RELEASE(_inScene);
+    CC_SAFE_RELEASE(_outScene);
+}
+
+bool TransitionScene::initWithDuration(float t, Scene* scene) {
+    CCASSERT(scene != nullptr, "a transition needs the scene it leads to");
+    if (!scene || !Scene::init()) return false;
+    _duration = t;
+    _inScene = scene;
+    _inScene->retain();
+    _outScene = _director->getRunningScene();
+    // Nothing runs yet: the transition starts from an empty scene.
+    if (!_outScene) _outScene = Scene::create();
+    _outScene->retain();
+    sceneOrder();
+    return true;
+}
+
+void TransitionScene::sceneOrder() {
+    _isInSceneOnTop = true;
+}
+
+void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Scene::draw(renderer, transform, flags);
+    if (_isInSceneOnTop) {
+        _outScene->visit(renderer, transform, flags);
+        _inScene->visit(renderer, transform, flags);
+    } else {
+        _inScene->visit(renderer, transform, flags);
+        _outScene->visit(renderer, transform, flags);
+    }
+}
+
+void TransitionScene::finish() {
+    for (Scene* scene : {_inScene, _outScene}) {
+        scene->setPosition(0, 0);
+        scene->setScale(1.0f);
+        scene->setRotation(0.0f);
+        scene->setAdditionalTransform(nullptr);
+    }
+    _inScene->setVisible(true);
+    _outScene->setVisible(false);
+    schedule(CC_SCHEDULE_SELECTOR(TransitionScene::setNewScene), 0);
+}
+
+void TransitionScene::setNewScene(float dt) {
+    CC_UNUSED_PARAM(dt);
+    unschedule(CC_SCHEDULE_SELECTOR(TransitionScene::setNewScene));
+    // Whether the scene that ran before goes for good is known only now, from how this transition was
+    // installed (replaced, not pushed).
+    _isSendCleanupToScene = _director->isSendCleanupToScene();
+    _director->replaceScene(_inScene);
+    // No longer drawn; visible again for whoever shows it next.
+    _outScene->setVisible(true);
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    // No touch reaches either scene while they move.
+    _eventDispatcher->setEnabled(false);
+    _outScene->onExitTransitionDidStart();
+    _inScene->onEnter();
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    _eventDispatcher->setEnabled(true);
+    _outScene->onExit();
+    // The director does not enter the in scene: this transition already did.
+    _inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (_isSendCleanupToScene) _outScene->cleanup();
+}
+
+NS_CC_END
