@@ -67,6 +67,9 @@ void TransitionScene::onEnter() {
     Scene::onEnter();
     // No touch reaches either scene while they move.
     _eventDispatcher->setEnabled(false);
+    // The empty scene made when nothing ran has never entered; its movement (which ends the transition)
+    // would start paused and never run.
+    if (!_outScene->isRunning()) _outScene->onEnter();
     _outScene->onExitTransitionDidStart();
     _inScene->onEnter();
 }

@@ -211,6 +211,14 @@ TEST_F(TransitionWithoutSceneTest, StartsFromAnEmptyScene) {
     EXPECT_NE(transition->getOutScene(), target);
     EXPECT_EQ(transition->getInScene(), target);
     EXPECT_EQ(transition->getDuration(), 0.3f);
+
+    // The empty scene never ran; it must still move, or the transition would never hand over and
+    // events would stay off for good.
+    director()->runWithScene(transition);
+    for (int i = 0; i < 10 && director()->getRunningScene() != target; ++i) stepFrame(0.1f);
+    EXPECT_EQ(director()->getRunningScene(), target);
+    EXPECT_TRUE(target->isRunning());
+    EXPECT_TRUE(director()->getEventDispatcher()->isEnabled());
 }
 
 }  // namespace
