@@ -1,5 +1,6 @@
 #include "2d/AtlasNode.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/Director.h"
@@ -115,8 +116,10 @@ void AtlasNode::setOpacityModifyRGB(bool value) {
 
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Texture2D* texture = getTexture();
+    // The quads come straight from the atlas's array: never more than it holds.
+    const ssize_t count = std::min(_quadsToDraw, _textureAtlas->getCapacity());
     _quadCommand.init(_globalZOrder, texture ? texture->getName() : 0, getGLProgramState(), _blendFunc,
-                      _textureAtlas->getQuads(), _quadsToDraw, transform, flags);
+                      _textureAtlas->getQuads(), count, transform, flags);
     renderer->addCommand(&_quadCommand);
 }
 

@@ -204,6 +204,11 @@ TEST_F(AtlasNodeTest, DrawsItsQuadsWithOneCommand) {
     stepFrame();
     EXPECT_EQ(director()->getRenderer()->getDrawnBatches(), 1);
     EXPECT_EQ(director()->getRenderer()->getDrawnVertices(), 18);
+
+    // Asking for more quads than the atlas holds draws only those it has.
+    node->setQuadsToDraw(50);
+    stepFrame();
+    EXPECT_EQ(director()->getRenderer()->getDrawnVertices(), 18);
 }
 
 TEST(PolygonInfoTest, CopyOfAQuadOwnsItsArrays) {
