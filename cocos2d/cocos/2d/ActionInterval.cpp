@@ -57,6 +57,37 @@ void ActionInterval::startWithTarget(Node* target) {
     _firstTick = true;
 }
 
+// Sequence and Spawn hold two actions each; a longer list nests pairs from the left, and a lone
+// action is paired with one that does nothing.
+namespace {
+
+template <typename Pair>
+Pair* pairVariableList(FiniteTimeAction* action1, va_list args) {
+    if (!action1) return nullptr;
+    FiniteTimeAction* prev = action1;
+    bool oneAction = true;
+    for (;;) {
+        auto* now = va_arg(args, FiniteTimeAction*);
+        if (!now) break;
+        prev = Pair::createWithTwoActions(prev, now);
+        oneAction = false;
+    }
+    if (oneAction) prev = Pair::createWithTwoActions(prev, ExtraAction::create());
+    return static_cast<Pair*>(prev);
+}
+
+template <typename Pair>
+bool initPairFromList(Pair* pair, const Vector<FiniteTimeAction*>& arrayOfActions) {
+    ssize_t count = arrayOfActions.size();
+    if (count == 0) return false;
+    if (count == 1) return pair->initWithTwoActions(arrayOfActions.at(0), ExtraAction::create());
+    FiniteTimeAction* prev = arrayOfActions.at(0);
+    for (ssize_t i = 1; i < count - 1; ++i) prev = Pair::createWithTwoActions(prev, arrayOfActions.at(i));
+    return pair->initWithTwoActions(prev, arrayOfActions.at(count - 1));
+}
+
+}  // namespace
+
 // --- Sequence ---
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
@@ -73,17 +104,7 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
 }
 
 Sequence* Sequence::createWithVariableList(FiniteTimeAction* action1, va_list args) {
-    if (!action1) return nullptr;
-    FiniteTimeAction* prev = action1;
-    bool oneAction = true;
-    for (;;) {
-        auto* now = va_arg(args, FiniteTimeAction*);
-        if (!now) break;
-        prev = createWithTwoActions(prev, now);
-        oneAction = false;
-    }
-    if (oneAction) prev = createWithTwoActions(prev, ExtraAction::create());
-    return static_cast<Sequence*>(prev);
+    return pairVariableList<Sequence>(action1, args);
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
@@ -92,12 +113,7 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
 }
 
 bool Sequence::init(const Vector<FiniteTimeAction*>& arrayOfActions) {
-    ssize_t count = arrayOfActions.size();
-    if (count == 0) return false;
-    if (count == 1) return initWithTwoActions(arrayOfActions.at(0), ExtraAction::create());
-    FiniteTimeAction* prev = arrayOfActions.at(0);
-    for (ssize_t i = 1; i < count - 1; ++i) prev = createWithTwoActions(prev, arrayOfActions.at(i));
-    return initWithTwoActions(prev, arrayOfActions.at(count - 1));
+    return initPairFromList(this, arrayOfActions);
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* actionOne, FiniteTimeAction* actionTwo) {
@@ -193,17 +209,7 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
 }
 
 Spawn* Spawn::createWithVariableList(FiniteTimeAction* action1, va_list args) {
-    if (!action1) return nullptr;
-    FiniteTimeAction* prev = action1;
-    bool oneAction = true;
-    for (;;) {
-        auto* now = va_arg(args, FiniteTimeAction*);
-        if (!now) break;
-        prev = createWithTwoActions(prev, now);
-        oneAction = false;
-    }
-    if (oneAction) prev = createWithTwoActions(prev, ExtraAction::create());
-    return static_cast<Spawn*>(prev);
+    return pairVariableList<Spawn>(action1, args);
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
@@ -212,12 +218,7 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction*>& arrayOfActions) {
 }
 
 bool Spawn::init(const Vector<FiniteTimeAction*>& arrayOfActions) {
-    ssize_t count = arrayOfActions.size();
-    if (count == 0) return false;
-    if (count == 1) return initWithTwoActions(arrayOfActions.at(0), ExtraAction::create());
-    FiniteTimeAction* prev = arrayOfActions.at(0);
-    for (ssize_t i = 1; i < count - 1; ++i) prev = createWithTwoActions(prev, arrayOfActions.at(i));
-    return initWithTwoActions(prev, arrayOfActions.at(count - 1));
+    return initPairFromList(this, arrayOfActions);
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* action1, FiniteTimeAction* action2) {
