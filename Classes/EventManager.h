@@ -42,7 +42,8 @@ class MemberFunctionHandler : public HandlerFunctionBase {
 public:
     using MemberFunction = void (T::*)(E*);
 
-    MemberFunctionHandler(T* instance, MemberFunction function) : m_instance(instance), m_function(function) {}
+    MemberFunctionHandler(T* instance, MemberFunction function)
+        : m_instance(instance), m_function(function) {}
 
     // The bus hands a record only events whose dynamic class is E.
     void call(EventBase* event) override { (m_instance->*m_function)(static_cast<E*>(event)); }
@@ -71,7 +72,8 @@ public:
     // No duplicate check: a pair registered twice is called twice per event.
     template <class T, class E>
     void RegisterForEvent(T* instance, void (T::*function)(E*)) {
-        m_handlers[TypeInfo(typeid(E))].push_back(std::make_shared<MemberFunctionHandler<T, E>>(instance, function));
+        m_handlers[TypeInfo(typeid(E))].push_back(
+            std::make_shared<MemberFunctionHandler<T, E>>(instance, function));
     }
 
     // Removes the first record of E made for the same subscriber class, instance and member function.

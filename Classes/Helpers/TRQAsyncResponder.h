@@ -17,7 +17,8 @@ public:
     virtual ~TRQAsyncResponder() = default;
 
     template <class T>
-    static boost::shared_ptr<TRQAsyncResponder> create(T* target, Callback<T> success, Callback<T> second = nullptr,
+    static boost::shared_ptr<TRQAsyncResponder> create(T* target, Callback<T> success,
+                                                       Callback<T> second = nullptr,
                                                        Callback<T> third = nullptr) {
         auto responder = boost::make_shared<TRQAsyncResponder>();
         responder->setTarget(target, success, second, third);
@@ -27,7 +28,8 @@ public:
     // Empties every slot, then fills those whose member function is given; a null target leaves
     // them all empty.
     template <class T>
-    void setTarget(T* target, Callback<T> success, Callback<T> second = nullptr, Callback<T> third = nullptr) {
+    void setTarget(T* target, Callback<T> success, Callback<T> second = nullptr,
+                   Callback<T> third = nullptr) {
         m_success = m_second = m_third = nullptr;
         if (!target) return;
         m_success = bind(target, success);

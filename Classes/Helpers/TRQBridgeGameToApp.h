@@ -35,14 +35,15 @@ public:
     virtual int getNumUnreadChats();
     virtual void showShop(int first, int second, Delegate callback);
     virtual void sendHardwareInfo(const std::string& info);
-    virtual void showConfirmation(Delegate callback, bool flag, const std::string& title, const std::string& ok,
-                                  const std::string& cancel);
+    virtual void showConfirmation(Delegate callback, bool flag, const std::string& title,
+                                  const std::string& ok, const std::string& cancel);
     virtual void showImagePicker(Delegate callback, bool first, bool second, float width, float height);
     virtual void showPurchaseConfirmation(Delegate callback, const std::string& product);
     virtual std::string getVeryShortStringValue(int value);
     virtual std::string getLocalizedString(const std::string& table, const std::string& key);
     virtual std::string formatLocalizedStringWithName(const std::string& table, const std::string& key,
-                                                      const std::string& placeholder, const std::string& name);
+                                                      const std::string& placeholder,
+                                                      const std::string& name);
     virtual std::string formatLocalizedStringWithInt(const std::string& table, const std::string& key,
                                                      const std::string& text, const std::string& placeholder,
                                                      int value);
@@ -114,8 +115,8 @@ public:
     virtual void statusShow(const std::string& title, const std::string& text, int first, int second,
                             float duration);
     virtual void statusDismiss();
-    virtual bool parseImage(const std::string& path, int width, int height, unsigned char* buffer, int& outWidth,
-                            int& outHeight);
+    virtual bool parseImage(const std::string& path, int width, int height, unsigned char* buffer,
+                            int& outWidth, int& outHeight);
     virtual bool isSimulatorOrEmulator();
     virtual void showBanner(const std::string& placement);
     virtual void hideBanner();

@@ -3,7 +3,9 @@
 #include "Helpers/TRQAsyncResponder.h"
 #include "Helpers/TRQCommandController.h"
 
-TRQCommand::~TRQCommand() { m_executeData = nullptr; }
+TRQCommand::~TRQCommand() {
+    m_executeData = nullptr;
+}
 
 void TRQCommand::setAsyncResponder(boost::shared_ptr<TRQAsyncResponder> responder) {
     m_responder = std::move(responder);

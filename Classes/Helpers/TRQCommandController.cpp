@@ -16,4 +16,6 @@ void TRQCommandController::executeCommand(TRQCommand* command, void* data,
     command->execute();
 }
 
-void TRQCommandController::onCommandFinish(TRQCommand* command) { command->autorelease(); }
+void TRQCommandController::onCommandFinish(TRQCommand* command) {
+    command->autorelease();
+}

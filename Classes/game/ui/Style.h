@@ -15,7 +15,7 @@ struct FontStyle {
     cocos2d::Color3B secondColor;
     float offsetX;
     float offsetY;
-    float opacity;  // 0 to 255
+    float opacity;             // 0 to 255
     cocos2d::Size dimensions;  // zero: the size of the text
     unsigned char grow;        // add the text's size to the dimensions
     int vAlignment;            // 0 top, 1 centre, 2 bottom

@@ -53,7 +53,8 @@ TEST(KDBridgeGameToAppTest, DefaultWordListAndToolAnswers) {
     EXPECT_EQ(bridge, KDBridgeGameToApp::getBridge());
     EXPECT_EQ(bridge->getWordListPath("en_us"),
               cocos2d::FileUtils::getInstance()->getWritablePath() + "/downloads/special_wordlist_en_us.db");
-    EXPECT_EQ(bridge->getCategoryUsedCount(), "[ { \"id\" : 1, \"count\" : 1 }, { \"id\" : 2, \"count\" : 1 } ]");
+    EXPECT_EQ(bridge->getCategoryUsedCount(),
+              "[ { \"id\" : 1, \"count\" : 1 }, { \"id\" : 2, \"count\" : 1 } ]");
     EXPECT_EQ(bridge->getCategoryShownCount(), bridge->getCategoryUsedCount());
     EXPECT_EQ(bridge->getToolConfiguration(), "{}");
     EXPECT_TRUE(bridge->getWordExclusionList("x").empty());

@@ -15,7 +15,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-void drainPool() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
+void drainPool() {
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
 
 // Stands in for a loader that finishes some frames later and reports through a responder.
 struct Loader {
@@ -53,9 +55,7 @@ public:
 
 class Starter {
 public:
-    void onDone(void* result) {
-        g_log->push_back("done " + std::to_string(*static_cast<int*>(result)));
-    }
+    void onDone(void* result) { g_log->push_back("done " + std::to_string(*static_cast<int*>(result))); }
     void onOther(void*) { g_log->push_back("other"); }
 };
 

@@ -64,9 +64,7 @@ void fireRefresh(World& w) {
 }
 
 const BusCase kCases[] = {
-    {"NobodyRegistered",
-     [](World& w) { fireRefresh(w); },
-     {}},
+    {"NobodyRegistered", [](World& w) { fireRefresh(w); }, {}},
     {"ExactClassOnly",
      [](World& w) {
          w.bus.RegisterForEvent(&w.a, &Listener::onBase);
@@ -121,10 +119,12 @@ const BusCase kCases[] = {
      {"a:refresh"}},
     {"UnregisterNamingBaseClassKeepsDerivedRecord",
      [](World& w) {
-         w.bus.RegisterForEvent<SpecialListener, GameRefreshEndEvent>(&w.special, &SpecialListener::onRefresh);
+         w.bus.RegisterForEvent<SpecialListener, GameRefreshEndEvent>(&w.special,
+                                                                      &SpecialListener::onRefresh);
          w.bus.UnRegisterForEvent<Listener, GameRefreshEndEvent>(&w.special, &Listener::onRefresh);
          fireRefresh(w);
-         w.bus.UnRegisterForEvent<SpecialListener, GameRefreshEndEvent>(&w.special, &SpecialListener::onRefresh);
+         w.bus.UnRegisterForEvent<SpecialListener, GameRefreshEndEvent>(&w.special,
+                                                                        &SpecialListener::onRefresh);
          fireRefresh(w);
      },
      {"s:refresh"}},
@@ -202,7 +202,9 @@ TEST_P(EventManagerTest, CallsHandlersAsRegistered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bus, EventManagerTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<BusCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BusCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EventManagerSharedTest, OneBusForTheProcess) {
     EXPECT_EQ(EventManager::GetInstance(), EventManager::GetInstance());

@@ -38,7 +38,9 @@ bool keepsWord(GameboardModel::State from, GameboardModel::State to) {
 }
 
 // Integer division where a zero divisor gives 0.
-int32_t ratio(int32_t numerator, int32_t denominator) { return denominator == 0 ? 0 : numerator / denominator; }
+int32_t ratio(int32_t numerator, int32_t denominator) {
+    return denominator == 0 ? 0 : numerator / denominator;
+}
 
 }  // namespace
 
@@ -101,7 +103,8 @@ void GameboardModel::setState(State state, bool animate, bool pushHistory) {
         clearBrushesMap();
     }
 
-    m_stateHistory.erase(std::remove(m_stateHistory.begin(), m_stateHistory.end(), state), m_stateHistory.end());
+    m_stateHistory.erase(std::remove(m_stateHistory.begin(), m_stateHistory.end(), state),
+                         m_stateHistory.end());
     if (pushHistory) m_stateHistory.push_back(old);
     m_state = state;
     m_result = 0;

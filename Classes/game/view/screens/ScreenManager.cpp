@@ -16,7 +16,9 @@ ScreenManager::GameSceneSource& gameSceneSource() {
     return source;
 }
 
-cocos2d::Scheduler* scheduler() { return cocos2d::Director::getInstance()->getScheduler(); }
+cocos2d::Scheduler* scheduler() {
+    return cocos2d::Director::getInstance()->getScheduler();
+}
 
 }  // namespace
 
@@ -30,9 +32,13 @@ ScreenManager* ScreenManager::sharedManager() {
     return manager;
 }
 
-void ScreenManager::setNavControllerSource(NavControllerSource source) { navControllerSource() = std::move(source); }
+void ScreenManager::setNavControllerSource(NavControllerSource source) {
+    navControllerSource() = std::move(source);
+}
 
-void ScreenManager::setGameSceneSource(GameSceneSource source) { gameSceneSource() = std::move(source); }
+void ScreenManager::setGameSceneSource(GameSceneSource source) {
+    gameSceneSource() = std::move(source);
+}
 
 ScreenManager::~ScreenManager() {
     if (m_drainScheduled) scheduler()->unscheduleUpdate(this);
@@ -59,14 +65,19 @@ bool ScreenManager::init(INavigationController* navController, cocos2d::Node* ga
         cocos2d::Director::getInstance()->end();
         return false;
     }
-    if (m_navController && m_navController->getRootNode()) gameScene->addChild(m_navController->getRootNode());
+    if (m_navController && m_navController->getRootNode())
+        gameScene->addChild(m_navController->getRootNode());
     m_screenRegistry.setPostCreateHook(&ScreenManager::screenRegistryPostCreate);
     return true;
 }
 
-void ScreenManager::screenRegistryPostCreate(AbstractScreen* screen) { screen->retain(); }
+void ScreenManager::screenRegistryPostCreate(AbstractScreen* screen) {
+    screen->retain();
+}
 
-void ScreenManager::registerScreen(ScreenID::ID id, Factory factory) { m_screenRegistry.addFactory(id, factory); }
+void ScreenManager::registerScreen(ScreenID::ID id, Factory factory) {
+    m_screenRegistry.addFactory(id, factory);
+}
 
 AbstractScreen* ScreenManager::setScreen(unsigned id, NodeTransitionType transition) {
     AbstractScreen* screen = m_screenRegistry.get(static_cast<int32_t>(id));
@@ -83,9 +94,13 @@ void ScreenManager::pushScreen(unsigned id, bool animate) {
     if (screen) request({Request::PUSH, screen, NodeTransitionNone, animate});
 }
 
-void ScreenManager::popScreen(bool animate) { request({Request::POP, nullptr, NodeTransitionNone, animate}); }
+void ScreenManager::popScreen(bool animate) {
+    request({Request::POP, nullptr, NodeTransitionNone, animate});
+}
 
-void ScreenManager::clearScreen() { m_screenRegistry.clearInstanceMap(); }
+void ScreenManager::clearScreen() {
+    m_screenRegistry.clearInstanceMap();
+}
 
 void ScreenManager::request(const Request& request) {
     if (!m_navController) return;

@@ -42,10 +42,12 @@ class StateChangeCounter : public cocos2d::Ref {
 public:
     StateChangeCounter() {
         cocos2d::__NotificationCenter::getInstance()->addObserver(
-            this, callfuncO_selector(StateChangeCounter::onChange), GameboardModel::kStateChangeNotification, nullptr);
+            this, callfuncO_selector(StateChangeCounter::onChange), GameboardModel::kStateChangeNotification,
+            nullptr);
     }
     ~StateChangeCounter() override {
-        cocos2d::__NotificationCenter::getInstance()->removeObserver(this, GameboardModel::kStateChangeNotification);
+        cocos2d::__NotificationCenter::getInstance()->removeObserver(
+            this, GameboardModel::kStateChangeNotification);
     }
     void onChange(cocos2d::Ref* object) { states.push_back(GameboardModel::stateFromNotification(object)); }
 

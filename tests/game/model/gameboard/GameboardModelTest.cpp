@@ -21,11 +21,11 @@ using State = GameboardModel::State;
 using Trace = std::vector<std::string>;
 
 // States whose controllers the tests install; the others have none.
-constexpr State kControlled[] = {GameboardModel::STATE_DRAWING,    GameboardModel::STATE_GUESSING,
-                                 GameboardModel::STATE_PLAYBACK,   GameboardModel::STATE_WORD_SELECT,
-                                 GameboardModel::STATE_BLITZQUIZ,  GameboardModel::STATE_LOGIN,
-                                 GameboardModel::STATE_MAIN,       GameboardModel::STATE_GAME_START,
-                                 GameboardModel::STATE_COIN_SHOP,  GameboardModel::STATE_BOMB_SHOP};
+constexpr State kControlled[] = {GameboardModel::STATE_DRAWING,   GameboardModel::STATE_GUESSING,
+                                 GameboardModel::STATE_PLAYBACK,  GameboardModel::STATE_WORD_SELECT,
+                                 GameboardModel::STATE_BLITZQUIZ, GameboardModel::STATE_LOGIN,
+                                 GameboardModel::STATE_MAIN,      GameboardModel::STATE_GAME_START,
+                                 GameboardModel::STATE_COIN_SHOP, GameboardModel::STATE_BOMB_SHOP};
 
 class GameboardModelFixture {
 protected:
@@ -70,19 +70,31 @@ struct HistoryCase {
 
 const HistoryCase kHistoryCases[] = {
     {"StartUpLeavesTheStateBeforeLogin", {{14, true}}, 14, {GameboardModel::STATE_NONE}},
-    {"LoginToMainPushesLogin", {{14, true}, {15, true}}, 15, {GameboardModel::STATE_NONE, GameboardModel::STATE_LOGIN}},
-    {"WithoutPushTheHistoryStays", {{14, true}, {15, true}, {20, false}}, 20,
+    {"LoginToMainPushesLogin",
+     {{14, true}, {15, true}},
+     15,
      {GameboardModel::STATE_NONE, GameboardModel::STATE_LOGIN}},
-    {"EveryCopyOfTheNewStateIsErased", {{15, false}, {15, true}, {16, true}, {16, true}, {15, false}}, 15,
+    {"WithoutPushTheHistoryStays",
+     {{14, true}, {15, true}, {20, false}},
+     20,
+     {GameboardModel::STATE_NONE, GameboardModel::STATE_LOGIN}},
+    {"EveryCopyOfTheNewStateIsErased",
+     {{15, false}, {15, true}, {16, true}, {16, true}, {15, false}},
+     15,
      {GameboardModel::STATE_GAME_START}},
-    {"ErasedThenTheOldStateAppended", {{15, false}, {15, true}, {16, true}, {16, true}, {15, true}}, 15,
+    {"ErasedThenTheOldStateAppended",
+     {{15, false}, {15, true}, {16, true}, {16, true}, {15, true}},
+     15,
      {GameboardModel::STATE_GAME_START, GameboardModel::STATE_GAME_START}},
-    {"ReenteringKeepsOneCopyLast", {{15, false}, {2, true}, {15, true}, {15, true}}, 15,
+    {"ReenteringKeepsOneCopyLast",
+     {{15, false}, {2, true}, {15, true}, {15, true}},
+     15,
      {GameboardModel::STATE_GUESSING, GameboardModel::STATE_MAIN}},
     {"StateWithoutControllerIsAccepted", {{15, false}, {7, true}}, 7, {GameboardModel::STATE_MAIN}},
 };
 
-class GameboardModelHistoryTest : public ::testing::TestWithParam<HistoryCase>, protected GameboardModelFixture {};
+class GameboardModelHistoryTest : public ::testing::TestWithParam<HistoryCase>,
+                                  protected GameboardModelFixture {};
 
 TEST_P(GameboardModelHistoryTest, KeepsTheBackHistory) {
     enter(GetParam().calls);
@@ -118,7 +130,8 @@ TEST_F(GameboardModelTest, StartThatChangesStateAgainLetsTheOuterCallFinish) {
     EXPECT_EQ(trace, (Trace{"end 15", "start 16 animated", "end 16", "start 2"}));
     EXPECT_EQ(model->getState(), GameboardModel::STATE_GUESSING);
     EXPECT_EQ(model->getCurrentController(), controller(GameboardModel::STATE_GUESSING));
-    EXPECT_EQ(model->getStateHistory(), (std::vector<State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_GAME_START}));
+    EXPECT_EQ(model->getStateHistory(),
+              (std::vector<State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_GAME_START}));
     EXPECT_EQ(model->getDrawingRecorder()->getGameState(), GameboardModel::STATE_GAME_START);
     EXPECT_EQ(changes.states, (std::vector<int>{2, 2}));
 }
@@ -146,7 +159,7 @@ struct WordCase {
 };
 
 const WordCase kWordCases[] = {
-    {10, 1, true}, {1, 15, true}, {2, 3, true},   {12, 15, true}, {21, 15, true}, {15, 21, true},
+    {10, 1, true},  {1, 15, true},   {2, 3, true},    {12, 15, true}, {21, 15, true}, {15, 21, true},
     {15, 15, true}, {15, 16, false}, {14, 15, false}, {3, 16, false}, {20, 2, false},
 };
 
@@ -162,9 +175,11 @@ TEST_P(GameboardModelWordTest, ClearsTheWordOnlyWhenLeavingOtherStates) {
     EXPECT_EQ(model->getWordItem().id, 17);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, GameboardModelWordTest, ::testing::ValuesIn(kWordCases), [](const auto& info) {
-    return "From" + std::to_string(info.param.from) + "To" + std::to_string(info.param.to);
-});
+INSTANTIATE_TEST_SUITE_P(Moves, GameboardModelWordTest, ::testing::ValuesIn(kWordCases),
+                         [](const auto& info) {
+                             return "From" + std::to_string(info.param.from) + "To" +
+                                    std::to_string(info.param.to);
+                         });
 
 // --- Drawing tools ---
 
@@ -211,7 +226,9 @@ struct BackCase {
 const BackCase kBackCases[] = {
     {"EmptyHistoryGoesToMain", {{20, false}}, 15, {}},
     {"EntryZeroGoesToMain", {{14, true}}, 15, {GameboardModel::STATE_NONE}},
-    {"NewestEntryIsConsumed", {{14, true}, {15, true}, {20, true}}, 15,
+    {"NewestEntryIsConsumed",
+     {{14, true}, {15, true}, {20, true}},
+     15,
      {GameboardModel::STATE_NONE, GameboardModel::STATE_LOGIN}},
 };
 
@@ -232,12 +249,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameboardModelBackTest, ::testing::ValuesIn(kBac
 TEST_F(GameboardModelTest, FlowMatchReadsTheNewestEntriesFirst) {
     enter({{1, false}, {21, true}, {20, true}});
     using V = std::vector<State>;
-    EXPECT_TRUE(model->isStateFlowMatch(GameboardModel::STATE_COIN_SHOP, V{GameboardModel::STATE_BOMB_SHOP, GameboardModel::STATE_DRAWING}));
+    EXPECT_TRUE(model->isStateFlowMatch(GameboardModel::STATE_COIN_SHOP,
+                                        V{GameboardModel::STATE_BOMB_SHOP, GameboardModel::STATE_DRAWING}));
     EXPECT_TRUE(model->isStateFlowMatch(GameboardModel::STATE_COIN_SHOP, V{}));
-    EXPECT_FALSE(model->isStateFlowMatch(GameboardModel::STATE_COIN_SHOP, V{GameboardModel::STATE_DRAWING, GameboardModel::STATE_BOMB_SHOP}));
-    EXPECT_FALSE(model->isStateFlowMatch(GameboardModel::STATE_BOMB_SHOP, V{GameboardModel::STATE_BOMB_SHOP}));
     EXPECT_FALSE(model->isStateFlowMatch(GameboardModel::STATE_COIN_SHOP,
-                                         V{GameboardModel::STATE_BOMB_SHOP, GameboardModel::STATE_DRAWING, GameboardModel::STATE_MAIN}));
+                                         V{GameboardModel::STATE_DRAWING, GameboardModel::STATE_BOMB_SHOP}));
+    EXPECT_FALSE(
+        model->isStateFlowMatch(GameboardModel::STATE_BOMB_SHOP, V{GameboardModel::STATE_BOMB_SHOP}));
+    EXPECT_FALSE(model->isStateFlowMatch(
+        GameboardModel::STATE_COIN_SHOP,
+        V{GameboardModel::STATE_BOMB_SHOP, GameboardModel::STATE_DRAWING, GameboardModel::STATE_MAIN}));
     model->popPreviousState();
     model->popPreviousState();
     model->popPreviousState();
@@ -260,7 +281,8 @@ TEST_F(GameboardModelTest, ReconnectingRestartsTheGameStartWithItsMode) {
     model->OnNetworkConnected();
     EXPECT_EQ(trace, (Trace{"end 16", "start 16 animated"}));
     EXPECT_EQ(startModel->getMode(), 3);
-    EXPECT_EQ(model->getStateHistory(), (std::vector<State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_NONE}));
+    EXPECT_EQ(model->getStateHistory(),
+              (std::vector<State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_NONE}));
     startModel->setMode(0);
 }
 

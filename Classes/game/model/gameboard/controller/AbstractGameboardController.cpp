@@ -2,15 +2,15 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "Helpers/TRQBridgeGameToApp.h"
+#include "Helpers/TRQJson.h"
+#include "Helpers/TRQJsonObject.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
 #include "game/model/UserData.h"
 #include "game/model/gameboard/GameboardNotification.h"
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
-#include "Helpers/TRQBridgeGameToApp.h"
-#include "Helpers/TRQJson.h"
-#include "Helpers/TRQJsonObject.h"
 
 namespace {
 
@@ -43,30 +43,41 @@ AbstractGameboardController::TextSource& textSource() {
     return source;
 }
 
-std::string localizedText(const std::string& key) { return textSource() ? textSource()(key) : key; }
+std::string localizedText(const std::string& key) {
+    return textSource() ? textSource()(key) : key;
+}
 
-TRQBridgeGameToApp* bridge() { return TRQBridgeGameToApp::getBridge(); }
+TRQBridgeGameToApp* bridge() {
+    return TRQBridgeGameToApp::getBridge();
+}
 
-cocos2d::__NotificationCenter* notifications() { return cocos2d::__NotificationCenter::getInstance(); }
+cocos2d::__NotificationCenter* notifications() {
+    return cocos2d::__NotificationCenter::getInstance();
+}
 
 }  // namespace
 
-void AbstractGameboardController::setTextSource(TextSource source) { textSource() = std::move(source); }
+void AbstractGameboardController::setTextSource(TextSource source) {
+    textSource() = std::move(source);
+}
 
 AbstractGameboardController::AbstractGameboardController() {
     for (const Observation& observation : kObservations) {
-        notifications()->addObserver(this, static_cast<cocos2d::SEL_CallFuncO>(observation.handler), observation.name,
-                                     nullptr);
+        notifications()->addObserver(this, static_cast<cocos2d::SEL_CallFuncO>(observation.handler),
+                                     observation.name, nullptr);
     }
 }
 
 AbstractGameboardController::~AbstractGameboardController() {
     // The scheduler does not keep its targets alive; a pending results call must not outlive us.
     cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    for (const Observation& observation : kObservations) notifications()->removeObserver(this, observation.name);
+    for (const Observation& observation : kObservations)
+        notifications()->removeObserver(this, observation.name);
 }
 
-void AbstractGameboardController::setGameboardModel(GameboardModel* model) { m_gameboardModel = model; }
+void AbstractGameboardController::setGameboardModel(GameboardModel* model) {
+    m_gameboardModel = model;
+}
 
 void AbstractGameboardController::start(bool) {
     m_pausedForTrash = false;
@@ -77,7 +88,9 @@ void AbstractGameboardController::start(bool) {
 
 void AbstractGameboardController::end() {}
 
-int AbstractGameboardController::getTotalTime() { return m_totalTime; }
+int AbstractGameboardController::getTotalTime() {
+    return m_totalTime;
+}
 
 void AbstractGameboardController::processDrawingCommand(DrawingCommand*) {}
 
@@ -106,17 +119,21 @@ void AbstractGameboardController::showShop(int first, int second) {
     bridge()->showShop(first, second, [this](const std::string& text) { onBackFromShop(text); });
 }
 
-void AbstractGameboardController::onShowWin() { showResult(kResultWon); }
+void AbstractGameboardController::onShowWin() {
+    showResult(kResultWon);
+}
 
-void AbstractGameboardController::onShowLose() { showResult(kResultLost); }
+void AbstractGameboardController::onShowLose() {
+    showResult(kResultLost);
+}
 
 // Only the first of a win and a loss counts.
 void AbstractGameboardController::showResult(int32_t result) {
     if (!m_active || !m_gameboardModel || m_gameboardModel->getResult() != 0) return;
     m_gameboardModel->setResult(result);
     cocos2d::Director::getInstance()->getScheduler()->schedule(
-        static_cast<cocos2d::SEL_SCHEDULE>(&AbstractGameboardController::showGameResultsScreen), this, m_resultsDelay, 0,
-        0.0f, false);
+        static_cast<cocos2d::SEL_SCHEDULE>(&AbstractGameboardController::showGameResultsScreen), this,
+        m_resultsDelay, 0, 0.0f, false);
 }
 
 void AbstractGameboardController::onBackButton(cocos2d::Ref*) {}
@@ -129,7 +146,9 @@ void AbstractGameboardController::onUnpause(cocos2d::Ref*) {
     if (m_active) m_paused = false;
 }
 
-void AbstractGameboardController::onUnpauseBind(const std::string&) { onUnpause(nullptr); }
+void AbstractGameboardController::onUnpauseBind(const std::string&) {
+    onUnpause(nullptr);
+}
 
 void AbstractGameboardController::onPauseForTrash(cocos2d::Ref*) {
     if (m_active) m_pausedForTrash = true;
@@ -147,10 +166,11 @@ void AbstractGameboardController::onShowChat(cocos2d::Ref*) {
     if (!m_active) return;
     onPause(nullptr);
     std::string partner;
-    const GameboardModel::State state = m_gameboardModel ? m_gameboardModel->getState() : GameboardModel::STATE_NONE;
+    const GameboardModel::State state =
+        m_gameboardModel ? m_gameboardModel->getState() : GameboardModel::STATE_NONE;
     // The free-draw and daily boards have no opponent to chat with.
-    const bool solo = state == GameboardModel::STATE_FREE_DRAW || state == GameboardModel::STATE_DAILY_GUESS ||
-                      state == GameboardModel::STATE_DAILY_DRAW;
+    const bool solo = state == GameboardModel::STATE_FREE_DRAW ||
+                      state == GameboardModel::STATE_DAILY_GUESS || state == GameboardModel::STATE_DAILY_DRAW;
     if (!solo && m_gameboardModel && m_gameboardModel->getOtherUser()) {
         partner = std::to_string(m_gameboardModel->getOtherUser()->GetUserID());
     }
@@ -221,17 +241,25 @@ std::string AbstractGameboardController::getTrackingWordValue() {
     return item.isValid ? std::to_string(item.id) : m_gameboardModel->getWord();
 }
 
-std::string AbstractGameboardController::getTrackingTimeValue() { return std::to_string(getTotalTime()); }
+std::string AbstractGameboardController::getTrackingTimeValue() {
+    return std::to_string(getTotalTime());
+}
 
-std::string AbstractGameboardController::getTrackingTurnValue() { return {}; }
+std::string AbstractGameboardController::getTrackingTurnValue() {
+    return {};
+}
 
-void AbstractGameboardController::togglePause() { m_paused = !m_paused; }
+void AbstractGameboardController::togglePause() {
+    m_paused = !m_paused;
+}
 
 void AbstractGameboardController::setPause(bool paused) {
     if (m_active) m_paused = paused;
 }
 
-void AbstractGameboardController::setFastPlay(bool fastPlay) { m_fastPlay = fastPlay; }
+void AbstractGameboardController::setFastPlay(bool fastPlay) {
+    m_fastPlay = fastPlay;
+}
 
 bool AbstractGameboardController::setConfirmationStrings() {
     m_confirmationTitle.clear();
@@ -240,30 +268,44 @@ bool AbstractGameboardController::setConfirmationStrings() {
     return false;
 }
 
-GameboardModel* AbstractGameboardController::getGameboardModel() const { return m_gameboardModel; }
+GameboardModel* AbstractGameboardController::getGameboardModel() const {
+    return m_gameboardModel;
+}
 
 void AbstractGameboardController::notifyDrawingProcessorError() {
     bridge()->showError(bridge()->getLocalizedString("Game", "ERROR_DRAWINGDATA_INVALID"));
 }
 
 void AbstractGameboardController::doStartupTracking() {
-    const GameboardModel::State state = m_gameboardModel ? m_gameboardModel->getState() : GameboardModel::STATE_NONE;
+    const GameboardModel::State state =
+        m_gameboardModel ? m_gameboardModel->getState() : GameboardModel::STATE_NONE;
     bridge()->setTrackingPage(getTrackingKingdom(state));
 }
 
 std::string AbstractGameboardController::getTrackingKingdom(GameboardModel::State state) {
     switch (state) {
-        case GameboardModel::STATE_DRAWING: return "matchwordselect";
-        case GameboardModel::STATE_GUESSING: return "matchguess";
-        case GameboardModel::STATE_PLAYBACK: return "matchplayback";
-        case GameboardModel::STATE_FEED_PLAYBACK: return "feedplayback";
-        case GameboardModel::STATE_FREE_DRAW: return "freedraw";
-        case GameboardModel::STATE_DAILY_GUESS: return "dailyguess";
-        case GameboardModel::STATE_DAILY_DRAW: return "dailydraw";
-        case GameboardModel::STATE_QUEUED_GUESS: return "queuedguess";
-        case GameboardModel::STATE_GUESS_CHALLENGE: return "guesschallenge";
-        case GameboardModel::STATE_BLITZQUIZ: return "blitzquiz";
-        default: return {};
+        case GameboardModel::STATE_DRAWING:
+            return "matchwordselect";
+        case GameboardModel::STATE_GUESSING:
+            return "matchguess";
+        case GameboardModel::STATE_PLAYBACK:
+            return "matchplayback";
+        case GameboardModel::STATE_FEED_PLAYBACK:
+            return "feedplayback";
+        case GameboardModel::STATE_FREE_DRAW:
+            return "freedraw";
+        case GameboardModel::STATE_DAILY_GUESS:
+            return "dailyguess";
+        case GameboardModel::STATE_DAILY_DRAW:
+            return "dailydraw";
+        case GameboardModel::STATE_QUEUED_GUESS:
+            return "queuedguess";
+        case GameboardModel::STATE_GUESS_CHALLENGE:
+            return "guesschallenge";
+        case GameboardModel::STATE_BLITZQUIZ:
+            return "blitzquiz";
+        default:
+            return {};
     }
 }
 
@@ -272,4 +314,6 @@ void AbstractGameboardController::clampDeltaTime(float& dt) {
 }
 
 // The game controller's return relays a plain return to the host's menu.
-void AbstractGameboardController::returnToNativeMenu() { bridge()->returnToMenu(); }
+void AbstractGameboardController::returnToNativeMenu() {
+    bridge()->returnToMenu();
+}

@@ -55,16 +55,22 @@ class LocaleObserver : public cocos2d::Ref {
 public:
     LocaleObserver() {
         cocos2d::__NotificationCenter::getInstance()->addObserver(
-            this, callfuncO_selector(LocaleObserver::onLocale), "GameboardNotification_LocaleChange", nullptr);
+            this, callfuncO_selector(LocaleObserver::onLocale), "GameboardNotification_LocaleChange",
+            nullptr);
     }
     ~LocaleObserver() override {
-        cocos2d::__NotificationCenter::getInstance()->removeObserver(this, "GameboardNotification_LocaleChange");
+        cocos2d::__NotificationCenter::getInstance()->removeObserver(this,
+                                                                     "GameboardNotification_LocaleChange");
     }
-    void onLocale(cocos2d::Ref* object) { locales.push_back(static_cast<GameboardNotification*>(object)->text4); }
+    void onLocale(cocos2d::Ref* object) {
+        locales.push_back(static_cast<GameboardNotification*>(object)->text4);
+    }
     std::vector<std::string> locales;
 };
 
-void post(const char* name) { cocos2d::__NotificationCenter::getInstance()->postNotification(name); }
+void post(const char* name) {
+    cocos2d::__NotificationCenter::getInstance()->postNotification(name);
+}
 
 class AbstractGameboardControllerTest : public ::testing::Test {
 protected:
@@ -251,8 +257,10 @@ INSTANTIATE_TEST_SUITE_P(Frames, ClampDeltaTimeTest,
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(AbstractGameboardControllerKingdomTest, TrackingKingdomByState) {
-    EXPECT_EQ(AbstractGameboardController::getTrackingKingdom(GameboardModel::STATE_DRAWING), "matchwordselect");
-    EXPECT_EQ(AbstractGameboardController::getTrackingKingdom(GameboardModel::STATE_GUESS_CHALLENGE), "guesschallenge");
+    EXPECT_EQ(AbstractGameboardController::getTrackingKingdom(GameboardModel::STATE_DRAWING),
+              "matchwordselect");
+    EXPECT_EQ(AbstractGameboardController::getTrackingKingdom(GameboardModel::STATE_GUESS_CHALLENGE),
+              "guesschallenge");
     EXPECT_EQ(AbstractGameboardController::getTrackingKingdom(GameboardModel::STATE_BLITZQUIZ), "blitzquiz");
     EXPECT_EQ(AbstractGameboardController::getTrackingKingdom(GameboardModel::STATE_MAIN), "");
 }
