@@ -5,6 +5,7 @@
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "Helpers/TRQJson.h"
 #include "Helpers/TRQJsonObject.h"
+#include "LocalizationManager.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
@@ -38,15 +39,6 @@ constexpr float kResultsDelayAfterPlayback = 1.0f;
 constexpr int32_t kResultWon = 1;
 constexpr int32_t kResultLost = 2;
 
-AbstractGameboardController::TextSource& textSource() {
-    static AbstractGameboardController::TextSource source;
-    return source;
-}
-
-std::string localizedText(const std::string& key) {
-    return textSource() ? textSource()(key) : key;
-}
-
 TRQBridgeGameToApp* bridge() {
     return TRQBridgeGameToApp::getBridge();
 }
@@ -56,10 +48,6 @@ cocos2d::__NotificationCenter* notifications() {
 }
 
 }  // namespace
-
-void AbstractGameboardController::setTextSource(TextSource source) {
-    textSource() = std::move(source);
-}
 
 AbstractGameboardController::AbstractGameboardController() {
     for (const Observation& observation : kObservations) {
@@ -203,7 +191,7 @@ void AbstractGameboardController::onBackToApp(cocos2d::Ref*) {
                                    m_confirmationTitle, m_confirmationOk, m_confirmationCancel);
         return;
     }
-    trackAction(localizedText("start_game_screen.back"), false);
+    trackAction(LocalizationManager::GetInstance()->GetLanguageString("start_game_screen.back"), false);
     returnToNativeMenu();
     end();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "base/Ref.h"
@@ -57,10 +56,6 @@ public:
     virtual bool setConfirmationStrings();
     virtual GameboardModel* getGameboardModel() const;
     virtual void notifyDrawingProcessorError();
-
-    // Where visible texts are looked up by dotted key; without a source a key shows as itself.
-    using TextSource = std::function<std::string(const std::string& key)>;
-    static void setTextSource(TextSource source);
 
     void doStartupTracking();
     static std::string getTrackingKingdom(GameboardModel::State state);
