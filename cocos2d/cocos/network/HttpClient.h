@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/Vector.h"
 #include "network/HttpCookie.h"
@@ -35,6 +36,8 @@ public:
     // and the jar is written to this file when the client shuts down.
     void enableCookies(const std::string& cookieFile);
     std::string getCookieFilename();
+    // Forgets every cookie received so far; the cookie file, if any, is left as it is.
+    void clearCookies();
 
     virtual ~HttpClient();
 
@@ -49,6 +52,8 @@ private:
     void networkThread();
     void processResponse(HttpResponse* response, char* responseMessage);
     void dispatchResponseCallbacks();
+    std::string cookieFor(const std::string& url);
+    void keepCookies(const std::vector<std::string>& setCookies, const std::string& url);
 
     bool _isInited = false;
 

@@ -55,9 +55,24 @@ bool waitFor(const std::vector<Reply>& replies, size_t count) {
     return cctest::pumpUntil([&] { return replies.size() >= count; });
 }
 
-class HttpClientTest : public ::testing::Test {
+// The client is process-wide: each test starts it at its defaults, with an empty cookie jar.
+class FreshHttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        HttpClient* client = HttpClient::getInstance();
+        client->setTimeoutForConnect(30);
+        client->enableCookies("");
+        client->clearCookies();
+    }
+};
+
+class HttpClientTest : public FreshHttpClientTest {
 protected:
     void SetUp() override {
+        FreshHttpClientTest::SetUp();
         server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             // Long enough for the fast request to be answered first if it were running alongside.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -139,7 +154,6 @@ TEST_F(HttpClientTest, SilentServerIsGivenUpAfterTheTimeoutAndTheQueueMovesOn) {
     EXPECT_FALSE(replies[0].error.empty());
     EXPECT_TRUE(replies[1].succeeded);
     EXPECT_EQ(replies[1].body, "fast");
-    HttpClient::getInstance()->setTimeoutForConnect(30);
 }
 
 class TrackedRequest : public HttpRequest {
@@ -189,7 +203,7 @@ TEST_F(HttpClientTest, OlderTargetAndSelectorFormIsCalledWhenNoFunctionIsSet) {
 }
 
 // What arrives at the server for each request type, body and header line.
-class HttpClientRequestTest : public ::testing::Test {
+class HttpClientRequestTest : public FreshHttpClientTest {
 protected:
     struct Seen {
         std::string method;
@@ -199,6 +213,7 @@ protected:
     };
 
     void SetUp() override {
+        FreshHttpClientTest::SetUp();
         const auto record = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
             seen.push_back({req.method, req.body, req.get_header_value("Content-Length"),
