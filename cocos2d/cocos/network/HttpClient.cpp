@@ -114,6 +114,8 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
         exchange.body = &request->getRequestDataVector();
     }
     exchange.timeoutSeconds = getTimeoutForConnect();
+    exchange.totalTimeoutSeconds = getTimeoutForRequest();
+    exchange.maxBodySize = getMaxResponseSize();
 
     exchange.cookie = cookieFor(exchange.url);
 
@@ -134,7 +136,8 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     const std::string header = headerText(connection);
     const std::vector<char> headerBytes(header.begin(), header.end());
     response->setResponseHeader(&headerBytes);
-    response->setResponseData(&connection.responseData());
+    std::vector<char> body = connection.takeResponseData();
+    response->getResponseData()->swap(body);
     response->setSucceed(true);
     response->setResponseCode(static_cast<long>(connection.responseCode()));
 }
@@ -195,6 +198,26 @@ void HttpClient::setTimeoutForRead(int value) {
 int HttpClient::getTimeoutForRead() {
     std::lock_guard<std::mutex> lock(_timeoutForReadMutex);
     return _timeoutForRead;
+}
+
+void HttpClient::setTimeoutForRequest(int value) {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    _timeoutForRequest = value;
+}
+
+int HttpClient::getTimeoutForRequest() {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    return _timeoutForRequest;
+}
+
+void HttpClient::setMaxResponseSize(size_t value) {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    _maxResponseSize = value;
+}
+
+size_t HttpClient::getMaxResponseSize() {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    return _maxResponseSize;
 }
 
 void HttpClient::enableCookies(const std::string& cookieFile) {

@@ -32,6 +32,14 @@ public:
     void setTimeoutForRead(int value);
     int getTimeoutForRead();
 
+    // Seconds one request may take in all, however steadily its data moves; 60 unless changed. A
+    // server that trickles would otherwise hold the single network thread.
+    void setTimeoutForRequest(int value);
+    int getTimeoutForRequest();
+    // Bytes a response body may hold; 64 MiB unless changed. A larger one fails the request.
+    void setMaxResponseSize(size_t value);
+    size_t getMaxResponseSize();
+
     // Turns the cookie jar on: cookies that replies set are kept and sent back to matching hosts,
     // and the jar is written to this file when the client shuts down.
     void enableCookies(const std::string& cookieFile);
@@ -61,6 +69,9 @@ private:
     std::mutex _timeoutForConnectMutex;
     int _timeoutForRead = 60;
     std::mutex _timeoutForReadMutex;
+    int _timeoutForRequest = 60;
+    size_t _maxResponseSize = 64 * 1024 * 1024;
+    std::mutex _limitsMutex;
 
     Scheduler* _scheduler = nullptr;
     std::mutex _schedulerMutex;
