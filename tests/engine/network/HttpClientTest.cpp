@@ -55,9 +55,26 @@ bool waitFor(const std::vector<Reply>& replies, size_t count) {
     return cctest::pumpUntil([&] { return replies.size() >= count; });
 }
 
-class HttpClientTest : public ::testing::Test {
+// The client is process-wide: each test starts it at its defaults, with an empty cookie jar.
+class FreshHttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        HttpClient* client = HttpClient::getInstance();
+        client->setTimeoutForConnect(30);
+        client->setTimeoutForRequest(60);
+        client->setMaxResponseSize(64 * 1024 * 1024);
+        client->enableCookies("");
+        client->clearCookies();
+    }
+};
+
+class HttpClientTest : public FreshHttpClientTest {
 protected:
     void SetUp() override {
+        FreshHttpClientTest::SetUp();
         server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             // Long enough for the fast request to be answered first if it were running alongside.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -139,7 +156,65 @@ TEST_F(HttpClientTest, SilentServerIsGivenUpAfterTheTimeoutAndTheQueueMovesOn) {
     EXPECT_FALSE(replies[0].error.empty());
     EXPECT_TRUE(replies[1].succeeded);
     EXPECT_EQ(replies[1].body, "fast");
-    HttpClient::getInstance()->setTimeoutForConnect(30);
+}
+
+// Promises a large body, then sends it one byte at a time with pauses, until the client hangs up.
+void trickle(const std::string&, int connection, const std::atomic<bool>& stopping) {
+    bool open = cctest::RawServer::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+    while (open && !stopping) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        open = cctest::RawServer::sendAll(connection, "x");
+    }
+}
+
+TEST_F(HttpClientTest, TricklingServerIsCutOffAtTheRequestTimeLimitAndTheQueueMovesOn) {
+    HttpClient::getInstance()->setTimeoutForRequest(1);
+    cctest::RawServer trickling(trickle);
+    send(trickling.url("/trickle"), &replies, "trickle");
+    send(server.url("/fast"), &replies, "fast");
+    ASSERT_TRUE(waitFor(replies, 2));
+    EXPECT_EQ(replies[0].tag, "trickle");
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, -1);
+    EXPECT_NE(replies[0].error.find("timed out"), std::string::npos) << replies[0].error;
+    EXPECT_TRUE(replies[1].succeeded);
+    EXPECT_EQ(replies[1].body, "fast");
+}
+
+class HttpClientSizeLimit : public HttpClientTest {
+protected:
+    void SetUp() override {
+        server.server.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4096, 'a'), "application/octet-stream");
+        });
+        // No length announced, and no end: only the limit stops it.
+        server.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(1024, 'b');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        HttpClientTest::SetUp();
+    }
+};
+
+TEST_F(HttpClientSizeLimit, BodyOverTheLimitFailsWithAClearErrorAndALimitSizedBodyArrives) {
+    HttpClient::getInstance()->setMaxResponseSize(4096);
+    send(server.url("/sized"), &replies, "at limit");
+    ASSERT_TRUE(waitFor(replies, 1));
+    EXPECT_TRUE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].body.size(), 4096u);
+
+    HttpClient::getInstance()->setMaxResponseSize(4095);
+    send(server.url("/sized"), &replies, "announced");
+    send(server.url("/endless"), &replies, "endless");
+    ASSERT_TRUE(waitFor(replies, 3));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(replies[i].succeeded) << replies[i].tag;
+        EXPECT_EQ(replies[i].code, -1) << replies[i].tag;
+        EXPECT_TRUE(replies[i].body.empty()) << replies[i].tag;
+        EXPECT_EQ(replies[i].error, "The response body is larger than the limit of 4095 bytes.") << replies[i].tag;
+    }
 }
 
 class TrackedRequest : public HttpRequest {
@@ -189,7 +264,7 @@ TEST_F(HttpClientTest, OlderTargetAndSelectorFormIsCalledWhenNoFunctionIsSet) {
 }
 
 // What arrives at the server for each request type, body and header line.
-class HttpClientRequestTest : public ::testing::Test {
+class HttpClientRequestTest : public FreshHttpClientTest {
 protected:
     struct Seen {
         std::string method;
@@ -199,6 +274,7 @@ protected:
     };
 
     void SetUp() override {
+        FreshHttpClientTest::SetUp();
         const auto record = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
             seen.push_back({req.method, req.body, req.get_header_value("Content-Length"),
