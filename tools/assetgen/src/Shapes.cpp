@@ -35,16 +35,23 @@ struct Ctx {
     Rgba colour(const std::string& key, Rgba fallback) const {
         if (!f.has(key)) return fallback;
         const std::string text = f.get(key);
-        return m.colour(text.substr(0, text.find('>')));
+        return named(text.substr(0, text.find('>')));
+    }
+    Rgba named(const std::string& text) const {
+        try {
+            return m.colour(text);
+        } catch (const ManifestError& e) {
+            throw ManifestError(f.where + ": " + e.what());
+        }
     }
     // A paint over the box: "A>B" is a gradient (top to bottom, or left to right with dir=h).
     Paint paint(const std::string& key, Rgba fallback) const {
         if (!f.has(key)) return Paint::solid(fallback);
         const std::string text = f.get(key);
         const size_t arrow = text.find('>');
-        if (arrow == std::string::npos) return Paint::solid(m.colour(text));
-        const Rgba a = m.colour(text.substr(0, arrow));
-        const Rgba b = m.colour(text.substr(arrow + 1));
+        if (arrow == std::string::npos) return Paint::solid(named(text));
+        const Rgba a = named(text.substr(0, arrow));
+        const Rgba b = named(text.substr(arrow + 1));
         if (f.get("dir") == "h") return Paint::linear(a, b, x, y, x + w, y);
         return Paint::linear(a, b, x, y, x, y + h);
     }
