@@ -536,6 +536,9 @@ void Director::reset() {
     stopAnimation();
     CC_SAFE_RELEASE_NULL(_notificationNode);
 
+    // The texture loader thread reads through the file utilities destroyed below: it stops first.
+    if (_textureCache) _textureCache->waitForQuit();
+
     // The font caches are destroyed here too once they exist.
     DrawPrimitives::free();
     AnimationCache::destroyInstance();

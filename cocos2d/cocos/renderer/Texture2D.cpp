@@ -10,6 +10,8 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/FontDefinition.h"
+#include "platform/Device.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -355,6 +357,62 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 
     _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
     // A texture whose upload failed must not pass for a usable one: callers cache and draw it.
+    return uploaded;
+}
+
+namespace {
+
+// The device's alignment code: vertical nibble high (top 1, bottom 2, centre 3), horizontal low (left 1,
+// right 2, centre 3). Zero for a vertical alignment outside the three.
+int textAlignCode(const FontDefinition& def) {
+    int vertical = 0;
+    switch (def.vertAlignment) {
+        case TextVAlignment::TOP: vertical = 1; break;
+        case TextVAlignment::CENTER: vertical = 3; break;
+        case TextVAlignment::BOTTOM: vertical = 2; break;
+        default: return 0;
+    }
+    int horizontal = 2;
+    if (def.alignment == TextHAlignment::LEFT) horizontal = 1;
+    else if (def.alignment == TextHAlignment::CENTER) horizontal = 3;
+    return (vertical << 4) | horizontal;
+}
+
+}  // namespace
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition) {
+    if (!text || !*text) return false;
+    const int align = textAlignCode(textDefinition);
+    if (align == 0) return false;
+
+    const PixelFormat format = s_defaultAlphaPixelFormat;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    FontDefinition scaled = textDefinition;
+    scaled.fontSize = static_cast<int>(static_cast<float>(scaled.fontSize) * scale);
+    scaled.dimensions.width *= scale;
+    scaled.dimensions.height *= scale;
+    scaled.stroke.strokeSize *= scale;
+    scaled.shadow.shadowEnabled = false;
+
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    Data data = Device::getTextureDataForText(text, scaled, static_cast<Device::TextAlign>(align), width, height,
+                                              premultiplied);
+    if (data.isNull()) return false;
+
+    unsigned char* pixels = data.getBytes();
+    ssize_t length = data.getSize();
+    PixelFormat uploadFormat = PF::RGBA8888;
+    if (format != PF::AUTO && format != PF::RGBA8888) {
+        uploadFormat = convertDataToFormat(data.getBytes(), data.getSize(), PF::RGBA8888, format, &pixels, &length);
+    }
+    MipmapInfo level;
+    level.address = pixels;
+    level.len = static_cast<int>(length);
+    const bool uploaded = initWithMipmaps(&level, 1, uploadFormat, width, height);
+    if (pixels != data.getBytes()) delete[] pixels;
+    _hasPremultipliedAlpha = premultiplied;
     return uploaded;
 }
 

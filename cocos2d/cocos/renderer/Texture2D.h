@@ -15,6 +15,7 @@
 
 NS_CC_BEGIN
 
+struct FontDefinition;
 class GLProgram;
 class Image;
 class SpriteFrame;
@@ -97,6 +98,10 @@ public:
     bool initWithImage(Image* image);
     // False when there is no image, it exceeds the maximum texture size, or the upload fails.
     bool initWithImage(Image* image, PixelFormat format);
+
+    // Renders the text with the device's text renderer at the content scale factor, in the default alpha
+    // pixel format. False for null or empty text, an unknown vertical alignment or nothing drawn.
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
 
     void generateMipmap();
     void setAntiAliasTexParameters();

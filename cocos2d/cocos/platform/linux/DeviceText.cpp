@@ -1,0 +1,343 @@
+// Device::getTextureDataForText on Linux: FreeType draws what the phone's text system draws, with the
+// same sizing rules (word wrap inside the box, the alignment nibbles, the stroke under the fill and the
+// shrink loop of overflow 2).
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/linux/SystemFontResolver.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+constexpr int kUnlimited = 0;
+
+struct Line {
+    std::u32string text;
+    int width = 0;
+};
+
+struct TextBlock {
+    std::vector<Line> lines;
+    int width = 0;
+    int height = 0;
+};
+
+struct Paint {
+    float r, g, b, a;
+};
+
+FT_Library sharedLibrary() {
+    // The library lives for the process: system text may be drawn until the very end.
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        return lib;
+    }();
+    return library;
+}
+
+// One face at one pixel size; measures and draws lines of text.
+class TextFace {
+public:
+    ~TextFace() {
+        if (_face) FT_Done_Face(_face);
+    }
+
+    bool open(const std::string& path) {
+        FT_Library library = sharedLibrary();
+        return library && FT_New_Face(library, path.c_str(), 0, &_face) == 0;
+    }
+
+    bool setSize(int pixels) {
+        if (pixels <= 0 || FT_Set_Char_Size(_face, 0, pixels * 64, 72, 72) != 0) return false;
+        _size = pixels;
+        const FT_Size_Metrics& m = _face->size->metrics;
+        _ascender = static_cast<int>((m.ascender + 63) >> 6);
+        const int descender = static_cast<int>((-m.descender + 63) >> 6);
+        _lineHeight = std::max(static_cast<int>((m.height + 63) >> 6), _ascender + descender);
+        return true;
+    }
+
+    int size() const { return _size; }
+    int ascender() const { return _ascender; }
+    int lineHeight() const { return _lineHeight; }
+    FT_Face face() const { return _face; }
+
+    int advance(char32_t ch) const {
+        if (FT_Load_Char(_face, ch, FT_LOAD_DEFAULT) != 0) return 0;
+        return static_cast<int>((_face->glyph->advance.x + 32) >> 6);
+    }
+
+    int width(const std::u32string& text) const {
+        int total = 0;
+        for (char32_t ch : text) total += advance(ch);
+        return total;
+    }
+
+    // Lines cut at '\n' and, with a wrap width, between words (inside a word too long for a line).
+    TextBlock layout(const std::u32string& text, int wrapWidth) const {
+        TextBlock block;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find(U'\n', start);
+            if (end == std::u32string::npos) end = text.size();
+            wrapParagraph(text.substr(start, end - start), wrapWidth, &block.lines);
+            start = end + 1;
+        }
+        for (const Line& line : block.lines) block.width = std::max(block.width, line.width);
+        block.height = static_cast<int>(block.lines.size()) * _lineHeight;
+        return block;
+    }
+
+private:
+    static bool isSpace(char32_t ch) { return ch == U' ' || ch == U'\t'; }
+
+    void pushLine(std::u32string text, std::vector<Line>* lines) const {
+        while (!text.empty() && isSpace(text.back())) text.pop_back();
+        Line line;
+        line.width = width(text);
+        line.text = std::move(text);
+        lines->push_back(std::move(line));
+    }
+
+    void wrapParagraph(const std::u32string& paragraph, int wrapWidth, std::vector<Line>* lines) const {
+        if (wrapWidth == kUnlimited) {
+            pushLine(paragraph, lines);
+            return;
+        }
+        std::u32string current;
+        size_t i = 0;
+        while (i < paragraph.size()) {
+            size_t wordEnd = i;
+            while (wordEnd < paragraph.size() && !isSpace(paragraph[wordEnd])) ++wordEnd;
+            while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd])) ++wordEnd;
+            const std::u32string word = paragraph.substr(i, wordEnd - i);
+            std::u32string trimmed = current + word;
+            while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.pop_back();
+            if (current.empty() || width(trimmed) <= wrapWidth) {
+                current += word;
+            } else {
+                pushLine(current, lines);
+                current = word;
+            }
+            // A word wider than the line is cut between characters.
+            while (width(current) > wrapWidth && current.size() > 1) {
+                size_t fit = 1;
+                while (fit < current.size() && width(current.substr(0, fit + 1)) <= wrapWidth) ++fit;
+                pushLine(current.substr(0, fit), lines);
+                current.erase(0, fit);
+            }
+            i = wordEnd;
+        }
+        pushLine(current, lines);
+    }
+
+    FT_Face _face = nullptr;
+    int _size = 0;
+    int _ascender = 0;
+    int _lineHeight = 0;
+};
+
+// Premultiplied RGBA, rows top to bottom.
+class Canvas {
+public:
+    Canvas(int width, int height) : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4) {}
+
+    void blend(const FT_Bitmap& bitmap, int left, int top, const Paint& paint) {
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const int y = top + static_cast<int>(row);
+            if (y < 0 || y >= _height) continue;
+            const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            for (unsigned col = 0; col < bitmap.width; ++col) {
+                const int x = left + static_cast<int>(col);
+                if (x < 0 || x >= _width || src[col] == 0) continue;
+                blendPixel(x, y, paint, src[col] / 255.0f);
+            }
+        }
+    }
+
+    unsigned char* release() {
+        auto* bytes = static_cast<unsigned char*>(malloc(_pixels.size()));
+        if (!bytes) return nullptr;
+        for (size_t i = 0; i < _pixels.size(); ++i) {
+            bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(_pixels[i], 0.0f, 1.0f) * 255.0f));
+        }
+        return bytes;
+    }
+
+private:
+    // Source over, premultiplied.
+    void blendPixel(int x, int y, const Paint& paint, float coverage) {
+        float* dst = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+        const float alpha = paint.a * coverage;
+        const float keep = 1.0f - alpha;
+        dst[0] = paint.r * alpha + dst[0] * keep;
+        dst[1] = paint.g * alpha + dst[1] * keep;
+        dst[2] = paint.b * alpha + dst[2] * keep;
+        dst[3] = alpha + dst[3] * keep;
+    }
+
+    int _width;
+    int _height;
+    std::vector<float> _pixels;
+};
+
+Paint paintOf(const Color3B& color, uint8_t alpha) {
+    return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, alpha / 255.0f};
+}
+
+int lineStartX(const TextBlock& block, const Line& line, int horizontal) {
+    if (horizontal == 2) return block.width - line.width;
+    if (horizontal == 3) return (block.width - line.width) / 2;
+    return 0;
+}
+
+void fillGlyph(const TextFace& face, char32_t ch, int penX, int baseline, const Paint& paint, Canvas* canvas) {
+    if (FT_Load_Char(face.face(), ch, FT_LOAD_RENDER) != 0) return;
+    const FT_GlyphSlot slot = face.face()->glyph;
+    canvas->blend(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint);
+}
+
+void strokeGlyph(const TextFace& face, FT_Stroker stroker, char32_t ch, int penX, int baseline,
+                 const Paint& paint, Canvas* canvas) {
+    if (FT_Load_Char(face.face(), ch, FT_LOAD_NO_BITMAP) != 0) return;
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face.face()->glyph, &glyph) != 0) return;
+    if (glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Glyph_Stroke(&glyph, stroker, 1) == 0 &&
+        FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+        auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+        canvas->blend(bitmapGlyph->bitmap, penX + bitmapGlyph->left, baseline - bitmapGlyph->top, paint);
+    }
+    FT_Done_Glyph(glyph);
+}
+
+// Draws every line of the block in the rectangle that starts at (x, y); the stroke (when given) under
+// the fill, glyph by glyph of the whole text, as the platform draws a stroke string before the fill.
+void drawBlock(const TextFace& face, const TextBlock& block, int x, int y, FT_Stroker stroker,
+               const Paint* strokePaint, const Paint& fillPaint, int horizontal, Canvas* canvas) {
+    for (int pass = strokePaint ? 0 : 1; pass < 2; ++pass) {
+        int baseline = y + face.ascender();
+        for (const Line& line : block.lines) {
+            int penX = x + lineStartX(block, line, horizontal);
+            for (char32_t ch : line.text) {
+                if (pass == 0) {
+                    strokeGlyph(face, stroker, ch, penX, baseline, *strokePaint, canvas);
+                } else {
+                    fillGlyph(face, ch, penX, baseline, fillPaint, canvas);
+                }
+                penX += face.advance(ch);
+            }
+            baseline += face.lineHeight();
+        }
+    }
+}
+
+// The shrink search of overflow 2: one size unit at a time until the text fits the box, a box side of
+// 0 taking the measured value so that it never forces shrinking.
+TextBlock shrinkToBox(TextFace* face, const std::u32string& text, int boxWidth, int boxHeight, bool wrap) {
+    int actualWidth = boxWidth + 1;
+    int actualHeight = boxHeight + 1;
+    int size = face->size() + 1;
+    TextBlock best;
+    while (actualWidth > boxWidth || actualHeight > boxHeight) {
+        --size;
+        if (size <= 0) break;
+        if (!face->setSize(size)) continue;
+        TextBlock measured = face->layout(text, wrap ? boxWidth : kUnlimited);
+        if (measured.width == 0 || measured.height == 0) continue;
+        actualWidth = measured.width;
+        actualHeight = measured.height;
+        if (boxWidth <= 0) boxWidth = actualWidth;
+        if (boxHeight <= 0) boxHeight = actualHeight;
+        best = std::move(measured);
+    }
+    return best;
+}
+
+TextBlock measure(TextFace* face, const std::u32string& text, const FontDefinition& def, int boxWidth,
+                  int boxHeight) {
+    if (def.overflow == 2) return shrinkToBox(face, text, boxWidth, boxHeight, def.enableWrap);
+    if (def.overflow == 1) return face->layout(text, def.enableWrap ? boxWidth : kUnlimited);
+    return face->layout(text, boxWidth);
+}
+
+int startY(int vertical, int bitmapHeight, int textHeight) {
+    if (vertical == 3) return (bitmapHeight - textHeight) / 2;
+    if (vertical == 2) return bitmapHeight - textHeight;
+    return 0;
+}
+
+int startX(int horizontal, int bitmapWidth, int textWidth) {
+    if (horizontal == 2) return bitmapWidth - textWidth;
+    if (horizontal == 3) return (bitmapWidth - textWidth) / 2;
+    return 0;
+}
+
+FT_Stroker makeStroker(const FontDefinition& def) {
+    if (!def.stroke.strokeEnabled || def.stroke.strokeSize <= 0) return nullptr;
+    FT_Stroker stroker = nullptr;
+    if (FT_Stroker_New(sharedLibrary(), &stroker) != 0) return nullptr;
+    // The stroke straddles the outline: its whole width is the stroke size.
+    const auto radius = static_cast<FT_Fixed>(def.stroke.strokeSize * 0.5f * 64.0f);
+    FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    return stroker;
+}
+
+}  // namespace
+
+Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, TextAlign align,
+                                   int& width, int& height, bool& hasPremultipliedAlpha) {
+    Data result;
+    if (!text) return result;
+    std::string utf8(text);
+    std::string valid;
+    utf8::replace_invalid(utf8.begin(), utf8.end(), std::back_inserter(valid));
+    std::u32string utf32;
+    utf8::utf8to32(valid.begin(), valid.end(), std::back_inserter(utf32));
+
+    TextFace face;
+    const std::string path = SystemFontResolver::resolve(textDefinition.fontName);
+    if (path.empty() || !face.open(path) || !face.setSize(textDefinition.fontSize)) return result;
+
+    const int boxWidth = std::max(0, static_cast<int>(textDefinition.dimensions.width));
+    const int boxHeight = std::max(0, static_cast<int>(textDefinition.dimensions.height));
+    const TextBlock block = measure(&face, utf32, textDefinition, boxWidth, boxHeight);
+    if (block.width <= 0 || block.height <= 0) return result;
+
+    const int bitmapWidth = boxWidth ? boxWidth : block.width;
+    const int bitmapHeight = boxHeight ? boxHeight : block.height;
+    const int alignBits = static_cast<int>(align);
+    const int horizontal = alignBits & 0x0f;
+    const int vertical = (alignBits >> 4) & 0x0f;
+
+    Canvas canvas(bitmapWidth, bitmapHeight);
+    FT_Stroker stroker = makeStroker(textDefinition);
+    const Paint strokePaint = paintOf(textDefinition.stroke.strokeColor, textDefinition.stroke.strokeAlpha);
+    drawBlock(face, block, startX(horizontal, bitmapWidth, block.width),
+              startY(vertical, bitmapHeight, block.height), stroker, stroker ? &strokePaint : nullptr,
+              paintOf(textDefinition.fontFillColor, textDefinition.fontAlpha), horizontal, &canvas);
+    if (stroker) FT_Stroker_Done(stroker);
+
+    unsigned char* bytes = canvas.release();
+    if (!bytes) return result;
+    result.fastSet(bytes, static_cast<ssize_t>(bitmapWidth) * bitmapHeight * 4);
+    width = bitmapWidth;
+    height = bitmapHeight;
+    hasPremultipliedAlpha = true;
+    return result;
+}
+
+NS_CC_END
