@@ -7,6 +7,8 @@
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
 #include "2d/DrawingPrimitives.h"
+#include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/TransitionScene.h"
@@ -536,7 +538,8 @@ void Director::reset() {
     stopAnimation();
     CC_SAFE_RELEASE_NULL(_notificationNode);
 
-    // The font caches are destroyed here too once they exist.
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
