@@ -130,6 +130,19 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
     return config;
 }
 
+BMFontConfiguration* BMFontConfiguration::createWithData(const unsigned char* data, size_t size,
+                                                         const std::string& fntFile) {
+    auto* config = new (std::nothrow) BMFontConfiguration();
+    if (!config) return nullptr;
+    config->characterSet = config->parseConfigData(data, size, fntFile);
+    if (!config->characterSet) {
+        delete config;
+        return nullptr;
+    }
+    config->autorelease();
+    return config;
+}
+
 BMFontConfiguration::~BMFontConfiguration() {
     purgeFontDefDictionary();
     purgeKerningDictionary();
@@ -174,10 +187,13 @@ std::set<unsigned int>* BMFontConfiguration::parseConfigFile(const std::string& 
         log("BMFontConfiguration: %s %s", fntFile.c_str(), _error.c_str());
         return nullptr;
     }
-    const unsigned char* bytes = data.getBytes();
-    const auto size = static_cast<size_t>(data.getSize());
+    return parseConfigData(data.getBytes(), static_cast<size_t>(data.getSize()), fntFile);
+}
+
+std::set<unsigned int>* BMFontConfiguration::parseConfigData(const unsigned char* bytes, size_t size,
+                                                             const std::string& fntFile) {
     if (size >= 3 && memcmp(bytes, "BMF", 3) == 0) return parseBinaryConfigFile(bytes, size, fntFile);
-    if (bytes[0] == 0) {
+    if (size == 0 || bytes[0] == 0) {
         _error = "is neither a text nor a binary bitmap font";
         log("BMFontConfiguration: %s %s", fntFile.c_str(), _error.c_str());
         return nullptr;

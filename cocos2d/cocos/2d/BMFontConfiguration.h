@@ -32,10 +32,13 @@ typedef struct _BMFontPadding {
 class BMFontConfiguration : public Ref {
 public:
     static BMFontConfiguration* create(const std::string& fntFile);
+    // The same from bytes already read; fntFile names the file for image paths and messages.
+    static BMFontConfiguration* createWithData(const unsigned char* data, size_t size, const std::string& fntFile);
     ~BMFontConfiguration() override;
 
     // The parse of a file's bytes; null with a logged reason when they are not a bitmap font.
     std::set<unsigned int>* parseConfigFile(const std::string& fntFile);
+    std::set<unsigned int>* parseConfigData(const unsigned char* data, size_t size, const std::string& fntFile);
     std::set<unsigned int>* parseBinaryConfigFile(const unsigned char* data, size_t size, const std::string& fntFile);
     std::set<unsigned int>* parseTextConfigFile(const std::string& text, const std::string& fntFile);
 

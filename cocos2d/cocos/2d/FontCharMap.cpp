@@ -29,30 +29,33 @@ bool readInteger(const ValueMap& dict, const char* key, int* out) {
 
 }  // namespace
 
+bool FontCharMap::parseConfig(const ValueMap& dict, const std::string& plistFile, CharMapConfig* out) {
+    auto textureName = dict.find("textureFilename");
+    if (textureName == dict.end() || textureName->second.getType() != Value::Type::STRING ||
+        !readInteger(dict, "itemWidth", &out->itemWidth) || !readInteger(dict, "itemHeight", &out->itemHeight) ||
+        !readInteger(dict, "firstChar", &out->firstChar)) {
+        log("FontCharMap: %s lacks textureFilename, itemWidth, itemHeight or firstChar", plistFile.c_str());
+        return false;
+    }
+    // Cells of no size would divide by zero when the atlas is cut.
+    if (out->itemWidth <= 0 || out->itemHeight <= 0) {
+        log("FontCharMap: %s has cells of %d x %d", plistFile.c_str(), out->itemWidth, out->itemHeight);
+        return false;
+    }
+    out->textureFilename = textureName->second.asString();
+    return true;
+}
+
 FontCharMap* FontCharMap::create(const std::string& plistFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(plistFile);
     if (path.empty()) return nullptr;
-    const ValueMap dict = files->getValueMapFromFile(path);
-    auto textureName = dict.find("textureFilename");
-    int width = 0;
-    int height = 0;
-    int first = 0;
-    if (textureName == dict.end() || textureName->second.getType() != Value::Type::STRING ||
-        !readInteger(dict, "itemWidth", &width) || !readInteger(dict, "itemHeight", &height) ||
-        !readInteger(dict, "firstChar", &first)) {
-        log("FontCharMap: %s lacks textureFilename, itemWidth, itemHeight or firstChar", plistFile.c_str());
-        return nullptr;
-    }
-    // Cells of no size would divide by zero when the atlas is cut.
-    if (width <= 0 || height <= 0) {
-        log("FontCharMap: %s has cells of %d x %d", plistFile.c_str(), width, height);
-        return nullptr;
-    }
+    CharMapConfig config;
+    if (!parseConfig(files->getValueMapFromFile(path), plistFile, &config)) return nullptr;
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(folder + textureName->second.asString());
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(folder + config.textureFilename);
     if (!texture) return nullptr;
-    return create(texture, width, height, first);
+    return create(texture, config.itemWidth, config.itemHeight, config.firstChar);
 }
 
 FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
