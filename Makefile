@@ -5,7 +5,7 @@ CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 
-.PHONY: deps test run bench configure-test configure-release
+.PHONY: deps test run bench fuzz configure-test configure-release
 
 deps:
 	./tools/install-deps.sh
@@ -17,6 +17,16 @@ configure-test: deps
 test: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Long fuzzing, apart from `make test` (whose fuzz runs are short and fixed): each fuzz target runs
+# FUZZ_SECONDS from its committed corpus. An input that makes a target fail is copied into
+# tests/fuzz/corpus/<Name>/ as regression-<crash file>; mend the fault and commit the input, and from
+# then on every `make test` replays it.
+FUZZ_SECONDS ?= 300
+
+fuzz: configure-test
+	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_targets
+	./tools/fuzz.sh $(TEST_DIR) $(FUZZ_SECONDS)
 
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "2d/Layer.h"
-#include "base/BlendProtocol.h"
+#include "2d/BlendProtocol.h"
 #include "base/Types.h"
 #include "renderer/CustomCommand.h"
 

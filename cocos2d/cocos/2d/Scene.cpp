@@ -83,9 +83,9 @@ void Scene::onProjectionChanged(EventCustom* /*event*/) {
 void Scene::stepPhysicsAndNavigation(float /*deltaTime*/) {}
 
 void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection) {
-    // The scene's own matrix reaches its content through visit(), which applies it to the parent
-    // transform; handing it in as the parent transform as well would apply it twice.
-    const Mat4& parentTransform = Mat4::IDENTITY;
+    // The default camera is a child of the scene, so its view matrix cancels the scene's own matrix
+    // once; handing that matrix in as the parent transform is what makes a moved scene show moved.
+    const Mat4 transform = getNodeToParentTransform();
     for (Camera* camera : getCameras()) {
         if (!camera->isVisible()) continue;
         Camera::_visitingCamera = camera;
@@ -96,7 +96,7 @@ void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eye
         _director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
         camera->apply();
         camera->clearBackground();
-        visit(renderer, parentTransform, 0);
+        visit(renderer, transform, 0);
         renderer->render();
         camera->restore();
         _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);

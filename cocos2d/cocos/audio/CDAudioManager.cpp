@@ -22,6 +22,7 @@ constexpr int kChannelCount = 2;
 std::mutex s_classLock;
 CDAudioManager* s_sharedManager = nullptr;
 int s_sharedManagerState = kAMStateUninitialised;
+unsigned s_sharedManagerSerial = 0;
 int s_configuredMode = kAMM_FxPlusMusicIfNoOtherAudio;
 bool s_configured = false;
 
@@ -45,6 +46,7 @@ CDAudioManager* CDAudioManager::_sharedManager(bool onMainThread) {
         manager = new CDAudioManager(s_configured ? s_configuredMode : kAMM_FxPlusMusicIfNoOtherAudio);
         s_sharedManager = manager;
         s_sharedManagerState = kAMStateInitialised;
+        ++s_sharedManagerSerial;
     }
     // The notification centre belongs to the main thread.
     const auto announce = [manager] {
@@ -82,6 +84,11 @@ void CDAudioManager::initAsynchronously(int mode) {
 int CDAudioManager::sharedManagerState() {
     std::lock_guard<std::mutex> lock(s_classLock);
     return s_sharedManagerState;
+}
+
+unsigned CDAudioManager::sharedManagerSerial() {
+    std::lock_guard<std::mutex> lock(s_classLock);
+    return s_sharedManager ? s_sharedManagerSerial : 0;
 }
 
 void CDAudioManager::end() {

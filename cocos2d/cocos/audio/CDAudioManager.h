@@ -41,6 +41,9 @@ public:
     // Creates the manager on a thread of its own.
     static void initAsynchronously(int mode);
     static int sharedManagerState();
+    // Counts the managers created so far, so that a holder of an earlier one can tell it was ended even
+    // when a new one took the same address.
+    static unsigned sharedManagerSerial();
     static void end();
 
     CDSoundEngine* soundEngine() const { return soundEngine_; }

@@ -17,30 +17,40 @@ SimpleAudioEngineImpl* s_sharedEngine = nullptr;
 CDAudioManager* am = nullptr;
 CDSoundEngine* soundEngine = nullptr;
 CDBufferManager* bufferManager = nullptr;
+unsigned managerSerial = 0;  // of the manager `am` points to
 
 constexpr int kEffectsSourceGroup = 0;
 
 }  // namespace
 
-SimpleAudioEngineImpl* SimpleAudioEngineImpl::sharedEngine() {
-    std::lock_guard<std::mutex> lock(s_classLock);
-    if (!s_sharedEngine) s_sharedEngine = new SimpleAudioEngineImpl();
-    return s_sharedEngine;
-}
-
-void SimpleAudioEngineImpl::end() {
-    std::lock_guard<std::mutex> lock(s_classLock);
+// Forgets the facade's state without touching the manager, which may already be gone.
+void SimpleAudioEngineImpl::forgetLocked() {
     am = nullptr;
-    CDAudioManager::end();
     CC_SAFE_RELEASE_NULL(bufferManager);
     soundEngine = nullptr;
     delete s_sharedEngine;
     s_sharedEngine = nullptr;
 }
 
+SimpleAudioEngineImpl* SimpleAudioEngineImpl::sharedEngine() {
+    std::lock_guard<std::mutex> lock(s_classLock);
+    // The manager can be ended on its own (CDAudioManager::end); the facade then starts over with a new
+    // one instead of calling into the freed one.
+    if (s_sharedEngine && CDAudioManager::sharedManagerSerial() != managerSerial) forgetLocked();
+    if (!s_sharedEngine) s_sharedEngine = new SimpleAudioEngineImpl();
+    return s_sharedEngine;
+}
+
+void SimpleAudioEngineImpl::end() {
+    std::lock_guard<std::mutex> lock(s_classLock);
+    CDAudioManager::end();
+    forgetLocked();
+}
+
 SimpleAudioEngineImpl::SimpleAudioEngineImpl() {
     CCASSERT(s_sharedEngine == nullptr, "Attempted to allocate a second instance of a singleton.");
     am = CDAudioManager::sharedManager();
+    managerSerial = CDAudioManager::sharedManagerSerial();
     soundEngine = am->soundEngine();
     bufferManager = new CDBufferManager(soundEngine);
 }

@@ -55,6 +55,7 @@ private:
     ~SimpleAudioEngineImpl();
     SimpleAudioEngineImpl(const SimpleAudioEngineImpl&) = delete;
     SimpleAudioEngineImpl& operator=(const SimpleAudioEngineImpl&) = delete;
+    static void forgetLocked();
 
     bool mute_ = false;
     bool enabled_ = true;

@@ -110,6 +110,8 @@ bool WavReader::read(const uint8_t* bytes, size_t size, PcmData* out, std::strin
     const size_t frameSize = static_cast<size_t>(format.channels) * (format.bits / 8);
     // A file cut short keeps its whole frames; buffer sizes are ints downstream.
     size_t byteCount = data.size - data.size % frameSize;
+    // A sound with no samples cannot become a buffer, so it is refused here rather than by the engine.
+    if (byteCount == 0) return fail(error, "data chunk holds no whole sample frame", data.offset);
     if (byteCount > static_cast<size_t>(INT_MAX))
         return fail(error, "data chunk larger than 2 GiB", data.offset);
 

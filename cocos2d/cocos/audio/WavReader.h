@@ -16,7 +16,8 @@ struct PcmData {
 };
 
 // Reads RIFF/WAVE files holding little-endian linear PCM with one or two channels of 8 or 16 bits,
-// the only layouts the sound engine hands to a buffer unconverted. Everything else is refused.
+// the only layouts the sound engine hands to a buffer unconverted. Everything else is refused, and so is
+// a file without one whole sample frame.
 class WavReader {
 public:
     // On failure returns false and says what was wrong and at which byte offset.

@@ -58,8 +58,10 @@ void ccArrayAppendObjectWithResize(_ccArray* arr, Ref* object) {
     ccArrayAppendObject(arr, object);
 }
 
+// `plusArr` may be `arr` itself: the count is taken before the first append grows it.
 void ccArrayAppendArray(_ccArray* arr, _ccArray* plusArr) {
-    for (ssize_t i = 0; i < plusArr->num; ++i) ccArrayAppendObject(arr, plusArr->arr[i]);
+    const ssize_t count = plusArr->num;
+    for (ssize_t i = 0; i < count; ++i) ccArrayAppendObject(arr, plusArr->arr[i]);
 }
 
 void ccArrayAppendArrayWithResize(_ccArray* arr, _ccArray* plusArr) {

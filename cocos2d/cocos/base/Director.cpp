@@ -538,6 +538,9 @@ void Director::reset() {
     stopAnimation();
     CC_SAFE_RELEASE_NULL(_notificationNode);
 
+    // The texture loader thread reads through the file utilities destroyed below: it stops first.
+    if (_textureCache) _textureCache->waitForQuit();
+
     FontFNT::purgeCachedData();
     FontFreeType::shutdownFreeType();
     DrawPrimitives::free();

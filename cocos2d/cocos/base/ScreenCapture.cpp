@@ -30,6 +30,9 @@ namespace {
 
 CustomCommand s_captureScreenCommand;
 EventListenerCustom* s_captureScreenListener = nullptr;
+// A director reset removes every listener: the capture still waiting for its frame is dropped with
+// them, or it would block every later capture.
+EventListenerCustom* s_captureResetListener = nullptr;
 bool s_captureInProgress = false;
 
 struct SaveJob {
@@ -101,6 +104,13 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
         });
 }
 
+void dropWaitingCapture(EventDispatcher* dispatcher) {
+    dispatcher->removeEventListener(s_captureScreenListener);
+    dispatcher->removeEventListener(s_captureResetListener);
+    s_captureScreenListener = nullptr;
+    s_captureResetListener = nullptr;
+}
+
 }  // namespace
 
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
@@ -109,16 +119,18 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     s_captureScreenCommand.init(FLT_MAX);
     s_captureScreenCommand.func = [afterCaptured, filename]() { onCaptureScreen(afterCaptured, filename); };
 
-    Director* director = Director::getInstance();
-    s_captureScreenListener = director->getEventDispatcher()->addCustomEventListener(
-        Director::EVENT_AFTER_DRAW, [](EventCustom* /*event*/) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    s_captureScreenListener =
+        dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, [](EventCustom* /*event*/) {
             Director* current = Director::getInstance();
-            current->getEventDispatcher()->removeEventListener(s_captureScreenListener);
-            s_captureScreenListener = nullptr;
+            dropWaitingCapture(current->getEventDispatcher());
             Renderer* renderer = current->getRenderer();
             renderer->addCommand(&s_captureScreenCommand);
             renderer->render();
         });
+    s_captureResetListener = dispatcher->addCustomEventListener(
+        Director::EVENT_RESET,
+        [](EventCustom* /*event*/) { dropWaitingCapture(Director::getInstance()->getEventDispatcher()); });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "base/Utils.h"
 
@@ -180,36 +181,41 @@ Value::~Value() {
     clear();
 }
 
+// The source may sit inside this value's own payload (v = v.asValueMap().at(k)), which reset() or
+// clear() would free: both assignments take the source out first and swap it in afterwards.
 Value& Value::operator=(const Value& other) {
     if (this == &other) return *this;
-    reset(other._type);
-    switch (other._type) {
+    const Type type = other._type;
+    switch (type) {
         case Type::STRING:
-            *_field.strVal = *other._field.strVal;
+            swapIntoOwned(type, std::string(*other._field.strVal), _field.strVal);
             break;
         case Type::VECTOR:
-            *_field.vectorVal = *other._field.vectorVal;
+            swapIntoOwned(type, ValueVector(*other._field.vectorVal), _field.vectorVal);
             break;
         case Type::MAP:
-            *_field.mapVal = *other._field.mapVal;
+            swapIntoOwned(type, ValueMap(*other._field.mapVal), _field.mapVal);
             break;
         case Type::INT_KEY_MAP:
-            *_field.intKeyMapVal = *other._field.intKeyMapVal;
+            swapIntoOwned(type, ValueMapIntKey(*other._field.intKeyMapVal), _field.intKeyMapVal);
             break;
-        default:
-            _field.raw = other._field.raw;
+        default: {
+            const unsigned long long raw = other._field.raw;
+            reset(type);
+            _field.raw = raw;
+        }
     }
     return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
     if (this == &other) return *this;
-    clear();
-    _field.raw = other._field.raw;
-    _type = other._type;
-    other._field.raw = 0;
-    other._type = Type::NONE;
-    return *this;
+    Value taken;
+    std::swap(taken._field.raw, other._field.raw);
+    std::swap(taken._type, other._type);
+    std::swap(_field.raw, taken._field.raw);
+    std::swap(_type, taken._type);
+    return *this;  // the old payload goes with `taken`
 }
 
 unsigned char Value::asByte() const {

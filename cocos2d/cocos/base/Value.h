@@ -84,6 +84,13 @@ public:
     void reset(Type type);
 
 private:
+    // Moves a detached copy into the owned container of that kind, reused when the kind matches.
+    template <typename T>
+    void swapIntoOwned(Type type, T&& copy, T*& slot) {
+        reset(type);
+        slot->swap(copy);
+    }
+
     union {
         unsigned char byteVal;
         int intVal;

@@ -80,8 +80,11 @@ public:
         _data.push_back(object);
         object->retain();
     }
+    // `other` may be this vector: its count is taken, and room made, before anything is appended.
     void pushBack(const Vector<T>& other) {
-        for (T object : other) pushBack(object);
+        const size_t count = other._data.size();
+        _data.reserve(_data.size() + count);
+        for (size_t i = 0; i < count; ++i) pushBack(other._data[i]);
     }
     void insert(ssize_t index, T object) {
         _data.insert(_data.begin() + index, object);

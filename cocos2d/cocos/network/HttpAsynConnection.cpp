@@ -146,6 +146,8 @@ void HttpAsynConnection::startRequest(const Request& request) {
     _responseError.clear();
     _hasConnError = false;
     _connError.clear();
+    _maxBodySize = request.maxBodySize;
+    _bodyTooLarge = false;
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
@@ -169,6 +171,11 @@ void HttpAsynConnection::startRequest(const Request& request) {
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, request.timeoutSeconds);
+    // Data that keeps moving, slowly, must not hold it for ever either.
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.totalTimeoutSeconds);
+    // An announced length over the limit fails before any of the body is read; an unannounced one is
+    // counted as it arrives (onData), after decoding.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodySize));
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &HttpAsynConnection::onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpAsynConnection::onData);
@@ -178,6 +185,11 @@ void HttpAsynConnection::startRequest(const Request& request) {
     applyMethodAndBody(handle, request);
 
     const CURLcode result = curl_easy_perform(handle);
+    if (_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        didFailWithError("The response body is larger than the limit of " + std::to_string(request.maxBodySize) +
+                         " bytes.");
+        return;
+    }
     if (result != CURLE_OK) {
         didFailWithError(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
         return;
@@ -196,8 +208,8 @@ size_t HttpAsynConnection::onHeader(char* data, size_t size, size_t count, void*
 
 size_t HttpAsynConnection::onData(char* data, size_t size, size_t count, void* self) {
     const size_t length = size * count;
-    static_cast<HttpAsynConnection*>(self)->didReceiveData(data, length);
-    return length;
+    // Returning less than was handed over makes libcurl abandon the transfer.
+    return static_cast<HttpAsynConnection*>(self)->didReceiveData(data, length) ? length : 0;
 }
 
 void HttpAsynConnection::didReceiveResponse() {
@@ -211,15 +223,21 @@ void HttpAsynConnection::didReceiveResponse() {
     _responseData.clear();
 }
 
-void HttpAsynConnection::didReceiveData(const char* data, size_t size) {
+bool HttpAsynConnection::didReceiveData(const char* data, size_t size) {
+    if (size > _maxBodySize - _responseData.size()) {
+        _bodyTooLarge = true;
+        return false;
+    }
     _responseData.insert(_responseData.end(), data, data + size);
     ++_getDataTime;
+    return true;
 }
 
 void HttpAsynConnection::didFailWithError(const std::string& description) {
     _hasConnError = true;
     _connError = description;
     _finish = true;
+    std::vector<char>().swap(_responseData);
 }
 
 }  // namespace network

@@ -21,6 +21,8 @@ public:
         std::vector<std::string> headerLines;     // "Name:value", the value sent exactly as given
         const std::vector<char>* body = nullptr;  // sent when set and not empty
         long timeoutSeconds = 30;                 // for connecting, and for a stretch with no data moving
+        long totalTimeoutSeconds = 60;            // for the whole exchange; 0 for no limit
+        size_t maxBodySize = 64 * 1024 * 1024;    // a larger body fails the exchange
         std::string cookie;                       // "name=value", or empty
     };
 
@@ -44,6 +46,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& responseHeader() const { return _responseHeader; }
     const std::vector<std::string>& responseCookies() const { return _responseCookies; }
     const std::vector<char>& responseData() const { return _responseData; }
+    // Hands the body over, so that it is held once.
+    std::vector<char> takeResponseData() { return std::move(_responseData); }
     int64_t getDataTime() const { return _getDataTime; }
     int64_t responseCode() const { return _responseCode; }
     const std::string& statusString() const { return _statusString; }
@@ -57,10 +61,12 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static size_t onData(char* data, size_t size, size_t count, void* self);
     void didReceiveResponse();
-    void didReceiveData(const char* data, size_t size);
+    bool didReceiveData(const char* data, size_t size);
     void didFailWithError(const std::string& description);
 
     bool _finish = false;
+    size_t _maxBodySize = 0;
+    bool _bodyTooLarge = false;
     std::string _srcURL;
     HttpHeaderParser _parser;
     std::vector<std::pair<std::string, std::string>> _responseHeader;

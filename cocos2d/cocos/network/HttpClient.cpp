@@ -114,16 +114,10 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
         exchange.body = &request->getRequestDataVector();
     }
     exchange.timeoutSeconds = getTimeoutForConnect();
+    exchange.totalTimeoutSeconds = getTimeoutForRequest();
+    exchange.maxBodySize = getMaxResponseSize();
 
-    HttpCookie* jar = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(_cookieFileMutex);
-        if (!_cookieFilename.empty()) jar = _cookie;
-    }
-    if (jar) {
-        const CookiesInfo* cookie = jar->getMatchCookie(exchange.url);
-        if (cookie) exchange.cookie = cookie->name + "=" + cookie->value;
-    }
+    exchange.cookie = cookieFor(exchange.url);
 
     HttpAsynConnection connection;
     connection.startRequest(exchange);
@@ -138,18 +132,31 @@ void HttpClient::processResponse(HttpResponse* response, char* responseMessage) 
     if (!connection.responseError().empty()) {
         copyMessage(responseMessage, kResponseMessageSize, connection.responseError());
     }
-    if (jar) {
-        for (const auto& header : connection.responseCookies()) {
-            CookiesInfo cookie;
-            if (HttpCookie::parseSetCookie(header, exchange.url, &cookie)) jar->updateOrAddCookie(&cookie);
-        }
-    }
+    keepCookies(connection.responseCookies(), exchange.url);
     const std::string header = headerText(connection);
     const std::vector<char> headerBytes(header.begin(), header.end());
     response->setResponseHeader(&headerBytes);
-    response->setResponseData(&connection.responseData());
+    std::vector<char> body = connection.takeResponseData();
+    response->getResponseData()->swap(body);
     response->setSucceed(true);
     response->setResponseCode(static_cast<long>(connection.responseCode()));
+}
+
+// The jar is shared with the main thread (enableCookies, clearCookies), so it is only used under its lock.
+std::string HttpClient::cookieFor(const std::string& url) {
+    std::lock_guard<std::mutex> lock(_cookieFileMutex);
+    if (_cookieFilename.empty() || !_cookie) return {};
+    const CookiesInfo* cookie = _cookie->getMatchCookie(url);
+    return cookie ? cookie->name + "=" + cookie->value : std::string();
+}
+
+void HttpClient::keepCookies(const std::vector<std::string>& setCookies, const std::string& url) {
+    std::lock_guard<std::mutex> lock(_cookieFileMutex);
+    if (_cookieFilename.empty() || !_cookie) return;
+    for (const auto& header : setCookies) {
+        CookiesInfo cookie;
+        if (HttpCookie::parseSetCookie(header, url, &cookie)) _cookie->updateOrAddCookie(&cookie);
+    }
 }
 
 void HttpClient::dispatchResponseCallbacks() {
@@ -193,6 +200,26 @@ int HttpClient::getTimeoutForRead() {
     return _timeoutForRead;
 }
 
+void HttpClient::setTimeoutForRequest(int value) {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    _timeoutForRequest = value;
+}
+
+int HttpClient::getTimeoutForRequest() {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    return _timeoutForRequest;
+}
+
+void HttpClient::setMaxResponseSize(size_t value) {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    _maxResponseSize = value;
+}
+
+size_t HttpClient::getMaxResponseSize() {
+    std::lock_guard<std::mutex> lock(_limitsMutex);
+    return _maxResponseSize;
+}
+
 void HttpClient::enableCookies(const std::string& cookieFile) {
     std::lock_guard<std::mutex> lock(_cookieFileMutex);
     _cookieFilename = cookieFile;
@@ -203,6 +230,11 @@ void HttpClient::enableCookies(const std::string& cookieFile) {
 std::string HttpClient::getCookieFilename() {
     std::lock_guard<std::mutex> lock(_cookieFileMutex);
     return _cookieFilename;
+}
+
+void HttpClient::clearCookies() {
+    std::lock_guard<std::mutex> lock(_cookieFileMutex);
+    if (_cookie) _cookie->clear();
 }
 
 }  // namespace network

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/Vector.h"
 #include "network/HttpCookie.h"
@@ -31,10 +32,20 @@ public:
     void setTimeoutForRead(int value);
     int getTimeoutForRead();
 
+    // Seconds one request may take in all, however steadily its data moves; 60 unless changed. A
+    // server that trickles would otherwise hold the single network thread.
+    void setTimeoutForRequest(int value);
+    int getTimeoutForRequest();
+    // Bytes a response body may hold; 64 MiB unless changed. A larger one fails the request.
+    void setMaxResponseSize(size_t value);
+    size_t getMaxResponseSize();
+
     // Turns the cookie jar on: cookies that replies set are kept and sent back to matching hosts,
     // and the jar is written to this file when the client shuts down.
     void enableCookies(const std::string& cookieFile);
     std::string getCookieFilename();
+    // Forgets every cookie received so far; the cookie file, if any, is left as it is.
+    void clearCookies();
 
     virtual ~HttpClient();
 
@@ -49,6 +60,8 @@ private:
     void networkThread();
     void processResponse(HttpResponse* response, char* responseMessage);
     void dispatchResponseCallbacks();
+    std::string cookieFor(const std::string& url);
+    void keepCookies(const std::vector<std::string>& setCookies, const std::string& url);
 
     bool _isInited = false;
 
@@ -56,6 +69,9 @@ private:
     std::mutex _timeoutForConnectMutex;
     int _timeoutForRead = 60;
     std::mutex _timeoutForReadMutex;
+    int _timeoutForRequest = 60;
+    size_t _maxResponseSize = 64 * 1024 * 1024;
+    std::mutex _limitsMutex;
 
     Scheduler* _scheduler = nullptr;
     std::mutex _schedulerMutex;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -67,6 +68,14 @@ std::string defaultPath(const std::string& url) {
     return path.substr(0, slash);
 }
 
+// A lifetime of zero or less has already ended; one that reaches past what the expiry can hold stays at
+// the largest expiry rather than wrapping into the past.
+long long expiryAfter(long long seconds) {
+    if (seconds <= 0) return 1;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    return seconds > LLONG_MAX - now ? LLONG_MAX : now + seconds;
+}
+
 void applyAttribute(const std::string& name, const std::string& value, CookiesInfo* cookie, bool* hasMaxAge) {
     const std::string key = lowercase(name);
     if (key == "domain" && !value.empty()) {
@@ -80,8 +89,7 @@ void applyAttribute(const std::string& name, const std::string& value, CookiesIn
         const long long seconds = std::strtoll(value.c_str(), &end, 10);
         if (value.empty() || *end != '\0') return;
         *hasMaxAge = true;
-        const long long expiry = seconds <= 0 ? 1 : static_cast<long long>(std::time(nullptr)) + seconds;
-        cookie->expires = std::to_string(expiry);
+        cookie->expires = std::to_string(expiryAfter(seconds));
     } else if (key == "expires" && !*hasMaxAge) {
         const time_t when = curl_getdate(value.c_str(), nullptr);
         if (when > 0) cookie->expires = std::to_string(static_cast<long long>(when));

@@ -30,6 +30,7 @@ public:
     // Replaces the stored cookie of exactly the same domain, or appends a copy.
     void updateOrAddCookie(CookiesInfo* cookie);
     const std::vector<CookiesInfo>* getCookies() const { return &_cookies; }
+    void clear() { _cookies.clear(); }
     // Writes the whole jar to the cookie file, replacing its content.
     bool writeFile() const;
 

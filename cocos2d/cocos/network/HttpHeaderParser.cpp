@@ -19,6 +19,13 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string lowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
 // "HTTP/1.1 404 Not Found" or "HTTP/2 200": the code is the three digits after the first blank.
 long parseStatusCode(const std::string& line) {
     const size_t blank = line.find(' ');
@@ -61,14 +68,15 @@ void HttpHeaderParser::startReply(const std::string& statusLine) {
     _inReply = true;
     _statusCode = parseStatusCode(statusLine);
     _fields.clear();
+    _fieldIndex.clear();
     _setCookies.clear();
 }
 
 void HttpHeaderParser::addField(const std::string& name, const std::string& value) {
     if (strcasecmp(name.c_str(), "Set-Cookie") == 0) _setCookies.push_back(value);
-    for (auto& field : _fields) {
-        if (strcasecmp(field.first.c_str(), name.c_str()) != 0) continue;
-        field.second += ", " + value;
+    const auto [entry, added] = _fieldIndex.try_emplace(lowercase(name), _fields.size());
+    if (!added) {
+        _fields[entry->second].second += ", " + value;
         return;
     }
     _fields.emplace_back(name, value);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,8 @@ private:
     bool _inReply = false;
     long _statusCode = 0;
     std::vector<std::pair<std::string, std::string>> _fields;
+    // Lower-case name to its entry in _fields, so that a reply with many fields merges in linear time.
+    std::unordered_map<std::string, size_t> _fieldIndex;
     std::vector<std::string> _setCookies;
 };
 

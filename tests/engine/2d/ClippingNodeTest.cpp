@@ -9,6 +9,7 @@
 #include "2d/StencilStateManager.h"
 #include "DrawingFixture.h"
 #include "EngineFixture.h"
+#include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/RenderState.h"

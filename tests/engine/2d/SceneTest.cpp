@@ -71,18 +71,55 @@ TEST_F(SceneTest, RemovingAllChildrenKeepsTheDefaultCamera) {
     EXPECT_EQ(scene->getChildren().at(0), scene->getDefaultCamera());
 }
 
-// The scene's own matrix reaches its content once: a scene moved 10 points draws its content 10
-// points over, not 20.
-TEST_F(SceneTest, RunningSceneMatrixIsAppliedOnce) {
+// A running scene moved 100 points to the right shows its content 100 points to the right: the
+// default camera, a child of the scene, cancels the scene's matrix once, so render() hands it in once
+// more as the parent transform.
+TEST_F(SceneTest, MovedRunningSceneDrawsItsContentMoved) {
     Scene* scene = Scene::create();
-    ProbeNode* probe = ProbeNode::create();
-    scene->addChild(probe);
-    scene->setPosition(10, 0);
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 50, 50));
+    scene->setPosition(100, 0);
     director()->runWithScene(scene);
     stepFrame();
-    ASSERT_EQ(probe->draws.size(), 1u);
-    EXPECT_FLOAT_EQ(probe->draws[0].m[12], 10.0f);
-    EXPECT_FLOAT_EQ(probe->draws[0].m[13], 0.0f);
+    const cctest::RgbaImage frame = readFrame();  // top row first: y = 300 is 20 points up
+    auto red = [&frame](int x) { return frame.at(x, 300)[0]; };
+    EXPECT_EQ(red(25), 0);
+    EXPECT_EQ(red(99), 0);
+    EXPECT_EQ(red(100), 255);
+    EXPECT_EQ(red(149), 255);
+    EXPECT_EQ(red(150), 0);
+}
+
+// A touch where the content shows on screen lands inside the content in its own space.
+TEST_F(SceneTest, TouchOnTheDrawnContentOfAMovedSceneLandsInsideIt) {
+    Scene* scene = Scene::create();
+    auto* layer = LayerColor::create(Color4B(255, 0, 0, 255), 50, 50);
+    scene->addChild(layer);
+    scene->setPosition(100, 0);
+    director()->runWithScene(scene);
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    int firstRed = -1;
+    for (int x = 0; x < 480 && firstRed < 0; ++x)
+        if (frame.at(x, 300)[0] == 255) firstRed = x;
+    ASSERT_GE(firstRed, 0) << "the content is not drawn";
+
+    std::vector<Vec2> hits;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&hits, layer](Touch* touch, Event*) {
+        hits.push_back(layer->convertTouchToNodeSpace(touch));
+        return false;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    InputEvent event;
+    event.type = InputEvent::Type::TouchBegan;
+    event.touchId = 5;
+    event.x = static_cast<float>(firstRed + 25);  // window coordinates, origin at the top left
+    event.y = 300;
+    gl().injectEvent(event);
+    stepFrame();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(Rect(Vec2::ZERO, layer->getContentSize()).containsPoint(hits[0]))
+        << hits[0].x << "," << hits[0].y;
 }
 
 TEST_F(SceneTest, NodesOutsideTheVisitingCameraMaskAreNotDrawn) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "AudioTestSupport.h"
+#include "audio/CDAudioManager.h"
+#include "audio/SimpleAudioEngineImpl.h"
 #include "platform/linux/audio/CDSoundEngine.h"
 
 using CocosDenshion::SimpleAudioEngine;
@@ -18,6 +20,9 @@ constexpr unsigned int kNoSourceMarker = 0xFEEDFAC;
 // (the null device here).
 class SimpleAudioEngineTest : public ::testing::Test {
 protected:
+    // Each test starts with no audio manager, so none inherits another's volumes, buffers or device.
+    void TearDown() override { CocosDenshion::SimpleAudioEngineImpl::end(); }
+
     SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
     cctest::TempFolder folder;
 };
@@ -80,6 +85,23 @@ TEST_F(SimpleAudioEngineTest, StopBackgroundMusicIgnoresItsFlag) {
     audio->playBackgroundMusic(file.c_str(), true);
     audio->stopBackgroundMusic(false);
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+}
+
+// Ending the manager directly (as the application does when it shuts audio down) must leave the facade
+// able to start a fresh one rather than calling into the freed one.
+TEST_F(SimpleAudioEngineTest, FacadeStartsAFreshManagerAfterTheManagerIsEnded) {
+    const std::string file = cctest::writeFile(folder, "click.wav", cctest::makeWav(cctest::loudWav(1)));
+    audio->setEffectsVolume(0.25f);
+    audio->preloadEffect(file.c_str());
+    CocosDenshion::CDAudioManager::end();
+
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
+    const std::string music =
+        cctest::writeFile(folder, "music.wav", cctest::makeWav(cctest::loudWav(2, 44100)));
+    audio->playBackgroundMusic(music.c_str(), true);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_NE(audio->playEffect(file.c_str()), kMuteMarker);
+    audio->stopBackgroundMusic();
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ const WavCase kCases[] = {
     {"ZeroRate", with(spec(1, 16), [](WavSpec& s) { s.sampleRate = 0; }), false, "sample rate"},
     {"NoFmtChunk", with(spec(1, 16), [](WavSpec& s) { s.withFmt = false; }), false, "no fmt chunk"},
     {"NoDataChunk", with(spec(1, 16), [](WavSpec& s) { s.withData = false; }), false, "no data chunk"},
+    {"EmptyData", spec(2, 16, 0), false, "no whole sample frame"},
+    {"LessThanOneFrame", with(spec(2, 16, 0), [](WavSpec& s) { s.data.assign(3, 0x40); }), false,
+     "no whole sample frame"},
 };
 
 class WavReaderTable : public ::testing::TestWithParam<WavCase> {};

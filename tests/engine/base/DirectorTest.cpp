@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "2d/Node.h"
@@ -12,8 +15,12 @@
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
+#include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLViewImpl.h"
+#include "renderer/TextureCache.h"
 #include "support/EngineGLTest.h"
+#include "support/SpriteSheetFixture.h"
+#include "support/TempFolder.h"
 
 using namespace cocos2d;
 
@@ -245,6 +252,71 @@ TEST_F(DirectorTest, GLViewGivesTheWindowAndVisibleGeometry) {
     EXPECT_NEAR(director()->getVisibleOrigin().y, 24.79f, 0.01f);
     director()->setContentScaleFactor(2);
     EXPECT_EQ(director()->getWinSizeInPixels(), Size(960, 640));
+}
+
+// File utilities that notice whether the texture loader thread still runs when they are destroyed.
+// A thread-local marker made by the loader's first read is destroyed when that thread ends.
+class WatchedFiles : public FileUtilsLinux {
+public:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool loaderRead = false;
+        bool loaderEnded = false;
+        bool loaderRunningAtDestruction = false;
+    };
+
+    static void install(State* state) {
+        FileUtils::destroyInstance();
+        auto* files = new WatchedFiles();
+        files->init();
+        files->_state = state;
+        s_sharedFileUtils = files;
+    }
+
+    ~WatchedFiles() override {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        _state->loaderRunningAtDestruction = _state->loaderRead && !_state->loaderEnded;
+    }
+
+    Data getDataFromFile(const std::string& filename) override {
+        if (std::this_thread::get_id() != _mainThread) {
+            thread_local EndMarker marker(_state);
+            std::lock_guard<std::mutex> lock(_state->mutex);
+            _state->loaderRead = true;
+            _state->changed.notify_all();
+        }
+        return FileUtilsLinux::getDataFromFile(filename);
+    }
+
+private:
+    struct EndMarker {
+        explicit EndMarker(State* s) : state(s) {}
+        ~EndMarker() {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->loaderEnded = true;
+        }
+        State* state;
+    };
+
+    State* _state = nullptr;
+    std::thread::id _mainThread = std::this_thread::get_id();
+};
+
+// The loader reads through the file utilities, so a reset stops it before destroying them.
+TEST_F(DirectorTest, ResetStopsTheTextureLoaderBeforeDestroyingTheFileUtilities) {
+    cctest::TempFolder folder;
+    folder.write("tile.png", cctest::encodePngBytes(cctest::solidImage(4, 4, 10, 20, 30)));
+    WatchedFiles::State state;
+    WatchedFiles::install(&state);
+    director()->getTextureCache()->addImageAsync(folder.path() + "tile.png", nullptr);
+    {
+        std::unique_lock<std::mutex> lock(state.mutex);
+        state.changed.wait(lock, [&state] { return state.loaderRead; });
+    }
+    director()->reset();
+    EXPECT_TRUE(state.loaderEnded);
+    EXPECT_FALSE(state.loaderRunningAtDestruction);
 }
 
 }  // namespace

@@ -143,6 +143,38 @@ TEST_F(ScreenCaptureTest, CaptureWhileSavingFailsAtOnceAndRelativeNamesGoToTheWr
     FileUtils::getInstance()->setWritablePath(writable);
 }
 
+// A capture still waiting for its frame when the director is reset is dropped; later ones work.
+TEST_F(ScreenCaptureTest, ACaptureLeftWaitingByAResetDoesNotStopLaterOnes) {
+    sceneWithSprites();
+    bool lostCalled = false;
+    utils::captureScreen([&](bool, const std::string&) { lostCalled = true; }, _folder.path() + "lost.png");
+    director()->restartDirector();
+    director()->runWithScene(Scene::create());
+
+    bool done = false;
+    bool succeeded = false;
+    utils::captureScreen(
+        [&](bool ok, const std::string&) {
+            done = true;
+            succeeded = ok;
+        },
+        _folder.path() + "after.png");
+    stepFrame();
+    // While paused the save cannot report back, so a second capture drawn now is refused at once:
+    // proof the first one started.
+    director()->pause();
+    std::vector<bool> busy;
+    utils::captureScreen([&](bool ok, const std::string&) { busy.push_back(ok); }, "busy.png");
+    stepFrame();
+    ASSERT_EQ(busy, std::vector<bool>{false}) << "the capture after the reset never started";
+    director()->resume();
+    pumpUntil(done);
+    EXPECT_TRUE(succeeded);
+    EXPECT_FALSE(lostCalled);
+    cctest::RgbaImage saved;
+    EXPECT_TRUE(cctest::readPng(_folder.path() + "after.png", saved));
+}
+
 TEST_F(ScreenCaptureTest, SpritesFromBase64) {
     const std::string base64 = toBase64(cctest::encodePngBytes(cctest::solidImage(5, 3, 1, 2, 3)));
     Sprite* sprite = utils::createSpriteFromBase64(base64.c_str());

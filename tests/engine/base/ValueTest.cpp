@@ -115,6 +115,28 @@ TEST(ValueTest, CopyIsDeepAndReusesTheTargetsContainer) {
     EXPECT_EQ(target.asValueVector()[1].asString(), "a");
 }
 
+// The source lives inside the target's own payload, which the assignment replaces.
+TEST(ValueTest, AssigningAValueNestedInsideTheTargetKeepsIt) {
+    Value map(ValueMap{{"k", Value(ValueVector{Value("deep"), Value(2)})}, {"other", Value(1)}});
+    map = map.asValueMap().at("k");
+    ASSERT_EQ(map.getType(), Value::Type::VECTOR);
+    EXPECT_EQ(map.asValueVector()[0].asString(), "deep");
+
+    map = std::move(map.asValueVector()[0]);
+    EXPECT_EQ(map.asString(), "deep");
+
+    Value vector(ValueVector{Value(ValueMapIntKey{{7, Value("seven")}})});
+    vector = vector.asValueVector()[0];
+    EXPECT_EQ(vector.asIntKeyMap().at(7).asString(), "seven");
+    vector = std::move(vector.asIntKeyMap().at(7));
+    EXPECT_EQ(vector.asString(), "seven");
+
+    Value same(ValueVector{Value(ValueVector{Value(3)})});
+    same = same.asValueVector()[0];  // same kind: the payload is reused, not freed
+    ASSERT_EQ(same.asValueVector().size(), 1u);
+    EXPECT_EQ(same.asValueVector()[0].asInt(), 3);
+}
+
 TEST(ValueTest, CopyAcrossKindsReplacesThePayload) {
     Value v("text");
     v = Value(5);

@@ -41,6 +41,18 @@ TEST_F(VectorTest, PushEraseAndClearMoveTheCount) {
     EXPECT_TRUE(v.empty());
 }
 
+TEST_F(VectorTest, AppendingAVectorToItselfDoublesIt) {
+    Vector<Probe*> v;
+    v.pushBack(a);
+    v.pushBack(b);
+    v.pushBack(c);
+    v.pushBack(v);
+    ASSERT_EQ(v.size(), 6);
+    EXPECT_EQ(v.at(3), a);
+    EXPECT_EQ(v.at(5), c);
+    EXPECT_EQ(a->getReferenceCount(), 3u);
+}
+
 TEST_F(VectorTest, EraseObjectFirstOrEveryOccurrence) {
     Vector<Probe*> v;
     for (Probe* p : {b, a, c, a}) v.pushBack(p);

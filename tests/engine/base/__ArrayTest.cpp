@@ -97,6 +97,27 @@ TEST_F(LegacyArrayTest, AddObjectsFromArrayRetainsEach) {
     p->release();
 }
 
+TEST_F(LegacyArrayTest, AddingAnArrayToItselfDoublesIt) {
+    Probe* p = new Probe();
+    Probe* q = new Probe();
+    __Array* array = __Array::createWithCapacity(2);
+    array->addObject(p);
+    array->addObject(q);
+    array->addObjectsFromArray(array);
+    ASSERT_EQ(array->count(), 4);
+    EXPECT_EQ(array->getObjectAtIndex(2), p);
+    EXPECT_EQ(array->getObjectAtIndex(3), q);
+    EXPECT_EQ(p->getReferenceCount(), 3u);
+
+    // The C array without resizing, given room for the copy.
+    cocos2d::ccArrayEnsureExtraCapacity(array->data, 4);
+    cocos2d::ccArrayAppendArray(array->data, array->data);
+    EXPECT_EQ(array->count(), 8);
+    EXPECT_EQ(q->getReferenceCount(), 5u);
+    p->release();
+    q->release();
+}
+
 TEST_F(LegacyArrayTest, CloneCopiesClonableItemsAndStopsAtNull) {
     Probe* plain = new Probe();
     __Array* array = __Array::create();

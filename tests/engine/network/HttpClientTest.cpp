@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -55,9 +57,26 @@ bool waitFor(const std::vector<Reply>& replies, size_t count) {
     return cctest::pumpUntil([&] { return replies.size() >= count; });
 }
 
-class HttpClientTest : public ::testing::Test {
+// The client is process-wide: each test starts it at its defaults, with an empty cookie jar.
+class FreshHttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        HttpClient* client = HttpClient::getInstance();
+        client->setTimeoutForConnect(30);
+        client->setTimeoutForRequest(60);
+        client->setMaxResponseSize(64 * 1024 * 1024);
+        client->enableCookies("");
+        client->clearCookies();
+    }
+};
+
+class HttpClientTest : public FreshHttpClientTest {
 protected:
     void SetUp() override {
+        FreshHttpClientTest::SetUp();
         server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             // Long enough for the fast request to be answered first if it were running alongside.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -139,7 +158,91 @@ TEST_F(HttpClientTest, SilentServerIsGivenUpAfterTheTimeoutAndTheQueueMovesOn) {
     EXPECT_FALSE(replies[0].error.empty());
     EXPECT_TRUE(replies[1].succeeded);
     EXPECT_EQ(replies[1].body, "fast");
-    HttpClient::getInstance()->setTimeoutForConnect(30);
+}
+
+// Answers one request on a loopback port with a header promising a large body, then sends that body one
+// byte at a time with pauses, until the client hangs up.
+class TrickleServer {
+public:
+    TrickleServer() : _socket(true) {
+        _thread = std::thread([this] { serveOne(); });
+    }
+    ~TrickleServer() {
+        _stop = true;
+        _thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_socket.port) + "/trickle"; }
+
+private:
+    void serveOne() {
+        pollfd listening{_socket.fd(), POLLIN, 0};
+        while (!_stop && poll(&listening, 1, 20) == 0) {
+        }
+        if (_stop) return;
+        const int connection = accept(_socket.fd(), nullptr, nullptr);
+        if (connection < 0) return;
+        const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
+        bool open = send(connection, header.data(), header.size(), MSG_NOSIGNAL) > 0;
+        while (open && !_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            open = send(connection, "x", 1, MSG_NOSIGNAL) == 1;
+        }
+        close(connection);
+    }
+
+    cctest::SilentSocket _socket;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+TEST_F(HttpClientTest, TricklingServerIsCutOffAtTheRequestTimeLimitAndTheQueueMovesOn) {
+    HttpClient::getInstance()->setTimeoutForRequest(1);
+    TrickleServer trickle;
+    send(trickle.url(), &replies, "trickle");
+    send(server.url("/fast"), &replies, "fast");
+    ASSERT_TRUE(waitFor(replies, 2));
+    EXPECT_EQ(replies[0].tag, "trickle");
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, -1);
+    EXPECT_NE(replies[0].error.find("timed out"), std::string::npos) << replies[0].error;
+    EXPECT_TRUE(replies[1].succeeded);
+    EXPECT_EQ(replies[1].body, "fast");
+}
+
+class HttpClientSizeLimit : public HttpClientTest {
+protected:
+    void SetUp() override {
+        server.server.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4096, 'a'), "application/octet-stream");
+        });
+        // No length announced, and no end: only the limit stops it.
+        server.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(1024, 'b');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        HttpClientTest::SetUp();
+    }
+};
+
+TEST_F(HttpClientSizeLimit, BodyOverTheLimitFailsWithAClearErrorAndALimitSizedBodyArrives) {
+    HttpClient::getInstance()->setMaxResponseSize(4096);
+    send(server.url("/sized"), &replies, "at limit");
+    ASSERT_TRUE(waitFor(replies, 1));
+    EXPECT_TRUE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].body.size(), 4096u);
+
+    HttpClient::getInstance()->setMaxResponseSize(4095);
+    send(server.url("/sized"), &replies, "announced");
+    send(server.url("/endless"), &replies, "endless");
+    ASSERT_TRUE(waitFor(replies, 3));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(replies[i].succeeded) << replies[i].tag;
+        EXPECT_EQ(replies[i].code, -1) << replies[i].tag;
+        EXPECT_TRUE(replies[i].body.empty()) << replies[i].tag;
+        EXPECT_EQ(replies[i].error, "The response body is larger than the limit of 4095 bytes.") << replies[i].tag;
+    }
 }
 
 class TrackedRequest : public HttpRequest {
@@ -189,7 +292,7 @@ TEST_F(HttpClientTest, OlderTargetAndSelectorFormIsCalledWhenNoFunctionIsSet) {
 }
 
 // What arrives at the server for each request type, body and header line.
-class HttpClientRequestTest : public ::testing::Test {
+class HttpClientRequestTest : public FreshHttpClientTest {
 protected:
     struct Seen {
         std::string method;
@@ -199,6 +302,7 @@ protected:
     };
 
     void SetUp() override {
+        FreshHttpClientTest::SetUp();
         const auto record = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
             seen.push_back({req.method, req.body, req.get_header_value("Content-Length"),

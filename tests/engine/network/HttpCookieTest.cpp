@@ -135,6 +135,34 @@ TEST(HttpCookie, SetCookieAttributes) {
     EXPECT_NE(parsed.expires, "2000000000");
 }
 
+struct MaxAgeCase {
+    const char* name;
+    const char* maxAge;
+    const char* expires;
+};
+
+// Expiry is whole seconds since 1970; one that cannot be held saturates rather than wrapping into the past.
+const MaxAgeCase kMaxAges[] = {
+    {"Huge", "9223372036854775807", "9223372036854775807"},
+    {"BeyondRange", "99999999999999999999999", "9223372036854775807"},
+    {"Negative", "-9223372036854775808", "1"},
+    {"Zero", "0", "1"},
+};
+
+class CookieMaxAge : public ::testing::TestWithParam<MaxAgeCase> {};
+
+TEST_P(CookieMaxAge, ExpiryStaysWithinRange) {
+    CookiesInfo parsed;
+    ASSERT_TRUE(HttpCookie::parseSetCookie(std::string("id=1; Max-Age=") + GetParam().maxAge,
+                                           "http://example.test/", &parsed));
+    EXPECT_EQ(parsed.expires, GetParam().expires);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CookieMaxAge, ::testing::ValuesIn(kMaxAges),
+                         [](const ::testing::TestParamInfo<MaxAgeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(HttpCookie, SetCookieForAForeignDomainOrWithoutANameIsRefused) {
     CookiesInfo parsed;
     EXPECT_FALSE(HttpCookie::parseSetCookie("id=1; Domain=bank.test", "http://evil.test/", &parsed));

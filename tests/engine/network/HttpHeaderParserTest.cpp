@@ -39,6 +39,28 @@ TEST(HttpHeaderParser, ALaterStatusLineStartsAFreshReply) {
     EXPECT_EQ(parser.fields()[0].first, "Set-Cookie");
 }
 
+// A reply may carry tens of thousands of fields; each distinct name keeps its place and repeats of it,
+// in any letter case, join its value.
+TEST(HttpHeaderParser, ManyFieldsAreMergedByNameInArrivalOrder) {
+    constexpr int kNames = 25000;
+    HttpHeaderParser parser;
+    feed(parser, {"HTTP/1.1 200 OK\r\n"});
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kNames; ++i) {
+            const std::string name = (round == 0 ? "X-Field-" : "x-FIELD-") + std::to_string(i);
+            feed(parser, {name + ": " + std::to_string(round) + "\r\n"});
+        }
+    }
+    feed(parser, {"\r\n"});
+    ASSERT_TRUE(parser.complete());
+    const auto& fields = parser.fields();
+    ASSERT_EQ(fields.size(), static_cast<size_t>(kNames));
+    for (int i : {0, 1, 12345, kNames - 1}) {
+        EXPECT_EQ(fields[static_cast<size_t>(i)].first, "X-Field-" + std::to_string(i));
+        EXPECT_EQ(fields[static_cast<size_t>(i)].second, "0, 1");
+    }
+}
+
 TEST(HttpHeaderParser, MalformedStatusLineGivesCodeZero) {
     for (const char* line : {"HTTP/1.1\r\n", "HTTP/1.1 2x0 OK\r\n", "HTTP/1.1 20\r\n"}) {
         HttpHeaderParser parser;

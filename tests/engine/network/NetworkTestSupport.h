@@ -77,6 +77,7 @@ public:
         if (_fd >= 0) ::close(_fd);
         _fd = -1;
     }
+    int fd() const { return _fd; }
 
     int port = 0;
 

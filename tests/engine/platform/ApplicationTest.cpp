@@ -73,6 +73,7 @@ const LanguageCase kLanguageCases[] = {
     {"BrazilianPortuguese", "pt_BR.UTF-8", LanguageType::PORTUGUESE, "pt"},
     {"Finnish", "fi_FI.UTF-8", LanguageType::ENGLISH, "fi"},
     {"NorwegianBokmal", "nb_NO.UTF-8", LanguageType::NORWEGIAN, "nb"},
+    {"NorwegianMacrolanguage", "no_NO.UTF-8", LanguageType::NORWEGIAN, "no"},
     {"SwedishWithModifier", "sv_SE@euro", LanguageType::SWEDISH, "sv"},
     {"Posix", "C", LanguageType::ENGLISH, "en"},
     {"Unset", nullptr, LanguageType::ENGLISH, "en"},
@@ -93,6 +94,12 @@ TEST(ApplicationTest, IsTheOneInstanceAPhoneWithTheBundleVersion) {
         Application::setBundleVersion("");
     }
     EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+TEST(ApplicationTest, ConfiguredAsATabletItAnswersTheTabletCode) {
+    ScopedEnv kind("CC_DEVICE_KIND", "tablet");
+    TestApplication app;
+    EXPECT_EQ(app.getTargetPlatform(), ApplicationProtocol::Platform::OS_IPAD);
 }
 
 TEST(ApplicationTest, WithoutADisplayURLsAreOnlyRecorded) {

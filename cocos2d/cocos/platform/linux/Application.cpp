@@ -43,6 +43,7 @@ LanguageType languageTypeOf(const std::string& identifier) {
         {"ar", LanguageType::ARABIC},    {"nb", LanguageType::NORWEGIAN}, {"pl", LanguageType::POLISH},
         {"tr", LanguageType::TURKISH},   {"uk", LanguageType::UKRAINIAN}, {"ro", LanguageType::ROMANIAN},
         {"bg", LanguageType::BULGARIAN}, {"da", LanguageType::DANISH},    {"sv", LanguageType::SWEDISH},
+        {"no", LanguageType::NORWEGIAN},
     };
     const std::string code = languageCodeOf(identifier);
     // Only this one identifier stands for traditional Chinese; every other "zh" is simplified.
@@ -106,7 +107,9 @@ const char* Application::getCurrentLanguageCode() {
 }
 
 Application::Platform Application::getTargetPlatform() {
-    return Platform::OS_IPHONE;
+    // The stand-in is a phone unless CC_DEVICE_KIND says tablet.
+    const char* kind = std::getenv("CC_DEVICE_KIND");
+    return kind != nullptr && std::strcmp(kind, "tablet") == 0 ? Platform::OS_IPAD : Platform::OS_IPHONE;
 }
 
 std::string Application::getVersion() {

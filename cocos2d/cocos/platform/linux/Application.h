@@ -9,7 +9,7 @@ NS_CC_BEGIN
 
 // The one application object. The game derives its delegate from it and makes exactly one; the launch
 // code calls run() once the GL view exists. Device answers come from this machine: the language from
-// LANG, the platform as a phone, URLs through the desktop's opener.
+// LANG, the platform as a phone (a tablet when CC_DEVICE_KIND=tablet), URLs through the desktop's opener.
 class Application : public ApplicationProtocol {
 public:
     Application();

@@ -1,0 +1,3 @@
+#include "Helpers/TRQBridgeAppToGame.h"
+
+std::string TRQBridgeAppToGame::pendingGameURL;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <locale>
+#include <string>
+
+// Stateless text and time helpers shared by the whole game; Init takes the launch time and makes the
+// URL-escape handle once.
+class Util {
+public:
+    static void Init();
+    // Milliseconds since Init on the monotonic clock.
+    static uint32_t GetElapsedTimeSinceLaunch();
+    static std::string IntToString(long long n);
+    // Base 10, leading blanks and a sign allowed, reading stops at the first non-digit; with strict
+    // set, anything after the number gives 0.
+    static long long StringToInt(const std::string& s, bool strict);
+    // "1h 2mins 5secs" in the loaded language's unit words; empty for negative counts.
+    static std::string SecondsToCompleteString(int seconds);
+    // Today at that local hour and minute, keeping the seconds of the current minute.
+    static long long GetLocalEpochTimestamp(int hour, int minute);
+    static bool IsIpadNewVersionDevice();
+    // Upper case for ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters in UTF-8 text; other
+    // characters, and bytes that are not valid UTF-8, are kept as they are. Touches no locale.
+    static std::string StrUpper(const std::string& s);
+    // The first character that is not white space in upper case, as StrUpper does it.
+    static std::string StrCapitalize(const std::string& s);
+    static void OpenWebPage(const std::string& url);
+    static bool ValidateEmail(std::string s);
+    static bool StringSearch(const std::string& text, const std::string& pattern, bool ignored,
+                             const std::locale& loc);
+    // Replaces the first occurrence only; an empty what inserts at the start.
+    static std::string StringReplace(const std::string& text, const char* what, const std::string& with);
+    // Percent-encoded; empty when s is empty or Init has not run.
+    static std::string UrlEscape(const std::string& s);
+    // n characters of 0-9, A-Z and a-z drawn from the engine's random engine.
+    static std::string GenerateUniqueID(unsigned n);
+    // At most 12 bytes, else the first 12 and "...".
+    static std::string GetTruncatedString(std::string s);
+
+    // Test seam: the local time used by GetLocalEpochTimestamp.
+    static void SetClockForTesting(long long (*now)());
+};

@@ -1,0 +1,386 @@
+#include "GameSettings.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Fonts.h"
+#include "StoreFixture.h"
+#include "platform/FileUtils.h"
+
+using gametest::ScopedEnv;
+
+namespace {
+
+class GameSettingsTest : public gametest::StoreTest {
+protected:
+    std::string path() const { return writable.path() + "kvt_gamesettings"; }
+
+    void restart() {
+        GameSettings::Shutdown();
+        GameSettings::Init();
+    }
+
+    // The stored row of a key, read with SQLite directly: its bytes and its encrypt column.
+    bool row(int key, std::string& bytes, int& encrypt) const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "select value, encrypt from gamesettings where key=?", -1, &statement, nullptr);
+        sqlite3_bind_int(statement, 1, key);
+        const bool found = sqlite3_step(statement) == SQLITE_ROW;
+        if (found) {
+            bytes.assign(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                         static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+            encrypt = sqlite3_column_int(statement, 1);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return found;
+    }
+
+    void setSecrets() {
+        GameSettings::SetEmailLogin("player.one@mail.test");
+        GameSettings::SetEmailLoginPassword("hunter2-password");
+        GameSettings::SetSessionID("session-8f3a9c1d77e2");
+        GameSettings::SetAnonToken("anon-token-5b7e0c4419aa");
+        GameSettings::SetAnonUserPassword("guestpass-91");
+    }
+
+    const std::vector<std::string> secrets{"player.one@mail.test", "hunter2-password", "session-8f3a9c1d77e2",
+                                           "anon-token-5b7e0c4419aa", "guestpass-91"};
+};
+
+bool isLettersAndDigits(const std::string& text) {
+    for (char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST_F(GameSettingsTest, FirstStartMakesAnInstallIdThatLaterStartsKeep) {
+    GameSettings::Init();
+    const std::string id = GameSettings::GetInstallID();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_TRUE(isLettersAndDigits(id)) << id;
+    EXPECT_TRUE(GameSettings::IsFirstRun());
+    EXPECT_TRUE(GameSettings::GetAlertsEnabled());
+    EXPECT_EQ(GameSettings::GetFirstLoginTime(), 2147483647);
+    EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
+
+    std::string stored;
+    int encrypt = -1;
+    ASSERT_TRUE(row(SQLITE_KEY_INSTALL_ID, stored, encrypt));
+    EXPECT_EQ(stored, id + std::string(1, '\0'));
+    EXPECT_EQ(encrypt, 0);
+
+    GameSettings::SetUserName("Picasso");
+    restart();
+    EXPECT_EQ(GameSettings::GetInstallID(), id);
+    EXPECT_FALSE(GameSettings::IsFirstRun());
+    EXPECT_EQ(GameSettings::GetUserName(), "Picasso");
+}
+
+TEST_F(GameSettingsTest, TheFileIsOwnerOnlyEvenWhenAnOlderBuildLeftItOpen) {
+    GameSettings::Init();
+    EXPECT_EQ(modeOf(path()), 0600u);
+
+    GameSettings::Shutdown();
+    chmod(path().c_str(), 0644);
+    GameSettings::Init();
+    EXPECT_EQ(modeOf(path()), 0600u);
+}
+
+TEST_F(GameSettingsTest, SecretsAreScrambledInTheFileAndComeBackUnchanged) {
+    GameSettings::Init();
+    setSecrets();
+    GameSettings::SetCountry("NO");
+    GameSettings::SetAnonUserID("guest-4471");
+    GameSettings::SetUserName("plain-name-xyz");
+    GameSettings::Shutdown();
+
+    const std::string file = readWritable("kvt_gamesettings");
+    for (const std::string& secret : secrets) EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+    EXPECT_NE(file.find("plain-name-xyz"), std::string::npos);
+
+    std::string stored;
+    int encrypt = -1;
+    for (int key : {2, 3, 6, 30, 36, 37, 39}) {
+        ASSERT_TRUE(row(key, stored, encrypt)) << key;
+        EXPECT_EQ(encrypt, 1) << key;
+    }
+    ASSERT_TRUE(row(SQLITE_KEY_USER_NAME, stored, encrypt));
+    EXPECT_EQ(encrypt, 0);
+
+    GameSettings::Init();
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "player.one@mail.test");
+    EXPECT_EQ(GameSettings::GetEmailLoginPassword(), "hunter2-password");
+    EXPECT_EQ(GameSettings::GetSessionID(), "session-8f3a9c1d77e2");
+    EXPECT_EQ(GameSettings::GetAnonToken(), "anon-token-5b7e0c4419aa");
+    EXPECT_EQ(GameSettings::GetAnonUserPassword(), "guestpass-91");
+    EXPECT_EQ(GameSettings::GetCountry(), "NO");
+    EXPECT_EQ(GameSettings::GetAnonUserID(), "guest-4471");
+}
+
+TEST_F(GameSettingsTest, TheScramblerKeepsTheFormatEarlierFilesWereWrittenIn) {
+    std::vector<unsigned char> bytes{'s', 'e', 'c', 'r', 'e', 't', 0};
+    GameSettings::doSqliteCrypt(bytes);
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{0x8E, 0xAC, 0xB0, 0x28, 0xC8, 0xEF, 0x12}));
+    GameSettings::doSqliteCrypt(bytes);
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{'s', 'e', 'c', 'r', 'e', 't', 0}));
+
+    std::vector<unsigned char> empty;
+    GameSettings::doSqliteCrypt(empty);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST_F(GameSettingsTest, ADamagedFileIsKeptAsideAndANewOneStartedWithoutLoggingSecrets) {
+    GameSettings::Init();
+    const std::string oldId = GameSettings::GetInstallID();
+    setSecrets();
+    GameSettings::Shutdown();
+
+    // Breaking the header makes the file unreadable as a database.
+    std::string damaged = readWritable("kvt_gamesettings");
+    damaged.replace(0, 16, "NOT A DATABASE!!");
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << damaged;
+
+    testing::internal::CaptureStdout();
+    GameSettings::Init();
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(log.find("kvt_gamesettings.corrupt"), std::string::npos) << log;
+    for (const std::string& secret : secrets) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(readWritable("kvt_gamesettings.corrupt"), damaged);
+    EXPECT_NE(GameSettings::GetInstallID(), oldId);
+    EXPECT_TRUE(GameSettings::IsFirstRun());
+    EXPECT_EQ(GameSettings::GetSessionID(), "");
+    EXPECT_EQ(modeOf(path()), 0600u);
+
+    GameSettings::SetUserName("after");
+    restart();
+    EXPECT_EQ(GameSettings::GetUserName(), "after");
+}
+
+TEST_F(GameSettingsTest, WithoutAFileSettingsLiveInMemoryOnly) {
+    auto* files = cocos2d::FileUtils::getInstance();
+    files->setWritablePath(writable.path() + "missing/folder/");
+    GameSettings::Init();
+    EXPECT_EQ(GameSettings::GetInstallID().size(), 32u);
+    GameSettings::SetSessionID("kept-in-memory");
+    EXPECT_EQ(GameSettings::GetSessionID(), "kept-in-memory");
+}
+
+TEST_F(GameSettingsTest, LongTextIsCutToItsFieldOnACharacterBoundary) {
+    GameSettings::Init();
+    // 16 bytes of room, one for the terminator: the two-byte "ø" at bytes 14-15 does not fit.
+    GameSettings::SetAnonUserPassword("abcdefghijklmnø");
+    EXPECT_EQ(GameSettings::GetAnonUserPassword(), "abcdefghijklmn");
+    GameSettings::SetCountry(std::string(400, 'x'));
+    EXPECT_EQ(GameSettings::GetCountry(), std::string(24, 'x'));
+    restart();
+    EXPECT_EQ(GameSettings::GetCountry(), std::string(24, 'x'));
+}
+
+TEST_F(GameSettingsTest, UpdateRulesKeepTheEarliestAndLatestTimes) {
+    GameSettings::Init();
+    GameSettings::UpdateFirstLoginTime(5000);
+    GameSettings::UpdateFirstLoginTime(6000);
+    EXPECT_EQ(GameSettings::GetFirstLoginTime(), 5000);
+    GameSettings::UpdateGameCompleteNotificationTime(300);
+    GameSettings::UpdateGameCompleteNotificationTime(200);
+    EXPECT_EQ(GameSettings::GetLastChatNotificationTime(), 300);
+
+    GameSettings::SetAnonTokenExpiry(1000);
+    EXPECT_FALSE(GameSettings::GetIsAnonTokenExpired(999));
+    EXPECT_TRUE(GameSettings::GetIsAnonTokenExpired(1000));
+
+    restart();
+    EXPECT_EQ(GameSettings::GetFirstLoginTime(), 5000);
+    EXPECT_EQ(GameSettings::GetLastChatNotificationTime(), 300);
+    EXPECT_TRUE(GameSettings::GetIsAnonTokenExpired(1000));
+}
+
+TEST_F(GameSettingsTest, TheUpgradePopupVersionIsReadBackAsStored) {
+    GameSettings::Init();
+    EXPECT_EQ(GameSettings::getPopupShownForVersion(), 0);
+    GameSettings::setPopupShownForVersion(5);
+    EXPECT_EQ(GameSettings::getPopupShownForVersion(), 5);
+    restart();
+    EXPECT_EQ(GameSettings::getPopupShownForVersion(), 5);
+}
+
+TEST_F(GameSettingsTest, ThePushPromptStopsAtTheConfiguredMaximum) {
+    GameSettings::GetLinks().totalPushPopCount = [] { return 1; };
+    GameSettings::Init();
+    GameSettings::UpdateTotalIOSPushNotificationCount();
+    EXPECT_TRUE(GameSettings::GetIsPushNotificationPopupDisabled());
+    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 1);
+    restart();
+    EXPECT_TRUE(GameSettings::GetIsPushNotificationPopupDisabled());
+    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 1);
+}
+
+TEST_F(GameSettingsTest, LoggingOutClearsTheAccount) {
+    int pushTokensRemoved = 0;
+    GameSettings::GetLinks().removePushToken = [&] { ++pushTokensRemoved; };
+    GameSettings::Init();
+    setSecrets();
+    GameSettings::SetMobileUserID(77);
+    GameSettings::SetFrictionlessFBLogin(true);
+    GameSettings::SetIsLoggedIntoFacebook(true);
+    GameSettings::SetIsLoggedIn(true);
+    GameSettings::SetIsGuest(true);
+    EXPECT_TRUE(GameSettings::GetFrictionlessFBLogin());
+    EXPECT_EQ(GameSettings::GetSNID(), 1);
+
+    GameSettings::ClearSessionData();
+    EXPECT_EQ(pushTokensRemoved, 1);
+    EXPECT_FALSE(GameSettings::GetFrictionlessFBLogin());
+    EXPECT_EQ(GameSettings::GetSNID(), 24);
+    EXPECT_EQ(GameSettings::GetSNUID(), "");
+    EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
+    restart();
+    EXPECT_EQ(GameSettings::GetSessionID(), "");
+    EXPECT_EQ(GameSettings::GetEmailLoginPassword(), "");
+    EXPECT_FALSE(GameSettings::IsGuest());
+    EXPECT_FALSE(GameSettings::GetIsLoggedIntoFacebook());
+}
+
+TEST_F(GameSettingsTest, SocialIdsFollowTheWayThePlayerLoggedIn) {
+    GameSettings::Init();
+    GameSettings::SetMobileUserID(1234567890123ull);
+    EXPECT_EQ(GameSettings::GetSNIDString(), "24");
+    GameSettings::SetIsLoggedIn(true);
+    EXPECT_EQ(GameSettings::GetSNID(), 31);
+    EXPECT_EQ(GameSettings::GetSNUID(), "1234567890123");
+}
+
+TEST_F(GameSettingsTest, SelectingALanguageStoresItRefreshesFontsAndTellsOnce) {
+    std::vector<std::string> changes;
+    GameSettings::GetLinks().languageChanged = [&](const std::string& locale) { changes.push_back(locale); };
+    GameSettings::Init();
+
+    GameSettings::SetSelectedLocale("ko_kr");
+    EXPECT_EQ(GameSettings::GetSelectedLocale(), "ko_kr");
+    EXPECT_EQ(Fonts::GOTHAM_BLACK, "GothamNarrow-Bold.ttf");
+    GameSettings::SetSelectedLocale("ko_kr");
+    EXPECT_EQ(changes, std::vector<std::string>{"ko_kr"});
+
+    GameSettings::SetSelectedLocale("xx_yy");
+    EXPECT_EQ(GameSettings::GetSelectedLocale(), "en_us");
+    EXPECT_EQ(Fonts::GOTHAM_BLACK, "Gotham-Black.ttf");
+    EXPECT_EQ(changes.size(), 2u);
+
+    GameSettings::SetSelectedLocale("fr_fr");
+    restart();
+    EXPECT_EQ(GameSettings::GetSelectedLocale(), "fr_fr");
+}
+
+struct DeviceLocaleCase {
+    const char* name;
+    const char* lang;
+    const char* locale;
+};
+
+class DeviceLocaleTest : public gametest::StoreTest, public ::testing::WithParamInterface<DeviceLocaleCase> {};
+
+TEST_P(DeviceLocaleTest, TheDeviceLanguageComesFromTheEnvironment) {
+    ScopedEnv lang("LANG", GetParam().lang);
+    GameSettings::Init();
+    EXPECT_EQ(GameSettings::GetSelectedLocale(), GetParam().locale);
+    EXPECT_EQ(GameSettings::GetDeviceLocale(), GetParam().locale);
+}
+
+const DeviceLocaleCase kDeviceLocales[] = {
+    {"German", "de_DE.UTF-8", "de_de"},
+    {"NorwegianBokmal", "nb_NO.UTF-8", "no_no"},
+    {"Norwegian", "no_NO.UTF-8", "no_no"},
+    {"TraditionalChinese", "zh_Hant_US", "zh_tw"},
+    {"SimplifiedChinese", "zh_CN.UTF-8", "zh_cn"},
+    {"BrazilianPortuguese", "pt_BR.UTF-8", "pt_br"},
+    {"Unlisted", "xx_YY.UTF-8", "en_us"},
+    {"Russian", "ru_RU.UTF-8", "en_us"},
+    {"Posix", "C", "en_us"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceLocaleTest, ::testing::ValuesIn(kDeviceLocales),
+                         [](const ::testing::TestParamInfo<DeviceLocaleCase>& info) { return info.param.name; });
+
+TEST_F(GameSettingsTest, AStoredLanguageOutsideTheTableFollowsTheDevice) {
+    ScopedEnv lang("LANG", "sv_SE.UTF-8");
+    GameSettings::Init();
+    GameSettings::SetSelectedLocale("de_de");
+    GameSettings::Shutdown();
+    for (int bad : {15, -1}) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path().c_str(), &db);
+        const unsigned char bytes[4] = {static_cast<unsigned char>(bad), static_cast<unsigned char>(bad >> 8),
+                                        static_cast<unsigned char>(bad >> 16), static_cast<unsigned char>(bad >> 24)};
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "update gamesettings set value=? where key=11", -1, &statement, nullptr);
+        sqlite3_bind_blob(statement, 1, bytes, 4, SQLITE_TRANSIENT);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+
+        GameSettings::Init();
+        EXPECT_EQ(GameSettings::GetSelectedLocale(), "sv_se") << bad;
+        GameSettings::Shutdown();
+        std::string stored;
+        int encrypt = 0;
+        ASSERT_TRUE(row(SQLITE_KEY_SELECTED_LANGUAGE, stored, encrypt));
+        EXPECT_EQ(stored, std::string(reinterpret_cast<const char*>(bytes), 4)) << "changed in memory only";
+    }
+}
+
+TEST_F(GameSettingsTest, LocaleTablesListTheFourteenLanguagesInMenuOrder) {
+    const auto& menu = GameSettings::GetLanguageNameToLocaleVec();
+    ASSERT_EQ(menu.size(), 14u);
+    EXPECT_EQ(menu.front().locale, "en_us");
+    EXPECT_EQ(menu.front().languageName, "English");
+    EXPECT_EQ(menu[6].locale, "no_no");
+    EXPECT_EQ(menu.back().languageName, "中文(简体)");
+    EXPECT_EQ(GameSettings::GetLocaleToLanguageNameMap().size(), 15u);
+    EXPECT_TRUE(GameSettings::IsLocaleSupported("en"));
+    EXPECT_FALSE(GameSettings::IsLocaleSupported("en_gb"));
+    EXPECT_EQ(GameSettings::GetLanguageCode("zh_tw"), LANGUAGE_ZH_TW);
+    EXPECT_EQ(GameSettings::GetLanguageCode("klingon"), LANGUAGE_EN_US);
+    EXPECT_EQ(GameSettings::GetLanguageStr(static_cast<Language>(99)), "en_us");
+}
+
+TEST_F(GameSettingsTest, ThePlatformAnswersAreThoseOfThePhoneOrTablet) {
+    {
+        ScopedEnv model("CC_DEVICE_MODEL", nullptr);
+        ScopedEnv version("CC_OS_VERSION", nullptr);
+        EXPECT_EQ(GameSettings::GetOS(), "ios");
+        EXPECT_EQ(GameSettings::GetDeviceID(), "iPhone");
+        EXPECT_EQ(GameSettings::GetOSVersion(), "IOS_7.0");
+        ScopedEnv kind("CC_DEVICE_KIND", "tablet");
+        EXPECT_EQ(GameSettings::GetOS(), "ios");
+        EXPECT_EQ(GameSettings::GetDeviceID(), "iPad");
+    }
+    ScopedEnv model("CC_DEVICE_MODEL", "iPad3,4");
+    ScopedEnv version("CC_OS_VERSION", "10.3");
+    EXPECT_EQ(GameSettings::GetDeviceID(), "iPad3,4");
+    EXPECT_EQ(GameSettings::GetOSVersion(), "IOS_10.3");
+    EXPECT_EQ(GameSettings::GetSKU(), "paid");
+    EXPECT_FALSE(GameSettings::GetIsFreeVersion());
+}
+
+TEST_F(GameSettingsTest, EscapePercentEncodes) {
+    EXPECT_EQ(GameSettings::Escape("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
+    EXPECT_EQ(GameSettings::Escape(""), "");
+}

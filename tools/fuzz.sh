@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Long fuzzing: runs every fuzz target of a CC_FUZZ build for the given seconds, starting from its
+# committed corpus. New inputs go to a scratch folder under the build; an input that makes a target fail
+# is copied into tests/fuzz/corpus/<Name>/ as a regression input, and the run ends with failure.
+# Usage: tools/fuzz.sh <build folder> <seconds per target>
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=$1
+seconds=$2
+corpus_root=tests/fuzz/corpus
+work=$build/fuzz-long
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export CC_TEST_DATA="$PWD/tests/data" ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen CC_GL_BACKEND=headless
+
+failed=()
+for fuzzer in "$build"/tests/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  name=${name#fuzz_}
+  mkdir -p "$work/$name/new" "$work/$name/artifacts"
+  echo "== $name: $seconds s"
+  if ! "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=1 \
+      -artifact_prefix="$work/$name/artifacts/" "$work/$name/new" "$corpus_root/$name" \
+      > "$work/$name/log.txt" 2>&1; then
+    failed+=("$name")
+    tail -n 40 "$work/$name/log.txt"
+  fi
+  grep -E '^(stat::number_of_executed_units|Done)' "$work/$name/log.txt" || true
+  for input in "$work/$name"/artifacts/*; do
+    [ -f "$input" ] || continue
+    cp "$input" "$corpus_root/$name/regression-$(basename "$input")"
+    echo "   kept $corpus_root/$name/regression-$(basename "$input")"
+    rm "$input"
+  done
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failing targets: ${failed[*]}. Their inputs are now in $corpus_root/<Name>/: fix, then commit them."
+  exit 1
+fi
+echo "No failures."
