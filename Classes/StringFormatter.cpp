@@ -70,13 +70,15 @@ std::string StringFormatter::TimeToString(int32_t seconds) {
     return std::to_string(amount.count) + " " + text(amount.key);
 }
 
-std::string StringFormatter::SecondsToClock(int32_t seconds, bool withHours, bool withMinutesAndSeconds, bool /*extra*/) {
+std::string StringFormatter::SecondsToClock(int32_t seconds, bool withHours, bool withMinutesAndSeconds,
+                                            bool /*extra*/) {
     std::string clock;
     std::string separator;
     if (withHours) {
         clock += twoDigits(seconds / 3600);
         separator = ":";
     }
-    if (withMinutesAndSeconds) clock += separator + twoDigits((seconds / 60) % 60) + ":" + twoDigits(seconds % 60);
+    if (withMinutesAndSeconds)
+        clock += separator + twoDigits((seconds / 60) % 60) + ":" + twoDigits(seconds % 60);
     return clock;
 }

@@ -11,5 +11,6 @@ public:
     // The count in the largest whole unit and its word; positive counts use the timed-challenge words.
     static std::string TimeToString(int32_t seconds);
     // Two-digit clock fields: "01:05", "01:02:05", "25". The last flag has no effect.
-    static std::string SecondsToClock(int32_t seconds, bool withHours, bool withMinutesAndSeconds, bool extra);
+    static std::string SecondsToClock(int32_t seconds, bool withHours, bool withMinutesAndSeconds,
+                                      bool extra);
 };

@@ -26,7 +26,8 @@ struct ScaleStep {
 
 // Widest first; the first step the width reaches applies.
 const ScaleStep kScaleSteps[] = {
-    {1536, 4.24f, 4}, {1280, 4, 4}, {1080, 3.375f, 3}, {720, 2.25f, 2}, {640, 2, 2}, {480, 1.5f, 1.5f}, {0, 1, 1},
+    {1536, 4.24f, 4}, {1280, 4, 4},      {1080, 3.375f, 3}, {720, 2.25f, 2},
+    {640, 2, 2},      {480, 1.5f, 1.5f}, {0, 1, 1},
 };
 
 float heightOfFrame(const char* name) {

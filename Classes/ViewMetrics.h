@@ -19,7 +19,8 @@ public:
 
     // From the director's window and visible area.
     static void initScales();
-    static void initScales(const cocos2d::Size& winSize, const cocos2d::Size& visibleSize, const cocos2d::Vec2& origin);
+    static void initScales(const cocos2d::Size& winSize, const cocos2d::Size& visibleSize,
+                           const cocos2d::Vec2& origin);
     // Needs the user-interface atlases loaded.
     static void initMetrics();
 };

@@ -36,7 +36,8 @@ TEST_P(DisplayMetricsTest, ScreenSizesPickFolderContentScaleAndWidgetScales) {
     EXPECT_NEAR(resolution.contentScaleFactor, c.contentScale, 1e-4f);
     EXPECT_EQ(resolution.folder, c.folder);
 
-    ViewMetrics::initScales(cocos2d::Size(c.winWidth, 720), cocos2d::Size(c.winWidth - 0.5f, 700.4f), cocos2d::Vec2(0.25f, 9.8f));
+    ViewMetrics::initScales(cocos2d::Size(c.winWidth, 720), cocos2d::Size(c.winWidth - 0.5f, 700.4f),
+                            cocos2d::Vec2(0.25f, 9.8f));
     EXPECT_FLOAT_EQ(ViewMetrics::scaleFactor, c.scale);
     EXPECT_FLOAT_EQ(ViewMetrics::fontScaleFactor, c.fontScale);
     EXPECT_EQ(ViewMetrics::_center, cocos2d::Vec2(c.winWidth / 2, 360));

@@ -43,7 +43,8 @@ struct LocaleFileCase {
     const char* language;
 };
 
-class LocaleFileTest : public LocalizationManagerTest, public ::testing::WithParamInterface<LocaleFileCase> {};
+class LocaleFileTest : public LocalizationManagerTest,
+                       public ::testing::WithParamInterface<LocaleFileCase> {};
 
 TEST_P(LocaleFileTest, EachLocaleReadsItsOwnFileOrTheEnglishOne) {
     const LocaleFileCase& c = GetParam();
@@ -61,7 +62,9 @@ const LocaleFileCase kLocaleFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleFileTest, ::testing::ValuesIn(kLocaleFiles),
-                         [](const ::testing::TestParamInfo<LocaleFileCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LocaleFileCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(LocalizationManagerTest, ALoadReplacesTheWholeTable) {
     strings()->LoadLanguage("de_de");
@@ -81,7 +84,8 @@ TEST_F(LocalizationManagerTest, ABrokenOrMissingFileLeavesThePreviousLanguage) {
     EXPECT_EQ(lookup("lang"), "deutsch");
 
     cctest::TempFolder empty;
-    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setResourceRootPath(empty.path());
+    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+        ->setResourceRootPath(empty.path());
     cocos2d::FileUtils::getInstance()->purgeCachedEntries();
     strings()->LoadLanguage("en_us");
     EXPECT_EQ(lookup("lang"), "deutsch");
@@ -95,8 +99,8 @@ TEST_F(LocalizationManagerTest, DottedKeysNameLeavesAndAnythingElseShowsTheKey) 
         const char* text;
     };
     const Case cases[] = {
-        {"a.b", "x"}, {"a", "a"}, {"a.c", "a.c"}, {"", ""}, {"a.b.", "a.b."}, {"n", ""},
-        {"dot.ted", "dot.ted"}, {"e", ""}, {"zz", "zz"},
+        {"a.b", "x"},           {"a", "a"}, {"a.c", "a.c"}, {"", ""}, {"a.b.", "a.b."}, {"n", ""},
+        {"dot.ted", "dot.ted"}, {"e", ""},  {"zz", "zz"},
     };
     for (const Case& c : cases) EXPECT_EQ(lookup(c.key), c.text) << c.key;
     EXPECT_TRUE(strings()->IsValidKey("a"));

@@ -39,10 +39,18 @@ TEST_P(AgeToStringTest, WritesTheAgeInTheLargestWholeUnit) {
 }
 
 const AgeCase kAges[] = {
-    {"Zero", 0, "just now"},           {"Negative", -5, "just now"},     {"One", 1, "1 [second]"},
-    {"FiftyNine", 59, "59 [seconds]"}, {"Sixty", 60, "1 [minute]"},      {"OneNineteen", 119, "1 [minute]"},
-    {"TwoMinutes", 120, "2 [minutes]"}, {"OneHour", 3600, "1 [hour]"},   {"AlmostADay", 86399, "23 [hours]"},
-    {"OneDay", 86400, "1 [day]"},      {"TwoDays", 172800, "2 [days]"},  {"Years", 94608000, "1095 [days]"},
+    {"Zero", 0, "just now"},
+    {"Negative", -5, "just now"},
+    {"One", 1, "1 [second]"},
+    {"FiftyNine", 59, "59 [seconds]"},
+    {"Sixty", 60, "1 [minute]"},
+    {"OneNineteen", 119, "1 [minute]"},
+    {"TwoMinutes", 120, "2 [minutes]"},
+    {"OneHour", 3600, "1 [hour]"},
+    {"AlmostADay", 86399, "23 [hours]"},
+    {"OneDay", 86400, "1 [day]"},
+    {"TwoDays", 172800, "2 [days]"},
+    {"Years", 94608000, "1095 [days]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ages, AgeToStringTest, ::testing::ValuesIn(kAges),

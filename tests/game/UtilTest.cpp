@@ -30,8 +30,14 @@ TEST(UtilTest, CompleteDurationTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {-1, ""},          {0, "0sec"},          {1, "1sec"},           {59, "59secs"},
-        {60, "1min 0sec"}, {61, "1min 1sec"},    {3725, "1h 2mins 5secs"}, {7199, "1h 59mins 59secs"},
+        {-1, ""},
+        {0, "0sec"},
+        {1, "1sec"},
+        {59, "59secs"},
+        {60, "1min 0sec"},
+        {61, "1min 1sec"},
+        {3725, "1h 2mins 5secs"},
+        {7199, "1h 59mins 59secs"},
         {7200, "2hrs 0min 0sec"},
     };
     for (const Case& c : cases) EXPECT_EQ(Util::SecondsToCompleteString(c.seconds), c.text) << c.seconds;

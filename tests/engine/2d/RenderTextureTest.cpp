@@ -84,6 +84,21 @@ TEST_F(RenderTextureTest, CreateMakesAFlippedSpriteOverATextureOfThatSize) {
     EXPECT_FALSE(rt->isAutoDraw());
 }
 
+TEST_F(RenderTextureTest, SizesArePointsAndTheTextureIsInPixels) {
+    director()->setContentScaleFactor(2);
+    RenderTexture* rt = RenderTexture::create(100, 50);
+    ASSERT_NE(rt, nullptr);
+    Texture2D* texture = rt->getSprite()->getTexture();
+    EXPECT_EQ(texture->getPixelsWide(), 200);
+    EXPECT_EQ(texture->getPixelsHigh(), 100);
+    EXPECT_EQ(rt->getSprite()->getContentSize(), Size(100, 50));
+    Image* image = rt->newImage();
+    EXPECT_EQ(image->getWidth(), 200);
+    EXPECT_EQ(image->getHeight(), 100);
+    image->release();
+    director()->setContentScaleFactor(1);
+}
+
 TEST_F(RenderTextureTest, SizesGLCannotHoldAreRefusedBeforeAnyAllocation) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -259,6 +274,25 @@ TEST_F(RenderTextureTest, ASaveIntoAFolderThatCannotBeWrittenReportsFailure) {
     EXPECT_FALSE(report.succeeded);
     EXPECT_EQ(report.path, blocker + "/lost.png");
     EXPECT_FALSE(fileExists(report.path));
+}
+
+TEST_F(RenderTextureTest, TwoSavesInOneFrameWriteBothFiles) {
+    RenderTexture* rt = RenderTexture::create(4, 4);
+    SaveReport first;
+    SaveReport second;
+    ASSERT_TRUE(rt->saveToFile("first.png", true, recordInto(&first)));
+    ASSERT_TRUE(rt->saveToFile("second.jpg", false, recordInto(&second)));
+    renderQueued();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_TRUE(fileExists(_folder.path() + "first.png"));
+    EXPECT_TRUE(fileExists(_folder.path() + "second.jpg"));
+    // Later frames neither repeat nor lose saves.
+    SaveReport third;
+    ASSERT_TRUE(rt->saveToFile("third.png", true, recordInto(&third)));
+    renderQueued();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(third.calls, 1);
 }
 
 TEST_F(RenderTextureTest, TheSaveSeesWhatWasDrawnEarlierInTheSameFrame) {
