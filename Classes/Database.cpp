@@ -34,7 +34,8 @@ void Database::DrainAndClose() {
 
 void Database::ExecuteOpenDatabaseOp() {
     if (_handle != nullptr) return;
-    if (sqlite3_open_v2(_path.c_str(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(_path.c_str(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         // A handle comes back even on failure; it must still be closed.
         sqlite3_close(_handle);
         _handle = nullptr;
@@ -122,5 +123,6 @@ void Database::ScheduleUpdate() {
 }
 
 void Database::UnscheduleUpdate() {
-    cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(Database::Update), this);
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(Database::Update),
+                                                                 this);
 }

@@ -9,9 +9,17 @@ const char kCJKFont[] = "GothamNarrow-Bold.ttf";
 }  // namespace
 
 const std::vector<std::string> Fonts::FontNameIndex = {
-    "arial.ttf",           "FSPimlico-Black.ttf",   "FSPimlico-BlackItalic.ttf", "FSPimlico-Bold.ttf",
-    "FSPimlico-Regular.ttf", "Gotham-Black.ttf",    "GothamNarrow-Bold.ttf",     "GothamNarrow-Book.ttf",
-    "GothamNarrow-Medium.ttf", "GothamRounded-Bold.ttf", "Marker Felt.ttf",
+    "arial.ttf",
+    "FSPimlico-Black.ttf",
+    "FSPimlico-BlackItalic.ttf",
+    "FSPimlico-Bold.ttf",
+    "FSPimlico-Regular.ttf",
+    "Gotham-Black.ttf",
+    "GothamNarrow-Bold.ttf",
+    "GothamNarrow-Book.ttf",
+    "GothamNarrow-Medium.ttf",
+    "GothamRounded-Bold.ttf",
+    "Marker Felt.ttf",
 };
 
 std::string Fonts::ARIAL = "arial.ttf";
@@ -27,9 +35,9 @@ std::string Fonts::GOTHAMROUNDED_BOLD = "GothamRounded-Bold.ttf";
 std::string Fonts::MARKER_FELT = "Marker Felt.ttf";
 
 const std::vector<std::string*> Fonts::_fontList = {
-    &ARIAL,         &FSPIMLICO_BLACK,   &FSPIMLICO_BLACKITALIC, &FSPIMLICO_BOLD,
-    &FSPIMLICO_REGULAR, &GOTHAM_BLACK,  &GOTHAMNARROW_BOLD,     &GOTHAMNARROW_BOOK,
-    &GOTHAMNARROW_MEDIUM, &GOTHAMROUNDED_BOLD, &MARKER_FELT,
+    &ARIAL,        &FSPIMLICO_BLACK,   &FSPIMLICO_BLACKITALIC, &FSPIMLICO_BOLD,      &FSPIMLICO_REGULAR,
+    &GOTHAM_BLACK, &GOTHAMNARROW_BOLD, &GOTHAMNARROW_BOOK,     &GOTHAMNARROW_MEDIUM, &GOTHAMROUNDED_BOLD,
+    &MARKER_FELT,
 };
 
 void Fonts::Init() {

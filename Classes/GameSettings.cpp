@@ -8,6 +8,7 @@
 
 #include "Fonts.h"
 #include "Helpers/SqliteUtil.h"
+#include "LanguageChangeEvent.h"
 #include "Util.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
@@ -122,10 +123,14 @@ struct Slot {
     bool scrambled;
 };
 
-#define TEXT(k, f, s) {k, Kind::Text, TheSettings.f, sizeof(TheSettings.f), s}
-#define FLAG(k, f) {k, Kind::Flag, &TheSettings.f, sizeof(bool), false}
-#define INT32(k, f) {k, Kind::Int32, &TheSettings.f, sizeof(int32_t), false}
-#define UINT64(k, f) {k, Kind::UInt64, &TheSettings.f, sizeof(unsigned long long), false}
+#define TEXT(k, f, s) \
+    { k, Kind::Text, TheSettings.f, sizeof(TheSettings.f), s }
+#define FLAG(k, f) \
+    { k, Kind::Flag, &TheSettings.f, sizeof(bool), false }
+#define INT32(k, f) \
+    { k, Kind::Int32, &TheSettings.f, sizeof(int32_t), false }
+#define UINT64(k, f) \
+    { k, Kind::UInt64, &TheSettings.f, sizeof(unsigned long long), false }
 
 const std::vector<Slot>& slots() {
     static const std::vector<Slot> table = {
@@ -218,7 +223,8 @@ std::vector<unsigned char> littleEndian(unsigned long long value, size_t bytes) 
 
 unsigned long long fromLittleEndian(const std::vector<unsigned char>& bytes, size_t width) {
     unsigned long long value = 0;
-    for (size_t i = 0; i < width && i < bytes.size(); ++i) value |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
+    for (size_t i = 0; i < width && i < bytes.size(); ++i)
+        value |= static_cast<unsigned long long>(bytes[i]) << (8 * i);
     return value;
 }
 
@@ -244,7 +250,8 @@ void replaceDamagedFile(const std::string& path) {
         cocos2d::log("GameSettings: kept the damaged settings file as %s; starting a new one", copy.c_str());
         return;
     }
-    cocos2d::log("GameSettings: could not keep the damaged settings file %s aside; removing it", path.c_str());
+    cocos2d::log("GameSettings: could not keep the damaged settings file %s aside; removing it",
+                 path.c_str());
     cocos2d::FileUtils::getInstance()->removeFile(path);
     cocos2d::FileUtils::getInstance()->removeFile(path + "-journal");
 }
@@ -254,7 +261,8 @@ void InitDatabase(bool allowRetry) {
     _Database = SqliteUtil::OpenPrivate(path);
     if (_Database == nullptr) return;
     if (SqliteUtil::CheckIntegrity(_Database) != SQLITE_OK) {
-        cocos2d::log("GameSettings: integrity check of %s failed: %s", path.c_str(), SqliteUtil::ErrorText(_Database).c_str());
+        cocos2d::log("GameSettings: integrity check of %s failed: %s", path.c_str(),
+                     SqliteUtil::ErrorText(_Database).c_str());
         if (allowRetry) {
             CloseDatabase();
             replaceDamagedFile(path);
@@ -262,20 +270,25 @@ void InitDatabase(bool allowRetry) {
         }
         return;
     }
-    sqlite3_exec(_Database, "create table if not exists gamesettings (key INTEGER PRIMARY KEY, value BLOB, encrypt INTEGER);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        _Database,
+        "create table if not exists gamesettings (key INTEGER PRIMARY KEY, value BLOB, encrypt INTEGER);",
+        nullptr, nullptr, nullptr);
     sqlite3_exec(_Database, "pragma journal_mode=TRUNCATE;", nullptr, nullptr, nullptr);
-    sqlite3_exec(_Database, "create table if not exists shown_words (word_id INTEGER PRIMARY KEY);", nullptr, nullptr, nullptr);
+    sqlite3_exec(_Database, "create table if not exists shown_words (word_id INTEGER PRIMARY KEY);", nullptr,
+                 nullptr, nullptr);
     const int journal = sqlite3_exec(_Database, "pragma journal_mode=TRUNCATE;", nullptr, nullptr, nullptr);
     if ((journal == SQLITE_IOERR || journal == SQLITE_CORRUPT) && allowRetry) {
-        cocos2d::log("GameSettings: %s cannot be written: %s", path.c_str(), SqliteUtil::ErrorText(_Database).c_str());
+        cocos2d::log("GameSettings: %s cannot be written: %s", path.c_str(),
+                     SqliteUtil::ErrorText(_Database).c_str());
         CloseDatabase();
         replaceDamagedFile(path);
         InitDatabase(false);
         return;
     }
     _GetValueStatement = SqliteUtil::Prepare(_Database, "select value,encrypt from gamesettings where key=?");
-    _StoreValueStatement = SqliteUtil::Prepare(_Database, "insert or replace into gamesettings values (?,?,?)");
+    _StoreValueStatement =
+        SqliteUtil::Prepare(_Database, "insert or replace into gamesettings values (?,?,?)");
     _FetchShownWordsStatement = SqliteUtil::Prepare(_Database, "select word_id from shown_words");
     _AddShownWordsStatement = SqliteUtil::Prepare(_Database, "insert or replace into shown_words values (?)");
     _DeleteAllShownWordsStatement = SqliteUtil::Prepare(_Database, "delete from shown_words");
@@ -285,7 +298,8 @@ void StoreSetting(SqliteKey key, std::vector<unsigned char> bytes, bool scramble
     if (_StoreValueStatement == nullptr) return;
     if (scramble) GameSettings::doSqliteCrypt(bytes);
     sqlite3_bind_int(_StoreValueStatement, 1, key);
-    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
     sqlite3_bind_int(_StoreValueStatement, 3, scramble ? 1 : 0);
     sqlite3_step(_StoreValueStatement);
     sqlite3_reset(_StoreValueStatement);
@@ -308,7 +322,8 @@ void StoreField(SqliteKey key) {
             StoreSetting(key, {static_cast<unsigned char>(*static_cast<bool*>(slot->field) ? 1 : 0)}, false);
             return;
         case Kind::Int32:
-            StoreSetting(key, littleEndian(static_cast<uint32_t>(*static_cast<int32_t*>(slot->field)), 4), false);
+            StoreSetting(key, littleEndian(static_cast<uint32_t>(*static_cast<int32_t*>(slot->field)), 4),
+                         false);
             return;
         case Kind::UInt64:
             StoreSetting(key, littleEndian(*static_cast<unsigned long long*>(slot->field), 8), false);
@@ -377,9 +392,9 @@ void setValue(T& field, SqliteKey key, T value) {
 
 void fillLocaleTables() {
     static const std::pair<const char*, const char*> kLanguages[] = {
-        {"en_us", "English"},    {"de_de", "Deutsch"},   {"fr_fr", "Français"},  {"es_es", "Español"},
-        {"it_it", "Italiano"},   {"da_dk", "Dansk"},     {"no_no", "Norsk"},     {"sv_se", "Svenska"},
-        {"nl_nl", "Nederlands"}, {"pt_br", "Português"}, {"ja_jp", "日本語"},     {"ko_kr", "한국어"},
+        {"en_us", "English"},    {"de_de", "Deutsch"},    {"fr_fr", "Français"}, {"es_es", "Español"},
+        {"it_it", "Italiano"},   {"da_dk", "Dansk"},      {"no_no", "Norsk"},    {"sv_se", "Svenska"},
+        {"nl_nl", "Nederlands"}, {"pt_br", "Português"},  {"ja_jp", "日本語"},   {"ko_kr", "한국어"},
         {"zh_tw", "中文(繁體)"}, {"zh_cn", "中文(简体)"},
     };
     if (MapLocaleToLanguageName.empty()) {
@@ -418,8 +433,9 @@ void GameSettings::Init() {
     fillLocaleTables();
     InitDatabase(true);
     LoadAllSettingsFromLocalStore();
-    const bool noInstallId = std::all_of(std::begin(TheSettings.installId), std::begin(TheSettings.installId) + kInstallIdLength,
-                                         [](char c) { return c == 0; });
+    const bool noInstallId =
+        std::all_of(std::begin(TheSettings.installId), std::begin(TheSettings.installId) + kInstallIdLength,
+                    [](char c) { return c == 0; });
     if (noInstallId) {
         const std::string id = Util::GenerateUniqueID(kInstallIdLength);
         copyText(TheSettings.installId, sizeof(TheSettings.installId), id.data(), id.size());
@@ -457,16 +473,30 @@ void GameSettings::doSqliteCrypt(std::vector<unsigned char>& bytes) {
 
 // --- Stored settings ---
 
-std::string GameSettings::GetInstallID() { return textOf(TheSettings.installId); }
-std::string GameSettings::GetUserName() { return textOf(TheSettings.userName); }
-void GameSettings::SetUserName(const std::string& name) { setText(TheSettings.userName, SQLITE_KEY_USER_NAME, name); }
-std::string GameSettings::GetEmailLogin() { return textOf(TheSettings.emailLogin); }
-void GameSettings::SetEmailLogin(const std::string& email) { setText(TheSettings.emailLogin, SQLITE_KEY_EMAIL_LOGIN, email); }
-std::string GameSettings::GetEmailLoginPassword() { return textOf(TheSettings.emailLoginPassword); }
+std::string GameSettings::GetInstallID() {
+    return textOf(TheSettings.installId);
+}
+std::string GameSettings::GetUserName() {
+    return textOf(TheSettings.userName);
+}
+void GameSettings::SetUserName(const std::string& name) {
+    setText(TheSettings.userName, SQLITE_KEY_USER_NAME, name);
+}
+std::string GameSettings::GetEmailLogin() {
+    return textOf(TheSettings.emailLogin);
+}
+void GameSettings::SetEmailLogin(const std::string& email) {
+    setText(TheSettings.emailLogin, SQLITE_KEY_EMAIL_LOGIN, email);
+}
+std::string GameSettings::GetEmailLoginPassword() {
+    return textOf(TheSettings.emailLoginPassword);
+}
 void GameSettings::SetEmailLoginPassword(const std::string& password) {
     setText(TheSettings.emailLoginPassword, SQLITE_KEY_EMAIL_LOGIN_PASSWORD, password);
 }
-bool GameSettings::GetIsLoggedIntoFacebook() { return TheSettings.loggedIntoFacebook; }
+bool GameSettings::GetIsLoggedIntoFacebook() {
+    return TheSettings.loggedIntoFacebook;
+}
 
 void GameSettings::SetIsLoggedIntoFacebook(bool on) {
     if (on) {
@@ -477,7 +507,9 @@ void GameSettings::SetIsLoggedIntoFacebook(bool on) {
     setValue(TheSettings.loggedIntoFacebook, SQLITE_KEY_LOGGED_INTO_FACEBOOK, on);
 }
 
-bool GameSettings::GetSoundEnabled() { return !TheSettings.soundOff; }
+bool GameSettings::GetSoundEnabled() {
+    return !TheSettings.soundOff;
+}
 
 void GameSettings::SetSoundEnabled(bool on) {
     auto* audio = CocosDenshion::SimpleAudioEngine::getInstance();
@@ -486,9 +518,15 @@ void GameSettings::SetSoundEnabled(bool on) {
     setValue(TheSettings.soundOff, SQLITE_KEY_SOUND_OFF, !on);
 }
 
-std::string GameSettings::GetSessionID() { return textOf(TheSettings.sessionId); }
-void GameSettings::SetSessionID(const std::string& sessionId) { setText(TheSettings.sessionId, SQLITE_KEY_SESSION_ID, sessionId); }
-unsigned long long GameSettings::GetMobileUserID() { return TheSettings.mobileUserId; }
+std::string GameSettings::GetSessionID() {
+    return textOf(TheSettings.sessionId);
+}
+void GameSettings::SetSessionID(const std::string& sessionId) {
+    setText(TheSettings.sessionId, SQLITE_KEY_SESSION_ID, sessionId);
+}
+unsigned long long GameSettings::GetMobileUserID() {
+    return TheSettings.mobileUserId;
+}
 
 void GameSettings::SetMobileUserID(unsigned long long id) {
     auto& links = GetLinks();
@@ -501,81 +539,143 @@ void GameSettings::SetMobileUserID(unsigned long long id) {
     setValue(TheSettings.mobileUserId, SQLITE_KEY_MOBILE_USER_ID, id);
 }
 
-bool GameSettings::GetIsLoggedIntoSina() { return TheSettings.loggedIntoSina; }
-int GameSettings::GetFirstLoginTime() { return TheSettings.firstLoginTime; }
-
-void GameSettings::UpdateFirstLoginTime(int t) {
-    if (t < TheSettings.firstLoginTime) setValue(TheSettings.firstLoginTime, SQLITE_KEY_FIRST_LOGIN_TIME, int32_t{t});
+bool GameSettings::GetIsLoggedIntoSina() {
+    return TheSettings.loggedIntoSina;
+}
+int GameSettings::GetFirstLoginTime() {
+    return TheSettings.firstLoginTime;
 }
 
-bool GameSettings::GetAlertsEnabled() { return TheSettings.alertsEnabled; }
+void GameSettings::UpdateFirstLoginTime(int t) {
+    if (t < TheSettings.firstLoginTime)
+        setValue(TheSettings.firstLoginTime, SQLITE_KEY_FIRST_LOGIN_TIME, int32_t{t});
+}
+
+bool GameSettings::GetAlertsEnabled() {
+    return TheSettings.alertsEnabled;
+}
 
 void GameSettings::SetAlertsEnabled(bool on) {
     if (!on && GetLinks().disableNotifications) GetLinks().disableNotifications();
     setValue(TheSettings.alertsEnabled, SQLITE_KEY_ALERTS_ENABLED, on);
 }
 
-unsigned long long GameSettings::GetXID() { return TheSettings.xid; }
-void GameSettings::SetXID(unsigned long long xid) { setValue(TheSettings.xid, SQLITE_KEY_XID, xid); }
-int GameSettings::GetLastChatNotificationTime() { return TheSettings.gameCompleteNotificationTime; }
+unsigned long long GameSettings::GetXID() {
+    return TheSettings.xid;
+}
+void GameSettings::SetXID(unsigned long long xid) {
+    setValue(TheSettings.xid, SQLITE_KEY_XID, xid);
+}
+int GameSettings::GetLastChatNotificationTime() {
+    return TheSettings.gameCompleteNotificationTime;
+}
 
 void GameSettings::UpdateGameCompleteNotificationTime(int t) {
     if (t > TheSettings.gameCompleteNotificationTime) {
-        setValue(TheSettings.gameCompleteNotificationTime, SQLITE_KEY_GAME_COMPLETE_NOTIFICATION_TIME, int32_t{t});
+        setValue(TheSettings.gameCompleteNotificationTime, SQLITE_KEY_GAME_COMPLETE_NOTIFICATION_TIME,
+                 int32_t{t});
     }
 }
 
-int GameSettings::GetTimesLoggedIn() { return TheSettings.timesLoggedIn; }
-void GameSettings::SetTimesLoggedIn(int times) { setValue(TheSettings.timesLoggedIn, SQLITE_KEY_TIMES_LOGGED_IN, int32_t{times}); }
-int GameSettings::getPopupShownForVersion() { return TheSettings.popupShownForVersion; }
+int GameSettings::GetTimesLoggedIn() {
+    return TheSettings.timesLoggedIn;
+}
+void GameSettings::SetTimesLoggedIn(int times) {
+    setValue(TheSettings.timesLoggedIn, SQLITE_KEY_TIMES_LOGGED_IN, int32_t{times});
+}
+int GameSettings::getPopupShownForVersion() {
+    return TheSettings.popupShownForVersion;
+}
 void GameSettings::setPopupShownForVersion(int version) {
     setValue(TheSettings.popupShownForVersion, SQLITE_KEY_POPUP_SHOWN_FOR_VERSION, int32_t{version});
 }
-std::string GameSettings::GetCountry() { return textOf(TheSettings.country); }
-void GameSettings::SetCountry(const std::string& country) { setText(TheSettings.country, SQLITE_KEY_COUNTRY, country); }
-
-bool GameSettings::GetFrictionlessFBLogin() {
-    return TheSettings.emailLogin[0] != '\0' && TheSettings.emailLoginPassword[0] != '\0' && TheSettings.frictionlessFBLogin;
+std::string GameSettings::GetCountry() {
+    return textOf(TheSettings.country);
+}
+void GameSettings::SetCountry(const std::string& country) {
+    setText(TheSettings.country, SQLITE_KEY_COUNTRY, country);
 }
 
-void GameSettings::SetFrictionlessFBLogin(bool on) { setValue(TheSettings.frictionlessFBLogin, SQLITE_KEY_FRICTIONLESS_FB_LOGIN, on); }
-std::string GameSettings::GetAnonUserID() { return textOf(TheSettings.anonUserId); }
-void GameSettings::SetAnonUserID(const std::string& id) { setText(TheSettings.anonUserId, SQLITE_KEY_ANON_USER_ID, id); }
-std::string GameSettings::GetAnonToken() { return textOf(TheSettings.anonToken); }
-void GameSettings::SetAnonToken(const std::string& token) { setText(TheSettings.anonToken, SQLITE_KEY_ANON_TOKEN, token); }
-void GameSettings::SetAnonTokenExpiry(unsigned long long expiry) { setValue(TheSettings.anonTokenExpiry, SQLITE_KEY_ANON_TOKEN_EXPIRY, expiry); }
-bool GameSettings::GetIsAnonTokenExpired(unsigned long long now) { return now >= TheSettings.anonTokenExpiry; }
-std::string GameSettings::GetAnonUserPassword() { return textOf(TheSettings.anonUserPassword); }
+bool GameSettings::GetFrictionlessFBLogin() {
+    return TheSettings.emailLogin[0] != '\0' && TheSettings.emailLoginPassword[0] != '\0' &&
+           TheSettings.frictionlessFBLogin;
+}
+
+void GameSettings::SetFrictionlessFBLogin(bool on) {
+    setValue(TheSettings.frictionlessFBLogin, SQLITE_KEY_FRICTIONLESS_FB_LOGIN, on);
+}
+std::string GameSettings::GetAnonUserID() {
+    return textOf(TheSettings.anonUserId);
+}
+void GameSettings::SetAnonUserID(const std::string& id) {
+    setText(TheSettings.anonUserId, SQLITE_KEY_ANON_USER_ID, id);
+}
+std::string GameSettings::GetAnonToken() {
+    return textOf(TheSettings.anonToken);
+}
+void GameSettings::SetAnonToken(const std::string& token) {
+    setText(TheSettings.anonToken, SQLITE_KEY_ANON_TOKEN, token);
+}
+void GameSettings::SetAnonTokenExpiry(unsigned long long expiry) {
+    setValue(TheSettings.anonTokenExpiry, SQLITE_KEY_ANON_TOKEN_EXPIRY, expiry);
+}
+bool GameSettings::GetIsAnonTokenExpired(unsigned long long now) {
+    return now >= TheSettings.anonTokenExpiry;
+}
+std::string GameSettings::GetAnonUserPassword() {
+    return textOf(TheSettings.anonUserPassword);
+}
 void GameSettings::SetAnonUserPassword(const std::string& password) {
     setText(TheSettings.anonUserPassword, SQLITE_KEY_ANON_USER_PASSWORD, password);
 }
-bool GameSettings::GetIsPushNotificationPopupDisabled() { return TheSettings.pushPopupDisabled; }
-void GameSettings::DisablePushNotificationPopUp() { setValue(TheSettings.pushPopupDisabled, SQLITE_KEY_PUSH_POPUP_DISABLED, true); }
-int GameSettings::GetIOSPushNotificationCount() { return TheSettings.pushPopupCount; }
+bool GameSettings::GetIsPushNotificationPopupDisabled() {
+    return TheSettings.pushPopupDisabled;
+}
+void GameSettings::DisablePushNotificationPopUp() {
+    setValue(TheSettings.pushPopupDisabled, SQLITE_KEY_PUSH_POPUP_DISABLED, true);
+}
+int GameSettings::GetIOSPushNotificationCount() {
+    return TheSettings.pushPopupCount;
+}
 
 void GameSettings::UpdateTotalIOSPushNotificationCount() {
     TheSettings.pushPopupCount += 1;
     const int limit = GetLinks().totalPushPopCount ? GetLinks().totalPushPopCount() : 0;
-    if (TheSettings.pushPopupCount >= limit) setValue(TheSettings.pushPopupDisabled, SQLITE_KEY_PUSH_POPUP_DISABLED, true);
+    if (TheSettings.pushPopupCount >= limit)
+        setValue(TheSettings.pushPopupDisabled, SQLITE_KEY_PUSH_POPUP_DISABLED, true);
     StoreField(SQLITE_KEY_PUSH_POPUP_COUNT);
 }
 
-bool GameSettings::HasPushNotificationPopupYesSelected() { return TheSettings.pushPopupYesSelected; }
+bool GameSettings::HasPushNotificationPopupYesSelected() {
+    return TheSettings.pushPopupYesSelected;
+}
 void GameSettings::MarkPushNotificationPopupYesSelected() {
     setValue(TheSettings.pushPopupYesSelected, SQLITE_KEY_PUSH_POPUP_YES_SELECTED, true);
 }
-int GameSettings::GetNumTimesTurnOffAdsPopupShown() { return TheSettings.turnOffAdsPopupCount; }
+int GameSettings::GetNumTimesTurnOffAdsPopupShown() {
+    return TheSettings.turnOffAdsPopupCount;
+}
 void GameSettings::SetNumTimesTurnOffAdsPopupShown(int times) {
     setValue(TheSettings.turnOffAdsPopupCount, SQLITE_KEY_TURN_OFF_ADS_POPUP_COUNT, int32_t{times});
 }
-int GameSettings::GetLastTimeTurnOffAdsPopupShown() { return TheSettings.turnOffAdsPopupTime; }
+int GameSettings::GetLastTimeTurnOffAdsPopupShown() {
+    return TheSettings.turnOffAdsPopupTime;
+}
 void GameSettings::SetLastTimeTurnOffAdsPopupShown(int time) {
     setValue(TheSettings.turnOffAdsPopupTime, SQLITE_KEY_TURN_OFF_ADS_POPUP_TIME, int32_t{time});
 }
-bool GameSettings::IsGuest() { return TheSettings.isGuest; }
-void GameSettings::SetIsGuest(bool guest) { setValue(TheSettings.isGuest, SQLITE_KEY_IS_GUEST, guest); }
-int GameSettings::GetLoginVariant() { return TheSettings.loginVariant; }
-void GameSettings::SetLoginVariant(int variant) { setValue(TheSettings.loginVariant, SQLITE_KEY_LOGIN_VARIANT, int32_t{variant}); }
+bool GameSettings::IsGuest() {
+    return TheSettings.isGuest;
+}
+void GameSettings::SetIsGuest(bool guest) {
+    setValue(TheSettings.isGuest, SQLITE_KEY_IS_GUEST, guest);
+}
+int GameSettings::GetLoginVariant() {
+    return TheSettings.loginVariant;
+}
+void GameSettings::SetLoginVariant(int variant) {
+    setValue(TheSettings.loginVariant, SQLITE_KEY_LOGIN_VARIANT, int32_t{variant});
+}
 
 void GameSettings::ClearSessionData() {
     if (GetLinks().removePushToken) GetLinks().removePushToken();
@@ -603,7 +703,9 @@ int GameSettings::GetSNID() {
     return 24;
 }
 
-std::string GameSettings::GetSNIDString() { return std::to_string(GetSNID()); }
+std::string GameSettings::GetSNIDString() {
+    return std::to_string(GetSNID());
+}
 
 std::string GameSettings::GetSNUID() {
     if (TheSettings.loggedIntoFacebook) return GetLinks().facebookUserId ? GetLinks().facebookUserId() : "";
@@ -614,28 +716,72 @@ std::string GameSettings::GetSNUID() {
 
 // --- Kept in memory only ---
 
-bool GameSettings::IsFirstRun() { return sMemory.firstRun; }
-void GameSettings::SetFirstRun(bool on) { sMemory.firstRun = on; }
-bool GameSettings::GetIsLoggedIn() { return sMemory.loggedIn; }
-void GameSettings::SetIsLoggedIn(bool on) { sMemory.loggedIn = on; }
-bool GameSettings::IsFirstInstall() { return sMemory.firstInstall; }
-void GameSettings::SetFirstInstall(bool on) { sMemory.firstInstall = on; }
-bool GameSettings::GetInventoryLoaded() { return sMemory.inventoryLoaded; }
-void GameSettings::SetInventoryLoaded(bool on) { sMemory.inventoryLoaded = on; }
-bool GameSettings::GetIsAccountCreated() { return sMemory.accountCreated; }
-void GameSettings::SetIsAccountCreate(bool on) { sMemory.accountCreated = on; }
-bool GameSettings::GetShowFacebookReward() { return sMemory.showFacebookReward; }
-void GameSettings::SetShowFacebookReward(bool on) { sMemory.showFacebookReward = on; }
-bool GameSettings::GetFacebookReadPermission() { return sMemory.facebookReadPermission; }
-void GameSettings::SetFacebookReadPermission(bool on) { sMemory.facebookReadPermission = on; }
-unsigned int GameSettings::GetNewWordThreshold() { return sMemory.newWordThreshold; }
-void GameSettings::SetNewWordThreshold(unsigned int threshold) { sMemory.newWordThreshold = threshold; }
-bool GameSettings::GetA2uMode() { return TheSettings.a2uMode; }
-void GameSettings::SetA2UMode(bool on) { TheSettings.a2uMode = on; }
-bool GameSettings::GetA2uNudgeNotify() { return TheSettings.a2uNudgeNotify; }
-void GameSettings::SetA2UNudgeNotify(bool on) { TheSettings.a2uNudgeNotify = on; }
-void GameSettings::SetLoginInType(LoginType type) { sMemory.loginType = type; }
-void GameSettings::SetRewardString(const std::string& message) { sMemory.rewardMessage = message; }
+bool GameSettings::IsFirstRun() {
+    return sMemory.firstRun;
+}
+void GameSettings::SetFirstRun(bool on) {
+    sMemory.firstRun = on;
+}
+bool GameSettings::GetIsLoggedIn() {
+    return sMemory.loggedIn;
+}
+void GameSettings::SetIsLoggedIn(bool on) {
+    sMemory.loggedIn = on;
+}
+bool GameSettings::IsFirstInstall() {
+    return sMemory.firstInstall;
+}
+void GameSettings::SetFirstInstall(bool on) {
+    sMemory.firstInstall = on;
+}
+bool GameSettings::GetInventoryLoaded() {
+    return sMemory.inventoryLoaded;
+}
+void GameSettings::SetInventoryLoaded(bool on) {
+    sMemory.inventoryLoaded = on;
+}
+bool GameSettings::GetIsAccountCreated() {
+    return sMemory.accountCreated;
+}
+void GameSettings::SetIsAccountCreate(bool on) {
+    sMemory.accountCreated = on;
+}
+bool GameSettings::GetShowFacebookReward() {
+    return sMemory.showFacebookReward;
+}
+void GameSettings::SetShowFacebookReward(bool on) {
+    sMemory.showFacebookReward = on;
+}
+bool GameSettings::GetFacebookReadPermission() {
+    return sMemory.facebookReadPermission;
+}
+void GameSettings::SetFacebookReadPermission(bool on) {
+    sMemory.facebookReadPermission = on;
+}
+unsigned int GameSettings::GetNewWordThreshold() {
+    return sMemory.newWordThreshold;
+}
+void GameSettings::SetNewWordThreshold(unsigned int threshold) {
+    sMemory.newWordThreshold = threshold;
+}
+bool GameSettings::GetA2uMode() {
+    return TheSettings.a2uMode;
+}
+void GameSettings::SetA2UMode(bool on) {
+    TheSettings.a2uMode = on;
+}
+bool GameSettings::GetA2uNudgeNotify() {
+    return TheSettings.a2uNudgeNotify;
+}
+void GameSettings::SetA2UNudgeNotify(bool on) {
+    TheSettings.a2uNudgeNotify = on;
+}
+void GameSettings::SetLoginInType(LoginType type) {
+    sMemory.loginType = type;
+}
+void GameSettings::SetRewardString(const std::string& message) {
+    sMemory.rewardMessage = message;
+}
 
 // --- Locale ---
 
@@ -644,25 +790,55 @@ std::string GameSettings::GetDeviceLocale() {
     auto* app = cocos2d::Application::getInstance();
     const LanguageType language = app != nullptr ? app->getCurrentLanguage() : LanguageType::ENGLISH;
     switch (language) {
-        case LanguageType::GERMAN: sDeviceLocale = "de_de"; break;
-        case LanguageType::FRENCH: sDeviceLocale = "fr_fr"; break;
-        case LanguageType::SPANISH: sDeviceLocale = "es_es"; break;
-        case LanguageType::ITALIAN: sDeviceLocale = "it_it"; break;
-        case LanguageType::DANISH: sDeviceLocale = "da_dk"; break;
-        case LanguageType::NORWEGIAN: sDeviceLocale = "no_no"; break;
-        case LanguageType::SWEDISH: sDeviceLocale = "sv_se"; break;
-        case LanguageType::DUTCH: sDeviceLocale = "nl_nl"; break;
-        case LanguageType::PORTUGUESE: sDeviceLocale = "pt_br"; break;
-        case LanguageType::JAPANESE: sDeviceLocale = "ja_jp"; break;
-        case LanguageType::KOREAN: sDeviceLocale = "ko_kr"; break;
-        case LanguageType::CHINESE_TRADITIONAL: sDeviceLocale = "zh_tw"; break;
-        case LanguageType::CHINESE: sDeviceLocale = "zh_cn"; break;
-        default: sDeviceLocale = kDefaultLocale; break;
+        case LanguageType::GERMAN:
+            sDeviceLocale = "de_de";
+            break;
+        case LanguageType::FRENCH:
+            sDeviceLocale = "fr_fr";
+            break;
+        case LanguageType::SPANISH:
+            sDeviceLocale = "es_es";
+            break;
+        case LanguageType::ITALIAN:
+            sDeviceLocale = "it_it";
+            break;
+        case LanguageType::DANISH:
+            sDeviceLocale = "da_dk";
+            break;
+        case LanguageType::NORWEGIAN:
+            sDeviceLocale = "no_no";
+            break;
+        case LanguageType::SWEDISH:
+            sDeviceLocale = "sv_se";
+            break;
+        case LanguageType::DUTCH:
+            sDeviceLocale = "nl_nl";
+            break;
+        case LanguageType::PORTUGUESE:
+            sDeviceLocale = "pt_br";
+            break;
+        case LanguageType::JAPANESE:
+            sDeviceLocale = "ja_jp";
+            break;
+        case LanguageType::KOREAN:
+            sDeviceLocale = "ko_kr";
+            break;
+        case LanguageType::CHINESE_TRADITIONAL:
+            sDeviceLocale = "zh_tw";
+            break;
+        case LanguageType::CHINESE:
+            sDeviceLocale = "zh_cn";
+            break;
+        default:
+            sDeviceLocale = kDefaultLocale;
+            break;
     }
     return sDeviceLocale;
 }
 
-std::string GameSettings::GetDefaultLocale() { return kDefaultLocale; }
+std::string GameSettings::GetDefaultLocale() {
+    return kDefaultLocale;
+}
 
 Language GameSettings::GetLanguageCode(const std::string& locale) {
     fillLocaleTables();
@@ -680,7 +856,8 @@ std::string GameSettings::GetLanguageStr(Language code) {
 }
 
 std::string GameSettings::GetSelectedLocale() {
-    if (TheSettings.selectedLanguage < 0 || TheSettings.selectedLanguage >= LANGUAGE_COUNT) TheSettings.selectedLanguage = 0;
+    if (TheSettings.selectedLanguage < 0 || TheSettings.selectedLanguage >= LANGUAGE_COUNT)
+        TheSettings.selectedLanguage = 0;
     return GetLanguageStr(static_cast<Language>(TheSettings.selectedLanguage));
 }
 
@@ -690,7 +867,8 @@ void GameSettings::SetSelectedLocale(const std::string& locale) {
     TheSettings.selectedLanguage = code;
     Fonts::Refresh(locale);
     StoreField(SQLITE_KEY_SELECTED_LANGUAGE);
-    if (GetLinks().languageChanged) GetLinks().languageChanged(locale);
+    LanguageChangeEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
 }
 
 bool GameSettings::IsLocaleSupported(const std::string& locale) {
@@ -710,8 +888,12 @@ const std::vector<__LanguageLocaleInfo>& GameSettings::GetLanguageNameToLocaleVe
 
 // --- Edition, platform and hosts ---
 
-std::string GameSettings::GetSKU() { return kSKU; }
-bool GameSettings::GetIsFreeVersion() { return GetSKU() == "free"; }
+std::string GameSettings::GetSKU() {
+    return kSKU;
+}
+bool GameSettings::GetIsFreeVersion() {
+    return GetSKU() == "free";
+}
 
 std::string GameSettings::GetOS() {
     using Platform = cocos2d::Application::Platform;
@@ -723,14 +905,30 @@ std::string GameSettings::GetOS() {
     return OS_UNKNOWN;
 }
 
-std::string GameSettings::GetOSVersion() { return "IOS_" + configured("CC_OS_VERSION", "7.0"); }
-std::string GameSettings::GetDeviceID() { return configured("CC_DEVICE_MODEL", isTablet() ? "iPad" : "iPhone"); }
-bool GameSettings::GetIsQABuild() { return false; }
-bool GameSettings::IsDevLogin() { return false; }
-bool GameSettings::GetUseAmazonPayments() { return false; }
-std::string GameSettings::GetConfigEndpointBaseString() { return kConfigEndpointBase; }
-std::string GameSettings::GetStaticAkamaiEndpointBaseString() { return kStaticEndpointBase; }
-std::string GameSettings::GetDrawingAkamaiEndpointBaseString() { return kDrawingsEndpointBase; }
+std::string GameSettings::GetOSVersion() {
+    return "IOS_" + configured("CC_OS_VERSION", "7.0");
+}
+std::string GameSettings::GetDeviceID() {
+    return configured("CC_DEVICE_MODEL", isTablet() ? "iPad" : "iPhone");
+}
+bool GameSettings::GetIsQABuild() {
+    return false;
+}
+bool GameSettings::IsDevLogin() {
+    return false;
+}
+bool GameSettings::GetUseAmazonPayments() {
+    return false;
+}
+std::string GameSettings::GetConfigEndpointBaseString() {
+    return kConfigEndpointBase;
+}
+std::string GameSettings::GetStaticAkamaiEndpointBaseString() {
+    return kStaticEndpointBase;
+}
+std::string GameSettings::GetDrawingAkamaiEndpointBaseString() {
+    return kDrawingsEndpointBase;
+}
 
 std::string GameSettings::Escape(const std::string& text) {
     CURL* handle = curl_easy_init();

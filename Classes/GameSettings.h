@@ -104,7 +104,6 @@ public:
         std::function<void()> clearXidOld;
         // The social network's own user id of the logged-in player.
         std::function<std::string()> facebookUserId;
-        std::function<void(const std::string&)> languageChanged;
     };
     static Links& GetLinks();
 

@@ -32,7 +32,8 @@ public:
 
 private:
     LocalizationManager() = default;
-    static std::string ReplaceToken(const std::string& text, const std::string& token, const std::string& value);
+    static std::string ReplaceToken(const std::string& text, const std::string& token,
+                                    const std::string& value);
 
     StringTable _table;
 };

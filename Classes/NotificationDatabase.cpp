@@ -12,7 +12,8 @@
 namespace {
 
 const char kColumns[] =
-    "notificationid, playerid, timeregistered, timetofire, rewardid, rewardexpiretime, notificationtype, rewardurl, "
+    "notificationid, playerid, timeregistered, timetofire, rewardid, rewardexpiretime, notificationtype, "
+    "rewardurl, "
     "rewardmessage, messageid";
 constexpr size_t kRewardMessageLimit = 511;
 
@@ -36,7 +37,9 @@ std::string literalLikePattern(const std::string& pattern) {
 
 std::string textColumn(sqlite3_stmt* statement, int column) {
     const auto* text = sqlite3_column_text(statement, column);
-    return text != nullptr ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column)) : "";
+    return text != nullptr
+               ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column))
+               : "";
 }
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
@@ -80,7 +83,8 @@ void NotificationDatabase::OpenSync() {
 
 void NotificationDatabase::CreateTables() {
     sqlite3_exec(GetHandle(),
-                 "create table if not exists notifications(notificationid varchar not null primary key, playerid integer, "
+                 "create table if not exists notifications(notificationid varchar not null primary key, "
+                 "playerid integer, "
                  "timeregistered integer, timetofire integer, rewardid integer, rewardexpiretime integer, "
                  "notificationtype integer, rewardurl varchar, rewardmessage varchar, messageid integer);",
                  nullptr, nullptr, nullptr);
@@ -96,10 +100,11 @@ sqlite3_stmt* NotificationDatabase::Prepare(const char* sql) {
 
 void NotificationDatabase::CreatePreparedStatements() {
     const std::string columns = kColumns;
-    _saveStatement = Prepare(("replace into notifications(" + columns + ") values (?,?,?,?,?,?,?,?,?,?)").c_str());
+    _saveStatement =
+        Prepare(("replace into notifications(" + columns + ") values (?,?,?,?,?,?,?,?,?,?)").c_str());
     _loadAllStatement = Prepare(("select " + columns + " from notifications").c_str());
-    _loadSomeStatement =
-        Prepare(("select " + columns + " from notifications where notificationid like ? escape '\\'").c_str());
+    _loadSomeStatement = Prepare(
+        ("select " + columns + " from notifications where notificationid like ? escape '\\'").c_str());
     _deleteStatement = Prepare("delete from notifications where notificationid=?");
     _deleteSomeStatement = Prepare("delete from notifications where notificationid like ? escape '\\'");
     _countByTypeStatement = Prepare("select count(*) from notifications where notificationtype=?");
@@ -150,7 +155,8 @@ bool NotificationDatabase::LoadAllNotificationsSync(std::vector<NotificationData
     return true;
 }
 
-bool NotificationDatabase::LoadSomeNotificationsSync(std::vector<NotificationDatabaseRow*>* rows, std::string pattern) {
+bool NotificationDatabase::LoadSomeNotificationsSync(std::vector<NotificationDatabaseRow*>* rows,
+                                                     std::string pattern) {
     if (!rows->empty()) UnloadNotificationsSync(rows);
     if (_loadSomeStatement == nullptr || pattern.empty()) return true;
     bindText(_loadSomeStatement, 1, literalLikePattern(pattern));

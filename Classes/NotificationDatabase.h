@@ -40,7 +40,8 @@ protected:
 
 private:
     // Appends the rows the statement yields that match the pattern (every row for an empty one).
-    void LoadRows(sqlite3_stmt* statement, std::vector<NotificationDatabaseRow*>* rows, const std::string& pattern);
+    void LoadRows(sqlite3_stmt* statement, std::vector<NotificationDatabaseRow*>* rows,
+                  const std::string& pattern);
     sqlite3_stmt* Prepare(const char* sql);
 
     sqlite3_stmt* _saveStatement = nullptr;

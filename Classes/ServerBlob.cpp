@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-ServerBlob::ServerBlob(const char* key, const std::string& bucket) : _key(key != nullptr ? key : ""), _bucket(bucket) {
+ServerBlob::ServerBlob(const char* key, const std::string& bucket)
+    : _key(key != nullptr ? key : ""), _bucket(bucket) {
     _ownerId = std::strtoull(_key.c_str(), nullptr, 10);
 }
 

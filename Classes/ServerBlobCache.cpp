@@ -28,8 +28,8 @@ std::string cachePath() {
 
 void CloseDatabase() {
     if (_Database == nullptr) return;
-    SqliteUtil::Finalize({&_UpdateRowStatement, &_GetValueStatement, &_UpdateTimestampStatement, &_DeleteRowStatement,
-                          &_DeleteRowLikeStatement});
+    SqliteUtil::Finalize({&_UpdateRowStatement, &_GetValueStatement, &_UpdateTimestampStatement,
+                          &_DeleteRowStatement, &_DeleteRowLikeStatement});
     sqlite3_close(_Database);
     _Database = nullptr;
 }
@@ -52,11 +52,14 @@ void OpenDatabase(bool allowRetry) {
         }
         return;
     }
-    sqlite3_exec(_Database, "create table if not exists objects(key text primary key, timestamp integer, revision integer, value blob);",
+    sqlite3_exec(_Database,
+                 "create table if not exists objects(key text primary key, timestamp integer, revision "
+                 "integer, value blob);",
                  nullptr, nullptr, nullptr);
     sqlite3_exec(_Database, "pragma synchronous=OFF;", nullptr, nullptr, nullptr);
     sqlite3_exec(_Database, "pragma journal_mode=OFF;", nullptr, nullptr, nullptr);
-    _UpdateRowStatement = SqliteUtil::Prepare(_Database, "replace into objects (key,revision,timestamp,value) values (?,?,?,?)");
+    _UpdateRowStatement = SqliteUtil::Prepare(
+        _Database, "replace into objects (key,revision,timestamp,value) values (?,?,?,?)");
     _GetValueStatement = SqliteUtil::Prepare(
         _Database, "select rowid, revision, length(value), value, timestamp from objects where key = ?");
     _UpdateTimestampStatement = SqliteUtil::Prepare(_Database, "update objects set timestamp=? where key=?");

@@ -73,7 +73,8 @@ StringTable::Node* StringTable::GetNode(const std::string& key, bool create) {
     size_t position = 0;
     while (position < key.size()) {
         const size_t dot = key.find('.', position);
-        const std::string segment = key.substr(position, dot == std::string::npos ? std::string::npos : dot - position);
+        const std::string segment =
+            key.substr(position, dot == std::string::npos ? std::string::npos : dot - position);
         auto found = node->children.find(segment);
         if (found == node->children.end()) {
             if (!create) return &_root;

@@ -32,8 +32,8 @@ long long (*sNow)() = systemNow;
 // offset (dotless i, final sigma, the German sharp s) stay as they are, as toupper leaves them.
 char32_t upperOf(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 32;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;           // Latin-1
-    if (c == 0xFF) return 0x178;                                        // y with diaeresis
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;  // Latin-1
+    if (c == 0xFF) return 0x178;                               // y with diaeresis
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
         // Latin Extended-A pairs capital/small by parity; the blocks 0x139-0x148 and 0x179-0x17E start
         // on an odd capital.
@@ -41,8 +41,8 @@ char32_t upperOf(char32_t c) {
         const bool isSmall = oddCapitals ? (c % 2 == 0) : (c % 2 == 1);
         return isSmall ? c - 1 : c;
     }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;           // Greek
-    if (c >= 0x430 && c <= 0x44F) return c - 32;                         // Cyrillic
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;  // Greek
+    if (c >= 0x430 && c <= 0x44F) return c - 32;                // Cyrillic
     if (c >= 0x450 && c <= 0x45F) return c - 80;
     return c;
 }
@@ -105,15 +105,18 @@ std::string Util::SecondsToCompleteString(int seconds) {
     const int hours = seconds / 3600;
     if (seconds >= 3600) {
         text += std::to_string(hours) +
-                unit(seconds > 7199 ? "weekly_challenge.lb_time.hours" : "weekly_challenge.lb_time.hour") + " ";
+                unit(seconds > 7199 ? "weekly_challenge.lb_time.hours" : "weekly_challenge.lb_time.hour") +
+                " ";
     }
     if (seconds >= 60) {
         const int minutes = seconds / 60 - hours * 60;
         text += std::to_string(minutes) +
-                unit(minutes > 1 ? "weekly_challenge.lb_time.minutes" : "weekly_challenge.lb_time.minute") + " ";
+                unit(minutes > 1 ? "weekly_challenge.lb_time.minutes" : "weekly_challenge.lb_time.minute") +
+                " ";
     }
     const int rest = seconds % 60;
-    text += std::to_string(rest) + unit(rest > 1 ? "weekly_challenge.lb_time.secs" : "weekly_challenge.lb_time.sec");
+    text += std::to_string(rest) +
+            unit(rest > 1 ? "weekly_challenge.lb_time.secs" : "weekly_challenge.lb_time.sec");
     return text;
 }
 
@@ -122,7 +125,8 @@ long long Util::GetLocalEpochTimestamp(int hour, int minute) {
     const std::time_t t = static_cast<std::time_t>(now);
     std::tm local{};
     localtime_r(&t, &local);
-    return now - static_cast<long long>(local.tm_hour - hour) * 3600 - static_cast<long long>(local.tm_min - minute) * 60;
+    return now - static_cast<long long>(local.tm_hour - hour) * 3600 -
+           static_cast<long long>(local.tm_min - minute) * 60;
 }
 
 bool Util::IsIpadNewVersionDevice() {

@@ -15,7 +15,8 @@ constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 sqlite3* SqliteUtil::Open(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         // SQLite hands out a handle even when opening fails; it must still be closed.
         sqlite3_close(db);
         return nullptr;

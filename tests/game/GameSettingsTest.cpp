@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fonts.h"
+#include "LanguageChangeEvent.h"
 #include "StoreFixture.h"
 #include "platform/FileUtils.h"
 
@@ -30,7 +31,8 @@ protected:
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open_v2(path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "select value, encrypt from gamesettings where key=?", -1, &statement, nullptr);
+        sqlite3_prepare_v2(db, "select value, encrypt from gamesettings where key=?", -1, &statement,
+                           nullptr);
         sqlite3_bind_int(statement, 1, key);
         const bool found = sqlite3_step(statement) == SQLITE_ROW;
         if (found) {
@@ -95,7 +97,9 @@ TEST_F(GameSettingsTest, FirstStartMakesAnInstallIdThatLaterStartsKeep) {
 
 TEST_F(GameSettingsTest, TheFileIsOwnerOnlyEvenWhenAnOlderBuildLeftItOpen) {
     GameSettings::Init();
+    GameSettings::SetSessionID("written through the journal");
     EXPECT_EQ(modeOf(path()), 0600u);
+    EXPECT_EQ(modeOf(path() + "-journal"), 0600u);
 
     GameSettings::Shutdown();
     chmod(path().c_str(), 0644);
@@ -268,16 +272,36 @@ TEST_F(GameSettingsTest, SocialIdsFollowTheWayThePlayerLoggedIn) {
     EXPECT_EQ(GameSettings::GetSNUID(), "1234567890123");
 }
 
-TEST_F(GameSettingsTest, SelectingALanguageStoresItRefreshesFontsAndTellsOnce) {
+namespace {
+
+// Notes the selected locale, and the fonts in force, at each language change.
+class LanguageListener {
+public:
+    LanguageListener() {
+        EventManager::GetInstance()->RegisterForEvent(this, &LanguageListener::OnLanguageChange);
+    }
+    ~LanguageListener() {
+        EventManager::GetInstance()->UnRegisterForEvent(this, &LanguageListener::OnLanguageChange);
+    }
+    void OnLanguageChange(LanguageChangeEvent*) {
+        changes.push_back(GameSettings::GetSelectedLocale() + " " + Fonts::GOTHAM_BLACK);
+    }
+
     std::vector<std::string> changes;
-    GameSettings::GetLinks().languageChanged = [&](const std::string& locale) { changes.push_back(locale); };
+};
+
+}  // namespace
+
+TEST_F(GameSettingsTest, SelectingALanguageStoresItRefreshesFontsAndTellsOnce) {
+    LanguageListener listener;
+    auto& changes = listener.changes;
     GameSettings::Init();
 
     GameSettings::SetSelectedLocale("ko_kr");
     EXPECT_EQ(GameSettings::GetSelectedLocale(), "ko_kr");
     EXPECT_EQ(Fonts::GOTHAM_BLACK, "GothamNarrow-Bold.ttf");
     GameSettings::SetSelectedLocale("ko_kr");
-    EXPECT_EQ(changes, std::vector<std::string>{"ko_kr"});
+    EXPECT_EQ(changes, std::vector<std::string>{"ko_kr GothamNarrow-Bold.ttf"});
 
     GameSettings::SetSelectedLocale("xx_yy");
     EXPECT_EQ(GameSettings::GetSelectedLocale(), "en_us");
@@ -295,7 +319,8 @@ struct DeviceLocaleCase {
     const char* locale;
 };
 
-class DeviceLocaleTest : public gametest::StoreTest, public ::testing::WithParamInterface<DeviceLocaleCase> {};
+class DeviceLocaleTest : public gametest::StoreTest,
+                         public ::testing::WithParamInterface<DeviceLocaleCase> {};
 
 TEST_P(DeviceLocaleTest, TheDeviceLanguageComesFromTheEnvironment) {
     ScopedEnv lang("LANG", GetParam().lang);
@@ -317,7 +342,9 @@ const DeviceLocaleCase kDeviceLocales[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceLocaleTest, ::testing::ValuesIn(kDeviceLocales),
-                         [](const ::testing::TestParamInfo<DeviceLocaleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<DeviceLocaleCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(GameSettingsTest, AStoredLanguageOutsideTheTableFollowsTheDevice) {
     ScopedEnv lang("LANG", "sv_SE.UTF-8");
@@ -328,7 +355,8 @@ TEST_F(GameSettingsTest, AStoredLanguageOutsideTheTableFollowsTheDevice) {
         sqlite3* db = nullptr;
         sqlite3_open(path().c_str(), &db);
         const unsigned char bytes[4] = {static_cast<unsigned char>(bad), static_cast<unsigned char>(bad >> 8),
-                                        static_cast<unsigned char>(bad >> 16), static_cast<unsigned char>(bad >> 24)};
+                                        static_cast<unsigned char>(bad >> 16),
+                                        static_cast<unsigned char>(bad >> 24)};
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "update gamesettings set value=? where key=11", -1, &statement, nullptr);
         sqlite3_bind_blob(statement, 1, bytes, 4, SQLITE_TRANSIENT);

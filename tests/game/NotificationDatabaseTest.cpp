@@ -120,11 +120,22 @@ struct PatternCase {
     std::vector<std::string> matched;
 };
 
-class NotificationPatternTest : public NotificationDatabaseTest, public ::testing::WithParamInterface<PatternCase> {};
+class NotificationPatternTest : public NotificationDatabaseTest,
+                                public ::testing::WithParamInterface<PatternCase> {};
 
 const std::vector<std::string> kStoredNames = {
-    "an12_0", "an12_1", "an123_0", "anx12_0", "AN12_0", "wc5_0", "wch5_3_0", "daily_1_2",
-    "daily_rw_1_3", "dailyX1", "KDEvents_NotifyNotStart", "KDEventsXNotifyNotStart",
+    "an12_0",
+    "an12_1",
+    "an123_0",
+    "anx12_0",
+    "AN12_0",
+    "wc5_0",
+    "wch5_3_0",
+    "daily_1_2",
+    "daily_rw_1_3",
+    "dailyX1",
+    "KDEvents_NotifyNotStart",
+    "KDEventsXNotifyNotStart",
 };
 
 TEST_P(NotificationPatternTest, PatternsMatchNamesLiterallyAndKeepToTheirOwnNumber) {
@@ -138,7 +149,8 @@ TEST_P(NotificationPatternTest, PatternsMatchNamesLiterallyAndKeepToTheirOwnNumb
     db->LoadAllNotificationsSync(&rows);
     EXPECT_EQ(rows.size(), kStoredNames.size() - c.matched.size());
     for (const auto* row : rows) {
-        EXPECT_EQ(std::count(c.matched.begin(), c.matched.end(), row->notificationId), 0) << row->notificationId;
+        EXPECT_EQ(std::count(c.matched.begin(), c.matched.end(), row->notificationId), 0)
+            << row->notificationId;
     }
 }
 

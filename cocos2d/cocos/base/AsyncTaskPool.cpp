@@ -23,7 +23,8 @@ void AsyncTaskPool::enqueue(TaskType type, const TaskCallBack& callback, void* c
                             std::function<void()> task) {
     int index = static_cast<int>(type);
     if (index < 0 || index >= static_cast<int>(TaskType::TASK_MAX_TYPE)) return;
-    _threadTasks[index].enqueue(callback, callbackParam, std::move(task));
+    _threadTasks[index].enqueue(callback, callbackParam, std::move(task),
+                                Director::getInstance()->getScheduler());
 }
 
 // The worker starts only once the queues, the mutex and the condition variable exist.
@@ -37,19 +38,23 @@ AsyncTaskPool::ThreadTasks::~ThreadTasks() {
         _stop = true;
         // Waiting jobs are dropped: they never run and their completions never come.
         while (!_tasks.empty()) _tasks.pop();
-        while (!_taskCallBacks.empty()) _taskCallBacks.pop();
+        while (!_taskCallBacks.empty()) {
+            if (_taskCallBacks.front().scheduler) _taskCallBacks.front().scheduler->release();
+            _taskCallBacks.pop();
+        }
     }
     _condition.notify_all();
     _thread.join();
 }
 
 void AsyncTaskPool::ThreadTasks::enqueue(const TaskCallBack& callback, void* callbackParam,
-                                         std::function<void()> task) {
+                                         std::function<void()> task, Scheduler* scheduler) {
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         if (_stop) return;
+        if (scheduler) scheduler->retain();
         _tasks.push(std::move(task));
-        _taskCallBacks.push(AsyncTaskCallBack{callback, callbackParam});
+        _taskCallBacks.push(AsyncTaskCallBack{callback, callbackParam, scheduler});
     }
     _condition.notify_one();
 }
@@ -68,9 +73,13 @@ void AsyncTaskPool::ThreadTasks::run() {
             _taskCallBacks.pop();
         }
         if (task) task();
-        Director::getInstance()->getScheduler()->performFunctionInCocosThread([completion]() {
-            if (completion.callback) completion.callback(completion.callbackParam);
+        if (!completion.scheduler) continue;
+        const TaskCallBack callback = completion.callback;
+        void* param = completion.callbackParam;
+        completion.scheduler->performFunctionInCocosThread([callback, param]() {
+            if (callback) callback(param);
         });
+        completion.scheduler->release();
     }
 }
 

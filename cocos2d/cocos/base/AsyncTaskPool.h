@@ -10,6 +10,8 @@
 
 NS_CC_BEGIN
 
+class Scheduler;
+
 // Runs short jobs off the main thread on three queues, one worker each; the completion queued with
 // a job runs afterwards on the main thread, during a later frame's scheduler update.
 class AsyncTaskPool {
@@ -23,6 +25,8 @@ public:
     // Stops the workers (queue 2 first); running jobs finish, waiting ones are dropped unrun.
     static void destroyInstance();
 
+    // The completion goes to the scheduler of the director of the queuing thread, which is taken (and
+    // the director made, when there is none) here: the worker never reaches for the director.
     void enqueue(TaskType type, const TaskCallBack& callback, void* callbackParam,
                  std::function<void()> task);
 
@@ -33,12 +37,15 @@ public:
         ThreadTasks(const ThreadTasks&) = delete;
         ThreadTasks& operator=(const ThreadTasks&) = delete;
 
-        void enqueue(const TaskCallBack& callback, void* callbackParam, std::function<void()> task);
+        // The scheduler is retained until the completion has been posted to it.
+        void enqueue(const TaskCallBack& callback, void* callbackParam, std::function<void()> task,
+                     Scheduler* scheduler);
 
     private:
         struct AsyncTaskCallBack {
             TaskCallBack callback;
             void* callbackParam = nullptr;
+            Scheduler* scheduler = nullptr;
         };
 
         void run();

@@ -1,10 +1,10 @@
 #include "base/Log.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "base/Console.h"
@@ -17,8 +17,16 @@ constexpr size_t kLogBufferSize = 16384;
 // Room is kept for the newline and the terminator: at most 16380 characters of text.
 constexpr size_t kLogFormatLimit = kLogBufferSize - 3;
 
-// Logging happens on worker threads too.
-std::atomic<Console*> s_console{nullptr};
+// Logging happens on worker threads too, while the main thread may be tearing the director down:
+// a line on its way holds a reference, so the director's release never frees the console under it.
+std::mutex s_consoleMutex;
+Console* s_console = nullptr;
+
+Console* retainLogConsole() {
+    std::lock_guard<std::mutex> lock(s_consoleMutex);
+    if (s_console) s_console->retain();
+    return s_console;
+}
 
 void vlog(const char* format, va_list args) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kLogBufferSize]);
@@ -30,7 +38,11 @@ void vlog(const char* format, va_list args) {
     buffer[length + 1] = '\0';
     fputs(buffer.get(), stdout);
     fflush(stdout);
-    if (Console* console = s_console.load()) console->log(buffer.get());
+    Console* console = retainLogConsole();
+    if (!console) return;
+    console->log(buffer.get());
+    // The last reference may be this one when the director let go meanwhile.
+    console->release();
 }
 
 }  // namespace
@@ -50,7 +62,8 @@ void CCLog(const char* format, ...) {
 }
 
 void setLogConsole(Console* console) {
-    s_console.store(console);
+    std::lock_guard<std::mutex> lock(s_consoleMutex);
+    s_console = console;
 }
 
 NS_CC_END

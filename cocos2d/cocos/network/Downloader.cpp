@@ -1,5 +1,7 @@
 #include "network/Downloader.h"
 
+#include <filesystem>
+
 #include "network/DownloaderCurl.h"
 #include "platform/FileUtils.h"
 
@@ -19,18 +21,46 @@ bool hasParentComponent(const std::string& path) {
     return false;
 }
 
+bool namesAFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return last.empty() || last == ".";
+}
+
+// The folder the file goes into, with every link in it resolved, lies within the writable folder (also
+// resolved): a link inside the writable folder must not lead a download out of it.
+bool staysInside(const std::string& fullPath, const std::string& root) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path realRoot = fs::weakly_canonical(root, error);
+    if (error) return false;
+    const fs::path realFolder = fs::weakly_canonical(fs::path(fullPath).parent_path(), error);
+    if (error) return false;
+    auto folderPart = realFolder.begin();
+    for (const auto& rootPart : realRoot) {
+        if (rootPart.empty()) continue;  // the trailing separator of the root
+        if (folderPart == realFolder.end() || *folderPart != rootPart) return false;
+        ++folderPart;
+    }
+    return true;
+}
+
 // Storage paths come from the game's configuration: they may name any file
 // inside the writable folder (relative to it, or absolute), and nothing outside
 // it.
 std::string resolveStoragePath(const std::string& storagePath) {
     if (storagePath.find('\0') != std::string::npos || storagePath.compare(0, 7, "file://") == 0) return {};
-    if (hasParentComponent(storagePath) || storagePath.back() == '/') return {};
+    if (hasParentComponent(storagePath) || namesAFolder(storagePath)) return {};
     std::string root = FileUtils::getInstance()->getWritablePath();
-    if (!root.empty() && root.back() != '/') root += '/';
-    if (storagePath[0] != '/') return root + storagePath;
-    if (root.empty() || storagePath.size() <= root.size() || storagePath.compare(0, root.size(), root) != 0)
+    if (root.empty()) return {};
+    if (root.back() != '/') root += '/';
+    std::string fullPath = storagePath;
+    if (storagePath[0] != '/') {
+        fullPath = root + storagePath;
+    } else if (storagePath.size() <= root.size() || storagePath.compare(0, root.size(), root) != 0) {
         return {};
-    return storagePath;
+    }
+    return staysInside(fullPath, root) ? fullPath : std::string();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "network/DownloaderCurl.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -47,6 +50,7 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     FILE* file = nullptr;
     bool opened = false;  // the partial file was (re)opened by this attempt
+    bool restart = false;  // the server did not continue where the partial file ends: ask again, afresh
     int64_t offset = 0;   // bytes of a partial file this attempt asks the server to continue
     int64_t totalWritten = 0;
     bool fileFailed = false;
@@ -73,10 +77,41 @@ std::string failedStatusText(const std::string& url, long status) {
     return text;
 }
 
+// The size of a partial file; anything but a plain file (a link planted at its name, say) counts as
+// none, to be replaced.
 int64_t fileSize(const std::string& path) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     return static_cast<int64_t>(info.st_size);
+}
+
+// Opens the partial file without following a link at its name, so that a link planted there cannot turn
+// the download into a write to the file it points to. A fresh file replaces whatever had the name.
+FILE* openPartialFile(const std::string& path, bool append) {
+    int fd = -1;
+    if (append) {
+        fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    } else {
+        unlink(path.c_str());
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, append ? "ab" : "wb");
+    if (!file) close(fd);
+    return file;
+}
+
+// The first byte a 206 answer carries, from its Content-Range ("bytes 100-999/1000"), or -1.
+int64_t rangeStart(CURL* curl) {
+    curl_header* field = nullptr;
+    if (curl_easy_header(curl, "Content-Range", 0, CURLH_HEADER, -1, &field) != CURLHE_OK) return -1;
+    const char* text = field->value;
+    if (std::strncmp(text, "bytes ", 6) != 0) return -1;
+    char* end = nullptr;
+    errno = 0;
+    const long long start = std::strtoll(text + 6, &end, 10);
+    if (errno != 0 || end == text + 6 || *end != '-' || start < 0) return -1;
+    return start;
 }
 
 }  // namespace
@@ -249,6 +284,7 @@ void DownloaderCurl::Impl::begin(const std::shared_ptr<Transfer>& transfer) {
         post(transfer, {DownloadTask::ERROR_IMPL_INTERNAL, CURLE_FAILED_INIT, "The network library failed."});
         return;
     }
+    transfer->errorBuffer[0] = '\0';
     const long timeout =
         _hints.timeoutInSeconds ? static_cast<long>(_hints.timeoutInSeconds) : kDefaultTimeoutSeconds;
     transfer->curl = curl;
@@ -301,10 +337,19 @@ bool DownloaderCurl::Impl::write(Transfer& transfer, const char* data, size_t si
 }
 
 // A server that honours the range continues the partial file; any other reply
-// starts it afresh.
+// starts it afresh. A partial answer from another offset than the one asked for
+// (a server that restarts from byte 0, say) would corrupt the file: the partial
+// file is dropped and the download asked for again from the start.
 bool DownloaderCurl::Impl::openFile(Transfer& transfer, long status) {
     const bool resuming = status == kStatusPartialContent && transfer.offset > 0;
-    transfer.file = std::fopen(transfer.tempPath.c_str(), resuming ? "ab" : "wb");
+    if (resuming && rangeStart(transfer.curl) != transfer.offset) {
+        log("Downloader: \"%s\" did not continue at byte %lld; downloading it again from the start",
+            transfer.task->requestURL.c_str(), static_cast<long long>(transfer.offset));
+        std::remove(transfer.tempPath.c_str());
+        transfer.restart = true;
+        return false;
+    }
+    transfer.file = openPartialFile(transfer.tempPath, resuming);
     if (!transfer.file) {
         transfer.fileFailed = true;
         transfer.fileErrno = errno;
@@ -353,6 +398,11 @@ void DownloaderCurl::Impl::collectFinished() {
         curl_easy_cleanup(found->first);
         transfer->curl = nullptr;
         _running.erase(found);
+        if (transfer->restart) {
+            // Once only: with the partial file gone, the next request asks for no range.
+            transfer->restart = false;
+            begin(transfer);
+        }
     }
 }
 
@@ -364,6 +414,7 @@ void DownloaderCurl::Impl::finish(const std::shared_ptr<Transfer>& transfer, CUR
         transfer->fileErrno = errno;
     }
     transfer->file = nullptr;
+    if (transfer->restart) return;
     if (transfer->fileFailed) {
         post(transfer, errnoResult(DownloadTask::ERROR_FILE_OP_FAILED, transfer->fileErrno));
     } else if (code != CURLE_OK) {
@@ -386,7 +437,7 @@ Result DownloaderCurl::Impl::placeFile(Transfer& transfer) {
     // An empty body still makes a file, and one that replaces any older partial
     // file.
     if (!transfer.opened) {
-        FILE* empty = std::fopen(transfer.tempPath.c_str(), "wb");
+        FILE* empty = openPartialFile(transfer.tempPath, false);
         if (!empty) return errnoResult(DownloadTask::ERROR_FILE_OP_FAILED, errno);
         std::fclose(empty);
     }

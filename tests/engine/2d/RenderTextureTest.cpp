@@ -84,6 +84,21 @@ TEST_F(RenderTextureTest, CreateMakesAFlippedSpriteOverATextureOfThatSize) {
     EXPECT_FALSE(rt->isAutoDraw());
 }
 
+TEST_F(RenderTextureTest, SizesArePointsAndTheTextureIsInPixels) {
+    director()->setContentScaleFactor(2);
+    RenderTexture* rt = RenderTexture::create(100, 50);
+    ASSERT_NE(rt, nullptr);
+    Texture2D* texture = rt->getSprite()->getTexture();
+    EXPECT_EQ(texture->getPixelsWide(), 200);
+    EXPECT_EQ(texture->getPixelsHigh(), 100);
+    EXPECT_EQ(rt->getSprite()->getContentSize(), Size(100, 50));
+    Image* image = rt->newImage();
+    EXPECT_EQ(image->getWidth(), 200);
+    EXPECT_EQ(image->getHeight(), 100);
+    image->release();
+    director()->setContentScaleFactor(1);
+}
+
 TEST_F(RenderTextureTest, SizesGLCannotHoldAreRefusedBeforeAnyAllocation) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

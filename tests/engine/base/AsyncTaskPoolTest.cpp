@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/Console.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
 
 using namespace cocos2d;
@@ -37,6 +39,16 @@ int countThreads() {
     closedir(dir);
     return count;
 }
+
+// Keeps the lines it is handed, as the console does with forwarding on.
+class ListeningConsole : public cocos2d::Console {
+public:
+    ListeningConsole() { _sendDebugStrings = true; }
+    std::vector<std::string> heard() {
+        std::lock_guard<std::mutex> lock(_DebugStringsMutex);
+        return _DebugStrings;
+    }
+};
 
 class AsyncTaskPoolTest : public ::testing::Test {
 protected:
@@ -135,6 +147,34 @@ TEST_F(AsyncTaskPoolTest, DestroyWaitsForTheRunningTaskAndDropsTheWaitingOnes) {
     scheduler->update(0.0f);
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(completions, (std::vector<std::string>{"running"}));
+}
+
+// Without a director, queuing a task makes one on the queuing thread (it takes over the log's
+// console there), so the worker never builds the director itself; the completion reaches it.
+TEST_F(AsyncTaskPoolTest, QueuingWithoutADirectorMakesItOnTheQueuingThread) {
+    Director::getInstance()->end();
+    Director::getInstance()->mainLoop();
+    auto* console = new ListeningConsole();
+    setLogConsole(console);
+    std::promise<void> release;
+    std::shared_future<void> releaseFuture = release.get_future().share();
+    bool completed = false;
+
+    ::testing::internal::CaptureStdout();
+    AsyncTaskPool::getInstance()->enqueue(
+        TaskType::TASK_IO, [&](void*) { completed = true; }, nullptr,
+        [releaseFuture] { releaseFuture.wait(); });
+    log("queued");
+    release.set_value();
+    AsyncTaskPool::destroyInstance();
+    ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(console->heard().empty()) << "the director was not there when the task was queued";
+    setLogConsole(nullptr);
+    console->release();
+    scheduler = Director::getInstance()->getScheduler();
+    scheduler->update(0.0f);
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace

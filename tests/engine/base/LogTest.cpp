@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Console.h"
+#include "base/Director.h"
 #include "base/Log.h"
 
 namespace {
@@ -43,6 +46,48 @@ TEST(LogTest, HandsEachLineToTheConsole) {
 
     EXPECT_EQ(console->queued(), std::vector<std::string>{"hello 1\n"});
     console->release();
+}
+
+// A worker logs while the main thread keeps swapping in a new console and deleting the old one, as a
+// director's start and teardown do. A line on its way into a console must keep it alive: under the
+// address sanitizer a console freed under a worker is a heap-use-after-free.
+TEST(LogTest, WorkerLogsWhileConsolesComeAndGo) {
+    constexpr int kLines = 2000;
+    std::atomic<bool> done{false};
+    ::testing::internal::CaptureStdout();
+    std::thread worker([&] {
+        for (int i = 0; i < kLines; ++i) cocos2d::log("worker line %d", i);
+        done = true;
+    });
+    int consoles = 0;
+    while (!done) {
+        auto* console = new ForwardingConsole(true);
+        cocos2d::setLogConsole(console);
+        std::this_thread::yield();
+        cocos2d::setLogConsole(nullptr);
+        console->release();
+        ++consoles;
+    }
+    worker.join();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(consoles, 0);
+}
+
+// The same through the director, which makes its console at start and deletes it at teardown.
+TEST(LogTest, WorkerLogsWhileTheDirectorIsTornDown) {
+    std::atomic<bool> stop{false};
+    ::testing::internal::CaptureStdout();
+    std::thread worker([&] {
+        while (!stop) cocos2d::log("worker line");
+    });
+    for (int round = 0; round < 20; ++round) {
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        director->end();
+        director->mainLoop();
+    }
+    stop = true;
+    worker.join();
+    ::testing::internal::GetCapturedStdout();
 }
 
 TEST(ConsoleTest, DropsLinesWhileForwardingIsOff) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 #include <mutex>
 
 #include "NetworkTestSupport.h"
@@ -295,6 +296,9 @@ const RefusedPath kRefused[] = {
      "Storage path must name a file inside the writable folder."},
     {"Folder", "http://127.0.0.1:1/a", "downloads/",
      "Storage path must name a file inside the writable folder."},
+    {"Dot", "http://127.0.0.1:1/a", ".", "Storage path must name a file inside the writable folder."},
+    {"DotInFolder", "http://127.0.0.1:1/a", "downloads/.",
+     "Storage path must name a file inside the writable folder."},
 };
 
 class DownloaderRefusal : public DownloaderTest, public ::testing::WithParamInterface<RefusedPath> {};
@@ -345,6 +349,137 @@ TEST_F(DownloaderTest, TaskWithoutStoragePathDeliversTheBytesInMemory) {
     std::unique_ptr<IDownloadTask> coTask(transport.createCoTask(task, ""));
     ASSERT_TRUE(cctest::pumpUntil([&] { return finished == 1; }));
     EXPECT_TRUE(std::string(received.begin(), received.end()) == big);
+}
+
+}  // namespace
+
+namespace {
+
+size_t fileCount(const std::string& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                             std::filesystem::directory_iterator()));
+}
+
+// A folder link inside the writable folder must not carry a download outside it.
+TEST_F(DownloaderTest, StoragePathThroughALinkLeadingOutsideIsRefused) {
+    cctest::TempFolder outside;
+    std::filesystem::create_directory_symlink(outside.path(), root + "out");
+    std::filesystem::create_directories(root + "real");
+    std::filesystem::create_directory_symlink(root + "real", root + "in");
+    Downloader downloader;
+    watch(downloader);
+    EXPECT_EQ(downloader.createDownloadFileTask(server.url("/big"), "out/file.bin"), nullptr);
+    EXPECT_EQ(downloader.createDownloadFileTask(server.url("/big"), root + "out/deeper/file.bin"), nullptr);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const Outcome& error : errors) {
+        EXPECT_EQ(error.code, DownloadTask::ERROR_INVALID_PARAMS);
+        EXPECT_EQ(error.text, "Storage path must name a file inside the writable folder.");
+    }
+    // A link that stays inside is an ordinary folder.
+    stallPlainRequests = false;
+    ASSERT_NE(downloader.createDownloadFileTask(server.url("/big"), "in/file.bin"), nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
+    EXPECT_TRUE(readFile(root + "real/file.bin") == big);
+    EXPECT_EQ(fileCount(outside.path()), 0u);
+}
+
+// A link planted where the partial file goes must not make the download write through it, whether
+// it points at an existing file or at a name not yet taken.
+TEST_F(DownloaderTest, LinkPlantedAtThePartialFileIsReplacedNotFollowed) {
+    stallPlainRequests = false;
+    cctest::TempFolder outside;
+    const std::string secret = outside.write("secret.txt", "keep me");
+    std::filesystem::create_symlink(secret, root + "victim.bin.tmp");
+    std::filesystem::create_symlink(outside.path() + "planted.txt", root + "other.bin.tmp");
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(server.url("/big"), "victim.bin");
+    downloader.createDownloadFileTask(server.url("/big"), "other.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() + errors.size() == 2; }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(readFile(secret), "keep me");
+    EXPECT_FALSE(exists(outside.path() + "planted.txt"));
+    EXPECT_TRUE(readFile(root + "victim.bin") == big);
+    EXPECT_TRUE(readFile(root + "other.bin") == big);
+    std::lock_guard<std::mutex> lock(bigMutex);
+    for (const std::string& range : bigRanges) EXPECT_EQ(range, "");
+}
+
+// How a server answers a request to continue a partial file from byte 100.
+struct ResumeAnswer {
+    const char* name;
+    const char* contentRange;  // null: no such field
+    size_t from;               // first byte of the content sent
+};
+
+const ResumeAnswer kResumeAnswers[] = {
+    {"RestartsFromZero", "bytes 0-999/1000", 0},
+    {"WithoutContentRange", nullptr, 0},
+    {"OtherOffset", "bytes 50-999/1000", 50},
+    {"Unparsable", "bytes */1000", 100},
+};
+
+class DownloaderResume : public DownloaderTest, public ::testing::WithParamInterface<ResumeAnswer> {
+protected:
+    // Answers any request with a range as the row says, with status 206; a plain request gets the whole
+    // content.
+    void answer(const std::string& head, int connection) {
+        const ResumeAnswer& row = GetParam();
+        const bool ranged = head.find("\r\nRange:") != std::string::npos;
+        {
+            std::lock_guard<std::mutex> lock(bigMutex);
+            bigRanges.push_back(ranged ? "ranged" : "");
+        }
+        const std::string body = ranged ? content.substr(row.from) : content;
+        std::string reply = ranged ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
+        if (ranged && row.contentRange) reply += std::string("Content-Range: ") + row.contentRange + "\r\n";
+        reply += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        cctest::RawServer::sendAll(connection, reply);
+    }
+
+    const std::string content = patternBytes(1000);
+};
+
+TEST_P(DownloaderResume, AnswerThatDoesNotContinueThePartialFileStartsItOver) {
+    cctest::RawServer lying([this](const std::string& head, int connection, const std::atomic<bool>&) {
+        answer(head, connection);
+    });
+    std::ofstream(root + "resumed.bin.tmp", std::ios::binary) << content.substr(0, 100);
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(lying.url("/file"), "resumed.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() + errors.size() == 1; }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(readFile(root + "resumed.bin").size(), content.size());
+    EXPECT_TRUE(readFile(root + "resumed.bin") == content);
+    EXPECT_FALSE(exists(root + "resumed.bin.tmp"));
+    std::lock_guard<std::mutex> lock(bigMutex);
+    EXPECT_EQ(bigRanges, (std::vector<std::string>{"ranged", ""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DownloaderResume, ::testing::ValuesIn(kResumeAnswers),
+                         [](const ::testing::TestParamInfo<ResumeAnswer>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DownloaderTest, MatchingContentRangeContinuesThePartialFile) {
+    const std::string content = patternBytes(1000);
+    cctest::RawServer honest([&](const std::string& head, int connection, const std::atomic<bool>&) {
+        const bool ranged = head.find("\r\nRange: bytes=100-\r\n") != std::string::npos;
+        const std::string body = ranged ? content.substr(100) : content;
+        cctest::RawServer::sendAll(
+            connection, std::string(ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-999/1000\r\n"
+                                           : "HTTP/1.1 200 OK\r\n") +
+                            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    });
+    // The partial file holds a marker where the server's bytes would be, so keeping it shows.
+    std::ofstream(root + "kept.bin.tmp", std::ios::binary) << std::string(100, '#');
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(honest.url("/file"), "kept.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() + errors.size() == 1; }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(readFile(root + "kept.bin") == std::string(100, '#') + content.substr(100));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -160,45 +158,19 @@ TEST_F(HttpClientTest, SilentServerIsGivenUpAfterTheTimeoutAndTheQueueMovesOn) {
     EXPECT_EQ(replies[1].body, "fast");
 }
 
-// Answers one request on a loopback port with a header promising a large body, then sends that body one
-// byte at a time with pauses, until the client hangs up.
-class TrickleServer {
-public:
-    TrickleServer() : _socket(true) {
-        _thread = std::thread([this] { serveOne(); });
+// Promises a large body, then sends it one byte at a time with pauses, until the client hangs up.
+void trickle(const std::string&, int connection, const std::atomic<bool>& stopping) {
+    bool open = cctest::RawServer::sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+    while (open && !stopping) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        open = cctest::RawServer::sendAll(connection, "x");
     }
-    ~TrickleServer() {
-        _stop = true;
-        _thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(_socket.port) + "/trickle"; }
-
-private:
-    void serveOne() {
-        pollfd listening{_socket.fd(), POLLIN, 0};
-        while (!_stop && poll(&listening, 1, 20) == 0) {
-        }
-        if (_stop) return;
-        const int connection = accept(_socket.fd(), nullptr, nullptr);
-        if (connection < 0) return;
-        const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n";
-        bool open = send(connection, header.data(), header.size(), MSG_NOSIGNAL) > 0;
-        while (open && !_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            open = send(connection, "x", 1, MSG_NOSIGNAL) == 1;
-        }
-        close(connection);
-    }
-
-    cctest::SilentSocket _socket;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
-};
+}
 
 TEST_F(HttpClientTest, TricklingServerIsCutOffAtTheRequestTimeLimitAndTheQueueMovesOn) {
     HttpClient::getInstance()->setTimeoutForRequest(1);
-    TrickleServer trickle;
-    send(trickle.url(), &replies, "trickle");
+    cctest::RawServer trickling(trickle);
+    send(trickling.url("/trickle"), &replies, "trickle");
     send(server.url("/fast"), &replies, "fast");
     ASSERT_TRUE(waitFor(replies, 2));
     EXPECT_EQ(replies[0].tag, "trickle");

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 // The resolver headers httplib brings in define DELETE, which is also a request type's name.
 #undef DELETE
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -83,6 +85,72 @@ public:
 
 private:
     int _fd = -1;
+};
+
+// A loopback server that reads each request's head and lets the test write the raw reply, one
+// connection at a time: for servers that misbehave in ways a server library would not allow.
+class RawServer {
+public:
+    // Gets the request head (up to the blank line) and the connection, which is closed afterwards.
+    // `stopping` turns true when the server is being destroyed.
+    using Handler =
+        std::function<void(const std::string& head, int connection, const std::atomic<bool>& stopping)>;
+
+    explicit RawServer(Handler handler) : _socket(true), _handler(std::move(handler)) {
+        _thread = std::thread([this] { run(); });
+    }
+    ~RawServer() {
+        _stop = true;
+        _thread.join();
+    }
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(_socket.port) + path;
+    }
+
+    // Writes all the bytes, or fewer when the peer has gone.
+    static bool sendAll(int connection, const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    // Waits for the socket to be readable while checking for the end.
+    bool readable(int fd) {
+        pollfd entry{fd, POLLIN, 0};
+        while (!_stop) {
+            if (poll(&entry, 1, 20) > 0) return true;
+        }
+        return false;
+    }
+
+    void run() {
+        while (readable(_socket.fd())) {
+            const int connection = accept(_socket.fd(), nullptr, nullptr);
+            if (connection < 0) continue;
+            std::string head;
+            char chunk[1024];
+            while (head.find("\r\n\r\n") == std::string::npos && readable(connection)) {
+                const ssize_t got = recv(connection, chunk, sizeof(chunk), 0);
+                if (got <= 0) break;
+                head.append(chunk, static_cast<size_t>(got));
+            }
+            if (head.find("\r\n\r\n") != std::string::npos) _handler(head, connection, _stop);
+            ::close(connection);
+        }
+    }
+
+    SilentSocket _socket;
+    Handler _handler;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
 };
 
 // Runs main-thread frames with a scripted 1/60 s step until the condition holds; other threads get a

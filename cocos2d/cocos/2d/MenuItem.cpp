@@ -1,0 +1,39 @@
+#include "2d/MenuItem.h"
+
+#include <cstdio>
+#include <new>
+
+NS_CC_BEGIN
+
+MenuItem* MenuItem::create() { return create(Callback()); }
+
+MenuItem* MenuItem::create(const Callback& callback) {
+    auto* item = new (std::nothrow) MenuItem();
+    if (!item) return nullptr;
+    item->initItem(callback);
+    item->autorelease();
+    return item;
+}
+
+void MenuItem::initItem(const Callback& callback) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _callback = callback;
+    _enabled = true;
+    _selected = false;
+}
+
+std::string MenuItem::getDescription() const {
+    char buffer[48];
+    snprintf(buffer, sizeof(buffer), "<MenuItem | tag = %d>", _tag);
+    return buffer;
+}
+
+void MenuItem::activate() {
+    if (_enabled && _callback) _callback(this);
+}
+
+void MenuItem::selected() { _selected = true; }
+
+void MenuItem::unselected() { _selected = false; }
+
+NS_CC_END

@@ -1,0 +1,309 @@
+#include "2d/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/MenuItem.h"
+#include "2d/MenuItemImage.h"
+#include "2d/MenuItemSprite.h"
+#include "2d/Scene.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/PoolManager.h"
+#include "platform/linux/GLViewImpl.h"
+#include "support/EngineGLTest.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Menus in a running scene, touched through the GL view as a finger would (view coordinates, origin
+// at the top left of the 480 x 320 frame). A listener below every scene-graph listener hears the
+// touches the menu does not claim.
+class MenuTest : public cctest::EngineGLTest {
+protected:
+    void SetUp() override {
+        cctest::EngineGLTest::SetUp();
+        _scene = Scene::create();
+        director()->runWithScene(_scene);
+        stepFrame();
+        auto* below = EventListenerTouchOneByOne::create();
+        below->onTouchBegan = [this](Touch*, Event*) {
+            ++_unclaimed;
+            return false;
+        };
+        director()->getEventDispatcher()->addEventListenerWithFixedPriority(below, 1);
+    }
+    void TearDown() override {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        cctest::EngineGLTest::TearDown();
+    }
+
+    // The menu's origin is the window's centre; tests place items in window coordinates.
+    static Vec2 inWindow(float x, float y) { return Vec2(x - 240, y - 160); }
+
+    // An item of 60 x 40 points centred at (x, y) of the window that logs its activation.
+    MenuItem* item(const std::string& name, float x, float y) {
+        MenuItem* item = MenuItem::create([this, name](Ref*) { _fired.push_back(name); });
+        item->setContentSize(Size(60, 40));
+        item->setPosition(inWindow(x, y));
+        return item;
+    }
+
+    static Vector<MenuItem*> listOf(std::initializer_list<MenuItem*> items) {
+        Vector<MenuItem*> list;
+        for (MenuItem* item : items) list.pushBack(item);
+        return list;
+    }
+
+    Menu* menuOf(std::initializer_list<MenuItem*> items) {
+        Menu* menu = Menu::createWithArray(listOf(items));
+        _scene->addChild(menu);
+        return menu;
+    }
+
+    void down(float x, float y) { send(&GLView::handleTouchesBegin, x, y); }
+    void move(float x, float y) {
+        intptr_t id = 0;
+        float vx = x, vy = 320 - y;
+        glView()->handleTouchesMove(1, &id, &vx, &vy);
+    }
+    void up(float x, float y) { send(&GLView::handleTouchesEnd, x, y); }
+    void cancel(float x, float y) { send(&GLView::handleTouchesCancel, x, y); }
+    void tap(float x, float y) {
+        down(x, y);
+        up(x, y);
+    }
+
+    Scene* _scene = nullptr;
+    std::vector<std::string> _fired;
+    int _unclaimed = 0;
+
+private:
+    void send(void (GLView::*handler)(int, intptr_t[], float[], float[]), float x, float y) {
+        intptr_t id = 0;
+        float vx = x, vy = 320 - y;
+        (glView()->*handler)(1, &id, &vx, &vy);
+    }
+};
+
+TEST_F(MenuTest, AMenuFillsTheWindowAndDescribesItself) {
+    Menu* menu = menuOf({item("a", 100, 100)});
+    EXPECT_EQ(menu->getContentSize(), Size(480, 320));
+    EXPECT_EQ(menu->getPosition(), Vec2(240, 160));
+    EXPECT_TRUE(menu->isIgnoreAnchorPointForPosition());
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(menu->isCascadeOpacityEnabled());
+    EXPECT_EQ(menu->getDescription(), "<Menu | Tag = -1>");
+    EXPECT_EQ(menu->getChildren().at(0)->getDescription(), "<MenuItem | tag = -1>");
+    EXPECT_FALSE(menu->isTouchEnabled());
+}
+
+TEST_F(MenuTest, PressOnADragToBReleaseFiresOnlyB) {
+    MenuItem* a = item("a", 100, 100);
+    MenuItem* b = item("b", 300, 100);
+    menuOf({a, b});
+    down(100, 100);
+    EXPECT_TRUE(a->isSelected());
+    move(200, 100);  // between the two: nothing selected
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_FALSE(b->isSelected());
+    move(300, 110);
+    EXPECT_TRUE(b->isSelected());
+    up(300, 110);
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(_fired, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(_unclaimed, 0);
+}
+
+TEST_F(MenuTest, DraggingOffEveryItemOrCancellingActivatesNothing) {
+    MenuItem* a = item("a", 100, 100);
+    Menu* menu = menuOf({a});
+    down(100, 100);
+    move(400, 300);
+    up(400, 300);
+    down(100, 100);
+    cancel(100, 100);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+    EXPECT_TRUE(_fired.empty());
+}
+
+TEST_F(MenuTest, ADisabledItemNeverFiresAndTheTouchGoesBelow) {
+    MenuItem* a = item("a", 100, 100);
+    MenuItem* b = item("b", 300, 100);
+    a->setEnabled(false);
+    menuOf({a, b});
+    tap(100, 100);
+    down(300, 100);
+    move(100, 100);  // onto the disabled item: not selected
+    EXPECT_FALSE(a->isSelected());
+    up(100, 100);
+    EXPECT_TRUE(_fired.empty());
+    EXPECT_EQ(_unclaimed, 1);
+    a->activate();  // not even when asked directly
+    EXPECT_TRUE(_fired.empty());
+}
+
+TEST_F(MenuTest, TouchesOutsideItemsOrOnSizelessItemsAreNotClaimed) {
+    MenuItem* sizeless = MenuItem::create([this](Ref*) { _fired.push_back("sizeless"); });
+    sizeless->setPosition(inWindow(200, 200));
+    menuOf({item("a", 100, 100), sizeless});
+    EXPECT_EQ(sizeless->getContentSize(), Size(0, 0));
+    tap(10, 10);
+    tap(200, 200);
+    EXPECT_EQ(_unclaimed, 2);
+    EXPECT_TRUE(_fired.empty());
+}
+
+TEST_F(MenuTest, OfTwoOverlappingItemsTheLaterOneIsHit) {
+    menuOf({item("under", 100, 100), item("over", 110, 100)});
+    tap(105, 100);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"over"}));
+}
+
+TEST_F(MenuTest, AnInvisibleParentOrADisabledMenuClaimsNothing) {
+    Node* holder = Node::create();
+    _scene->addChild(holder);
+    Menu* menu = Menu::createWithArray(listOf({item("a", 100, 100)}));
+    holder->addChild(menu);
+    holder->setVisible(false);
+    tap(100, 100);
+    holder->setVisible(true);
+    menu->setEnabled(false);
+    tap(100, 100);
+    EXPECT_EQ(_unclaimed, 2);
+    menu->setEnabled(true);
+    tap(100, 100);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(MenuTest, RemovingTheSelectedItemOrLeavingTheSceneForgetsIt) {
+    MenuItem* a = item("a", 100, 100);
+    Menu* menu = menuOf({a, item("b", 300, 100)});
+    down(100, 100);
+    menu->removeChild(a);
+    up(100, 100);
+    EXPECT_TRUE(_fired.empty());
+
+    down(300, 100);
+    MenuItem* b = menu->getSelectedItem();
+    ASSERT_NE(b, nullptr);
+    b->retain();
+    menu->removeFromParent();
+    EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+    EXPECT_EQ(menu->getSelectedItem(), nullptr);
+    up(300, 100);  // the view tracks the finger until it is lifted
+    EXPECT_TRUE(_fired.empty());
+    b->release();
+}
+
+TEST_F(MenuTest, TheCallbackMayRemoveTheMenu) {
+    Menu* menu = nullptr;
+    MenuItem* a = MenuItem::create([&](Ref* sender) {
+        _fired.push_back(sender == a ? "a" : "?");
+        menu->removeFromParent();
+    });
+    a->setContentSize(Size(60, 40));
+    a->setPosition(inWindow(100, 100));
+    menu = menuOf({a});
+    tap(100, 100);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(_scene->getChildrenCount(), 1);  // the default camera only
+}
+
+// --- Sprite items ---
+
+Node* image(const Size& size) {
+    Node* node = Node::create();
+    node->setContentSize(size);
+    return node;
+}
+
+TEST_F(MenuTest, SpriteItemShowsTheImageOfItsState) {
+    Node* normal = image(Size(50, 30));
+    Node* selected = image(Size(50, 30));
+    Node* disabled = image(Size(50, 30));
+    MenuItemSprite* item = MenuItemSprite::create(normal, selected, disabled);
+    EXPECT_EQ(item->getContentSize(), Size(50, 30));
+    EXPECT_EQ(item->getChildrenCount(), 3);
+    EXPECT_EQ(normal->getAnchorPoint(), Vec2(0, 0));
+    auto shown = [&] {
+        return std::vector<bool>{normal->isVisible(), selected->isVisible(), disabled->isVisible()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    item->selected();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    item->unselected();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    item->setEnabled(false);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+    item->setEnabled(true);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+
+    MenuItemSprite* plain = MenuItemSprite::create(image(Size(10, 10)), nullptr);
+    plain->selected();
+    EXPECT_TRUE(plain->getNormalImage()->isVisible());
+    plain->setEnabled(false);  // no disabled image: the normal one stays
+    EXPECT_TRUE(plain->getNormalImage()->isVisible());
+}
+
+TEST_F(MenuTest, SettingAnImageAgainReplacesItInsteadOfAddingItTwice) {
+    Node* normal = image(Size(50, 30));
+    Node* selected = image(Size(50, 30));
+    Node* disabled = image(Size(50, 30));
+    MenuItemSprite* item = MenuItemSprite::create(normal, selected, disabled);
+    item->setSelectedImage(selected);
+    item->setDisabledImage(disabled);
+    EXPECT_EQ(item->getChildrenCount(), 3);
+    EXPECT_EQ(selected->getParent(), item);
+    EXPECT_EQ(disabled->getParent(), item);
+
+    Node* other = image(Size(50, 30));
+    item->setSelectedImage(other);
+    EXPECT_EQ(item->getChildrenCount(), 3);
+    EXPECT_EQ(selected->getParent(), nullptr);
+    EXPECT_EQ(item->getSelectedImage(), other);
+    // The normal image cannot take another role.
+    item->setDisabledImage(normal);
+    EXPECT_EQ(item->getDisabledImage(), disabled);
+}
+
+TEST_F(MenuTest, ANullNormalImageIsRefusedAndANewOneGivesTheSize) {
+    Node* normal = image(Size(50, 30));
+    MenuItemSprite* item = MenuItemSprite::create(normal, nullptr);
+    item->setNormalImage(nullptr);
+    EXPECT_EQ(item->getNormalImage(), normal);
+    EXPECT_EQ(item->getContentSize(), Size(50, 30));
+    Node* bigger = image(Size(80, 60));
+    item->setNormalImage(bigger);
+    EXPECT_EQ(item->getContentSize(), Size(80, 60));
+    EXPECT_EQ(normal->getParent(), nullptr);
+    EXPECT_EQ(item->getChildrenCount(), 1);
+
+    MenuItemImage* empty = MenuItemImage::create();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getNormalImage(), nullptr);
+    EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+    empty->setNormalSpriteFrame(nullptr);
+    EXPECT_EQ(empty->getNormalImage(), nullptr);
+}
+
+TEST_F(MenuTest, ASpriteItemInAMenuIsHitOverItsNormalImage) {
+    MenuItemSprite* sprite = MenuItemSprite::create(image(Size(40, 40)), image(Size(40, 40)), nullptr,
+                                                    [this](Ref*) { _fired.push_back("sprite"); });
+    sprite->setPosition(inWindow(240, 160));
+    menuOf({sprite});
+    down(255, 175);
+    EXPECT_TRUE(sprite->getSelectedImage()->isVisible());
+    up(255, 175);
+    tap(262, 160);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"sprite"}));
+}
+
+}  // namespace
