@@ -11,6 +11,7 @@
 #include "Fonts.h"
 #include "LanguageChangeEvent.h"
 #include "StoreFixture.h"
+#include "audio/SimpleAudioEngine.h"
 #include "platform/FileUtils.h"
 
 using gametest::ScopedEnv;
@@ -411,4 +412,22 @@ TEST_F(GameSettingsTest, ThePlatformAnswersAreThoseOfThePhoneOrTablet) {
 TEST_F(GameSettingsTest, EscapePercentEncodes) {
     EXPECT_EQ(GameSettings::Escape("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
     EXPECT_EQ(GameSettings::Escape(""), "");
+}
+
+TEST_F(GameSettingsTest, SoundSwitchesBothVolumesAndIsStoredAsSoundOff) {
+    GameSettings::Init();
+    auto* audio = CocosDenshion::SimpleAudioEngine::getInstance();
+    GameSettings::SetSoundEnabled(false);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.0f);
+    std::string stored;
+    int encrypt = -1;
+    ASSERT_TRUE(row(SQLITE_KEY_SOUND_OFF, stored, encrypt));
+    EXPECT_EQ(stored, std::string(1, '\1'));
+    restart();
+    EXPECT_FALSE(GameSettings::GetSoundEnabled());
+    GameSettings::SetSoundEnabled(true);
+    EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
+    EXPECT_TRUE(GameSettings::GetSoundEnabled());
 }

@@ -354,18 +354,22 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format /*form
                                SaveCallback callback) {
     const std::string extension = lowerExtension(fileName);
     if ((extension != ".png" && extension != ".jpg") || !_texture) return false;
-    _saveFileCallback = std::move(callback);
+    _saveToFileCommands.remove_if([](const PendingSave& save) { return save.done; });
+    PendingSave& save = _saveToFileCommands.emplace_back();
     const std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
-    _saveToFileCommand.init(_globalZOrder);
-    _saveToFileCommand.func = [this, fullPath, isRGBA]() { onSaveToFile(fullPath, isRGBA); };
-    _director->getRenderer()->addCommand(&_saveToFileCommand);
+    save.command.init(_globalZOrder);
+    save.command.func = [this, &save, fullPath, isRGBA, callback = std::move(callback)]() {
+        onSaveToFile(fullPath, isRGBA, callback);
+        save.done = true;
+    };
+    _director->getRenderer()->addCommand(&save.command);
     return true;
 }
 
-void RenderTexture::onSaveToFile(const std::string& fullPath, bool isRGBA) {
+void RenderTexture::onSaveToFile(const std::string& fullPath, bool isRGBA, const SaveCallback& callback) {
     Image* image = newImage(true);
     const bool written = image && image->saveToFile(fullPath, !isRGBA);
-    if (_saveFileCallback) _saveFileCallback(this, fullPath, written);
+    if (callback) callback(this, fullPath, written);
     CC_SAFE_RELEASE(image);
 }
 

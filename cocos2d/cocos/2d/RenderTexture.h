@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <functional>
+#include <list>
 #include <string>
 
 #include "2d/Node.h"
@@ -77,7 +78,7 @@ protected:
     void onEnd();
     void onClear();
     void onClearDepth();
-    void onSaveToFile(const std::string& fullPath, bool isRGBA);
+    void onSaveToFile(const std::string& fullPath, bool isRGBA, const SaveCallback& callback);
     void applyWindowProjection();
     void clearQcomCopy();
 
@@ -103,8 +104,13 @@ protected:
     CustomCommand _clearCommand;
     CustomCommand _beginCommand;
     CustomCommand _endCommand;
-    CustomCommand _saveToFileCommand;
-    SaveCallback _saveFileCallback;
+    // One command per queued save, so several saves in one frame each write their own file; a
+    // command is dropped once it has run.
+    struct PendingSave {
+        CustomCommand command;
+        bool done = false;
+    };
+    std::list<PendingSave> _saveToFileCommands;
     Mat4 _oldTransMatrix;
     Mat4 _oldProjMatrix;
     Mat4 _transformMatrix;

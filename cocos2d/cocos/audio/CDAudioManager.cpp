@@ -6,8 +6,8 @@
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
-#include "platform/linux/audio/CDAudioSession.h"
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDAudioSession.h"
+#include "platform/CDSoundEngine.h"
 
 namespace CocosDenshion {
 

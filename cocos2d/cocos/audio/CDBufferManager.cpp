@@ -1,6 +1,6 @@
 #include "audio/CDBufferManager.h"
 
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDSoundEngine.h"
 
 namespace CocosDenshion {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/CDAudioInterruptProtocol.h"
-#include "platform/linux/audio/CDAudioPlayer.h"
+#include "platform/CDAudioPlayer.h"
 
 namespace CocosDenshion {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/CDPropertyModifier.h"
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDSoundEngine.h"
 
 namespace CocosDenshion {
 

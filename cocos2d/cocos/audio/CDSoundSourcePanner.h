@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/CDPropertyModifier.h"
-#include "platform/linux/audio/CDSoundSource.h"
+#include "platform/CDSoundSource.h"
 
 namespace CocosDenshion {
 

@@ -5,8 +5,8 @@
 #include "audio/CDAudioManager.h"
 #include "audio/CDBufferManager.h"
 #include "base/Macros.h"
-#include "platform/linux/audio/CDSoundEngine.h"
-#include "platform/linux/audio/CDSoundSource.h"
+#include "platform/CDSoundEngine.h"
+#include "platform/CDSoundSource.h"
 
 namespace CocosDenshion {
 

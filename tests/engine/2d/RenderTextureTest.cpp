@@ -276,6 +276,25 @@ TEST_F(RenderTextureTest, ASaveIntoAFolderThatCannotBeWrittenReportsFailure) {
     EXPECT_FALSE(fileExists(report.path));
 }
 
+TEST_F(RenderTextureTest, TwoSavesInOneFrameWriteBothFiles) {
+    RenderTexture* rt = RenderTexture::create(4, 4);
+    SaveReport first;
+    SaveReport second;
+    ASSERT_TRUE(rt->saveToFile("first.png", true, recordInto(&first)));
+    ASSERT_TRUE(rt->saveToFile("second.jpg", false, recordInto(&second)));
+    renderQueued();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_TRUE(fileExists(_folder.path() + "first.png"));
+    EXPECT_TRUE(fileExists(_folder.path() + "second.jpg"));
+    // Later frames neither repeat nor lose saves.
+    SaveReport third;
+    ASSERT_TRUE(rt->saveToFile("third.png", true, recordInto(&third)));
+    renderQueued();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(third.calls, 1);
+}
+
 TEST_F(RenderTextureTest, TheSaveSeesWhatWasDrawnEarlierInTheSameFrame) {
     RenderTexture* rt = RenderTexture::create(4, 4);
     rt->clear(0, 1, 0, 1);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WavFixture.h"
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDSoundEngine.h"
 #include "support/TempFolder.h"
 
 namespace cctest {

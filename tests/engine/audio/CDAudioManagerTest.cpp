@@ -5,8 +5,8 @@
 #include "AudioTestSupport.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
-#include "platform/linux/audio/CDAudioSession.h"
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDAudioSession.h"
+#include "platform/CDSoundEngine.h"
 
 using namespace CocosDenshion;
 

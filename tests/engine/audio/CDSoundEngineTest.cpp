@@ -1,4 +1,4 @@
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDSoundEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
-#include "platform/linux/audio/CDSoundSource.h"
+#include "platform/CDSoundSource.h"
 
 using namespace CocosDenshion;
 

@@ -7,7 +7,7 @@
 #include "AudioTestSupport.h"
 #include "audio/CDAudioManager.h"
 #include "audio/SimpleAudioEngineImpl.h"
-#include "platform/linux/audio/CDSoundEngine.h"
+#include "platform/CDSoundEngine.h"
 
 using CocosDenshion::SimpleAudioEngine;
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// The audio back end of the platform this build runs on.
+#include "platform/linux/audio/CDSoundSource.h"
