@@ -74,7 +74,7 @@ protected:
         const std::string url = YondelServer::MakeSecureSignedLoginURL(
             YondelServer::Main, "mobile_controller/create_email_login",
             "email_address=%s&locale=%s&app_version=%d", GameSettings::Escape(email).c_str(), "en_us", 100);
-        httplib::Client client("127.0.0.1", server->BaseURL().size() ? Port() : 0);
+        httplib::Client client("127.0.0.1", Port());
         const auto reply = client.Get(url.substr(url.find("/mobile_controller")).c_str());
         EXPECT_TRUE(reply && reply->status == 200);
         rapidjson::Document document;
