@@ -44,6 +44,9 @@ bool StrokeRasterizer::init(int pixelWidth, int pixelHeight, int uploadWidth, in
     // Rows are as far apart as the upload takes them, so a band of rows goes to GL as it lies.
     m_renderingBuffer.attach(m_buffer, static_cast<unsigned>(pixelWidth), static_cast<unsigned>(pixelHeight),
                              uploadWidth * 4);
+    // Outlines are clipped to the canvas: what lies outside is neither rendered nor uploaded, and far
+    // away coordinates cannot overflow the rasteriser's fixed-point cells.
+    m_rasterizer.clip_box(0, 0, pixelWidth, pixelHeight);
     resetDirtyRect();
     return true;
 }
