@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev xvfb
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-comic-neue
   libsqlite3-dev libcurl4-openssl-dev ca-certificates zlib1g-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   rapidjson-dev libboost-dev libagg-dev libutfcpp-dev uthash-dev libminizip-dev libxxhash-dev
