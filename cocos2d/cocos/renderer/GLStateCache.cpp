@@ -48,6 +48,7 @@ void invalidateStateCache() {
     for (GLuint& texture : s_boundTextures) texture = kUnset;
     s_blendSrc = kUnset;
     s_blendDst = kUnset;
+    s_activeTexture = kUnset;
     s_boundVAO = 0;
 }
 
