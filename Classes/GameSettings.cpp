@@ -26,6 +26,10 @@ const char kSKU[] = "paid";
 const char kConfigEndpointBase[] = "https://config.drawguess.example/drawguess";
 const char kStaticEndpointBase[] = "https://static.drawguess.example";
 const char kDrawingsEndpointBase[] = "https://drawings.drawguess.example";
+const char kMainServerEndpointBase[] = "https://api.drawguess.example/";
+const char kMobileDataServerEndpointBase[] = "https://data.drawguess.example/";
+// Shipped builds have always signed with this value; the server side must hold the same one.
+const char kServerSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
 const char kDefaultLocale[] = "en_us";
 constexpr size_t kInstallIdLength = 32;
 
@@ -928,6 +932,15 @@ std::string GameSettings::GetStaticAkamaiEndpointBaseString() {
 }
 std::string GameSettings::GetDrawingAkamaiEndpointBaseString() {
     return kDrawingsEndpointBase;
+}
+std::string GameSettings::GetMainServerEndpointBaseString() {
+    return configured("CC_SERVER_MAIN_URL", kMainServerEndpointBase);
+}
+std::string GameSettings::GetMobileDataServerEndpointBaseString() {
+    return configured("CC_SERVER_MOBILE_DATA_URL", kMobileDataServerEndpointBase);
+}
+std::string GameSettings::GetServerSecret() {
+    return configured("CC_SERVER_SECRET", kServerSecret);
 }
 
 std::string GameSettings::Escape(const std::string& text) {

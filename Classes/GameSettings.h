@@ -224,6 +224,12 @@ public:
     static std::string GetConfigEndpointBaseString();
     static std::string GetStaticAkamaiEndpointBaseString();
     static std::string GetDrawingAkamaiEndpointBaseString();
+    // The game server's two service base URLs, each ending in "/", and the secret its requests are
+    // signed with. CC_SERVER_MAIN_URL, CC_SERVER_MOBILE_DATA_URL and CC_SERVER_SECRET replace them (a
+    // local play server is plain http). The secret is never logged.
+    static std::string GetMainServerEndpointBaseString();
+    static std::string GetMobileDataServerEndpointBaseString();
+    static std::string GetServerSecret();
     static std::string Escape(const std::string& text);
 
     // Scrambles or unscrambles in place; applying it twice restores the bytes. Not a cipher: anyone

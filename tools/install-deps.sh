@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev ca-certificates zlib1g-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   rapidjson-dev libboost-dev libagg-dev libutfcpp-dev uthash-dev libminizip-dev libxxhash-dev
-  libsndfile1-dev libcpp-httplib-dev
+  libsndfile1-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -7,6 +7,8 @@
 #include "2d/AnimationCache.h"
 #include "2d/Camera.h"
 #include "2d/DrawingPrimitives.h"
+#include "2d/FontFNT.h"
+#include "2d/FontFreeType.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/TransitionScene.h"
@@ -539,7 +541,8 @@ void Director::reset() {
     // The texture loader thread reads through the file utilities destroyed below: it stops first.
     if (_textureCache) _textureCache->waitForQuit();
 
-    // The font caches are destroyed here too once they exist.
+    FontFNT::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

@@ -25,6 +25,10 @@ public:
     void onWindowResized(int width, int height) override {
         calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
     }
+    void onWillResignActive() override { calls.push_back("resign-active"); }
+    void onDidEnterBackground() override { calls.push_back("enter-background"); }
+    void onWillEnterForeground() override { calls.push_back("enter-foreground"); }
+    void onDidBecomeActive() override { calls.push_back("become-active"); }
 
 private:
     void touch(const char* phase, intptr_t id, float x, float y) {
@@ -47,6 +51,12 @@ inline cocos2d::InputEvent textEvent(cocos2d::InputEvent::Type type, const std::
     cocos2d::InputEvent event;
     event.type = type;
     event.text = text;
+    return event;
+}
+
+inline cocos2d::InputEvent windowEvent(cocos2d::InputEvent::Type type) {
+    cocos2d::InputEvent event;
+    event.type = type;
     return event;
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "RecordingListener.h"
+#include "platform/Application.h"
+#include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLContextProvider.h"
+#include "platform/linux/GLSurfaceView.h"
 
 using cocos2d::GLKey;
 using cocos2d::InputEvent;
@@ -97,6 +101,83 @@ TEST_F(SDLGLContextProviderTest, WindowCloseAndResizeArrive) {
     RecordingListener listener;
     _gl->pollEvents(listener);
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"resize 320x240", "close"}));
+}
+
+using Window = InputEvent::Type;
+
+struct LifecycleCase {
+    const char* name;
+    std::vector<Window> events;
+    std::vector<std::string> heard;
+};
+
+class SDLWindowLifecycleTest : public SDLGLContextProviderTest,
+                               public ::testing::WithParamInterface<LifecycleCase> {};
+
+// Window events as SDL delivers them, through SDL's own queue, become the phone's lifecycle, each
+// change heard once whatever the window manager repeats.
+TEST_P(SDLWindowLifecycleTest, WindowStateBecomesTheApplicationLifecycle) {
+    for (Window type : GetParam().events) _gl->injectEvent(windowEvent(type));
+    RecordingListener listener;
+    _gl->pollEvents(listener);
+    EXPECT_EQ(listener.calls, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SDLWindowLifecycleTest,
+    ::testing::Values(
+        LifecycleCase{"Minimised", {Window::WindowMinimized}, {"resign-active", "enter-background"}},
+        LifecycleCase{"MinimisedAndRestored",
+                      {Window::WindowMinimized, Window::WindowRestored},
+                      {"resign-active", "enter-background", "enter-foreground", "become-active"}},
+        LifecycleCase{"FocusLost", {Window::WindowFocusLost}, {"resign-active"}},
+        LifecycleCase{"FocusLostAndRegained",
+                      {Window::WindowFocusLost, Window::WindowFocusGained},
+                      {"resign-active", "become-active"}},
+        LifecycleCase{"RepeatsHeardOnce",
+                      {Window::WindowFocusLost, Window::WindowMinimized, Window::WindowMinimized,
+                       Window::WindowFocusGained, Window::WindowRestored, Window::WindowRestored,
+                       Window::WindowFocusGained},
+                      {"resign-active", "enter-background", "enter-foreground", "become-active"}},
+        LifecycleCase{"VisibleWindowRestoredOrFocusedStaysAsItIs",
+                      {Window::WindowRestored, Window::WindowFocusGained},
+                      {}}),
+    [](const ::testing::TestParamInfo<LifecycleCase>& info) { return std::string(info.param.name); });
+
+class LifecycleApplication : public cocos2d::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+
+    std::vector<std::string> calls;
+};
+
+// The surface view hands the lifecycle to the application and to the display link, which skips its
+// ticks while the application is inactive.
+TEST_F(SDLGLContextProviderTest, SurfaceViewTellsTheApplicationAndTheDisplayLink) {
+    LifecycleApplication app;
+    cocos2d::DisplayLink* link = cocos2d::DisplayLink::getInstance();
+    cocos2d::GLSurfaceView* surface = cocos2d::GLSurfaceView::createWithProvider(_gl.get());
+    ASSERT_NE(surface, nullptr);
+    surface->retain();
+    auto pollAfter = [&](Window type) {
+        _gl->injectEvent(windowEvent(type));
+        surface->pollEvents();
+    };
+
+    pollAfter(Window::WindowFocusLost);
+    EXPECT_FALSE(link->isAppActive());
+    EXPECT_TRUE(app.calls.empty());
+    pollAfter(Window::WindowMinimized);
+    EXPECT_FALSE(link->isAppActive());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background"}));
+    pollAfter(Window::WindowRestored);
+    EXPECT_TRUE(link->isAppActive());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+
+    surface->release();
+    cocos2d::DisplayLink::destroy();
 }
 
 }  // namespace

@@ -53,7 +53,52 @@ void GLContextProvider::deliver(const InputEvent& event, bool textInputActive, G
         case InputEvent::Type::WindowResized:
             listener.onWindowResized(event.width, event.height);
             break;
+        case InputEvent::Type::WindowFocusLost:
+        case InputEvent::Type::WindowFocusGained:
+        case InputEvent::Type::WindowMinimized:
+        case InputEvent::Type::WindowRestored:
+            deliverWindowState(event.type, listener);
+            break;
     }
+}
+
+void GLContextProvider::deliverWindowState(InputEvent::Type type, GLInputListener& listener) {
+    switch (type) {
+        case InputEvent::Type::WindowFocusLost:
+            resignActive(listener);
+            break;
+        case InputEvent::Type::WindowFocusGained:
+            // A minimised window that gets focus is still out of sight; its restore brings it back.
+            if (!_inBackground) becomeActive(listener);
+            break;
+        case InputEvent::Type::WindowMinimized:
+            resignActive(listener);
+            if (_inBackground) break;
+            _inBackground = true;
+            listener.onDidEnterBackground();
+            break;
+        case InputEvent::Type::WindowRestored:
+            // Also sent when a visible window leaves the maximised state: nothing changes then.
+            if (!_inBackground) break;
+            _inBackground = false;
+            listener.onWillEnterForeground();
+            becomeActive(listener);
+            break;
+        default:
+            break;
+    }
+}
+
+void GLContextProvider::resignActive(GLInputListener& listener) {
+    if (!_appActive) return;
+    _appActive = false;
+    listener.onWillResignActive();
+}
+
+void GLContextProvider::becomeActive(GLInputListener& listener) {
+    if (_appActive) return;
+    _appActive = true;
+    listener.onDidBecomeActive();
 }
 
 std::vector<uint8_t> GLContextProvider::readFramebuffer(GLuint framebuffer, int width, int height) {

@@ -54,6 +54,12 @@ struct InputEvent {
         KeyReleased,
         WindowClose,
         WindowResized,
+        // What the window manager does to the window; they reach the listener as the phone's
+        // application lifecycle (see GLInputListener).
+        WindowFocusLost,
+        WindowFocusGained,
+        WindowMinimized,
+        WindowRestored,
     };
     Type type = Type::TouchBegan;
     intptr_t touchId = 0;  // stays the same for one finger from began to ended
@@ -82,6 +88,15 @@ public:
     virtual void onKey(GLKey /*key*/, bool /*pressed*/) {}
     virtual void onWindowClose() {}
     virtual void onWindowResized(int /*widthPixels*/, int /*heightPixels*/) {}
+    // The lifecycle of a phone application, from the window's state: losing focus makes it inactive,
+    // minimising also sends it to the background; restoring brings it to the foreground and makes it
+    // active, as does getting focus back while visible. Each change is heard once, in the phone's
+    // order (resign active before entering the background, entering the foreground before becoming
+    // active), however many window events a window manager sends for it.
+    virtual void onWillResignActive() {}
+    virtual void onDidEnterBackground() {}
+    virtual void onWillEnterForeground() {}
+    virtual void onDidBecomeActive() {}
 };
 
 class GLContextProvider {
@@ -124,10 +139,19 @@ public:
 
 protected:
     // Text events are dropped while text input is off; while it is on, return also inserts "\n" and
-    // backspace also deletes backward.
-    static void deliver(const InputEvent& event, bool textInputActive, GLInputListener& listener);
+    // backspace also deletes backward. Window states become lifecycle changes.
+    void deliver(const InputEvent& event, bool textInputActive, GLInputListener& listener);
     // Reads the colour of a frame buffer, rows reordered top-down.
     static std::vector<uint8_t> readFramebuffer(GLuint framebuffer, int width, int height);
+
+private:
+    void deliverWindowState(InputEvent::Type type, GLInputListener& listener);
+    void resignActive(GLInputListener& listener);
+    void becomeActive(GLInputListener& listener);
+
+    // The application's state as the listener last heard it.
+    bool _appActive = true;
+    bool _inBackground = false;
 };
 
 NS_CC_END

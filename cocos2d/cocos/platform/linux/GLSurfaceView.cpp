@@ -6,7 +6,9 @@
 #include "base/Director.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
+#include "platform/Application.h"
 #include "platform/GLView.h"
+#include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLViewImpl.h"
 
 NS_CC_BEGIN
@@ -273,6 +275,22 @@ void GLSurfaceView::onWindowClose() {
 
 void GLSurfaceView::onWindowResized(int /*widthPixels*/, int /*heightPixels*/) {
     layoutSubviews();
+}
+
+void GLSurfaceView::onWillResignActive() {
+    if (DisplayLink::exists()) DisplayLink::getInstance()->appDidBecomeInactive();
+}
+
+void GLSurfaceView::onDidEnterBackground() {
+    if (Application* application = Application::getInstance()) application->applicationDidEnterBackground();
+}
+
+void GLSurfaceView::onWillEnterForeground() {
+    if (Application* application = Application::getInstance()) application->applicationWillEnterForeground();
+}
+
+void GLSurfaceView::onDidBecomeActive() {
+    if (DisplayLink::exists()) DisplayLink::getInstance()->appDidBecomeActive();
 }
 
 // --- Keyboard ---

@@ -115,6 +115,11 @@ public:
     void onDeleteBackward() override;
     void onWindowClose() override;
     void onWindowResized(int widthPixels, int heightPixels) override;
+    // The lifecycle goes to the display link (ticks stop while inactive) and to the application.
+    void onWillResignActive() override;
+    void onDidEnterBackground() override;
+    void onWillEnterForeground() override;
+    void onDidBecomeActive() override;
 
 protected:
     GLSurfaceView() = default;

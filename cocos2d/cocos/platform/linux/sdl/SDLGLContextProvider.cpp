@@ -64,6 +64,23 @@ SDL_Keycode keyToSDL(GLKey key) {
     return SDLK_UNKNOWN;
 }
 
+struct WindowStateMapping {
+    SDL_WindowEventID sdl;
+    InputEvent::Type type;
+};
+
+// A hidden window counts as minimised and a shown or maximised one as restored: window managers
+// send one or the other, or both.
+constexpr WindowStateMapping kWindowStates[] = {
+    {SDL_WINDOWEVENT_FOCUS_LOST, InputEvent::Type::WindowFocusLost},
+    {SDL_WINDOWEVENT_FOCUS_GAINED, InputEvent::Type::WindowFocusGained},
+    {SDL_WINDOWEVENT_MINIMIZED, InputEvent::Type::WindowMinimized},
+    {SDL_WINDOWEVENT_HIDDEN, InputEvent::Type::WindowMinimized},
+    {SDL_WINDOWEVENT_RESTORED, InputEvent::Type::WindowRestored},
+    {SDL_WINDOWEVENT_SHOWN, InputEvent::Type::WindowRestored},
+    {SDL_WINDOWEVENT_MAXIMIZED, InputEvent::Type::WindowRestored},
+};
+
 // Length of the longest prefix of at most limit bytes that does not split a UTF-8 sequence.
 size_t utf8PrefixLength(const std::string& text, size_t start, size_t limit) {
     size_t length = std::min(limit, text.size() - start);
@@ -238,6 +255,11 @@ bool SDLGLContextProvider::translateWindowEvent(const SDL_WindowEvent& sdlEvent,
         event.type = InputEvent::Type::WindowClose;
         return true;
     }
+    for (const WindowStateMapping& mapping : kWindowStates) {
+        if (mapping.sdl != sdlEvent.event) continue;
+        event.type = mapping.type;
+        return true;
+    }
     if (sdlEvent.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
     event.type = InputEvent::Type::WindowResized;
     event.width = static_cast<int>(static_cast<float>(sdlEvent.data1) * pixelRatioX() + 0.5f);
@@ -269,6 +291,12 @@ void SDLGLContextProvider::injectEvent(const InputEvent& event) {
         }
         case InputEvent::Type::WindowResized:
             pushResize(event);
+            return;
+        case InputEvent::Type::WindowFocusLost:
+        case InputEvent::Type::WindowFocusGained:
+        case InputEvent::Type::WindowMinimized:
+        case InputEvent::Type::WindowRestored:
+            pushWindowState(event);
             return;
     }
 }
@@ -335,6 +363,18 @@ void SDLGLContextProvider::pushKey(const InputEvent& event) const {
     sdlEvent.key.keysym.sym = keyToSDL(event.key);
     sdlEvent.key.keysym.scancode = SDL_GetScancodeFromKey(sdlEvent.key.keysym.sym);
     SDL_PushEvent(&sdlEvent);
+}
+
+void SDLGLContextProvider::pushWindowState(const InputEvent& event) const {
+    SDL_Event sdlEvent{};
+    sdlEvent.type = SDL_WINDOWEVENT;
+    sdlEvent.window.windowID = SDL_GetWindowID(_window);
+    for (const WindowStateMapping& mapping : kWindowStates) {
+        if (mapping.type != event.type) continue;
+        sdlEvent.window.event = mapping.sdl;
+        SDL_PushEvent(&sdlEvent);
+        return;
+    }
 }
 
 void SDLGLContextProvider::pushResize(const InputEvent& event) const {

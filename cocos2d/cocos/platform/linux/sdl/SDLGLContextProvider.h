@@ -36,6 +36,7 @@ private:
     void pushText(const InputEvent& event) const;
     void pushKey(const InputEvent& event) const;
     void pushResize(const InputEvent& event) const;
+    void pushWindowState(const InputEvent& event) const;
     // Drawable pixels per window unit, which differ on high-density screens.
     float pixelRatioX() const;
     float pixelRatioY() const;
