@@ -55,6 +55,12 @@ public:
 
     virtual void postCreate(T*) {}
 
+    // Whether the id has an instance (made or added), without making one.
+    bool hasInstance(int32_t id) const {
+        const auto it = m_instances.find(id);
+        return it != m_instances.end() && it->second != nullptr;
+    }
+
     // The id's instance as a U, or null when there is none or it is of another class.
     template <typename U>
     U* get(int32_t id) {

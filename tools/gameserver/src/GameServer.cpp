@@ -47,6 +47,7 @@ GameServer::GameServer(Options options)
     AddTimeCalls(*this);
     AddAccountCalls(*this);
     AddBlobCalls(*this);
+    AddStaticCalls(*this);
 }
 
 GameServer::~GameServer() {
@@ -142,6 +143,7 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
 
 const char* GameServer::CheckIdentity(Form form,
                                       const std::multimap<std::string, std::string>& params) const {
+    if (form == Form::Open) return nullptr;
     const auto appName = params.find("app_name");
     if (appName == params.end() || appName->second.empty()) return "missing_app_name";
     if (appName->second != _options.appName) return "invalid_app_name";

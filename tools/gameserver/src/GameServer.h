@@ -29,8 +29,9 @@ struct Options {
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and
-// signature); the login form is checked as the signed one.
-enum class Form { Plain, Signed };
+// signature); the login form is checked as the signed one. Files of the static configuration host
+// are open to anyone.
+enum class Form { Plain, Signed, Open };
 enum class Method { Get, Post };
 
 using Handler = std::function<Reply(Call&)>;
@@ -93,5 +94,8 @@ private:
 void AddTimeCalls(GameServer& server);
 void AddAccountCalls(GameServer& server);
 void AddBlobCalls(GameServer& server);
+// The static configuration host's files under its base path: the configuration documents of both
+// editions and the word lists, gzip-compressed.
+void AddStaticCalls(GameServer& server);
 
 }  // namespace gameserver

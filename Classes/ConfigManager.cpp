@@ -1,0 +1,136 @@
+#include "ConfigManager.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "DictionaryManager.h"
+#include "EventManager.h"
+#include "GameSettings.h"
+#include "KDDictionary.h"
+#include "LocalizationManager.h"
+#include "PreLoginJsonLoadedEvent.h"
+
+PreLoginConfigJsonDownloadHandler ConfigManager::_preLoginConfigJsonDownloadHandler;
+PostLoginConfigJsonDownloadHandler ConfigManager::_postLoginConfigJsonDownloadHandler;
+
+namespace {
+
+const char kPreLoginName[] = "pre_login.json.gz";
+const char kPostLoginName[] = "post_login.json.gz";
+
+void handOn(const rapidjson::Document& document, const char* name, const ConfigManager::Section& consumer) {
+    const auto found = document.FindMember(name);
+    if (found == document.MemberEnd() || !found->value.IsObject() || !consumer) return;
+    consumer(found->value);
+}
+
+// The parsed document, or false when the file is missing or is not a JSON object.
+bool readDocument(const std::string& file, rapidjson::Document& document) {
+    std::ifstream in(FileDownloader::GetDownloadsPath() + file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    document.Parse(text.str().c_str());
+    return !document.HasParseError() && document.IsObject();
+}
+
+}  // namespace
+
+void PreLoginConfigJsonDownloadHandler::OnDownloadSuccess(bool upToDate, void*) {
+    ConfigManager::GetInstance()->OnPreLoginDownloaded(upToDate);
+}
+
+void PreLoginConfigJsonDownloadHandler::OnDownloadFailed(unsigned int, void*) {
+    ConfigManager::GetInstance()->OnDownloadFailed();
+}
+
+void PostLoginConfigJsonDownloadHandler::OnDownloadSuccess(bool upToDate, void*) {
+    ConfigManager::GetInstance()->OnPostLoginDownloaded(upToDate);
+}
+
+void PostLoginConfigJsonDownloadHandler::OnDownloadFailed(unsigned int, void*) {
+    ConfigManager::GetInstance()->OnDownloadFailed();
+}
+
+ConfigManager* ConfigManager::GetInstance() {
+    static ConfigManager* instance = new ConfigManager();
+    return instance;
+}
+
+ConfigManager::Links& ConfigManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+void ConfigManager::Reset() {
+    _retry.Reset();
+    _failed = false;
+}
+
+std::string ConfigManager::UrlFor(const char* document) {
+    char url[512];
+    std::snprintf(url, sizeof(url), "%s/json/%s_%s.json.gz", GameSettings::GetConfigEndpointBaseString().c_str(),
+                  document, GameSettings::GetSKU().c_str());
+    return url;
+}
+
+void ConfigManager::DownloadPreLoginJson() {
+    FileDownloader::GetInstance()->DownloadFile(UrlFor("pre_login").c_str(), kPreLoginName,
+                                                &_preLoginConfigJsonDownloadHandler, nullptr);
+}
+
+void ConfigManager::DownloadPostLoginJson() {
+    FileDownloader::GetInstance()->DownloadFile(UrlFor("post_login").c_str(), kPostLoginName,
+                                                &_postLoginConfigJsonDownloadHandler, nullptr);
+}
+
+void ConfigManager::OnPreLoginDownloaded(bool upToDate) {
+    // A download that does not unpack is a failed one; the copy unpacked before stays untouched.
+    if (!upToDate && !FileDownloader::Decompress(kPreLoginName)) {
+        std::remove((FileDownloader::GetDownloadsPath() + kPreLoginName).c_str());
+        OnDownloadFailed();
+        return;
+    }
+    _retry.Reset();
+    _failed = false;
+    ParsePreLoginJson();
+    DictionaryManager::GetInstance()->DownloadAllDictionaries();
+    PreLoginJsonLoadedEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
+}
+
+void ConfigManager::OnPostLoginDownloaded(bool upToDate) {
+    if (!upToDate && !FileDownloader::Decompress(kPostLoginName)) {
+        std::remove((FileDownloader::GetDownloadsPath() + kPostLoginName).c_str());
+        OnDownloadFailed();
+        return;
+    }
+    ParsePostLoginJson();
+}
+
+void ConfigManager::OnDownloadFailed() {
+    if (_retry.Schedule([this] { DownloadPreLoginJson(); })) return;
+    _failed = true;
+    if (GetLinks().showDownloadError) {
+        GetLinks().showDownloadError(LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
+    }
+}
+
+void ConfigManager::ParsePreLoginJson() {
+    rapidjson::Document document;
+    if (!readDocument("pre_login.json", document)) return;
+    auto& links = GetLinks();
+    handOn(document, "version", links.parseVersion);
+    handOn(document, "notifications", links.parseNotifications);
+    handOn(document, "notifications", links.initNewsTray);
+    handOn(document, "kvt_randparam", [](const rapidjson::Value& v) { KDDictionary::ParseConfigJson(v); });
+    handOn(document, "events", links.parseEvents);
+}
+
+void ConfigManager::ParsePostLoginJson() {
+    rapidjson::Document document;
+    if (!readDocument("post_login.json", document)) return;
+    handOn(document, "products", GetLinks().parseProducts);
+    handOn(document, "weeklychallenge", GetLinks().parseWeeklyChallenge);
+}

@@ -1,0 +1,205 @@
+#include "DictionaryManager.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "BadgeDictionary.h"
+#include "GameSettings.h"
+#include "KDDictionary.h"
+#include "LocalizationManager.h"
+#include "base/NotificationCenter.h"
+#include "game/model/WordListDB.h"
+
+namespace {
+
+DictionaryDownloadHandler TheHandler;
+
+const char kLocaleChangeNotification[] = "GameboardNotification_LocaleChange";
+
+void postLocaleChange() {
+    cocos2d::__NotificationCenter::getInstance()->postNotification(kLocaleChangeNotification);
+}
+
+bool isChineseCandidates(const std::string& name) {
+    return name == DictionaryManager::kChineseCandidates;
+}
+
+}  // namespace
+
+void DictionaryDownloadHandler::OnDownloadSuccess(bool upToDate, void* userData) {
+    DictionaryManager::GetInstance()->OnDownloaded(upToDate, *static_cast<const std::string*>(userData));
+}
+
+void DictionaryDownloadHandler::OnDownloadFailed(unsigned int, void* userData) {
+    DictionaryManager::GetInstance()->OnFailed(*static_cast<const std::string*>(userData));
+}
+
+DictionaryManager* DictionaryManager::GetInstance() {
+    static DictionaryManager* instance = new DictionaryManager();
+    return instance;
+}
+
+DictionaryManager::Links& DictionaryManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+void DictionaryManager::Reset() {
+    _retries.clear();
+    _downloaded.clear();
+    _failed.clear();
+    _state = IDLE;
+}
+
+void DictionaryManager::Init() {
+    Reset();
+    const std::string current = KDDictionary::GetWordListForCurrentLanguage();
+    for (const std::string& name : {KDDictionary::GetDefaultWordList(), current}) _downloaded[name] = false;
+    if (current == "wordlist_zh_cn_native") {
+        _downloaded[kChineseCandidates] = false;
+        _downloaded["wordlist_zh_cn"] = false;
+    }
+}
+
+std::string DictionaryManager::FileNameFor(const std::string& name) {
+    return isChineseCandidates(name) ? name + ".csv" : "special_" + name + ".db.gz";
+}
+
+std::string DictionaryManager::UrlFor(const std::string& name) {
+    char url[512];
+    std::snprintf(url, sizeof(url), "%s/%s", GameSettings::GetConfigEndpointBaseString().c_str(),
+                  FileNameFor(name).c_str());
+    return url;
+}
+
+std::string DictionaryManager::DatabasePathFor(const std::string& name) {
+    return FileDownloader::GetDownloadsPath() + "special_" + name + ".db";
+}
+
+void* DictionaryManager::userDataFor(const std::string& name) {
+    const auto found = _downloaded.find(name);
+    return const_cast<std::string*>(&found->first);
+}
+
+bool DictionaryManager::allDownloaded() const {
+    for (const auto& entry : _downloaded) {
+        if (!entry.second) return false;
+    }
+    return true;
+}
+
+void DictionaryManager::DownloadAllDictionaries() {
+    _state = STARTUP_DOWNLOAD;
+    if (allDownloaded()) {
+        if (GetLinks().startLogin) GetLinks().startLogin();
+        return;
+    }
+    for (const auto& entry : _downloaded) {
+        if (!entry.second) DownloadDictionary(entry.first);
+    }
+}
+
+void DictionaryManager::DownloadDictionary(const std::string& name) {
+    if (_downloaded.count(name) == 0) _downloaded[name] = false;
+    FileDownloader::GetInstance()->DownloadFile(UrlFor(name).c_str(), FileNameFor(name).c_str(), &TheHandler,
+                                                userDataFor(name));
+}
+
+void DictionaryManager::markPending(const std::string& name) {
+    _downloaded[name] = false;
+}
+
+void DictionaryManager::onLocaleChange() {
+    _state = LOCALE_CHANGE;
+    const std::string name = KDDictionary::GetWordListForCurrentLanguage();
+    const auto found = _downloaded.find(name);
+    if (found != _downloaded.end() && found->second) {
+        postLocaleChange();
+        return;
+    }
+    if (GetLinks().showSpinner) {
+        GetLinks().showSpinner(LocalizationManager::GetInstance()->GetLanguageString("server_status.changing_lang"));
+    }
+    markPending(name);
+    DownloadDictionary(name);
+}
+
+void DictionaryManager::onDictionaryDownloaded() {
+    if (_state == LOCALE_CHANGE) {
+        if (GetLinks().hideSpinner) GetLinks().hideSpinner();
+        postLocaleChange();
+    } else if (_state == STARTUP_DOWNLOAD) {
+        if (GetLinks().startLogin) GetLinks().startLogin();
+    }
+    _state = IDLE;
+}
+
+bool DictionaryManager::IsUsableWordList(const std::string& path) {
+    sqlite3* db = WordListDB::OpenReadOnly(path);
+    if (db == nullptr) return false;
+    bool ok = false;
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "pragma integrity_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        const auto* result = sqlite3_column_text(check, 0);
+        ok = result != nullptr && std::string(reinterpret_cast<const char*>(result)) == "ok";
+    }
+    sqlite3_finalize(check);
+    sqlite3_stmt* words = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "SELECT id FROM words", -1, &words, nullptr) == SQLITE_OK;
+    sqlite3_finalize(words);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool DictionaryManager::UnpackWordList(const std::string& name) {
+    const std::string packed = FileDownloader::GetDownloadsPath() + FileNameFor(name);
+    const std::string target = DatabasePathFor(name);
+    const std::string fresh = target + ".new";
+    std::string bytes;
+    bool ok = FileDownloader::Inflate(packed, bytes) && FileDownloader::ReplaceFile(fresh, bytes) &&
+              IsUsableWordList(fresh) && std::rename(fresh.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        std::remove(fresh.c_str());
+        std::remove(packed.c_str());
+    }
+    return ok;
+}
+
+void DictionaryManager::OnDownloaded(bool upToDate, const std::string& name) {
+    if (!isChineseCandidates(name) && !upToDate && !UnpackWordList(name)) {
+        // A download that is not a usable list counts as a failed one.
+        OnFailed(name);
+        return;
+    }
+    _downloaded[name] = true;
+    _failed.erase(name);
+    if (_retries.count(name) > 0) _retries[name]->Reset();
+    BadgeDictionary::GetInstance()->Load();
+    if (allDownloaded()) onDictionaryDownloaded();
+}
+
+void DictionaryManager::OnFailed(const std::string& name) {
+    markPending(name);
+    auto& retry = _retries[name];
+    if (!retry) retry = std::make_unique<RetrySchedule>();
+    const std::string copy = name;
+    if (!retry->Schedule([this, copy] { DownloadDictionary(copy); })) failAfterRetries(name);
+}
+
+void DictionaryManager::failAfterRetries(const std::string& name) {
+    _failed.insert(name);
+    if (GetLinks().showDownloadError) {
+        GetLinks().showDownloadError(LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
+    }
+}
+
+void DictionaryManager::RetryFailedDownloads() {
+    const std::set<std::string> failed = _failed;
+    _failed.clear();
+    for (const std::string& name : failed) {
+        _retries[name]->Reset();
+        DownloadDictionary(name);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/model/WordListCategory.h"
+#include "game/model/WordListItem.h"
+
+struct sqlite3;
+
+// Read-only access to one downloaded word-list file. The file is opened afresh for every query and
+// closed after it, so a list replaced by a new download is simply read anew by the next query.
+class WordListDB {
+public:
+    // The id and text of the item that replaces a word row failing the row check.
+    static constexpr int32_t kCheatWordId = 1000837;
+
+    bool initialize(const std::string& path);
+    void initCategoryIds();
+    void initWordIds();
+    std::vector<int32_t> getCategoryIds() const { return _categoryIds; }
+    std::vector<int32_t> getWordIds() const { return _wordIds; }
+    const std::string& getPath() const { return _path; }
+
+    bool getCategoryById(int id, WordListCategory& category) const;
+    int getEventWordCount() const;
+    void getEventWordById(int id, WordListItem& item) const;
+    bool getWordById(int id, WordListItem& item) const;
+    bool getWordById(int id, int mode, WordListItem& item) const;
+    bool getWordsInCategoryId(int categoryId, std::vector<WordListItem>& out) const;
+
+    // Opens the file read-only (never creating it); null when it does not open.
+    static sqlite3* OpenReadOnly(const std::string& path);
+    // The offer's difficulty of a stored level: 1, 2, 3 give 0, 1, 2; 4 and above give 3.
+    static int32_t OfferDifficulty(int32_t stored);
+
+private:
+    void readIds(const char* sql, std::vector<int32_t>& out) const;
+
+    std::string _path;
+    std::vector<int32_t> _categoryIds;
+    std::vector<int32_t> _wordIds;
+};

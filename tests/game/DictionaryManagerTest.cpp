@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "DownloadFixture.h"
+#include "WordListBuilder.h"
+#include "game/model/WordListDB.h"
+
+namespace gametest {
+namespace {
+
+using gameserver::Fault;
+using gameserver::FaultKind;
+
+class DictionaryManagerTest : public DownloadTest {
+protected:
+    const std::string listGz = "special_wordlist_en_us.db.gz";
+
+    std::string listPath() const { return downloads() + "special_wordlist_en_us.db"; }
+
+    // Words in the list on disk, -1 when it does not open.
+    int wordCount() const {
+        WordListDB db;
+        return db.initialize(listPath()) ? static_cast<int>(db.getWordIds().size()) : -1;
+    }
+
+    // A good list already on disk that differs from the server's: one word fewer.
+    void placeOlderList() {
+        std::string error;
+        ASSERT_TRUE(wordlist::BuildWordList(listPath(), "en_us", error)) << error;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(listPath().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "DELETE FROM words WHERE id = 3", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    void startAndWaitForFirstFailure() {
+        DictionaryManager::GetInstance()->Init();
+        DictionaryManager::GetInstance()->DownloadAllDictionaries();
+        ASSERT_TRUE(cctest::pumpUntil([this] {
+            return received(listGz) == 1 && !FileDownloader::GetInstance()->IsDownloading(
+                                                DictionaryManager::UrlFor("wordlist_en_us"));
+        }));
+    }
+};
+
+TEST_F(DictionaryManagerTest, TheEnglishListIsDownloadedUnpackedAndItsBadgesLoadedBeforeTheLogin) {
+    DictionaryManager::GetInstance()->Init();
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetDownloadStatus(),
+              (std::map<std::string, bool>{{"wordlist_en_us", false}}));
+    DictionaryManager::GetInstance()->DownloadAllDictionaries();
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetState(), DictionaryManager::STARTUP_DOWNLOAD);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetState(), DictionaryManager::IDLE);
+    EXPECT_TRUE(DictionaryManager::IsUsableWordList(listPath()));
+    EXPECT_GT(wordCount(), 200);
+    EXPECT_EQ(BadgeDictionary::GetInstance()->GetMap().size(), 4u) << "the paid edition loads every badge";
+    EXPECT_TRUE(errors.empty());
+
+    // Everything present: the next start-up download starts the login at once.
+    DictionaryManager::GetInstance()->DownloadAllDictionaries();
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(received(listGz), 1);
+}
+
+TEST_F(DictionaryManagerTest, AFailedDownloadIsRetriedAfterAGrowingWait) {
+    server->GetFaults().Add(Fault{FaultKind::ServerError}, 2);
+    startAndWaitForFirstFailure();
+    // Less than the first wait of one second: nothing is asked again yet.
+    cctest::pumpFrames(50);
+    EXPECT_EQ(received(listGz), 1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return received(listGz) == 2; }));
+    ASSERT_TRUE(cctest::pumpUntil([] {
+        return !FileDownloader::GetInstance()->IsDownloading(DictionaryManager::UrlFor("wordlist_en_us"));
+    }));
+    // The second wait is two seconds.
+    cctest::pumpFrames(100);
+    EXPECT_EQ(received(listGz), 2);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
+    EXPECT_EQ(received(listGz), 3);
+    EXPECT_GT(wordCount(), 200);
+}
+
+TEST_F(DictionaryManagerTest, RetriesStopAtTheLimitShowTheErrorAndKeepTheGoodList) {
+    placeOlderList();
+    const int olderCount = wordCount();
+    server->GetFaults().Add(Fault{FaultKind::ServerError}, 1 + RetrySchedule::kMaxRetries);
+    startAndWaitForFirstFailure();
+    ASSERT_TRUE(cctest::pumpUntil([this] { return !errors.empty(); }));
+    EXPECT_EQ(errors, (std::vector<std::string>{"errors.default.message"}));
+    cctest::pumpFrames(200);
+    EXPECT_EQ(received(listGz), 1 + RetrySchedule::kMaxRetries);
+    EXPECT_EQ(logins, 0) << "the login waits for the lists";
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetFailedDictionaries(), (std::set<std::string>{"wordlist_en_us"}));
+    EXPECT_EQ(wordCount(), olderCount);
+
+    DictionaryManager::GetInstance()->RetryFailedDownloads();
+    ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
+    EXPECT_EQ(wordCount(), olderCount + 1);
+    EXPECT_TRUE(DictionaryManager::GetInstance()->GetFailedDictionaries().empty());
+}
+
+TEST_F(DictionaryManagerTest, ACorruptDownloadNeverReplacesTheGoodListAndIsFetchedAgain) {
+    placeOlderList();
+    const int olderCount = wordCount();
+    server->GetFaults().Add(Fault{FaultKind::TruncateBody});
+    startAndWaitForFirstFailure();
+    EXPECT_EQ(wordCount(), olderCount);
+    EXPECT_FALSE(std::ifstream(downloads() + listGz).good()) << "the broken download is deleted";
+    ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
+    EXPECT_EQ(received(listGz), 2);
+    EXPECT_EQ(wordCount(), olderCount + 1);
+}
+
+// (name, bytes of the gzip file)
+struct UnpackCase {
+    const char* name;
+    std::string packed;
+};
+
+class UnpackTest : public DictionaryManagerTest, public ::testing::WithParamInterface<UnpackCase> {};
+
+TEST_P(UnpackTest, AnUnusableDownloadIsDeletedAndTheListKept) {
+    placeOlderList();
+    const int olderCount = wordCount();
+    {
+        std::ofstream out(downloads() + listGz, std::ios::binary);
+        out << GetParam().packed;
+    }
+    EXPECT_FALSE(DictionaryManager::UnpackWordList("wordlist_en_us"));
+    EXPECT_EQ(wordCount(), olderCount);
+    EXPECT_FALSE(std::ifstream(downloads() + listGz).good());
+    EXPECT_FALSE(std::ifstream(listPath() + ".new").good());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, UnpackTest,
+    ::testing::Values(UnpackCase{"NotGzip", "plain bytes"}, UnpackCase{"EmptyGzip", wordlist::Gzip("")},
+                      UnpackCase{"NotADatabase", wordlist::Gzip(std::string(8192, 'z'))},
+                      UnpackCase{"HeaderOnly", wordlist::Gzip(std::string("SQLite format 3", 16) +
+                                                               std::string(4080, '\0'))},
+                      UnpackCase{"Empty", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DictionaryManagerTest, ALanguageWhoseListIsPresentChangesWithoutSpinner) {
+    DictionaryManager::GetInstance()->Init();
+    DictionaryManager::GetInstance()->DownloadAllDictionaries();
+    ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
+    DictionaryManager::GetInstance()->onLocaleChange();
+    EXPECT_TRUE(spinners.empty());
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetState(), DictionaryManager::LOCALE_CHANGE);
+
+    GameSettings::SetSelectedLocale("de_de");
+    DictionaryManager::GetInstance()->onLocaleChange();
+    EXPECT_EQ(spinners, (std::vector<std::string>{"server_status.changing_lang"}));
+    ASSERT_TRUE(cctest::pumpUntil([this] { return hiddenSpinners == 1; }));
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetState(), DictionaryManager::IDLE);
+    EXPECT_TRUE(DictionaryManager::IsUsableWordList(downloads() + "special_wordlist_de_de.db"));
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(DictionaryManagerTest, TheCandidatesListIsACsvFileAndEnglishIsAlwaysFetched) {
+    EXPECT_EQ(DictionaryManager::FileNameFor("wordlist_Chinese_Candidates"), "wordlist_Chinese_Candidates.csv");
+    EXPECT_EQ(DictionaryManager::UrlFor("wordlist_de_de"),
+              server->BaseURL() + "drawguess/special_wordlist_de_de.db.gz");
+    GameSettings::SetSelectedLocale("fr_fr");
+    DictionaryManager::GetInstance()->Init();
+    EXPECT_EQ(DictionaryManager::GetInstance()->GetDownloadStatus().size(), 2u);
+}
+
+}  // namespace
+}  // namespace gametest
