@@ -127,22 +127,27 @@ void FillErrorTables() {
     for (const auto& [name, code] : NameToCode()) CodeToName().emplace(code, name);
 }
 
-// Formats the fixed part, then the call's parameters behind it, into one buffer of this call's own.
-std::string Build(const char* fixedFormat, const char* format, va_list args, ...)
-    __attribute__((format(printf, 1, 4)));
+// The fixed part of a URL into a buffer of this call's own; empty when it does not fit.
+std::string FormatFixed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-std::string Build(const char* fixedFormat, const char* format, va_list args, ...) {
+std::string FormatFixed(const char* format, ...) {
     char buffer[kURLBufferSize];
-    va_list fixedArgs;
-    va_start(fixedArgs, args);
-    const int fixedLength = std::vsnprintf(buffer, sizeof(buffer), fixedFormat, fixedArgs);
-    va_end(fixedArgs);
-    if (fixedLength < 0 || static_cast<size_t>(fixedLength) >= sizeof(buffer)) return "";
-    const size_t room = sizeof(buffer) - static_cast<size_t>(fixedLength);
-    const int paramsLength =
-        std::vsnprintf(buffer + fixedLength, room, format != nullptr ? format : "", args);
-    if (paramsLength < 0 || static_cast<size_t>(paramsLength) >= room) return "";
-    return std::string(buffer, static_cast<size_t>(fixedLength + paramsLength));
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return "";
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+// The call's parameters behind the fixed part; empty when the whole URL does not fit.
+std::string AppendParams(const std::string& fixed, const char* format, va_list args) {
+    if (fixed.empty()) return "";
+    char buffer[kURLBufferSize];
+    const size_t room = sizeof(buffer) - fixed.size();
+    const int length = format != nullptr ? std::vsnprintf(buffer, room, format, args) : 0;
+    if (length < 0 || static_cast<size_t>(length) >= room) return "";
+    return fixed + std::string(buffer, static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -186,11 +191,12 @@ std::string YondelServer::GetSecureEndpoint(Service service) {
 
 std::string YondelServer::MakeSecureURL(Service service, const char* path, const char* format, ...) {
     State& state = TheState();
+    const std::string fixed =
+        FormatFixed("%s%s?app_name=%s&sku=%s&v=%s&", state.GetSecureEndpoint(service).c_str(), path,
+                    state.Get(&State::appName).c_str(), GameSettings::GetSKU().c_str(), "1");
     va_list args;
     va_start(args, format);
-    std::string url =
-        Build("%s%s?app_name=%s&sku=%s&v=%s&", format, args, state.GetSecureEndpoint(service).c_str(), path,
-              state.Get(&State::appName).c_str(), GameSettings::GetSKU().c_str(), "1");
+    std::string url = AppendParams(fixed, format, args);
     va_end(args);
     return url;
 }
@@ -198,13 +204,13 @@ std::string YondelServer::MakeSecureURL(Service service, const char* path, const
 std::string YondelServer::MakeSecureSignedURL(Service service, const char* path, const char* format, ...) {
     State& state = TheState();
     const std::string signature = state.GetSignature();
+    const std::string fixed = FormatFixed(
+        "%s%s?app_name=%s&device_id=%s&signature=%s&sku=%s&v=%s&", state.GetSecureEndpoint(service).c_str(),
+        path, state.Get(&State::appName).c_str(), GameSettings::Escape(state.Get(&State::deviceId)).c_str(),
+        signature.c_str(), GameSettings::GetSKU().c_str(), "1");
     va_list args;
     va_start(args, format);
-    std::string url =
-        Build("%s%s?app_name=%s&device_id=%s&signature=%s&sku=%s&v=%s&", format, args,
-              state.GetSecureEndpoint(service).c_str(), path, state.Get(&State::appName).c_str(),
-              GameSettings::Escape(state.Get(&State::deviceId)).c_str(), signature.c_str(),
-              GameSettings::GetSKU().c_str(), "1");
+    std::string url = AppendParams(fixed, format, args);
     va_end(args);
     return url;
 }
@@ -213,14 +219,15 @@ std::string YondelServer::MakeSecureSignedLoginURL(Service service, const char* 
                                                    ...) {
     State& state = TheState();
     const std::string signature = state.GetSignature();
+    const std::string fixed =
+        FormatFixed("%s%s?app_name=%s&device_id=%s&signature=%s&sku=%s&o_n=%s&o_v=%s&p_m=%s&d_l=%s&v=%s&",
+                    state.GetSecureEndpoint(service).c_str(), path, state.Get(&State::appName).c_str(),
+                    GameSettings::Escape(state.Get(&State::deviceId)).c_str(), signature.c_str(),
+                    GameSettings::GetSKU().c_str(), "ios", GameSettings::Escape("").c_str(),
+                    GameSettings::Escape("iphone5").c_str(), "en-us", "1");
     va_list args;
     va_start(args, format);
-    std::string url =
-        Build("%s%s?app_name=%s&device_id=%s&signature=%s&sku=%s&o_n=%s&o_v=%s&p_m=%s&d_l=%s&v=%s&", format,
-              args, state.GetSecureEndpoint(service).c_str(), path, state.Get(&State::appName).c_str(),
-              GameSettings::Escape(state.Get(&State::deviceId)).c_str(), signature.c_str(),
-              GameSettings::GetSKU().c_str(), "ios", GameSettings::Escape("").c_str(),
-              GameSettings::Escape("iphone5").c_str(), "en-us", "1");
+    std::string url = AppendParams(fixed, format, args);
     va_end(args);
     return url;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "GameConstants.h"
@@ -111,37 +112,52 @@ void BM_RecordMaxInkDrawing(benchmark::State& state) {
 
 // What a board does when fast play starts: load into its parser (inflate attempt and pre-scan),
 // then take every command in one step.
-void fastForward(benchmark::State& state) {
-    const MaxDrawing& drawing = maxDrawing();
+void fastForward(DrawingParser& parser, DrawingParser::Commands& out) {
+    parser.setData(maxDrawing().track);
+    parser.step(0, out, true);
+    benchmark::DoNotOptimize(out.data());
+}
+
+// A game that has been running: the same parser and command list each time, and an allocator that
+// keeps freed memory, so the parser's own cost without first-touch page faults.
+void BM_FastForwardMaxDrawingWarm(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     DrawingParser parser;
     DrawingParser::Commands out;
-    out.reserve(static_cast<size_t>(drawing.records) + 16);
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        parser.setData(drawing.track);
-        parser.step(0, out, true);
-        benchmark::DoNotOptimize(out.data());
+        fastForward(parser, out);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         out.clear();
         state.ResumeTiming();
     }
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
     reportRates(state, seconds);
 }
 
-// With the allocator's defaults: freeing the commands gives their pages back to the system, so
-// every run takes about 10 MB of fresh pages for its commands.
-void BM_FastForwardMaxDrawing(benchmark::State& state) {
-    fastForward(state);
-}
-
-// The same with the allocator keeping freed memory, as a running game's heap mostly does: the
-// parser's own cost without first-touch page faults.
-void BM_FastForwardMaxDrawingWarmHeap(benchmark::State& state) {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    fastForward(state);
-    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+// A fresh process: a new parser and a new command list, and no page the run writes has been
+// touched before. Between runs every free page of the heap goes back to the system (a freed large
+// block already does), so each run pays the first-touch fault of every page it fills, as the first
+// fast play after start does.
+void BM_FastForwardMaxDrawingCold(benchmark::State& state) {
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        auto parser = std::make_unique<DrawingParser>();
+        auto out = std::make_unique<DrawingParser::Commands>();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        fastForward(*parser, *out);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        out.reset();
+        parser.reset();
+        state.ResumeTiming();
+    }
+    reportRates(state, seconds);
 }
 
 // Loading alone: the inflate attempt and the validating pre-scan, which makes no commands.
@@ -175,8 +191,8 @@ void BM_MemcpyMaxDrawing(benchmark::State& state) {
 
 BENCHMARK(BM_RecordMaxInkDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMaxDrawing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastForwardMaxDrawing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastForwardMaxDrawingWarmHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardMaxDrawingWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastForwardMaxDrawingCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyMaxDrawing)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -10,8 +10,8 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev ca-certificates zlib1g-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   rapidjson-dev libboost-dev libagg-dev libutfcpp-dev uthash-dev libminizip-dev libxxhash-dev
-  libsndfile1-dev libcpp-httplib-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libsndfile1-dev libcpp-httplib-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
 )
 
 missing=()

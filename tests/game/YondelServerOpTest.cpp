@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RequestRecorder.h"
 #include "ServerBlob.h"
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
@@ -14,42 +15,8 @@ namespace {
 using cocos2d::network::HttpRequest;
 using cocos2d::network::HttpResponse;
 
-// What a requester saw in its callback.
-struct Seen {
-    int calls = 0;
-    int result = -1;
-    int errorCode = -1;
-    int retryCount = -1;
-    long long revision = -1;
-    int dataLength = -1;
-    std::string blobData;
-    long long blobRevision = -1;
-};
-
-class Recorder : public IRequestCallBack {
-public:
-    void Callback(YondelServerOp* op, const void* context) override {
-        ++seen.calls;
-        seen.result = op->result;
-        seen.errorCode = op->errorCode;
-        seen.retryCount = op->retryCount;
-        seen.revision = op->revision;
-        seen.dataLength = op->dataLength;
-        lastContext = context;
-        if (op->blob != nullptr) {
-            seen.blobData.assign(op->blob->GetData().begin(), op->blob->GetData().end());
-            seen.blobRevision = op->blob->GetRevision();
-            if (keepBlob) {
-                kept = op->blob;
-                op->blob = nullptr;
-            }
-        }
-    }
-    Seen seen;
-    const void* lastContext = nullptr;
-    bool keepBlob = false;
-    ServerBlob* kept = nullptr;
-};
+using gametest::Seen;
+using Recorder = gametest::RequestRecorder;
 
 class TestOp : public YondelServerOp {
 public:

@@ -1,5 +1,8 @@
 #include "2d/NinePatchImageParser.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Image.h"
@@ -25,26 +28,56 @@ void NinePatchImageParser::setSpriteFrameInfo(Image* image, const Rect& frameRec
     _isRotated = rotated;
 }
 
-int NinePatchImageParser::getFrameWidth() const {
-    return static_cast<int>(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
+namespace {
+
+// Whole pixels of a sheet coordinate, saturated (NaN as 0) to a range in which sums of a few of them
+// stay exact in 64 bits.
+int64_t toPixels(float value) {
+    constexpr double kLimit = 1e15;
+    if (std::isnan(value)) return 0;
+    return static_cast<int64_t>(std::clamp(static_cast<double>(value), -kLimit, kLimit));
 }
 
-int NinePatchImageParser::getFrameHeight() const {
-    return static_cast<int>(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
+}  // namespace
+
+int64_t NinePatchImageParser::getFrameX() const {
+    return toPixels(_imageFrame.origin.x);
 }
 
-int NinePatchImageParser::alphaAt(int x, int y) const {
+int64_t NinePatchImageParser::getFrameY() const {
+    return toPixels(_imageFrame.origin.y);
+}
+
+int64_t NinePatchImageParser::getFrameWidth() const {
+    return toPixels(_isRotated ? _imageFrame.size.height : _imageFrame.size.width);
+}
+
+int64_t NinePatchImageParser::getFrameHeight() const {
+    return toPixels(_isRotated ? _imageFrame.size.width : _imageFrame.size.height);
+}
+
+int NinePatchImageParser::alphaAt(int64_t x, int64_t y) const {
     if (x < 0 || y < 0 || x >= _image->getWidth() || y >= _image->getHeight()) return 0;
-    return _image->getData()[(static_cast<ssize_t>(y) * _image->getWidth() + x) * 4 + 3];
+    return _image->getData()[(y * _image->getWidth() + x) * 4 + 3];
 }
 
-NinePatchImageParser::Margin NinePatchImageParser::scan(int x, int y, int dx, int dy, int count) const {
+NinePatchImageParser::Margin NinePatchImageParser::scan(int64_t x, int64_t y, int64_t dx, int64_t dy,
+                                                        int64_t count) const {
     Margin margin;
-    int lastAlpha = alphaAt(x, y);
+    // Beside the image (a row above or below it, a column left or right of it) every position reads
+    // as transparent.
+    if (count < 0 || (dx != 0 && (y < 0 || y >= _image->getHeight())) ||
+        (dy != 0 && (x < 0 || x >= _image->getWidth())))
+        return margin;
+    // Before the image starts the line is transparent too: the scan begins where it enters the image,
+    // its positions still counted from the frame's own start.
+    const int64_t start = dx != 0 ? x : y;
+    int64_t k = start < 0 ? std::min(-start, count) : 0;
+    int lastAlpha = 0;
     // One position beyond the frame is read so that a run reaching the frame's end is closed.
-    for (int k = 0; k <= count; ++k) {
-        const int px = x + k * dx;
-        const int py = y + k * dy;
+    for (; k <= count; ++k) {
+        const int64_t px = x + k * dx;
+        const int64_t py = y + k * dy;
         const int alpha = alphaAt(px, py);
         if (alpha != lastAlpha) {
             if (alpha != 0) {
@@ -55,24 +88,20 @@ NinePatchImageParser::Margin NinePatchImageParser::scan(int x, int y, int dx, in
             }
         }
         lastAlpha = alpha;
-        // Past the image's right or bottom edge (or beside it, for a scan that runs along it) every
-        // further position reads as transparent: nothing can change any more.
-        const bool beside = (dx == 0 && (px < 0 || px >= _image->getWidth())) ||
-                            (dy == 0 && (py < 0 || py >= _image->getHeight()));
-        if (beside || px >= _image->getWidth() || py >= _image->getHeight()) break;
+        // Past the image's right or bottom edge nothing can change any more.
+        if (px >= _image->getWidth() || py >= _image->getHeight()) break;
     }
     return margin;
 }
 
 NinePatchImageParser::Margin NinePatchImageParser::parseHorizontalMargin() const {
-    return scan(static_cast<int>(_imageFrame.origin.x), static_cast<int>(_imageFrame.origin.y), 1, 0,
-                getFrameWidth());
+    return scan(getFrameX(), getFrameY(), 1, 0, getFrameWidth());
 }
 
 NinePatchImageParser::Margin NinePatchImageParser::parseVerticalMargin() const {
     // A rotated frame keeps its unrotated top border in its last column.
-    const int column = static_cast<int>(_imageFrame.origin.x) + (_isRotated ? getFrameWidth() - 1 : 0);
-    return scan(column, static_cast<int>(_imageFrame.origin.y), 0, 1, getFrameHeight());
+    const int64_t column = getFrameX() + (_isRotated ? getFrameWidth() - 1 : 0);
+    return scan(column, getFrameY(), 0, 1, getFrameHeight());
 }
 
 Rect NinePatchImageParser::parseCapInset() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "math/Rect.h"
@@ -25,20 +26,23 @@ public:
     Rect parseCapInset() const;
 
 private:
-    // One scan along the border: first is where the opaque run starts, second where it ends.
+    // One scan along the border: first is where the opaque run starts, second where it ends. Frame
+    // rectangles come from sheets as arbitrary numbers, so positions are 64-bit.
     struct Margin {
-        int first = 0;
-        int second = 0;
+        int64_t first = 0;
+        int64_t second = 0;
     };
 
-    int getFrameWidth() const;
-    int getFrameHeight() const;
+    int64_t getFrameX() const;
+    int64_t getFrameY() const;
+    int64_t getFrameWidth() const;
+    int64_t getFrameHeight() const;
     Margin parseHorizontalMargin() const;
     Margin parseVerticalMargin() const;
-    // Scans count + 1 pixels from (x, y) in steps of (dx, dy); pixels outside the image read as
-    // transparent, so a frame on the image's right or bottom edge never reads past the pixel data.
-    Margin scan(int x, int y, int dx, int dy, int count) const;
-    int alphaAt(int x, int y) const;
+    // Scans count + 1 pixels from (x, y) in steps of (dx, dy) (one of them 1, the other 0); pixels
+    // outside the image read as transparent, so only the part of the line inside the image is read.
+    Margin scan(int64_t x, int64_t y, int64_t dx, int64_t dy, int64_t count) const;
+    int alphaAt(int64_t x, int64_t y) const;
 
     Image* _image = nullptr;
     Rect _imageFrame;

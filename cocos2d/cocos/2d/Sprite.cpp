@@ -435,8 +435,10 @@ void Sprite::setBatchNode(SpriteBatchNode* spriteBatchNode) {
 
 void Sprite::updateTransform() {
     if (isDirty()) {
-        const bool parentHidden =
-            _parent && _parent != _batchNode && static_cast<Sprite*>(_parent)->_shouldBeHidden;
+        // Inside a batch the parent is the batch node or a sprite; a sprite given a quad slot without
+        // being a child (a label's letter) may sit under any node and is placed as if at the top.
+        auto* parentSprite = _parent != _batchNode ? dynamic_cast<Sprite*>(_parent) : nullptr;
+        const bool parentHidden = parentSprite && parentSprite->_shouldBeHidden;
         if (!_visible || parentHidden) {
             _quad.br.vertices.set(0.0f, 0.0f, 0.0f);
             _quad.tl.vertices.set(0.0f, 0.0f, 0.0f);
@@ -445,12 +447,8 @@ void Sprite::updateTransform() {
             _shouldBeHidden = true;
         } else {
             _shouldBeHidden = false;
-            if (!_parent || _parent == _batchNode) {
-                _transformToBatch = getNodeToParentTransform();
-            } else {
-                _transformToBatch =
-                    static_cast<Sprite*>(_parent)->_transformToBatch * getNodeToParentTransform();
-            }
+            _transformToBatch = parentSprite ? parentSprite->_transformToBatch * getNodeToParentTransform()
+                                             : getNodeToParentTransform();
             const float* m = _transformToBatch.m;
             const float x1 = _offsetPosition.x;
             const float y1 = _offsetPosition.y;
@@ -576,33 +574,26 @@ void Sprite::setIgnoreAnchorPointForPosition(bool value) {
 // ---------------------------------------------------------------------------------------------
 // Children
 
-void Sprite::appendChildToBatch(Node* child) {
+bool Sprite::appendChildToBatch(Node* child) {
+    // The batch node draws its descendants from its atlas; anything but a sprite has no quad there.
+    if (!SpriteBatchNode::isBatchable(child)) {
+        log("Sprite: only sprites, holding only sprites, can be added to a batched sprite");
+        return false;
+    }
     _batchNode->appendChild(static_cast<Sprite*>(child));
     if (!_reorderChildDirty) setReorderChildDirtyRecursively();
+    return true;
 }
 
 void Sprite::addChild(Node* child, int zOrder, int tag) {
     if (!child) return;
-    if (_batchNode) {
-        // The batch node draws its descendants from its atlas; anything but a sprite has no quad there.
-        if (!dynamic_cast<Sprite*>(child)) {
-            log("Sprite: only sprites can be added to a batched sprite");
-            return;
-        }
-        appendChildToBatch(child);
-    }
+    if (_batchNode && !appendChildToBatch(child)) return;
     Node::addChild(child, zOrder, tag);
 }
 
 void Sprite::addChild(Node* child, int zOrder, const std::string& name) {
     if (!child) return;
-    if (_batchNode) {
-        if (!dynamic_cast<Sprite*>(child)) {
-            log("Sprite: only sprites can be added to a batched sprite");
-            return;
-        }
-        appendChildToBatch(child);
-    }
+    if (_batchNode && !appendChildToBatch(child)) return;
     Node::addChild(child, zOrder, name);
 }
 

@@ -142,7 +142,8 @@ protected:
     // The quad's four positions in node space, from the offset position and the rect.
     void setQuadPositionsInNodeSpace();
     // Runs addChild's batch bookkeeping for a child added to a batched sprite.
-    void appendChildToBatch(Node* child);
+    // False (with a log line) when the child cannot be batched.
+    bool appendChildToBatch(Node* child);
 
     TextureAtlas* _textureAtlas = nullptr;
     ssize_t _atlasIndex = -1;

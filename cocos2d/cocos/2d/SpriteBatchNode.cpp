@@ -96,6 +96,14 @@ bool SpriteBatchNode::increaseAtlasCapacity() {
 // ---------------------------------------------------------------------------------------------
 // Children and the atlas
 
+bool SpriteBatchNode::isBatchable(Node* node) {
+    if (!dynamic_cast<Sprite*>(node)) return false;
+    for (Node* child : node->getChildren()) {
+        if (!isBatchable(child)) return false;
+    }
+    return true;
+}
+
 void SpriteBatchNode::appendChild(Sprite* sprite) {
     _reorderChildDirty = true;
     sprite->setBatchNode(this);
@@ -142,21 +150,21 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
 }
 
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
-    auto* sprite = dynamic_cast<Sprite*>(child);
-    if (!sprite) {
-        log("SpriteBatchNode: children must be sprites");
+    if (!isBatchable(child)) {
+        log("SpriteBatchNode: children must be sprites, and so must theirs");
         return;
     }
+    auto* sprite = static_cast<Sprite*>(child);
     Node::addChild(child, zOrder, tag);
     appendChild(sprite);
 }
 
 void SpriteBatchNode::addChild(Node* child, int zOrder, const std::string& name) {
-    auto* sprite = dynamic_cast<Sprite*>(child);
-    if (!sprite) {
-        log("SpriteBatchNode: children must be sprites");
+    if (!isBatchable(child)) {
+        log("SpriteBatchNode: children must be sprites, and so must theirs");
         return;
     }
+    auto* sprite = static_cast<Sprite*>(child);
     Node::addChild(child, zOrder, name);
     appendChild(sprite);
 }

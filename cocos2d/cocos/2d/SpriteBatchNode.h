@@ -39,6 +39,8 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
+    // True when the node and every node below it are sprites: the atlas holds sprite quads only.
+    static bool isBatchable(Node* node);
     // Adds the sprite and its subtree (parent before children) to the atlas.
     void appendChild(Sprite* sprite);
     void removeSpriteFromAtlas(Sprite* sprite);

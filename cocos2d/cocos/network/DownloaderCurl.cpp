@@ -49,9 +49,9 @@ struct Transfer {
     CURL* curl = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     FILE* file = nullptr;
-    bool opened = false;  // the partial file was (re)opened by this attempt
+    bool opened = false;   // the partial file was (re)opened by this attempt
     bool restart = false;  // the server did not continue where the partial file ends: ask again, afresh
-    int64_t offset = 0;   // bytes of a partial file this attempt asks the server to continue
+    int64_t offset = 0;    // bytes of a partial file this attempt asks the server to continue
     int64_t totalWritten = 0;
     bool fileFailed = false;
     int fileErrno = 0;

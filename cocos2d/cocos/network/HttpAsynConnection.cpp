@@ -186,8 +186,8 @@ void HttpAsynConnection::startRequest(const Request& request) {
 
     const CURLcode result = curl_easy_perform(handle);
     if (_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-        didFailWithError("The response body is larger than the limit of " + std::to_string(request.maxBodySize) +
-                         " bytes.");
+        didFailWithError("The response body is larger than the limit of " +
+                         std::to_string(request.maxBodySize) + " bytes.");
         return;
     }
     if (result != CURLE_OK) {

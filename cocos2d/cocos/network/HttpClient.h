@@ -28,7 +28,7 @@ public:
     // Seconds allowed for connecting, and for a stretch in which no data moves.
     void setTimeoutForConnect(int value);
     int getTimeoutForConnect();
-    // Kept for callers that set it; the transfer is bounded by the connect timeout alone.
+    // Kept for callers that set it; no transfer uses it (the request time limit below bounds a transfer).
     void setTimeoutForRead(int value);
     int getTimeoutForRead();
 

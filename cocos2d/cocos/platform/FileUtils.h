@@ -81,6 +81,8 @@ public:
     virtual ~FileUtils();
 
     virtual void purgeCachedEntries();
+    // Each name asked for and the full path found for it.
+    const std::unordered_map<std::string, std::string>& getFullPathCache() const { return _fullPathCache; }
 
     virtual std::string getStringFromFile(const std::string& filename);
     virtual Data getDataFromFile(const std::string& filename);

@@ -206,11 +206,16 @@ bool decodeJpeg(JpegDecode& d, const unsigned char* data, ssize_t dataLen) {
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(dataLen));
+    // A progressive file is read whole, every coefficient kept (two bytes per sample), inside
+    // jpeg_start_decompress: the size is checked against the image cap before that, and libjpeg's own
+    // allocations are capped too (past the cap it has no backing store and fails).
+    d.cinfo.mem->max_memory_to_use = 2 * Image::MAX_DATA_LENGTH;
     jpeg_read_header(&d.cinfo, TRUE);
     d.cinfo.out_color_space = d.cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_start_decompress(&d.cinfo);
+    jpeg_calc_output_dimensions(&d.cinfo);
     const ssize_t size = checkedSize(d.cinfo.output_width, d.cinfo.output_height, d.cinfo.output_components);
     if (size < 0) return false;
+    jpeg_start_decompress(&d.cinfo);
     d.size = static_cast<size_t>(size);
     d.pixels = static_cast<unsigned char*>(malloc(d.size));
     if (!d.pixels) return false;
@@ -432,7 +437,12 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         }
     }
     free(inflated);
-    if (!ok) releaseData();
+    if (!ok) {
+        // A decoder may have set the size before it failed; a failed image holds nothing.
+        releaseData();
+        _width = 0;
+        _height = 0;
+    }
     return ok;
 }
 

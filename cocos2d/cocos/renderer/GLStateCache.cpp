@@ -48,6 +48,7 @@ void invalidateStateCache() {
     for (GLuint& texture : s_boundTextures) texture = kUnset;
     s_blendSrc = kUnset;
     s_blendDst = kUnset;
+    s_activeTexture = kUnset;
     s_boundVAO = 0;
 }
 
@@ -69,6 +70,12 @@ void blendFunc(GLenum sfactor, GLenum dfactor) {
     setBlending(sfactor, dfactor);
 }
 
+void activeTexture(GLenum texture) {
+    if (s_activeTexture == texture) return;
+    s_activeTexture = texture;
+    glActiveTexture(texture);
+}
+
 void bindTexture2D(GLuint textureId) {
     bindTexture2DN(0, textureId);
 }
@@ -79,12 +86,11 @@ void bindTexture2DN(GLuint textureUnit, GLuint textureId) {
 
 void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType) {
     if (textureUnit >= kMaxTextureUnits) return;
+    // The unit is selected even when its binding is unchanged: callers go on with direct texture
+    // calls that act on the active unit.
+    activeTexture(GL_TEXTURE0 + textureUnit);
     if (s_boundTextures[textureUnit] == textureId) return;
     s_boundTextures[textureUnit] = textureId;
-    if (s_activeTexture != GL_TEXTURE0 + textureUnit) {
-        s_activeTexture = GL_TEXTURE0 + textureUnit;
-        glActiveTexture(s_activeTexture);
-    }
     glBindTexture(textureType, textureId);
 }
 

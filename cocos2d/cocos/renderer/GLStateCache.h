@@ -36,6 +36,8 @@ void deleteProgram(GLuint program);
 // GL_ONE/GL_ZERO means "no blending": blending is switched off instead of setting those factors.
 void blendFunc(GLenum sfactor, GLenum dfactor);
 
+// Selects the texture unit (GL_TEXTURE0 + n) that later direct texture calls act on.
+void activeTexture(GLenum texture);
 void bindTexture2D(GLuint textureId);
 void bindTexture2DN(GLuint textureUnit, GLuint textureId);
 void bindTextureN(GLuint textureUnit, GLuint textureId, GLuint textureType);

@@ -87,11 +87,15 @@ V3F_C4B_T2F_Quad* TextureAtlas::getQuads() {
     return _quads;
 }
 
+bool TextureAtlas::isPossibleCapacity(const char* operation, ssize_t capacity) {
+    if (capacity >= 0 && capacity <= MAX_CAPACITY) return true;
+    log("%s: capacity %ld refused (0 to %ld quads)", operation, static_cast<long>(capacity),
+        static_cast<long>(MAX_CAPACITY));
+    return false;
+}
+
 bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
-    if (capacity < 0) {
-        log("TextureAtlas: negative capacity %ld refused", static_cast<long>(capacity));
-        return false;
-    }
+    if (!isPossibleCapacity("TextureAtlas", capacity)) return false;
     _totalQuads = 0;
     _capacity = capacity;
     CC_SAFE_RETAIN(texture);
@@ -207,10 +211,7 @@ void TextureAtlas::increaseTotalQuadsWith(ssize_t amount) {
 }
 
 bool TextureAtlas::resizeCapacity(ssize_t newCapacity) {
-    if (newCapacity < 0) {
-        log("TextureAtlas::resizeCapacity: negative capacity %ld refused", static_cast<long>(newCapacity));
-        return false;
-    }
+    if (!isPossibleCapacity("TextureAtlas::resizeCapacity", newCapacity)) return false;
     if (newCapacity == _capacity) return true;
 
     const auto oldCount = static_cast<size_t>(_capacity);

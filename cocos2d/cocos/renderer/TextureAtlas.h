@@ -18,6 +18,9 @@ class Texture2D;
 // Indices and totals are checked: a call that would reach past the arrays is refused with a log line.
 class TextureAtlas : public Ref {
 public:
+    // Quads are drawn through 16-bit vertex numbers, four vertices each.
+    static constexpr ssize_t MAX_CAPACITY = 65536 / 4;
+
     TextureAtlas();
     ~TextureAtlas() override;
 
@@ -49,6 +52,8 @@ public:
     std::string getDescription() const;
 
 private:
+    // Logs and answers false for a negative capacity or one beyond MAX_CAPACITY.
+    static bool isPossibleCapacity(const char* operation, ssize_t capacity);
     void setupIndices();
     void setupVBOAndVAO();
     void setupVBO();

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
 #include "2d/MenuItem.h"
+#include "2d/MenuItemFont.h"
+#include "2d/MenuItemLabel.h"
 #include "2d/MenuItemImage.h"
 #include "2d/MenuItemSprite.h"
 #include "2d/Scene.h"
@@ -304,6 +307,81 @@ TEST_F(MenuTest, ASpriteItemInAMenuIsHitOverItsNormalImage) {
     up(255, 175);
     tap(262, 160);
     EXPECT_EQ(_fired, (std::vector<std::string>{"sprite"}));
+}
+
+// --- Label items ---
+
+TEST_F(MenuTest, ALabelItemZoomsWhilePressedAndSnapsBackWhenItFires) {
+    Label* text = Label::createWithSystemFont("Play", "Marker Felt", 24);
+    MenuItemLabel* play = MenuItemLabel::create(text, [this](Ref*) { _fired.push_back("play"); });
+    play->setPosition(inWindow(240, 160));
+    menuOf({play});
+    EXPECT_EQ(play->getContentSize(), text->getContentSize());
+    EXPECT_EQ(text->getAnchorPoint(), Vec2(0, 0));
+    const Size size = play->getContentSize();
+    ASSERT_GT(size.width, 0);
+
+    down(240, 160);
+    stepFrame();  // the zoom's first step
+    stepFrame(0.05f);
+    EXPECT_NEAR(play->getScale(), 1.1f, 1e-4);
+    stepFrame(0.05f);
+    EXPECT_FLOAT_EQ(play->getScale(), 1.2f);
+    up(240, 160);
+    EXPECT_FLOAT_EQ(play->getScale(), 1.0f);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"play"}));
+    stepFrame(0.2f);
+    EXPECT_FLOAT_EQ(play->getScale(), 1.0f);
+}
+
+TEST_F(MenuTest, ADisabledLabelItemIsGreyAndGetsItsColourBack) {
+    MenuItemLabel* item = MenuItemLabel::create(Label::createWithSystemFont("Quit", "Marker Felt", 24));
+    item->setColor(Color3B(10, 20, 30));
+    item->setEnabled(false);
+    EXPECT_EQ(item->getColor(), Color3B(126, 126, 126));
+    item->selected();
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(item->getActionByTag(MenuItemLabel::kZoomActionTag), nullptr);
+    item->setEnabled(true);
+    EXPECT_EQ(item->getColor(), Color3B(10, 20, 30));
+}
+
+TEST_F(MenuTest, ALabelGivenAgainStaysOneChildAndNewTextResizesTheItem) {
+    Label* text = Label::createWithSystemFont("A", "Marker Felt", 24);
+    MenuItemLabel* item = MenuItemLabel::create(text);
+    item->setLabel(text);
+    EXPECT_EQ(item->getChildrenCount(), 1);
+    const float narrow = item->getContentSize().width;
+    item->setString("A much longer text");
+    EXPECT_GT(item->getContentSize().width, narrow);
+    EXPECT_EQ(item->getContentSize(), text->getContentSize());
+
+    Label* other = Label::createWithSystemFont("B", "Marker Felt", 24);
+    item->setLabel(other);
+    EXPECT_EQ(item->getChildrenCount(), 1);
+    EXPECT_EQ(text->getParent(), nullptr);
+}
+
+TEST_F(MenuTest, FontItemsUseTheClassWideFontUntilTheyAreToldOtherwise) {
+    MenuItemFont* first = MenuItemFont::create("Play");
+    EXPECT_EQ(first->getFontNameObj(), "Marker Felt");
+    EXPECT_EQ(first->getFontSizeObj(), 32);
+    auto* label = dynamic_cast<Label*>(first->getLabel());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getSystemFontName(), "Marker Felt");
+    EXPECT_FLOAT_EQ(label->getSystemFontSize(), 32);
+
+    MenuItemFont::setFontName("DejaVu Sans");
+    MenuItemFont* second = MenuItemFont::create("Play");
+    MenuItemFont::setFontName("Marker Felt");  // class-wide: put back for the tests after this one
+    EXPECT_EQ(second->getFontNameObj(), "DejaVu Sans");
+
+    const float before = second->getContentSize().height;
+    second->setFontSizeObj(64);
+    EXPECT_EQ(second->getFontSizeObj(), 64);
+    EXPECT_GT(second->getContentSize().height, before);
+    second->setFontNameObj("Marker Felt");
+    EXPECT_EQ(dynamic_cast<Label*>(second->getLabel())->getSystemFontName(), "Marker Felt");
 }
 
 }  // namespace

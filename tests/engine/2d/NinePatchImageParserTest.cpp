@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,46 @@ TEST_F(NinePatchImageParserTest, ImagesWithoutAlphaBytesGiveNoInsets) {
     NinePatchImageParser parser(&image, Rect(0, 0, 4, 4), false);
     EXPECT_EQ(parser.parseCapInset(), Rect::ZERO);
 }
+
+// Sheet rectangles are arbitrary numbers: frames far beyond the int range, huge rotated frames and
+// frames starting far outside the image read the image's pixels where they cover it and transparency
+// elsewhere, at once.
+struct FarFrameCase {
+    const char* name;
+    Rect frame;
+    bool rotated;
+    Rect insets;
+};
+
+class NinePatchFarFrameTest : public ::testing::TestWithParam<FarFrameCase> {};
+
+TEST_P(NinePatchFarFrameTest, ReadsOnlyTheImage) {
+    // Top markers at x 2..4, left marker at y 3.
+    BorderImage image(8, 8);
+    for (int x = 2; x <= 4; ++x) image.opaque(x, 0);
+    image.opaque(0, 3);
+    NinePatchImageParser parser(image.image(), GetParam().frame, GetParam().rotated);
+    const Rect insets = parser.parseCapInset();
+    const Rect& expected = GetParam().insets;
+    EXPECT_FLOAT_EQ(insets.origin.x, expected.origin.x);
+    EXPECT_FLOAT_EQ(insets.origin.y, expected.origin.y);
+    EXPECT_FLOAT_EQ(insets.size.width, expected.size.width);
+    EXPECT_FLOAT_EQ(insets.size.height, expected.size.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, NinePatchFarFrameTest,
+    ::testing::Values(
+        // The top row read from 3e9 pixels left of the image: its markers lie 3e9 + 2 into the frame.
+        FarFrameCase{"starts_far_left", Rect(-3e9f, 0, 4e9f, 8), false, Rect(3e9f + 2, 0, 3, 0)},
+        FarFrameCase{"starts_far_above", Rect(0, -3e9f, 8, 4e9f), false, Rect(0, 3e9f + 3, 0, 1)},
+        FarFrameCase{"taller_than_any_int", Rect(0, 0, 8, 1e30f), false, Rect(2, 3, 3, 1)},
+        // Stored turned: the frame's width is the region's height, its top border the last column.
+        FarFrameCase{"rotated_huge", Rect(0, 0, 3e9f, 8), true, Rect(0, 3, 0, 3)},
+        FarFrameCase{"rotated_past_int_range", Rect(2.1e9f, 0, 8, 2.1e9f), true, Rect(0, 2.1e9f, 0, 0)},
+        FarFrameCase{"not_a_number", Rect(NAN, NAN, 8, 8), false, Rect(2, 3, 3, 1)},
+        FarFrameCase{"infinite", Rect(-INFINITY, 0, INFINITY, 8), false, Rect(0, 0, 0, 0)}),
+    [](const ::testing::TestParamInfo<FarFrameCase>& info) { return std::string(info.param.name); });
 
 TEST(AnimationCacheTest, UnknownNamesAndFreshInstances) {
     AnimationCache* cache = AnimationCache::getInstance();

@@ -116,6 +116,8 @@ TEST_F(SceneTest, TouchOnTheDrawnContentOfAMovedSceneLandsInsideIt) {
     event.x = static_cast<float>(firstRed + 25);  // window coordinates, origin at the top left
     event.y = 300;
     gl().injectEvent(event);
+    event.type = InputEvent::Type::TouchEnded;
+    gl().injectEvent(event);
     stepFrame();
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_TRUE(Rect(Vec2::ZERO, layer->getContentSize()).containsPoint(hits[0]))

@@ -165,6 +165,39 @@ TEST_F(SpriteBatchNodeTest, InsertedSpriteTakesTheSlotWithoutBecomingAChild) {
     EXPECT_GE(batch->getTextureAtlas()->getCapacity(), 3);
 }
 
+// The atlas holds quads of sprites only: a subtree with any other node in it is refused whole, from
+// the batch node and from a batched sprite alike, and the batch keeps drawing what it had.
+TEST_F(SpriteBatchNodeTest, SubtreesHoldingOtherNodesAreRefusedWithALogLine) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(_texture);
+    scene->addChild(batch);
+    Sprite* kept = marked(1);
+    batch->addChild(kept);
+
+    Sprite* holder = marked(2);
+    holder->addChild(Node::create());
+    ::testing::internal::CaptureStdout();
+    batch->addChild(holder);
+    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(holder->getParent(), nullptr);
+    EXPECT_EQ(holder->getBatchNode(), nullptr);
+
+    Sprite* deeper = marked(3);
+    Sprite* middle = marked(4);
+    middle->addChild(Node::create());
+    deeper->addChild(middle);
+    ::testing::internal::CaptureStdout();
+    kept->addChild(deeper);
+    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(deeper->getParent(), nullptr);
+
+    stepFrame();
+    EXPECT_EQ(batch->getDescendants(), std::vector<Sprite*>{kept});
+    EXPECT_EQ(quadMarks(batch), std::vector<int>{1});
+    EXPECT_EQ(director()->getRenderer()->getDrawnBatches(), 1);
+}
+
 class AtlasNodeTest : public SpriteBatchNodeTest {};
 
 TEST_F(AtlasNodeTest, ItemCountsAndPremultipliedColour) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 #include "NetworkTestSupport.h"
 #include "network/DownloaderCurl.h"
@@ -356,8 +356,8 @@ TEST_F(DownloaderTest, TaskWithoutStoragePathDeliversTheBytesInMemory) {
 namespace {
 
 size_t fileCount(const std::string& folder) {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
 // A folder link inside the writable folder must not carry a download outside it.
@@ -468,9 +468,10 @@ TEST_F(DownloaderTest, MatchingContentRangeContinuesThePartialFile) {
         const bool ranged = head.find("\r\nRange: bytes=100-\r\n") != std::string::npos;
         const std::string body = ranged ? content.substr(100) : content;
         cctest::RawServer::sendAll(
-            connection, std::string(ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-999/1000\r\n"
-                                           : "HTTP/1.1 200 OK\r\n") +
-                            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            connection,
+            std::string(ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 100-999/1000\r\n"
+                               : "HTTP/1.1 200 OK\r\n") +
+                "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     });
     // The partial file holds a marker where the server's bytes would be, so keeping it shows.
     std::ofstream(root + "kept.bin.tmp", std::ios::binary) << std::string(100, '#');

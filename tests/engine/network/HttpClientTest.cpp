@@ -213,7 +213,8 @@ TEST_F(HttpClientSizeLimit, BodyOverTheLimitFailsWithAClearErrorAndALimitSizedBo
         EXPECT_FALSE(replies[i].succeeded) << replies[i].tag;
         EXPECT_EQ(replies[i].code, -1) << replies[i].tag;
         EXPECT_TRUE(replies[i].body.empty()) << replies[i].tag;
-        EXPECT_EQ(replies[i].error, "The response body is larger than the limit of 4095 bytes.") << replies[i].tag;
+        EXPECT_EQ(replies[i].error, "The response body is larger than the limit of 4095 bytes.")
+            << replies[i].tag;
     }
 }
 

@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -473,20 +475,39 @@ TEST_P(ImageDecodeTest, DecodesToTheExpectedPixels) {
     }
 }
 
-TEST_P(ImageDecodeTest, TruncatedAndCorruptCopiesFailWithoutCrashing) {
-    const Bytes good = GetParam().make();
+// A copy that does not decode reports false and leaves the image empty; one that still decodes
+// (flipped bytes inside pixel data) holds a whole image of the size it reports.
+::testing::AssertionResult decodesWholeOrNothing(const Bytes& bytes, bool mustFail) {
+    ImagePtr image(new Image());
+    const bool decoded = image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
+    if (!decoded) {
+        if (image->getData() || image->getDataLen() != 0 || image->getWidth() != 0 || image->getHeight() != 0)
+            return ::testing::AssertionFailure() << "failed but kept " << image->getWidth() << "x"
+                                                 << image->getHeight() << ", " << image->getDataLen() << " bytes";
+        return ::testing::AssertionSuccess();
+    }
+    if (mustFail) return ::testing::AssertionFailure() << "decoded";
+    if (!image->getData() || image->getWidth() <= 0 || image->getHeight() <= 0 || image->getDataLen() <= 0)
+        return ::testing::AssertionFailure() << "decoded to an empty image";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(ImageDecodeTest, TruncatedAndCorruptCopiesFailCleanly) {
+    const DecodeCase& c = GetParam();
+    const Bytes good = c.make();
+    // A JPEG without its end marker still holds every pixel; a run-length TGA whose runs stop early
+    // ends the image there.
+    const bool lastByteOptional = c.format == Image::Format::JPG || c.name == "TgaType10RunLength32";
     for (size_t keep : {size_t{0}, size_t{1}, size_t{7}, size_t{17}, good.size() / 2, good.size() - 1}) {
         if (keep >= good.size()) continue;
-        Bytes cut(good.begin(), good.begin() + static_cast<long>(keep));
-        ImagePtr image(new Image());
-        image->initWithImageData(cut.data(),
-                                 static_cast<ssize_t>(cut.size()));  // must not crash; may still decode
+        const Bytes cut(good.begin(), good.begin() + static_cast<long>(keep));
+        const bool mustFail = !(lastByteOptional && keep == good.size() - 1);
+        EXPECT_TRUE(decodesWholeOrNothing(cut, mustFail)) << "first " << keep << " of " << good.size() << " bytes";
     }
     for (size_t at = 0; at < good.size(); at += 3) {
         Bytes bad = good;
         bad[at] ^= 0xA5;
-        ImagePtr image(new Image());
-        image->initWithImageData(bad.data(), static_cast<ssize_t>(bad.size()));
+        EXPECT_TRUE(decodesWholeOrNothing(bad, false)) << "byte " << at << " flipped";
     }
 }
 
@@ -530,6 +551,16 @@ TEST(ImageTruncatedContainers, HeadersThatClaimMoreThanTheFileHoldsAreRefused) {
     for (const auto& c : cases) EXPECT_FALSE(decode(c.bytes)) << c.name;
     // Running out of run-length input ends the image early without an error.
     EXPECT_TRUE(decode(tga(10, 4, 1, 8 * 3, false, {0x80, 1, 2, 3})));
+}
+
+// A progressive JPEG keeps every coefficient of the image while it decodes, so a small file that
+// claims a huge size is refused at its header, before any of that memory is taken.
+TEST(ImageLimits, ProgressiveJpegClaimingAHugeSizeIsRefusedAtItsHeader) {
+    std::ifstream file(CC_TEST_DATA_DIR "/../fuzz/corpus/Image/progressive-claims-60000x60000.jpg",
+                       std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 528u);
+    EXPECT_FALSE(decode(bytes));
 }
 
 TEST(ImageMipmaps, DdsChainsDecodeEveryLevel) {

@@ -222,3 +222,29 @@ TEST_F(TextureAtlasTest, ZeroCapacityAtlasGrowsOnResize) {
     EXPECT_EQ(atlas->getDescription(), "<TextureAtlas | totalQuads = 4>");
     atlas->release();
 }
+
+// Vertex numbers are 16-bit: 16,384 quads (vertices 0..65,535) is the most an atlas can draw, and the
+// last of them still draws where it is. A larger capacity is refused at init and on resize.
+TEST_F(TextureAtlasTest, CapacityBeyondSixteenBitVertexNumbersIsRefused) {
+    auto* atlas = new TextureAtlas();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(atlas->initWithTexture(_texture, TextureAtlas::MAX_CAPACITY + 1));
+    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(atlas->initWithTexture(_texture, TextureAtlas::MAX_CAPACITY));
+    EXPECT_EQ(TextureAtlas::MAX_CAPACITY, 16384);
+    V3F_C4B_T2F_Quad right = makeQuad(0, -1, 1, 1, Color4B::BLUE);
+    atlas->updateQuad(&right, TextureAtlas::MAX_CAPACITY - 1);
+    GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR)->use();
+    atlas->drawNumberOfQuads(1, TextureAtlas::MAX_CAPACITY - 1);
+    const cctest::RgbaImage frame = readFrame();
+    EXPECT_EQ(frame.at(380, 160)[2], 255);
+    EXPECT_EQ(frame.at(100, 160)[3], 0);
+    atlas->release();
+
+    append(5);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(_atlas->resizeCapacity(TextureAtlas::MAX_CAPACITY + 1));
+    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(_atlas->getCapacity(), 8);
+    EXPECT_EQ(marks(), std::vector<float>{5});
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ParticleSystemQuad.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "BundleTestSupport.h"
@@ -89,6 +90,17 @@ TEST_P(BundleFramesTest, FramesDrawnForTheScaleShowTheirSizeInPoints) {
             EXPECT_NEAR(frame->getOriginalSize().width, spec.width, tolerance) << spec.name;
             EXPECT_NEAR(frame->getOriginalSize().height, spec.height, tolerance) << spec.name;
         }
+    }
+}
+
+using BundleParticlesTest = cctest::EngineGLTest;
+
+TEST_F(BundleParticlesTest, EveryEffectLoadsWithItsTexture) {
+    ASSERT_FALSE(bundletest::manifest().particles.empty());
+    for (const assetgen::ParticleSpec& effect : bundletest::manifest().particles) {
+        ParticleSystemQuad* system = ParticleSystemQuad::create(effect.name);
+        ASSERT_NE(system, nullptr) << effect.name;
+        EXPECT_NE(system->getTexture(), nullptr) << effect.name;
     }
 }
 

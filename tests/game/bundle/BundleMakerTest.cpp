@@ -14,6 +14,7 @@
 #include "BundleTestSupport.h"
 #include "Manifest.h"
 #include "Painter.h"
+#include "Particles.h"
 #include "Shapes.h"
 #include "audio/WavReader.h"
 #include "support/TempFolder.h"
@@ -124,5 +125,20 @@ TEST_P(BadManifestTest, FailsNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadManifestTest, ::testing::ValuesIn(kBadManifests),
                          [](const ::testing::TestParamInfo<BadManifest>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(BundleMakerTest, ParticleEffectsRefuseKeysTheEngineDoesNotRead) {
+    const assetgen::Manifest m = assetgen::Manifest::parse("", "", "", "a.plist maxParticles=5 sparkle=1\n");
+    ASSERT_EQ(m.particles.size(), 1u);
+    try {
+        assetgen::particlePlist(m.particles[0]);
+        FAIL() << "accepted";
+    } catch (const assetgen::ManifestError& e) {
+        EXPECT_NE(std::string(e.what()).find("particles.txt:1: particle key 'sparkle'"), std::string::npos) << e.what();
+    }
+}
 
 }  // namespace

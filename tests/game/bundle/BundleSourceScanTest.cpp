@@ -230,6 +230,18 @@ TEST(BundleSourceScanTest, EverySoundAndFontNamedInTheSourcesIsInTheBundle) {
     EXPECT_TRUE(faults.empty()) << "sounds or fonts not in the bundle:" << joined(faults);
 }
 
+// Property lists are named alone ("smokeeffect.plist") or after the size folder the code picks
+// ("UI.plist"); either way the bundle has them.
+TEST(BundleSourceScanTest, EveryPropertyListNamedInTheSourcesIsInTheBundle) {
+    const fs::path root(bundletest::bundleRoot());
+    const auto faults = missing(
+        gameAndEngineLiterals(), [](const std::string& s) { return namesAFile(s, ".plist"); },
+        [&](const std::string& s) {
+            return fs::exists(root / s) || fs::exists(root / "SpriteSheets/768x1024" / s);
+        });
+    EXPECT_TRUE(faults.empty()) << "property lists not in the bundle:" << joined(faults);
+}
+
 TEST(BundleSourceScanTest, EveryTextKeyOfTheGameIsInTheEnglishTable) {
     const std::set<std::string> keys = textKeys();
     ASSERT_FALSE(keys.empty()) << "translation/en_US/strings.json is missing or not a JSON object";

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Packer.h"
+#include "Particles.h"
 #include "Shapes.h"
 #include "SheetFiles.h"
 #include "Sounds.h"
@@ -131,6 +132,10 @@ void writeBundle(const Manifest& manifest, const BundleOptions& options) {
     }
     runJobs(jobs, options.threads);
 
+    for (const ParticleSpec& effect : manifest.particles) {
+        checkRelative(effect.name, "particle effect");
+        files.add(effect.name, particlePlist(effect));
+    }
     for (const FontSpec& font : manifest.fonts) files.add("fonts/" + font.bundleName, readFile(font.systemPath));
     for (const LicenceSpec& licence : manifest.licences)
         files.add("fonts/licences/" + licence.fileName, readFile(licence.systemPath));

@@ -117,6 +117,14 @@ void parseSounds(Manifest& m, const std::string& text) {
     });
 }
 
+void parseParticles(Manifest& m, const std::string& text) {
+    eachLine(text, "particles.txt", [&](const std::vector<std::string>& w, const std::string& where) {
+        if (w[0].size() < 7 || w[0].compare(w[0].size() - 6, 6, ".plist") != 0)
+            throw ManifestError(where + ": NAME.plist key=value...");
+        m.particles.push_back({w[0], parseParams(w, 1, where), where});
+    });
+}
+
 void parseFonts(Manifest& m, const std::string& text) {
     eachLine(text, "fonts.txt", [&](const std::vector<std::string>& w, const std::string& where) {
         if (w.size() != 3 || (w[0] != "font" && w[0] != "licence"))
@@ -172,14 +180,15 @@ std::vector<std::string> splitWords(const std::string& line) {
 
 Manifest Manifest::load(const std::string& folder) {
     return parse(readFile(folder + "/frames.txt"), readFile(folder + "/sounds.txt"),
-                 readFile(folder + "/fonts.txt"));
+                 readFile(folder + "/fonts.txt"), readFile(folder + "/particles.txt"));
 }
 
 Manifest Manifest::parse(const std::string& framesText, const std::string& soundsText,
-                         const std::string& fontsText) {
+                         const std::string& fontsText, const std::string& particlesText) {
     Manifest m;
     parseFrames(m, framesText);
     parseSounds(m, soundsText);
+    parseParticles(m, particlesText);
     parseFonts(m, fontsText);
     return m;
 }

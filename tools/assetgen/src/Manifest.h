@@ -13,6 +13,7 @@
 //                                   file=1 also writes the picture alone at the root (for code that
 //                                   loads it as an image file rather than as a frame)
 // sounds.txt:  NAME.wav KIND key=value ...       (see Sounds.h)
+// particles.txt: NAME.plist key=value ...        (see Particles.h)
 // fonts.txt:   font BUNDLE-NAME SYSTEM-PATH       a bundle font served by a free system face
 //              licence FILE-NAME SYSTEM-PATH      a licence text shipped beside the fonts
 
@@ -57,6 +58,12 @@ struct SoundSpec {
     double number(const std::string& key, double fallback) const;
 };
 
+struct ParticleSpec {
+    std::string name;
+    std::map<std::string, std::string> params;
+    std::string where;
+};
+
 struct FontSpec {
     std::string bundleName;
     std::string systemPath;
@@ -80,14 +87,15 @@ struct Manifest {
     double sheetScales[2] = {2, 4};
     std::vector<SheetSpec> sheets;
     std::vector<SoundSpec> sounds;
+    std::vector<ParticleSpec> particles;
     std::vector<FontSpec> fonts;
     std::vector<LicenceSpec> licences;
 
-    // Reads frames.txt, sounds.txt and fonts.txt from the folder; throws ManifestError naming the
-    // file and line of the first fault.
+    // Reads frames.txt, sounds.txt, particles.txt and fonts.txt from the folder; throws ManifestError
+    // naming the file and line of the first fault.
     static Manifest load(const std::string& folder);
     static Manifest parse(const std::string& framesText, const std::string& soundsText,
-                          const std::string& fontsText);
+                          const std::string& fontsText, const std::string& particlesText = "");
 
     std::vector<SheetOutput> outputs() const;
     // Pixels per point of the pictures written alone (file=1): the density of the -hd atlases, which

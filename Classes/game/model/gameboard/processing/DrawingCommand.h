@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "game/model/gameboard/processing/CommandText.h"
 
 // One drawing action as the boards, the recorder and the parser exchange it. Types 0 to 15 are
-// the drawing-track command codes; the others are listed below.
+// the drawing-track command codes; the others are listed below. Kept small: a drawing is replayed
+// as one command per record, tens of thousands of them in a fast-forward.
 class DrawingCommand {
 public:
     static constexpr uint32_t VISUAL_ID = 16;
@@ -21,12 +23,12 @@ public:
     float y = 0;
     int penSize = 0;
     uint32_t color = 0;
-    std::string visualId;
+    CommandText visualId;
     float canvasWidth = 0;
     float canvasHeight = 0;
     uint8_t formatVersion = 0;
     uint8_t wordDifficulty = 0;
-    std::string word;
+    CommandText word;
     // Saved canvas image that the drawing area attaches to a pen up, for undo; -1 for none.
     int screenIndex = -1;
     int toolId = 0;

@@ -82,6 +82,7 @@ void DrawingParser::setData(const std::vector<char>& blob) {
     rewind();
     m_valid = true;
     play(nullptr, true);
+    m_trackCommandCount = m_commandCount;
     rewind();
 }
 
@@ -97,6 +98,7 @@ void DrawingParser::rewind() {
     m_formatVersion = 0;
     m_data->setPosition(0);
     m_playing = true;
+    m_commandCount = 0;
 }
 
 void DrawingParser::reset() {
@@ -114,14 +116,27 @@ double DrawingParser::getDrawingTimeInMS() {
 
 void DrawingParser::step(float dt, Commands& out, bool fastForward) {
     if (m_truncated && m_playing && !m_valid) {
-        out.push_back(boost::make_shared<DrawingCommand>(DrawingCommand::DRAWING_ERROR));
+        out.push_back(makeCommand(&out, DrawingCommand::DRAWING_ERROR));
         m_playing = false;
         return;
     }
     if (!m_playing || !m_valid) return;
     advanceClock(dt, m_clock, m_milliseconds);
     if (!fastForward && m_clock <= m_trackTime) return;
+    if (fastForward && m_trackCommandCount > m_commandCount) {
+        // Everything left comes now: room for it at once, not piece by piece.
+        const size_t due = m_trackCommandCount - m_commandCount;
+        out.reserve(out.size() + due);
+        DrawingCommandPool::prefault(out.data() + out.size(), out.data() + out.capacity());
+        m_commands.expect(due);
+    }
     play(&out, fastForward);
+    m_commands.expect(0);
+}
+
+boost::shared_ptr<DrawingCommand> DrawingParser::makeCommand(Commands* out, uint32_t type) {
+    ++m_commandCount;
+    return out ? m_commands.make(type) : nullptr;
 }
 
 void DrawingParser::play(Commands* out, bool fastForward) {
@@ -134,7 +149,8 @@ void DrawingParser::play(Commands* out, bool fastForward) {
             if (m_data->bytesAvailable() > 0) {
                 if (!readHeader(out)) return;
             } else {
-                if (out) out->push_back(boost::make_shared<DrawingCommand>(DrawingCommand::END_OF_TRACK));
+                auto end = makeCommand(out, DrawingCommand::END_OF_TRACK);
+                if (out) out->push_back(std::move(end));
                 m_playing = false;
             }
         } else {
@@ -185,7 +201,8 @@ void DrawingParser::failTruncated(Commands* out) {
     m_valid = false;
     m_playing = false;
     m_pendingCode = kNoPendingCode;
-    if (out) out->push_back(boost::make_shared<DrawingCommand>(DrawingCommand::DRAWING_ERROR));
+    auto error = makeCommand(out, DrawingCommand::DRAWING_ERROR);
+    if (out) out->push_back(std::move(error));
 }
 
 void DrawingParser::processPending(Commands* out) {
@@ -194,8 +211,7 @@ void DrawingParser::processPending(Commands* out) {
     // Moves while the pen is up only move it; the word difficulty is consumed silently.
     bool emits = code != WORD_DIFFICULTY && (!isMove(code) || m_penDown);
     boost::shared_ptr<DrawingCommand> command;
-    if (out && emits)
-        command = boost::make_shared<DrawingCommand>(isMove(code) ? DrawingCommand::PEN_MOVE : code);
+    if (emits) command = makeCommand(out, isMove(code) ? DrawingCommand::PEN_MOVE : code);
     if (!readPayload(code, command.get())) {
         failTruncated(out);
         return;

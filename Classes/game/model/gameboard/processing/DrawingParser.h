@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/model/gameboard/processing/ByteArray.h"
+#include "game/model/gameboard/processing/DrawingCommandPool.h"
 #include "game/model/gameboard/processing/DrawingProcessor.h"
 
 class DrawingCommand;
@@ -59,6 +60,9 @@ private:
     bool readTerminatedText(std::string* text);
     bool readMove(uint32_t code, DrawingCommand* command);
     void failTruncated(Commands* out);
+    // Makes a command when out is given; counts it either way, so the pre-scan knows how many a
+    // whole playback makes.
+    boost::shared_ptr<DrawingCommand> makeCommand(Commands* out, uint32_t type);
 
     bool m_valid = false;
     bool m_playing = false;
@@ -80,4 +84,8 @@ private:
     float m_drawingWidth = 0;
     float m_drawingHeight = 0;
     boost::shared_ptr<TRQJsonObject> m_metadata;
+    DrawingCommandPool m_commands;
+    // Commands a whole playback of the loaded track makes, and those made since the last rewind.
+    size_t m_trackCommandCount = 0;
+    size_t m_commandCount = 0;
 };

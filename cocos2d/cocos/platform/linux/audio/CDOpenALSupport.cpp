@@ -54,9 +54,10 @@ bool CDloadCafAudioData(const std::string& path, PcmData* pcm) {
         return false;
     }
     const sf_count_t bytesPerFrame = 2 * static_cast<sf_count_t>(info.channels);
-    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && info.samplerate > 0 &&
-              info.frames > 0 && info.frames <= INT_MAX / bytesPerFrame;
-    if (!ok) cocos2d::log("CDSoundEngine: \"%s\" refused: unsupported channel count, or no samples", path.c_str());
+    bool ok = info.channels >= 1 && info.channels <= kMaxChannels && info.samplerate > 0 && info.frames > 0 &&
+              info.frames <= INT_MAX / bytesPerFrame;
+    if (!ok)
+        cocos2d::log("CDSoundEngine: \"%s\" refused: unsupported channel count, or no samples", path.c_str());
     if (ok) {
         pcm->channels = info.channels;
         pcm->bitsPerSample = 16;

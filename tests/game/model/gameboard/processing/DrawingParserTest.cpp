@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,50 @@ TEST_F(DrawingParserTest, EveryCommandCode) {
     EXPECT_EQ(commands[10].formatVersion, 7);
     EXPECT_EQ(commands[12].toolId, 12);
     EXPECT_EQ(commands[13].color, 0xFFFFu);
+}
+
+// A pen down at (0, 0) and count one-pixel moves in the direction (dx, dy), all in one tick.
+std::vector<char> penPath(size_t count, int dx, int dy) {
+    std::vector<char> track = blob({0x43});
+    const char packed = static_cast<char>(((dx & 0xF) << 4) | (dy & 0xF));
+    for (size_t i = 0; i < count; ++i) {
+        track.push_back(0x63);
+        track.push_back(packed);
+    }
+    return track;
+}
+
+void expectPenPath(const DrawingParser::Commands& commands, size_t count, int dx, int dy) {
+    ASSERT_EQ(commands.size(), count + 2);
+    EXPECT_EQ(commands.front()->type, 4u);
+    EXPECT_EQ(commands.back()->type, DrawingCommand::END_OF_TRACK);
+    for (size_t i = 1; i <= count; ++i) {
+        ASSERT_EQ(commands[i]->type, DrawingCommand::PEN_MOVE) << i;
+        ASSERT_EQ(commands[i]->x, static_cast<float>(static_cast<int>(i) * dx)) << i;
+        ASSERT_EQ(commands[i]->y, static_cast<float>(static_cast<int>(i) * dy)) << i;
+    }
+}
+
+// The commands a board holds stay as they were while the parser plays other tracks, and after it
+// is gone.
+TEST_F(DrawingParserTest, CommandsOutliveLaterPlaybacksAndTheParser) {
+    constexpr size_t kMoves = 20000;
+    auto owner = std::make_unique<DrawingParser>();
+    owner->setData(penPath(kMoves, 1, 2));
+    DrawingParser::Commands first;
+    owner->step(0, first, true);
+    owner->setData(penPath(kMoves, -1, 1));
+    DrawingParser::Commands second;
+    owner->step(0, second, true);
+    owner->reset();
+    std::vector<DrawingCommand> inFrames = playAll(*owner);
+    owner.reset();
+
+    expectPenPath(first, kMoves, 1, 2);
+    expectPenPath(second, kMoves, -1, 1);
+    ASSERT_EQ(inFrames.size(), kMoves + 2);
+    EXPECT_EQ(inFrames.back().type, DrawingCommand::END_OF_TRACK);
+    EXPECT_EQ(inFrames[kMoves].x, -static_cast<float>(kMoves));
 }
 
 TEST_F(DrawingParserTest, UnknownSizeClassesReplayWithTheSmallestPen) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "game/view/canvas/GLDrawingSurface.h"
+#include "game/view/canvas/StrokeRasterizer.h"
+
+class RenderTextureDoubleBuffer;
+
+// The canvas surface the game uses: plain strokes and dots are rasterised on the CPU with AGG into a
+// premultiplied RGBA buffer the size of the canvas in pixels, and only the band of rows touched since
+// the last upload goes into the stroke layer's texture. Textured shapes keep the GPU path. Adds the
+// undo screens, clearing, and the fast-forward mode of replays.
+class GLAndroidSurface : public GLDrawingSurface {
+public:
+    static GLAndroidSurface* create(const cocos2d::Size& size);
+
+    void update(float dt) override;
+    void reInitDrawingBrushes() override;
+    bool initWithSize(const cocos2d::Size& size) override;
+    void processCommands() override;
+    void commandLineTo(const GLSurfaceCommand& cmd) override;
+    void commandDrawCircle(const GLSurfaceCommand& cmd) override;
+    void commandClear(const GLSurfaceCommand& cmd) override;
+    void commandFlush(const GLSurfaceCommand& cmd) override;
+    void internalDrawLineFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) override;
+    void internalDrawCircleFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) override;
+    void internalDrawRectTintedFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) override;
+    cocos2d::RenderTexture* createTransparentLayer(int w, int h, cocos2d::Texture2D::PixelFormat format) override;
+    void ReinitState() override { m_screensPrepared = false; }
+    void saveScreen() override;
+
+    virtual void processCommandsForFastForward();
+    virtual void commandSaveScreen();
+
+    RenderTextureDoubleBuffer* getDoubleBuffer() const;
+    const StrokeRasterizer& getRasterizer() const { return m_rasterizer; }
+
+protected:
+    GLAndroidSurface();
+    ~GLAndroidSurface() override;
+
+private:
+    // Runs a command of the normal pass; false when the pass ends with it.
+    bool runCommand(const GLSurfaceCommand& cmd, bool first);
+    void prepareScreensForReplay();
+    void drawAgg();
+    void updateGLTexture();
+    void uploadRows(int top, int bottom);
+    void blankoutGLTexture();
+    void createDummyTextures();
+    void drawFilledShape(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+
+    StrokeRasterizer m_rasterizer;
+    bool m_hasGeometry = false;
+    std::vector<cocos2d::Vec2> m_linePoints;
+    std::vector<cocos2d::Vec2> m_dotCentres;
+    bool m_hasQcom = false;
+    bool m_screensPrepared = false;
+};

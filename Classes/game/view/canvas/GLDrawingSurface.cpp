@@ -1,0 +1,577 @@
+#include "game/view/canvas/GLDrawingSurface.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+#include "2d/Sprite.h"
+#include "GameSettings.h"
+#include "base/Director.h"
+#include "base/NotificationCenter.h"
+#include "game/view/canvas/CCTextureManager.h"
+#include "game/view/canvas/KDBatchedMesh.h"
+#include "game/view/canvas/KDBatchedMeshManager.h"
+#include "game/view/canvas/KDShaderManager.h"
+#include "game/view/canvas/KDTexture.h"
+#include "game/view/canvas/LineMesh.h"
+#include "game/view/canvas/QuadMesh.h"
+#include "game/view/canvas/RenderTextureDoubleBuffer.h"
+#include "game/view/drawingtools/BrushTextureManager.h"
+#include "platform/Image.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLStateCache.h"
+#include "renderer/Renderer.h"
+
+using namespace cocos2d;
+
+const char* const GLDrawingSurface::kPlayedCompleteDrawing = "GameboardNotification_PlayedCompleteDrawing";
+const char* const GLDrawingSurface::kStartFastPlay = "GameboardDrawNotification_StartFastPlay";
+const char* const GLDrawingSurface::kSaveForShareSuccess = "GameboardNotification_SaveDrawingForShareSaveSuccess";
+
+namespace {
+
+constexpr int kBlendBit = 1;
+const char* const kShareFiles[] = {"temp_file_for_share.png", "temp_guessfile_for_share.png"};
+// Devices that draw too slowly to run the queue inside the touch event.
+const char* const kDeferredDevices[] = {"iPad2", "iPad3", "iPad5"};
+
+}  // namespace
+
+GLDrawingSurface::GLDrawingSurface()
+    : m_textureManager(std::make_unique<CCTextureManager>()),
+      m_brushTextures(std::make_unique<BrushTextureManager>()),
+      m_shaders(std::make_unique<KDShaderManager>()),
+      m_quadMesh(std::make_unique<QuadMesh>()),
+      m_lineMesh(std::make_unique<LineMesh>()),
+      m_meshManager(std::make_unique<KDBatchedMeshManager>()) {
+    scheduleUpdateWithPriority(0);
+    __NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(GLDrawingSurface::onStartFastPlay),
+                                                     kStartFastPlay, nullptr);
+}
+
+GLDrawingSurface::~GLDrawingSurface() {
+    clearScreens();
+    unscheduleUpdate();
+    __NotificationCenter::getInstance()->removeObserver(this, kStartFastPlay);
+}
+
+// --- Life cycle ---
+
+bool GLDrawingSurface::initWithSize(const Size& size) {
+    m_size = size;
+    setContentSize(size);
+    m_centre = Vec2(size.width / 2, size.height / 2);
+    const int w = static_cast<int>(size.width);
+    const int h = static_cast<int>(size.height);
+    m_canvas = RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888);
+    m_committedCopy = RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888);
+    m_strokeLayer = createTransparentLayer(w, h, Texture2D::PixelFormat::RGBA8888);
+    if (!m_canvas || !m_committedCopy || !m_strokeLayer) {
+        m_canvas = m_committedCopy = m_strokeLayer = nullptr;
+        return false;
+    }
+    for (RenderTexture* target : {m_canvas, m_committedCopy}) {
+        target->getSprite()->setBlendFunc(BlendFunc::DISABLE);
+        target->setPosition(m_centre);
+        target->clear(1, 1, 1, 1);
+    }
+    addChild(m_canvas);
+    addChild(m_committedCopy, -2);
+    addChild(m_strokeLayer);
+    m_strokeLayer->setPosition(m_centre);
+    clearStrokeLayer();
+    m_strokeLayer->setScaleY(-1);
+    m_brushTextures->createBrushTextures(w);
+    m_viewport = Rect(0, 0, size.width, size.height);
+    return true;
+}
+
+void GLDrawingSurface::setSurfaceSize(const Size& size) {
+    clearScreens();
+    m_batch.clear();
+    m_targetActive = false;
+    removeAllChildrenWithCleanup(true);
+    m_canvas = m_committedCopy = m_strokeLayer = nullptr;
+    initWithSize(size);
+    ReinitState();
+    m_fastPlay = false;
+    m_screenIndex = 0;
+    StartScheduler();
+    m_canvasScaleX = 1;
+    m_canvasScaleY = 1;
+}
+
+void GLDrawingSurface::StartScheduler() {
+    unscheduleAllCallbacks();
+    scheduleUpdateWithPriority(0);
+}
+
+void GLDrawingSurface::StopScheduler() { unscheduleUpdate(); }
+
+void GLDrawingSurface::reInitDrawingBrushes() { m_brushTextures->createBrushTextures(static_cast<int>(getWidth())); }
+
+void GLDrawingSurface::onStartFastPlay(Ref*) { m_fastPlay = true; }
+
+void GLDrawingSurface::update(float) {
+    processCommands();
+    setGLEnable(kBlendBit);
+    m_meshManager->updateFrame();
+}
+
+void GLDrawingSurface::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    Node::visit(renderer, parentTransform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+}
+
+// --- Queuing ---
+
+void GLDrawingSurface::moveTo(float x, float y) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Move;
+    cmd.x = x;
+    cmd.y = y;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::lineTo(float x, float y) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Line;
+    cmd.x = x;
+    cmd.y = y;
+    cmd.size = m_toolSize;
+    cmd.color = m_toolColor;
+    cmd.opacity = m_opacity;
+    addCommand(cmd);
+    runImmediately();
+}
+
+void GLDrawingSurface::lineToTextureFill(float x, float y, KDTexture* texture) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Line;
+    cmd.x = x;
+    cmd.y = y;
+    cmd.size = m_toolSize;
+    cmd.opacity = m_opacity;
+    cmd.texture = texture;
+    cmd.textured = 1;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::drawCircle(float x, float y) { drawCircle(x, y, m_toolSize / 2); }
+
+void GLDrawingSurface::drawCircle(float x, float y, float r) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Dot;
+    cmd.x = x;
+    cmd.y = y;
+    cmd.size = 2 * r;
+    cmd.color = m_toolColor;
+    cmd.opacity = m_opacity;
+    addCommand(cmd);
+    runImmediately();
+}
+
+void GLDrawingSurface::drawCircleTextureFill(float x, float y, KDTexture* texture) {
+    drawCircleTextureFill(x, y, m_toolSize / 2, texture);
+}
+
+void GLDrawingSurface::drawCircleTextureFill(float x, float y, float r, KDTexture* texture) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Dot;
+    cmd.x = x;
+    cmd.y = y;
+    cmd.size = 2 * r;
+    cmd.color = m_toolColor;
+    cmd.opacity = m_opacity;
+    cmd.texture = texture;
+    cmd.textured = 1;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::drawRect(float x, float y, float w, float h) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Rectangle;
+    cmd.x = x;
+    cmd.y = y;
+    cmd.width = w;
+    cmd.height = h;
+    cmd.color = m_toolColor;
+    cmd.opacity = m_opacity;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::drawTexture(KDTexture* texture, float x, float y, float w, float h, bool tinted,
+                                   float rotation) {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Rectangle;
+    cmd.x = x;
+    cmd.y = y;
+    cmd.width = w;
+    cmd.height = h;
+    cmd.color = m_toolColor;
+    cmd.opacity = texture ? texture->getOpacity() : 1.0f;
+    cmd.texture = texture;
+    cmd.tinted = tinted;
+    cmd.rotation = rotation;
+    cmd.textured = 1;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::clear(unsigned colour) {
+    m_clearColor = colour;
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Clear;
+    cmd.color = colour;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::flush() {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::Flush;
+    addCommand(cmd);
+}
+
+void GLDrawingSurface::saveScreen() {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::SaveScreen;
+    addCommand(cmd);
+}
+
+// Local drawing shows within the touch event, except on the devices too slow for it.
+void GLDrawingSurface::runImmediately() {
+    if (!m_interactive) return;
+    const std::string device = GameSettings::GetDeviceID();
+    for (const char* slow : kDeferredDevices) {
+        if (device.find(slow) != std::string::npos) return;
+    }
+    update(0);
+}
+
+// --- Running the queue ---
+
+void GLDrawingSurface::processCommands() {
+    while (!m_queue.empty()) {
+        const GLSurfaceCommand cmd = m_queue.front();
+        m_queue.pop_front();
+        switch (cmd.kind) {
+            case GLSurfaceCommand::Move: commandMoveTo(cmd); break;
+            case GLSurfaceCommand::Line: commandLineTo(cmd); break;
+            case GLSurfaceCommand::Dot: commandDrawCircle(cmd); break;
+            case GLSurfaceCommand::Rectangle: commandDrawRect(cmd); break;
+            case GLSurfaceCommand::Flush: commandFlush(cmd); return;
+            case GLSurfaceCommand::Clear: commandClear(cmd); break;
+            case GLSurfaceCommand::Cleanup: commandCleanupTexs(cmd); return;
+            default: break;
+        }
+    }
+    __NotificationCenter::getInstance()->postNotification(kPlayedCompleteDrawing);
+    InvokedrawBatched();
+    deactivateRenderTarget();
+}
+
+void GLDrawingSurface::commandMoveTo(const GLSurfaceCommand& cmd) {
+    m_penX = cmd.x;
+    m_penY = cmd.y;
+}
+
+void GLDrawingSurface::commandLineTo(const GLSurfaceCommand& cmd) {
+    m_lastShape = cmd;
+    // The brush image has a point of margin around its disc.
+    m_lineMesh->updateVertices(m_penX, m_penY, cmd.x, cmd.y, cmd.size + 2);
+    addToBatch(m_lineMesh.get());
+    m_penX = cmd.x;
+    m_penY = cmd.y;
+}
+
+void GLDrawingSurface::commandDrawCircle(const GLSurfaceCommand& cmd) {
+    m_lastShape = cmd;
+    m_quadMesh->updateVerticesCentered(cmd.x, cmd.y, cmd.size + 2);
+    addToBatch(m_quadMesh.get());
+}
+
+void GLDrawingSurface::commandDrawRect(const GLSurfaceCommand& cmd) {
+    m_lastShape = cmd;
+    const bool framed = cmd.texture && cmd.texture->getIsUsingFrameRect();
+    if (framed) {
+        const Rect& frame = cmd.texture->getNormalizedFrame();
+        m_quadMesh->updateUVCoords(frame.getMinX(), frame.getMinY(), frame.getMaxX(), frame.getMaxY());
+    }
+    m_quadMesh->updateVertices(cmd.x, cmd.y, cmd.width, cmd.height, cmd.rotation);
+    addToBatch(m_quadMesh.get());
+    m_quadMesh->updateUVCoords(0, 0, 1, 1);
+}
+
+void GLDrawingSurface::commandClear(const GLSurfaceCommand& cmd) {
+    deactivateRenderTarget();
+    m_batch.clear();
+    const Color4F colour = getFloatColor(cmd);
+    m_canvas->clear(colour.r, colour.g, colour.b, 1);
+    m_committedCopy->clear(colour.r, colour.g, colour.b, 1);
+    clearStrokeLayer();
+}
+
+void GLDrawingSurface::commandFlush(const GLSurfaceCommand&) { compositeStrokeLayer(); }
+
+void GLDrawingSurface::compositeStrokeLayer() {
+    InvokedrawBatched();
+    deactivateRenderTarget();
+    m_blendEquation = GL_FUNC_ADD;
+    setGLEnable(kBlendBit);
+    drawInto(m_canvas, m_strokeLayer);
+    drawInto(m_committedCopy, m_strokeLayer);
+    GLSurfaceCommand cleanup;
+    cleanup.kind = GLSurfaceCommand::Cleanup;
+    addCommand(cleanup);
+    clearStrokeLayer();
+}
+
+void GLDrawingSurface::commandCleanupTexs(const GLSurfaceCommand&) {
+    // Re-adding the layer makes it the last child, above the canvas.
+    m_strokeLayer->retain();
+    m_strokeLayer->removeFromParentAndCleanup(false);
+    addChild(m_strokeLayer);
+    m_strokeLayer->release();
+    clearStrokeLayer();
+    m_strokeLayer->setPosition(m_centre);
+    m_strokeLayer->setScaleY(-1);
+}
+
+void GLDrawingSurface::clearStrokeLayer() {
+    if (auto* doubleBuffer = dynamic_cast<RenderTextureDoubleBuffer*>(m_strokeLayer)) {
+        doubleBuffer->clear(0, 0, 0, 0);
+    } else if (m_strokeLayer) {
+        m_strokeLayer->clear(0, 0, 0, 0);
+    }
+}
+
+void GLDrawingSurface::drawInto(RenderTexture* target, Node* node) {
+    target->begin();
+    const Mat4& modelView = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    node->visit(Director::getInstance()->getRenderer(), modelView, FLAGS_TRANSFORM_DIRTY);
+    target->end();
+}
+
+// --- Batches of textured shapes ---
+
+void GLDrawingSurface::addToBatch(const KDMesh* mesh) {
+    if (m_batch.empty() || !m_batch.back()->canAdd(mesh)) {
+        KDBatchedMesh* batched = m_meshManager->getMesh();
+        batched->clear();
+        m_batch.push_back(batched);
+    }
+    m_batch.back()->addMesh(mesh);
+}
+
+void GLDrawingSurface::InvokedrawBatched() {
+    if (std::none_of(m_batch.begin(), m_batch.end(), [](KDBatchedMesh* mesh) { return mesh->getMeshCount() > 0; })) {
+        return;
+    }
+    if (!m_targetActive) {
+        m_strokeLayer->begin();
+        m_targetActive = true;
+    }
+    // The render command keeps its own copy: the batch starts afresh for the next shapes.
+    queueRenderWork([this, meshes = m_batch, shape = m_lastShape]() { drawBatched(meshes, shape); });
+    m_batch.clear();
+}
+
+void GLDrawingSurface::queueRenderWork(std::function<void()> work) {
+    m_renderCommands.remove_if([](const PendingCommand& pending) { return pending.done; });
+    PendingCommand& pending = m_renderCommands.emplace_back();
+    pending.command.init(m_strokeLayer ? m_strokeLayer->getGlobalZOrder() : 0);
+    pending.command.func = [&pending, work = std::move(work)]() {
+        work();
+        pending.done = true;
+    };
+    Director::getInstance()->getRenderer()->addCommand(&pending.command);
+}
+
+void GLDrawingSurface::drawBatched(const std::vector<KDBatchedMesh*>& meshes, const GLSurfaceCommand& shape) {
+    for (KDBatchedMesh* mesh : meshes) {
+        if (mesh->getMeshCount() == 0) continue;
+        switch (shape.kind) {
+            case GLSurfaceCommand::Rectangle:
+                if (!shape.textured) {
+                    internalDrawRectSolid(shape, mesh);
+                } else if (shape.tinted) {
+                    internalDrawRectTintedFilled(shape, mesh);
+                } else {
+                    internalDrawRectFilled(shape, mesh);
+                }
+                break;
+            case GLSurfaceCommand::Dot:
+                shape.textured ? internalDrawCircleFilled(shape, mesh) : internalDrawCircleSolid(shape, mesh);
+                break;
+            case GLSurfaceCommand::Line:
+                shape.textured ? internalDrawLineFilled(shape, mesh) : internalDrawLineSolid(shape, mesh);
+                break;
+            default: break;
+        }
+    }
+}
+
+void GLDrawingSurface::deactivateRenderTarget() {
+    if (!m_targetActive) return;
+    m_targetActive = false;
+    m_strokeLayer->end();
+}
+
+// Shapes are given in surface coordinates, which the stroke layer's projection maps onto its texture.
+void GLDrawingSurface::internalDrawRectSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    GLProgram* program = m_shaders->getProgram(GLProgram::SHADER_NAME_POSITION_U_COLOR);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    const Color4F colour = getFloatColor(cmd);
+    program->setUniformLocationWith4f(m_shaders->getUniforms(KDShaderManager::PositionUColor).color, colour.r, colour.g,
+                                      colour.b, colour.a);
+    glBlendEquation(GL_FUNC_ADD);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    mesh->draw();
+}
+
+void GLDrawingSurface::internalDrawRectFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    GLProgram* program = m_shaders->getProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    Texture2D* texture = m_textureManager->getTextureAdaptor(cmd.texture);
+    GL::bindTexture2DN(0, texture ? texture->getName() : 0);
+    glBlendEquation(GL_FUNC_ADD);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    mesh->drawTextured();
+}
+
+void GLDrawingSurface::drawBrushShape(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    GLProgram* program = m_shaders->getProgram(KDShaderManager::kTextureAlphaTest);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    const Color4F colour = getFloatColor(cmd);
+    const ShaderUniformLocations& uniforms = m_shaders->getUniforms(KDShaderManager::TextureAlphaTest);
+    program->setUniformLocationWith4f(uniforms.color, colour.r, colour.g, colour.b, colour.a);
+    program->setUniformLocationWith1i(uniforms.texture, 0);
+    Texture2D* brush = m_brushTextures->getBrushTexture(static_cast<int>(cmd.size));
+    GL::bindTexture2DN(0, brush ? brush->getName() : 0);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    mesh->drawTextured();
+}
+
+void GLDrawingSurface::internalDrawLineSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    drawBrushShape(cmd, mesh);
+}
+
+void GLDrawingSurface::internalDrawCircleSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    drawBrushShape(cmd, mesh);
+}
+
+void GLDrawingSurface::internalDrawLineFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    internalDrawRectFilled(cmd, mesh);
+}
+
+void GLDrawingSurface::internalDrawCircleFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    internalDrawRectFilled(cmd, mesh);
+}
+
+void GLDrawingSurface::internalDrawRectTintedFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh) {
+    GLProgram* program = m_shaders->getProgram(KDShaderManager::kTextureAlphaTest);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    const Color4F colour = getFloatColor(cmd);
+    const ShaderUniformLocations& uniforms = m_shaders->getUniforms(KDShaderManager::TextureAlphaTest);
+    program->setUniformLocationWith4f(uniforms.color, colour.r, colour.g, colour.b, colour.a);
+    Texture2D* texture = m_textureManager->getTextureAdaptor(cmd.texture);
+    GL::bindTexture2DN(0, texture ? texture->getName() : 0);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    mesh->drawTextured();
+}
+
+RenderTexture* GLDrawingSurface::createTransparentLayer(int w, int h, Texture2D::PixelFormat format) {
+    return RenderTexture::create(w, h, format);
+}
+
+// --- GL state ---
+
+void GLDrawingSurface::setGLEnable(int bit) {
+    if (bit != kBlendBit || (m_enabledBits & kBlendBit)) return;
+    m_enabledBits |= kBlendBit;
+    glEnable(GL_BLEND);
+}
+
+void GLDrawingSurface::setGLDisable(int bit) {
+    if (bit != kBlendBit || !(m_enabledBits & kBlendBit)) return;
+    m_enabledBits &= ~static_cast<unsigned>(kBlendBit);
+    glDisable(GL_BLEND);
+}
+
+Color4F GLDrawingSurface::getFloatColor(const GLSurfaceCommand& cmd) {
+    const unsigned c = cmd.color;
+    return Color4F(static_cast<float>((c >> 8) & 0xF8) / 255.0f, static_cast<float>((c >> 3) & 0xFC) / 255.0f,
+                   static_cast<float>((c << 3) & 0xF8) / 255.0f, cmd.opacity);
+}
+
+// --- Undo screens, export, coverage ---
+
+void GLDrawingSurface::clearScreens() {
+    for (RenderTexture* screen : m_savedScreens) screen->release();
+    m_savedScreens.clear();
+}
+
+RenderTexture* GLDrawingSurface::makeScreenTexture() {
+    RenderTexture* screen = RenderTexture::create(static_cast<int>(m_size.width), static_cast<int>(m_size.height),
+                                                  Texture2D::PixelFormat::RGBA8888);
+    if (!screen) return nullptr;
+    screen->retain();
+    screen->setPosition(m_centre);
+    screen->getSprite()->setBlendFunc(BlendFunc::DISABLE);
+    return screen;
+}
+
+int GLDrawingSurface::getScreenTextureIndex() { return ((m_screenIndex - 1) % 2 + 2) % 2; }
+
+void GLDrawingSurface::applyScreenAtIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(m_savedScreens.size())) return;
+    m_screenIndex = index;
+    drawInto(m_canvas, m_savedScreens[index]);
+    drawInto(m_committedCopy, m_savedScreens[index]);
+}
+
+bool GLDrawingSurface::saveSurfaceToFile(std::string path) {
+    processCommands();
+    return m_canvas->saveToFile(path, false, [this](RenderTexture*, const std::string& fullPath, bool) {
+        onSurfaceSaved(fullPath);
+    });
+}
+
+void GLDrawingSurface::onSurfaceSaved(const std::string& fullPath) {
+    const size_t slash = fullPath.find_last_of('/');
+    const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    for (const char* share : kShareFiles) {
+        if (name == share) m_sharePending = true;
+    }
+}
+
+void GLDrawingSurface::wipeLeftOfLine(const Vec2&, const Vec2&) {
+    processCommands();
+    m_canvas->clear(1, 1, 1, 1);
+    m_committedCopy->clear(1, 1, 1, 1);
+    clearStrokeLayer();
+}
+
+void GLDrawingSurface::renderPending() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer->isRendering()) renderer->render();
+}
+
+float GLDrawingSurface::getColorCoverage(int colour) {
+    if (!m_canvas) return 0;
+    renderPending();
+    Image* image = m_canvas->newImage(false);
+    if (!image) return 0;
+    const size_t count = static_cast<size_t>(image->getWidth()) * static_cast<size_t>(image->getHeight());
+    const unsigned char* p = image->getData();
+    size_t matching = 0;
+    const auto wanted = static_cast<uint32_t>(colour);
+    for (size_t i = 0; i < count; ++i, p += 4) {
+        const uint32_t value = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        if (value == wanted) ++matching;
+    }
+    image->release();
+    return count ? static_cast<float>(static_cast<double>(matching) / static_cast<double>(count)) : 0.0f;
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/Node.h"
+#include "2d/RenderTexture.h"
+#include "game/view/canvas/CocosSurfaceAdaptor.h"
+#include "game/view/canvas/GLSurfaceCommand.h"
+#include "game/view/canvas/IDrawingSurface.h"
+#include "renderer/CustomCommand.h"
+#include "renderer/Texture2D.h"
+
+class BrushTextureManager;
+class CCTextureManager;
+class KDBatchedMesh;
+class KDBatchedMeshManager;
+class KDMesh;
+class KDShaderManager;
+class LineMesh;
+class QuadMesh;
+
+// The canvas node. Drawing calls only queue commands, which run once per frame from the node's
+// update, so live drawing and fast replays share one path. Textured shapes are drawn on the GPU as
+// batched meshes into a transparent stroke layer, which each flush composites into the canvas and
+// into the committed copy behind it (the source of the undo screens).
+class GLDrawingSurface : public cocos2d::Node, public IDrawingSurface, public CocosSurfaceAdaptor {
+public:
+    static const char* const kPlayedCompleteDrawing;
+    static const char* const kStartFastPlay;
+    static const char* const kSaveForShareSuccess;
+
+    virtual void StopScheduler();
+    virtual void StartScheduler();
+    void reInitDrawingBrushes() override;
+    virtual bool initWithSize(const cocos2d::Size& size);
+    virtual void processCommands();
+    virtual void commandMoveTo(const GLSurfaceCommand& cmd);
+    virtual void commandLineTo(const GLSurfaceCommand& cmd);
+    virtual void commandDrawRect(const GLSurfaceCommand& cmd);
+    virtual void commandDrawCircle(const GLSurfaceCommand& cmd);
+    virtual void commandClear(const GLSurfaceCommand& cmd);
+    virtual void commandFlush(const GLSurfaceCommand& cmd);
+    virtual void commandCleanupTexs(const GLSurfaceCommand& cmd);
+    virtual void internalDrawLineSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    virtual void internalDrawLineFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    virtual void internalDrawCircleSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    virtual void internalDrawCircleFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    virtual void internalDrawRectTintedFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    virtual cocos2d::RenderTexture* createTransparentLayer(int w, int h, cocos2d::Texture2D::PixelFormat format);
+    virtual void ReinitState() {}
+
+    // IDrawingSurface
+    void moveTo(float x, float y) override;
+    void lineTo(float x, float y) override;
+    void lineToTextureFill(float x, float y, KDTexture* texture) override;
+    void drawCircle(float x, float y) override;
+    void drawCircle(float x, float y, float r) override;
+    void drawCircleTextureFill(float x, float y, KDTexture* texture) override;
+    void drawCircleTextureFill(float x, float y, float r, KDTexture* texture) override;
+    void drawRect(float x, float y, float w, float h) override;
+    void clear(unsigned colour) override;
+    void flush() override;
+    void drawTexture(KDTexture* texture, float x, float y, float w, float h, bool tinted, float rotation) override;
+    void begin() override {}
+    void end() override {}
+    void setToolColor(unsigned colour) override { m_toolColor = colour; }
+    unsigned getToolColor() override { return m_toolColor; }
+    void setToolSize(float size) override { m_toolSize = size; }
+    float getToolSize() override { return m_toolSize; }
+    void highlighterModeEnabled(bool enabled) override { m_opacity = enabled ? 0.25f : 1.0f; }
+    unsigned getClearColor() override { return m_clearColor; }
+    float getWidth() override { return getContentSize().width; }
+    float getHeight() override { return getContentSize().height; }
+    float getPenLocationX() override { return 0; }
+    float getPenLocationY() override { return 0; }
+    void fadingInkModeEnabled(bool) override {}
+    void isInteractive(bool interactive) override { m_interactive = interactive; }
+
+    // CocosSurfaceAdaptor
+    void setSurfaceSize(const cocos2d::Size& size) override;
+    void setViewport(const cocos2d::Rect& viewport) override { m_viewport = viewport; }
+    void setCanvasScale(float x, float y) override {
+        m_canvasScaleX = x;
+        m_canvasScaleY = y;
+    }
+    void saveScreen() override;
+    int getScreenTextureIndex() override;
+    void applyScreenAtIndex(int index) override;
+    bool saveSurfaceToFile(std::string path) override;
+    void wipeLeftOfLine(const cocos2d::Vec2& from, const cocos2d::Vec2& to) override;
+    void fadeScreen(float) override {}
+    float getColorCoverage(int colour) override;
+    void reset() override { m_queue.clear(); }
+
+    void update(float dt) override;
+    // Children are drawn off screen too (into the canvas and the screens), so their transforms are
+    // worked out afresh on every visit.
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
+
+    void addCommand(const GLSurfaceCommand& cmd) { m_queue.push_back(cmd); }
+    void clearScreens();
+    void setGLEnable(int bit);
+    void setGLDisable(int bit);
+    static cocos2d::Color4F getFloatColor(const GLSurfaceCommand& cmd);
+
+    const std::list<GLSurfaceCommand>& getQueue() const { return m_queue; }
+    cocos2d::RenderTexture* getCanvas() const { return m_canvas; }
+    cocos2d::RenderTexture* getCommittedCopy() const { return m_committedCopy; }
+    cocos2d::RenderTexture* getStrokeLayer() const { return m_strokeLayer; }
+    const std::vector<cocos2d::RenderTexture*>& getSavedScreens() const { return m_savedScreens; }
+    int getScreenIndex() const { return m_screenIndex; }
+    bool isFastPlay() const { return m_fastPlay; }
+    bool isSharePending() const { return m_sharePending; }
+    float getCanvasScaleX() const { return m_canvasScaleX; }
+    float getCanvasScaleY() const { return m_canvasScaleY; }
+    const cocos2d::Rect& getViewport() const { return m_viewport; }
+
+protected:
+    GLDrawingSurface();
+    ~GLDrawingSurface() override;
+
+    void onStartFastPlay(cocos2d::Ref* sender);
+    // The completion of an export: share files wait for the share text.
+    void onSurfaceSaved(const std::string& fullPath);
+
+    void queueShape(GLSurfaceCommand cmd);
+    void runImmediately();
+    void addToBatch(const KDMesh* mesh);
+    void InvokedrawBatched();
+    void drawBatched(const std::vector<KDBatchedMesh*>& meshes, const GLSurfaceCommand& shape);
+    void deactivateRenderTarget();
+    void internalDrawRectSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    void internalDrawRectFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    void drawBrushShape(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
+    // The part of a flush that every surface runs: the layer goes into the canvas and the copy.
+    void compositeStrokeLayer();
+    // Draws a node into a render texture, in the renderer's order.
+    static void drawInto(cocos2d::RenderTexture* target, cocos2d::Node* node);
+    void clearStrokeLayer();
+    cocos2d::RenderTexture* makeScreenTexture();
+    // Queued render commands run now, so a read-back sees everything drawn so far.
+    static void renderPending();
+
+    // Render commands queued by the surface; each is dropped once it has run.
+    struct PendingCommand {
+        cocos2d::CustomCommand command;
+        bool done = false;
+    };
+    void queueRenderWork(std::function<void()> work);
+
+    unsigned m_clearColor = 0;
+    unsigned m_toolColor = 0;
+    float m_toolSize = 1.0f;
+    float m_opacity = 1.0f;
+    bool m_sharePending = false;
+    float m_penX = 0;
+    float m_penY = 0;
+    cocos2d::Rect m_viewport;
+    float m_canvasScaleX = 0;
+    float m_canvasScaleY = 0;
+    cocos2d::RenderTexture* m_canvas = nullptr;
+    cocos2d::RenderTexture* m_committedCopy = nullptr;
+    cocos2d::RenderTexture* m_strokeLayer = nullptr;
+    std::unique_ptr<CCTextureManager> m_textureManager;
+    std::unique_ptr<BrushTextureManager> m_brushTextures;
+    std::unique_ptr<KDShaderManager> m_shaders;
+    std::unique_ptr<QuadMesh> m_quadMesh;
+    std::unique_ptr<LineMesh> m_lineMesh;
+    std::list<GLSurfaceCommand> m_queue;
+    cocos2d::Size m_size;
+    bool m_targetActive = false;
+    unsigned m_blendEquation = 0x8006;  // GL_FUNC_ADD
+    unsigned m_enabledBits = 1;
+    int m_screenIndex = 0;
+    std::vector<cocos2d::RenderTexture*> m_savedScreens;
+    std::unique_ptr<KDBatchedMeshManager> m_meshManager;
+    std::vector<KDBatchedMesh*> m_batch;
+    GLSurfaceCommand m_lastShape;
+    std::list<PendingCommand> m_renderCommands;
+    cocos2d::Vec2 m_centre;
+    bool m_fastPlay = false;
+    bool m_interactive = false;
+};

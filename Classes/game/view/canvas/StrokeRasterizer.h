@@ -1,0 +1,78 @@
+#pragma once
+
+#include <agg_color_rgba.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_path_storage.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_rendering_buffer.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "math/Vec2.h"
+
+// The canvas's CPU side: stroke outlines and dots accumulated in an AGG anti-aliasing rasteriser and
+// rendered into a premultiplied RGBA pixel buffer (row 0 at the top of the canvas), with the band of
+// rows touched since the last upload.
+class StrokeRasterizer {
+public:
+    using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip<agg::ras_conv_int>>;
+
+    // Pixels touched since the last upload: min x, min y, max x, max y; empty when min > max.
+    struct DirtyRect {
+        float minX = 0;
+        float minY = 0;
+        float maxX = 0;
+        float maxY = 0;
+    };
+
+    StrokeRasterizer() = default;
+    ~StrokeRasterizer();
+    StrokeRasterizer(const StrokeRasterizer&) = delete;
+    StrokeRasterizer& operator=(const StrokeRasterizer&) = delete;
+
+    // A zeroed buffer of allocWidth x allocHeight pixels whose first pixelWidth x pixelHeight are
+    // drawn; rows are uploadWidth pixels apart. False when the sizes are not usable or memory is short.
+    bool init(int pixelWidth, int pixelHeight, int uploadWidth, int uploadHeight, int allocWidth, int allocHeight);
+
+    // A polyline in points, stroked at width pixels with round caps and joins; fewer than two points
+    // add nothing. Points are scaled by the content scale.
+    void addStroke(const std::vector<cocos2d::Vec2>& points, float scale, double width);
+    // Filled circles of diameter width pixels at the given centres in points.
+    void addDots(const std::vector<cocos2d::Vec2>& centres, float scale, double width);
+
+    // The RGBA colour of an RGB565 value at an opacity: white is always opaque.
+    static agg::rgba8 strokeColor(unsigned rgb565, float opacity);
+    // Renders what was added (solid over the buffer when opaque, with the maximum-alpha rule
+    // otherwise), grows the dirty band and empties the rasteriser. width picks the scanline type.
+    void render(const agg::rgba8& colour, double width);
+    void clearBuffer();
+
+    const DirtyRect& getDirtyRect() const { return m_dirty; }
+    // The rows to upload, [top, bottom), one row of margin on each side, within the upload height;
+    // false when nothing was touched.
+    bool getDirtyBand(int& top, int& bottom) const;
+    void resetDirtyRect();
+
+    unsigned char* getBuffer() const { return m_buffer; }
+    int getPixelWidth() const { return m_pixelWidth; }
+    int getPixelHeight() const { return m_pixelHeight; }
+    int getUploadWidth() const { return m_uploadWidth; }
+    int getUploadHeight() const { return m_uploadHeight; }
+
+private:
+    void calculateDirtyArea();
+    template <class Scanline>
+    void renderWith(const agg::rgba8& colour);
+
+    Rasterizer m_rasterizer;
+    agg::rendering_buffer m_renderingBuffer;
+    agg::path_storage m_path;
+    unsigned char* m_buffer = nullptr;
+    int m_pixelWidth = 0;
+    int m_pixelHeight = 0;
+    int m_uploadWidth = 0;
+    int m_uploadHeight = 0;
+    DirtyRect m_dirty;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace gameserver {
+
+// What the server does to a call instead of, or besides, answering it normally.
+enum class FaultKind {
+    // The connection is closed before a reply is complete; the call is not carried out.
+    DropReply,
+    // Status 500; the call is not carried out.
+    ServerError,
+    // The call is carried out and answered after a pause.
+    Delay,
+    // "revision_mismatch" in the call's reply form; the call is not carried out.
+    RevisionMismatch,
+    // The call is carried out; only the first half of its body is sent, with a matching length.
+    TruncateBody,
+};
+
+struct Fault {
+    FaultKind kind = FaultKind::DropReply;
+    int delayMilliseconds = 0;
+};
+
+// Faults for the next calls, in order, one call each. Tests arm them; every call takes the next.
+class Faults {
+public:
+    void Add(Fault fault, int calls = 1);
+    std::optional<Fault> Next();
+    void Clear();
+
+private:
+    std::mutex _mutex;
+    std::deque<Fault> _queue;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,161 @@
+#include "GameServer.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "Secrets.h"
+#include "Storage.h"
+
+namespace gameserver {
+
+namespace {
+
+constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
+
+// The parameters of the URL's query; a form-encoded body never adds to them.
+std::multimap<std::string, std::string> QueryOf(const httplib::Request& request) {
+    std::multimap<std::string, std::string> params;
+    const size_t mark = request.target.find('?');
+    if (mark != std::string::npos) httplib::detail::parse_query_text(request.target.substr(mark + 1), params);
+    return params;
+}
+
+void Write(const Reply& reply, httplib::Response& response) {
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) response.set_header(name.c_str(), value);
+    response.set_content(reply.body, reply.contentType.c_str());
+}
+
+// Announces a body and closes the connection before sending any of it.
+void Drop(httplib::Response& response) {
+    response.set_content_provider(64, "application/json",
+                                  [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+}  // namespace
+
+GameServer::GameServer(Options options)
+    : _options(std::move(options)), _storage(std::make_unique<Storage>(_options.databasePath)) {
+    _http.set_payload_max_length(kMaxBodyBytes);
+    // Every request is noted, also those no call answers.
+    _http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard<std::mutex> lock(_receivedMutex);
+        _received.push_back({request.method, request.target, ""});
+        _receivedFrom.push_back(&request);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    AddTimeCalls(*this);
+    AddAccountCalls(*this);
+    AddBlobCalls(*this);
+}
+
+GameServer::~GameServer() {
+    Stop();
+}
+
+void GameServer::AddCall(const std::string& path, Method method, Form form, ReplyKind kind, Handler handler) {
+    const std::string route = "/" + path;
+    auto serve = [this, path, form, kind, handler](const httplib::Request& request,
+                                                   httplib::Response& response) {
+        Serve(path, form, kind, handler, request, response);
+    };
+    if (method == Method::Get) {
+        _http.Get(route, serve);
+    } else {
+        _http.Post(route, serve);
+    }
+}
+
+int GameServer::Start(const std::string& host, int port) {
+    if (!_storage->IsOpen()) return -1;
+    _host = host;
+    _port = port == 0 ? _http.bind_to_any_port(host) : (_http.bind_to_port(host, port) ? port : -1);
+    if (_port < 0) return -1;
+    _thread = std::thread([this] { _http.listen_after_bind(); });
+    // Stop is ignored until the server runs.
+    while (!_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return _port;
+}
+
+bool GameServer::Listen(const std::string& host, int port) {
+    if (!_storage->IsOpen()) return false;
+    _host = host;
+    _port = port;
+    return _http.listen(host, port);
+}
+
+void GameServer::Stop() {
+    _http.stop();
+    if (_thread.joinable()) _thread.join();
+}
+
+std::string GameServer::BaseURL() const {
+    return "http://" + _host + ":" + std::to_string(_port) + "/";
+}
+
+std::vector<Received> GameServer::GetReceived() {
+    std::lock_guard<std::mutex> lock(_receivedMutex);
+    return _received;
+}
+
+void GameServer::ClearReceived() {
+    std::lock_guard<std::mutex> lock(_receivedMutex);
+    _received.clear();
+    _receivedFrom.clear();
+}
+
+// The body is read after routing starts, so it joins its request's entry here.
+void GameServer::NoteBody(const httplib::Request& request) {
+    std::lock_guard<std::mutex> lock(_receivedMutex);
+    for (size_t i = _receivedFrom.size(); i-- > 0;) {
+        if (_receivedFrom[i] != &request) continue;
+        _received[i].body = request.body;
+        return;
+    }
+}
+
+void GameServer::Serve(const std::string& /*path*/, Form form, ReplyKind kind, const Handler& handler,
+                       const httplib::Request& request, httplib::Response& response) {
+    NoteBody(request);
+    const std::optional<Fault> fault = _faults.Next();
+    const FaultKind faultKind = fault ? fault->kind : FaultKind::Delay;
+    if (fault && faultKind == FaultKind::DropReply) return Drop(response);
+    if (fault && faultKind == FaultKind::ServerError) {
+        return Write(Reply{500, "application/json", "{\"success\":false}", {}}, response);
+    }
+    if (fault && faultKind == FaultKind::RevisionMismatch)
+        return Write(Reply::Error(kind, "revision_mismatch"), response);
+    if (fault && faultKind == FaultKind::Delay) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMilliseconds));
+    }
+    Reply reply = Handle(form, kind, handler, request);
+    if (fault && faultKind == FaultKind::TruncateBody) reply.body.resize(reply.body.size() / 2);
+    Write(reply, response);
+}
+
+Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
+    Call call{QueryOf(request), request.body, *_storage, Now(), kind};
+    if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);
+    std::lock_guard<std::mutex> lock(_storageMutex);
+    return handler(call);
+}
+
+const char* GameServer::CheckIdentity(Form form,
+                                      const std::multimap<std::string, std::string>& params) const {
+    const auto appName = params.find("app_name");
+    if (appName == params.end() || appName->second.empty()) return "missing_app_name";
+    if (appName->second != _options.appName) return "invalid_app_name";
+    if (form == Form::Plain) return nullptr;
+    const auto deviceId = params.find("device_id");
+    if (deviceId == params.end() || deviceId->second.empty()) return "missing_device_id";
+    const auto signature = params.find("signature");
+    if (signature == params.end() || signature->second.empty()) return "missing_signature";
+    const std::string expected = Secrets::Signature(_options.appName, deviceId->second, _options.secret);
+    return Secrets::SameBytes(signature->second, expected) ? nullptr : "invalid_signature";
+}
+
+long long GameServer::Now() const {
+    return _options.clock ? _options.clock() : static_cast<long long>(std::time(nullptr));
+}
+
+}  // namespace gameserver

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <httplib.h>
+// The resolver headers httplib brings in define DELETE.
+#undef DELETE
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Call.h"
+#include "Faults.h"
+#include "Reply.h"
+
+namespace gameserver {
+
+class Storage;
+
+struct Options {
+    // ":memory:" keeps nothing after the server stops.
+    std::string databasePath = ":memory:";
+    std::string appName = "vellorymobile";
+    std::string secret = "Tq7RvLm2XcZe9KsPw3Hd";
+    // Seconds since the epoch; time() when empty.
+    std::function<long long()> clock;
+};
+
+// The URL form a call must come in: plain (application name), or signed (plus device id and
+// signature); the login form is checked as the signed one.
+enum class Form { Plain, Signed };
+enum class Method { Get, Post };
+
+using Handler = std::function<Reply(Call&)>;
+
+// One request as the server received it.
+struct Received {
+    std::string method;
+    // Path and query exactly as sent.
+    std::string target;
+    std::string body;
+};
+
+// The game server, both services under "mobile_controller/" on one address. Calls are handled one at
+// a time. Each call is one handler, added with AddCall.
+class GameServer {
+public:
+    explicit GameServer(Options options = Options());
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    void AddCall(const std::string& path, Method method, Form form, ReplyKind kind, Handler handler);
+
+    // Listens on the address (port 0: one the system picks) on a thread of its own; returns the port,
+    // or -1 when it cannot listen.
+    int Start(const std::string& host = "127.0.0.1", int port = 0);
+    // Serves on the calling thread until Stop.
+    bool Listen(const std::string& host, int port);
+    void Stop();
+    // "http://host:port/": the base URL of both services.
+    std::string BaseURL() const;
+
+    Faults& GetFaults() { return _faults; }
+    std::vector<Received> GetReceived();
+    void ClearReceived();
+
+private:
+    void Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
+               const httplib::Request& request, httplib::Response& response);
+    Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request);
+    const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
+    long long Now() const;
+    void NoteBody(const httplib::Request& request);
+
+    Options _options;
+    std::unique_ptr<Storage> _storage;
+    std::mutex _storageMutex;
+    httplib::Server _http;
+    std::thread _thread;
+    std::string _host;
+    int _port = -1;
+    Faults _faults;
+    std::mutex _receivedMutex;
+    std::vector<Received> _received;
+    // The request object each entry came from, while it is being served.
+    std::vector<const httplib::Request*> _receivedFrom;
+};
+
+// The calls of the server, by family.
+void AddTimeCalls(GameServer& server);
+void AddAccountCalls(GameServer& server);
+void AddBlobCalls(GameServer& server);
+
+}  // namespace gameserver
