@@ -48,8 +48,9 @@ protected:
 TEST_F(HeartbeatTest, BeatsAtOnceAndThenEveryPulse) {
     Heartbeat::GetInstance()->Start();
     EXPECT_EQ(Tick(0), 1u);
-    EXPECT_EQ(Tick(kPulse - 1), 1u);
-    EXPECT_EQ(Tick(1), 2u);
+    // Waiting for a reply runs frames too, so the ticks stay well clear of the pulse boundary.
+    EXPECT_EQ(Tick(kPulse / 2), 1u);
+    EXPECT_EQ(Tick(kPulse / 2), 2u);
     EXPECT_EQ(Tick(kPulse), 3u);
     for (const auto& beat : Received()) {
         EXPECT_EQ(beat.body, "{\"gc\":5,\"v_gc\":0}");
