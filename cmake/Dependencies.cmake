@@ -22,6 +22,10 @@ find_package(utf8cpp CONFIG REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+if(CC_BUILD_BENCH)
+  # Only the canvas benchmark uses it, as the peer of the stroke rasteriser.
+  pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+endif()
 # The loopback game server and the network tests.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

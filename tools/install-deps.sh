@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
   rapidjson-dev libboost-dev libagg-dev libutfcpp-dev uthash-dev libminizip-dev libxxhash-dev
   libsndfile1-dev libcpp-httplib-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
 )
 
 missing=()

@@ -1,0 +1,121 @@
+#include "game/view/canvas/GLDrawingSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "CanvasFixture.h"
+#include "game/view/canvas/KDTexture.h"
+#include "platform/FileUtils.h"
+#include "support/TempFolder.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class GLDrawingSurfaceTest : public CanvasFixture {
+protected:
+    // A texture record whose image is missing: it is drawn with the checkerboard of opaque white and
+    // half-transparent black squares.
+    KDTexture checker(float opacity) {
+        KDTexture texture;
+        texture.init("no_such_image.png");
+        texture.setOpacity(opacity);
+        texture.enableTextureRepeat();
+        return texture;
+    }
+
+    static bool fileExists(const std::string& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0;
+    }
+};
+
+TEST_F(GLDrawingSurfaceTest, OverlappingTintedStampsKeepTheStrongerInsteadOfDarkening) {
+    GLAndroidSurface* s = makeSurface(1);
+    KDTexture texture = checker(0.5f);
+    s->setToolColor(0x0000);
+    // The second stamp is shifted by an even number of checker squares, so both show the same square.
+    s->drawTexture(&texture, 10, 10, 40, 40, true, 0);
+    s->drawTexture(&texture, 30, 10, 40, 40, true, 0);
+    s->flush();
+    frames(3);
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    const int single = canvas.at(20, 12)[0];
+    EXPECT_LT(single, 250);
+    EXPECT_NEAR(canvas.at(40, 12)[0], single, 2);
+    // Outside the stamps the canvas stays white.
+    EXPECT_EQ(canvas.at(100, 60)[0], 255);
+}
+
+TEST_F(GLDrawingSurfaceTest, TextureFilledLinesAndDotsDrawThroughTheBrush) {
+    GLAndroidSurface* s = makeSurface(2);
+    KDTexture texture = checker(1.0f);
+    texture.setScale(1, 1);
+    s->setToolSize(16);
+    s->drawCircleTextureFill(20, 40, &texture);
+    s->moveTo(20, 40);
+    s->lineToTextureFill(100, 40, &texture);
+    s->flush();
+    frames(3);
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    int marked = 0;
+    for (int x = 40; x < 200; ++x) marked += canvas.at(x, 80)[0] < 250 ? 1 : 0;
+    EXPECT_GT(marked, 20);
+    // Nothing is drawn outside the line.
+    EXPECT_EQ(canvas.at(120, 20)[0], 255);
+}
+
+TEST_F(GLDrawingSurfaceTest, PlainRectanglesFillTheirArea) {
+    GLAndroidSurface* s = makeSurface(1);
+    s->setToolColor(0xF800);
+    s->drawRect(10, 10, 20, 20);
+    s->flush();
+    frames(3);
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    EXPECT_EQ(canvas.at(20, 20)[0], 0xF8);
+    EXPECT_EQ(canvas.at(20, 20)[1], 0);
+    EXPECT_EQ(canvas.at(40, 20)[1], 255);
+}
+
+TEST_F(GLDrawingSurfaceTest, ExportWritesTheCanvasAndShareFilesWaitForTheText) {
+    cctest::TempFolder folder;
+    const std::string oldWritable = FileUtils::getInstance()->getWritablePath();
+    FileUtils::getInstance()->setWritablePath(folder.path());
+    GLAndroidSurface* s = makeSurface(1);
+    s->setToolColor(0x0000);
+    s->setToolSize(6);
+    s->moveTo(10, 20);
+    s->lineTo(110, 20);
+    s->flush();
+    // Export runs the queue first, then writes in the renderer's order.
+    EXPECT_TRUE(s->saveSurfaceToFile("drawing.png"));
+    frames(2);
+    EXPECT_TRUE(fileExists(folder.path() + "drawing.png"));
+    EXPECT_FALSE(s->isSharePending());
+    EXPECT_TRUE(s->saveSurfaceToFile("temp_file_for_share.png"));
+    stepFrame();
+    EXPECT_TRUE(s->isSharePending());
+    EXPECT_FALSE(s->saveSurfaceToFile("drawing.bmp"));
+
+    s->wipeLeftOfLine(Vec2(0, 0), Vec2(1, 1));
+    EXPECT_FLOAT_EQ(s->getColorCoverage(-1), 1.0f);
+    FileUtils::getInstance()->setWritablePath(oldWritable);
+}
+
+TEST_F(GLDrawingSurfaceTest, ScreenIndexNamesTheOtherSlot) {
+    GLAndroidSurface* s = makeSurface(1);
+    EXPECT_EQ(s->getScreenTextureIndex(), 1);
+    s->saveScreen();
+    stepFrame();
+    EXPECT_EQ(s->getScreenTextureIndex(), 0);
+    s->setSurfaceSize(Size(60, 40));
+    EXPECT_TRUE(s->getSavedScreens().empty());
+    EXPECT_EQ(s->getScreenTextureIndex(), 1);
+    EXPECT_FLOAT_EQ(s->getWidth(), 60);
+    EXPECT_EQ(s->getViewport().size.height, 40);
+}
+
+}  // namespace
