@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
 #include "2d/LayerGradient.h"
+#include "2d/SpriteFrameCache.h"
 #include "UIFixture.h"
+#include "support/SpriteSheetFixture.h"
+#include "support/TempFolder.h"
 #include "ui/LayoutComponent.h"
 #include "ui/LayoutManager.h"
 #include "ui/LayoutParameter.h"
@@ -326,6 +328,43 @@ TEST_F(LayoutTest, NineSliceBackgroundBeforeAnyImageIsReadyForOne) {
     ASSERT_NE(layout->getBackGroundImage(), nullptr);
     EXPECT_EQ(layout->getBackGroundImage()->getRenderingType(), ui::Scale9Sprite::RenderingType::SLICE);
     EXPECT_EQ(layout->getBackGroundImage()->getLocalZOrder(), -1);
+}
+
+// With the standard sprite sheet loaded ("plain.png" is 24 x 16).
+class LayoutImageTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        const cctest::SpriteSheet sheet = cctest::makeSpriteSheet(cctest::standardFrames());
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(cctest::writeSpriteSheet(_folder, "sheet", sheet, 2));
+    }
+    cctest::TempFolder _folder;
+};
+
+TEST_F(LayoutImageTest, BackgroundImageIsSlicedToTheLayoutOrShownAtItsOwnSize) {
+    Layout* layout = layoutOf(Layout::Type::ABSOLUTE, Size(100, 40));
+    layout->setBackGroundImageScale9Enabled(true);
+    layout->setBackGroundImage("plain.png", Widget::TextureResType::PLIST);
+    ui::Scale9Sprite* image = layout->getBackGroundImage();
+    EXPECT_EQ(image->getRenderingType(), ui::Scale9Sprite::RenderingType::SLICE);
+    EXPECT_EQ(image->getPreferredSize(), Size(100, 40));
+    EXPECT_EQ(image->getPosition(), Vec2(50, 20));
+    EXPECT_EQ(layout->getBackGroundImageTextureSize(), Size(24, 16));
+
+    layout->setPosition(Vec2(100, 100));
+    scene()->addChild(layout);
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    EXPECT_FALSE(isColor(frame, 102, 102, 0, 0, 0));
+    EXPECT_FALSE(isColor(frame, 197, 137, 0, 0, 0));
+    EXPECT_TRUE(isColor(frame, 203, 120, 0, 0, 0));
+
+    layout->setBackGroundImageScale9Enabled(false);
+    EXPECT_EQ(image->getRenderingType(), ui::Scale9Sprite::RenderingType::SIMPLE);
+    EXPECT_EQ(image->getPreferredSize(), Size(24, 16));
+    layout->setContentSize(Size(60, 60));
+    EXPECT_EQ(image->getPosition(), Vec2(30, 30));
+    EXPECT_EQ(image->getPreferredSize(), Size(24, 16));
 }
 
 // --- Clipping ------------------------------------------------------------------------------------
