@@ -2,6 +2,7 @@
 // e-mail check never logs anyone in, and no password reaches the log.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -143,6 +144,33 @@ TEST_F(ServerOpsAccountTest, NoPasswordOrTokenReachesTheLog) {
     EXPECT_EQ(unsent.seen.result, 5);
     EXPECT_EQ(out.find(password), std::string::npos) << out;
     EXPECT_EQ(out.find(GameSettings::GetSessionID()), std::string::npos) << out;
+}
+
+// The password travels in the query, so it must never reach a server whose certificate nobody vouches
+// for: verification stays on and the login ends without a reply.
+TEST_F(ServerOpsAccountTest, ALoginNeverReachesAnUnverifiedTLSServer) {
+    const std::string data = std::string(CC_TEST_DATA_DIR) + "/network/";
+    httplib::SSLServer impostor((data + "selfsigned-cert.pem").c_str(), (data + "selfsigned-key.pem").c_str());
+    ASSERT_TRUE(impostor.is_valid());
+    std::atomic<int> served{0};
+    impostor.Get(R"(/.*)", [&served](const httplib::Request&, httplib::Response& response) {
+        ++served;
+        response.set_content(R"({"success":true,"session_id":"x","user_id":1})", "application/json");
+    });
+    const int port = impostor.bind_to_any_port("127.0.0.1");
+    std::thread serving([&impostor] { impostor.listen_after_bind(); });
+    while (!impostor.is_running()) std::this_thread::yield();
+    gametest::ScopedEnv tls("CC_SERVER_MAIN_URL", ("https://127.0.0.1:" + std::to_string(port) + "/").c_str());
+    YondelServer::Init();
+
+    RequestRecorder login;
+    YondelServer::DoEmailLogin("player@example.test", "hunter2-Secret", &login, nullptr);
+    const bool answered = Await(login);
+    impostor.stop();
+    serving.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(login.seen.result, 5);
+    EXPECT_EQ(served, 0);
 }
 
 // A change the server would only take cut is not sent at all: a cut password would be stored wrong.
