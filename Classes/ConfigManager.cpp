@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "DictionaryManager.h"
+#include "DownloadedFile.h"
 #include "EventManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
@@ -27,7 +28,7 @@ void handOn(const rapidjson::Document& document, const char* name, const ConfigM
 
 // The parsed document, or false when the file is missing or is not a JSON object.
 bool readDocument(const std::string& file, rapidjson::Document& document) {
-    std::ifstream in(FileDownloader::GetDownloadsPath() + file, std::ios::binary);
+    std::ifstream in(DownloadedFile::GetDownloadsPath() + file, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();
@@ -76,19 +77,19 @@ std::string ConfigManager::UrlFor(const char* document) {
 }
 
 void ConfigManager::DownloadPreLoginJson() {
-    FileDownloader::GetInstance()->DownloadFile(UrlFor("pre_login").c_str(), kPreLoginName,
+    FileDownloader::DownloadFile(UrlFor("pre_login").c_str(), kPreLoginName,
                                                 &_preLoginConfigJsonDownloadHandler, nullptr);
 }
 
 void ConfigManager::DownloadPostLoginJson() {
-    FileDownloader::GetInstance()->DownloadFile(UrlFor("post_login").c_str(), kPostLoginName,
+    FileDownloader::DownloadFile(UrlFor("post_login").c_str(), kPostLoginName,
                                                 &_postLoginConfigJsonDownloadHandler, nullptr);
 }
 
 void ConfigManager::OnPreLoginDownloaded(bool upToDate) {
     // A download that does not unpack is a failed one; the copy unpacked before stays untouched.
-    if (!upToDate && !FileDownloader::Decompress(kPreLoginName)) {
-        std::remove((FileDownloader::GetDownloadsPath() + kPreLoginName).c_str());
+    if (!upToDate && !DownloadedFile::Decompress(kPreLoginName)) {
+        std::remove((DownloadedFile::GetDownloadsPath() + kPreLoginName).c_str());
         OnDownloadFailed();
         return;
     }
@@ -101,8 +102,8 @@ void ConfigManager::OnPreLoginDownloaded(bool upToDate) {
 }
 
 void ConfigManager::OnPostLoginDownloaded(bool upToDate) {
-    if (!upToDate && !FileDownloader::Decompress(kPostLoginName)) {
-        std::remove((FileDownloader::GetDownloadsPath() + kPostLoginName).c_str());
+    if (!upToDate && !DownloadedFile::Decompress(kPostLoginName)) {
+        std::remove((DownloadedFile::GetDownloadsPath() + kPostLoginName).c_str());
         OnDownloadFailed();
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BadgeDictionary.h"
+#include "DownloadedFile.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
 #include "LocalizationManager.h"
@@ -74,7 +75,7 @@ std::string DictionaryManager::UrlFor(const std::string& name) {
 }
 
 std::string DictionaryManager::DatabasePathFor(const std::string& name) {
-    return FileDownloader::GetDownloadsPath() + "special_" + name + ".db";
+    return DownloadedFile::GetDownloadsPath() + "special_" + name + ".db";
 }
 
 void* DictionaryManager::userDataFor(const std::string& name) {
@@ -102,7 +103,7 @@ void DictionaryManager::DownloadAllDictionaries() {
 
 void DictionaryManager::DownloadDictionary(const std::string& name) {
     if (_downloaded.count(name) == 0) _downloaded[name] = false;
-    FileDownloader::GetInstance()->DownloadFile(UrlFor(name).c_str(), FileNameFor(name).c_str(), &TheHandler,
+    FileDownloader::DownloadFile(UrlFor(name).c_str(), FileNameFor(name).c_str(), &TheHandler,
                                                 userDataFor(name));
 }
 
@@ -154,11 +155,11 @@ bool DictionaryManager::IsUsableWordList(const std::string& path) {
 }
 
 bool DictionaryManager::UnpackWordList(const std::string& name) {
-    const std::string packed = FileDownloader::GetDownloadsPath() + FileNameFor(name);
+    const std::string packed = DownloadedFile::GetDownloadsPath() + FileNameFor(name);
     const std::string target = DatabasePathFor(name);
     const std::string fresh = target + ".new";
     std::string bytes;
-    bool ok = FileDownloader::Inflate(packed, bytes) && FileDownloader::ReplaceFile(fresh, bytes) &&
+    bool ok = DownloadedFile::Inflate(packed, bytes) && DownloadedFile::ReplaceFile(fresh, bytes) &&
               IsUsableWordList(fresh) && std::rename(fresh.c_str(), target.c_str()) == 0;
     if (!ok) {
         std::remove(fresh.c_str());
@@ -167,8 +168,15 @@ bool DictionaryManager::UnpackWordList(const std::string& name) {
     return ok;
 }
 
+bool DictionaryManager::IsRetryWaiting(const std::string& name) const {
+    const auto found = _retries.find(name);
+    return found != _retries.end() && found->second->IsWaiting();
+}
+
 void DictionaryManager::OnDownloaded(bool upToDate, const std::string& name) {
-    if (!isChineseCandidates(name) && !upToDate && !UnpackWordList(name)) {
+    // An unchanged download still needs unpacking when the list beside it is missing or damaged.
+    const bool unpack = !upToDate || !IsUsableWordList(DatabasePathFor(name));
+    if (!isChineseCandidates(name) && unpack && !UnpackWordList(name)) {
         // A download that is not a usable list counts as a failed one.
         OnFailed(name);
         return;

@@ -46,6 +46,8 @@ public:
     // Lists whose retries are used up; the login waits until RetryFailedDownloads brings them.
     const std::set<std::string>& GetFailedDictionaries() const { return _failed; }
     void RetryFailedDownloads();
+    // Whether a failed download of the list waits for its next try.
+    bool IsRetryWaiting(const std::string& name) const;
 
     // Handler results.
     void OnDownloaded(bool upToDate, const std::string& name);

@@ -3,111 +3,92 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
 #include <iterator>
+#include <vector>
 
 #include "Helpers/TRQZlibUtil.h"
-#include "network/Downloader.h"
+#include "InternalFileDownloader.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 
 namespace {
 
-FileDownloader* TheDownloader = nullptr;
+// Configuration documents and word lists stay far below this; it bounds what a hostile archive
+// can make the game allocate.
+constexpr int kMaxInflatedDocumentBytes = 64 * 1024 * 1024;
+
+FileDownloader* sFileDownloader = nullptr;
 
 }  // namespace
 
-FileDownloader* FileDownloader::GetInstance() {
-    if (TheDownloader == nullptr) TheDownloader = new FileDownloader();
-    return TheDownloader;
-}
+FileDownloader::DownloaderMap FileDownloader::_PendingDownloaders;
+FileDownloader::DownloaderMap FileDownloader::_ActiveDownloaders;
+FileDownloader::DownloaderMap FileDownloader::_DeadDownloaders;
 
 void FileDownloader::Init() {
-    cocos2d::FileUtils::getInstance()->createDirectory(GetDownloadsPath());
+    auto* files = cocos2d::FileUtils::getInstance();
+    files->createDirectory(files->getWritablePath() + "downloads");
+    files->createDirectory(files->getWritablePath() + "etags");
+    if (sFileDownloader == nullptr) sFileDownloader = new FileDownloader();
+    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(FileDownloader::update),
+                                                               sFileDownloader, 0.0f, false);
 }
 
 void FileDownloader::Shutdown() {
-    delete TheDownloader;
-    TheDownloader = nullptr;
-}
-
-FileDownloader::FileDownloader() : _downloader(std::make_unique<cocos2d::network::Downloader>()) {
-    _downloader->onFileTaskSuccess = [this](const cocos2d::network::DownloadTask& task) {
-        onFinished(task.requestURL, true, 0);
-    };
-    _downloader->onTaskError = [this](const cocos2d::network::DownloadTask& task, int code, int, const std::string&) {
-        onFinished(task.requestURL, false, static_cast<unsigned int>(code));
-    };
-}
-
-std::string FileDownloader::GetDownloadsPath() {
-    std::string path = cocos2d::FileUtils::getInstance()->getWritablePath();
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + "downloads/";
-}
-
-void FileDownloader::DownloadFile(const char* url, const char* localName, ICallback* callback, void* userData) {
-    const std::string key = url != nullptr ? url : "";
-    if (_pending.count(key) > 0) return;
-    _pending[key] = Pending{callback, userData};
-    Init();
-    if (!_downloader->createDownloadFileTask(key, GetDownloadsPath() + (localName != nullptr ? localName : ""))) {
-        // The error callback has already run for a refused task.
-        _pending.erase(key);
+    if (sFileDownloader != nullptr) {
+        cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(sFileDownloader);
     }
+    _PendingDownloaders.clear();
+    _ActiveDownloaders.clear();
+    _DeadDownloaders.clear();
 }
 
-void FileDownloader::onFinished(const std::string& url, bool ok, unsigned int code) {
-    const auto found = _pending.find(url);
-    if (found == _pending.end()) return;
-    const Pending pending = found->second;
-    _pending.erase(found);
-    if (pending.callback == nullptr) return;
-    if (ok) {
-        pending.callback->OnDownloadSuccess(false, pending.userData);
-    } else {
-        pending.callback->OnDownloadFailed(code, pending.userData);
+void FileDownloader::DownloadFile(const char* url, const char* fileName, ICallback* callback, void* userData) {
+    const auto pending = _PendingDownloaders.find(url);
+    if (pending != _PendingDownloaders.end()) {
+        // Both callers wait for the same transfer; neither is left without its answer.
+        pending->second->AddWaiter(callback, userData);
+        return;
     }
+    _PendingDownloaders[url] = std::make_shared<InternalFileDownloader>(url, fileName, callback, userData);
+    std::printf("%s\n", url);
 }
 
-bool FileDownloader::Inflate(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+bool FileDownloader::Decompress(std::string fileName) {
+    const std::string folder = cocos2d::FileUtils::getInstance()->getWritablePath() + "downloads/";
+    std::ifstream in(folder + fileName, std::ios::binary);
     if (!in) return false;
-    const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (packed.empty() || packed.size() > static_cast<size_t>(kMaxInflatedBytes)) return false;
-    char* bytes = nullptr;
-    int length = 0;
-    // Only a stream that reaches its end counts: a cut-off download must not pass for a short file.
-    if (!TRQZlibUtil::inflateData(packed.data(), static_cast<int>(packed.size()), &bytes, length,
-                                  kMaxInflatedBytes)) {
+    const std::vector<char> packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char* inflated = nullptr;
+    int inflatedSize = 0;
+    if (!TRQZlibUtil::inflateData(packed.data(), static_cast<int>(packed.size()), &inflated, inflatedSize,
+                                  kMaxInflatedDocumentBytes)) {
         return false;
     }
-    const bool ok = length > 0;
-    if (ok) out.assign(bytes, static_cast<size_t>(length));
-    std::free(bytes);
-    return ok;
+    const size_t dot = fileName.rfind('.');
+    const std::string target = dot == std::string::npos ? fileName + ".json" : fileName.substr(0, dot);
+    std::ofstream out(folder + target, std::ios::binary | std::ios::trunc);
+    out.write(inflated, inflatedSize);
+    std::free(inflated);
+    return static_cast<bool>(out);
 }
 
-bool FileDownloader::ReplaceFile(const std::string& path, const std::string& bytes) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::remove(part.c_str());
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
+void FileDownloader::update(float /*dt*/) {
+    _DeadDownloaders.clear();
+    std::vector<std::shared_ptr<InternalFileDownloader>> active;
+    for (const auto& entry : _ActiveDownloaders) active.push_back(entry.second);
+    for (const auto& download : active) download->Poll();
+    StartNext();
 }
 
-bool FileDownloader::Decompress(const std::string& localName) {
-    const std::string folder = GetDownloadsPath();
-    const size_t point = localName.rfind('.');
-    const std::string target = point == std::string::npos ? localName + ".json" : localName.substr(0, point);
-    std::string bytes;
-    return Inflate(folder + localName, bytes) && ReplaceFile(folder + target, bytes);
+void FileDownloader::StartNext() {
+    for (auto entry = _PendingDownloaders.begin(); entry != _PendingDownloaders.end(); ++entry) {
+        if (_ActiveDownloaders.count(entry->first) != 0) continue;
+        const auto download = entry->second;
+        _PendingDownloaders.erase(entry);
+        _ActiveDownloaders[download->url] = download;
+        download->Start();
+        return;
+    }
 }

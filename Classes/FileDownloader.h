@@ -1,59 +1,45 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
-namespace cocos2d {
-namespace network {
-class Downloader;
-}
-}  // namespace cocos2d
+#include "base/Ref.h"
 
-// Fetches files of the static hosts into the writable folder's "downloads" folder. Every request ends
-// with exactly one callback on the main thread.
-class FileDownloader {
+class InternalFileDownloader;
+
+// Brings files from the static configuration host into "downloads/" under the writable folder,
+// one local file per URL, fetched again only when the server's cache validator (kept in "etags/")
+// or the reply's length changed. One download starts per frame.
+class FileDownloader : public cocos2d::Ref {
 public:
-    // Largest unpacked download; bounds what a hostile or broken file can make the game allocate.
-    static constexpr int kMaxInflatedBytes = 64 * 1024 * 1024;
-
     class ICallback {
     public:
         virtual ~ICallback() = default;
-        // upToDate: the copy already on disk is current and nothing new was written.
-        virtual void OnDownloadSuccess(bool upToDate, void* userData) = 0;
+        // The file under "downloads/" is ready; fromCache: the server copy was unchanged.
+        virtual void OnDownloadSuccess(bool fromCache, void* userData) = 0;
+        // code: the header reply's status, 302 for a redirect that goes nowhere, 0 when no reply
+        // came or the body transfer failed.
         virtual void OnDownloadFailed(unsigned int code, void* userData) = 0;
     };
 
-    static FileDownloader* GetInstance();
-    // Creates the downloads folder.
+    using DownloaderMap = std::unordered_map<std::string, std::shared_ptr<InternalFileDownloader>>;
+
     static void Init();
-    // Drops the transfers in flight without calling back; the next use starts afresh.
+    // Stops the per-frame step and forgets every download without reporting it.
     static void Shutdown();
+    // A request for a URL that is already queued joins it: each caller gets its own one callback.
+    static void DownloadFile(const char* url, const char* fileName, ICallback* callback, void* userData);
+    // Inflates "downloads/<fileName>" (gzip) into the same name without its last extension, or
+    // with ".json" added when it has none. False when the file cannot be read or inflated.
+    static bool Decompress(std::string fileName);
 
-    // A second request for a URL already being fetched is ignored.
-    void DownloadFile(const char* url, const char* localName, ICallback* callback, void* userData);
-    bool IsDownloading(const std::string& url) const { return _pending.count(url) > 0; }
+    void update(float dt);
 
-    // The writable folder's downloads folder, ending with "/".
-    static std::string GetDownloadsPath();
-    // Gunzips downloads/<name> into downloads/<name without its last extension> (name + ".json" when
-    // it has none). A file that does not inflate, or inflates to nothing, writes nothing, so a good
-    // earlier copy stays; false then.
-    static bool Decompress(const std::string& localName);
-    // The inflated bytes of a gzip file; false when it does not inflate to at least one byte.
-    static bool Inflate(const std::string& path, std::string& out);
-    // Writes beside the target and renames over it, so a reader never sees half a file.
-    static bool ReplaceFile(const std::string& path, const std::string& bytes);
+    static DownloaderMap _PendingDownloaders;
+    static DownloaderMap _ActiveDownloaders;
+    static DownloaderMap _DeadDownloaders;
 
 private:
-    FileDownloader();
-    void onFinished(const std::string& url, bool ok, unsigned int code);
-
-    struct Pending {
-        ICallback* callback = nullptr;
-        void* userData = nullptr;
-    };
-    std::unique_ptr<cocos2d::network::Downloader> _downloader;
-    std::map<std::string, Pending> _pending;
+    static void StartNext();
 };

@@ -925,7 +925,7 @@ bool GameSettings::GetUseAmazonPayments() {
     return false;
 }
 std::string GameSettings::GetConfigEndpointBaseString() {
-    return configured("CC_SERVER_CONFIG_URL", kConfigEndpointBase);
+    return configured("CC_CONFIG_URL", kConfigEndpointBase);
 }
 std::string GameSettings::GetStaticAkamaiEndpointBaseString() {
     return kStaticEndpointBase;

@@ -6,6 +6,7 @@
 
 #include "BadgeDictionary.h"
 #include "DisplaySettings.h"
+#include "DownloadedFile.h"
 #include "FileDownloader.h"
 #include "GameSettings.h"
 #include "StoreFixture.h"

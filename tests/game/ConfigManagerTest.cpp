@@ -108,7 +108,7 @@ TEST_F(ConfigManagerTest, ACorruptDocumentKeepsTheUnpackedOneAndRetriesUpToTheLi
         std::ofstream good(downloads() + "pre_login.json");
         good << R"({"kvt_randparam": {"max_games_limit": 33}})";
     }
-    server->GetFaults().Add(Fault{FaultKind::TruncateBody}, 1 + RetrySchedule::kMaxRetries);
+    truncateNextFetches(1 + RetrySchedule::kMaxRetries);
     ConfigManager::GetInstance()->DownloadPreLoginJson();
     ASSERT_TRUE(cctest::pumpUntil([] { return ConfigManager::GetInstance()->HasFailed(); }));
     EXPECT_EQ(received("pre_login_paid.json.gz"), 1 + RetrySchedule::kMaxRetries);

@@ -40,8 +40,7 @@ protected:
         DictionaryManager::GetInstance()->Init();
         DictionaryManager::GetInstance()->DownloadAllDictionaries();
         ASSERT_TRUE(cctest::pumpUntil([this] {
-            return received(listGz) == 1 && !FileDownloader::GetInstance()->IsDownloading(
-                                                DictionaryManager::UrlFor("wordlist_en_us"));
+            return received(listGz) == 1 && DictionaryManager::GetInstance()->IsRetryWaiting("wordlist_en_us");
         }));
     }
 };
@@ -72,9 +71,7 @@ TEST_F(DictionaryManagerTest, AFailedDownloadIsRetriedAfterAGrowingWait) {
     cctest::pumpFrames(50);
     EXPECT_EQ(received(listGz), 1);
     ASSERT_TRUE(cctest::pumpUntil([this] { return received(listGz) == 2; }));
-    ASSERT_TRUE(cctest::pumpUntil([] {
-        return !FileDownloader::GetInstance()->IsDownloading(DictionaryManager::UrlFor("wordlist_en_us"));
-    }));
+    ASSERT_TRUE(cctest::pumpUntil([] { return DictionaryManager::GetInstance()->IsRetryWaiting("wordlist_en_us"); }));
     // The second wait is two seconds.
     cctest::pumpFrames(100);
     EXPECT_EQ(received(listGz), 2);
@@ -105,7 +102,7 @@ TEST_F(DictionaryManagerTest, RetriesStopAtTheLimitShowTheErrorAndKeepTheGoodLis
 TEST_F(DictionaryManagerTest, ACorruptDownloadNeverReplacesTheGoodListAndIsFetchedAgain) {
     placeOlderList();
     const int olderCount = wordCount();
-    server->GetFaults().Add(Fault{FaultKind::TruncateBody});
+    truncateNextFetches(1);
     startAndWaitForFirstFailure();
     EXPECT_EQ(wordCount(), olderCount);
     EXPECT_FALSE(std::ifstream(downloads() + listGz).good()) << "the broken download is deleted";

@@ -8,6 +8,7 @@
 #include "ConfigDocuments.h"
 #include "ConfigManager.h"
 #include "DictionaryManager.h"
+#include "DownloadedFile.h"
 #include "FileDownloader.h"
 #include "GameServer.h"
 #include "GameSettings.h"
@@ -25,7 +26,7 @@ protected:
         StoreTest::SetUp();
         server = std::make_unique<gameserver::GameServer>();
         ASSERT_GT(server->Start(), 0);
-        configUrl = std::make_unique<ScopedEnv>("CC_SERVER_CONFIG_URL",
+        configUrl = std::make_unique<ScopedEnv>("CC_CONFIG_URL",
                                                 (server->BaseURL() + gameserver::kStaticBasePath).c_str());
         GameSettings::SetSelectedLocale("en_us");
         resetServices();
@@ -56,13 +57,23 @@ protected:
         KDDictionary::_WinPhrases.clear();
     }
 
-    std::string downloads() const { return FileDownloader::GetDownloadsPath(); }
+    std::string downloads() const { return DownloadedFile::GetDownloadsPath(); }
 
-    // Calls of one path the server received.
+    // Attempts to fetch one path the server received: each starts with one header request.
     int received(const std::string& path) {
         int count = 0;
-        for (const auto& call : server->GetReceived()) count += call.target.find(path) != std::string::npos;
+        for (const auto& call : server->GetReceived()) {
+            count += call.method == "HEAD" && call.target.find(path) != std::string::npos;
+        }
         return count;
+    }
+
+    // The next fetch sends half its body; the header request before it is answered normally.
+    void truncateNextFetches(int fetches) {
+        for (int i = 0; i < fetches; ++i) {
+            server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::Delay, 0});
+            server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::TruncateBody});
+        }
     }
 
     std::unique_ptr<gameserver::GameServer> server;

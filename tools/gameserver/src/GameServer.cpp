@@ -51,7 +51,7 @@ GameServer::GameServer(Options options)
     AddMatchmakingCalls(*this);
     AddCurrencyCalls(*this);
     AddLeaderboardCalls(*this);
-    AddStaticCalls(*this);
+    AddConfigHostCalls(*this);
 }
 
 GameServer::~GameServer() {
@@ -69,6 +69,10 @@ void GameServer::AddCall(const std::string& path, Method method, Form form, Repl
     } else {
         _http.Post(route, serve);
     }
+}
+
+void GameServer::AddRoute(const std::string& pattern, httplib::Server::Handler handler) {
+    _http.Get(pattern, std::move(handler));
 }
 
 int GameServer::Start(const std::string& host, int port) {

@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "ConfigDocuments.h"
+#include "GameServer.h"
+#include "WordListBuilder.h"
+
+namespace gameserver {
+namespace {
+
+// Locales the server has a word list for; every list holds the same English words.
+const char* const kWordListLocales[] = {"en_us", "de_de", "es_es", "fr_fr", "it_it", "nl_nl", "pt_br", "sv_se"};
+
+Reply GzipReply(const std::string& bytes) {
+    const std::string packed = wordlist::Gzip(bytes);
+    if (packed.empty()) return Reply{500, "text/plain", "cannot compress", {}};
+    return Reply{200, "application/gzip", packed, {}};
+}
+
+// Built on first request and kept; calls are handled one at a time.
+Reply WordListReply(const std::string& locale) {
+    static std::map<std::string, std::string> packedByLocale;
+    auto found = packedByLocale.find(locale);
+    if (found == packedByLocale.end()) {
+        char folder[] = "/tmp/gameserver-wordlist-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return Reply{500, "text/plain", "no temporary folder", {}};
+        const std::string path = std::string(folder) + "/list.db";
+        std::string error;
+        const bool built = wordlist::BuildWordList(path, locale, error);
+        const std::string packed = built ? wordlist::GzipFile(path) : "";
+        std::remove(path.c_str());
+        rmdir(folder);
+        if (packed.empty()) return Reply{500, "text/plain", "cannot build the word list: " + error, {}};
+        found = packedByLocale.emplace(locale, packed).first;
+    }
+    return Reply{200, "application/gzip", found->second, {}};
+}
+
+}  // namespace
+
+void AddConfigHostCalls(GameServer& server) {
+    const std::string base = kStaticBasePath;
+    for (const char* edition : {"free", "paid"}) {
+        server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
+                       [](Call&) { return GzipReply(PreLoginDocument()); });
+        server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
+                       [](Call&) { return GzipReply(PostLoginDocument()); });
+    }
+    for (const char* locale : kWordListLocales) {
+        const std::string name = locale;
+        server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open, ReplyKind::Json,
+                       [name](Call&) { return WordListReply(name); });
+    }
+}
+
+}  // namespace gameserver
