@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class IRequestCallBack;
 class ServerBlob;
@@ -51,6 +52,31 @@ public:
         ErrorAlreadyInPool = 30,
     };
 
+    // Reward ids of fixed coin amounts; AnyCoinAmount carries its amount in the request.
+    enum RewardType : int {
+        Reward1Coin = 724,
+        Reward2Coins = 776,
+        Reward3Coins = 777,
+        Reward4Coins = 1119,
+        Reward5Coins = 1120,
+        Reward6Coins = 1121,
+        Reward7Coins = 1122,
+        Reward8Coins = 1123,
+        Reward9Coins = 1125,
+        Reward10Coins = 1133,
+        Reward20Coins = 1134,
+        Reward30Coins = 1135,
+        Reward40Coins = 1136,
+        Reward50Coins = 1137,
+        Reward60Coins = 1138,
+        Reward70Coins = 1139,
+        Reward80Coins = 1140,
+        Reward90Coins = 1141,
+        Reward100Coins = 1142,
+        RewardAnyCoinAmount = 9876,
+    };
+    enum LeaderboardMode : int { LeaderboardBoard = 0, LeaderboardTimer = 1 };
+
     // A URL holds at most this many characters; a longer one is refused, never sent cut.
     static constexpr size_t kMaxURLLength = 1023;
 
@@ -58,6 +84,18 @@ public:
     struct Links {
         // A reply said the session is no longer valid: log in again.
         std::function<void()> relogin;
+        // The version number every login-form call reports.
+        std::function<int()> appVersionCode;
+        // The social-network session: access token, e-mail address and display name.
+        std::function<std::string()> facebookAccessToken;
+        std::function<std::string()> facebookEmail;
+        std::function<std::string()> facebookName;
+        // The opponent of each game of the local game list, in list order, repeats kept.
+        std::function<std::vector<uint64_t>()> localOpponents;
+        // The your-turn and their-turn games of the local game list.
+        std::function<long long()> activeGames;
+        // The timed mode's version, sent with every leaderboard call.
+        std::function<int()> challengeVersion;
     };
     static Links& GetLinks();
 
@@ -94,6 +132,77 @@ public:
 
     // --- Entry operations: server time ---
     static int GetServerTime(IRequestCallBack* callback, const void* context);
+
+    // --- Entry operations: accounts, logins and user lookups ---
+    static int CreateEmailAccount(const char* email, IRequestCallBack* callback, const void* context);
+    static int DoEmailLogin(const char* email, const char* password, IRequestCallBack* callback,
+                            const void* context);
+    static int DoFrictionlessLogin(IRequestCallBack* callback, const void* context);
+    static int DoEmailCheck(const char* email, IRequestCallBack* callback, const void* context);
+    static int DoFacebookLogin(IRequestCallBack* callback, const void* context);
+    static int CreateFacebookAccount(IRequestCallBack* callback, const void* context);
+    static int SetUserName(const char* userName, IRequestCallBack* callback, const void* context);
+    // A null text leaves that detail unchanged.
+    static int UpdateAccount(const char* userName, const char* email, const char* password,
+                             IRequestCallBack* callback, const void* context);
+    static int ForgotPasswordRequest(const char* email, IRequestCallBack* callback, const void* context);
+    static int LookupUserByFacebookID(uint64_t socialId, IRequestCallBack* callback, const void* context);
+    static int LookupUserByEmail(const char* email, IRequestCallBack* callback, const void* context);
+    static int LookupUserByName(const char* userName, IRequestCallBack* callback, const void* context);
+    static int LookupFacebookUsers(const uint64_t* socialIds, unsigned count, IRequestCallBack* callback,
+                                   const void* context);
+    static int GetGeoIPSetting(IRequestCallBack* callback, const void* context);
+    static int SaveUniqueDeviceID(const char* udid, IRequestCallBack* callback, const void* context);
+    static int RemoveUniqueDeviceID(const char* udid, IRequestCallBack* callback, const void* context);
+
+    // --- Entry operations: matchmaking, push notifications, random games ---
+    static int EnterRandomMatchQueue(IRequestCallBack* callback, const void* context);
+    static int LeaveRandomMatchQueue(IRequestCallBack* callback, const void* context);
+    static int SearchNoWaitRandomQueue(const char* newGameId, IRequestCallBack* callback, const void* context);
+    static int LeaveNoWaitRandomQueue(const char* gameId, const char* locale, IRequestCallBack* callback,
+                                      const void* context);
+    static int StoreAPNSToken(const char* token, IRequestCallBack* callback, const void* context);
+    static int StoreC2DMToken(const char* token, IRequestCallBack* callback, const void* context);
+    static int RemoveToken(const char* token, IRequestCallBack* callback, const void* context);
+    static int ResetNotificationBadge(const char* token, const char* os, IRequestCallBack* callback,
+                                      const void* context);
+    static int SendPushNotification(uint64_t userId, const char* alert, const char* name, int badge,
+                                    IRequestCallBack* callback, const void* context);
+    static int SendBulkPushNotification(std::vector<uint64_t> userIds, std::vector<uint64_t> socialIds,
+                                        const char* alert, const char* name, int badge,
+                                        IRequestCallBack* callback, const void* context);
+    static int InitViralGame(const char* gameId, int gameCount, const char* notifMsg, IRequestCallBack* callback,
+                             const void* context);
+    static int LeaveFromViralPool(IRequestCallBack* callback, const void* context);
+    static int Query(const char* prop, IRequestCallBack* callback, const void* context);
+    static int CheckIsNewInstallByInvite(const char* udid, uint64_t inviterId, IRequestCallBack* callback,
+                                         const void* context);
+
+    // --- Entry operations: coins, rewards, inventory ---
+    static int GetCurrencyBalance(IRequestCallBack* callback, const void* context);
+    static int LoadInventory(IRequestCallBack* callback, const void* context);
+    static int RequestReward(RewardType rewardId, uint64_t otherUserId, const char* reason, std::string coinReason,
+                             IRequestCallBack* callback, const void* context, int coinAmount);
+    static int RequestBombReward(int amount, const char* reason, IRequestCallBack* callback, const void* context);
+    static int PurchaseProduct(unsigned productId, unsigned quantity, unsigned price, unsigned itemCount,
+                               const char* productType, IRequestCallBack* callback, const void* context);
+    static int SpendCoins(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
+                          const void* context);
+    static int ConsumeItem(unsigned inventoryItemId, unsigned quantity, IRequestCallBack* callback,
+                           const void* context);
+
+    // --- Entry operations: timed-challenge leaderboards. Safe to call from a worker thread. ---
+    static int UpdateChallengeLeaderBoard(const char* wcId, const char* mcId, const char* allTimeId, unsigned wcs,
+                                          unsigned mcd, unsigned ad, const char* gcId, unsigned gcs,
+                                          bool timerEnabled, IRequestCallBack* callback, const void* context);
+    static int GetChallengeLeaderBoard(const char* lbId, std::vector<unsigned char> body, LeaderboardMode mode,
+                                       bool flag, IRequestCallBack* callback, const void* context);
+    static int GetChallengePlayerCount(const char* lbId, IRequestCallBack* callback, const void* context);
+    static int GrantChallengeMilestoneReward(const char* msId, const std::vector<unsigned char>& body,
+                                             IRequestCallBack* callback, const void* context);
+
+    // --- Entry operation: the random-game heartbeat ---
+    static int RequestHeartbeat(IRequestCallBack* callback, const void* context);
 
     // --- Entry operations: blobs. Each takes a blob made with new; it belongs to the operation. ---
     static int CreateBlob(ServerBlob* blob, IRequestCallBack* callback, const void* context);

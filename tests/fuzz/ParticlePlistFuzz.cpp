@@ -9,6 +9,7 @@
 
 #include "2d/ParticleSystemQuad.h"
 #include "base/Director.h"
+#include "base/RandomHelper.h"
 #include "base/Value.h"
 #include "platform/FileUtils.h"
 #include "renderer/TextureCache.h"
@@ -38,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ValueMap dictionary =
         FileUtils::getInstance()->getValueMapFromData(reinterpret_cast<const char*>(data), static_cast<int>(size));
     dictionary.erase("textureFileName");
+    // Both random sources are reset per input, so a run explores the same way on every machine.
     srand(1);
+    RandomHelper::getEngine().seed(1);
     auto* system = new FuzzedSystem();
     if (system->load(dictionary)) {
         for (int i = 0; i < 3; ++i) system->update(0.25f);

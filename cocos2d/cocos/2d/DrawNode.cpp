@@ -7,7 +7,7 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
-#include "platform/linux/GLExtensionProcs.h"
+#include "platform/GLExtensionProcs.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"

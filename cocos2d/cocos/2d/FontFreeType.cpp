@@ -25,6 +25,7 @@ const char* FontFreeType::_glyphASCII =
 FT_Library FontFreeType::_FTlibrary = nullptr;
 bool FontFreeType::_FTInitialized = false;
 std::unordered_map<std::string, FontFreeType::DataRef> FontFreeType::s_cacheFontData;
+std::unordered_set<FontFreeType*> FontFreeType::s_liveFonts;
 
 namespace {
 
@@ -58,6 +59,7 @@ bool FontFreeType::initFreeType() {
 
 void FontFreeType::shutdownFreeType() {
     if (!_FTInitialized) return;
+    for (FontFreeType* font : s_liveFonts) font->releaseFreeTypeObjects();
     FT_Done_FreeType(_FTlibrary);
     _FTlibrary = nullptr;
     s_cacheFontData.clear();
@@ -65,6 +67,7 @@ void FontFreeType::shutdownFreeType() {
 }
 
 FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline) : _distanceFieldEnabled(distanceFieldEnabled) {
+    s_liveFonts.insert(this);
     if (outline <= 0) return;
     _outlineSize = static_cast<float>(outline) * contentScaleFactor();
     if (!initFreeType()) return;
@@ -76,11 +79,16 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline) : _distanceFi
                    FT_STROKER_LINEJOIN_ROUND, 0);
 }
 
+void FontFreeType::releaseFreeTypeObjects() {
+    if (_stroker) FT_Stroker_Done(_stroker);
+    if (_fontRef) FT_Done_Face(_fontRef);
+    _stroker = nullptr;
+    _fontRef = nullptr;
+}
+
 FontFreeType::~FontFreeType() {
-    if (_FTInitialized) {
-        if (_stroker) FT_Stroker_Done(_stroker);
-        if (_fontRef) FT_Done_Face(_fontRef);
-    }
+    s_liveFonts.erase(this);
+    if (_FTInitialized) releaseFreeTypeObjects();
     auto entry = s_cacheFontData.find(_fontName);
     if (entry != s_cacheFontData.end() && --entry->second.referenceCount == 0) s_cacheFontData.erase(entry);
 }
@@ -170,7 +178,7 @@ int FontFreeType::getHorizontalKerningForChars(char16_t firstChar, char16_t seco
 }
 
 int FontFreeType::getFontAscender() const {
-    return static_cast<int>(_fontRef->size->metrics.ascender >> 6);
+    return _fontRef ? static_cast<int>(_fontRef->size->metrics.ascender >> 6) : 0;
 }
 
 const char* FontFreeType::getFontFamily() const {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "2d/Font.h"
 #include "base/Data.h"
@@ -65,6 +66,7 @@ private:
     };
 
     static bool initFreeType();
+    void releaseFreeTypeObjects();
 
     FT_Face _fontRef = nullptr;
     FT_Stroker _stroker = nullptr;
@@ -80,6 +82,8 @@ private:
     static FT_Library _FTlibrary;
     static bool _FTInitialized;
     static std::unordered_map<std::string, DataRef> s_cacheFontData;
+    // Fonts still alive when FreeType shuts down give their FreeType objects back first.
+    static std::unordered_set<FontFreeType*> s_liveFonts;
 };
 
 // Signed distance field of a coverage image: (width + 6) x (height + 6) bytes, 128 on the glyph's edge.

@@ -1078,7 +1078,8 @@ Sprite* Label::getLetter(int letterIndex) {
         return nullptr;
     }
     const LetterInfo& info = _lettersInfo[letterIndex];
-    if (!info.valid) return nullptr;
+    // Spaces advance the pen but are not letters the game can take.
+    if (!info.valid || StringUtils::isUnicodeSpace(info.utf16Char)) return nullptr;
     auto existing = _letters.find(letterIndex);
     if (existing != _letters.end() && existing->second) return existing->second;
 

@@ -9,22 +9,9 @@
 #include "base/EventListenerKeyboard.h"
 #include "base/EventListenerTouchAllAtOnce.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "platform/Device.h"
 
 NS_CC_BEGIN
-
-namespace {
-
-// --- The device's accelerometer ---
-// This platform has no accelerometer: turning it on or setting its interval reaches no hardware, and no
-// acceleration event is ever produced.
-void setDeviceAccelerometerEnabled(bool enabled) {
-    CC_UNUSED_PARAM(enabled);
-}
-void setDeviceAccelerometerInterval(float interval) {
-    CC_UNUSED_PARAM(interval);
-}
-
-}  // namespace
 
 Layer* Layer::create() {
     auto* layer = new (std::nothrow) Layer();
@@ -193,7 +180,7 @@ void Layer::registerWithTouchDispatcher() {}
 void Layer::setAccelerometerEnabled(bool enabled) {
     if (_accelerometerEnabled == enabled) return;
     _accelerometerEnabled = enabled;
-    setDeviceAccelerometerEnabled(enabled);
+    Device::setAccelerometerEnabled(enabled);
     _eventDispatcher->removeEventListener(_accelerationListener);
     _accelerationListener = nullptr;
     if (!enabled) return;
@@ -204,7 +191,7 @@ void Layer::setAccelerometerEnabled(bool enabled) {
 
 void Layer::setAccelerometerInterval(double interval) {
     if (!_accelerometerEnabled || !_running) return;
-    setDeviceAccelerometerInterval(static_cast<float>(interval));
+    Device::setAccelerometerInterval(static_cast<float>(interval));
 }
 
 void Layer::didAccelerate(Acceleration* accelerationValue) {

@@ -9,7 +9,7 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
-#include "platform/linux/GLExtensionProcs.h"
+#include "platform/GLExtensionProcs.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLStateCache.h"

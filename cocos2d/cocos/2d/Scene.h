@@ -33,7 +33,9 @@ public:
 
     // The director's projection changed: the default camera takes the new one.
     void onProjectionChanged(EventCustom* event);
-    // The per-frame hook before the visit; a scene holds no physics world or navigation mesh.
+    // The per-frame hook before the visit. No navigation-mesh or 3D-physics library is linked, so a
+    // scene never holds a navigation mesh or a physics world: there is nothing to step here, and
+    // render() has no debug drawing of either.
     void stepPhysicsAndNavigation(float deltaTime);
 
 protected:

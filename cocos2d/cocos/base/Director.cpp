@@ -9,6 +9,7 @@
 #include "2d/DrawingPrimitives.h"
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
+#include "2d/LabelAtlas.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/TransitionScene.h"
@@ -16,12 +17,14 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
+#include "base/ccFPSImages.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "base/PoolManager.h"
 #include "base/Scheduler.h"
+#include "base/StringUtils.h"
 #include "base/ScriptEngineManager.h"
 #include "math/Vec4.h"
 #include "platform/Application.h"
@@ -122,6 +125,7 @@ bool Director::init() {
 }
 
 Director::~Director() {
+    releaseStatsLabels();
     CC_SAFE_RELEASE_NULL(_runningScene);
     // Scenes leave the stack while the director is whole: their destructors still reach it.
     _scenesStack.clear();
@@ -484,7 +488,28 @@ void Director::showStats() {
         _isStatusLabelUpdated = false;
     }
     _accumDt += _deltaTime;
-    // The statistics labels are drawn here once label atlases are part of the engine.
+    if (!_displayStats || !_FPSLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) return;
+
+    static float filteredDeltaTime = 0.016f;
+    filteredDeltaTime = _deltaTime * 0.1f + filteredDeltaTime * 0.9f;
+    _frameRate = 1.0f / filteredDeltaTime;
+    if (_accumDt > 0.1f) {
+        _FPSLabel->setString(StringUtils::format("%.1f / %.3f", _frameRate, _secondsPerFrame));
+        _accumDt = 0;
+    }
+    const ssize_t batches = _renderer->getDrawnBatches();
+    if (batches != _shownDrawnBatches) {
+        _drawnBatchesLabel->setString(StringUtils::format("GL calls:%6lu", static_cast<unsigned long>(batches)));
+        _shownDrawnBatches = batches;
+    }
+    const ssize_t vertices = _renderer->getDrawnVertices();
+    if (vertices != _shownDrawnVertices) {
+        _drawnVerticesLabel->setString(StringUtils::format("GL verts:%6lu", static_cast<unsigned long>(vertices)));
+        _shownDrawnVertices = vertices;
+    }
+    _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _drawnBatchesLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _FPSLabel->visit(_renderer, Mat4::IDENTITY, 0);
 }
 
 void Director::calculateMPF() {
@@ -497,8 +522,59 @@ void Director::calculateMPF() {
     prevSecondsPerFrame = _secondsPerFrame;
 }
 
+void Director::releaseStatsLabels() {
+    CC_SAFE_RELEASE_NULL(_FPSLabel);
+    CC_SAFE_RELEASE_NULL(_drawnBatchesLabel);
+    CC_SAFE_RELEASE_NULL(_drawnVerticesLabel);
+}
+
 void Director::createStatsLabel() {
-    // The three statistics labels are made here once label atlases are part of the engine.
+    std::string fpsText = "00.0";
+    std::string batchesText = "000";
+    std::string verticesText = "00000";
+    if (_FPSLabel) {
+        fpsText = _FPSLabel->getString();
+        batchesText = _drawnBatchesLabel->getString();
+        verticesText = _drawnVerticesLabel->getString();
+        releaseStatsLabels();
+        _textureCache->removeTextureForKey("/cc_fps_images");
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
+
+    const Texture2D::PixelFormat savedFormat = Texture2D::getDefaultAlphaPixelFormat();
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    auto* image = new (std::nothrow) Image();
+    if (!image || !image->initWithImageData(cc_fps_images_png(), cc_fps_images_len())) {
+        CC_SAFE_RELEASE(image);
+        Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+        return;
+    }
+    Texture2D* texture = _textureCache->addImage(image, "/cc_fps_images");
+    image->release();
+    if (!texture) {
+        Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+        return;
+    }
+
+    const float scale = 1.0f / _contentScaleFactor;
+    auto makeLabel = [&](const std::string& text) {
+        LabelAtlas* label = LabelAtlas::create();
+        label->retain();
+        label->setIgnoreContentScaleFactor(true);
+        label->initWithString(text, texture, 12, 32, '.');
+        label->setScale(scale);
+        return label;
+    };
+    _FPSLabel = makeLabel(fpsText);
+    _drawnBatchesLabel = makeLabel(batchesText);
+    _drawnVerticesLabel = makeLabel(verticesText);
+    Texture2D::setDefaultAlphaPixelFormat(savedFormat);
+
+    const auto spacing = static_cast<float>(static_cast<int>(22 / _contentScaleFactor));
+    const Vec2 origin = getVisibleOrigin();
+    _drawnVerticesLabel->setPosition(origin + Vec2(0, 2 * spacing));
+    _drawnBatchesLabel->setPosition(origin + Vec2(0, spacing));
+    _FPSLabel->setPosition(origin);
 }
 
 void Director::pause() {
@@ -537,6 +613,7 @@ void Director::reset() {
     _scenesStack.clear();
     stopAnimation();
     CC_SAFE_RELEASE_NULL(_notificationNode);
+    releaseStatsLabels();
 
     // The texture loader thread reads through the file utilities destroyed below: it stops first.
     if (_textureCache) _textureCache->waitForQuit();

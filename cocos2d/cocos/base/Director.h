@@ -23,6 +23,7 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
+class LabelAtlas;
 class Node;
 class Renderer;
 class Scheduler;
@@ -142,6 +143,7 @@ protected:
     void showStats();
     void calculateMPF();
     void createStatsLabel();
+    void releaseStatsLabels();
     void setDefaultValues();
     void setGLDefaultValues();
     void initTextureCache();
@@ -189,6 +191,11 @@ protected:
     experimental::FrameBuffer* _defaultFBO = nullptr;
     Console* _console = nullptr;
     bool _isStatusLabelUpdated = true;
+    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
+    ssize_t _shownDrawnBatches = -1;
+    ssize_t _shownDrawnVertices = -1;
 
     Clock _clock;
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 NS_CC_BEGIN
 
@@ -13,6 +14,11 @@ namespace {
 constexpr size_t kAtofBufferSize = 256;
 // The point and seven digits are kept.
 constexpr size_t kAtofKeptAfterPoint = 8;
+
+std::function<int64_t()>& timeSource() {
+    static std::function<int64_t()> source;
+    return source;
+}
 }  // namespace
 
 double atof(const char* text) {
@@ -28,7 +34,10 @@ double atof(const char* text) {
     return ::atof(buffer);
 }
 
+void setTimeSourceForTesting(std::function<int64_t()> source) { timeSource() = std::move(source); }
+
 int64_t getTimeInMilliseconds() {
+    if (timeSource()) return timeSource()();
     struct timeval now;
     gettimeofday(&now, nullptr);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;

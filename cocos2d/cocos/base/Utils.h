@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/PlatformMacros.h"
 
@@ -14,6 +15,8 @@ double atof(const char* text);
 
 // Wall-clock milliseconds since 1970.
 int64_t getTimeInMilliseconds();
+// Tests script the clock with this; an empty function goes back to the wall clock.
+void setTimeSourceForTesting(std::function<int64_t()> source);
 
 }  // namespace utils
 

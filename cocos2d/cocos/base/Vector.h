@@ -30,20 +30,20 @@ public:
     Vector(const Vector& other) : _data(other._data) { addRefForAllObjects(); }
     Vector(Vector&& other) noexcept : _data(std::move(other._data)) {}
 
+    // `other` may belong to one of this vector's elements (a node's children): it is copied or taken
+    // first, and the old elements are released after.
     Vector& operator=(const Vector& other) {
         if (this == &other) return *this;
-        clear();
-        _data = other._data;
-        addRefForAllObjects();
+        Vector copy(other);
+        _data.swap(copy._data);
         return *this;
     }
 
     // The taken-over elements keep their references; this vector's old ones are released.
     Vector& operator=(Vector&& other) noexcept {
         if (this == &other) return *this;
-        clear();
-        std::vector<T>().swap(_data);
-        _data.swap(other._data);
+        Vector taken(std::move(other));
+        _data.swap(taken._data);
         return *this;
     }
 

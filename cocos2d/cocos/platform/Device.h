@@ -23,7 +23,10 @@ public:
         TOP_LEFT = 0x11,
     };
 
+    // Computed once and cached for the life of the process.
     static int getDPI();
+    // Tests fix the density with this; 0 goes back to the screen's own value.
+    static void setDPIForTesting(int dpi);
     static void setAccelerometerEnabled(bool isEnabled);
     static void setAccelerometerInterval(float interval);
     static void setKeepScreenOn(bool value);

@@ -2,7 +2,7 @@
 
 #include "base/Configuration.h"
 #include "base/Director.h"
-#include "platform/linux/GLExtensionProcs.h"
+#include "platform/GLExtensionProcs.h"
 #include "renderer/RenderState.h"
 
 NS_CC_BEGIN

@@ -10,7 +10,7 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/Macros.h"
-#include "platform/linux/GLExtensionProcs.h"
+#include "platform/GLExtensionProcs.h"
 #include "renderer/BatchCommand.h"
 #include "renderer/CustomCommand.h"
 #include "renderer/GLStateCache.h"

@@ -7,7 +7,7 @@
 #include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "platform/linux/GLExtensionProcs.h"
+#include "platform/GLExtensionProcs.h"
 #include "renderer/GLStateCache.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"

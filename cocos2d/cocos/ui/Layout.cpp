@@ -715,11 +715,8 @@ Widget* Layout::getNextFocusedWidget(FocusDirection direction, Widget* current) 
     if (index < _children.size()) {
         Widget* next = getChildWidgetByIndex(index);
         if (!next) return current;
-        // The child lookup wraps around; a widget found behind the start is past the end.
-        if (_children.getIndex(next) >= index) {
-            if (next->isFocusEnabled()) return enterFocusedChild(next, current, direction);
-            return getNextFocusedWidget(direction, next);
-        }
+        if (next->isFocusEnabled()) return enterFocusedChild(next, current, direction);
+        return getNextFocusedWidget(direction, next);
     }
     if (_loopFocus) {
         if (!checkFocusEnabledChild()) return dynamic_cast<Layout*>(current) ? current : _focusedWidget;
@@ -739,11 +736,8 @@ Widget* Layout::getPreviousFocusedWidget(FocusDirection direction, Widget* curre
     if (index >= 1) {
         Widget* previous = getChildWidgetByIndex(index - 1);
         if (!previous) return current;
-        // The child lookup searches forwards; a widget at or after the current one is no step back.
-        if (_children.getIndex(previous) < index) {
-            if (previous->isFocusEnabled()) return enterFocusedChild(previous, current, direction);
-            return getPreviousFocusedWidget(direction, previous);
-        }
+        if (previous->isFocusEnabled()) return enterFocusedChild(previous, current, direction);
+        return getPreviousFocusedWidget(direction, previous);
     }
     if (_loopFocus) {
         if (!checkFocusEnabledChild()) return dynamic_cast<Layout*>(current) ? current : _focusedWidget;

@@ -1,6 +1,7 @@
 #include "2d/Scene.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cmath>
 #include <string>
@@ -9,6 +10,7 @@
 #include "2d/Camera.h"
 #include "2d/LayerColor.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Touch.h"
@@ -213,6 +215,40 @@ TEST_F(SceneTest, FrameShowsTheDesignAreaInsideTheViewport) {
         EXPECT_EQ(pixel(479, 239), (std::vector<int>{0, 0, 255, 255}));
         EXPECT_EQ(pixel(240, 79), (std::vector<int>{0, 0, 0, 255}));
         EXPECT_EQ(pixel(240, 240), (std::vector<int>{0, 0, 0, 255}));
+    }
+}
+
+// Frames run with no navigation mesh or physics world: the scene's per-frame hook and its drawing
+// skip both, and the content still updates and shows.
+TEST_F(SceneTest, FramesStepAndDrawWithoutNavigationOrPhysics) {
+    Scene* scene = Scene::create();
+    auto* layer = LayerColor::create(Color4B(0, 255, 0, 255), 40, 40);
+    scene->addChild(layer);
+    std::vector<float> steps;
+    director()->getScheduler()->schedulePerFrame([&steps](float dt) { steps.push_back(dt); }, layer, 0, false);
+    director()->runWithScene(scene);
+    for (int i = 0; i < 3; ++i) stepFrame();
+    scene->stepPhysicsAndNavigation(1.0f / 60);
+    director()->getScheduler()->unscheduleUpdate(layer);
+    EXPECT_EQ(steps.size(), 3u);
+    const cctest::RgbaImage frame = readFrame();
+    EXPECT_EQ(frame.at(20, 300)[1], 255);
+    EXPECT_EQ(frame.at(60, 300)[1], 0);
+}
+
+// Neither the navigation-mesh libraries nor the physics library is part of the program.
+TEST(SceneLinkTest, NoNavigationOrPhysicsLibraryIsLoaded) {
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void* names) {
+            static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name ? info->dlpi_name : "");
+            return 0;
+        },
+        &loaded);
+    ASSERT_GT(loaded.size(), 1u);
+    for (const std::string& name : loaded) {
+        for (const char* library : {"Recast", "Detour", "Bullet", "LinearMath"})
+            EXPECT_EQ(name.find(library), std::string::npos) << name;
     }
 }
 

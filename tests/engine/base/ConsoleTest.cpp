@@ -50,8 +50,11 @@ protected:
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, _ends), 0);
         fcntl(peer(), F_SETFL, O_NONBLOCK);
         console = new InspectableConsole();
+        _touchesBefore = GLView::getAllTouches().size();
     }
     void TearDown() override {
+        // The GL view keeps its fingers for the whole process: a simulated touch must end.
+        EXPECT_EQ(GLView::getAllTouches().size(), _touchesBefore) << "a simulated touch is still down";
         console->release();
         if (_ends[0] >= 0) close(_ends[0]);
         close(_ends[1]);
@@ -95,6 +98,7 @@ protected:
 
 private:
     int _ends[2] = {-1, -1};
+    size_t _touchesBefore = 0;
 };
 
 std::vector<std::string> lines(const std::string& text) {

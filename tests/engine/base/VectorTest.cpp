@@ -53,6 +53,33 @@ TEST_F(VectorTest, AppendingAVectorToItselfDoublesIt) {
     EXPECT_EQ(a->getReferenceCount(), 3u);
 }
 
+// An element that owns a vector of its own, as a node owns its children.
+struct Holder : cocos2d::Ref {
+    Vector<Holder*> inner;
+};
+
+// The source belongs to an element the assignment releases: it is taken before anything is released.
+TEST(VectorAssignTest, AssigningAVectorOwnedByOneOfItsElementsKeepsIt) {
+    for (bool move : {false, true}) {
+        auto* owner = new Holder();
+        auto* kept = new Holder();
+        owner->inner.pushBack(kept);
+        kept->release();
+        Vector<Holder*> outer;
+        outer.pushBack(owner);
+        owner->release();  // the vector holds the only reference now
+
+        if (move) {
+            outer = std::move(owner->inner);
+        } else {
+            outer = owner->inner;
+        }
+        ASSERT_EQ(outer.size(), 1) << (move ? "move" : "copy");
+        EXPECT_EQ(outer.at(0), kept);
+        EXPECT_EQ(kept->getReferenceCount(), 1u);
+    }
+}
+
 TEST_F(VectorTest, EraseObjectFirstOrEveryOccurrence) {
     Vector<Probe*> v;
     for (Probe* p : {b, a, c, a}) v.pushBack(p);

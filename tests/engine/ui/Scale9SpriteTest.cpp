@@ -12,6 +12,7 @@
 #include "UIFixture.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "support/ImageFixtures.h"
 #include "support/SpriteSheetFixture.h"
 #include "support/TempFolder.h"
 
@@ -206,6 +207,39 @@ TEST_F(Scale9SpriteTest, StretchedNormalAndGreyMatchTheGolden) {
     EXPECT_TRUE(isColor(frame, 120, 160, 255, 255, 255));
     EXPECT_TRUE(isColor(frame, 165, 175, 40, 40, 200));
     EXPECT_TRUE(matchesGolden("ui_scale9_normal_and_grey"));
+}
+
+// A nine-patch file: a 1-pixel border of cap marks around a 30 x 30 picture. The marks give the
+// insets, and the border is neither part of the size nor of the drawn texture.
+TEST_F(Scale9SpriteTest, NinePatchFileLeavesItsMarkedBorderOut) {
+    cctest::PngSpec png;
+    png.width = 32;
+    png.height = 32;
+    png.colorType = 6;  // RGBA
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool border = x == 0 || y == 0 || x == 31 || y == 31;
+            const bool mark = (y == 0 && x >= 11 && x <= 20) || (x == 0 && y >= 11 && y <= 20);
+            const uint8_t alpha = border ? (mark ? 255 : 0) : 255;
+            png.rows.insert(png.rows.end(), {uint8_t(border ? 0 : 90), uint8_t(border ? 0 : 160), 200, alpha});
+        }
+    }
+    cctest::TempFolder folder;
+    const std::string path = folder.write("panel.9.png", cctest::toString(cctest::encodePng(png)));
+    Scale9Sprite* sprite = Scale9Sprite::create(path);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(30, 30));
+    EXPECT_GT(sprite->getCapInsets().size.width, 0);
+    sprite->setContentSize(Size(90, 60));
+    show(sprite);
+
+    const TrianglesCommand::Triangles& t = grid(sprite);
+    ASSERT_EQ(t.vertCount, 16);
+    EXPECT_FLOAT_EQ(t.verts[0].vertices.x, 0);
+    EXPECT_FLOAT_EQ(t.verts[15].vertices.x, 90);
+    EXPECT_FLOAT_EQ(t.verts[15].vertices.y, 60);
+    EXPECT_FLOAT_EQ(t.verts[0].texCoords.u, 1.3f / 32);
+    EXPECT_FLOAT_EQ(t.verts[15].texCoords.u, 31.3f / 32);
 }
 
 // Trimmed and rotated frames of a sprite sheet: at its natural size the grid covers exactly what the

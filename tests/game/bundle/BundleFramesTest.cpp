@@ -12,6 +12,8 @@
 #include "2d/SpriteFrameCache.h"
 #include "BundleTestSupport.h"
 #include "base/Director.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "support/EngineGLTest.h"
 
 USING_NS_CC;
@@ -65,6 +67,7 @@ TEST_P(BundleFramesTest, EveryManifestFrameIsFoundAtItsSize) {
     for (const assetgen::SheetSpec& sheet : bundletest::manifest().sheets) {
         const double pixelsPerPoint = drawnScale(sheet, scale);
         for (const assetgen::FrameSpec& spec : sheet.frames) {
+            if (spec.fileOnly()) continue;
             SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spec.name);
             ASSERT_NE(frame, nullptr) << spec.name << " is missing at content scale " << scale.contentScale;
             // Its untrimmed size in pixels is the manifest's size in points at the density it was drawn at,
@@ -84,11 +87,28 @@ TEST_P(BundleFramesTest, FramesDrawnForTheScaleShowTheirSizeInPoints) {
     for (const assetgen::SheetSpec& sheet : bundletest::manifest().sheets) {
         if (std::fabs(drawnScale(sheet, scale) - scale.contentScale) > 0.01) continue;
         for (const assetgen::FrameSpec& spec : sheet.frames) {
+            if (spec.fileOnly()) continue;
             SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spec.name);
             ASSERT_NE(frame, nullptr) << spec.name;
             const float tolerance = 1.0f / scale.contentScale;
             EXPECT_NEAR(frame->getOriginalSize().width, spec.width, tolerance) << spec.name;
             EXPECT_NEAR(frame->getOriginalSize().height, spec.height, tolerance) << spec.name;
+        }
+    }
+}
+
+using BundleFilesTest = cctest::EngineGLTest;
+
+// Pictures the game loads as image files lie at the bundle root, drawn for the -hd density.
+TEST_F(BundleFilesTest, EveryPictureFileLoadsAtItsSize) {
+    const assetgen::Manifest& m = bundletest::manifest();
+    for (const assetgen::SheetSpec& sheet : m.sheets) {
+        for (const assetgen::FrameSpec& spec : sheet.frames) {
+            if (spec.get("file") != "1" && !spec.fileOnly()) continue;
+            Texture2D* texture = director()->getTextureCache()->addImage(spec.name);
+            ASSERT_NE(texture, nullptr) << spec.name;
+            EXPECT_NEAR(texture->getPixelsWide(), spec.width * m.fileScale(), 0.5) << spec.name;
+            EXPECT_NEAR(texture->getPixelsHigh(), spec.height * m.fileScale(), 0.5) << spec.name;
         }
     }
 }

@@ -70,12 +70,23 @@ private:
 
 bool isNineSlice(const FrameSpec& f) { return f.has("inset"); }
 
-void makeSheet(const SheetOutput& out, const Manifest& manifest, Files& files) {
-    std::vector<PackInput> inputs;
-    for (const FrameSpec& f : out.sheet->frames) {
-        const bool plain = !isNineSlice(f) && f.get("trim", "1") == "1";
-        inputs.push_back({f.name, drawFrame(f, manifest, out.scale), plain, plain});
+// Draws every frame of a sheet output: one job a frame, so that a sheet of large frames does not hold
+// up the others.
+void queueFrames(const SheetOutput& out, const Manifest& manifest, std::vector<PackInput>& inputs,
+                 std::vector<std::function<void()>>& jobs) {
+    std::vector<const FrameSpec*> packed;
+    for (const FrameSpec& f : out.sheet->frames)
+        if (!f.fileOnly()) packed.push_back(&f);
+    inputs.resize(packed.size());
+    for (size_t i = 0; i < packed.size(); ++i) {
+        jobs.push_back([&, out, i, f = packed[i]] {
+            const bool plain = !isNineSlice(*f) && f->get("trim", "1") == "1";
+            inputs[i] = {f->name, drawFrame(*f, manifest, out.scale), plain, plain};
+        });
     }
+}
+
+void packSheet(const SheetOutput& out, std::vector<PackInput>& inputs, Files& files) {
     const PackedSheet sheet = pack(std::move(inputs));
     const std::string leaf = fs::path(out.stem).filename().string();
     files.add(out.stem + ".png", encodePng(sheet.texture));
@@ -118,10 +129,11 @@ void writeBundle(const Manifest& manifest, const BundleOptions& options) {
     Files files;
     std::vector<std::function<void()>> jobs;
     const std::vector<SheetOutput> outputs = manifest.outputs();
-    for (const SheetOutput& out : outputs) jobs.push_back([&, out] { makeSheet(out, manifest, files); });
+    std::vector<std::vector<PackInput>> drawn(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i) queueFrames(outputs[i], manifest, drawn[i], jobs);
     for (const SheetSpec& sheet : manifest.sheets) {
         for (const FrameSpec& f : sheet.frames) {
-            if (f.get("file") != "1") continue;
+            if (f.get("file") != "1" && !f.fileOnly()) continue;
             checkRelative(f.name, "frame file");
             jobs.push_back([&] { files.add(f.name, encodePng(drawFrame(f, manifest, manifest.fileScale()))); });
         }
@@ -130,6 +142,9 @@ void writeBundle(const Manifest& manifest, const BundleOptions& options) {
         checkRelative(sound.name, "sound");
         jobs.push_back([&] { files.add("audio/" + sound.name, encodeWav(synthesise(sound), kSampleRate)); });
     }
+    runJobs(jobs, options.threads);
+    jobs.clear();
+    for (size_t i = 0; i < outputs.size(); ++i) jobs.push_back([&, i] { packSheet(outputs[i], drawn[i], files); });
     runJobs(jobs, options.threads);
 
     for (const ParticleSpec& effect : manifest.particles) {

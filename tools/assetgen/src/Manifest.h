@@ -11,7 +11,8 @@
 //   sheet NAME                      the frames below go to SpriteSheets/<size>/NAME.plist
 //   FRAME.png WxH SHAPE key=value   a frame: size in points, a shape (see Shapes.h) and its settings;
 //                                   file=1 also writes the picture alone at the root (for code that
-//                                   loads it as an image file rather than as a frame)
+//                                   loads it as an image file rather than as a frame); file=only
+//                                   writes it only alone
 // sounds.txt:  NAME.wav KIND key=value ...       (see Sounds.h)
 // particles.txt: NAME.plist key=value ...        (see Particles.h)
 // fonts.txt:   font BUNDLE-NAME SYSTEM-PATH       a bundle font served by a free system face
@@ -40,6 +41,8 @@ struct FrameSpec {
     std::string where;  // "frames.txt:12", for messages
 
     bool has(const std::string& key) const { return params.count(key) != 0; }
+    // file=only: a picture the game loads only as an image file, never as a frame of a sheet.
+    bool fileOnly() const { return get("file") == "only"; }
     std::string get(const std::string& key, const std::string& fallback = "") const;
     double number(const std::string& key, double fallback) const;
 };

@@ -19,11 +19,9 @@ struct Item {
     int x = 0, y = 0;
 };
 
-int nextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
+// GL ES 2.0 takes textures of any size when they are not mipmapped or repeated, which sheets never
+// are; a multiple of four keeps rows aligned for the upload.
+int roundUpToFour(int v) { return (v + 3) / 4 * 4; }
 
 // Shelf packing in the given width; returns the height used, or -1 when a region is wider.
 int shelfPack(std::vector<Item>& items, int width) {
@@ -90,15 +88,15 @@ PackedSheet pack(std::vector<PackInput> inputs) {
 
     int bestWidth = 0, bestHeight = 0;
     long long bestArea = -1;
-    for (int width = 64; width <= kMaxTexture; width *= 2) {
-        const int used = shelfPack(items, width);
+    for (int width = 64; width <= kMaxTexture; width += width / 4) {
+        const int used = shelfPack(items, roundUpToFour(width));
         if (used < 0) continue;
-        const int height = nextPowerOfTwo(used);
+        const int height = roundUpToFour(used);
         if (height > kMaxTexture) continue;
-        const long long area = static_cast<long long>(width) * height;
-        if (bestArea < 0 || area < bestArea || (area == bestArea && std::abs(width - height) < std::abs(bestWidth - bestHeight))) {
+        const long long area = static_cast<long long>(roundUpToFour(width)) * height;
+        if (bestArea < 0 || area < bestArea || (area == bestArea && std::abs(roundUpToFour(width) - height) < std::abs(bestWidth - bestHeight))) {
             bestArea = area;
-            bestWidth = width;
+            bestWidth = roundUpToFour(width);
             bestHeight = height;
         }
     }

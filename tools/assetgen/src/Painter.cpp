@@ -154,8 +154,11 @@ void Painter::render(Source& source, const Paint& paint) {
     agg::rendering_buffer buffer(_image.pixels.data(), _image.width, _image.height, _image.width * 4);
     PixelFormat pixels(buffer);
     RendererBase base(pixels);
-    agg::rasterizer_scanline_aa<> rasterizer;
-    agg::scanline_u8 scanline;
+    // Kept per thread: making them afresh for every shape cost more than the drawing itself.
+    thread_local agg::rasterizer_scanline_aa<> rasterizer;
+    thread_local agg::scanline_u8 scanline;
+    rasterizer.reset();
+    rasterizer.reset_clipping();
     agg::trans_affine toPixels = agg::trans_affine_scaling(_scale);
     agg::conv_transform<Source> transformed(source, toPixels);
     rasterizer.add_path(transformed);

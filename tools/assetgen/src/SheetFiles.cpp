@@ -61,7 +61,8 @@ std::string encodePng(const Image& image) {
         throw std::runtime_error("PNG encoding failed");
     }
     png_set_write_fn(png, &out, appendBytes, noFlush);
-    png_set_compression_level(png, 6);
+    // Level 3 packs these flat-coloured pictures nearly as small as level 9, several times faster.
+    png_set_compression_level(png, 3);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -9,13 +9,6 @@ namespace {
 constexpr size_t kGeneratedPasswordLength = 12;
 constexpr size_t kSessionIdLength = 32;
 
-Reply Validation(const char* field, const char* word) {
-    Reply reply;
-    reply.body = std::string("{\"success\":false,\"error_code\":\"validation\",\"error_details\":{\"") +
-                 field + "\":[\"" + word + "\"]}}";
-    return reply;
-}
-
 // A new session for the account, and the account as the login replies carry it.
 Envelope LoggedIn(Call& call, const Account& account) {
     const std::string session = Secrets::RandomToken(kSessionIdLength);
@@ -32,12 +25,12 @@ Envelope LoggedIn(Call& call, const Account& account) {
 Reply CreateEmailLogin(Call& call) {
     const std::string email = call.Param("email_address");
     if (email.empty()) return call.Error("missing_params");
-    if (email.find('@') == std::string::npos) return Validation("email", "format");
+    if (email.find('@') == std::string::npos) return Reply::Validation("email", "format");
     const std::string password = Secrets::RandomToken(kGeneratedPasswordLength);
     Account account{0, email, "", Secrets::NewSalt(), ""};
     account.hash = Secrets::HashPassword(password, account.salt);
     account.userId = call.storage.CreateAccount(account);
-    if (account.userId == 0) return Validation("email", "unique");
+    if (account.userId == 0) return Reply::Validation("email", "unique");
     return LoggedIn(call, account).Set("password", password).ToReply();
 }
 

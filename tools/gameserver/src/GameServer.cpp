@@ -47,6 +47,10 @@ GameServer::GameServer(Options options)
     AddTimeCalls(*this);
     AddAccountCalls(*this);
     AddBlobCalls(*this);
+    AddProfileCalls(*this);
+    AddMatchmakingCalls(*this);
+    AddCurrencyCalls(*this);
+    AddLeaderboardCalls(*this);
 }
 
 GameServer::~GameServer() {

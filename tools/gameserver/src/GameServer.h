@@ -5,6 +5,7 @@
 #undef DELETE
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,12 @@ namespace gameserver {
 
 class Storage;
 
+// A catalogue entry: its coin price and the items one purchase adds.
+struct Product {
+    long long price = 0;
+    long long items = 0;
+};
+
 struct Options {
     // ":memory:" keeps nothing after the server stops.
     std::string databasePath = ":memory:";
@@ -26,6 +33,9 @@ struct Options {
     std::string secret = "Tq7RvLm2XcZe9KsPw3Hd";
     // Seconds since the epoch; time() when empty.
     std::function<long long()> clock;
+    // What coins buy, by product id, and the product that rewards of bombs add to.
+    std::map<long long, Product> catalogue = {{1, {20, 3}}, {2, {50, 1}}, {3, {50, 1}}};
+    long long bombProductId = 1;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and
@@ -63,6 +73,7 @@ public:
     // "http://host:port/": the base URL of both services.
     std::string BaseURL() const;
 
+    const Options& GetOptions() const { return _options; }
     Faults& GetFaults() { return _faults; }
     std::vector<Received> GetReceived();
     void ClearReceived();
@@ -93,5 +104,9 @@ private:
 void AddTimeCalls(GameServer& server);
 void AddAccountCalls(GameServer& server);
 void AddBlobCalls(GameServer& server);
+void AddProfileCalls(GameServer& server);
+void AddMatchmakingCalls(GameServer& server);
+void AddCurrencyCalls(GameServer& server);
+void AddLeaderboardCalls(GameServer& server);
 
 }  // namespace gameserver

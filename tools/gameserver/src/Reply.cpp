@@ -23,6 +23,13 @@ Reply Reply::Error(ReplyKind kind, const std::string& name) {
     return reply;
 }
 
+Reply Reply::Validation(const char* field, const char* word) {
+    Reply reply;
+    reply.body = std::string("{\"success\":false,\"error_code\":\"validation\",\"error_details\":{") +
+                 JsonString(field) + ":[" + JsonString(word) + "]}}";
+    return reply;
+}
+
 Reply Reply::Blob(std::string data, long long revision) {
     Reply reply;
     reply.contentType = "application/octet-stream";

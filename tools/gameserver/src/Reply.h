@@ -18,6 +18,8 @@ struct Reply {
 
     // An error by its name: {"success":false,"error_code":name}, or the "error_code" header.
     static Reply Error(ReplyKind kind, const std::string& name);
+    // A refused field: {"success":false,"error_code":"validation","error_details":{field:[word]}}.
+    static Reply Validation(const char* field, const char* word);
     // Blob bytes with their revision in the "blob-revision" header.
     static Reply Blob(std::string data, long long revision);
 };

@@ -65,6 +65,10 @@ Storage::Storage(const std::string& path) {
         "CREATE TABLE IF NOT EXISTS blobs(bucket BLOB NOT NULL, key BLOB NOT NULL, owner INTEGER NOT NULL,"
         " permission BLOB NOT NULL, revision INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(bucket, "
         "key))");
+    Execute("CREATE TABLE IF NOT EXISTS coins(user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL)");
+    Execute(
+        "CREATE TABLE IF NOT EXISTS inventory(item_id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER NOT NULL,"
+        " product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, product_id))");
 }
 
 Storage::~Storage() {
@@ -127,6 +131,32 @@ std::optional<Account> Storage::AccountByEmail(const std::string& email) {
     return Account{read.Int(0), read.Bytes(1), read.Bytes(2), read.Bytes(3), read.Bytes(4)};
 }
 
+std::optional<Account> Storage::AccountById(long long userId) {
+    Statement read(_db, "SELECT user_id, email, username, salt, hash FROM accounts WHERE user_id = ?");
+    read.Bind(1, userId);
+    if (!read.Step()) return std::nullopt;
+    return Account{read.Int(0), read.Bytes(1), read.Bytes(2), read.Bytes(3), read.Bytes(4)};
+}
+
+std::optional<Account> Storage::AccountByUsername(const std::string& username) {
+    if (username.empty()) return std::nullopt;
+    Statement read(_db, "SELECT user_id, email, username, salt, hash FROM accounts WHERE username = ?");
+    read.BindText(1, username);
+    if (!read.Step()) return std::nullopt;
+    return Account{read.Int(0), read.Bytes(1), read.Bytes(2), read.Bytes(3), read.Bytes(4)};
+}
+
+bool Storage::UpdateAccount(const Account& account) {
+    const std::optional<Account> byEmail = AccountByEmail(account.email);
+    if (byEmail && byEmail->userId != account.userId) return false;
+    const std::optional<Account> byName = AccountByUsername(account.username);
+    if (byName && byName->userId != account.userId) return false;
+    Statement update(_db, "UPDATE accounts SET email = ?, username = ?, salt = ?, hash = ? WHERE user_id = ?");
+    update.BindText(1, account.email).BindText(2, account.username).Bind(3, account.salt).Bind(4, account.hash);
+    update.Bind(5, account.userId).Step();
+    return true;
+}
+
 void Storage::AddSession(const std::string& sessionId, long long userId) {
     Statement insert(_db, "INSERT OR REPLACE INTO sessions(session_id, user_id) VALUES(?, ?)");
     insert.BindText(1, sessionId).Bind(2, userId).Step();
@@ -136,6 +166,43 @@ long long Storage::SessionUser(const std::string& sessionId) {
     Statement read(_db, "SELECT user_id FROM sessions WHERE session_id = ?");
     read.BindText(1, sessionId);
     return read.Step() ? read.Int(0) : 0;
+}
+
+long long Storage::Coins(long long userId) {
+    Statement read(_db, "SELECT coins FROM coins WHERE user_id = ?");
+    read.Bind(1, userId);
+    return read.Step() ? read.Int(0) : 0;
+}
+
+void Storage::SetCoins(long long userId, long long coins) {
+    Statement write(_db, "INSERT OR REPLACE INTO coins(user_id, coins) VALUES(?, ?)");
+    write.Bind(1, userId).Bind(2, coins).Step();
+}
+
+std::vector<InventoryItem> Storage::InventoryOf(long long userId) {
+    Statement read(_db, "SELECT item_id, product_id, quantity FROM inventory WHERE user_id = ? ORDER BY item_id");
+    read.Bind(1, userId);
+    std::vector<InventoryItem> items;
+    while (read.Step()) items.push_back({read.Int(0), read.Int(1), read.Int(2)});
+    return items;
+}
+
+InventoryItem Storage::AddItems(long long userId, long long productId, long long quantity) {
+    Statement add(_db,
+                  "INSERT INTO inventory(user_id, product_id, quantity) VALUES(?, ?, ?)"
+                  " ON CONFLICT(user_id, product_id) DO UPDATE SET quantity = quantity + excluded.quantity");
+    add.Bind(1, userId).Bind(2, productId).Bind(3, quantity).Step();
+    Statement read(_db, "SELECT item_id, product_id, quantity FROM inventory WHERE user_id = ? AND product_id = ?");
+    read.Bind(1, userId).Bind(2, productId);
+    if (!read.Step()) return {};
+    return {read.Int(0), read.Int(1), read.Int(2)};
+}
+
+bool Storage::TakeItems(long long userId, long long itemId, long long quantity) {
+    Statement take(_db,
+                   "UPDATE inventory SET quantity = quantity - ? WHERE item_id = ? AND user_id = ? AND quantity >= ?");
+    take.Bind(1, quantity).Bind(2, itemId).Bind(3, userId).Bind(4, quantity).Step();
+    return sqlite3_changes(_db) > 0;
 }
 
 }  // namespace gameserver

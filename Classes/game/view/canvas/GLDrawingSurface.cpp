@@ -90,6 +90,7 @@ void GLDrawingSurface::setSurfaceSize(const Size& size) {
     clearScreens();
     m_batch.clear();
     m_targetActive = false;
+    keepUntilFrameEnds();
     removeAllChildrenWithCleanup(true);
     m_canvas = m_committedCopy = m_strokeLayer = nullptr;
     initWithSize(size);
@@ -508,9 +509,18 @@ Color4F GLDrawingSurface::getFloatColor(const GLSurfaceCommand& cmd) {
 
 // --- Undo screens, export, coverage ---
 
+// Render commands of this frame may still point into the screens: they go with the frame's pool.
 void GLDrawingSurface::clearScreens() {
-    for (RenderTexture* screen : m_savedScreens) screen->release();
+    for (RenderTexture* screen : m_savedScreens) screen->autorelease();
     m_savedScreens.clear();
+}
+
+// The render textures being replaced may have clears, saves and draws queued for this frame.
+void GLDrawingSurface::keepUntilFrameEnds() {
+    for (Node* child : getChildren()) {
+        child->retain();
+        child->autorelease();
+    }
 }
 
 RenderTexture* GLDrawingSurface::makeScreenTexture() {

@@ -141,6 +141,7 @@ protected:
     static void drawInto(cocos2d::RenderTexture* target, cocos2d::Node* node);
     void clearStrokeLayer();
     cocos2d::RenderTexture* makeScreenTexture();
+    void keepUntilFrameEnds();
     // Queued render commands run now, so a read-back sees everything drawn so far.
     static void renderPending();
 

@@ -118,4 +118,22 @@ TEST_F(GLDrawingSurfaceTest, ScreenIndexNamesTheOtherSlot) {
     EXPECT_EQ(s->getViewport().size.height, 40);
 }
 
+TEST_F(GLDrawingSurfaceTest, ResizingMidFrameKeepsTheReplacedTexturesUntilTheFrameIsDrawn) {
+    GLAndroidSurface* s = makeSurface(1);
+    s->setToolColor(0x0000);
+    s->setToolSize(6);
+    // Saves, clears and strokes queue render commands into the current textures and screens...
+    s->saveScreen();
+    s->update(0);
+    s->moveTo(10, 20);
+    s->lineTo(110, 20);
+    s->clear(0xFFFF);
+    s->update(0);
+    // ...which are replaced before the frame is drawn.
+    s->setSurfaceSize(Size(60, 40));
+    stepFrame();
+    EXPECT_FLOAT_EQ(s->getColorCoverage(-1), 1.0f);
+    EXPECT_EQ(read(s->getCanvas()).width, 60);
+}
+
 }  // namespace

@@ -1,0 +1,42 @@
+#include "Heartbeat.h"
+
+#include "GameConstants.h"
+#include "GameSettings.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+Heartbeat::Links& Heartbeat::GetLinks() {
+    static Links links;
+    return links;
+}
+
+Heartbeat* Heartbeat::GetInstance() {
+    // Kept for the life of the process.
+    static Heartbeat* instance = Create();
+    return instance;
+}
+
+Heartbeat* Heartbeat::Create() {
+    return new Heartbeat();
+}
+
+void Heartbeat::Start() {
+    if (!GameConstants::GetVirality()) return;
+    Beat(0.0f);
+    _pulseRate = GameConstants::GetPulseRate();
+    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(Heartbeat::Beat), this,
+                                                               static_cast<float>(_pulseRate), false);
+}
+
+void Heartbeat::Beat(float /*dt*/) {
+    if (!GameConstants::GetVirality()) return;
+    const auto& connection = GetLinks().connectionType;
+    if (connection && connection() == 0) return;
+    if (GameSettings::GetDeviceLocale() != GameSettings::GetDefaultLocale()) return;
+    YondelServer::RequestHeartbeat(nullptr, this);
+}
+
+void Heartbeat::Stop() {
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(Heartbeat::Beat), this);
+}

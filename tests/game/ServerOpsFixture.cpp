@@ -1,0 +1,72 @@
+#include "ServerOpsFixture.h"
+
+#include "GameSettings.h"
+#include "LazyRequest.h"
+#include "WebRequest.h"
+#include "YondelServer.h"
+#include "YondelServerOp.h"
+#include "engine/network/NetworkTestSupport.h"
+
+namespace gametest {
+
+void ServerOpsTest::SetUp() {
+    gameserver::Options options;
+    options.clock = [] { return kServerNow; };
+    server = std::make_unique<gameserver::GameServer>(options);
+    ASSERT_GT(server->Start(), 0);
+    mainUrl = std::make_unique<ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str());
+    dataUrl = std::make_unique<ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL().c_str());
+    YondelServer::Init();
+    YondelServer::SetAppName("vellorymobile");
+    YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+    YondelServer::SetDeviceID("iPhone9,1");
+    YondelServer::Links& links = YondelServer::GetLinks();
+    links.relogin = [this] { ++relogins; };
+    links.appVersionCode = [] { return kAppVersion; };
+    links.challengeVersion = [] { return 3; };
+    links.activeGames = [] { return 5LL; };
+    links.localOpponents = [] { return std::vector<uint64_t>{7, 7, 9}; };
+    links.facebookAccessToken = [] { return std::string("EAAB tok/en+1"); };
+    links.facebookEmail = [] { return std::string("fb@example.test"); };
+    links.facebookName = [] { return std::string("Ann Lee"); };
+    GameSettings::GetLinks().facebookUserId = [] { return std::string("1234567890"); };
+    LazyRequest::Reset();
+    userId = LogIn("player@example.test");
+    GameSettings::SetMobileUserID(userId);
+    server->ClearReceived();
+}
+
+void ServerOpsTest::TearDown() {
+    ASSERT_TRUE(AwaitIdle());
+    LazyRequest::Reset();
+    GameSettings::SetSessionID("");
+    GameSettings::SetMobileUserID(0);
+    GameSettings::GetLinks() = GameSettings::Links();
+    YondelServer::GetLinks() = YondelServer::Links();
+    server->Stop();
+}
+
+unsigned long long ServerOpsTest::LogIn(const std::string& email) {
+    RequestRecorder created;
+    unsigned long long id = 0;
+    created.onCallback = [&id](YondelServerOp* op) {
+        if (op->result != 1) return;
+        GameSettings::SetSessionID(op->reply["session_id"].GetString());
+        id = op->reply["user_id"].GetUint64();
+    };
+    YondelServer::CreateEmailAccount(email.c_str(), &created, nullptr);
+    EXPECT_TRUE(Await(created));
+    EXPECT_EQ(created.seen.result, 1);
+    return id;
+}
+
+bool ServerOpsTest::Await(const RequestRecorder& recorder, int calls) {
+    return cctest::pumpUntil([&] { return recorder.seen.calls >= calls; });
+}
+
+bool ServerOpsTest::AwaitIdle() {
+    return cctest::pumpUntil(
+        [] { return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0; });
+}
+
+}  // namespace gametest

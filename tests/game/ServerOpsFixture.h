@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameServer.h"
+#include "RequestRecorder.h"
+#include "StoreFixture.h"
+
+namespace gametest {
+
+// A loopback game server on an ephemeral port, the client pointed at it, and a logged-in player
+// with a session. The links of other subsystems answer with fixed values.
+class ServerOpsTest : public ::testing::Test {
+protected:
+    static constexpr long long kServerNow = 2000000000;
+    static constexpr int kAppVersion = 100;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes an account and logs it in through the client's own calls; the session becomes current.
+    unsigned long long LogIn(const std::string& email);
+    bool Await(const RequestRecorder& recorder, int calls = 1);
+    // Waits until nothing is outstanding any more.
+    bool AwaitIdle();
+    // The calls the server received, from the first on.
+    std::vector<gameserver::Received> Received() { return server->GetReceived(); }
+
+    std::unique_ptr<gameserver::GameServer> server;
+    std::unique_ptr<ScopedEnv> mainUrl;
+    std::unique_ptr<ScopedEnv> dataUrl;
+    unsigned long long userId = 0;
+    int relogins = 0;
+};
+
+}  // namespace gametest

@@ -1,0 +1,148 @@
+// Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amount
+// it takes from a client is that of the any-amount coin reward, and only within kMaxAnyCoinAmount.
+#include <rapidjson/document.h>
+
+#include <map>
+
+#include "GameServer.h"
+#include "Storage.h"
+
+namespace gameserver {
+
+namespace {
+
+constexpr long long kAnyCoinAmountReward = 9876;
+constexpr long long kMaxAnyCoinAmount = 100;
+// Items one purchase call may buy at most; keeps price times quantity far from overflow.
+constexpr long long kMaxPurchaseQuantity = 100;
+// Bombs one bomb reward grants, whatever the client asks for.
+constexpr long long kBombRewardAmount = 1;
+
+// Coins of each fixed-amount reward id.
+const std::map<long long, long long>& RewardCoins() {
+    static const std::map<long long, long long> coins = {
+        {724, 1},   {776, 2},   {777, 3},   {1119, 4},  {1120, 5},  {1121, 6},  {1122, 7},
+        {1123, 8},  {1125, 9},  {1133, 10}, {1134, 20}, {1135, 30}, {1136, 40}, {1137, 50},
+        {1138, 60}, {1139, 70}, {1140, 80}, {1141, 90}, {1142, 100},
+    };
+    return coins;
+}
+
+Reply Balance(Call& call, long long user) {
+    return Envelope().Set("gc_mqhr_hard", call.storage.Coins(user)).ToReply();
+}
+
+std::string InventoryJson(const std::vector<InventoryItem>& items) {
+    std::string json = "[";
+    for (const InventoryItem& item : items) {
+        if (json.size() > 1) json += ",";
+        json += "{\"product_id\":" + std::to_string(item.productId) +
+                ",\"inventory_item_id\":" + std::to_string(item.itemId) +
+                ",\"quantity\":" + std::to_string(item.quantity) + "}";
+    }
+    return json + "]";
+}
+
+// A whole decimal number in range, or -1.
+long long Count(const Call& call, const char* name, long long max) {
+    const std::string text = call.Param(name);
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const long long value = std::stoll(text);
+    return value <= max ? value : -1;
+}
+
+Reply Reward(Call& call) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    const long long rewardId = call.IntParam("reward_id");
+    long long coins = 0;
+    if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
+        coins = Count(call, "coin_amount", kMaxAnyCoinAmount);
+        if (coins < 0) return call.Error("invalid_params");
+    } else {
+        const auto found = RewardCoins().find(rewardId);
+        if (found == RewardCoins().end()) return call.Error("invalid_params");
+        coins = found->second;
+    }
+    call.storage.SetCoins(user, call.storage.Coins(user) + coins);
+    return Balance(call, user);
+}
+
+Reply BombReward(Call& call, long long bombProductId) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    rapidjson::Document body;
+    body.Parse(call.body.c_str(), call.body.size());
+    if (body.HasParseError() || !body.IsObject()) return call.Error("invalid_params");
+    // A reward goes only to the player whose session asks for it.
+    if (body.HasMember("user_id") && (!body["user_id"].IsInt64() || body["user_id"].GetInt64() != user))
+        return call.Error("permission");
+    const InventoryItem item = call.storage.AddItems(user, bombProductId, kBombRewardAmount);
+    return Envelope()
+        .Set("reward_amount", kBombRewardAmount)
+        .SetRaw("inventory_item", "{\"inventory_item_id\":" + std::to_string(item.itemId) +
+                                      ",\"quantity\":" + std::to_string(item.quantity) + "}")
+        .ToReply();
+}
+
+Reply Purchase(Call& call, const std::map<long long, Product>& catalogue) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    const auto product = catalogue.find(call.IntParam("product_id"));
+    const long long quantity = Count(call, "quantity", kMaxPurchaseQuantity);
+    if (product == catalogue.end() || quantity <= 0) return call.Error("invalid_params");
+    const long long price = product->second.price * quantity;
+    const long long coins = call.storage.Coins(user);
+    if (coins < price) return call.Error("not_enough_currency");
+    call.storage.SetCoins(user, coins - price);
+    call.storage.AddItems(user, product->first, product->second.items * quantity);
+    return Balance(call, user);
+}
+
+Reply Spend(Call& call) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    const long long quantity = Count(call, "quantity", 1000000000);
+    if (quantity < 0) return call.Error("invalid_params");
+    const long long coins = call.storage.Coins(user);
+    if (coins < quantity) return call.Error("not_enough_currency");
+    call.storage.SetCoins(user, coins - quantity);
+    return Balance(call, user);
+}
+
+Reply Consume(Call& call) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    const long long quantity = Count(call, "quantity", 1000000000);
+    if (quantity <= 0) return call.Error("invalid_params");
+    if (!call.storage.TakeItems(user, call.IntParam("inventory_item_id"), quantity))
+        return call.Error("invalid_params");
+    return Envelope().SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user))).ToReply();
+}
+
+}  // namespace
+
+void AddCurrencyCalls(GameServer& server) {
+    const auto get = [&server](const char* path, Handler handler) {
+        server.AddCall(path, Method::Get, Form::Signed, ReplyKind::Json, std::move(handler));
+    };
+    get("mobile_controller/currency_balance", [](Call& call) {
+        const long long user = call.SessionUser();
+        return user == 0 ? call.Error("login") : Balance(call, user);
+    });
+    get("mobile_controller/inventory", [](Call& call) {
+        const long long user = call.SessionUser();
+        if (user == 0) return call.Error("login");
+        return Envelope().SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user))).ToReply();
+    });
+    get("mobile_controller/reward", Reward);
+    const long long bombProductId = server.GetOptions().bombProductId;
+    server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
+                   [bombProductId](Call& call) { return BombReward(call, bombProductId); });
+    const std::map<long long, Product> catalogue = server.GetOptions().catalogue;
+    get("mobile_controller/product_purchase", [catalogue](Call& call) { return Purchase(call, catalogue); });
+    get("mobile_controller/spend_coins", Spend);
+    get("mobile_controller/consume", Consume);
+}
+
+}  // namespace gameserver

@@ -1,0 +1,166 @@
+// Account details, user lookups, the default social network and device ids.
+#include <rapidjson/document.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "GameServer.h"
+#include "Secrets.h"
+#include "Storage.h"
+
+namespace gameserver {
+
+namespace {
+
+constexpr size_t kMinPasswordLength = 6;
+constexpr size_t kMaxPasswordLength = 128;
+constexpr size_t kMinUsernameLength = 3;
+constexpr size_t kMaxUsernameLength = 20;
+// The social network the server offers by default.
+constexpr long long kDefaultSocialNetwork = 1;
+
+bool IsUsernameCharacter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+bool IsUsername(const std::string& name) {
+    if (name.size() < kMinUsernameLength || name.size() > kMaxUsernameLength) return false;
+    for (const char c : name) {
+        if (!IsUsernameCharacter(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+Envelope AccountEnvelope(const Account& account) {
+    Envelope envelope;
+    envelope.Set("user_id", account.userId).Set("username", account.username).Set("email_address", account.email);
+    return envelope;
+}
+
+// Checks every change before any is written, so that a refused change leaves the account as it was.
+Reply UpdateAccount(Call& call) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    std::optional<Account> account = call.storage.AccountById(user);
+    if (!account) return call.Error("invalid_account");
+    if (call.Has("email")) {
+        const std::string email = call.Param("email");
+        if (email.find('@') == std::string::npos) return Reply::Validation("email", "format");
+        const std::optional<Account> owner = call.storage.AccountByEmail(email);
+        if (owner && owner->userId != user) return Reply::Validation("email", "unique");
+        account->email = email;
+    }
+    if (call.Has("username")) {
+        const std::string name = call.Param("username");
+        if (!IsUsername(name)) return Reply::Validation("username", "format");
+        const std::optional<Account> owner = call.storage.AccountByUsername(name);
+        if (owner && owner->userId != user) return Reply::Validation("username", "unique");
+        account->username = name;
+    }
+    if (call.Has("password")) {
+        const std::string password = call.Param("password");
+        if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
+            return Reply::Validation("password", "format");
+        account->salt = Secrets::NewSalt();
+        account->hash = Secrets::HashPassword(password, account->salt);
+    }
+    if (!call.storage.UpdateAccount(*account)) return call.Error("validation");
+    return AccountEnvelope(*account).ToReply();
+}
+
+// This server sends no mail; the answer is the same whether or not the address has an account, so
+// that the call cannot be used to learn which addresses are registered.
+Reply ForgotPassword(Call& call) {
+    if (call.Param("email").empty()) return call.Error("missing_params");
+    return Envelope().ToReply();
+}
+
+// Another player's id and name; the address stays private.
+Reply LookupUser(Call& call) {
+    if (call.SessionUser() == 0) return call.Error("login");
+    const std::string type = call.Param("type");
+    const std::string id = call.Param("lookup_id");
+    std::optional<Account> found;
+    if (type == "username") found = call.storage.AccountByUsername(id);
+    if (type == "email") found = call.storage.AccountByEmail(id);
+    if (type.empty()) return call.Error("missing_params");
+    if (!found) return call.Error("invalid_account");
+    return Envelope().Set("user_id", found->userId).Set("username", found->username).ToReply();
+}
+
+// This server knows no social-network accounts: every social id maps to nobody.
+Reply LookupSocialUsers(Call& call) {
+    if (call.SessionUser() == 0) return call.Error("login");
+    rapidjson::Document ids;
+    ids.Parse(call.body.c_str(), call.body.size());
+    if (ids.HasParseError() || !ids.IsArray()) return call.Error("invalid_params");
+    return Envelope().SetRaw("mobile_users", "{}").ToReply();
+}
+
+// No social network can vouch for a token here, so social logins are refused.
+Reply SocialLogin(Call& call) {
+    return call.Error("invalid_access_token");
+}
+
+struct Devices {
+    // Device id -> the users that saved it.
+    std::map<std::string, std::set<long long>> owners;
+    std::set<std::string> seen;
+};
+
+std::optional<std::string> DeviceOf(const Call& call) {
+    rapidjson::Document body;
+    body.Parse(call.body.c_str(), call.body.size());
+    if (body.HasParseError() || !body.IsObject() || !body.HasMember("udid") || !body["udid"].IsString())
+        return std::nullopt;
+    return std::string(body["udid"].GetString(), body["udid"].GetStringLength());
+}
+
+}  // namespace
+
+void AddProfileCalls(GameServer& server) {
+    const auto get = [&server](const char* path, Handler handler) {
+        server.AddCall(path, Method::Get, Form::Signed, ReplyKind::Json, std::move(handler));
+    };
+    const auto post = [&server](const char* path, Handler handler) {
+        server.AddCall(path, Method::Post, Form::Signed, ReplyKind::Json, std::move(handler));
+    };
+    get("mobile_controller/update_account", UpdateAccount);
+    get("mobile_controller/forgot_password", ForgotPassword);
+    get("mobile_controller/mobile_user_lookup", LookupUser);
+    post("mobile_controller/multi_fb_mobile_user_lookup", LookupSocialUsers);
+    get("mobile_controller/facebook_login", SocialLogin);
+    get("mobile_controller/create_facebook_login", SocialLogin);
+    get("mobile_controller/default_sn",
+        [](Call&) { return Envelope().Set("snid", kDefaultSocialNetwork).ToReply(); });
+
+    auto devices = std::make_shared<Devices>();
+    post("mobile_controller/save_device_id", [devices](Call& call) {
+        const long long user = call.SessionUser();
+        if (user == 0) return call.Error("login");
+        const std::optional<std::string> udid = DeviceOf(call);
+        if (!udid || udid->empty()) return call.Error("invalid_params");
+        devices->owners[*udid].insert(user);
+        devices->seen.insert(*udid);
+        return Envelope().ToReply();
+    });
+    post("mobile_controller/remove_device_id", [devices](Call& call) {
+        const long long user = call.SessionUser();
+        if (user == 0) return call.Error("login");
+        const std::optional<std::string> udid = DeviceOf(call);
+        if (!udid) return call.Error("invalid_params");
+        devices->owners[*udid].erase(user);
+        return Envelope().ToReply();
+    });
+    post("mobile_controller/check_is_new_install_by_invite", [devices](Call& call) {
+        if (call.SessionUser() == 0) return call.Error("login");
+        const std::optional<std::string> udid = DeviceOf(call);
+        if (!udid) return call.Error("invalid_params");
+        const bool fresh = devices->seen.count(*udid) == 0;
+        return Envelope().SetRaw("is_new_device", fresh ? "true" : "false").ToReply();
+    });
+}
+
+}  // namespace gameserver
