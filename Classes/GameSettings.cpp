@@ -925,7 +925,7 @@ bool GameSettings::GetUseAmazonPayments() {
     return false;
 }
 std::string GameSettings::GetConfigEndpointBaseString() {
-    return kConfigEndpointBase;
+    return configured("CC_CONFIG_URL", kConfigEndpointBase);
 }
 std::string GameSettings::GetStaticAkamaiEndpointBaseString() {
     return kStaticEndpointBase;

@@ -221,6 +221,7 @@ public:
     static bool GetIsQABuild();
     static bool IsDevLogin();
     static bool GetUseAmazonPayments();
+    // The configuration documents' host, without a closing "/"; CC_CONFIG_URL replaces it.
     static std::string GetConfigEndpointBaseString();
     static std::string GetStaticAkamaiEndpointBaseString();
     static std::string GetDrawingAkamaiEndpointBaseString();

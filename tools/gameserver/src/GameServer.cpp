@@ -70,6 +70,10 @@ void GameServer::AddCall(const std::string& path, Method method, Form form, Repl
     }
 }
 
+void GameServer::AddRoute(const std::string& pattern, httplib::Server::Handler handler) {
+    _http.Get(pattern, std::move(handler));
+}
+
 int GameServer::Start(const std::string& host, int port) {
     if (!_storage->IsOpen()) return -1;
     _host = host;

@@ -63,6 +63,8 @@ public:
     GameServer& operator=(const GameServer&) = delete;
 
     void AddCall(const std::string& path, Method method, Form form, ReplyKind kind, Handler handler);
+    // A GET (and HEAD) route answered as it stands, outside both services: for the static hosts.
+    void AddRoute(const std::string& pattern, httplib::Server::Handler handler);
 
     // Listens on the address (port 0: one the system picks) on a thread of its own; returns the port,
     // or -1 when it cannot listen.

@@ -1,0 +1,94 @@
+#include "FileDownloader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Helpers/TRQZlibUtil.h"
+#include "InternalFileDownloader.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+// Configuration documents and word lists stay far below this; it bounds what a hostile archive
+// can make the game allocate.
+constexpr int kMaxInflatedDocumentBytes = 64 * 1024 * 1024;
+
+FileDownloader* sFileDownloader = nullptr;
+
+}  // namespace
+
+FileDownloader::DownloaderMap FileDownloader::_PendingDownloaders;
+FileDownloader::DownloaderMap FileDownloader::_ActiveDownloaders;
+FileDownloader::DownloaderMap FileDownloader::_DeadDownloaders;
+
+void FileDownloader::Init() {
+    auto* files = cocos2d::FileUtils::getInstance();
+    files->createDirectory(files->getWritablePath() + "downloads");
+    files->createDirectory(files->getWritablePath() + "etags");
+    if (sFileDownloader == nullptr) sFileDownloader = new FileDownloader();
+    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(FileDownloader::update),
+                                                               sFileDownloader, 0.0f, false);
+}
+
+void FileDownloader::Shutdown() {
+    if (sFileDownloader != nullptr) {
+        cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(sFileDownloader);
+    }
+    _PendingDownloaders.clear();
+    _ActiveDownloaders.clear();
+    _DeadDownloaders.clear();
+}
+
+void FileDownloader::DownloadFile(const char* url, const char* fileName, ICallback* callback, void* userData) {
+    const auto pending = _PendingDownloaders.find(url);
+    if (pending != _PendingDownloaders.end()) {
+        // Both callers wait for the same transfer; neither is left without its answer.
+        pending->second->AddWaiter(callback, userData);
+        return;
+    }
+    _PendingDownloaders[url] = std::make_shared<InternalFileDownloader>(url, fileName, callback, userData);
+    std::printf("%s\n", url);
+}
+
+bool FileDownloader::Decompress(std::string fileName) {
+    const std::string folder = cocos2d::FileUtils::getInstance()->getWritablePath() + "downloads/";
+    std::ifstream in(folder + fileName, std::ios::binary);
+    if (!in) return false;
+    const std::vector<char> packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char* inflated = nullptr;
+    int inflatedSize = 0;
+    if (!TRQZlibUtil::inflateData(packed.data(), static_cast<int>(packed.size()), &inflated, inflatedSize,
+                                  kMaxInflatedDocumentBytes)) {
+        return false;
+    }
+    const size_t dot = fileName.rfind('.');
+    const std::string target = dot == std::string::npos ? fileName + ".json" : fileName.substr(0, dot);
+    std::ofstream out(folder + target, std::ios::binary | std::ios::trunc);
+    out.write(inflated, inflatedSize);
+    std::free(inflated);
+    return static_cast<bool>(out);
+}
+
+void FileDownloader::update(float /*dt*/) {
+    _DeadDownloaders.clear();
+    std::vector<std::shared_ptr<InternalFileDownloader>> active;
+    for (const auto& entry : _ActiveDownloaders) active.push_back(entry.second);
+    for (const auto& download : active) download->Poll();
+    StartNext();
+}
+
+void FileDownloader::StartNext() {
+    for (auto entry = _PendingDownloaders.begin(); entry != _PendingDownloaders.end(); ++entry) {
+        if (_ActiveDownloaders.count(entry->first) != 0) continue;
+        const auto download = entry->second;
+        _PendingDownloaders.erase(entry);
+        _ActiveDownloaders[download->url] = download;
+        download->Start();
+        return;
+    }
+}

@@ -1,0 +1,349 @@
+#include "FileDownloader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EventsJsonDownloader.h"
+#include "GameServer.h"
+#include "InternalFileDownloader.h"
+#include "StaticHost.h"
+#include "StoreFixture.h"
+#include "engine/network/NetworkTestSupport.h"
+
+namespace gametest {
+namespace {
+
+struct Outcome {
+    int successes = 0;
+    int failures = 0;
+    bool fromCache = false;
+    unsigned int code = 0;
+    void* userData = nullptr;
+};
+
+class RecordingCallback : public FileDownloader::ICallback {
+public:
+    void OnDownloadSuccess(bool fromCache, void* userData) override {
+        ++seen.successes;
+        seen.fromCache = fromCache;
+        seen.userData = userData;
+    }
+    void OnDownloadFailed(unsigned int code, void* userData) override {
+        ++seen.failures;
+        seen.code = code;
+        seen.userData = userData;
+    }
+    int Calls() const { return seen.successes + seen.failures; }
+    Outcome seen;
+};
+
+std::string Gzip(const std::string& text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+gameserver::StaticFile File(const std::string& body, std::vector<std::pair<std::string, std::string>> headers) {
+    gameserver::StaticFile file;
+    file.body = body;
+    file.headers = std::move(headers);
+    return file;
+}
+
+class FileDownloaderTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        server = std::make_unique<gameserver::GameServer>();
+        gameserver::AddStaticCalls(*server, host);
+        ASSERT_GT(server->Start(), 0);
+        FileDownloader::Init();
+    }
+    void TearDown() override {
+        FileDownloader::Shutdown();
+        InternalFileDownloader::headerTimeoutSeconds = 20;
+        server->Stop();
+        StoreTest::TearDown();
+    }
+
+    std::string Url(const std::string& name) const { return server->BaseURL() + "static/" + name; }
+
+    // Asks for the file and runs frames until its callback came.
+    Outcome Fetch(const std::string& name, const std::string& fileName = "doc.json") {
+        RecordingCallback callback;
+        FileDownloader::DownloadFile(Url(name).c_str(), fileName.c_str(), &callback, &callback);
+        EXPECT_TRUE(cctest::pumpUntil([&] { return callback.Calls() > 0; }));
+        cctest::pumpFrames(3);
+        EXPECT_EQ(callback.Calls(), 1);
+        return callback.seen;
+    }
+
+    int BodyRequests() {
+        int count = 0;
+        for (const auto& received : server->GetReceived()) count += received.method == "GET";
+        return count;
+    }
+
+    gameserver::StaticHost host;
+    std::unique_ptr<gameserver::GameServer> server;
+};
+
+TEST_F(FileDownloaderTest, FetchesAgainOnlyWhenTheValidatorOrTheSizeChanged) {
+    host.Put("doc", File("first copy", {{"ETag", "\"v1\""}}));
+    Outcome outcome = Fetch("doc");
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_FALSE(outcome.fromCache);
+    EXPECT_EQ(readWritable("downloads/doc.json"), "first copy");
+    EXPECT_EQ(readWritable("etags/doc.json"), "\"v1\"");
+
+    outcome = Fetch("doc");
+    EXPECT_TRUE(outcome.fromCache);
+    EXPECT_EQ(BodyRequests(), 1);
+
+    host.Put("doc", File("second cop", {{"ETag", "\"v2\""}}));
+    outcome = Fetch("doc");
+    EXPECT_FALSE(outcome.fromCache);
+    EXPECT_EQ(readWritable("downloads/doc.json"), "second cop");
+    EXPECT_EQ(readWritable("etags/doc.json"), "\"v2\"");
+
+    // Same validator, other length: the copy on disk cannot be the server's.
+    host.Put("doc", File("a longer third copy", {{"ETag", "\"v2\""}}));
+    outcome = Fetch("doc");
+    EXPECT_FALSE(outcome.fromCache);
+    EXPECT_EQ(readWritable("downloads/doc.json"), "a longer third copy");
+    EXPECT_EQ(BodyRequests(), 3);
+}
+
+TEST_F(FileDownloaderTest, HeaderNamesMatchInAnyCase) {
+    host.Put("doc", File("body", {{"etag", "abc"}}));
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_EQ(readWritable("etags/doc.json"), "abc");
+    EXPECT_TRUE(Fetch("doc").fromCache);
+}
+
+TEST_F(FileDownloaderTest, WithoutValidatorsTheSizeDecides) {
+    host.Put("doc", File("plain", {}));
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_EQ(readWritable("etags/doc.json"), "");
+    EXPECT_TRUE(Fetch("doc").fromCache);
+}
+
+TEST_F(FileDownloaderTest, ExpiresDateOnDiskDecides) {
+    host.Put("later", File("body", {{"Expires", "Thu, 01 Jan 2099 00:00:00 GMT"}}));
+    EXPECT_FALSE(Fetch("later", "later.json").fromCache);
+    // A later date on disk is trusted without comparing it with the new one.
+    host.Put("later", File("body", {{"Expires", "Fri, 02 Jan 2099 00:00:00 GMT"}}));
+    EXPECT_TRUE(Fetch("later", "later.json").fromCache);
+
+    host.Put("past", File("body", {{"Expires", "Fri, 01 Jan 1999 00:00:00 GMT"}}));
+    EXPECT_FALSE(Fetch("past", "past.json").fromCache);
+    EXPECT_FALSE(Fetch("past", "past.json").fromCache);
+    EXPECT_EQ(BodyRequests(), 3);
+}
+
+TEST_F(FileDownloaderTest, FollowsRedirectsToTheFile) {
+    host.Put("doc", File("moved body", {{"ETag", "m"}}));
+    gameserver::StaticFile moved;
+    moved.redirectTo = Url("doc");
+    host.Put("moved", moved);
+    const Outcome outcome = Fetch("moved");
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(readWritable("downloads/doc.json"), "moved body");
+}
+
+struct FailureCase {
+    const char* name;
+    unsigned int code;
+};
+
+class FileDownloaderFailureTest : public FileDownloaderTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
+    gameserver::StaticFile loop;
+    loop.redirectTo = Url("loop");
+    host.Put("loop", loop);
+    gameserver::StaticFile nowhere;
+    nowhere.redirectTo = "";
+    host.Put("nowhere", nowhere);
+    gameserver::StaticFile unsized = File("no length", {});
+    unsized.withoutLength = true;
+    host.Put("unsized", unsized);
+    std::ofstream(writable.path() + "downloads/doc.json") << "old copy";
+
+    const Outcome outcome = Fetch(GetParam().name);
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.code, GetParam().code);
+    EXPECT_EQ(readWritable("downloads/doc.json"), "old copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, FileDownloaderFailureTest,
+                         ::testing::Values(FailureCase{"unsized", 200}, FailureCase{"missing", 404},
+                                           FailureCase{"nowhere", 302}, FailureCase{"loop", 302}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileDownloaderTest, UnreachableHostFailsWithZero) {
+    cctest::SilentSocket closed(false);
+    RecordingCallback callback;
+    const std::string url = "http://127.0.0.1:" + std::to_string(closed.port) + "/doc";
+    closed.close();
+    FileDownloader::DownloadFile(url.c_str(), "doc.json", &callback, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return callback.Calls() > 0; }));
+    EXPECT_EQ(callback.seen.failures, 1);
+    EXPECT_EQ(callback.seen.code, 0u);
+}
+
+TEST_F(FileDownloaderTest, SilentServerDoesNotHoldFramesAndTimesOut) {
+    InternalFileDownloader::headerTimeoutSeconds = 1;
+    cctest::SilentSocket silent(true);
+    RecordingCallback callback;
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.port) + "/doc";
+    FileDownloader::DownloadFile(url.c_str(), "doc.json", &callback, nullptr);
+    // Frames keep running while the header request waits.
+    cctest::pumpFrames(5);
+    EXPECT_EQ(callback.Calls(), 0);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return callback.Calls() > 0; }));
+    EXPECT_EQ(callback.seen.failures, 1);
+    EXPECT_EQ(callback.seen.code, 0u);
+}
+
+TEST_F(FileDownloaderTest, EveryRequestForAQueuedUrlGetsOneCallback) {
+    host.Put("doc", File("body", {{"ETag", "e"}}));
+    RecordingCallback first;
+    RecordingCallback second;
+    int firstData = 1;
+    int secondData = 2;
+    FileDownloader::DownloadFile(Url("doc").c_str(), "doc.json", &first, &firstData);
+    FileDownloader::DownloadFile(Url("doc").c_str(), "doc.json", &second, &secondData);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return first.Calls() > 0 && second.Calls() > 0; }));
+    cctest::pumpFrames(3);
+    EXPECT_EQ(first.seen.successes, 1);
+    EXPECT_EQ(second.seen.successes, 1);
+    EXPECT_EQ(first.seen.userData, &firstData);
+    EXPECT_EQ(second.seen.userData, &secondData);
+    EXPECT_EQ(BodyRequests(), 1);
+}
+
+TEST_F(FileDownloaderTest, RequestForAnActiveUrlRunsAfterIt) {
+    host.Put("doc", File("body", {{"ETag", "e"}}));
+    RecordingCallback first;
+    RecordingCallback second;
+    FileDownloader::DownloadFile(Url("doc").c_str(), "doc.json", &first, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return FileDownloader::_ActiveDownloaders.count(Url("doc")) > 0; }));
+    FileDownloader::DownloadFile(Url("doc").c_str(), "doc.json", &second, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return second.Calls() > 0; }));
+    EXPECT_FALSE(first.seen.fromCache);
+    EXPECT_TRUE(second.seen.fromCache);
+}
+
+TEST_F(FileDownloaderTest, UnpacksDownloadedGzipDocuments) {
+    host.Put("events.json.gz", File(Gzip("{\"events\":[]}"), {{"ETag", "g"}}));
+    host.Put("pre_login", File(Gzip("{\"a\":1}"), {{"ETag", "g"}}));
+    ASSERT_EQ(Fetch("events.json.gz", "events.json.gz").successes, 1);
+    ASSERT_EQ(Fetch("pre_login", "pre_login").successes, 1);
+    EXPECT_TRUE(FileDownloader::Decompress("events.json.gz"));
+    EXPECT_TRUE(FileDownloader::Decompress("pre_login"));
+    EXPECT_EQ(readWritable("downloads/events.json"), "{\"events\":[]}");
+    EXPECT_EQ(readWritable("downloads/pre_login.json"), "{\"a\":1}");
+    std::ofstream(writable.path() + "downloads/broken.gz") << "not gzip";
+    EXPECT_FALSE(FileDownloader::Decompress("broken.gz"));
+}
+
+struct DateCase {
+    const char* name;
+    const char* text;
+    long long seconds;
+};
+
+class ExpiresTimeTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(ExpiresTimeTest, ReadsImfDates) {
+    EXPECT_EQ(InternalFileDownloader::ParseExpiresTime(GetParam().text), GetParam().seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ExpiresTimeTest,
+    ::testing::Values(DateCase{"Fixdate", "Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
+                      DateCase{"UnknownMonthIsJanuary", "Sun, 06 Xyz 1994 08:49:37 GMT", 757846177},
+                      DateCase{"MissingSeconds", "Sun, 06 Nov 1994 08:49", 0}, DateCase{"Empty", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class EventsJsonDownloaderTest : public FileDownloaderTest {
+protected:
+    void SetUp() override {
+        FileDownloaderTest::SetUp();
+        configUrl = std::make_unique<ScopedEnv>("CC_CONFIG_URL", (server->BaseURL() + "static").c_str());
+        EventsJsonDownloader::GetLinks().parseEvents = [this](const rapidjson::Value& events) {
+            handed.push_back(events.HasMember("quest") ? events["quest"].GetInt() : -1);
+        };
+    }
+    void TearDown() override {
+        EventsJsonDownloader::GetLinks() = EventsJsonDownloader::Links();
+        configUrl.reset();
+        FileDownloaderTest::TearDown();
+    }
+    void RunDownload() {
+        const size_t before = handed.size();
+        EventsJsonDownloader::DownloadJson();
+        cctest::pumpUntil([&] { return handed.size() > before; }, 600);
+        cctest::pumpFrames(3);
+    }
+    void PutUnpacked(const std::string& text) {
+        std::ofstream(writable.path() + "downloads/events.json", std::ios::trunc) << text;
+    }
+
+    std::unique_ptr<ScopedEnv> configUrl;
+    std::vector<int> handed;
+};
+
+TEST_F(EventsJsonDownloaderTest, UnpacksANewDocumentAndRereadsItWhenUnchanged) {
+    host.Put("json/events.json.gz", File(Gzip("{\"events\":{\"quest\":7}}"), {{"ETag", "e1"}}));
+    RunDownload();
+    EXPECT_EQ(handed, std::vector<int>({7}));
+    // Unchanged on the server: the unpacked file on disk is read as it stands.
+    PutUnpacked("{\"events\":{\"quest\":8}}");
+    RunDownload();
+    EXPECT_EQ(handed, std::vector<int>({7, 8}));
+}
+
+TEST_F(EventsJsonDownloaderTest, FailedDownloadFallsBackToTheLastUnpackedDocument) {
+    PutUnpacked("{\"events\":{\"quest\":3}}");
+    RunDownload();
+    EXPECT_EQ(handed, std::vector<int>({3}));
+}
+
+struct DocumentCase {
+    const char* name;
+    const char* text;
+};
+
+class EventsDocumentRefusedTest : public EventsJsonDownloaderTest,
+                                  public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(EventsDocumentRefusedTest, HandsNothingOver) {
+    PutUnpacked(GetParam().text);
+    EXPECT_FALSE(EventsJsonDownloader::ParseEventsJson());
+    EXPECT_TRUE(handed.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, EventsDocumentRefusedTest,
+                         ::testing::Values(DocumentCase{"EventsArray", "{\"events\":[1]}"},
+                                           DocumentCase{"NoEvents", "{\"other\":{}}"},
+                                           DocumentCase{"RootArray", "[{\"events\":{}}]"},
+                                           DocumentCase{"Broken", "{\"events\":{"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gametest
