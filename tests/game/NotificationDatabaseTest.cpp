@@ -19,7 +19,6 @@ class NotificationDatabaseTest : public gametest::StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        YondelServer::SetClock([] { return 1700000000LL; });
         GameSettings::Init();
         GameSettings::SetMobileUserID(4242);
         db = new NotificationDatabase("notifications.db3");
@@ -34,7 +33,6 @@ protected:
     void TearDown() override {
         db->UnloadNotificationsSync(&rows);
         db->release();
-        YondelServer::SetClock(nullptr);
         StoreTest::TearDown();
     }
 
@@ -56,6 +54,7 @@ protected:
         return names;
     }
 
+    gametest::ScopedServerClock clock{[] { return 1700000000LL; }};
     NotificationDatabase* db = nullptr;
     LocalNotificationTemplate rewarding;
     LocalNotificationTemplate plain;

@@ -19,14 +19,13 @@ protected:
         StoreTest::SetUp();
         ServerBlobCache::Close();
         sNow = 1700000000;
-        YondelServer::SetClock([] { return sNow; });
     }
     void TearDown() override {
         ServerBlobCache::Close();
-        YondelServer::SetClock(nullptr);
         StoreTest::TearDown();
     }
 
+    gametest::ScopedServerClock clock{[] { return sNow; }};
     ServerBlobCache* cache = ServerBlobCache::GetInstance();
 };
 

@@ -48,7 +48,6 @@ protected:
         dataUrl =
             std::make_unique<gametest::ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL().c_str());
         sLocalNow = 1700000000;
-        YondelServer::SetClock([] { return sLocalNow; });
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
         YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
@@ -65,7 +64,6 @@ protected:
         LazyRequest::Reset();
         GameSettings::SetSessionID("");
         YondelServer::GetLinks() = YondelServer::Links();
-        YondelServer::SetClock(nullptr);
         server->Stop();
     }
 
@@ -116,6 +114,7 @@ protected:
         return recorder.seen;
     }
 
+    gametest::ScopedServerClock clock{[] { return sLocalNow; }};
     std::unique_ptr<gameserver::GameServer> server;
     std::unique_ptr<gametest::ScopedEnv> mainUrl;
     std::unique_ptr<gametest::ScopedEnv> dataUrl;

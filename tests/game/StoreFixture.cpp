@@ -1,11 +1,14 @@
 #include "StoreFixture.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "Fonts.h"
 #include "GameSettings.h"
+#include "YondelServer.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/FileUtilsLinux.h"
 
@@ -28,6 +31,17 @@ ScopedEnv::~ScopedEnv() {
     } else {
         unsetenv(_name.c_str());
     }
+}
+
+ScopedServerClock::ScopedServerClock(std::function<long long()> clock) {
+    const long long now = clock();
+    YondelServer::SetClock(std::move(clock));
+    YondelServer::SetServerTime(static_cast<int>(now));
+}
+
+ScopedServerClock::~ScopedServerClock() {
+    YondelServer::SetClock(nullptr);
+    YondelServer::SetServerTime(static_cast<int>(std::time(nullptr)));
 }
 
 void StoreTest::SetUp() {

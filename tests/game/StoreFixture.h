@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/Application.h"
@@ -29,6 +30,16 @@ private:
     std::string _name;
     std::string _old;
     bool _had;
+};
+
+// The server's device clock replaced for one test, with the server's lead over the device at zero on
+// both ends: the lead a synchronisation set lives in the server class for the whole process.
+class ScopedServerClock {
+public:
+    explicit ScopedServerClock(std::function<long long()> clock);
+    ~ScopedServerClock();
+    ScopedServerClock(const ScopedServerClock&) = delete;
+    ScopedServerClock& operator=(const ScopedServerClock&) = delete;
 };
 
 // Fresh file utilities over a temporary bundle and writable folder, an application object, and the

@@ -27,14 +27,12 @@ class YondelServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sNow = 1700000000;
-        YondelServer::SetClock([] { return sNow; });
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
         YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
         YondelServer::SetDeviceID("iPhone9,1");
     }
-    void TearDown() override { YondelServer::SetClock(nullptr); }
-
+    gametest::ScopedServerClock clock{[] { return sNow; }};
     gametest::ScopedEnv main{"CC_SERVER_MAIN_URL", "https://main.test/"};
     gametest::ScopedEnv data{"CC_SERVER_MOBILE_DATA_URL", "https://data.test/"};
 };

@@ -11,8 +11,9 @@
 //       advanceClock(0.5f);          // time passes without a frame
 //   }
 //
-// The design resolution is the frame size until a test sets another. Each test ends by purging the
-// director (as the end of the program does), so the next test gets a fresh one.
+// The design resolution is the frame size until a test sets another. Each test ends by lifting the
+// fingers it left down (silently) and purging the director (as the end of the program does), so the
+// next test gets a fresh one.
 
 #include <sys/time.h>
 

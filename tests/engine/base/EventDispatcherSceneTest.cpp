@@ -30,14 +30,6 @@ protected:
         director()->runWithScene(_scene);
         stepFrame();
     }
-    // The GL view keeps its fingers for the whole process: lift every finger a test left down.
-    void TearDown() override {
-        for (intptr_t id = 0; id < 200; ++id) {
-            float x = 0, y = 0;
-            glView()->handleTouchesCancel(1, &id, &x, &y);
-        }
-        cctest::EngineGLTest::TearDown();
-    }
 
     EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
 

@@ -270,13 +270,18 @@ TEST_F(RendererTest, DrawsWithoutVertexArrayObjects) {
     EXPECT_EQ(renderer.getDrawnBatches(), 1);
 }
 
+// The director's own renderer, given its buffers as the director gives them when it gets a view. Each
+// test ends by purging that director: a later one (made by another fixture, or by a test that purged
+// it itself) has a renderer that never got a view, so remembering an earlier set-up would not do.
 class RendererGroupTest : public RendererFixture {
 protected:
     void SetUp() override {
         RendererFixture::SetUp();
-        static bool s_viewAttached = false;
-        if (!s_viewAttached) Director::getInstance()->getRenderer()->initGLView();
-        s_viewAttached = true;
+        Director::getInstance()->getRenderer()->initGLView();
+    }
+    void TearDown() override {
+        Director::getInstance()->purgeDirector();
+        RendererFixture::TearDown();
     }
 };
 

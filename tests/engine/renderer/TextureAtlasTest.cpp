@@ -234,7 +234,11 @@ TEST_F(TextureAtlasTest, CapacityBeyondSixteenBitVertexNumbersIsRefused) {
     EXPECT_EQ(TextureAtlas::MAX_CAPACITY, 16384);
     V3F_C4B_T2F_Quad right = makeQuad(0, -1, 1, 1, Color4B::BLUE);
     atlas->updateQuad(&right, TextureAtlas::MAX_CAPACITY - 1);
-    GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR)->use();
+    // The atlas draws with the program in use: its matrices are set here, not left by an earlier test.
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    program->use();
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
     atlas->drawNumberOfQuads(1, TextureAtlas::MAX_CAPACITY - 1);
     const cctest::RgbaImage frame = readFrame();
     EXPECT_EQ(frame.at(380, 160)[2], 255);
