@@ -135,7 +135,7 @@ void PageView::setIndicatorEnabled(bool enabled) {
     _indicator = PageViewIndicator::create();
     _indicator->setDirection(_direction);
     _indicator->reset(_items.size());
-    _indicator->indicate(_currentPageIndex);
+    _indicator->indicate(getIndex(getCenterItemInCurrentView()));
     addProtectedChild(_indicator, kIndicatorZ);
     refreshIndicatorPosition();
 }
