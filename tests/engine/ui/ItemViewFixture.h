@@ -1,32 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 
-#include "UIFixture.h"
-#include "base/Utils.h"
+#include "ScrollViewFixture.h"
 #include "math/Vec2.h"
-#include "platform/Device.h"
 
-// List and page views on a screen of 160 DPI at GL view scale 1, so one point is 1/160 inch (a drag
-// takes over from a child after 7 points). Time is the fixture's clock: touches read it for the finger's
-// speed, frames move it.
-class ItemViewFixture : public UIFixture {
+// List and page views in the scroll views' surroundings (160 DPI, GL view scale 1, the frames' clock
+// as the touches' clock), driven by frames of a fixed step and scripted drags.
+class ItemViewFixture : public ScrollViewFixture {
 protected:
-    void SetUp() override {
-        UIFixture::SetUp();
-        cocos2d::Device::setDPIForTesting(160);
-        cocos2d::utils::setTimeSourceForTesting(
-            [this] { return static_cast<int64_t>(_now.tv_sec) * 1000 + _now.tv_usec / 1000; });
-        ASSERT_EQ(glView()->getScaleX(), 1.0f);
-        ASSERT_EQ(glView()->getScaleY(), 1.0f);
-    }
-    void TearDown() override {
-        cocos2d::utils::setTimeSourceForTesting(nullptr);
-        cocos2d::Device::setDPIForTesting(0);
-        UIFixture::TearDown();
-    }
-
     // Frames of the given step until the time has passed.
     void runFor(float seconds, float step = 0.05f) {
         for (float t = 0; t < seconds - step / 2; t += step) stepFrame(step);

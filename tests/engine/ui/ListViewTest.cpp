@@ -130,27 +130,27 @@ protected:
         _list = placedList({60, 60, 60, 60});
         for (Widget* widget : _list->getItems()) widget->setTouchEnabled(true);
         _list->addEventListener([this](Ref*, ListView::EventType type) {
-            _events.push_back(static_cast<int>(type));
+            _itemEvents.push_back(static_cast<int>(type));
         });
         _list->getItem(2)->addClickEventListener([this](Ref*) { ++_clicks; });
     }
 
     ListView* _list = nullptr;
-    std::vector<int> _events;
+    std::vector<int> _itemEvents;
     int _clicks = 0;
 };
 
 TEST_F(ListSelectionTest, ATapOnAnItemSelectsItAndReportsStartThenEnd) {
     drag({Vec2(150, 100)}, 0.1f);
     EXPECT_EQ(_list->getCurSelectedIndex(), 2);
-    EXPECT_EQ(_events, (std::vector<int>{0, 1}));
+    EXPECT_EQ(_itemEvents, (std::vector<int>{0, 1}));
     EXPECT_EQ(_clicks, 1);
 }
 
 TEST_F(ListSelectionTest, ADragPastTheTakeOverScrollsAndEndsWithoutTheEndEventOrAClick) {
     drag({Vec2(150, 100), Vec2(150, 120)}, 0.6f);
     EXPECT_NEAR(_list->getInnerContainerPosition().y, -20, 1e-3);
-    EXPECT_EQ(_events, (std::vector<int>{0}));
+    EXPECT_EQ(_itemEvents, (std::vector<int>{0}));
     EXPECT_EQ(_clicks, 0);
     EXPECT_EQ(_list->getCurSelectedIndex(), 2);
 }
