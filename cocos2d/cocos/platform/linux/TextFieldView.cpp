@@ -214,11 +214,19 @@ bool TextFieldView::resign(bool keepKeyboard) {
 }
 
 void TextFieldView::insertText(const std::string& utf8) {
+    const bool composing = hasMarkedText();
     _markedText.clear();
     if (utf8 == "\n" && !isMultiLine()) {
         // A one-line field never takes a line break: the return key is its delegate's to handle.
         refreshLabels();
         if (_delegate) _delegate->textFieldShouldReturn(this);
+        return;
+    }
+    if (composing) {
+        // The composition already stood in the text: its result takes its place without being asked
+        // for again, as the phone's toolkit commits marked text. A length limit applies afterwards.
+        _text += utf8;
+        didChange();
         return;
     }
     replaceAtEnd(0, 0, utf8);
