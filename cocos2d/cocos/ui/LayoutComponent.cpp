@@ -1,9 +1,11 @@
 #include "ui/LayoutComponent.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "2d/Node.h"
 #include "ui/Helper.h"
+#include "ui/PageView.h"
 
 NS_CC_BEGIN
 
@@ -144,6 +146,18 @@ void LayoutComponent::refreshLayout() {
 
     _owner->setPosition(position);
     _owner->setContentSize(size);
+    redockChildren();
+}
+
+void LayoutComponent::redockChildren() {
+    // A page view's docked nodes sit on its pages, which take the view's size only when it lays them
+    // out. The rule holds for the page view itself, not for its subclasses.
+    if (typeid(*_owner) == typeid(PageView)) {
+        auto* pageView = static_cast<PageView*>(_owner);
+        pageView->forceDoLayout();
+        for (Widget* page : pageView->getItems()) Helper::doLayout(page);
+        return;
+    }
     Helper::doLayout(_owner);
 }
 

@@ -53,6 +53,8 @@ public:
 protected:
     LayoutComponent() = default;
 
+    void redockChildren();
+
     HorizontalEdge _horizontalEdge = HorizontalEdge::None;
     VerticalEdge _verticalEdge = VerticalEdge::None;
     float _leftMargin = 0.0f;
