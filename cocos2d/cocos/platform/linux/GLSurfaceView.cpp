@@ -10,6 +10,7 @@
 #include "platform/GLView.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/TextFieldView.h"
 
 NS_CC_BEGIN
 
@@ -105,6 +106,8 @@ bool GLSurfaceView::initWithProvider(GLContextProvider* provider, const Rect& fr
 }
 
 GLSurfaceView::~GLSurfaceView() {
+    _textFieldResponder = nullptr;
+    for (TextFieldView* field : std::vector<TextFieldView*>(_subviews)) field->removeFromSuperview();
     if (_provider && _firstResponder) _provider->setTextInputActive(false);
 }
 
@@ -173,8 +176,7 @@ GLSurfaceView::TouchReport GLSurfaceView::collectTouches(int count, const intptr
 }
 
 void GLSurfaceView::touchesBegan(int count, const intptr_t ids[], const float xs[], const float ys[]) {
-    // A touch while the keyboard is up would first take the focus from a native text field; this
-    // view has none, so the touch goes on as usual.
+    resignTextFieldOutside(count, xs, ys);
     TouchReport report = collectTouches(count, ids, xs, ys, TouchPhase::Began);
     GLView* glView = currentGLView();
     if (report.count > 0 && glView)
@@ -249,12 +251,68 @@ bool GLSurfaceView::resignFirstResponder() {
 
 void GLSurfaceView::insertText(const std::string& text) {
     _markedText.clear();
+    if (_textFieldResponder) {
+        _textFieldResponder->insertText(text);
+        return;
+    }
     IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
 }
 
 void GLSurfaceView::deleteBackward() {
     _markedText.clear();
+    if (_textFieldResponder) {
+        _textFieldResponder->deleteBackward();
+        return;
+    }
     IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+}
+
+void GLSurfaceView::setMarkedText(const std::string& text) {
+    _markedText = text;
+    if (_textFieldResponder) _textFieldResponder->setMarkedText(text);
+}
+
+// --- Text fields ---
+
+void GLSurfaceView::addSubview(TextFieldView* field) {
+    if (!field || field->_superview == this) return;
+    field->removeFromSuperview();
+    field->_superview = this;
+    _subviews.push_back(field);
+}
+
+void GLSurfaceView::removeSubview(TextFieldView* field) {
+    auto position = std::find(_subviews.begin(), _subviews.end(), field);
+    if (position == _subviews.end()) return;
+    _subviews.erase(position);
+    // A field taken away while it has the keyboard gives it up without asking its delegate.
+    if (_textFieldResponder == field) textFieldDidResignFirstResponder(field, false);
+    if (field->_superview == this) field->_superview = nullptr;
+}
+
+void GLSurfaceView::textFieldDidBecomeFirstResponder(TextFieldView* field) {
+    _textFieldResponder = field;
+    // The view itself stops taking text; the keyboard it showed stays up for the field.
+    _firstResponder = false;
+    _isUseUITextField = true;
+    if (_provider->isTextInputActive()) return;
+    _provider->setTextInputActive(true);
+    postKeyboardShowOrHide(true);
+}
+
+void GLSurfaceView::textFieldDidResignFirstResponder(TextFieldView* field, bool keepKeyboard) {
+    if (_textFieldResponder != field) return;
+    _textFieldResponder = nullptr;
+    if (keepKeyboard || !_provider->isTextInputActive()) return;
+    _provider->setTextInputActive(false);
+    postKeyboardShowOrHide(false);
+}
+
+void GLSurfaceView::resignTextFieldOutside(int count, const float xs[], const float ys[]) {
+    for (int i = 0; i < count && _textFieldResponder; ++i) {
+        const Vec2 point(xs[i] / _contentScaleFactor, ys[i] / _contentScaleFactor);
+        if (!_textFieldResponder->getFrame().containsPoint(point)) _textFieldResponder->resignFirstResponder();
+    }
 }
 
 void GLSurfaceView::onTextInserted(const std::string& utf8) {

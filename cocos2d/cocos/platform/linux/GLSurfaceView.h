@@ -15,6 +15,8 @@
 
 NS_CC_BEGIN
 
+class TextFieldView;
+
 // The native view of the Linux build, standing in for the phone's GL surface view: it carries the
 // OpenGL ES 2.0 surface (a window, or a frame buffer object when there is no display), presents each
 // frame, hands touches to the engine's GL view in frame pixels, is the text-input responder that feeds
@@ -85,9 +87,20 @@ public:
     bool isFirstResponder() const { return _firstResponder; }
     void insertText(const std::string& text);
     void deleteBackward();
-    void setMarkedText(const std::string& text) { _markedText = text; }
+    void setMarkedText(const std::string& text);
     const std::string& getMarkedText() const { return _markedText; }
     bool hasText() const { return false; }
+
+    // --- Text fields over the view ---
+    // A text field lies over the view while it is edited. The one that is first responder takes the
+    // typed text instead of the IME dispatcher; a touch that begins outside it makes it resign.
+    void addSubview(TextFieldView* field);
+    void removeSubview(TextFieldView* field);
+    TextFieldView* getTextFieldResponder() const { return _textFieldResponder; }
+    // From the field itself: the keyboard shows unless it is up already.
+    void textFieldDidBecomeFirstResponder(TextFieldView* field);
+    // From the field itself: the keyboard hides unless another field takes it over.
+    void textFieldDidResignFirstResponder(TextFieldView* field, bool keepKeyboard);
 
     // --- Keyboard ---
     bool isKeyboardShown() const { return _keyboardShown; }
@@ -140,6 +153,8 @@ protected:
     TouchReport collectTouches(int count, const intptr_t ids[], const float xs[], const float ys[],
                                TouchPhase phase);
     void postKeyboardShowOrHide(bool show);
+    // A touch beginning outside the field that has the keyboard ends its editing.
+    void resignTextFieldOutside(int count, const float xs[], const float ys[]);
 
     std::unique_ptr<GLContextProvider> _ownedProvider;
     GLContextProvider* _provider = nullptr;
@@ -166,6 +181,9 @@ protected:
     bool _hasActiveTouch = false;
     intptr_t _activeTouchId = 0;
     bool _closeRequested = false;
+    // Not retained: a field leaves this list when it is destroyed.
+    std::vector<TextFieldView*> _subviews;
+    TextFieldView* _textFieldResponder = nullptr;
 };
 
 NS_CC_END

@@ -83,6 +83,26 @@ std::string SystemFontResolver::match(const Request& request) {
     return path;
 }
 
+bool SystemFontResolver::hasFamily(const std::string& family) {
+    const std::string name = splitName(family).family;
+    if (name.empty()) return false;
+    initFontconfigOnce();
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (!pattern || !objects) {
+        if (pattern) FcPatternDestroy(pattern);
+        if (objects) FcObjectSetDestroy(objects);
+        return false;
+    }
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 std::string SystemFontResolver::resolve(const std::string& fontName) {
     static std::unordered_map<std::string, std::string> resolved;
     FileUtils* files = FileUtils::getInstance();

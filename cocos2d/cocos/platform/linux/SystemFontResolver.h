@@ -20,6 +20,9 @@ public:
     // extension matched through fontconfig; else the system's sans-serif font. Empty when none exists.
     static std::string resolve(const std::string& fontName);
 
+    // Whether a font of that family (a PostScript-style name is split first) is installed; no fallback.
+    static bool hasFamily(const std::string& family);
+
     // fontconfig reads '-' as a size separator, so PostScript-style names are split here:
     // "Helvetica-BoldOblique" -> family "Helvetica", bold, oblique.
     static Request splitName(const std::string& name);

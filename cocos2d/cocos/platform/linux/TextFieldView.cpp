@@ -1,0 +1,272 @@
+#include "platform/linux/TextFieldView.h"
+
+#include <algorithm>
+#include <new>
+
+#include "2d/Label.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/SystemFontResolver.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Both kinds lay their text out this far inside their frame.
+constexpr float kTextInset = 5.0f;
+// The toolkit's light grey of placeholders.
+const Color3B kPlaceholderColor(170, 170, 170);
+const char* const kSecureDot = "\u25CF";
+// What a font without a size is drawn at.
+constexpr float kFallbackFontSize = 12.0f;
+
+// Bytes of the UTF-8 sequence that starts with this byte; a stray byte stands alone.
+size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0 && lead < 0xF0) return 3;
+    if (lead >= 0xC0 && lead < 0xE0) return 2;
+    return 1;
+}
+
+// Walks the characters of a UTF-8 text: byte length and UTF-16 length of each.
+template <typename Visit>
+void forEachCharacter(const std::string& utf8, Visit visit) {
+    size_t offset = 0;
+    while (offset < utf8.size()) {
+        size_t bytes = sequenceLength(static_cast<unsigned char>(utf8[offset]));
+        if (offset + bytes > utf8.size()) bytes = 1;
+        // Characters beyond the basic plane take a surrogate pair.
+        const size_t units = bytes == 4 ? 2 : 1;
+        if (!visit(offset, bytes, units)) return;
+        offset += bytes;
+    }
+}
+
+}  // namespace
+
+size_t TextFieldView::utf16Length(const std::string& utf8) {
+    size_t length = 0;
+    forEachCharacter(utf8, [&length](size_t, size_t, size_t units) {
+        length += units;
+        return true;
+    });
+    return length;
+}
+
+std::string TextFieldView::prefixWithinUtf16Units(const std::string& utf8, size_t units) {
+    size_t used = 0;
+    size_t end = 0;
+    forEachCharacter(utf8, [&](size_t offset, size_t bytes, size_t characterUnits) {
+        if (used + characterUnits > units) return false;
+        used += characterUnits;
+        end = offset + bytes;
+        return true;
+    });
+    return utf8.substr(0, end);
+}
+
+bool TextFieldView::fontWithName(const std::string& name, int size, Font* font) {
+    if (name.empty()) return false;
+    FileUtils* files = FileUtils::getInstance();
+    if (files && files->isFileExist(name)) {
+        *font = Font{name, size};
+        return true;
+    }
+    const size_t slash = name.find_last_of('/');
+    std::string family = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = family.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) family.erase(dot);
+    if (!SystemFontResolver::hasFamily(family)) return false;
+    *font = Font{family, size};
+    return true;
+}
+
+TextFieldView* TextFieldView::create(Kind kind, const Rect& frame) {
+    auto* view = new (std::nothrow) TextFieldView();
+    if (view && view->initWithKind(kind, frame)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool TextFieldView::initWithKind(Kind kind, const Rect& frame) {
+    if (!Node::init()) return false;
+    _kind = kind;
+    _frame = frame;
+    _textLabel = Label::create();
+    _placeholderLabel = Label::create();
+    _placeholderLabel->setColor(kPlaceholderColor);
+    const Vec2 anchor = isMultiLine() ? Vec2(0, 1) : Vec2(0, 0.5f);
+    _textLabel->setAnchorPoint(anchor);
+    _placeholderLabel->setAnchorPoint(anchor);
+    addChild(_textLabel);
+    addChild(_placeholderLabel);
+    setContentSize(frame.size);
+    setHidden(true);
+    return true;
+}
+
+TextFieldView::~TextFieldView() {
+    removeFromSuperview();
+}
+
+void TextFieldView::setText(const std::string& text) {
+    _text = text;
+    _markedText.clear();
+    refreshLabels();
+}
+
+void TextFieldView::setPlaceholder(const std::string& placeholder) {
+    _placeholder = placeholder;
+    refreshLabels();
+}
+
+void TextFieldView::setTextColor(const Color4B& color) {
+    _textColor = color;
+    _textLabel->setTextColor(color);
+}
+
+void TextFieldView::setFont(const Font& font) {
+    _font = font;
+    refreshLabels();
+}
+
+void TextFieldView::setSecureTextEntry(bool secure) {
+    _secureTextEntry = secure;
+    refreshLabels();
+}
+
+void TextFieldView::setFrame(const Rect& frame) {
+    _frame = frame;
+    refreshLabels();
+}
+
+void TextFieldView::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    if (!_textLabel) return;
+    const Vec2 origin = isMultiLine() ? Vec2(kTextInset, size.height - kTextInset) : Vec2(kTextInset, size.height / 2);
+    _textLabel->setPosition(origin);
+    _placeholderLabel->setPosition(origin);
+    refreshLabels();
+}
+
+void TextFieldView::refreshLabels() {
+    if (!_textLabel) return;
+    // The font is in view points; the field is drawn in the units of the node it lies on.
+    const float pointsToNode = _frame.size.width > 0 ? _contentSize.width / _frame.size.width : 1.0f;
+    const float fontSize = _font.size > 0 ? static_cast<float>(_font.size) * pointsToNode : kFallbackFontSize;
+    const float wrapWidth = isMultiLine() ? std::max(_contentSize.width - 2 * kTextInset, 0.0f) : 0.0f;
+    for (Label* label : {_textLabel, _placeholderLabel}) {
+        label->setSystemFontName(_font.name);
+        label->setSystemFontSize(fontSize);
+        label->setDimensions(wrapWidth, 0);
+    }
+    std::string shown = getText();
+    if (_secureTextEntry) {
+        std::string dots;
+        forEachCharacter(shown, [&dots](size_t, size_t, size_t) {
+            dots += kSecureDot;
+            return true;
+        });
+        shown = dots;
+    }
+    _textLabel->setString(shown);
+    _placeholderLabel->setString(_placeholder);
+    _textLabel->setVisible(!shown.empty());
+    _placeholderLabel->setVisible(shown.empty() && !_placeholder.empty());
+}
+
+void TextFieldView::removeFromSuperview() {
+    if (!_superview) return;
+    GLSurfaceView* superview = _superview;
+    _superview = nullptr;
+    superview->removeSubview(this);
+}
+
+bool TextFieldView::isFirstResponder() const {
+    return _superview && _superview->getTextFieldResponder() == this;
+}
+
+bool TextFieldView::becomeFirstResponder() {
+    if (!_superview) return false;
+    if (isFirstResponder()) return true;
+    // The field that has the keyboard ends its editing first; the keyboard stays up for this one.
+    if (TextFieldView* current = _superview->getTextFieldResponder()) {
+        if (!current->resign(true)) return false;
+    }
+    if (_delegate && !_delegate->textFieldShouldBeginEditing(this)) return false;
+    if (!_superview) return false;
+    _superview->textFieldDidBecomeFirstResponder(this);
+    return true;
+}
+
+bool TextFieldView::resignFirstResponder() {
+    return resign(false);
+}
+
+bool TextFieldView::resign(bool keepKeyboard) {
+    if (!isFirstResponder()) return true;
+    if (_delegate && !_delegate->textFieldShouldEndEditing(this)) return false;
+    if (_superview) _superview->textFieldDidResignFirstResponder(this, keepKeyboard);
+    return true;
+}
+
+void TextFieldView::insertText(const std::string& utf8) {
+    const bool composing = hasMarkedText();
+    _markedText.clear();
+    if (utf8 == "\n" && !isMultiLine()) {
+        // A one-line field never takes a line break: the return key is its delegate's to handle.
+        refreshLabels();
+        if (_delegate) _delegate->textFieldShouldReturn(this);
+        return;
+    }
+    if (composing) {
+        // The composition already stood in the text: its result takes its place without being asked
+        // for again, as the phone's toolkit commits marked text. A length limit applies afterwards.
+        _text += utf8;
+        didChange();
+        return;
+    }
+    replaceAtEnd(0, 0, utf8);
+}
+
+void TextFieldView::deleteBackward() {
+    _markedText.clear();
+    size_t lastBytes = 0, lastUnits = 0;
+    forEachCharacter(_text, [&](size_t, size_t bytes, size_t units) {
+        lastBytes = bytes;
+        lastUnits = units;
+        return true;
+    });
+    if (lastBytes == 0) {
+        refreshLabels();
+        return;
+    }
+    replaceAtEnd(lastUnits, lastBytes, "");
+}
+
+void TextFieldView::replaceAtEnd(size_t length, size_t byteCount, const std::string& replacement) {
+    const size_t location = utf16Length(_text) - length;
+    if (_delegate && !_delegate->textFieldShouldChangeCharacters(this, location, length, replacement)) {
+        refreshLabels();
+        return;
+    }
+    _text.erase(_text.size() - byteCount);
+    _text += replacement;
+    didChange();
+}
+
+void TextFieldView::setMarkedText(const std::string& utf8) {
+    if (utf8 == _markedText) return;
+    _markedText = utf8;
+    didChange();
+}
+
+void TextFieldView::didChange() {
+    refreshLabels();
+    if (_delegate) _delegate->textFieldDidChange(this);
+}
+
+NS_CC_END
