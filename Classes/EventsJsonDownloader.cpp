@@ -33,8 +33,10 @@ bool EventsJsonDownloader::ParseEventsJson() {
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) return false;
-    const auto events = document.FindMember("events");
-    if (events == document.MemberEnd() || !events->value.IsObject()) return false;
+    // Looked up through a const view: both iterators then have one type.
+    const rapidjson::Value& root = document;
+    const auto events = root.FindMember("events");
+    if (events == root.MemberEnd() || !events->value.IsObject()) return false;
     if (GetLinks().parseEvents) GetLinks().parseEvents(events->value);
     return true;
 }

@@ -1,22 +1,15 @@
 #include "FileDownloader.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "Helpers/TRQZlibUtil.h"
+#include "DownloadedFile.h"
 #include "InternalFileDownloader.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 
 namespace {
-
-// Configuration documents and word lists stay far below this; it bounds what a hostile archive
-// can make the game allocate.
-constexpr int kMaxInflatedDocumentBytes = 64 * 1024 * 1024;
 
 FileDownloader* sFileDownloader = nullptr;
 
@@ -56,29 +49,14 @@ void FileDownloader::DownloadFile(const char* url, const char* fileName, ICallba
 }
 
 bool FileDownloader::Decompress(std::string fileName) {
-    const std::string folder = cocos2d::FileUtils::getInstance()->getWritablePath() + "downloads/";
-    std::ifstream in(folder + fileName, std::ios::binary);
-    if (!in) return false;
-    const std::vector<char> packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    char* inflated = nullptr;
-    int inflatedSize = 0;
-    if (!TRQZlibUtil::inflateData(packed.data(), static_cast<int>(packed.size()), &inflated, inflatedSize,
-                                  kMaxInflatedDocumentBytes)) {
-        return false;
-    }
-    const size_t dot = fileName.rfind('.');
-    const std::string target = dot == std::string::npos ? fileName + ".json" : fileName.substr(0, dot);
-    std::ofstream out(folder + target, std::ios::binary | std::ios::trunc);
-    out.write(inflated, inflatedSize);
-    std::free(inflated);
-    return static_cast<bool>(out);
+    return DownloadedFile::Decompress(fileName);
 }
 
-void FileDownloader::update(float /*dt*/) {
+void FileDownloader::update(float dt) {
     _DeadDownloaders.clear();
     std::vector<std::shared_ptr<InternalFileDownloader>> active;
     for (const auto& entry : _ActiveDownloaders) active.push_back(entry.second);
-    for (const auto& download : active) download->Poll();
+    for (const auto& download : active) download->Poll(dt);
     StartNext();
 }
 

@@ -31,7 +31,8 @@ public:
     // A request for a URL that is already queued joins it: each caller gets its own one callback.
     static void DownloadFile(const char* url, const char* fileName, ICallback* callback, void* userData);
     // Inflates "downloads/<fileName>" (gzip) into the same name without its last extension, or
-    // with ".json" added when it has none. False when the file cannot be read or inflated.
+    // with ".json" added when it has none. False when the file cannot be read or inflated; the
+    // unpacked file of an earlier download then stays as it was.
     static bool Decompress(std::string fileName);
 
     void update(float dt);

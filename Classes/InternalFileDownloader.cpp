@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <strings.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/FileUtils.h"
 
@@ -27,15 +27,23 @@ size_t CollectHeaderLine(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+int AbortWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 // One HEAD request without following redirects.
-HeaderInfo HeadOnce(const std::string& url, std::string* redirect) {
+HeaderInfo HeadOnce(const std::string& url, std::string* redirect, const std::atomic<bool>& cancelled) {
     HeaderInfo info;
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return info;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, InternalFileDownloader::headerTimeoutSeconds);
+    // The time limit is kept by the download on frame time; here the request only has to notice that
+    // it is no longer wanted.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancelled));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeaderLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &info.headers);
@@ -72,9 +80,15 @@ std::string ReadAtMost(const std::string& path, size_t limit) {
     return bytes;
 }
 
+long long SystemNow() {
+    return static_cast<long long>(std::time(nullptr));
+}
+
+long long (*sNow)() = SystemNow;
+
 }  // namespace
 
-long InternalFileDownloader::headerTimeoutSeconds = 20;
+float InternalFileDownloader::headerTimeoutSeconds = 20;
 
 InternalFileDownloader::InternalFileDownloader(std::string url, std::string fileName,
                                                FileDownloader::ICallback* callback, void* userData)
@@ -82,7 +96,9 @@ InternalFileDownloader::InternalFileDownloader(std::string url, std::string file
     AddWaiter(callback, userData);
 }
 
-InternalFileDownloader::~InternalFileDownloader() = default;
+InternalFileDownloader::~InternalFileDownloader() {
+    if (_header) _header->cancelled = true;
+}
 
 void InternalFileDownloader::AddWaiter(FileDownloader::ICallback* callback, void* userData) {
     _waiters.emplace_back(callback, userData);
@@ -90,19 +106,40 @@ void InternalFileDownloader::AddWaiter(FileDownloader::ICallback* callback, void
 
 void InternalFileDownloader::Start() {
     // The request may take up to its time limit; the frame loop must not wait for it.
-    _header = std::async(std::launch::async, &InternalFileDownloader::getHeader, url);
+    auto header = std::make_shared<PendingHeader>();
+    _header = header;
+    _headerSeconds = 0;
+    std::thread([header, target = url] {
+        HeaderInfo info = getHeader(target, header->cancelled);
+        std::lock_guard<std::mutex> lock(header->mutex);
+        header->info = std::move(info);
+        header->done = true;
+    }).detach();
 }
 
-void InternalFileDownloader::Poll() {
-    if (!_header.valid() || _header.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    OnHeadersReceived(_header.get());
+void InternalFileDownloader::Poll(float dt) {
+    if (!_header) return;
+    {
+        std::unique_lock<std::mutex> lock(_header->mutex);
+        if (_header->done) {
+            const HeaderInfo info = std::move(_header->info);
+            lock.unlock();
+            _header.reset();
+            return OnHeadersReceived(info);
+        }
+    }
+    _headerSeconds += dt;
+    if (_headerSeconds < headerTimeoutSeconds) return;
+    _header->cancelled = true;
+    _header.reset();
+    Fail(0);
 }
 
-HeaderInfo InternalFileDownloader::getHeader(const std::string& url) {
+HeaderInfo InternalFileDownloader::getHeader(const std::string& url, const std::atomic<bool>& cancelled) {
     std::string target = url;
     for (int redirects = 0;; ++redirects) {
         std::string location;
-        HeaderInfo info = HeadOnce(target, &location);
+        HeaderInfo info = HeadOnce(target, &location, cancelled);
         if (info.responseCode != 302 || info.Find("Location") == nullptr || redirects == kMaxRedirects) {
             return info;
         }
@@ -141,6 +178,14 @@ long long InternalFileDownloader::ParseExpiresTime(const char* text) {
     when.tm_min = std::atoi(fields[5].c_str());
     when.tm_sec = std::atoi(fields[6].c_str());
     return static_cast<long long>(timegm(&when));
+}
+
+long long InternalFileDownloader::Now() {
+    return sNow();
+}
+
+void InternalFileDownloader::SetClockForTesting(long long (*now)()) {
+    sNow = now != nullptr ? now : SystemNow;
 }
 
 void InternalFileDownloader::OnHeadersReceived(const HeaderInfo& info) {
@@ -184,7 +229,7 @@ bool InternalFileDownloader::StoredCopyIsCurrent(const HeaderInfo& info, long lo
     const std::string storedValidator = ReadAtMost(stored, kMaxValidatorBytes);
     if (expires != 0) {
         const long long storedExpiry = ParseExpiresTime(storedValidator.c_str());
-        return static_cast<long long>(std::time(nullptr)) < storedExpiry;
+        return Now() < storedExpiry;
     }
     // A stored validator is cut at the limit, so a longer one never matches.
     return validator.size() <= kMaxValidatorBytes && storedValidator == validator;

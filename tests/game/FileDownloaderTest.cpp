@@ -13,6 +13,8 @@
 #include "InternalFileDownloader.h"
 #include "StaticHost.h"
 #include "StoreFixture.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "engine/network/NetworkTestSupport.h"
 
 namespace gametest {
@@ -56,6 +58,15 @@ std::string Gzip(const std::string& text) {
     return out;
 }
 
+// The clock "Expires" dates are compared with; tests set it.
+long long sNow = 0;
+long long ScriptedNow() {
+    return sNow;
+}
+
+// Sun, 06 Nov 1994 08:49:37 GMT.
+constexpr long long kNov6 = 784111777;
+
 gameserver::StaticFile File(const std::string& body, std::vector<std::pair<std::string, std::string>> headers) {
     gameserver::StaticFile file;
     file.body = body;
@@ -71,10 +82,13 @@ protected:
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);
         FileDownloader::Init();
+        sNow = kNov6;
+        InternalFileDownloader::SetClockForTesting(ScriptedNow);
     }
     void TearDown() override {
         FileDownloader::Shutdown();
         InternalFileDownloader::headerTimeoutSeconds = 20;
+        InternalFileDownloader::SetClockForTesting(nullptr);
         server->Stop();
         StoreTest::TearDown();
     }
@@ -141,17 +155,45 @@ TEST_F(FileDownloaderTest, WithoutValidatorsTheSizeDecides) {
     EXPECT_TRUE(Fetch("doc").fromCache);
 }
 
-TEST_F(FileDownloaderTest, ExpiresDateOnDiskDecides) {
-    host.Put("later", File("body", {{"Expires", "Thu, 01 Jan 2099 00:00:00 GMT"}}));
-    EXPECT_FALSE(Fetch("later", "later.json").fromCache);
+TEST_F(FileDownloaderTest, ExpiresDateOnDiskDecidesAgainstTheClock) {
+    host.Put("doc", File("body", {{"Expires", "Mon, 07 Nov 1994 08:49:37 GMT"}}));
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_EQ(readWritable("etags/doc.json"), "Mon, 07 Nov 1994 08:49:37 GMT");
     // A later date on disk is trusted without comparing it with the new one.
-    host.Put("later", File("body", {{"Expires", "Fri, 02 Jan 2099 00:00:00 GMT"}}));
-    EXPECT_TRUE(Fetch("later", "later.json").fromCache);
+    host.Put("doc", File("body", {{"Expires", "Tue, 08 Nov 1994 00:00:00 GMT"}}));
+    EXPECT_TRUE(Fetch("doc").fromCache);
+    EXPECT_EQ(BodyRequests(), 1);
 
-    host.Put("past", File("body", {{"Expires", "Fri, 01 Jan 1999 00:00:00 GMT"}}));
-    EXPECT_FALSE(Fetch("past", "past.json").fromCache);
-    EXPECT_FALSE(Fetch("past", "past.json").fromCache);
-    EXPECT_EQ(BodyRequests(), 3);
+    // The date on disk is no longer later than now.
+    sNow = kNov6 + 24 * 3600;
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_EQ(readWritable("etags/doc.json"), "Tue, 08 Nov 1994 00:00:00 GMT");
+    EXPECT_EQ(BodyRequests(), 2);
+
+    // What is on disk is no date at all.
+    host.Put("doc", File("body", {{"ETag", "e"}}));
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    host.Put("doc", File("body", {{"Expires", "Tue, 08 Nov 1994 00:00:00 GMT"}}));
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_EQ(BodyRequests(), 4);
+}
+
+TEST_F(FileDownloaderTest, ValidatorsLongerThanTheStoredLimitAlwaysFetch) {
+    const std::string longTag(InternalFileDownloader::kMaxValidatorBytes + 10, 'v');
+    host.Put("doc", File("body", {{"ETag", longTag}}));
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_FALSE(Fetch("doc").fromCache);
+    EXPECT_EQ(BodyRequests(), 2);
+}
+
+TEST_F(FileDownloaderTest, WithoutACallbackTheFilesAreStillUpdated) {
+    host.Put("doc", File("silent body", {{"ETag", "s"}}));
+    FileDownloader::DownloadFile(Url("doc").c_str(), "doc.json", nullptr, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([] {
+        return FileDownloader::_PendingDownloaders.empty() && FileDownloader::_ActiveDownloaders.empty();
+    }));
+    EXPECT_EQ(readWritable("downloads/doc.json"), "silent body");
+    EXPECT_EQ(readWritable("etags/doc.json"), "s");
 }
 
 TEST_F(FileDownloaderTest, FollowsRedirectsToTheFile) {
@@ -181,6 +223,9 @@ TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
     gameserver::StaticFile unsized = File("no length", {});
     unsized.withoutLength = true;
     host.Put("unsized", unsized);
+    gameserver::StaticFile untyped = File("no type", {});
+    untyped.contentType = "";
+    host.Put("untyped", untyped);
     std::ofstream(writable.path() + "downloads/doc.json") << "old copy";
 
     const Outcome outcome = Fetch(GetParam().name);
@@ -190,7 +235,8 @@ TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, FileDownloaderFailureTest,
-                         ::testing::Values(FailureCase{"unsized", 200}, FailureCase{"missing", 404},
+                         ::testing::Values(FailureCase{"unsized", 200}, FailureCase{"untyped", 200},
+                                           FailureCase{"missing", 404},
                                            FailureCase{"nowhere", 302}, FailureCase{"loop", 302}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,18 +251,24 @@ TEST_F(FileDownloaderTest, UnreachableHostFailsWithZero) {
     EXPECT_EQ(callback.seen.code, 0u);
 }
 
-TEST_F(FileDownloaderTest, SilentServerDoesNotHoldFramesAndTimesOut) {
-    InternalFileDownloader::headerTimeoutSeconds = 1;
+TEST_F(FileDownloaderTest, SilentServerDoesNotHoldFramesAndTimesOutOnFrameTime) {
+    InternalFileDownloader::headerTimeoutSeconds = 5;
     cctest::SilentSocket silent(true);
     RecordingCallback callback;
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.port) + "/doc";
     FileDownloader::DownloadFile(url.c_str(), "doc.json", &callback, nullptr);
     // Frames keep running while the header request waits.
     cctest::pumpFrames(5);
+    ASSERT_EQ(FileDownloader::_ActiveDownloaders.count(url), 1u);
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    scheduler->update(4.9f);
     EXPECT_EQ(callback.Calls(), 0);
-    ASSERT_TRUE(cctest::pumpUntil([&] { return callback.Calls() > 0; }));
+    scheduler->update(0.1f);
     EXPECT_EQ(callback.seen.failures, 1);
     EXPECT_EQ(callback.seen.code, 0u);
+    cctest::pumpFrames(3);
+    EXPECT_EQ(callback.Calls(), 1);
+    EXPECT_TRUE(FileDownloader::_ActiveDownloaders.empty());
 }
 
 TEST_F(FileDownloaderTest, EveryRequestForAQueuedUrlGetsOneCallback) {

@@ -273,14 +273,30 @@ void ScrollView::updateScrollBar(const Vec2& outOfBoundary) {
 // ---------------------------------------------------------------------------------------------
 // Moving by code
 
+// The lowest inner container position on each axis: (W - w, H - h), the right and top ends.
+Vec2 ScrollView::minContainerPosition() const {
+    const Size& inner = _innerContainer->getContentSize();
+    return Vec2(_contentSize.width - inner.width, _contentSize.height - inner.height);
+}
+
+// Percentages run from 0 at the top (or left) to 100 at the bottom (or right).
+Vec2 ScrollView::percentPosition(const Vec2& percent) const {
+    const Vec2 low = minContainerPosition();
+    return Vec2(low.x * percent.x / 100.0f, low.y * (1.0f - percent.y / 100.0f));
+}
+
+void ScrollView::jumpToDestination(const Vec2& destination) {
+    _autoScrolling = false;
+    moveInnerContainer(destination - getInnerContainerPosition(), true);
+}
+
 void ScrollView::scrollToBottom(float timeInSec, bool attenuated) {
     startAutoScrollToDestination(Vec2(_innerContainer->getPositionX(), 0.0f), timeInSec, attenuated);
 }
 
 void ScrollView::scrollToTop(float timeInSec, bool attenuated) {
-    startAutoScrollToDestination(
-        Vec2(_innerContainer->getPositionX(), _contentSize.height - _innerContainer->getContentSize().height),
-        timeInSec, attenuated);
+    startAutoScrollToDestination(Vec2(_innerContainer->getPositionX(), minContainerPosition().y), timeInSec,
+                                 attenuated);
 }
 
 void ScrollView::scrollToLeft(float timeInSec, bool attenuated) {
@@ -288,22 +304,18 @@ void ScrollView::scrollToLeft(float timeInSec, bool attenuated) {
 }
 
 void ScrollView::scrollToRight(float timeInSec, bool attenuated) {
-    startAutoScrollToDestination(
-        Vec2(_contentSize.width - _innerContainer->getContentSize().width, _innerContainer->getPositionY()),
-        timeInSec, attenuated);
+    startAutoScrollToDestination(Vec2(minContainerPosition().x, _innerContainer->getPositionY()), timeInSec,
+                                 attenuated);
 }
 
 void ScrollView::scrollToTopLeft(float timeInSec, bool attenuated) {
     if (_direction != Direction::BOTH) return;
-    startAutoScrollToDestination(Vec2(0.0f, _contentSize.height - _innerContainer->getContentSize().height),
-                                 timeInSec, attenuated);
+    startAutoScrollToDestination(Vec2(0.0f, minContainerPosition().y), timeInSec, attenuated);
 }
 
 void ScrollView::scrollToTopRight(float timeInSec, bool attenuated) {
     if (_direction != Direction::BOTH) return;
-    const Size& inner = _innerContainer->getContentSize();
-    startAutoScrollToDestination(Vec2(_contentSize.width - inner.width, _contentSize.height - inner.height),
-                                 timeInSec, attenuated);
+    startAutoScrollToDestination(minContainerPosition(), timeInSec, attenuated);
 }
 
 void ScrollView::scrollToBottomLeft(float timeInSec, bool attenuated) {
@@ -313,105 +325,58 @@ void ScrollView::scrollToBottomLeft(float timeInSec, bool attenuated) {
 
 void ScrollView::scrollToBottomRight(float timeInSec, bool attenuated) {
     if (_direction != Direction::BOTH) return;
-    startAutoScrollToDestination(Vec2(_contentSize.width - _innerContainer->getContentSize().width, 0.0f),
-                                 timeInSec, attenuated);
+    startAutoScrollToDestination(Vec2(minContainerPosition().x, 0.0f), timeInSec, attenuated);
 }
 
 void ScrollView::scrollToPercentVertical(float percent, float timeInSec, bool attenuated) {
-    const float minY = _contentSize.height - _innerContainer->getContentSize().height;
-    startAutoScrollToDestination(Vec2(_innerContainer->getPositionX(), minY * (1.0f - percent / 100.0f)), timeInSec,
-                                 attenuated);
+    startAutoScrollToDestination(Vec2(_innerContainer->getPositionX(), percentPosition(Vec2(0, percent)).y),
+                                 timeInSec, attenuated);
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float timeInSec, bool attenuated) {
-    const float w = _innerContainer->getContentSize().width - _contentSize.width;
-    startAutoScrollToDestination(Vec2(-(percent * w / 100.0f), _innerContainer->getPositionY()), timeInSec,
-                                 attenuated);
+    startAutoScrollToDestination(Vec2(percentPosition(Vec2(percent, 0)).x, _innerContainer->getPositionY()),
+                                 timeInSec, attenuated);
 }
 
 void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float timeInSec, bool attenuated) {
     if (_direction != Direction::BOTH) return;
-    const Size& inner = _innerContainer->getContentSize();
-    const float minY = _contentSize.height - inner.height;
-    const float w = inner.width - _contentSize.width;
-    startAutoScrollToDestination(Vec2(-(percent.x * w / 100.0f), minY * (1.0f - percent.y / 100.0f)), timeInSec,
-                                 attenuated);
+    startAutoScrollToDestination(percentPosition(percent), timeInSec, attenuated);
 }
 
-void ScrollView::jumpToBottom() {
-    _autoScrolling = false;
-    moveInnerContainer(Vec2(_innerContainer->getPositionX(), 0.0f) - getInnerContainerPosition(), true);
-}
+void ScrollView::jumpToBottom() { jumpToDestination(Vec2(_innerContainer->getPositionX(), 0.0f)); }
 
-void ScrollView::jumpToTop() {
-    _autoScrolling = false;
-    const Vec2 destination(_innerContainer->getPositionX(),
-                           _contentSize.height - _innerContainer->getContentSize().height);
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
-}
+void ScrollView::jumpToTop() { jumpToDestination(Vec2(_innerContainer->getPositionX(), minContainerPosition().y)); }
 
-void ScrollView::jumpToLeft() {
-    _autoScrolling = false;
-    moveInnerContainer(Vec2(0.0f, _innerContainer->getPositionY()) - getInnerContainerPosition(), true);
-}
+void ScrollView::jumpToLeft() { jumpToDestination(Vec2(0.0f, _innerContainer->getPositionY())); }
 
-void ScrollView::jumpToRight() {
-    _autoScrolling = false;
-    const Vec2 destination(_contentSize.width - _innerContainer->getContentSize().width,
-                           _innerContainer->getPositionY());
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
-}
+void ScrollView::jumpToRight() { jumpToDestination(Vec2(minContainerPosition().x, _innerContainer->getPositionY())); }
 
 void ScrollView::jumpToTopLeft() {
-    if (_direction != Direction::BOTH) return;
-    _autoScrolling = false;
-    const Vec2 destination(0.0f, _contentSize.height - _innerContainer->getContentSize().height);
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
+    if (_direction == Direction::BOTH) jumpToDestination(Vec2(0.0f, minContainerPosition().y));
 }
 
 void ScrollView::jumpToTopRight() {
-    if (_direction != Direction::BOTH) return;
-    _autoScrolling = false;
-    const Size& inner = _innerContainer->getContentSize();
-    const Vec2 destination(_contentSize.width - inner.width, _contentSize.height - inner.height);
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
+    if (_direction == Direction::BOTH) jumpToDestination(minContainerPosition());
 }
 
 void ScrollView::jumpToBottomLeft() {
-    if (_direction != Direction::BOTH) return;
-    _autoScrolling = false;
-    moveInnerContainer(Vec2::ZERO - getInnerContainerPosition(), true);
+    if (_direction == Direction::BOTH) jumpToDestination(Vec2::ZERO);
 }
 
 void ScrollView::jumpToBottomRight() {
-    if (_direction != Direction::BOTH) return;
-    _autoScrolling = false;
-    const Vec2 destination(_contentSize.width - _innerContainer->getContentSize().width, 0.0f);
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
+    if (_direction == Direction::BOTH) jumpToDestination(Vec2(minContainerPosition().x, 0.0f));
 }
 
 void ScrollView::jumpToPercentVertical(float percent) {
-    _autoScrolling = false;
-    const float minY = _contentSize.height - _innerContainer->getContentSize().height;
-    const Vec2 destination(_innerContainer->getPositionX(), minY * (1.0f - percent / 100.0f));
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
+    jumpToDestination(Vec2(_innerContainer->getPositionX(), percentPosition(Vec2(0, percent)).y));
 }
 
 void ScrollView::jumpToPercentHorizontal(float percent) {
-    _autoScrolling = false;
-    const float w = _innerContainer->getContentSize().width - _contentSize.width;
-    const Vec2 destination(-(percent * w / 100.0f), _innerContainer->getPositionY());
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
+    jumpToDestination(Vec2(percentPosition(Vec2(percent, 0)).x, _innerContainer->getPositionY()));
 }
 
 void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
-    if (_direction != Direction::BOTH) return;
-    _autoScrolling = false;
-    const Size& inner = _innerContainer->getContentSize();
-    const float minY = _contentSize.height - inner.height;
-    const float w = inner.width - _contentSize.width;
-    const Vec2 destination(-(percent.x * w / 100.0f), minY * (1.0f - percent.y / 100.0f));
-    moveInnerContainer(destination - getInnerContainerPosition(), true);
+    if (_direction == Direction::BOTH) jumpToDestination(percentPosition(percent));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,6 +187,11 @@ protected:
     ScrollViewBar* _verticalScrollBar = nullptr;
     ScrollViewBar* _horizontalScrollBar = nullptr;
     ccScrollViewCallback _eventCallback;
+
+private:
+    Vec2 minContainerPosition() const;
+    Vec2 percentPosition(const Vec2& percent) const;
+    void jumpToDestination(const Vec2& destination);
 };
 
 }  // namespace ui

@@ -90,6 +90,70 @@ INSTANTIATE_TEST_SUITE_P(
                                [](ScrollView* v) { v->jumpToTop(); }, Vec2(-300, -300)}),
     [](const ::testing::TestParamInfo<JumpCase>& info) { return info.param.name; });
 
+class ScrollViewScrollToTest : public ScrollViewTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(ScrollViewScrollToTest, EasesTheContentToItsDestinationInTheGivenTime) {
+    ScrollView* view = placed(GetParam().direction, Size(800, 800));
+    view->setInnerContainerPosition(Vec2(-300, -300));
+    _events.clear();
+    GetParam().jump(view);
+    const float elapsed = runUntilAutoScrollEnds(2.0f);
+    EXPECT_EQ(view->getInnerContainerPosition(), GetParam().expected);
+    if (GetParam().expected != Vec2(-300, -300)) {
+        EXPECT_GT(elapsed, 0.9f);
+        EXPECT_LE(elapsed, 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrolls, ScrollViewScrollToTest,
+    ::testing::Values(
+        JumpCase{"Top", Direction::BOTH, [](ScrollView* v) { v->scrollToTop(1.0f, true); }, Vec2(-300, -600)},
+        JumpCase{"BottomLinear", Direction::BOTH, [](ScrollView* v) { v->scrollToBottom(1.0f, false); },
+                 Vec2(-300, 0)},
+        JumpCase{"Left", Direction::BOTH, [](ScrollView* v) { v->scrollToLeft(1.0f, true); }, Vec2(0, -300)},
+        JumpCase{"Right", Direction::BOTH, [](ScrollView* v) { v->scrollToRight(1.0f, true); }, Vec2(-600, -300)},
+        JumpCase{"BottomLeft", Direction::BOTH, [](ScrollView* v) { v->scrollToBottomLeft(1.0f, true); },
+                 Vec2(0, 0)},
+        JumpCase{"BottomRight", Direction::BOTH, [](ScrollView* v) { v->scrollToBottomRight(1.0f, true); },
+                 Vec2(-600, 0)},
+        JumpCase{"Percent75Horizontal", Direction::BOTH,
+                 [](ScrollView* v) { v->scrollToPercentHorizontal(75, 1.0f, true); }, Vec2(-450, -300)},
+        JumpCase{"PercentBoth", Direction::BOTH,
+                 [](ScrollView* v) { v->scrollToPercentBothDirection(Vec2(100, 100), 1.0f, true); }, Vec2(-600, 0)},
+        JumpCase{"TopRightInAHorizontalView", Direction::HORIZONTAL,
+                 [](ScrollView* v) { v->scrollToTopRight(1.0f, true); }, Vec2(-300, -300)},
+        JumpCase{"TopInAHorizontalView", Direction::HORIZONTAL, [](ScrollView* v) { v->scrollToTop(1.0f, true); },
+                 Vec2(-300, -300)},
+        JumpCase{"PercentVerticalInAVerticalView", Direction::VERTICAL,
+                 [](ScrollView* v) { v->scrollToPercentVertical(0, 1.0f, true); }, Vec2(-300, -600)}),
+    [](const ::testing::TestParamInfo<JumpCase>& info) { return info.param.name; });
+
+TEST_F(ScrollViewTest, TheInnerContainerArrangesTheChildrenAndCloningCopiesTheView) {
+    ScrollView* view = placed(Direction::BOTH, Size(800, 800), true);
+    view->setLayoutType(cocos2d::ui::Layout::Type::VERTICAL);
+    EXPECT_EQ(view->getInnerContainer()->getLayoutType(), cocos2d::ui::Layout::Type::VERTICAL);
+    auto* first = cocos2d::ui::Widget::create();
+    first->ignoreContentAdaptWithSize(false);
+    first->setContentSize(Size(50, 100));
+    auto* second = dynamic_cast<cocos2d::ui::Widget*>(first->clone());
+    view->addChild(first);
+    view->addChild(second);
+    stepFrame();
+    EXPECT_EQ(first->getBottomBoundary(), 700);  // placed top down in the inner container
+    EXPECT_EQ(second->getBottomBoundary(), 600);
+
+    view->setInnerContainerPosition(Vec2(-100, -200));
+    auto* copy = dynamic_cast<ScrollView*>(view->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getDirection(), Direction::BOTH);
+    EXPECT_TRUE(copy->isBounceEnabled());
+    EXPECT_EQ(copy->getInnerContainerSize(), Size(800, 800));
+    EXPECT_EQ(copy->getInnerContainerPosition(), Vec2(-100, -200));
+    EXPECT_EQ(copy->getChildrenCount(), 2);
+    EXPECT_EQ(copy->getChildren().at(0)->getParent(), copy->getInnerContainer());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Taking a drag over from a child button
 
@@ -184,6 +248,41 @@ TEST_F(ScrollViewTest, TheInnermostOfNestedViewsKeepsTheDrag) {
     EXPECT_TRUE(near(nested->getInnerContainerPosition(), Vec2(0, -480 + 20)));
     EXPECT_EQ(outer->getInnerContainerPosition(), Vec2(0, -600));
     EXPECT_TRUE(_events.empty());
+}
+
+TEST_F(ScrollViewTest, ANestedViewWithTouchOffHandsTheDragUp) {
+    ScrollView* outer = placed(Direction::VERTICAL, Size(200, 800));
+    ScrollView* nested = ScrollView::create();
+    nested->setContentSize(Size(160, 160));
+    nested->setInnerContainerSize(Size(160, 640));
+    nested->setPosition(Vec2(20, 620));
+    nested->setTouchEnabled(false);
+    outer->addChild(nested);
+    Button* button = buttonIn(nested);
+    button->setContentSize(Size(100, 100));
+    button->setPosition(Vec2(80, 560));
+    stepFrame();
+
+    down(200, 160);
+    move(200, 170);
+    EXPECT_EQ(nested->getInnerContainerPosition(), Vec2(0, -480));
+    EXPECT_TRUE(near(outer->getInnerContainerPosition(), Vec2(0, -590)));
+}
+
+TEST_F(ScrollViewTest, DistancesAreMeasuredInInchesOfTheScreen) {
+    EXPECT_FLOAT_EQ(convertDistanceFromPointToInch(Vec2(3, 4)), 5.0f / 160);
+    Device::setDPIForTesting(320);
+    EXPECT_FLOAT_EQ(convertDistanceFromPointToInch(Vec2(3, 4)), 5.0f / 320);
+    // At twice the density 8 points are too short a way for a take-over.
+    ScrollView* view = placed(Direction::VERTICAL, Size(200, 800));
+    Button* button = buttonIn(view);
+    stepFrame();
+    down(200, 160);
+    move(200, 168);
+    EXPECT_TRUE(button->isHighlighted());
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -600));
+    move(200, 175);
+    EXPECT_FALSE(button->isHighlighted());
 }
 
 TEST_F(ScrollViewTest, MovesThatLeaveTheViewAreIgnored) {

@@ -35,6 +35,13 @@ void AddStaticCalls(GameServer& server, StaticHost& host) {
             response.set_content("", "text/plain");
             return;
         }
+        if (file->contentType.empty()) {
+            // The server library names a type for any body it sends, so a header request gets the
+            // length alone.
+            response.set_header("Content-Length", std::to_string(file->body.size()));
+            if (request.method != "HEAD") response.body = file->body;
+            return;
+        }
         if (!file->withoutLength) {
             response.set_content(file->body, file->contentType.c_str());
             return;

@@ -14,6 +14,7 @@ class GameServer;
 // A file the static configuration host serves.
 struct StaticFile {
     std::string body;
+    // Empty: the reply names no content type.
     std::string contentType = "application/octet-stream";
     // Extra reply headers, such as the cache validators.
     std::vector<std::pair<std::string, std::string>> headers;

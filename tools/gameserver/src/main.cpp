@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "ExperimentService.h"
 #include "GameServer.h"
 
 namespace {
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
         options.secret = secret;
     }
     gameserver::GameServer server(options);
+    gameserver::ExperimentService experiments;
+    gameserver::AddExperimentCalls(server, experiments);
     sServer = &server;
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);
