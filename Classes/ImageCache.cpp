@@ -1,0 +1,320 @@
+#include "ImageCache.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "EventManager.h"
+#include "FacebookFriendListAvailableEvent.h"
+#include "Helpers/util/MD5.h"
+#include "ImageCachingCompleteEvent.h"
+#include "LogoutEvent.h"
+#include "YondelServer.h"
+#include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "network/HttpClient.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+
+using cocos2d::Image;
+using cocos2d::Sprite;
+using cocos2d::network::HttpClient;
+using cocos2d::network::HttpResponse;
+
+namespace {
+
+// Overdue downloads remembered for a late reply; older ones are forgotten first.
+constexpr size_t kMaxOverdue = 64;
+constexpr int kLazyPriority = 2;
+
+std::string sGraphHost = "https://graph.facebook.com";
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && name.size() <= 255;
+}
+
+template <class Key>
+void Replace(std::map<Key, Sprite*>& map, const Key& key, Sprite* sprite) {
+    sprite->retain();
+    auto found = map.find(key);
+    if (found == map.end()) {
+        map.emplace(key, sprite);
+        return;
+    }
+    Sprite* old = found->second;
+    found->second = sprite;
+    old->release();
+}
+
+// A new autoreleased sprite showing the whole image, or null when it cannot be made.
+Sprite* SpriteOfImage(Image* image) {
+    auto* texture = new (std::nothrow) cocos2d::Texture2D();
+    if (texture == nullptr) return nullptr;
+    Sprite* sprite = texture->initWithImage(image) ? Sprite::createWithTexture(texture) : nullptr;
+    texture->release();
+    return sprite;
+}
+
+std::string ImageExtension(const std::string& url) {
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos) path = path.substr(slash + 1);
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return ".png";
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".jpg" || extension == ".jpeg") return extension;
+    return ".png";
+}
+
+}  // namespace
+
+ImageCache::Links& ImageCache::GetLinks() {
+    static Links links;
+    return links;
+}
+
+ImageCache* ImageCache::GetInstance() {
+    static ImageCache* instance = new ImageCache();
+    return instance;
+}
+
+ImageCache::ImageCache() {
+    EventManager::GetInstance()->RegisterForEvent(this, &ImageCache::cacheMyFbFriendsImg);
+    EventManager::GetInstance()->RegisterForEvent(this, &ImageCache::OnLogOut);
+    makeCacheFolder();
+}
+
+void ImageCache::makeCacheFolder() {
+    auto* files = cocos2d::FileUtils::getInstance();
+    m_cacheFolder = files->getWritablePath() + kCacheFolderName;
+    files->createDirectory(m_cacheFolder);
+}
+
+void ImageCache::SetGraphHost(std::string host) {
+    sGraphHost = std::move(host);
+}
+
+std::string ImageCache::GetPictureURL(long long id) {
+    return sGraphHost + "/" + std::to_string(id) + "/picture?width=200&height=200";
+}
+
+std::string ImageCache::GetSafeFileName(const std::string& url) {
+    MD5 digest;
+    digest.update(url.data(), static_cast<uint32_t>(url.size()));
+    digest.finalize();
+    return digest.hex_digest() + ImageExtension(url);
+}
+
+bool ImageCache::hasImageInCache(long long id) {
+    if (m_pictures.count(id) != 0) return true;
+    Sprite* sprite = loadSpriteFromFile(std::to_string(id) + ".png");
+    if (sprite == nullptr) return false;
+    Replace(m_pictures, id, sprite);
+    return true;
+}
+
+Sprite* ImageCache::getSpriteForId(long long id) {
+    const auto found = m_pictures.find(id);
+    return found != m_pictures.end() ? found->second : nullptr;
+}
+
+void ImageCache::cacheImageForFBId(unsigned long long id) {
+    if (id == 0) return;
+    const auto signedId = static_cast<long long>(id);
+    if (hasImageInCache(signedId)) return;
+    loadImage(GetPictureURL(signedId), std::to_string(signedId));
+}
+
+void ImageCache::loadImage(std::string url, std::string tag) {
+    if (static_cast<int>(m_inFlight.size()) < kMaxDownloads) {
+        send(url, tag);
+        return;
+    }
+    // Over the limit the picture waits for a place instead of being lost; asking again while it
+    // waits does not queue it twice.
+    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Download& download) {
+        return download.url == url && download.tag == tag;
+    });
+    if (!waiting) m_waiting.push_back({std::move(url), std::move(tag), 0});
+    scheduleUpdate();
+}
+
+void ImageCache::send(const std::string& url, const std::string& tag) {
+    const int variant = GetLinks().experimentValue ? GetLinks().experimentValue(kLoadTimeOptimizationExperiment) : -1;
+    if (variant > 1) {
+        LazyRequest::Get(url, tag, this, nullptr, kLazyPriority);
+    } else {
+        ImageDownloader::loadImage(url, tag);
+    }
+    m_inFlight.push_back({url, tag, YondelServer::GetNow()});
+    scheduleUpdate();
+}
+
+void ImageCache::sendWaiting() {
+    while (static_cast<int>(m_inFlight.size()) < kMaxDownloads && !m_waiting.empty()) {
+        const Download next = m_waiting.front();
+        m_waiting.pop_front();
+        send(next.url, next.tag);
+    }
+}
+
+void ImageCache::LoadProfilePic() {
+    for (const auto& [id, url] : m_friendPictures) {
+        if (!hasImageInCache(std::atoll(id.c_str()))) loadImage(url, id);
+    }
+}
+
+void ImageCache::cacheMyFbFriendsImg(FacebookFriendListAvailableEvent*) {
+    const std::string own = GetLinks().socialUserId ? GetLinks().socialUserId() : "";
+    if (!own.empty()) {
+        const long long id = std::atoll(own.c_str());
+        if (!hasImageInCache(id)) loadImage(GetPictureURL(id), own);
+    }
+    cacheFbFriendsForUserId(0);
+}
+
+void ImageCache::cacheFbFriendsForUserId(long long) {
+    if (!GetLinks().friendIds) return;
+    for (const std::string& id : GetLinks().friendIds()) {
+        m_friendPictures[id] = GetPictureURL(std::atoll(id.c_str()));
+    }
+}
+
+bool ImageCache::hasImageInBadgeCache(std::string name) {
+    if (m_badges.count(name) != 0) return true;
+    Sprite* sprite = loadSpriteFromFile(name);
+    if (sprite == nullptr) return false;
+    Replace(m_badges, name, sprite);
+    return true;
+}
+
+Sprite* ImageCache::getSpriteForBadgeName(std::string name) {
+    const auto found = m_badges.find(name);
+    return found != m_badges.end() ? found->second : nullptr;
+}
+
+void ImageCache::storeInBadgeCache(std::string name, Sprite* sprite) {
+    if (sprite != nullptr) Replace(m_badges, name, sprite);
+}
+
+bool ImageCache::saveImageToFile(Image* image, std::string name) {
+    if (image == nullptr || !IsPlainFileName(name)) return false;
+    return image->saveToFile(m_cacheFolder + name, false);
+}
+
+Sprite* ImageCache::loadSpriteFromFile(std::string name) {
+    if (!IsPlainFileName(name)) return nullptr;
+    const std::string path = m_cacheFolder + name;
+    if (!cocos2d::FileUtils::getInstance()->isFileExist(path)) return nullptr;
+    auto* image = new (std::nothrow) Image();
+    if (image == nullptr) return nullptr;
+    Sprite* sprite = image->initWithImageFile(path) ? SpriteOfImage(image) : nullptr;
+    image->release();
+    return sprite;
+}
+
+void ImageCache::OnLogOut(LogoutEvent*) {
+    cocos2d::FileUtils::getInstance()->removeDirectory(m_cacheFolder);
+}
+
+void ImageCache::LazyReqCallback(HttpClient* client, HttpResponse* response, void*) {
+    onRequestImgCompleted(client, response);
+}
+
+bool ImageCache::takeDownload(const std::string& url, const std::string& tag) {
+    const auto matches = [&](const Download& download) { return download.url == url && download.tag == tag; };
+    const auto sent = std::find_if(m_inFlight.begin(), m_inFlight.end(), matches);
+    if (sent != m_inFlight.end()) {
+        m_inFlight.erase(sent);
+        return true;
+    }
+    const auto overdue = std::find_if(m_overdue.begin(), m_overdue.end(), matches);
+    if (overdue == m_overdue.end()) return false;
+    m_overdue.erase(overdue);
+    return true;
+}
+
+void ImageCache::onRequestImgCompleted(HttpClient*, HttpResponse* response) {
+    if (response == nullptr || response->getHttpRequest() == nullptr) return;
+    const std::string url = response->getHttpRequest()->getUrl();
+    const std::string tag = response->getHttpRequest()->getTag();
+    // A reply to a request this cache no longer knows (made before a reset) is not its own.
+    if (!takeDownload(url, tag)) return;
+    sendWaiting();
+    const std::vector<char>* body = response->getResponseData();
+    if (!response->isSucceed() || response->getResponseCode() != 200 || body == nullptr || body->empty() ||
+        body->front() == 'G') {
+        return;
+    }
+    storePicture(tag, *body);
+}
+
+void ImageCache::storePicture(const std::string& tag, const std::vector<char>& body) {
+    const long long id = std::atoll(tag.c_str());
+    auto* image = new (std::nothrow) Image();
+    if (image == nullptr) return;
+    Sprite* sprite = nullptr;
+    if (image->initWithImageData(reinterpret_cast<const unsigned char*>(body.data()),
+                                 static_cast<ssize_t>(body.size()))) {
+        // Named by the number, not the tag text: the tag may come from the social network.
+        image->saveToFile(m_cacheFolder + std::to_string(id) + ".png", true);
+        sprite = SpriteOfImage(image);
+    }
+    image->release();
+    if (sprite == nullptr) return;
+    Replace(m_pictures, id, sprite);
+    if (m_inFlight.empty() && m_waiting.empty()) {
+        ImageCachingCompleteEvent event(id);
+        EventManager::GetInstance()->FireEvent(&event);
+    }
+}
+
+void ImageCache::update(float) {
+    const int now = YondelServer::GetNow();
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (now - it->sentAt < kReplyTimeoutSeconds) {
+            ++it;
+            continue;
+        }
+        m_overdue.push_back(*it);
+        if (m_overdue.size() > kMaxOverdue) m_overdue.pop_front();
+        it = m_inFlight.erase(it);
+    }
+    sendWaiting();
+    if (m_inFlight.empty() && m_waiting.empty()) unscheduleUpdate();
+}
+
+void ImageCache::scheduleUpdate() {
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    if (scheduler == m_scheduler) return;
+    unscheduleUpdate();
+    m_scheduler = scheduler;
+    m_scheduler->schedulePerFrame([this](float dt) { update(dt); }, this, 0, false);
+}
+
+void ImageCache::unscheduleUpdate() {
+    if (m_scheduler != nullptr) m_scheduler->unscheduleUpdate(this);
+    m_scheduler = nullptr;
+}
+
+void ImageCache::clearSprites() {
+    for (auto& [id, sprite] : m_pictures) sprite->release();
+    for (auto& [name, sprite] : m_badges) sprite->release();
+    m_pictures.clear();
+    m_badges.clear();
+}
+
+void ImageCache::Reset() {
+    unscheduleUpdate();
+    clearSprites();
+    m_inFlight.clear();
+    m_overdue.clear();
+    m_waiting.clear();
+    m_friendPictures.clear();
+    makeCacheFolder();
+}

@@ -1,0 +1,98 @@
+#include "OnlineImageSprite.h"
+
+#include <new>
+
+#include "ImageCache.h"
+#include "2d/ActionInterval.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "network/HttpClient.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+
+using cocos2d::network::HttpClient;
+using cocos2d::network::HttpResponse;
+
+namespace {
+
+constexpr float kSpinSeconds = 0.8f;
+constexpr float kSpinDegrees = 180.0f;
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+OnlineImageSprite* OnlineImageSprite::create() {
+    auto* sprite = new (std::nothrow) OnlineImageSprite();
+    if (sprite == nullptr) return nullptr;
+    if (!sprite->init()) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+bool OnlineImageSprite::init() {
+    return cocos2d::Sprite::init();
+}
+
+void OnlineImageSprite::loadImage(std::string url, bool keep) {
+    if (auto* spinner = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kSpinnerFrame)) {
+        setSpriteFrame(spinner);
+    }
+    runAction(cocos2d::RepeatForever::create(cocos2d::RotateBy::create(kSpinSeconds, kSpinDegrees)));
+    ImageCache* cache = ImageCache::GetInstance();
+    const std::string name = ImageCache::GetSafeFileName(url);
+    if (cache->hasImageInBadgeCache(name)) {
+        stopSpinning();
+        cocos2d::Sprite* cached = cocos2d::Sprite::createWithSpriteFrame(cache->getSpriteForBadgeName(name)->getSpriteFrame());
+        if (cached != nullptr) setSpriteFrame(cached->getSpriteFrame());
+        return;
+    }
+    // Kept alive until the reply has been handled.
+    retain();
+    ImageDownloader::loadImage(url, keep ? url + kKeepSuffix : url);
+}
+
+void OnlineImageSprite::onRequestImgCompleted(HttpClient*, HttpResponse* response) {
+    stopSpinning();
+    showDownloaded(response);
+    release();
+}
+
+bool OnlineImageSprite::showDownloaded(HttpResponse* response) {
+    if (response == nullptr || response->getHttpRequest() == nullptr || !response->isSucceed() ||
+        response->getResponseCode() != 200) {
+        return false;
+    }
+    const std::vector<char>* body = response->getResponseData();
+    if (body == nullptr || body->empty()) return false;
+    auto* image = new (std::nothrow) cocos2d::Image();
+    auto* texture = new (std::nothrow) cocos2d::Texture2D();
+    const bool decoded = image != nullptr && texture != nullptr &&
+                         image->initWithImageData(reinterpret_cast<const unsigned char*>(body->data()),
+                                                  static_cast<ssize_t>(body->size())) &&
+                         texture->initWithImage(image);
+    if (decoded) {
+        const cocos2d::Rect whole(cocos2d::Vec2::ZERO, texture->getContentSize());
+        cocos2d::SpriteFrame* frame = cocos2d::SpriteFrame::createWithTexture(texture, whole);
+        setSpriteFrame(frame);
+        const std::string url = response->getHttpRequest()->getUrl();
+        const std::string name = ImageCache::GetSafeFileName(url);
+        ImageCache::GetInstance()->storeInBadgeCache(name, cocos2d::Sprite::createWithSpriteFrame(frame));
+        if (EndsWith(response->getHttpRequest()->getTag(), kKeepSuffix)) {
+            ImageCache::GetInstance()->saveImageToFile(image, name);
+        }
+    }
+    CC_SAFE_RELEASE(texture);
+    CC_SAFE_RELEASE(image);
+    return decoded;
+}
+
+void OnlineImageSprite::stopSpinning() {
+    stopAllActions();
+    setRotation(0);
+}
