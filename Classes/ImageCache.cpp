@@ -5,6 +5,7 @@
 #include <new>
 
 #include "EventManager.h"
+#include "ExperimentManager.h"
 #include "FacebookFriendListAvailableEvent.h"
 #include "Helpers/util/MD5.h"
 #include "ImageCachingCompleteEvent.h"
@@ -145,7 +146,7 @@ void ImageCache::loadImage(std::string url, std::string tag) {
 }
 
 void ImageCache::send(const std::string& url, const std::string& tag) {
-    const int variant = GetLinks().experimentValue ? GetLinks().experimentValue(kLoadTimeOptimizationExperiment) : -1;
+    const int variant = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION);
     if (variant > 1) {
         LazyRequest::Get(url, tag, this, nullptr, kLazyPriority);
     } else {

@@ -29,13 +29,8 @@ public:
     static constexpr int kMaxDownloads = 10;
     static constexpr int kReplyTimeoutSeconds = 60;
     static constexpr const char* kCacheFolderName = "kd_fb_imagecache/";
-    // The experiment whose variant above 1 sends pictures through the lazy request queue.
-    static constexpr int kLoadTimeOptimizationExperiment = 18;
-
     // Calls into other parts of the game, plugged in at start-up; until then they answer neutrally.
     struct Links {
-        // An experiment's variant by index; -1 while not known.
-        std::function<int(int experiment)> experimentValue;
         // The logged-in social-network user's id in decimal; empty when not logged in.
         std::function<std::string()> socialUserId;
         // The social ids, in decimal, of the fetched friend list.

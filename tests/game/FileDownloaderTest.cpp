@@ -376,6 +376,14 @@ TEST_F(EventsJsonDownloaderTest, FailedDownloadFallsBackToTheLastUnpackedDocumen
     EXPECT_EQ(handed, std::vector<int>({3}));
 }
 
+TEST_F(EventsJsonDownloaderTest, ANewDownloadThatDoesNotUnpackKeepsTheLastGoodDocument) {
+    PutUnpacked("{\"events\":{\"quest\":4}}");
+    host.Put("json/events.json.gz", File("not gzip at all", {{"ETag", "bad"}}));
+    RunDownload();
+    EXPECT_EQ(handed, std::vector<int>({4}));
+    EXPECT_EQ(readWritable("downloads/events.json"), "{\"events\":{\"quest\":4}}");
+}
+
 struct DocumentCase {
     const char* name;
     const char* text;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExperimentManager.h"
 #include "FacebookFriendListAvailableEvent.h"
 #include "ImageFetchFixture.h"
 #include "LogoutEvent.h"
@@ -100,9 +101,12 @@ TEST_F(ImageCacheTest, SilentRepliesGiveTheirPlacesUpAfterTheTimeout) {
 }
 
 TEST_F(ImageCacheTest, UnderTheLoadTimeExperimentPicturesWaitForTheLazyQueue) {
-    ImageCache::GetLinks().experimentValue = [](int experiment) {
-        return experiment == ImageCache::kLoadTimeOptimizationExperiment ? 2 : 0;
-    };
+    ExperimentManager* experiments = ExperimentManager::getInstance();
+    experiments->RPOXExperimentCall(0);
+    rapidjson::Document data;
+    data.Parse(R"({"kd_load_time_optimization":{"variant":2}})");
+    experiments->parseRPOXCallResponse(data);
+    ASSERT_EQ(experiments->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION), 2);
     cache()->cacheImageForFBId(7);
     cctest::pumpFrames(10);
     EXPECT_EQ(Requests("/pictures/"), 0);

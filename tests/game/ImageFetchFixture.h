@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EventManager.h"
+#include "ExperimentManager.h"
 #include "GameServer.h"
 #include "ImageCache.h"
 #include "ImageCachingCompleteEvent.h"
@@ -121,6 +122,7 @@ protected:
         ImageCache::GetInstance()->Reset();
         ImageCache::GetLinks() = ImageCache::Links();
         LazyRequest::Reset();
+        ExperimentManager::getInstance()->Reset();
         clock.reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         StoreTest::TearDown();

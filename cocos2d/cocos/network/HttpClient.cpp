@@ -57,7 +57,6 @@ HttpClient* HttpClient::getInstance() {
 
 HttpClient::HttpClient() {
     HttpAsynConnection::initTransport();
-    _scheduler = Director::getInstance()->getScheduler();
 }
 
 HttpClient::~HttpClient() {
@@ -74,6 +73,7 @@ bool HttpClient::lazyInitThreadSemphore() {
 
 void HttpClient::send(HttpRequest* request) {
     if (!lazyInitThreadSemphore() || !request) return;
+    followCurrentDirector();
     // The client's own reference, given back once the callback has returned.
     request->retain();
     {
@@ -105,8 +105,27 @@ void HttpClient::networkThread() {
             _responseQueue.pushBack(response);
         }
         std::lock_guard<std::mutex> lock(_schedulerMutex);
-        if (_scheduler) _scheduler->performFunctionInCocosThread([this] { dispatchResponseCallbacks(); });
+        if (_scheduler) {
+            _scheduler->performFunctionInCocosThread([this] { dispatchResponseCallbacks(); });
+            ++_waitingDispatches;
+        }
     }
+}
+
+// The client outlives directors, and a purged director's scheduler never runs again: replies go to the
+// scheduler of the director that sent the latest request. Posts still waiting in a scheduler left behind
+// are made again in the new one, so every reply gets its callback. The client keeps a reference to the
+// scheduler it posts to, so a reply finished after a purge never posts to a freed one.
+void HttpClient::followCurrentDirector() {
+    Scheduler* current = Director::getInstance()->getScheduler();
+    std::lock_guard<std::mutex> lock(_schedulerMutex);
+    if (_scheduler == current) return;
+    for (size_t i = 0; i < _waitingDispatches; ++i) {
+        current->performFunctionInCocosThread([this] { dispatchResponseCallbacks(); });
+    }
+    current->retain();
+    if (_scheduler) _scheduler->release();
+    _scheduler = current;
 }
 
 void HttpClient::processResponse(HttpResponse* response, char* responseMessage) {
@@ -166,6 +185,10 @@ void HttpClient::keepCookies(const std::vector<std::string>& setCookies, const s
 }
 
 void HttpClient::dispatchResponseCallbacks() {
+    {
+        std::lock_guard<std::mutex> lock(_schedulerMutex);
+        if (_waitingDispatches > 0) --_waitingDispatches;
+    }
     HttpResponse* response = nullptr;
     {
         std::lock_guard<std::mutex> lock(_responseQueueMutex);

@@ -60,6 +60,7 @@ private:
     void networkThread();
     void processResponse(HttpResponse* response, char* responseMessage);
     void dispatchResponseCallbacks();
+    void followCurrentDirector();
     std::string cookieFor(const std::string& url);
     void keepCookies(const std::vector<std::string>& setCookies, const std::string& url);
 
@@ -73,7 +74,10 @@ private:
     size_t _maxResponseSize = 64 * 1024 * 1024;
     std::mutex _limitsMutex;
 
+    // The scheduler replies are posted to (held): that of the director that sent the latest request.
     Scheduler* _scheduler = nullptr;
+    // Posts made and not yet run; made again when the client moves to another director's scheduler.
+    size_t _waitingDispatches = 0;
     std::mutex _schedulerMutex;
 
     Vector<HttpRequest*> _requestQueue;

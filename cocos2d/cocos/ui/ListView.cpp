@@ -145,6 +145,8 @@ void ListView::removeChild(Node* child, bool cleanup) {
         }
         _items.eraseObject(widget);
         onItemListChanged();
+        // The items after it move up and the inner container shrinks on the next pass.
+        requestDoLayout();
     }
     ScrollView::removeChild(child, cleanup);
 }
@@ -156,6 +158,7 @@ void ListView::removeAllChildrenWithCleanup(bool cleanup) {
     _curSelectedIndex = -1;
     _items.clear();
     onItemListChanged();
+    requestDoLayout();
 }
 
 void ListView::removeAllItems() { removeAllChildren(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -242,6 +243,31 @@ TEST_F(HttpClientTest, RequestReleasedAfterSendLivesUntilItsCallbackHasReturned)
     EXPECT_FALSE(destroyed);
     ASSERT_TRUE(cctest::pumpUntil([&] { return destroyed.load(); }));
     EXPECT_TRUE(aliveInCallback);
+}
+
+// A reply that finishes after its director is gone must not be posted to that director's scheduler; it
+// reaches the next director once that one sends, ahead of the newer reply.
+TEST_F(HttpClientTest, AReplyFinishedAfterItsDirectorWasPurgedArrivesUnderTheNextDirector) {
+    std::promise<void> opened;
+    std::shared_future<void> gate = opened.get_future().share();
+    cctest::LoopbackServer gated;
+    gated.server.Get("/gated", [gate](const httplib::Request&, httplib::Response& res) {
+        gate.wait();
+        res.set_content("late", "text/plain");
+    });
+    gated.start();
+
+    send(gated.url("/gated"), &replies, "late");
+    cocos2d::Director::getInstance()->purgeDirector();
+    opened.set_value();
+
+    send(server.url("/fast"), &replies, "fast");
+    ASSERT_TRUE(waitFor(replies, 2));
+    EXPECT_EQ(replies[0].tag, "late");
+    EXPECT_EQ(replies[0].body, "late");
+    EXPECT_EQ(replies[1].tag, "fast");
+    cctest::pumpFrames(5);
+    EXPECT_EQ(replies.size(), 2u);
 }
 
 TEST_F(HttpClientTest, OlderTargetAndSelectorFormIsCalledWhenNoFunctionIsSet) {

@@ -178,6 +178,24 @@ TEST_F(ListSelectionTest, TheSelectedIndexFollowsRemovals) {
     EXPECT_EQ(_list->getChildrenCount(), 0);
 }
 
+// A removal closes the gap: the next item moves up to the top edge without a margin above it, the
+// inner container shrinks, and an emptied list is the view's size again.
+TEST_F(ListViewTest, RemovingItemsLaysTheRestOutAgain) {
+    ListView* list = placedList({100, 100, 100, 100}, 10);
+    ASSERT_EQ(list->getInnerContainerSize(), Size(100, 430));
+    list->removeChild(list->getItem(0));
+    stepFrame();
+    EXPECT_EQ(list->getInnerContainerSize(), Size(100, 320));
+    EXPECT_FLOAT_EQ(itemSpan(list, 0).first, 200);
+    list->jumpToBottom();
+    EXPECT_FLOAT_EQ(itemSpan(list, 2).second, 0);
+
+    list->removeAllItems();
+    stepFrame();
+    EXPECT_EQ(list->getInnerContainerSize(), Size(100, 200));
+    EXPECT_EQ(list->getInnerContainerPosition(), Vec2(0, 0));
+}
+
 TEST_F(ListViewTest, OnlyWidgetsAreItems) {
     ListView* list = placedList({50});
     list->addChild(Node::create());

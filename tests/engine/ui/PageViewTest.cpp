@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FlingCase{"LeftFromTheLast", 2, -30, 2, 2}, FlingCase{"RightFromTheFirst", 0, 30, 2, 0},
                       // The content already shows more of the next page, which becomes the current one:
                       // the fling points back at its resting place and settles there.
-                      FlingCase{"FarLeftFromTheFirst", 0, -50, 3, 1}),
+                      FlingCase{"FarLeftFromTheFirst", 0, -50, 3, 1},
+                      // Three moves and the still release over 0.08 s: 42 points are 525 points per
+                      // second, a fling; 36 points are 450, a slow release that snaps back.
+                      FlingCase{"JustOverTheThreshold", 1, -14, 3, 2},
+                      FlingCase{"JustUnderTheThreshold", 1, -12, 3, 1}),
     [](const ::testing::TestParamInfo<FlingCase>& info) { return info.param.name; });
 
 struct SlowDragCase {

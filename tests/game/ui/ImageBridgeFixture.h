@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Helpers/TRQBridgeGameToApp.h"
+#include "game/ui/CCUISpriteAsync.h"
+
+namespace gametest {
+
+// A host bridge that accepts image loads under id 1 (its answer is a flag) and keeps the load-image callback the sprites
+// hand it, so that a test can report downloads as the host would. One per process: the sprites hand
+// their callback over only once.
+class ImageBridge : public TRQBridgeGameToApp {
+public:
+    static ImageBridge& Get() {
+        static ImageBridge bridge;
+        return bridge;
+    }
+
+    // Installs the bridge for one test with its answers back at their defaults.
+    void Install() {
+        loads.clear();
+        thumbnails.clear();
+        thumbnailPath.clear();
+        TRQBridgeGameToApp::setBridge(this);
+    }
+    static void Uninstall() { TRQBridgeGameToApp::setBridge(nullptr); }
+
+    // The host's report, through the callback the sprites handed over.
+    void Report(const std::string& message) {
+        if (delegate) {
+            delegate(message);
+        } else {
+            CCUISpriteAsync::callback(message);
+        }
+    }
+    static std::string Ready(const std::string& pid, const std::string& path) {
+        return R"({"pid":")" + pid + R"(","localPath":")" + path + R"("})";
+    }
+
+    void setLoadImageCallback(Delegate callback) override { delegate = std::move(callback); }
+    bool loadImage(const std::string& url) override {
+        loads.push_back(url);
+        return true;
+    }
+    std::string createThumbnailImage(const std::string& path, int width, int height) override {
+        thumbnails.push_back(path + " " + std::to_string(width) + "x" + std::to_string(height));
+        return thumbnailPath.empty() ? path : thumbnailPath;
+    }
+
+    std::vector<std::string> loads;
+    std::vector<std::string> thumbnails;
+    std::string thumbnailPath;
+    Delegate delegate;
+};
+
+}  // namespace gametest
