@@ -290,16 +290,21 @@ void ImageCache::update(float) {
     if (m_inFlight.empty() && m_waiting.empty()) unscheduleUpdate();
 }
 
+// The scheduler is held while the check is on it, so that a director replaced meanwhile (its
+// scheduler gone) cannot leave this cache with a dangling one.
 void ImageCache::scheduleUpdate() {
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (scheduler == m_scheduler) return;
     unscheduleUpdate();
     m_scheduler = scheduler;
+    m_scheduler->retain();
     m_scheduler->schedulePerFrame([this](float dt) { update(dt); }, this, 0, false);
 }
 
 void ImageCache::unscheduleUpdate() {
-    if (m_scheduler != nullptr) m_scheduler->unscheduleUpdate(this);
+    if (m_scheduler == nullptr) return;
+    m_scheduler->unscheduleUpdate(this);
+    m_scheduler->release();
     m_scheduler = nullptr;
 }
 
