@@ -77,12 +77,6 @@ void HttpClient::send(HttpRequest* request) {
     // The client's own reference, given back once the callback has returned.
     request->retain();
     {
-        // Replies go to the scheduler of the director of the moment: a director that was purged since
-        // the client was made took its scheduler with it.
-        std::lock_guard<std::mutex> lock(_schedulerMutex);
-        _scheduler = Director::getInstance()->getScheduler();
-    }
-    {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
         _requestQueue.pushBack(request);
     }

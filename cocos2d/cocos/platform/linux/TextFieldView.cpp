@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "platform/FileUtils.h"
@@ -20,6 +21,10 @@ constexpr float kTextInset = 5.0f;
 // The toolkit's light grey of placeholders.
 const Color3B kPlaceholderColor(170, 170, 170);
 const char* const kSecureDot = "\u25CF";
+// A multi-line view fades its placeholder in and out over this time.
+constexpr float kPlaceholderFadeSeconds = 0.25f;
+// Tags the fade, so that a newer one replaces it.
+constexpr int kPlaceholderFadeTag = 1;
 // What a font without a size is drawn at.
 constexpr float kFallbackFontSize = 12.0f;
 
@@ -182,8 +187,28 @@ void TextFieldView::refreshLabels() {
     if (!isMultiLine()) showEndOfLine(shown);
     _placeholderLabel->setString(_placeholder);
     _textLabel->setVisible(!shown.empty());
-    _placeholderLabel->setVisible(shown.empty() && !_placeholder.empty());
+    if (isMultiLine()) {
+        fadePlaceholder(shown.empty());
+    } else {
+        _placeholderLabel->setVisible(shown.empty() && !_placeholder.empty());
+    }
     updateCaret();
+}
+
+// The placeholder of a multi-line view shows only while the text is empty, fading in or out.
+void TextFieldView::fadePlaceholder(bool show) {
+    if (_placeholder.empty()) return;
+    const uint8_t target = show ? 255 : 0;
+    if (_placeholderTarget == target) return;
+    _placeholderTarget = target;
+    _placeholderLabel->stopActionByTag(kPlaceholderFadeTag);
+    if (!isRunning()) {
+        _placeholderLabel->setOpacity(target);
+        return;
+    }
+    Action* fade = FadeTo::create(kPlaceholderFadeSeconds, target);
+    fade->setTag(kPlaceholderFadeTag);
+    _placeholderLabel->runAction(fade);
 }
 
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.

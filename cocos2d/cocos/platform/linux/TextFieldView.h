@@ -123,6 +123,7 @@ protected:
     void didChange();
     void refreshLabels();
     void showEndOfLine(const std::string& shown);
+    void fadePlaceholder(bool show);
     void updateCaret();
 
     Kind _kind = Kind::SINGLE_LINE;
@@ -142,6 +143,8 @@ protected:
     Label* _textLabel = nullptr;
     Label* _placeholderLabel = nullptr;
     LayerColor* _caret = nullptr;
+    // The opacity the placeholder of a multi-line view is on its way to.
+    uint8_t _placeholderTarget = 255;
 };
 
 NS_CC_END
