@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <regex>
 #include <string>
@@ -187,6 +191,13 @@ TEST_F(ImageCacheTest, FriendPicturesAreListedOnTheFriendListAndFetchedAfterLogi
     EXPECT_NE(cache()->getSpriteForId(8), nullptr);
 }
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 bool FolderExists(const std::string& path) {
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr) return false;
@@ -210,6 +221,48 @@ TEST_F(ImageCacheTest, LogoutDeletesTheFolderAndKeepsPicturesInMemory) {
     cache()->cacheImageForFBId(4);
     ASSERT_TRUE(PumpUntilStored(4));
     EXPECT_FALSE(FolderExists(writable.path() + ImageCache::kCacheFolderName));
+}
+
+// Links an intruder plants in the cache folder: a picture written over one replaces the link with a
+// file of its own, and logout deletes the folder without reaching what the links point at.
+TEST_F(ImageCacheTest, PlantedLinksLeaveFilesOutsideAlone) {
+    cctest::TempFolder outside;
+    const std::string precious = outside.write("precious.txt", "keep me");
+    const std::string nested = outside.write("folder/inside.txt", "keep me too");
+    const std::string folder = cache()->GetCacheFolder();
+    ASSERT_EQ(symlink(precious.c_str(), (folder + "7.png").c_str()), 0);
+    ASSERT_EQ(symlink(precious.c_str(), (folder + "kept.png").c_str()), 0);
+    ASSERT_EQ(symlink((outside.path() + "folder").c_str(), (folder + "linked").c_str()), 0);
+
+    host->Set(PicturePath(7), {200, PictureHost::Picture(70, 70, 70)});
+    cache()->cacheImageForFBId(7);
+    ASSERT_TRUE(PumpUntilStored(7));
+    Settle();
+    EXPECT_EQ(FirstPixel(cacheFile("7.png")), (std::vector<int>{70, 70, 70}));
+    cocos2d::Image image;
+    const std::string png = PictureHost::Picture(1, 1, 1);
+    ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
+    EXPECT_TRUE(cache()->saveImageToFile(&image, "kept.png"));
+    EXPECT_EQ(FileText(precious), "keep me");
+
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_EQ(FileText(precious), "keep me");
+    EXPECT_EQ(FileText(nested), "keep me too");
+}
+
+TEST_F(ImageCacheTest, LogoutThroughALinkedFolderKeepsWhatItPointsAt) {
+    cctest::TempFolder outside;
+    const std::string precious = outside.write("precious.txt", "keep me");
+    std::string folder = cache()->GetCacheFolder();
+    ASSERT_TRUE(cocos2d::FileUtils::getInstance()->removeDirectory(folder));
+    folder.pop_back();
+    ASSERT_EQ(symlink(outside.path().c_str(), folder.c_str()), 0);
+
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    EXPECT_EQ(FileText(precious), "keep me");
 }
 
 TEST_F(ImageCacheTest, NamesThatAreNotPlainFileNamesAreRefused) {

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -26,6 +28,17 @@ std::string TextMember(const rapidjson::Document& document, const char* name) {
     const auto member = document.FindMember(name);
     if (member == document.MemberEnd() || !member->value.IsString()) return "";
     return std::string(member->value.GetString(), member->value.GetStringLength());
+}
+
+// The reported id in decimal, read whole: text that is not a number, or a number past the id range,
+// names no request of this process rather than a wrapped-around or cut-short one.
+bool ReadRequestId(const char* text, int* id) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    *id = static_cast<int>(value);
+    return true;
 }
 
 }  // namespace
@@ -92,7 +105,8 @@ void CCUISpriteAsync::onImageLoaded(cocos2d::Ref* object) {
     auto* pid = dynamic_cast<__String*>(report->objectForKey(0));
     auto* localPath = dynamic_cast<__String*>(report->objectForKey(1));
     if (pid == nullptr || localPath == nullptr) return;
-    if (std::atoi(pid->getCString()) != requestId) return;
+    int id = 0;
+    if (!ReadRequestId(pid->getCString(), &id) || id != requestId) return;
     stopObserving();
     std::string path = localPath->getCString();
     if (thumbnailWidth > 0) {

@@ -163,5 +163,32 @@ INSTANTIATE_TEST_SUITE_P(Reports, CCUISpriteAsyncFailureTest,
                                            FailureReport{"NumberId", R"({"pid":1,"localPath":"/x.png"})"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ids that only look like this sprite's 1 once cut down to an int or read up to the first non-digit.
+struct ForeignId {
+    const char* name;
+    const char* pid;
+};
+
+class CCUISpriteAsyncForeignIdTest : public CCUISpriteAsyncTest, public ::testing::WithParamInterface<ForeignId> {};
+
+TEST_P(CCUISpriteAsyncForeignIdTest, LeavesTheSpriteWaiting) {
+    CCUISpriteAsync* sprite = Place();
+    ASSERT_EQ(sprite->getRequestId(), 1);
+    Listener listener;
+    sprite->loadFinished.Connect(&listener, &Listener::OnFinished);
+    ImageBridge::Get().Report(ImageBridge::Ready(GetParam().pid, red));
+    EXPECT_TRUE(listener.reports.empty());
+    EXPECT_EQ(CentrePixel(), kBackground);
+
+    ImageBridge::Get().Report(ImageBridge::Ready("1", red));
+    EXPECT_EQ(listener.reports, std::vector<bool>{true});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, CCUISpriteAsyncForeignIdTest,
+                         ::testing::Values(ForeignId{"WrapsAroundToOne", "4294967297"},
+                                           ForeignId{"NegativeWrapsToOne", "-4294967295"},
+                                           ForeignId{"TrailingText", "1x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace gametest
