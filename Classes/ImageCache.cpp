@@ -1,6 +1,7 @@
 #include "ImageCache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <new>
 
@@ -32,6 +33,7 @@ constexpr int kLazyPriority = 2;
 
 std::string sGraphHost = "https://graph.facebook.com";
 
+// A name that stays one entry of the cache folder; 255 is the longest name a Linux file system takes.
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos && name.size() <= 255;
@@ -290,16 +292,21 @@ void ImageCache::update(float) {
     if (m_inFlight.empty() && m_waiting.empty()) unscheduleUpdate();
 }
 
+// The scheduler is held while the check is on it, so that a director replaced meanwhile (its
+// scheduler gone) cannot leave this cache with a dangling one.
 void ImageCache::scheduleUpdate() {
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     if (scheduler == m_scheduler) return;
     unscheduleUpdate();
     m_scheduler = scheduler;
+    m_scheduler->retain();
     m_scheduler->schedulePerFrame([this](float dt) { update(dt); }, this, 0, false);
 }
 
 void ImageCache::unscheduleUpdate() {
-    if (m_scheduler != nullptr) m_scheduler->unscheduleUpdate(this);
+    if (m_scheduler == nullptr) return;
+    m_scheduler->unscheduleUpdate(this);
+    m_scheduler->release();
     m_scheduler = nullptr;
 }
 

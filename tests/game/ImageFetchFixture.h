@@ -16,6 +16,7 @@
 #include "LazyRequest.h"
 #include "StoreFixture.h"
 #include "engine/network/NetworkTestSupport.h"
+#include "game/ui/ImageBridgeFixture.h"
 #include "base/Configuration.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
@@ -23,7 +24,6 @@
 #include "renderer/GLStateCache.h"
 #include "platform/Image.h"
 #include "support/GLTestEnvironment.h"
-#include "support/ImageFixtures.h"
 
 namespace gametest {
 
@@ -65,15 +65,7 @@ public:
         _changed.notify_all();
     }
 
-    // A 4 x 4 RGB picture of one colour.
-    static std::string Picture(uint8_t r, uint8_t g, uint8_t b) {
-        cctest::PngSpec spec;
-        spec.width = 4;
-        spec.height = 4;
-        spec.colorType = 2;  // RGB
-        for (int i = 0; i < 16; ++i) spec.rows.insert(spec.rows.end(), {r, g, b});
-        return cctest::toString(cctest::encodePng(spec));
-    }
+    static std::string Picture(uint8_t r, uint8_t g, uint8_t b) { return SolidPng(r, g, b); }
 
 private:
     Answer Wait(const std::string& path) {

@@ -26,7 +26,7 @@ public:
     static constexpr float kZoomDuration = 0.05f;
 
     static ControlButton* create();
-    // Null when the label is missing or shows no text, or the background is missing.
+    // Null when the label is missing or is not a text label, or the background is missing.
     static ControlButton* create(Node* label, ui::Scale9Sprite* backgroundSprite);
     static ControlButton* create(ui::Scale9Sprite* backgroundSprite);
 

@@ -228,6 +228,34 @@ TEST_F(ControlButtonTest, AStateWithoutItsOwnLookShowsTheNormalOne) {
     EXPECT_EQ(button->getContentSize(), Size(66, 14));
 }
 
+TEST_F(ControlButtonTest, ADisabledButtonShowsItsDisabledLookUntilEnabledAgain) {
+    Scale9Sprite* normal = button->getBackgroundSprite();
+    Scale9Sprite* disabledLook = solid("disabled", 128, 128, 128);
+    button->setBackgroundSpriteForState(disabledLook, Control::State::DISABLED);
+    button->setTitleForState("Off", Control::State::DISABLED);
+
+    button->setEnabled(false);
+    EXPECT_EQ(button->getState(), Control::State::DISABLED);
+    EXPECT_TRUE(disabledLook->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+    EXPECT_EQ(label->getString(), "Off");
+
+    button->setEnabled(true);
+    EXPECT_TRUE(normal->isVisible());
+    EXPECT_FALSE(disabledLook->isVisible());
+    EXPECT_EQ(label->getString(), "OK");
+}
+
+TEST_F(ControlButtonTest, ABackgroundAddedAfterThePreferredSizeTakesThatSize) {
+    button->setPreferredSize(Size(200, 50));
+    Scale9Sprite* pressedLook = solid("pressed", 0, 0, 255);
+    button->setBackgroundSpriteForState(pressedLook, kHighlighted);
+    down(240, 160);
+    EXPECT_TRUE(pressedLook->isVisible());
+    EXPECT_EQ(pressedLook->getContentSize(), Size(200, 50));
+    EXPECT_EQ(button->getContentSize(), Size(200, 50));
+}
+
 TEST_F(ControlButtonTest, ThePressedBackgroundIsDrawnWhileTheFingerIsDown) {
     button->setBackgroundSpriteForState(solid("normal", 255, 0, 0), kNormal);
     button->setBackgroundSpriteForState(solid("pressed", 0, 0, 255), kHighlighted);

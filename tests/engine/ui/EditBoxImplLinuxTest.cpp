@@ -261,23 +261,28 @@ TEST_F(EditBoxFieldTest, AnUnknownFontFallsBackToTheSystemFontOfTheSameSize) {
     EXPECT_EQ(impl()->constructFont("", -1).size, 26);
 }
 
-TEST_F(EditBoxFieldTest, AMultiLineFieldShowsItsPlaceholderOnlyWhileEmpty) {
+TEST_F(EditBoxFieldTest, AMultiLineFieldFadesItsPlaceholderOutWhileItHasText) {
     box->setPlaceHolder("Say something");
     box->setInputMode(EditBox::InputMode::ANY);
     startEditing();
-    const auto placeholderShown = [this] {
+    const auto placeholderOpacity = [this]() -> int {
         for (Node* child : field()->getChildren()) {
             auto* label = dynamic_cast<Label*>(child);
-            if (label && label->getString() == "Say something") return label->isVisible();
+            if (label && label->getString() == "Say something" && label->isVisible()) return label->getOpacity();
         }
-        return false;
+        return -1;
     };
-    EXPECT_TRUE(placeholderShown());
+    EXPECT_EQ(placeholderOpacity(), 255);
     type("x");
-    EXPECT_FALSE(placeholderShown());
+    stepFrame(0.125f);
+    EXPECT_GT(placeholderOpacity(), 0);
+    EXPECT_LT(placeholderOpacity(), 255);
+    stepFrame(0.25f);
+    EXPECT_EQ(placeholderOpacity(), 0);
     input().key(GLKey::Backspace);
     stepFrame();
-    EXPECT_TRUE(placeholderShown());
+    stepFrame(0.3f);
+    EXPECT_EQ(placeholderOpacity(), 255);
 }
 
 }  // namespace

@@ -229,21 +229,34 @@ TEST_F(EditBoxTest, StartingASecondBoxWhileTheKeyboardIsUpMovesTheViewForIt) {
     EXPECT_EQ(delegate.log, expected);
 }
 
-TEST_F(EditBoxTest, TheTypedTextIsDrawnOverTheBox) {
+TEST_F(EditBoxTest, TheFieldDrawsItsTextAndCaretOverTheBoxAndKeepsALongLineInside) {
     EditBox* box = placed(100, 200, 200, 40);
     box->setFontColor(Color3B::WHITE);
-    const auto litPixels = [this] {
+    // Lit pixels of the frame in columns [x0, x1), rows 190..250.
+    const auto litPixels = [this](int x0, int x1) {
         const cctest::RgbaImage frame = readFrame();
         int lit = 0;
-        for (int y = 200; y < 240; ++y) {
-            for (int x = 100; x < 300; ++x) lit += pixel(frame, x, y)[0] > 128 ? 1 : 0;
+        for (int y = 190; y < 250; ++y) {
+            for (int x = x0; x < x1; ++x) lit += pixel(frame, x, y)[0] > 128 ? 1 : 0;
         }
         return lit;
     };
     startEditing(box);
-    EXPECT_EQ(litPixels(), 0);
+    const int caretOnly = litPixels(100, 300);
+    EXPECT_GT(caretOnly, 0);
+    EXPECT_LE(caretOnly, 40);
     type("WWW");
-    EXPECT_GT(litPixels(), 20);
+    EXPECT_GT(litPixels(100, 300), caretOnly + 100);
+
+    type(" and a line far too long for the two hundred points of this box");
+    EXPECT_EQ(litPixels(300, 480), 0);
+    EXPECT_EQ(litPixels(0, 100), 0);
+    for (Node* child : field(box)->getChildren()) {
+        auto* label = dynamic_cast<Label*>(child);
+        if (!label || !label->isVisible()) continue;
+        EXPECT_LE(label->getContentSize().width, 190);
+        EXPECT_EQ(label->getString().back(), 'x');
+    }
 }
 
 }  // namespace

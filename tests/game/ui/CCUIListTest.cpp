@@ -7,6 +7,7 @@
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
 #include "base/PoolManager.h"
+#include "base/__Array.h"
 #include "game/ui/CCUIControl.h"
 #include "game/ui/CCUIList.h"
 #include "support/EngineGLTest.h"
@@ -38,6 +39,17 @@ public:
         node->setMargin(m);
         node->autorelease();
         return node;
+    }
+};
+
+// The array form is reached by subclassing, as the screens do.
+class ArrayList : public CCUIList {
+public:
+    static ArrayList* create(cocos2d::__Array* items) {
+        auto* list = new ArrayList();
+        EXPECT_TRUE(list->initWithArray(items));
+        list->autorelease();
+        return list;
     }
 };
 
@@ -75,6 +87,21 @@ TEST_F(CCUIListTest, StartsAsAWindowSizedFrameWithTheItemsInOrder) {
     EXPECT_EQ(list->getChildren().at(2), c);
     EXPECT_EQ(c->getLocalZOrder(), 2);
     EXPECT_EQ(CCUIList::create()->getChildrenCount(), 0);
+}
+
+TEST_F(CCUIListTest, FromAnArrayTheItemsComeInArrayOrder) {
+    Node *a = item(1, 1), *b = item(1, 1);
+    cocos2d::__Array* items = cocos2d::__Array::create();
+    items->addObject(a);
+    items->addObject(b);
+    CCUIList* list = ArrayList::create(items);
+    EXPECT_EQ(list->getContentSize(), Size(480, 320));
+    ASSERT_EQ(list->getChildrenCount(), 2);
+    EXPECT_EQ(list->getChildren().at(0), a);
+    EXPECT_EQ(b->getLocalZOrder(), 1);
+    list->alignItemsVerticallyWithPadding(5);
+    expectAt(a, 0, 3);
+    expectAt(b, 0, -3);
 }
 
 TEST_F(CCUIListTest, VerticalStacksFromTheTopAroundTheAnchor) {
@@ -150,6 +177,12 @@ TEST_F(CCUIListTest, GridRunsRowsDownwardFromTheBottomOfItsBox) {
     EXPECT_EQ(list->getRowCount(), 2u);
     EXPECT_FLOAT_EQ(list->getRowHeight(), 10);
     EXPECT_EQ(list->getContentSize(), Size(22, 20));
+
+    list->alignItemsInGridWithPadding(5, 2);  // more columns than items: one row of the three
+    expectAt(a, -12, 0);
+    expectAt(c, 12, 0);
+    EXPECT_EQ(list->getRowCount(), 1u);
+    EXPECT_EQ(list->getContentSize(), Size(34, 10));
 
     CCUIList* empty = CCUIList::create();
     empty->alignItemsInGridWithPadding(3, 2);

@@ -11,7 +11,6 @@
 #include "base/PoolManager.h"
 #include "game/ui/ImageBridgeFixture.h"
 #include "support/EngineGLTest.h"
-#include "support/ImageFixtures.h"
 #include "support/TempFolder.h"
 
 namespace gametest {
@@ -35,23 +34,14 @@ protected:
         scene = cocos2d::Scene::create();
         director()->runWithScene(scene);
         stepFrame();
-        red = folder.write("red.png", Png(255, 0, 0));
-        blue = folder.write("blue.png", Png(0, 0, 255));
+        red = folder.write("red.png", SolidPng(255, 0, 0));
+        blue = folder.write("blue.png", SolidPng(0, 0, 255));
     }
     void TearDown() override {
         scene->removeAllChildren();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         ImageBridge::Uninstall();
         cctest::EngineGLTest::TearDown();
-    }
-
-    static std::string Png(uint8_t r, uint8_t g, uint8_t b) {
-        cctest::PngSpec spec;
-        spec.width = 4;
-        spec.height = 4;
-        spec.colorType = 2;  // RGB
-        for (int i = 0; i < 16; ++i) spec.rows.insert(spec.rows.end(), {r, g, b});
-        return cctest::toString(cctest::encodePng(spec));
     }
 
     // A sprite in the middle of the frame, blown up so that its pixels are easy to find.

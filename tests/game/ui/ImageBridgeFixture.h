@@ -1,13 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "game/ui/CCUISpriteAsync.h"
+#include "support/ImageFixtures.h"
 
 namespace gametest {
+
+// A 4 x 4 RGB PNG of one colour.
+inline std::string SolidPng(uint8_t r, uint8_t g, uint8_t b) {
+    cctest::PngSpec spec;
+    spec.width = 4;
+    spec.height = 4;
+    spec.colorType = 2;  // RGB
+    for (int i = 0; i < 16; ++i) spec.rows.insert(spec.rows.end(), {r, g, b});
+    return cctest::toString(cctest::encodePng(spec));
+}
 
 // A host bridge that accepts image loads under id 1 (its answer is a flag) and keeps the load-image callback the sprites
 // hand it, so that a test can report downloads as the host would. One per process: the sprites hand

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include <vector>
+
+#include "2d/ActionInterval.h"
 #include "2d/Label.h"
+#include "2d/LayerColor.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/SystemFontResolver.h"
@@ -17,6 +21,10 @@ constexpr float kTextInset = 5.0f;
 // The toolkit's light grey of placeholders.
 const Color3B kPlaceholderColor(170, 170, 170);
 const char* const kSecureDot = "\u25CF";
+// A multi-line view fades its placeholder in and out over this time.
+constexpr float kPlaceholderFadeSeconds = 0.25f;
+// Tags the fade, so that a newer one replaces it.
+constexpr int kPlaceholderFadeTag = 1;
 // What a font without a size is drawn at.
 constexpr float kFallbackFontSize = 12.0f;
 
@@ -101,8 +109,10 @@ bool TextFieldView::initWithKind(Kind kind, const Rect& frame) {
     const Vec2 anchor = isMultiLine() ? Vec2(0, 1) : Vec2(0, 0.5f);
     _textLabel->setAnchorPoint(anchor);
     _placeholderLabel->setAnchorPoint(anchor);
+    _caret = LayerColor::create(Color4B::WHITE, 1, kFallbackFontSize);
     addChild(_textLabel);
     addChild(_placeholderLabel);
+    addChild(_caret);
     setContentSize(frame.size);
     setHidden(true);
     return true;
@@ -126,6 +136,7 @@ void TextFieldView::setPlaceholder(const std::string& placeholder) {
 void TextFieldView::setTextColor(const Color4B& color) {
     _textColor = color;
     _textLabel->setTextColor(color);
+    updateCaret();
 }
 
 void TextFieldView::setFont(const Font& font) {
@@ -173,9 +184,70 @@ void TextFieldView::refreshLabels() {
         shown = dots;
     }
     _textLabel->setString(shown);
+    if (!isMultiLine()) showEndOfLine(shown);
     _placeholderLabel->setString(_placeholder);
     _textLabel->setVisible(!shown.empty());
-    _placeholderLabel->setVisible(shown.empty() && !_placeholder.empty());
+    if (isMultiLine()) {
+        fadePlaceholder(shown.empty());
+    } else {
+        _placeholderLabel->setVisible(shown.empty() && !_placeholder.empty());
+    }
+    updateCaret();
+}
+
+// The placeholder of a multi-line view shows only while the text is empty, fading in or out.
+void TextFieldView::fadePlaceholder(bool show) {
+    if (_placeholder.empty()) return;
+    const uint8_t target = show ? 255 : 0;
+    if (_placeholderTarget == target) return;
+    _placeholderTarget = target;
+    _placeholderLabel->stopActionByTag(kPlaceholderFadeTag);
+    if (!isRunning()) {
+        _placeholderLabel->setOpacity(target);
+        return;
+    }
+    Action* fade = FadeTo::create(kPlaceholderFadeSeconds, target);
+    fade->setTag(kPlaceholderFadeTag);
+    _placeholderLabel->runAction(fade);
+}
+
+// A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
+void TextFieldView::showEndOfLine(const std::string& shown) {
+    const float room = _contentSize.width - 2 * kTextInset;
+    if (room <= 0 || _textLabel->getContentSize().width <= room) return;
+    std::vector<size_t> starts;
+    forEachCharacter(shown, [&starts](size_t offset, size_t, size_t) {
+        starts.push_back(offset);
+        return true;
+    });
+    // The first character from which the rest fits: the whole text does not, the last character alone
+    // is shown even when it does not.
+    size_t tooLong = 0;
+    size_t fits = starts.size() - 1;
+    while (fits - tooLong > 1) {
+        const size_t middle = (tooLong + fits) / 2;
+        _textLabel->setString(shown.substr(starts[middle]));
+        if (_textLabel->getContentSize().width <= room) {
+            fits = middle;
+        } else {
+            tooLong = middle;
+        }
+    }
+    _textLabel->setString(shown.substr(starts[fits]));
+}
+
+// A one-line field being edited shows a caret after its text.
+void TextFieldView::updateCaret() {
+    if (!_caret) return;
+    const bool shown = !isMultiLine() && isFirstResponder();
+    _caret->setVisible(shown);
+    if (!shown) return;
+    const float height = _textLabel->getSystemFontSize();
+    const float textWidth = _textLabel->isVisible() ? _textLabel->getContentSize().width : 0.0f;
+    _caret->setContentSize(Size(1, height));
+    _caret->setColor(Color3B(_textColor.r, _textColor.g, _textColor.b));
+    _caret->setOpacity(_textColor.a);
+    _caret->setPosition(Vec2(kTextInset + textWidth, (_contentSize.height - height) / 2));
 }
 
 void TextFieldView::removeFromSuperview() {
@@ -183,6 +255,7 @@ void TextFieldView::removeFromSuperview() {
     GLSurfaceView* superview = _superview;
     _superview = nullptr;
     superview->removeSubview(this);
+    updateCaret();
 }
 
 bool TextFieldView::isFirstResponder() const {
@@ -199,6 +272,7 @@ bool TextFieldView::becomeFirstResponder() {
     if (_delegate && !_delegate->textFieldShouldBeginEditing(this)) return false;
     if (!_superview) return false;
     _superview->textFieldDidBecomeFirstResponder(this);
+    updateCaret();
     return true;
 }
 
@@ -210,6 +284,7 @@ bool TextFieldView::resign(bool keepKeyboard) {
     if (!isFirstResponder()) return true;
     if (_delegate && !_delegate->textFieldShouldEndEditing(this)) return false;
     if (_superview) _superview->textFieldDidResignFirstResponder(this, keepKeyboard);
+    updateCaret();
     return true;
 }
 

@@ -12,6 +12,7 @@ NS_CC_BEGIN
 
 class GLSurfaceView;
 class Label;
+class LayerColor;
 
 // The Linux stand-in for the phone toolkit's text field (one line) and text view (several lines): a text
 // entry of our own that the GL surface view feeds while it is first responder. Typed text arrives at the
@@ -121,6 +122,9 @@ protected:
     void replaceAtEnd(size_t length, size_t byteCount, const std::string& replacement);
     void didChange();
     void refreshLabels();
+    void showEndOfLine(const std::string& shown);
+    void fadePlaceholder(bool show);
+    void updateCaret();
 
     Kind _kind = Kind::SINGLE_LINE;
     Delegate* _delegate = nullptr;
@@ -138,6 +142,9 @@ protected:
     Rect _frame;
     Label* _textLabel = nullptr;
     Label* _placeholderLabel = nullptr;
+    LayerColor* _caret = nullptr;
+    // The opacity the placeholder of a multi-line view is on its way to.
+    uint8_t _placeholderTarget = 255;
 };
 
 NS_CC_END
