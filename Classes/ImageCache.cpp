@@ -1,6 +1,7 @@
 #include "ImageCache.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <new>
 
@@ -32,6 +33,7 @@ constexpr int kLazyPriority = 2;
 
 std::string sGraphHost = "https://graph.facebook.com";
 
+// A name that stays one entry of the cache folder; 255 is the longest name a Linux file system takes.
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos && name.size() <= 255;

@@ -26,6 +26,15 @@ protected:
     bool PumpUntilStored(long long id) {
         return cctest::pumpUntil([&] { return cache()->getSpriteForId(id) != nullptr; }, 3000);
     }
+    // The load-time experiment's variant that sends pictures through the lazy request queue.
+    static void UseLazyQueue() {
+        ExperimentManager* experiments = ExperimentManager::getInstance();
+        experiments->RPOXExperimentCall(0);
+        rapidjson::Document data;
+        data.Parse(R"({"kd_load_time_optimization":{"variant":2}})");
+        experiments->parseRPOXCallResponse(data);
+        ASSERT_EQ(experiments->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION), 2);
+    }
     // Runs frames until nothing is in flight, and a few more for anything that should not come.
     void Settle() {
         EXPECT_TRUE(cctest::pumpUntil([&] { return cache()->GetDownloadsInFlight() == 0; }, 3000));
@@ -101,12 +110,7 @@ TEST_F(ImageCacheTest, SilentRepliesGiveTheirPlacesUpAfterTheTimeout) {
 }
 
 TEST_F(ImageCacheTest, UnderTheLoadTimeExperimentPicturesWaitForTheLazyQueue) {
-    ExperimentManager* experiments = ExperimentManager::getInstance();
-    experiments->RPOXExperimentCall(0);
-    rapidjson::Document data;
-    data.Parse(R"({"kd_load_time_optimization":{"variant":2}})");
-    experiments->parseRPOXCallResponse(data);
-    ASSERT_EQ(experiments->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION), 2);
+    UseLazyQueue();
     cache()->cacheImageForFBId(7);
     cctest::pumpFrames(10);
     EXPECT_EQ(Requests("/pictures/"), 0);
@@ -114,6 +118,24 @@ TEST_F(ImageCacheTest, UnderTheLoadTimeExperimentPicturesWaitForTheLazyQueue) {
     LazyRequest::setPause(false);
     ASSERT_TRUE(PumpUntilStored(7));
     EXPECT_EQ(completed, std::vector<long long>{7});
+}
+
+TEST_F(ImageCacheTest, PicturesTheLazyQueueGivesUpOnFreeTheirPlacesInTime) {
+    UseLazyQueue();
+    LazyRequest::setPause(false);
+    // The lazy queue drops a request whose connection fails twice without telling anyone.
+    cctest::SilentSocket closed(false);
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(closed.port) + "/pictures/";
+    for (int id = 1; id <= ImageCache::kMaxDownloads; ++id) {
+        cache()->loadImage(nowhere + std::to_string(id), std::to_string(id));
+    }
+    cache()->cacheImageForFBId(11);
+    ASSERT_TRUE(cctest::pumpUntil([] { return LazyRequest::GetPendingRequests() == 0 && LazyRequest::GetQueuedRequests() == 0; }, 3000));
+    EXPECT_EQ(cache()->GetWaitingDownloads(), 1u);
+
+    now += ImageCache::kReplyTimeoutSeconds;
+    ASSERT_TRUE(PumpUntilStored(11));
+    EXPECT_EQ(completed, std::vector<long long>{11});
 }
 
 struct RefusedReply {
