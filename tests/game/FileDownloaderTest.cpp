@@ -205,6 +205,15 @@ TEST_F(FileDownloaderTest, FollowsRedirectsToTheFile) {
     const Outcome outcome = Fetch("moved");
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_EQ(readWritable("downloads/doc.json"), "moved body");
+    // The body is asked for at the download's own address, not at the one the header request ended at.
+    const std::vector<gameserver::Received> received = server->GetReceived();
+    ASSERT_FALSE(received.empty());
+    std::vector<std::string> gets;
+    for (const auto& request : received) {
+        if (request.method == "GET") gets.push_back(request.target);
+    }
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(gets.front(), "/static/moved");
 }
 
 TEST_F(FileDownloaderTest, ALaterHeaderLineReplacesAnEarlierOneInAnyCase) {
