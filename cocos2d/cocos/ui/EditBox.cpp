@@ -33,7 +33,10 @@ EditBox* EditBox::create(const Size& size, Scale9Sprite* normalSprite, Scale9Spr
 }
 
 EditBox::~EditBox() {
-    delete _editBoxImpl;
+    // The field may give up the keyboard on its way out; the hide notice must not reach a dying implementation.
+    EditBoxImpl* impl = _editBoxImpl;
+    _editBoxImpl = nullptr;
+    delete impl;
 }
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normalSprite) {

@@ -259,4 +259,17 @@ TEST_F(EditBoxTest, TheFieldDrawsItsTextAndCaretOverTheBoxAndKeepsALongLineInsid
     }
 }
 
+TEST_F(EditBoxTest, ABoxDestroyedWhileEditingGivesTheKeyboardBack) {
+    EditBox* box = EditBox::create(Size(200, 40), ui::Scale9Sprite::create());
+    box->setDelegate(&delegate);
+    box->setInputMode(EditBox::InputMode::SINGLE_LINE);
+    box->getImpl()->openKeyboard();  // never placed in a scene, so never left
+    EXPECT_TRUE(surface()->isKeyboardShown());
+    PoolManager::getInstance()->getCurrentPool()->clear();  // its last reference
+    EXPECT_FALSE(surface()->isKeyboardShown());
+    EXPECT_EQ(surface()->getTextFieldResponder(), nullptr);
+    type("lost");  // nobody takes it
+    EXPECT_FALSE(gl().isTextInputActive());
+}
+
 }  // namespace
