@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,14 @@ size_t CollectHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto* headers = static_cast<std::unordered_map<std::string, std::string>*>(user);
     const std::string line(data, size * count);
     const size_t colon = line.find(':');
-    if (colon != std::string::npos) {
-        (*headers)[InternalFileDownloader::_trimString(line.substr(0, colon))] =
-            InternalFileDownloader::_trimString(line.substr(colon + 1));
-    }
+    if (colon == std::string::npos) return size * count;
+    const std::string name = InternalFileDownloader::_trimString(line.substr(0, colon));
+    // Names are case-insensitive in HTTP: a later line replaces an earlier one in any case, so that
+    // look-ups never have to choose between two spellings.
+    std::erase_if(*headers, [&name](const auto& entry) {
+        return entry.first.size() == name.size() && strcasecmp(entry.first.c_str(), name.c_str()) == 0;
+    });
+    (*headers)[name] = InternalFileDownloader::_trimString(line.substr(colon + 1));
     return size * count;
 }
 
@@ -140,7 +145,9 @@ HeaderInfo InternalFileDownloader::getHeader(const std::string& url, const std::
     for (int redirects = 0;; ++redirects) {
         std::string location;
         HeaderInfo info = HeadOnce(target, &location, cancelled);
-        if (info.responseCode != 302 || info.Find("Location") == nullptr || redirects == kMaxRedirects) {
+        // An unusable redirect reply fails like any other unusable reply.
+        if (!info.valid || info.responseCode != 302 || info.Find("Location") == nullptr ||
+            redirects == kMaxRedirects) {
             return info;
         }
         target = location.empty() ? *info.Find("Location") : location;
@@ -173,7 +180,10 @@ long long InternalFileDownloader::ParseExpiresTime(const char* text) {
     for (int month = 0; month < 12; ++month) {
         if (fields[2] == kMonths[month]) when.tm_mon = month;
     }
-    when.tm_year = std::atoi(fields[3].c_str()) - 1900;
+    // A year the calendar cannot hold is no date; it must not overflow on the way.
+    const long long year = std::strtoll(fields[3].c_str(), nullptr, 10);
+    if (year < INT_MIN + 1900LL || year > INT_MAX) return 0;
+    when.tm_year = static_cast<int>(year - 1900);
     when.tm_hour = std::atoi(fields[4].c_str());
     when.tm_min = std::atoi(fields[5].c_str());
     when.tm_sec = std::atoi(fields[6].c_str());

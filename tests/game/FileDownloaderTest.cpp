@@ -12,6 +12,7 @@
 #include "GameServer.h"
 #include "InternalFileDownloader.h"
 #include "StaticHost.h"
+#include "ConfigDocuments.h"
 #include "StoreFixture.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -204,6 +205,57 @@ TEST_F(FileDownloaderTest, FollowsRedirectsToTheFile) {
     const Outcome outcome = Fetch("moved");
     EXPECT_EQ(outcome.successes, 1);
     EXPECT_EQ(readWritable("downloads/doc.json"), "moved body");
+    // The body is asked for at the download's own address, not at the one the header request ended at.
+    const std::vector<gameserver::Received> received = server->GetReceived();
+    ASSERT_FALSE(received.empty());
+    std::vector<std::string> gets;
+    for (const auto& request : received) {
+        if (request.method == "GET") gets.push_back(request.target);
+    }
+    ASSERT_FALSE(gets.empty());
+    EXPECT_EQ(gets.front(), "/static/moved");
+}
+
+TEST_F(FileDownloaderTest, ALaterHeaderLineReplacesAnEarlierOneInAnyCase) {
+    const std::pair<const char*, const char*> orders[] = {{"ETag", "etag"}, {"etag", "ETag"}};
+    for (const auto& [earlier, later] : orders) {
+        const std::string latest = std::string("new from ") + later;
+        host.Put("doc", File("body", {{earlier, "old"}, {later, latest}}));
+        EXPECT_FALSE(Fetch("doc").fromCache) << later;
+        EXPECT_EQ(readWritable("etags/doc.json"), latest);
+    }
+}
+
+TEST_F(FileDownloaderTest, AFailedBodyTransferKeepsTheOldCopyAndForgetsItsValidator) {
+    const std::string url = server->BaseURL() + gameserver::kStaticBasePath + "/json/pre_login_free.json.gz";
+    auto fetch = [&url] {
+        RecordingCallback callback;
+        FileDownloader::DownloadFile(url.c_str(), "pre_login.json.gz", &callback, nullptr);
+        EXPECT_TRUE(cctest::pumpUntil([&] { return callback.Calls() > 0; }));
+        cctest::pumpFrames(3);
+        EXPECT_EQ(callback.Calls(), 1);
+        return callback.seen;
+    };
+    ASSERT_EQ(fetch().successes, 1);
+    const std::string good = readWritable("downloads/pre_login.json.gz");
+    ASSERT_FALSE(good.empty());
+    EXPECT_TRUE(fetch().fromCache);
+
+    // A copy of another size is fetched again; the header request is answered, the body is cut off.
+    std::ofstream(writable.path() + "downloads/pre_login.json.gz", std::ios::trunc) << "older copy";
+    server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::Delay, 0});
+    server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::DropReply}, 8);
+    const Outcome failed = fetch();
+    EXPECT_EQ(failed.failures, 1);
+    EXPECT_EQ(failed.code, 0u);
+    EXPECT_EQ(readWritable("downloads/pre_login.json.gz"), "older copy");
+    EXPECT_FALSE(std::ifstream(writable.path() + "etags/pre_login.json.gz").good());
+
+    // Even a copy of the right size is no longer trusted: its validator is gone.
+    server->GetFaults().Clear();
+    std::ofstream(writable.path() + "downloads/pre_login.json.gz", std::ios::trunc | std::ios::binary) << good;
+    EXPECT_FALSE(fetch().fromCache);
+    EXPECT_EQ(readWritable("downloads/pre_login.json.gz"), good);
 }
 
 struct FailureCase {
@@ -226,6 +278,12 @@ TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
     gameserver::StaticFile untyped = File("no type", {});
     untyped.contentType = "";
     host.Put("untyped", untyped);
+    // A redirect reply without a content type is judged like any other unusable reply.
+    gameserver::StaticFile untypedRedirect;
+    untypedRedirect.redirectTo = Url("doc");
+    untypedRedirect.contentType = "";
+    host.Put("untypedRedirect", untypedRedirect);
+    host.Put("doc", File("new copy", {}));
     std::ofstream(writable.path() + "downloads/doc.json") << "old copy";
 
     const Outcome outcome = Fetch(GetParam().name);
@@ -237,7 +295,8 @@ TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
 INSTANTIATE_TEST_SUITE_P(Replies, FileDownloaderFailureTest,
                          ::testing::Values(FailureCase{"unsized", 200}, FailureCase{"untyped", 200},
                                            FailureCase{"missing", 404},
-                                           FailureCase{"nowhere", 302}, FailureCase{"loop", 302}),
+                                           FailureCase{"nowhere", 302}, FailureCase{"loop", 302},
+                                           FailureCase{"untypedRedirect", 302}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileDownloaderTest, UnreachableHostFailsWithZero) {
@@ -329,7 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
     Dates, ExpiresTimeTest,
     ::testing::Values(DateCase{"Fixdate", "Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
                       DateCase{"UnknownMonthIsJanuary", "Sun, 06 Xyz 1994 08:49:37 GMT", 757846177},
-                      DateCase{"MissingSeconds", "Sun, 06 Nov 1994 08:49", 0}, DateCase{"Empty", "", 0}),
+                      DateCase{"MissingSeconds", "Sun, 06 Nov 1994 08:49", 0}, DateCase{"Empty", "", 0},
+                      // A year far outside any date the clock can hold is no date at all.
+                      DateCase{"YearBeyondRange", "Sun, 06 Nov -2147483648 08:49:37 GMT", 0},
+                      DateCase{"YearTooLarge", "Sun, 06 Nov 99999999999 08:49:37 GMT", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class EventsJsonDownloaderTest : public FileDownloaderTest {

@@ -32,7 +32,12 @@ void AddStaticCalls(GameServer& server, StaticHost& host) {
         if (file->redirectTo) {
             response.status = 302;
             if (!file->redirectTo->empty()) response.set_header("Location", *file->redirectTo);
-            response.set_content("", "text/plain");
+            // An empty content type sends the redirect with its length alone.
+            if (file->contentType.empty()) {
+                response.set_header("Content-Length", "0");
+            } else {
+                response.set_content("", "text/plain");
+            }
             return;
         }
         if (file->contentType.empty()) {

@@ -20,7 +20,8 @@ struct StaticFile {
     std::vector<std::pair<std::string, std::string>> headers;
     // Sent in chunks, without a length.
     bool withoutLength = false;
-    // A 302 to this target instead of the file; "" for a 302 without "Location" when status is 302.
+    // A 302 to this target instead of the file; "" for a 302 without "Location". The redirect names
+    // a content type unless contentType is empty.
     std::optional<std::string> redirectTo;
 };
 
