@@ -82,6 +82,8 @@ void EditBoxImplCommon::setInputMode(EditBox::InputMode inputMode) {
 void EditBoxImplCommon::setInputFlag(EditBox::InputFlag inputFlag) {
     _editBoxInputFlag = inputFlag;
     setNativeInputFlag(inputFlag);
+    // A text set before the box became a password box must not stay on show in clear.
+    if (_label) setInactiveText(_text.c_str());
 }
 
 void EditBoxImplCommon::setMaxLength(int maxLength) {

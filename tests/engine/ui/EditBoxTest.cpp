@@ -107,6 +107,43 @@ TEST_F(EditBoxTest, APasswordIsShownAsOneDotPerByte) {
     EXPECT_STREQ(box->getText(), "\xC3\xA9");
 }
 
+// Every label string under the node, its own and its descendants'.
+void collectLabelStrings(Node* node, std::vector<std::string>* strings) {
+    if (auto* label = dynamic_cast<Label*>(node)) strings->push_back(label->getString());
+    for (Node* child : node->getChildren()) collectLabelStrings(child, strings);
+}
+
+bool anyLabelShows(Node* root, const std::string& text) {
+    std::vector<std::string> strings;
+    collectLabelStrings(root, &strings);
+    for (const std::string& string : strings) {
+        if (string.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(EditBoxTest, AHiddenTextIsNeverDrawnInClearWhateverTheOrderOfTheSettings) {
+    EditBox* box = placed(100, 200);
+    // The text can be there before the box is told it is a password.
+    box->setText("hunter");
+    box->setInputFlag(EditBox::InputFlag::PASSWORD);
+    EXPECT_FALSE(anyLabelShows(scene(), "hunter"));
+    EXPECT_EQ(textLabel(box)->getString(), "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF");
+
+    startEditing(box);
+    type("2");
+    EXPECT_FALSE(anyLabelShows(scene(), "hunter"));
+    EXPECT_FALSE(anyLabelShows(scene(), "2"));
+    input().composition("x");
+    stepFrame();
+    EXPECT_FALSE(anyLabelShows(scene(), "x"));
+    type("x");
+    input().key(GLKey::Return);
+    stepFrame();
+    EXPECT_STREQ(box->getText(), "hunter2x");
+    EXPECT_FALSE(anyLabelShows(scene(), "hunter"));
+}
+
 TEST_F(EditBoxTest, ALongTextWrapsInsideTheBoxAndAShortOneKeepsItsSize) {
     EditBox* box = placed(100, 200, 60, 30);
     box->setText("ab");
@@ -186,6 +223,33 @@ const EndingCase kEndings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Endings, EditBoxEndingTest, ::testing::ValuesIn(kEndings),
                          [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+// A delegate that takes the box away when the edit ends, as a popup that closes on return does.
+class ClosingDelegate : public RecordingDelegate {
+public:
+    void editBoxReturn(EditBox* box) override {
+        RecordingDelegate::editBoxReturn(box);
+        box->removeFromParent();
+    }
+};
+
+TEST_F(EditBoxTest, ABoxTakenAwayByItsDelegateWhenTheEditEndsReportsTheEndOnce) {
+    ClosingDelegate closing;
+    EditBox* box = placed(100, 200);
+    box->retain();  // still inspected after it left the scene
+    box->setDelegate(&closing);
+    startEditing(box);
+    type("hi");
+    input().key(GLKey::Return);
+    stepFrame();
+    const std::vector<std::string> expected = {"begin:", "changed:hi", "end:hi", "return:hi"};
+    EXPECT_EQ(closing.log, expected);
+    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_FALSE(box->getImpl()->isEditing());
+    EXPECT_FALSE(surface()->isKeyboardShown());
+    EXPECT_FALSE(gl().isTextInputActive());
+    box->release();
+}
 
 TEST_F(EditBoxTest, ATapInsideTheFieldKeepsEditing) {
     EditBox* box = placed(100, 200);

@@ -281,8 +281,13 @@ bool TextFieldView::resignFirstResponder() {
 }
 
 bool TextFieldView::resign(bool keepKeyboard) {
-    if (!isFirstResponder()) return true;
-    if (_delegate && !_delegate->textFieldShouldEndEditing(this)) return false;
+    // A delegate that takes the field away while its edit ends (a popup closing on return) asks
+    // again from inside the end report; the edit ends once.
+    if (!isFirstResponder() || _resigning) return true;
+    _resigning = true;
+    const bool agreed = !_delegate || _delegate->textFieldShouldEndEditing(this);
+    _resigning = false;
+    if (!agreed) return false;
     if (_superview) _superview->textFieldDidResignFirstResponder(this, keepKeyboard);
     updateCaret();
     return true;

@@ -143,6 +143,8 @@ protected:
     Label* _textLabel = nullptr;
     Label* _placeholderLabel = nullptr;
     LayerColor* _caret = nullptr;
+    // While the delegate is asked whether the edit may end.
+    bool _resigning = false;
     // The opacity the placeholder of a multi-line view is on its way to.
     uint8_t _placeholderTarget = 255;
 };
