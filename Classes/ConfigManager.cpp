@@ -1,8 +1,6 @@
 #include "ConfigManager.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "DictionaryManager.h"
 #include "DownloadedFile.h"
@@ -24,16 +22,6 @@ void handOn(const rapidjson::Document& document, const char* name, const ConfigM
     const auto found = document.FindMember(name);
     if (found == document.MemberEnd() || !found->value.IsObject() || !consumer) return;
     consumer(found->value);
-}
-
-// The parsed document, or false when the file is missing or is not a JSON object.
-bool readDocument(const std::string& file, rapidjson::Document& document) {
-    std::ifstream in(DownloadedFile::GetDownloadsPath() + file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    document.Parse(text.str().c_str());
-    return !document.HasParseError() && document.IsObject();
 }
 
 }  // namespace
@@ -120,7 +108,7 @@ void ConfigManager::OnDownloadFailed() {
 
 void ConfigManager::ParsePreLoginJson() {
     rapidjson::Document document;
-    if (!readDocument("pre_login.json", document)) return;
+    if (!DownloadedFile::ReadJsonObject("pre_login.json", document)) return;
     auto& links = GetLinks();
     handOn(document, "version", links.parseVersion);
     handOn(document, "notifications", links.parseNotifications);
@@ -131,7 +119,7 @@ void ConfigManager::ParsePreLoginJson() {
 
 void ConfigManager::ParsePostLoginJson() {
     rapidjson::Document document;
-    if (!readDocument("post_login.json", document)) return;
+    if (!DownloadedFile::ReadJsonObject("post_login.json", document)) return;
     handOn(document, "products", GetLinks().parseProducts);
     handOn(document, "weeklychallenge", GetLinks().parseWeeklyChallenge);
 }

@@ -56,3 +56,11 @@ bool DownloadedFile::Decompress(const std::string& localName) {
     std::string bytes;
     return Inflate(folder + localName, bytes) && ReplaceFile(folder + target, bytes);
 }
+
+bool DownloadedFile::ReadJsonObject(const std::string& localName, rapidjson::Document& document) {
+    std::ifstream in(GetDownloadsPath() + localName, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    document.Parse(text.c_str(), text.size());
+    return !document.HasParseError() && document.IsObject();
+}

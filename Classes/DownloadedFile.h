@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <string>
 
 // Unpacking of files the downloader brought, so that a broken download never replaces a good file.
@@ -18,4 +20,6 @@ public:
     static bool Inflate(const std::string& path, std::string& out);
     // Writes beside the target and renames over it, so a reader never sees half a file.
     static bool ReplaceFile(const std::string& path, const std::string& bytes);
+    // Parses downloads/<localName>; false when the file is missing or is not a JSON object.
+    static bool ReadJsonObject(const std::string& localName, rapidjson::Document& document);
 };

@@ -1,11 +1,9 @@
 #include "EventsJsonDownloader.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "DownloadedFile.h"
 #include "GameSettings.h"
-#include "platform/FileUtils.h"
 
 namespace {
 
@@ -26,13 +24,8 @@ void EventsJsonDownloader::DownloadJson() {
 }
 
 bool EventsJsonDownloader::ParseEventsJson() {
-    std::ifstream in(cocos2d::FileUtils::getInstance()->getWritablePath() + "downloads/events.json",
-                     std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return false;
+    if (!DownloadedFile::ReadJsonObject("events.json", document)) return false;
     // Looked up through a const view: both iterators then have one type.
     const rapidjson::Value& root = document;
     const auto events = root.FindMember("events");

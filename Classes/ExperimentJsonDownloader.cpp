@@ -2,8 +2,6 @@
 
 #include <rapidjson/document.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "DownloadedFile.h"
@@ -23,12 +21,8 @@ void ExperimentJsonDownloader::DownloadJson() {
 }
 
 bool ExperimentJsonDownloader::ParseExperimentsJson() {
-    std::ifstream in(DownloadedFile::GetDownloadsPath() + kLocalName, std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return false;
+    if (!DownloadedFile::ReadJsonObject(kLocalName, document)) return false;
     const rapidjson::Value& root = document;
     const auto experiments = root.FindMember("experiments");
     return experiments != root.MemberEnd() && experiments->value.IsArray();
