@@ -1,6 +1,7 @@
 #include "OnlineImageSprite.h"
 
 #include <new>
+#include <string_view>
 
 #include "ImageCache.h"
 #include "2d/ActionInterval.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr float kSpinSeconds = 0.8f;
 constexpr float kSpinDegrees = 180.0f;
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 }  // namespace
 
@@ -83,7 +80,7 @@ bool OnlineImageSprite::showDownloaded(HttpResponse* response) {
         const std::string url = response->getHttpRequest()->getUrl();
         const std::string name = ImageCache::GetSafeFileName(url);
         ImageCache::GetInstance()->storeInBadgeCache(name, cocos2d::Sprite::createWithSpriteFrame(frame));
-        if (EndsWith(response->getHttpRequest()->getTag(), kKeepSuffix)) {
+        if (std::string_view(response->getHttpRequest()->getTag()).ends_with(kKeepSuffix)) {
             ImageCache::GetInstance()->saveImageToFile(image, name);
         }
     }
