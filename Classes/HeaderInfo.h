@@ -19,4 +19,7 @@ struct HeaderInfo {
     // The value of the header named so in any letter case (names are case-insensitive in HTTP);
     // null when the reply has none.
     const std::string* Find(const std::string& name) const;
+    // Keeps the value under the name, replacing the header of that name in any letter case, so that
+    // a later line wins and look-ups never have to choose between two spellings.
+    void Set(const std::string& name, std::string value);
 };

@@ -1,7 +1,6 @@
 #include "InternalFileDownloader.h"
 
 #include <curl/curl.h>
-#include <strings.h>
 
 #include <climits>
 #include <cstdio>
@@ -18,17 +17,12 @@
 namespace {
 
 size_t CollectHeaderLine(char* data, size_t size, size_t count, void* user) {
-    auto* headers = static_cast<std::unordered_map<std::string, std::string>*>(user);
+    auto* info = static_cast<HeaderInfo*>(user);
     const std::string line(data, size * count);
     const size_t colon = line.find(':');
     if (colon == std::string::npos) return size * count;
-    const std::string name = InternalFileDownloader::_trimString(line.substr(0, colon));
-    // Names are case-insensitive in HTTP: a later line replaces an earlier one in any case, so that
-    // look-ups never have to choose between two spellings.
-    std::erase_if(*headers, [&name](const auto& entry) {
-        return entry.first.size() == name.size() && strcasecmp(entry.first.c_str(), name.c_str()) == 0;
-    });
-    (*headers)[name] = InternalFileDownloader::_trimString(line.substr(colon + 1));
+    info->Set(InternalFileDownloader::_trimString(line.substr(0, colon)),
+              InternalFileDownloader::_trimString(line.substr(colon + 1)));
     return size * count;
 }
 
@@ -51,7 +45,7 @@ HeaderInfo HeadOnce(const std::string& url, std::string* redirect, const std::at
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancelled));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeaderLine);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &info.headers);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &info);
     if (curl_easy_perform(curl) == CURLE_OK) {
         char* effective = nullptr;
         char* type = nullptr;
