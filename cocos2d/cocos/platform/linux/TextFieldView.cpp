@@ -114,6 +114,8 @@ bool TextFieldView::initWithKind(Kind kind, const Rect& frame) {
     addChild(_placeholderLabel);
     addChild(_caret);
     setContentSize(frame.size);
+    // Laid out once whatever the size: a view made with no size is not resized by the line above.
+    refreshLabels();
     setHidden(true);
     return true;
 }
@@ -149,18 +151,22 @@ void TextFieldView::setSecureTextEntry(bool secure) {
     refreshLabels();
 }
 
+// The box hands its frame over on every frame in which it moved (a scrolling list moves it on each
+// one); only a new size bears on the labels, so a frame that merely moves lays nothing out again.
 void TextFieldView::setFrame(const Rect& frame) {
+    const bool resized = !frame.size.equals(_frame.size);
     _frame = frame;
-    refreshLabels();
+    if (resized) refreshLabels();
 }
 
 void TextFieldView::setContentSize(const Size& size) {
+    const bool resized = !size.equals(_contentSize);
     Node::setContentSize(size);
     if (!_textLabel) return;
     const Vec2 origin = isMultiLine() ? Vec2(kTextInset, size.height - kTextInset) : Vec2(kTextInset, size.height / 2);
     _textLabel->setPosition(origin);
     _placeholderLabel->setPosition(origin);
-    refreshLabels();
+    if (resized) refreshLabels();
 }
 
 void TextFieldView::refreshLabels() {
