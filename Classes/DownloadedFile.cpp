@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "Helpers/TRQZlibUtil.h"
+#include "base/JsonReader.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 std::string DownloadedFile::GetDownloadsPath() {
@@ -61,6 +63,10 @@ bool DownloadedFile::ReadJsonObject(const std::string& localName, rapidjson::Doc
     std::ifstream in(GetDownloadsPath() + localName, std::ios::binary);
     if (!in) return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    document.Parse(text.c_str(), text.size());
-    return !document.HasParseError() && document.IsObject();
+    std::string error;
+    if (!cocos2d::JsonReader::parse(text, document, &error)) {
+        cocos2d::log("DownloadedFile: %s is not usable: %s", localName.c_str(), error.c_str());
+        return false;
+    }
+    return document.IsObject();
 }

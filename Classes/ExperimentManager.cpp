@@ -15,6 +15,7 @@
 #include "Util.h"
 #include "YondelServer.h"
 #include "base/Director.h"
+#include "base/JsonReader.h"
 #include "base/Scheduler.h"
 
 std::string _experiments[ExperimentManager::EXPERIMENT_COUNT];
@@ -227,8 +228,7 @@ void ExperimentManager::HandleWebResponse(const void* /*userData*/, const char* 
     if (status == WebRequest::kNoReplyStatus) return Defer();
     if (status != 200 || body == nullptr) return;
     rapidjson::Document document;
-    document.Parse(body->data(), body->size());
-    if (document.HasParseError()) return;
+    if (!cocos2d::JsonReader::parse(body->data(), body->size(), document)) return;
     if (const rapidjson::Value* data = FirstCallData(document)) parseRPOXCallResponse(*data);
 }
 

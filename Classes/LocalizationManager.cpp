@@ -4,6 +4,8 @@
 
 #include <rapidjson/document.h>
 
+#include "base/JsonReader.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -35,8 +37,12 @@ void LocalizationManager::LoadLanguage(const std::string& locale) {
     }
     const std::string json = files->getStringFromFile(path);
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) return;
+    std::string error;
+    if (!cocos2d::JsonReader::parse(json, document, &error)) {
+        cocos2d::log("LocalizationManager: %s is not usable: %s", path.c_str(), error.c_str());
+        return;
+    }
+    if (!document.IsObject()) return;
     _table.Clear();
     _table.LoadJsonString(json);
 }

@@ -1,6 +1,7 @@
 #include "StringTable.h"
 
 #include "GameSettings.h"
+#include "base/JsonReader.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ void StringTable::DestroyNode(Node* node) {
 
 bool StringTable::LoadJsonString(const std::string& json) {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) return false;
+    if (!cocos2d::JsonReader::parse(json, document) || !document.IsObject()) return false;
     _tableLocale = GameSettings::GetSelectedLocale();
     BuildTreeFromJson("", document, &_root);
     return true;

@@ -1,9 +1,12 @@
 #include "YondelServerOp.h"
 
+#include <algorithm>
+
 #include "GameSettings.h"
 #include "Helpers/util/HttpHeaderUtil.h"
 #include "ServerBlob.h"
 #include "base/Director.h"
+#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "network/HttpResponse.h"
@@ -102,9 +105,8 @@ void YondelServerOp::ParseHeaderBlob(const std::vector<char>& body,
 
 void YondelServerOp::ParseJson(const std::vector<char>& body) {
     // Parsed as a terminated text: bytes after a zero byte are not part of the reply.
-    const std::string text(body.begin(), body.end());
-    reply.Parse(text.c_str());
-    if (reply.HasParseError() || !reply.IsObject()) {
+    const size_t length = static_cast<size_t>(std::find(body.begin(), body.end(), '\0') - body.begin());
+    if (!cocos2d::JsonReader::parse(body.data(), length, reply) || !reply.IsObject()) {
         result = 4;
         return;
     }

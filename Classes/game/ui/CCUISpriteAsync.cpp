@@ -9,6 +9,7 @@
 
 #include "Helpers/FileManager.h"
 #include "Helpers/TRQBridgeGameToApp.h"
+#include "base/JsonReader.h"
 #include "base/NotificationCenter.h"
 #include "base/__Dictionary.h"
 #include "base/__String.h"
@@ -81,10 +82,9 @@ bool CCUISpriteAsync::initAsync(const char* url) {
 
 void CCUISpriteAsync::callback(std::string message) {
     rapidjson::Document document;
-    document.Parse(message.c_str(), message.size());
     std::string pid;
     std::string localPath;
-    if (!document.HasParseError() && document.IsObject()) {
+    if (cocos2d::JsonReader::parse(message, document) && document.IsObject()) {
         pid = TextMember(document, "pid");
         localPath = TextMember(document, "localPath");
     }
