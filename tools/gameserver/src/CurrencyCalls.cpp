@@ -6,6 +6,7 @@
 
 #include "GameServer.h"
 #include "Storage.h"
+#include "base/JsonReader.h"
 
 namespace gameserver {
 
@@ -72,8 +73,7 @@ Reply BombReward(Call& call, long long bombProductId) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     rapidjson::Document body;
-    body.Parse(call.body.c_str(), call.body.size());
-    if (body.HasParseError() || !body.IsObject()) return call.Error("invalid_params");
+    if (!cocos2d::JsonReader::parse(call.body, body) || !body.IsObject()) return call.Error("invalid_params");
     // A reward goes only to the player whose session asks for it.
     if (body.HasMember("user_id") && (!body["user_id"].IsInt64() || body["user_id"].GetInt64() != user))
         return call.Error("permission");

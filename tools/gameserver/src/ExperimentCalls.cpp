@@ -5,6 +5,7 @@
 
 #include "ExperimentService.h"
 #include "GameServer.h"
+#include "base/JsonReader.h"
 
 namespace gameserver {
 
@@ -66,8 +67,7 @@ Reply ExperimentService::Answer(const Call& call) {
     if (call.Param("version") != "1.2") return Refused(400, "version");
     const std::string payload = call.Param("payload");
     rapidjson::Document request;
-    request.Parse(payload.c_str(), payload.size());
-    if (request.HasParseError() || !request.IsObject()) return Refused(400, "payload");
+    if (!cocos2d::JsonReader::parse(payload, request) || !request.IsObject()) return Refused(400, "payload");
     std::string token;
     std::vector<std::string> names;
     if (const char* error = ReadRequest(request, token, names)) return Refused(400, error);

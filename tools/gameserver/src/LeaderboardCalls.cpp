@@ -10,6 +10,7 @@
 
 #include "GameServer.h"
 #include "Storage.h"
+#include "base/JsonReader.h"
 
 namespace gameserver {
 
@@ -49,8 +50,7 @@ std::optional<std::set<long long>> Wanted(const Call& call, long long user) {
     std::set<long long> wanted{user};
     if (call.body.empty()) return wanted;
     rapidjson::Document body;
-    body.Parse(call.body.c_str(), call.body.size());
-    if (body.HasParseError() || !body.IsObject()) return std::nullopt;
+    if (!cocos2d::JsonReader::parse(call.body, body) || !body.IsObject()) return std::nullopt;
     if (body.HasMember("gamelist_ids") && body["gamelist_ids"].IsArray()) {
         for (const auto& id : body["gamelist_ids"].GetArray()) {
             if (id.IsUint64()) wanted.insert(static_cast<long long>(id.GetUint64()));

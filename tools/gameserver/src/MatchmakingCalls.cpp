@@ -10,6 +10,7 @@
 
 #include "GameServer.h"
 #include "Storage.h"
+#include "base/JsonReader.h"
 
 namespace gameserver {
 
@@ -36,8 +37,7 @@ struct Pools {
 
 std::optional<rapidjson::Document> JsonBody(const Call& call) {
     rapidjson::Document body;
-    body.Parse(call.body.c_str(), call.body.size());
-    if (body.HasParseError() || !body.IsObject()) return std::nullopt;
+    if (!cocos2d::JsonReader::parse(call.body, body) || !body.IsObject()) return std::nullopt;
     return body;
 }
 

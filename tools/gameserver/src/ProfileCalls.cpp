@@ -8,6 +8,7 @@
 #include "GameServer.h"
 #include "Secrets.h"
 #include "Storage.h"
+#include "base/JsonReader.h"
 
 namespace gameserver {
 
@@ -94,8 +95,7 @@ Reply LookupUser(Call& call) {
 Reply LookupSocialUsers(Call& call) {
     if (call.SessionUser() == 0) return call.Error("login");
     rapidjson::Document ids;
-    ids.Parse(call.body.c_str(), call.body.size());
-    if (ids.HasParseError() || !ids.IsArray()) return call.Error("invalid_params");
+    if (!cocos2d::JsonReader::parse(call.body, ids) || !ids.IsArray()) return call.Error("invalid_params");
     return Envelope().SetRaw("mobile_users", "{}").ToReply();
 }
 
@@ -112,8 +112,8 @@ struct Devices {
 
 std::optional<std::string> DeviceOf(const Call& call) {
     rapidjson::Document body;
-    body.Parse(call.body.c_str(), call.body.size());
-    if (body.HasParseError() || !body.IsObject() || !body.HasMember("udid") || !body["udid"].IsString())
+    if (!cocos2d::JsonReader::parse(call.body, body) || !body.IsObject() || !body.HasMember("udid") ||
+        !body["udid"].IsString())
         return std::nullopt;
     return std::string(body["udid"].GetString(), body["udid"].GetStringLength());
 }
