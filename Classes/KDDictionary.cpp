@@ -1,6 +1,7 @@
 #include "KDDictionary.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "GameConstants.h"
@@ -49,8 +50,19 @@ bool isArray(const Value& v) {
 bool isString(const Value& v) {
     return v.IsString();
 }
+// Truncated toward zero and held within int's range: the document may say 1e30, and converting a
+// number the type cannot hold is undefined.
 int toInt(const Value& v) {
-    return v.IsInt() ? v.GetInt() : static_cast<int>(v.GetDouble());
+    if (v.IsInt()) return v.GetInt();
+    const double number = v.GetDouble();
+    if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(number);
+}
+
+float toFloat(const Value& v) {
+    const double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v.GetDouble(), -limit, limit));
 }
 
 template <typename F>
@@ -156,7 +168,7 @@ void applyVirusModule(const Value& v) {
     with(v, "viral_game_creation_cooldown", isInteger,
          [](const Value& x) { GameConstants::SetViralGameCreationCooldown(x.GetInt()); });
     with(v, "viral_games_count_percentage_in_ag", isNumber,
-         [](const Value& x) { GameConstants::SetViralGamesCountPercentageInAg(static_cast<float>(x.GetDouble())); });
+         [](const Value& x) { GameConstants::SetViralGamesCountPercentageInAg(toFloat(x)); });
     with(v, "restrict_in_random_match_only", isBool,
          [](const Value& x) { GameConstants::RestrictViralGameCreationToRandomMatchOnly(x.GetBool()); });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "ConfigDocuments.h"
 #include "DownloadFixture.h"
@@ -197,6 +198,38 @@ TEST_F(ConfigManagerTest, TheServedDocumentsAreObjectsWithEverySection) {
     }
     EXPECT_EQ(KDDictionary::GetWordListForCurrentLanguage(), "wordlist_en_us");
 }
+
+struct OutOfRangeCase {
+    const char* name;
+    const char* randomMatch;
+    int retries;
+    const char* virusModule;
+    float percentage;
+};
+
+class ConfigNumberRangeTest : public ConfigManagerTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(ConfigNumberRangeTest, NumbersBeyondTheirTypeAreHeldAtItsLimits) {
+    int retries = 0;
+    KDDictionary::GetLinks().setMaxRetryCount = [&](int count) { retries = count; };
+    apply(("{\"random_match\": " + std::string(GetParam().randomMatch) + ", \"virus_module\": " +
+           GetParam().virusModule + "}").c_str());
+    EXPECT_EQ(retries, GetParam().retries);
+    EXPECT_EQ(GameConstants::GetViralGamesCountPercentageInAg(), GetParam().percentage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ConfigNumberRangeTest,
+    ::testing::Values(
+        OutOfRangeCase{"Huge", R"({"maxRetryCount": 1e30})", std::numeric_limits<int>::max(),
+                       R"({"viral_games_count_percentage_in_ag": 1e300})", std::numeric_limits<float>::max()},
+        OutOfRangeCase{"HugeNegative", R"({"maxRetryCount": -1e30})", std::numeric_limits<int>::min(),
+                       R"({"viral_games_count_percentage_in_ag": -1e300})", -std::numeric_limits<float>::max()},
+        OutOfRangeCase{"BeyondInt", R"({"maxRetryCount": 3000000000})", std::numeric_limits<int>::max(),
+                       R"({"viral_games_count_percentage_in_ag": 12.5})", 12.5f},
+        OutOfRangeCase{"InRangeIsTruncated", R"({"maxRetryCount": -7.9})", -7,
+                       R"({"viral_games_count_percentage_in_ag": 0.25})", 0.25f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest
