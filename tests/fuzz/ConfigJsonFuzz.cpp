@@ -6,12 +6,12 @@
 #include <string>
 
 #include "KDDictionary.h"
+#include "base/JsonReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     rapidjson::Document document;
-    document.Parse(text.c_str());
-    if (document.HasParseError()) return 0;
+    if (!cocos2d::JsonReader::parse(text, document)) return 0;
     KDDictionary::ParseConfigJson(document);
     if (document.IsObject() && document.HasMember("kvt_randparam")) {
         KDDictionary::ParseConfigJson(document["kvt_randparam"]);

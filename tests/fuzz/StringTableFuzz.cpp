@@ -8,6 +8,7 @@
 
 #include "LocalizedJsonStringInfo.h"
 #include "StringTable.h"
+#include "base/JsonReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -16,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const char* key : {"", ".", "a", "a.b", "a.b.", "time.now", "..", "a..b"}) table.GetString(key);
     }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (!document.HasParseError()) {
+    if (cocos2d::JsonReader::parse(text, document)) {
         LocalizedJsonStringInfo info;
         info.ReadLocalizedStrings(document);
         info.GetStringForLanguage("de_de", 1);

@@ -3,7 +3,7 @@
 # inputs kept from an earlier run (new inputs go to a scratch folder emptied first), the timed re-reading
 # of the corpus (-reload=0), and address randomisation, which changes pointer values the fuzzer compares
 # and hashes (setarch -R, where the system allows it).
-# Expects FUZZER, SCRATCH, CORPUS, RUNS and ARTIFACTS.
+# Expects FUZZER, SCRATCH, CORPUS, RUNS and ARTIFACTS; MAX_LEN, when set, is the -max_len option.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 set(launcher)
@@ -15,7 +15,7 @@ if(SETARCH)
   endif()
 endif()
 execute_process(
-  COMMAND ${launcher} ${FUZZER} -runs=${RUNS} -seed=1 -reload=0 -rss_limit_mb=4096
+  COMMAND ${launcher} ${FUZZER} -runs=${RUNS} -seed=1 -reload=0 -rss_limit_mb=4096 ${MAX_LEN}
           -artifact_prefix=${ARTIFACTS}/ ${SCRATCH} ${CORPUS}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
