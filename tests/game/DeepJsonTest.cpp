@@ -86,9 +86,7 @@ public:
         ASSERT_GT(server->Start(), 0);
         configUrl = std::make_unique<ScopedEnv>("CC_CONFIG_URL", (server->BaseURL() + "static").c_str());
         GameSettings::SetSelectedLocale("en_us");
-        resetServices();
-        DictionaryManager::GetLinks().startLogin = [this] { ++logins; };
-        FileDownloader::Init();
+        start();
     }
 
     void TearDown() override {
@@ -108,9 +106,10 @@ public:
         EventsJsonDownloader::GetLinks() = EventsJsonDownloader::Links();
     }
 
-    // A new start of the game over the same files: fresh services, the downloads already on disk.
-    static void restart() {
+    // A start of the game over the files earlier starts left: fresh services, the downloads on disk.
+    void start() {
         resetServices();
+        DictionaryManager::GetLinks().startLogin = [this] { ++logins; };
         FileDownloader::Init();
     }
 
@@ -156,13 +155,18 @@ void PreLoginAtEveryStart(DeepJsonTest& test, const std::string& hostile) {
     // The first start downloads the document; the second finds it current by its validator and reads
     // the copy on disk again.
     for (int start = 1; start <= 2; ++start) {
-        if (start == 2) test.restart();
+        if (start == 2) test.start();
         DictionaryManager::GetInstance()->Init();
         ConfigManager::GetInstance()->DownloadPreLoginJson();
         ASSERT_TRUE(cctest::pumpUntil([&] { return test.logins == start; })) << "start " << start;
         EXPECT_EQ(listener.loaded, start);
     }
     EventManager::GetInstance()->UnRegisterForEvent(&listener, &PreLoginListener::on);
+    int bodies = 0;
+    for (const auto& call : test.server->GetReceived()) {
+        bodies += call.method == "GET" && call.target.find("pre_login") != std::string::npos;
+    }
+    EXPECT_EQ(bodies, 1) << "the second start reads the copy on disk";
     EXPECT_FALSE(ConfigManager::GetInstance()->HasFailed());
     EXPECT_EQ(GameConstants::GetMaxNumGamesLimit(), gamesLimit) << "nothing of the document is applied";
 }
@@ -229,7 +233,7 @@ void StringsFile(DeepJsonTest& test, const std::string& hostile) {
     strings->GetStringTable().Clear();
 }
 
-void DownloadedJson(DeepJsonTest& test, const std::string& hostile) {
+void DownloadedJson(DeepJsonTest&, const std::string& hostile) {
     std::filesystem::create_directories(DownloadedFile::GetDownloadsPath());
     ASSERT_TRUE(DownloadedFile::ReplaceFile(DownloadedFile::GetDownloadsPath() + "any.json", hostile));
     rapidjson::Document document;
