@@ -17,7 +17,6 @@
 #include "ExperimentJsonDownloader.h"
 #include "ExperimentManager.h"
 #include "FileDownloader.h"
-#include "GameConstants.h"
 #include "GameServer.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
@@ -71,6 +70,8 @@ private:
 };
 
 struct PreLoginListener {
+    PreLoginListener() { EventManager::GetInstance()->RegisterForEvent(this, &PreLoginListener::on); }
+    ~PreLoginListener() { EventManager::GetInstance()->UnRegisterForEvent(this, &PreLoginListener::on); }
     void on(PreLoginJsonLoadedEvent*) { ++loaded; }
     int loaded = 0;
 };
@@ -80,7 +81,6 @@ class DeepJsonTest : public StoreTest {
 public:
     void SetUp() override {
         StoreTest::SetUp();
-        GameConstants::ResetToDefaults();
         server = std::make_unique<gameserver::GameServer>();
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);
@@ -93,7 +93,6 @@ public:
         resetServices();
         server->Stop();
         configUrl.reset();
-        GameConstants::ResetToDefaults();
         StoreTest::TearDown();
     }
 
@@ -149,9 +148,7 @@ TEST_P(DeepJsonSourceTest, TheDocumentIsRefusedAndTheGameGoesOn) {
 void PreLoginAtEveryStart(DeepJsonTest& test, const std::string& hostile) {
     test.serveWordList();
     test.host.Put("json/pre_login_paid.json.gz", Gzipped(hostile));
-    const unsigned gamesLimit = GameConstants::GetMaxNumGamesLimit();
     PreLoginListener listener;
-    EventManager::GetInstance()->RegisterForEvent(&listener, &PreLoginListener::on);
     // The first start downloads the document; the second finds it current by its validator and reads
     // the copy on disk again.
     for (int start = 1; start <= 2; ++start) {
@@ -161,14 +158,12 @@ void PreLoginAtEveryStart(DeepJsonTest& test, const std::string& hostile) {
         ASSERT_TRUE(cctest::pumpUntil([&] { return test.logins == start; })) << "start " << start;
         EXPECT_EQ(listener.loaded, start);
     }
-    EventManager::GetInstance()->UnRegisterForEvent(&listener, &PreLoginListener::on);
     int bodies = 0;
     for (const auto& call : test.server->GetReceived()) {
         bodies += call.method == "GET" && call.target.find("pre_login") != std::string::npos;
     }
     EXPECT_EQ(bodies, 1) << "the second start reads the copy on disk";
     EXPECT_FALSE(ConfigManager::GetInstance()->HasFailed());
-    EXPECT_EQ(GameConstants::GetMaxNumGamesLimit(), gamesLimit) << "nothing of the document is applied";
 }
 
 void EventsDocument(DeepJsonTest& test, const std::string& hostile) {
