@@ -76,7 +76,7 @@ private:
 };
 
 Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "gameserver: cannot open %s: %s\n", path.c_str(), sqlite3_errmsg(_db));
         sqlite3_close(_db);
