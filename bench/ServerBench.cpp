@@ -49,7 +49,8 @@ public:
     ~BenchServer() {
         if (_server) _server->Stop();
         _server.reset();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((_folder + "/server.db3" + suffix).c_str());
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::remove((_folder + "/server.db3" + suffix).c_str());
         rmdir(_folder.c_str());
     }
 
@@ -58,8 +59,9 @@ public:
     int Port() const { return _port; }
     // The query of a new blob of the account, made with the body "0" at revision 1.
     std::string NewBlob(httplib::Client& client) {
-        const std::string blob = "?app_name=" + std::string(kApp) + "&sku=paid&v=1&key=" + std::to_string(_user) +
-                                 "%3Abench_" + std::to_string(_next++) + "&bucket=&session_id=" + _session;
+        const std::string blob = "?app_name=" + std::string(kApp) +
+                                 "&sku=paid&v=1&key=" + std::to_string(_user) + "%3Abench_" +
+                                 std::to_string(_next++) + "&bucket=&session_id=" + _session;
         const auto reply = client.Post(("/mobile_controller/blob/create" + blob).c_str(), "0", "text/plain");
         return reply && reply->body.find("\"success\":true") != std::string::npos ? blob : "";
     }
@@ -105,7 +107,8 @@ void CompareAndStore(benchmark::State& state) {
     if (blob.empty()) return state.SkipWithError("no server");
     long long revision = 1;
     for (auto _ : state) {
-        const std::string target = "/mobile_controller/blob/cas" + blob + "&revision=" + std::to_string(revision);
+        const std::string target =
+            "/mobile_controller/blob/cas" + blob + "&revision=" + std::to_string(revision);
         const auto reply = client.Post(target.c_str(), std::to_string(revision), "text/plain");
         if (!reply || reply->body.find("\"success\":true") == std::string::npos) {
             return state.SkipWithError("compare-and-store failed");
@@ -132,7 +135,8 @@ void BM_Read(benchmark::State& state) {
     const std::string target = "/mobile_controller/blob/read" + blob;
     for (auto _ : state) {
         const auto reply = client.Get(target.c_str());
-        if (!reply || reply->get_header_value("blob-revision") != "1") return state.SkipWithError("read failed");
+        if (!reply || reply->get_header_value("blob-revision") != "1")
+            return state.SkipWithError("read failed");
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -160,7 +164,8 @@ public:
         const double store = Find("BM_CompareAndStore/real_time/threads:1");
         const double beside = Find("BM_CompareAndStoreWhileLoggingIn/real_time");
         if (store > 0 && beside > 0) {
-            std::printf("compare-and-store beside logins %.0f calls/s, ratio to alone %.2f\n", beside, beside / store);
+            std::printf("compare-and-store beside logins %.0f calls/s, ratio to alone %.2f\n", beside,
+                        beside / store);
         }
     }
 

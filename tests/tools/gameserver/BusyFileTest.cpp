@@ -36,27 +36,33 @@ protected:
 
     Change ChangeOf(const std::string& call) {
         const Login login = CreateAccount("o%40x.test");
-        const std::string blob = "key=" + std::to_string(login.userId) + "%3Agame&bucket=&session_id=" + login.session;
+        const std::string blob =
+            "key=" + std::to_string(login.userId) + "%3Agame&bucket=&session_id=" + login.session;
         const auto read = [this, blob] {
             const auto reply = client->Get(("/mobile_controller/blob/read" + Plain() + blob).c_str());
             return reply ? reply->body : "";
         };
         if (call == "reward") {
             const std::string session = "session_id=" + login.session;
-            return {[this, session] { return GetJson("/mobile_controller/reward" + Signed() + session + "&reward_id=1142"); },
+            return {[this, session] {
+                        return GetJson("/mobile_controller/reward" + Signed() + session + "&reward_id=1142");
+                    },
                     [this, session] {
-                        const auto reply = GetJson("/mobile_controller/currency_balance" + Signed() + session);
+                        const auto reply =
+                            GetJson("/mobile_controller/currency_balance" + Signed() + session);
                         return reply.IsObject() ? std::to_string(reply["gc_mqhr_hard"].GetInt64()) : "";
                     },
                     "0", "100"};
         }
         EXPECT_TRUE(Succeeded(PostJson("/mobile_controller/blob/create" + Plain() + blob, "a")));
         if (call == "cas") {
-            return {[this, blob] { return PostJson("/mobile_controller/blob/cas" + Plain() + blob + "&revision=1", "b"); },
+            return {[this, blob] {
+                        return PostJson("/mobile_controller/blob/cas" + Plain() + blob + "&revision=1", "b");
+                    },
                     read, "a", "b"};
         }
-        return {[this, blob] { return PostJson("/mobile_controller/blob/append" + Plain() + blob, "c"); }, read, "a",
-                "ac"};
+        return {[this, blob] { return PostJson("/mobile_controller/blob/append" + Plain() + blob, "c"); },
+                read, "a", "ac"};
     }
 };
 
@@ -105,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BusyFileTest,
                                            BusyCase{"AppendWhileWritten", Hold::Writing, "append"},
                                            BusyCase{"RewardWhileRead", Hold::Reading, "reward"},
                                            BusyCase{"RewardWhileWritten", Hold::Writing, "reward"}),
-                         [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<BusyCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace

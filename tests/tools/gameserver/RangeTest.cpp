@@ -37,7 +37,8 @@ TEST_P(BlobKeyRangeTest, TheOwnerNumberOfAKeyMustFitItsRange) {
     const std::string blob = std::string("key=") + GetParam().owner + "%3Agame&bucket=&session_id=" + session;
     const std::string error = GetParam().error;
     for (const char* call : {"create", "store", "append", "cas"}) {
-        const auto reply = PostJson("/mobile_controller/blob/" + std::string(call) + Plain() + blob + "&revision=2", "a");
+        const auto reply =
+            PostJson("/mobile_controller/blob/" + std::string(call) + Plain() + blob + "&revision=2", "a");
         if (!error.empty()) EXPECT_EQ(ErrorOf(reply), error) << call;
     }
     const auto read = client->Get(("/mobile_controller/blob/read" + Plain() + blob).c_str());
@@ -46,11 +47,12 @@ TEST_P(BlobKeyRangeTest, TheOwnerNumberOfAKeyMustFitItsRange) {
     EXPECT_EQ(StoredBlobs(), error.empty() ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlobKeyRangeTest,
-                         ::testing::Values(KeyCase{"Largest", "9223372036854775807", ""},
-                                           KeyCase{"OneBeyond", "9223372036854775808", "invalid_params"},
-                                           KeyCase{"ThirtyDigits", "123456789012345678901234567890", "invalid_params"}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlobKeyRangeTest,
+    ::testing::Values(KeyCase{"Largest", "9223372036854775807", ""},
+                      KeyCase{"OneBeyond", "9223372036854775808", "invalid_params"},
+                      KeyCase{"ThirtyDigits", "123456789012345678901234567890", "invalid_params"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.label); });
 
 class LeaderboardRangeTest : public GameServerFixture {
 protected:
@@ -61,12 +63,14 @@ protected:
 
     rapidjson::Document Update(const std::string& numbers) {
         return GetJson("/mobile_controller/update_leader_board" + Signed() + "session_id=" + session +
-                       "&wc_id=week&mc_id=month&alltime_id=all&gc_id=wc_1_gc_1&timer_enabled=1&version=1&" + numbers);
+                       "&wc_id=week&mc_id=month&alltime_id=all&gc_id=wc_1_gc_1&timer_enabled=1&version=1&" +
+                       numbers);
     }
     // The caller's score on the board, or "none".
     std::string Score(const std::string& board) {
-        const auto reply =
-            PostJson("/mobile_controller/get_leader_board" + Signed() + "session_id=" + session + "&lb_id=" + board, "");
+        const auto reply = PostJson(
+            "/mobile_controller/get_leader_board" + Signed() + "session_id=" + session + "&lb_id=" + board,
+            "");
         if (!reply.IsObject() || !reply.HasMember("leaderBoardData")) return "no reply";
         const auto& rows = reply["leaderBoardData"];
         return rows.Empty() ? "none" : std::to_string(rows[0]["score"].GetInt64());
@@ -88,8 +92,9 @@ TEST_F(LeaderboardRangeTest, ASumBeyondTheRangeRefusesTheWholeUpdate) {
 }
 
 TEST_F(LeaderboardRangeTest, AScoreBeyondTheRangeIsRefused) {
-    for (const char* numbers : {"wcs=9223372036854775808&mcd=1&ad=1&gcs=1", "wcs=1&mcd=99999999999999999999&ad=1&gcs=1",
-                                "wcs=1&mcd=1&ad=-9223372036854775809&gcs=1", "wcs=1&mcd=1&ad=1&gcs=1e30"}) {
+    for (const char* numbers :
+         {"wcs=9223372036854775808&mcd=1&ad=1&gcs=1", "wcs=1&mcd=99999999999999999999&ad=1&gcs=1",
+          "wcs=1&mcd=1&ad=-9223372036854775809&gcs=1", "wcs=1&mcd=1&ad=1&gcs=1e30"}) {
         EXPECT_EQ(ErrorOf(Update(numbers)), "invalid_params") << numbers;
     }
     for (const char* board : {"week", "month", "all", "wc_1_gc_1"}) EXPECT_EQ(Score(board), "none") << board;

@@ -48,7 +48,8 @@ public:
         for (const int connection : _sockets) {
             pollfd watched{connection, POLLIN, 0};
             char byte = 0;
-            if (poll(&watched, 1, static_cast<int>(guard.count())) == 1 && recv(connection, &byte, 1, 0) <= 0) ++closed;
+            if (poll(&watched, 1, static_cast<int>(guard.count())) == 1 && recv(connection, &byte, 1, 0) <= 0)
+                ++closed;
         }
         return closed;
     }

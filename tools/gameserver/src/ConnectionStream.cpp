@@ -49,9 +49,11 @@ bool ConnectionStream::AwaitRequest(std::chrono::milliseconds idle, const std::f
     return false;
 }
 
-bool ConnectionStream::Wait(short events, std::chrono::microseconds timeout, Clock::time_point deadline) const {
+bool ConnectionStream::Wait(short events, std::chrono::microseconds timeout,
+                            Clock::time_point deadline) const {
     if (deadline != Clock::time_point::max()) {
-        timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()));
+        timeout =
+            std::min(timeout, std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()));
     }
     if (timeout.count() <= 0) return false;
     pollfd watched{_socket, events, 0};
@@ -101,13 +103,15 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size) {
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    if (getpeername(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) NameOf(address, length, ip, port);
+    if (getpeername(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        NameOf(address, length, ip, port);
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
-    if (getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) NameOf(address, length, ip, port);
+    if (getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        NameOf(address, length, ip, port);
 }
 
 }  // namespace gameserver

@@ -18,7 +18,8 @@ class ConnectionStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ConnectionStream(int socket, std::chrono::microseconds readTimeout, std::chrono::microseconds writeTimeout);
+    ConnectionStream(int socket, std::chrono::microseconds readTimeout,
+                     std::chrono::microseconds writeTimeout);
 
     // The next request must have arrived whole by the deadline.
     void StartRequest(Clock::time_point deadline);

@@ -40,7 +40,8 @@ GameServer::GameServer(Options options)
     _http.set_payload_max_length(kMaxBodyBytes);
     _http.set_read_timeout(_options.ioTimeout);
     _http.set_write_timeout(_options.ioTimeout);
-    _http.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(_options.ioTimeout).count());
+    _http.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(_options.ioTimeout).count());
     _http.SetArrivalLimit(_options.requestArrivalLimit);
     // When recording, every request is noted, also those no call answers.
     _http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {

@@ -8,8 +8,9 @@
 namespace gameserver {
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
-    ConnectionStream stream(sock, std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_),
-                            std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+    ConnectionStream stream(
+        sock, std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_),
+        std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
     const auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
     bool ok = false;
     // A kept-alive connection serves a few requests in turn, each with its own deadline that starts

@@ -76,7 +76,8 @@ private:
 };
 
 Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
-    if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "gameserver: cannot open %s: %s\n", path.c_str(), sqlite3_errmsg(_db));
         sqlite3_close(_db);
@@ -89,15 +90,21 @@ Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
     // the server and costs no sync per call.
     const bool ready =
         Execute("PRAGMA journal_mode=WAL") && Execute("PRAGMA synchronous=NORMAL") &&
-        Execute("CREATE TABLE IF NOT EXISTS accounts(user_id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT UNIQUE "
-                "NOT NULL, username TEXT NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL)") &&
-        Execute("CREATE TABLE IF NOT EXISTS sessions(session_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL)") &&
-        Execute("CREATE TABLE IF NOT EXISTS blobs(bucket BLOB NOT NULL, key BLOB NOT NULL, owner INTEGER NOT NULL,"
-                " permission BLOB NOT NULL, revision INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(bucket, "
-                "key))") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS accounts(user_id INTEGER PRIMARY KEY AUTOINCREMENT, email TEXT "
+            "UNIQUE "
+            "NOT NULL, username TEXT NOT NULL, salt BLOB NOT NULL, hash BLOB NOT NULL)") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS sessions(session_id TEXT PRIMARY KEY, user_id INTEGER NOT NULL)") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS blobs(bucket BLOB NOT NULL, key BLOB NOT NULL, owner INTEGER NOT "
+            "NULL,"
+            " permission BLOB NOT NULL, revision INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(bucket, "
+            "key))") &&
         Execute("CREATE TABLE IF NOT EXISTS coins(user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL)") &&
-        Execute("CREATE TABLE IF NOT EXISTS inventory(item_id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER "
-                "NOT NULL, product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, product_id))");
+        Execute(
+            "CREATE TABLE IF NOT EXISTS inventory(item_id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER "
+            "NOT NULL, product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, product_id))");
     if (!ready) {
         sqlite3_close(_db);
         _db = nullptr;
@@ -119,7 +126,8 @@ bool Storage::Execute(const char* sql) {
 bool Storage::Note(int code) {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return true;
     std::fprintf(stderr, "gameserver: storage step failed: %s\n", sqlite3_errstr(code));
-    if (_outcome == StorageOutcome::Done) _outcome = IsBusy(code) ? StorageOutcome::Busy : StorageOutcome::Failed;
+    if (_outcome == StorageOutcome::Done)
+        _outcome = IsBusy(code) ? StorageOutcome::Busy : StorageOutcome::Failed;
     return false;
 }
 
@@ -142,7 +150,8 @@ StorageOutcome Storage::FinishCall() {
     if (_inTransaction && _outcome == StorageOutcome::Done) {
         Note(sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr));
     }
-    if (_inTransaction && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (_inTransaction && !sqlite3_get_autocommit(_db))
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     _inTransaction = false;
     const StorageOutcome outcome = _outcome;
     _outcome = StorageOutcome::Done;
@@ -170,8 +179,9 @@ void Storage::DestroyBlob(const std::string& bucket, const std::string& key) {
 }
 
 std::vector<std::pair<std::string, StoredBlob>> Storage::BlobsOf(long long owner) {
-    Statement read(*this,
-                   "SELECT key, permission, revision, data FROM blobs WHERE owner = ? AND bucket = ? ORDER BY key");
+    Statement read(
+        *this,
+        "SELECT key, permission, revision, data FROM blobs WHERE owner = ? AND bucket = ? ORDER BY key");
     read.Bind(1, owner).Bind(2, std::string());
     std::vector<std::pair<std::string, StoredBlob>> blobs;
     while (read.Step())
@@ -216,7 +226,8 @@ bool Storage::UpdateAccount(const Account& account) {
     if (byEmail && byEmail->userId != account.userId) return false;
     const std::optional<Account> byName = AccountByUsername(account.username);
     if (byName && byName->userId != account.userId) return false;
-    Statement update(*this, "UPDATE accounts SET email = ?, username = ?, salt = ?, hash = ? WHERE user_id = ?");
+    Statement update(*this,
+                     "UPDATE accounts SET email = ?, username = ?, salt = ?, hash = ? WHERE user_id = ?");
     update.BindText(1, account.email).BindText(2, account.username).Bind(3, account.salt).Bind(4, account.hash);
     return update.Bind(5, account.userId).Run();
 }
@@ -257,16 +268,17 @@ InventoryItem Storage::AddItems(long long userId, long long productId, long long
                   "INSERT INTO inventory(user_id, product_id, quantity) VALUES(?, ?, ?)"
                   " ON CONFLICT(user_id, product_id) DO UPDATE SET quantity = quantity + excluded.quantity");
     add.Bind(1, userId).Bind(2, productId).Bind(3, quantity).Run();
-    Statement read(*this,
-                   "SELECT item_id, product_id, quantity FROM inventory WHERE user_id = ? AND product_id = ?");
+    Statement read(
+        *this, "SELECT item_id, product_id, quantity FROM inventory WHERE user_id = ? AND product_id = ?");
     read.Bind(1, userId).Bind(2, productId);
     if (!read.Step()) return {};
     return {read.Int(0), read.Int(1), read.Int(2)};
 }
 
 bool Storage::TakeItems(long long userId, long long itemId, long long quantity) {
-    Statement take(*this,
-                   "UPDATE inventory SET quantity = quantity - ? WHERE item_id = ? AND user_id = ? AND quantity >= ?");
+    Statement take(
+        *this,
+        "UPDATE inventory SET quantity = quantity - ? WHERE item_id = ? AND user_id = ? AND quantity >= ?");
     take.Bind(1, quantity).Bind(2, itemId).Bind(3, userId).Bind(4, quantity);
     return take.Run() && sqlite3_changes(_db) > 0;
 }
