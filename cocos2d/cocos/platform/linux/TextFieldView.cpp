@@ -288,28 +288,44 @@ void TextFieldView::fadePlaceholder(bool show) {
 }
 
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
+// Only the end is ever measured: the suffix grows from the last character until it no longer fits,
+// then the longest one that fits is searched between the last two tries. A keystroke therefore costs
+// what the visible part costs, however long the line is.
 void TextFieldView::showEndOfLine(const std::string& shown) {
     const float room = _contentSize.width - 2 * kTextInset;
-    if (room <= 0 || _textLabel->getContentSize().width <= room) return;
+    if (room <= 0 || shown.empty()) return;
     std::vector<size_t> starts;
     forEachCharacter(shown, [&starts](size_t offset, size_t, size_t) {
         starts.push_back(offset);
         return true;
     });
-    // The first character from which the rest fits: the whole text does not, the last character alone
-    // is shown even when it does not.
-    size_t tooLong = 0;
-    size_t fits = starts.size() - 1;
-    while (fits - tooLong > 1) {
-        const size_t middle = (tooLong + fits) / 2;
-        _textLabel->setString(shown.substr(starts[middle]));
-        if (_textLabel->getContentSize().width <= room) {
-            fits = middle;
+    const size_t count = starts.size();
+    const auto fits = [&](size_t characters) {
+        _textLabel->setString(shown.substr(starts[count - characters]));
+        return _textLabel->getContentSize().width <= room;
+    };
+    size_t fitting = 0;  // this many last characters fit
+    size_t tooMany = 0;  // this many do not (0: not known yet)
+    for (size_t tried = 16; tooMany == 0; tried *= 2) {
+        const size_t characters = std::min(tried, count);
+        if (!fits(characters)) {
+            tooMany = characters;
+        } else if (characters == count) {
+            return;  // the whole line fits
         } else {
-            tooLong = middle;
+            fitting = characters;
         }
     }
-    _textLabel->setString(shown.substr(starts[fits]));
+    while (tooMany - fitting > 1) {
+        const size_t middle = (fitting + tooMany) / 2;
+        if (fits(middle)) {
+            fitting = middle;
+        } else {
+            tooMany = middle;
+        }
+    }
+    // The last character alone is shown even when it does not fit.
+    _textLabel->setString(shown.substr(starts[count - std::max<size_t>(fitting, 1)]));
 }
 
 // A one-line field being edited shows a caret after its text.
