@@ -207,13 +207,15 @@ struct OutOfRangeCase {
     float percentage;
 };
 
-class ConfigNumberRangeTest : public ConfigManagerTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
+class ConfigNumberRangeTest : public ConfigManagerTest,
+                              public ::testing::WithParamInterface<OutOfRangeCase> {};
 
 TEST_P(ConfigNumberRangeTest, NumbersBeyondTheirTypeAreHeldAtItsLimits) {
     int retries = 0;
     KDDictionary::GetLinks().setMaxRetryCount = [&](int count) { retries = count; };
-    apply(("{\"random_match\": " + std::string(GetParam().randomMatch) + ", \"virus_module\": " +
-           GetParam().virusModule + "}").c_str());
+    const std::string document = "{\"random_match\": " + std::string(GetParam().randomMatch) +
+                                 ", \"virus_module\": " + GetParam().virusModule + "}";
+    apply(document.c_str());
     EXPECT_EQ(retries, GetParam().retries);
     EXPECT_EQ(GameConstants::GetViralGamesCountPercentageInAg(), GetParam().percentage);
 }
@@ -224,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRangeCase{"Huge", R"({"maxRetryCount": 1e30})", std::numeric_limits<int>::max(),
                        R"({"viral_games_count_percentage_in_ag": 1e300})", std::numeric_limits<float>::max()},
         OutOfRangeCase{"HugeNegative", R"({"maxRetryCount": -1e30})", std::numeric_limits<int>::min(),
-                       R"({"viral_games_count_percentage_in_ag": -1e300})", -std::numeric_limits<float>::max()},
+                       R"({"viral_games_count_percentage_in_ag": -1e300})",
+                       -std::numeric_limits<float>::max()},
         OutOfRangeCase{"BeyondInt", R"({"maxRetryCount": 3000000000})", std::numeric_limits<int>::max(),
                        R"({"viral_games_count_percentage_in_ag": 12.5})", 12.5f},
         OutOfRangeCase{"InRangeIsTruncated", R"({"maxRetryCount": -7.9})", -7,

@@ -50,7 +50,8 @@ gameserver::StaticFile Gzipped(const std::string& bytes) {
 
 class ReplyOp : public YondelServerOp {
 public:
-    explicit ReplyOp(IRequestCallBack* callback) : YondelServerOp(callback, nullptr, ResponseJson, "Deep", OP_READ_BLOB) {}
+    explicit ReplyOp(IRequestCallBack* callback)
+        : YondelServerOp(callback, nullptr, ResponseJson, "Deep", OP_READ_BLOB) {}
     int Execute() override { return 0; }
 };
 
@@ -61,7 +62,9 @@ public:
         cocos2d::__NotificationCenter::getInstance()->addObserver(
             this, CC_CALLFUNCO_SELECTOR(NotificationCounter::onPost), name, nullptr);
     }
-    ~NotificationCounter() override { cocos2d::__NotificationCenter::getInstance()->removeObserver(this, _name); }
+    ~NotificationCounter() override {
+        cocos2d::__NotificationCenter::getInstance()->removeObserver(this, _name);
+    }
     void onPost(cocos2d::Ref*) { ++posts; }
     int posts = 0;
 
@@ -83,6 +86,7 @@ public:
         StoreTest::SetUp();
         server = std::make_unique<gameserver::GameServer>();
         gameserver::AddStaticCalls(*server, host);
+        server->RecordRequests();
         ASSERT_GT(server->Start(), 0);
         configUrl = std::make_unique<ScopedEnv>("CC_CONFIG_URL", (server->BaseURL() + "static").c_str());
         GameSettings::SetSelectedLocale("en_us");
@@ -244,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, DeepJsonSourceTest,
                                            SourceCase{"ServerReply", ServerReply},
                                            SourceCase{"StringsFile", StringsFile},
                                            SourceCase{"DownloadedJson", DownloadedJson}),
-                         [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest

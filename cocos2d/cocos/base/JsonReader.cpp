@@ -30,7 +30,9 @@ public:
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
         return _document.String(text, length, copy);
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return _document.Key(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        return _document.Key(text, length, copy);
+    }
     bool StartObject() { return enter() && _document.StartObject(); }
     bool EndObject(rapidjson::SizeType count) {
         --_depth;
@@ -79,7 +81,8 @@ public:
     std::string describeError() const {
         const std::string offset = std::to_string(_result.Offset());
         if (_tooDeep) {
-            return "JSON nested deeper than " + std::to_string(JsonReader::kMaxDepth) + " levels at offset " + offset;
+            return "JSON nested deeper than " + std::to_string(JsonReader::kMaxDepth) + " levels at offset " +
+                   offset;
         }
         return "invalid JSON at offset " + offset + ": " + rapidjson::GetParseError_En(_result.Code());
     }

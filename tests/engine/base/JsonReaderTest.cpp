@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"TwoMillionOpenArrays", std::string(2000000, '['),
                     "JSON nested deeper than 128 levels at offset 128"},
-        RefusedCase{"DeepObjects", repeat(R"({"a":)", 1000000), "nested deeper than 128 levels at offset 640"},
+        RefusedCase{"DeepObjects", repeat(R"({"a":)", 1000000),
+                    "nested deeper than 128 levels at offset 640"},
         RefusedCase{"DeepMixedAndClosed", repeat(R"([{"a":)", 100000) + "1" + repeat("}]", 100000),
                     "nested deeper than 128 levels"},
         RefusedCase{"OneLevelTooDeep", nestedArrays(129), "nested deeper than 128 levels at offset 128"},
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JsonReader, ReadsADocumentThatOutlivesItsText) {
     rapidjson::Document document;
     {
-        std::string text = R"( {"name": "caf\u00e9", "n": -3, "big": 12345678901, "x": 2.5, "list": [true, null, {}]} )";
+        std::string text =
+            R"( {"name": "caf\u00e9", "n": -3, "big": 12345678901, "x": 2.5, "list": [true, null, {}]} )";
         ASSERT_TRUE(JsonReader::parse(text, document));
         text.assign(text.size(), ' ');
     }

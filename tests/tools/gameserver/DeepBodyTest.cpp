@@ -17,8 +17,9 @@ constexpr char kApp[] = "vellorymobile";
 constexpr char kSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
 
 std::string Signed() {
-    return std::string("?app_name=") + kApp + "&device_id=iPhone9%2C1&signature=" +
-           gameserver::Secrets::Signature(kApp, "iPhone9,1", kSecret) + "&sku=paid&v=1&";
+    return std::string("?app_name=") + kApp +
+           "&device_id=iPhone9%2C1&signature=" + gameserver::Secrets::Signature(kApp, "iPhone9,1", kSecret) +
+           "&sku=paid&v=1&";
 }
 
 rapidjson::Document Parsed(const httplib::Result& reply) {
@@ -76,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, DeepBodyTest,
                                            BodyCase{"SaveDevice", "save_device_id"},
                                            BodyCase{"LeaderboardRead", "get_leader_board"},
                                            BodyCase{"RandomMatch", "v2_random_matchmaking"}),
-                         [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BodyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
