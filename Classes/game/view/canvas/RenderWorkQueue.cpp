@@ -1,0 +1,24 @@
+#include "game/view/canvas/RenderWorkQueue.h"
+
+#include "base/Director.h"
+#include "renderer/Renderer.h"
+
+using namespace cocos2d;
+
+void RenderWorkQueue::add(float globalZOrder, std::function<void()> work) {
+    m_pending.remove_if([](const Pending& pending) { return pending.done; });
+    Pending& pending = m_pending.emplace_back();
+    pending.command.init(globalZOrder);
+    pending.command.func = [this, &pending, work = std::move(work)]() {
+        pending.done = true;
+        if (!m_cancelled) work();
+    };
+    Director::getInstance()->getRenderer()->addCommand(&pending.command);
+}
+
+void RenderWorkQueue::cancel() {
+    if (m_cancelled) return;
+    m_cancelled = true;
+    retain();
+    autorelease();
+}
