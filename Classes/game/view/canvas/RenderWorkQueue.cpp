@@ -9,9 +9,12 @@ void RenderWorkQueue::add(float globalZOrder, std::function<void()> work) {
     m_pending.remove_if([](const Pending& pending) { return pending.done; });
     Pending& pending = m_pending.emplace_back();
     pending.command.init(globalZOrder);
-    pending.command.func = [this, &pending, work = std::move(work)]() {
+    // The work, and whatever it holds, is let go as soon as it has run.
+    pending.command.func = [this, &pending, work = std::move(work)]() mutable {
         pending.done = true;
-        if (!m_cancelled) work();
+        std::function<void()> job = std::move(work);
+        work = nullptr;
+        if (!m_cancelled) job();
     };
     Director::getInstance()->getRenderer()->addCommand(&pending.command);
 }

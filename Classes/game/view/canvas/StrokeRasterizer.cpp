@@ -247,28 +247,27 @@ void StrokeRasterizer::render(const agg::rgba8& colour, double width) {
 // coverage is gathered first, each pixel keeping the largest, then blended once.
 void StrokeRasterizer::renderOpaquePieces(const agg::rgba8& colour) {
     m_coverage.resize(static_cast<size_t>(m_pixelWidth) * static_cast<size_t>(m_pixelHeight));
-    m_coverageBox[0] = m_pixelWidth;
-    m_coverageBox[1] = m_pixelHeight;
-    m_coverageBox[2] = 0;
-    m_coverageBox[3] = 0;
+    m_coveredRows.assign(static_cast<size_t>(m_pixelHeight), CoveredRow{m_pixelWidth, 0});
     for (const Piece& piece : m_pieces) {
         addPiece(piece);
         gatherCoverage();
     }
     SolidFormat pixels(m_renderingBuffer);
-    for (int y = m_coverageBox[1]; y < m_coverageBox[3]; ++y) {
+    for (int y = 0; y < m_pixelHeight; ++y) {
+        const CoveredRow& covered = m_coveredRows[static_cast<size_t>(y)];
+        if (covered.begin >= covered.end) continue;
         agg::int8u* row = m_coverage.data() + static_cast<size_t>(y) * m_pixelWidth;
-        int x = m_coverageBox[0];
-        while (x < m_coverageBox[2]) {
+        int x = covered.begin;
+        while (x < covered.end) {
             if (!row[x]) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < m_coverageBox[2] && row[x]) ++x;
+            while (x < covered.end && row[x]) ++x;
             pixels.blend_solid_hspan(start, y, static_cast<unsigned>(x - start), colour, row + start);
         }
-        std::fill(row + m_coverageBox[0], row + m_coverageBox[2], agg::int8u(0));
+        std::fill(row + covered.begin, row + covered.end, agg::int8u(0));
     }
 }
 
@@ -281,16 +280,15 @@ void StrokeRasterizer::gatherCoverage() {
         const int y = scanline.y();
         if (y < 0 || y >= m_pixelHeight) continue;
         agg::int8u* row = m_coverage.data() + static_cast<size_t>(y) * m_pixelWidth;
+        CoveredRow& covered = m_coveredRows[static_cast<size_t>(y)];
         auto span = scanline.begin();
         for (unsigned n = scanline.num_spans(); n > 0; --n, ++span) {
             const int from = std::max(static_cast<int>(span->x), 0);
             const int to = std::min(span->x + static_cast<int>(span->len), m_pixelWidth);
-            for (int x = from; x < to; ++x) row[x] = std::max(row[x], span->covers[x - span->x]);
             if (from >= to) continue;
-            m_coverageBox[0] = std::min(m_coverageBox[0], from);
-            m_coverageBox[2] = std::max(m_coverageBox[2], to);
-            m_coverageBox[1] = std::min(m_coverageBox[1], y);
-            m_coverageBox[3] = std::max(m_coverageBox[3], y + 1);
+            for (int x = from; x < to; ++x) row[x] = std::max(row[x], span->covers[x - span->x]);
+            covered.begin = std::min(covered.begin, from);
+            covered.end = std::max(covered.end, to);
         }
     }
     m_rasterizer.reset();

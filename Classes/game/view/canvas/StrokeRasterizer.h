@@ -91,10 +91,15 @@ private:
     // Stroke outlines wait here, cut into pieces, until they are rendered.
     agg::path_storage m_path;
     std::vector<Piece> m_pieces;
-    // Coverage of an opaque stroke of several pieces, one byte a pixel, zero outside the box it
-    // touched (min x, min y, max x, max y; exclusive maxima).
+    // The columns [begin, end) of a row of the coverage that a stroke touched.
+    struct CoveredRow {
+        int begin = 0;
+        int end = 0;
+    };
+    // Coverage of an opaque stroke of several pieces, one byte a pixel, zero outside the touched
+    // columns of each row.
     std::vector<agg::int8u> m_coverage;
-    int m_coverageBox[4] = {0, 0, 0, 0};
+    std::vector<CoveredRow> m_coveredRows;
     unsigned char* m_buffer = nullptr;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
