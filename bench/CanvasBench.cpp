@@ -6,6 +6,7 @@
 // same. Two more lines measure one stroke of many points, and a fast replay of a drawing full of ink
 // through the canvas itself.
 
+#include <GLES2/gl2.h>
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
 #include <agg_pixfmt_rgba.h>
@@ -14,7 +15,6 @@
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 #include <agg_scanline_p.h>
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <malloc.h>
@@ -127,7 +127,8 @@ public:
         std::vector<unsigned char> rows(from, from + static_cast<size_t>(bottom - top) * rowBytes);
         glBindTexture(GL_TEXTURE_2D, _texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, kPixelWidth, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, kPixelWidth, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rows.data());
     }
 
 private:
@@ -150,7 +151,8 @@ private:
         director->drawScene();
         glGenTextures(1, &_texture);
         glBindTexture(GL_TEXTURE_2D, _texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPixelWidth, kPixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPixelWidth, kPixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         return true;
     }
 
@@ -318,8 +320,9 @@ void BM_CanvasFastReplay(benchmark::State& state) {
             surface->saveScreen();
         }
         // The update frees the queue's list nodes as it runs them; they are counted back in.
-        const double queueBytes = static_cast<double>(surface->getQueue().size()) *
-                                  static_cast<double>((sizeof(GLSurfaceCommand) + 2 * sizeof(void*) + 8 + 15) / 16 * 16);
+        const double queueBytes =
+            static_cast<double>(surface->getQueue().size()) *
+            static_cast<double>((sizeof(GLSurfaceCommand) + 2 * sizeof(void*) + 8 + 15) / 16 * 16);
         const double before = heapInUse();
         state.ResumeTiming();
         surface->update(0);

@@ -26,7 +26,8 @@ constexpr double kPackedScanlineWidth = 4.0;
 // A run of the stroke path's vertices as an AGG vertex source.
 class PathRange {
 public:
-    PathRange(const agg::path_storage& path, unsigned begin, unsigned end) : m_path(path), m_begin(begin), m_end(end) {}
+    PathRange(const agg::path_storage& path, unsigned begin, unsigned end)
+        : m_path(path), m_begin(begin), m_end(end) {}
     void rewind(unsigned) { m_index = m_begin; }
     unsigned vertex(double* x, double* y) {
         return m_index < m_end ? m_path.vertex(m_index++, x, y) : static_cast<unsigned>(agg::path_cmd_stop);
@@ -42,7 +43,8 @@ private:
 // Cuts the segment from a to b down to the part inside the box (min x, min y, max x, max y); false
 // when none of it is inside. Ends inside the box are left exactly as they were.
 bool clipSegment(const double box[4], double a[2], double b[2]) {
-    if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) return false;
+    if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1]))
+        return false;
     const double dx = b[0] - a[0];
     const double dy = b[1] - a[1];
     const double p[4] = {-dx, dx, -dy, dy};
@@ -173,7 +175,8 @@ void StrokeRasterizer::repeatSeam(unsigned end, double width) {
     double x = 0;
     double y = 0;
     m_path.vertex(first, &x, &y);
-    while (first > 0 && length < seam && end - first < kPiecePoints / 2 && !agg::is_move_to(m_path.command(first))) {
+    while (first > 0 && length < seam && end - first < kPiecePoints / 2 &&
+           !agg::is_move_to(m_path.command(first))) {
         double px = 0;
         double py = 0;
         m_path.vertex(first - 1, &px, &py);

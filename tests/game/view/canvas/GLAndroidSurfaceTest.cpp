@@ -143,13 +143,15 @@ TEST_P(CanvasSize, StrokesShowWhereTheyWereDrawn) {
     EXPECT_NEAR(weighted / sum, 60 * c.scale, 0.25);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Canvas, CanvasSize,
-    ::testing::Values(SizeCase{"WholePixels", 2, Size(120, 80)}, SizeCase{"HalfPointWidth", 2, Size(120.5f, 80)},
-                      SizeCase{"HalfPointHeight", 2, Size(120, 80.5f)},
-                      SizeCase{"FractionalScaleHeight", 2.1333f, Size(120, 90)},
-                      SizeCase{"FractionalScaleBoth", 2.1333f, Size(117.3f, 89.6f)}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Canvas, CanvasSize,
+                         ::testing::Values(SizeCase{"WholePixels", 2, Size(120, 80)},
+                                           SizeCase{"HalfPointWidth", 2, Size(120.5f, 80)},
+                                           SizeCase{"HalfPointHeight", 2, Size(120, 80.5f)},
+                                           SizeCase{"FractionalScaleHeight", 2.1333f, Size(120, 90)},
+                                           SizeCase{"FractionalScaleBoth", 2.1333f, Size(117.3f, 89.6f)}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct FarCase {
     const char* name;

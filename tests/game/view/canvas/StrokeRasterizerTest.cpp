@@ -149,7 +149,8 @@ struct JoinCase {
 class PieceJoin : public StrokeRasterizerTest, public ::testing::WithParamInterface<JoinCase> {
 protected:
     // The same stroke drawn by AGG in one pass, as the canvas draws a short stroke.
-    std::vector<unsigned char> unpieced(const std::vector<Vec2>& points, double width, const agg::rgba8& colour) {
+    std::vector<unsigned char> unpieced(const std::vector<Vec2>& points, double width,
+                                        const agg::rgba8& colour) {
         std::vector<unsigned char> pixels(static_cast<size_t>(kW) * kH * 4);
         agg::rendering_buffer buffer(pixels.data(), kW, kH, kW * 4);
         agg::path_storage path;
@@ -170,8 +171,9 @@ protected:
             agg::renderer_base<Format> base(format);
             agg::render_scanlines_aa_solid(rasterizer, scanline, base, colour);
         } else {
-            using Format = agg::pixfmt_custom_blend_rgba<agg::comp_op_adaptor_rgba_pre<agg::rgba8, agg::order_rgba>,
-                                                         agg::rendering_buffer>;
+            using Format =
+                agg::pixfmt_custom_blend_rgba<agg::comp_op_adaptor_rgba_pre<agg::rgba8, agg::order_rgba>,
+                                              agg::rendering_buffer>;
             Format format(buffer, agg::comp_op_max_alpha);
             agg::renderer_base<Format> base(format);
             agg::rgba8 premultiplied = colour;
@@ -190,10 +192,12 @@ TEST_P(PieceJoin, LooksAsInOnePass) {
     std::vector<Vec2> points;
     // The first piece ends at the join: its points creep up to it along a straight line.
     const int before = static_cast<int>(StrokeRasterizer::kPiecePoints) - 1;
-    for (int i = 0; i <= before; ++i) points.emplace_back(4 + (join.x - 4) * static_cast<float>(i) / before, join.y);
+    for (int i = 0; i <= before; ++i)
+        points.emplace_back(4 + (join.x - 4) * static_cast<float>(i) / before, join.y);
     const double turn = c.turnDegrees * M_PI / 180;
     for (int i = 1; i <= 20; ++i) {
-        points.emplace_back(join.x + static_cast<float>(i * std::cos(turn)), join.y + static_cast<float>(i * std::sin(turn)));
+        points.emplace_back(join.x + static_cast<float>(i * std::cos(turn)),
+                            join.y + static_cast<float>(i * std::sin(turn)));
     }
     const double width = 7;
     const agg::rgba8 colour = c.translucent ? agg::rgba8(40, 80, 200, 63) : agg::rgba8(40, 80, 200, 255);
@@ -205,7 +209,8 @@ TEST_P(PieceJoin, LooksAsInOnePass) {
     int differing = 0;
     for (size_t i = 0; i < expected.size(); i += 4) {
         int pixel = 0;
-        for (size_t k = i; k < i + 4; ++k) pixel = std::max(pixel, std::abs(int(expected[k]) - int(raster.getBuffer()[k])));
+        for (size_t k = i; k < i + 4; ++k)
+            pixel = std::max(pixel, std::abs(int(expected[k]) - int(raster.getBuffer()[k])));
         largest = std::max(largest, pixel);
         if (pixel > 2) ++differing;
     }
