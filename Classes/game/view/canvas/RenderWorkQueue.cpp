@@ -9,9 +9,11 @@ void RenderWorkQueue::add(float globalZOrder, std::function<void()> work) {
     m_pending.remove_if([](const Pending& pending) { return pending.done; });
     Pending& pending = m_pending.emplace_back();
     pending.command.init(globalZOrder);
-    // The work, and whatever it holds, is let go as soon as it has run.
+    // The work, and whatever it holds, is let go as soon as it has run. A render texture begun twice
+    // in one frame has the renderer visit one of its groups twice: the work then runs only once.
     pending.command.func = [this, &pending, work = std::move(work)]() mutable {
         pending.done = true;
+        if (!work) return;
         std::function<void()> job = std::move(work);
         work = nullptr;
         if (!m_cancelled) job();

@@ -405,6 +405,37 @@ TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
     EXPECT_FLOAT_EQ(s->getCanvasScaleX(), 1);
 }
 
+// A replay's strokes, each ended as the board ends one, in bands far apart: the rows of every one
+// reach the canvas, the translucent ones too.
+TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
+    GLAndroidSurface* s = makeSurface(2);
+    __NotificationCenter::getInstance()->postNotification(GLDrawingSurface::kStartFastPlay);
+    s->setToolColor(kBlack);
+    s->setToolSize(4);
+    const float rows[] = {6, 40, 74};
+    for (float y : rows) {
+        s->moveTo(10, y);
+        s->lineTo(50, y);
+        s->flush();
+        s->saveScreen();
+    }
+    s->highlighterModeEnabled(true);
+    for (float y : rows) {
+        s->moveTo(60, y);
+        s->lineTo(110, y);
+        s->flush();
+        s->saveScreen();
+    }
+    frames(3);
+    EXPECT_TRUE(s->getQueue().empty());
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    for (float y : rows) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(canvas.at(60, static_cast<int>(y * 2))[0], 0);
+        EXPECT_NEAR(canvas.at(200, static_cast<int>(y * 2))[0], 192, 1);
+    }
+}
+
 TEST_F(GLAndroidSurfaceTest, QueuingRecordsTheToolStateOfTheMoment) {
     GLAndroidSurface* s = makeSurface(1);
     s->setToolSize(20);
