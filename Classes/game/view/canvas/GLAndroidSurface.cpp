@@ -318,6 +318,18 @@ void GLAndroidSurface::processCommandsForFastForward() {
         lastKind = cmd.kind;
     }
     if (lastKind != GLSurfaceCommand::Cleanup && lastKind != GLSurfaceCommand::None) {
+        // The stroke layer takes one begin and end a frame: shapes drawn on it in this frame are
+        // composited, and the layer cleared, in the next.
+        if (hasBatchedShapes()) {
+            drawAgg();
+            updateGLTexture();
+            InvokedrawBatched();
+            deactivateRenderTarget();
+            GLSurfaceCommand flush;
+            flush.kind = GLSurfaceCommand::Flush;
+            m_queue.push_front(flush);
+            return;
+        }
         commandFlush(GLSurfaceCommand());
         if (!m_queue.empty()) return;
     }

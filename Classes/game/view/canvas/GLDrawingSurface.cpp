@@ -376,10 +376,13 @@ void GLDrawingSurface::addToBatch(const KDMesh* mesh) {
     m_batch.back()->addMesh(mesh);
 }
 
+bool GLDrawingSurface::hasBatchedShapes() const {
+    return std::any_of(m_batch.begin(), m_batch.end(),
+                       [](KDBatchedMesh* mesh) { return mesh->getMeshCount() > 0; });
+}
+
 void GLDrawingSurface::InvokedrawBatched() {
-    if (std::none_of(m_batch.begin(), m_batch.end(), [](KDBatchedMesh* mesh) { return mesh->getMeshCount() > 0; })) {
-        return;
-    }
+    if (!hasBatchedShapes()) return;
     if (!m_targetActive) {
         m_strokeLayer->begin();
         m_targetActive = true;

@@ -130,6 +130,7 @@ protected:
     void queueShape(GLSurfaceCommand cmd);
     void runImmediately();
     void addToBatch(const KDMesh* mesh);
+    bool hasBatchedShapes() const;
     void InvokedrawBatched();
     void drawBatched(const std::vector<KDBatchedMesh*>& meshes, const GLSurfaceCommand& shape);
     void deactivateRenderTarget();

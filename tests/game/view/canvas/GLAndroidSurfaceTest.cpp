@@ -406,7 +406,7 @@ TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
 }
 
 // A replay's strokes, each ended as the board ends one, in bands far apart: the rows of every one
-// reach the canvas, the translucent ones too.
+// reach the canvas, the translucent ones too, and so does a shape drawn on the GPU among them.
 TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
     GLAndroidSurface* s = makeSurface(2);
     __NotificationCenter::getInstance()->postNotification(GLDrawingSurface::kStartFastPlay);
@@ -426,6 +426,8 @@ TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
         s->flush();
         s->saveScreen();
     }
+    s->highlighterModeEnabled(false);
+    s->drawRect(70, 50, 10, 10);
     frames(3);
     EXPECT_TRUE(s->getQueue().empty());
     const cctest::RgbaImage canvas = read(s->getCanvas());
@@ -434,6 +436,7 @@ TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
         EXPECT_EQ(canvas.at(60, static_cast<int>(y * 2))[0], 0);
         EXPECT_NEAR(canvas.at(200, static_cast<int>(y * 2))[0], 192, 1);
     }
+    EXPECT_EQ(canvas.at(150, 110)[0], 0);
 }
 
 TEST_F(GLAndroidSurfaceTest, QueuingRecordsTheToolStateOfTheMoment) {
