@@ -117,35 +117,47 @@ std::string utf8Of(char16_t c) {
     return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
 }
 
+// Reads the pixels of the page being filled.
+class PageProbe : public FontAtlas {
+public:
+    using FontAtlas::FontAtlas;
+    int currentPage() const { return _currentPage; }
+    unsigned char pixel(int x, int y) const { return _currentPageData[y * CacheTextureWidth + x]; }
+};
+
 // Unhinted glyphs come out of FreeType up to 2 pixels larger than their metrics; each cell must hold
-// the whole distance map written for it, down to the last row of a page.
-TEST_F(DistanceFieldTest, CellsHoldTheWholeMapAcrossManyPages) {
+// the whole distance map written for it (written past the cell, the last row of a page lands past the
+// page's buffer).
+TEST_F(DistanceFieldTest, EveryWrittenPixelLiesInsideItsGlyphsCell) {
     const std::u16string text = latinRange(u'!', u'~') + latinRange(u'\u00a1', u'\u017f');
-    FontFreeType* unhinted = FontFreeType::create(cctest::kDejaVuSans, 37, GlyphCollection::DYNAMIC, nullptr, true);
-    ASSERT_NE(unhinted, nullptr);
     for (float size : {37.0f, 53.0f}) {
-        TTFConfig config(cctest::kDejaVuSans, size, GlyphCollection::DYNAMIC, nullptr, true);
-        FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(&config);
-        ASSERT_NE(atlas, nullptr);
+        FontFreeType* font = FontFreeType::create(cctest::kDejaVuSans, size, GlyphCollection::DYNAMIC, nullptr, true);
+        ASSERT_NE(font, nullptr);
+        auto* atlas = new PageProbe(*font);
+        font->release();
         atlas->prepareLetterDefinitions(text);
         EXPECT_GE(atlas->getTextures().size(), 2u);
-        for (char16_t c : text) {
-            FontLetterDefinition def;
-            if (!atlas->getLetterDefinitionForChar(c, def) || def.width <= 0) continue;
-            EXPECT_LE(def.U + def.width, 512.0f) << static_cast<int>(c);
-            EXPECT_LE(def.V + def.height, 512.0f) << static_cast<int>(c);
-            if (size != 37.0f) continue;
-            // The map is the bitmap plus 3 on each side, and the cell keeps 1 more around it.
-            long w = 0, h = 0;
-            Rect box;
-            int advance = 0;
-            ASSERT_NE(unhinted->getGlyphBitmap(c, w, h, box, advance), nullptr);
-            EXPECT_EQ(def.width, static_cast<float>(w + 8)) << static_cast<int>(c);
-            EXPECT_EQ(def.height, static_cast<float>(h + 8)) << static_cast<int>(c);
+
+        std::vector<unsigned char> inCell(512 * 512, 0);
+        for (const auto& entry : atlas->getLetterDefinitions()) {
+            const FontLetterDefinition& def = entry.second;
+            if (def.width <= 0) continue;
+            EXPECT_LE(def.U + def.width, 512.0f);
+            EXPECT_LE(def.V + def.height, 512.0f);
+            if (def.textureID != atlas->currentPage()) continue;
+            for (int y = static_cast<int>(def.V); y < static_cast<int>(def.V + def.height) && y < 512; ++y) {
+                for (int x = static_cast<int>(def.U); x < static_cast<int>(def.U + def.width) && x < 512; ++x) {
+                    inCell[y * 512 + x] = 1;
+                }
+            }
         }
-        FontAtlasCache::releaseFontAtlas(atlas);
+        int strays = 0;
+        for (int y = 0; y < 512; ++y) {
+            for (int x = 0; x < 512; ++x) strays += atlas->pixel(x, y) != 0 && !inCell[y * 512 + x] ? 1 : 0;
+        }
+        EXPECT_EQ(strays, 0) << "size " << size;
+        atlas->release();
     }
-    unhinted->release();
 }
 
 TEST_F(DistanceFieldTest, ALabelOfManyDistanceFieldGlyphsDraws) {
