@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -280,7 +281,11 @@ TEST_P(LongLabelTest, EveryLetterOfATwentyThousandLetterLabelIsDrawn) {
     label->setPosition(0, 0);
     Node* root = Node::create();
     root->addChild(label);
+    ::testing::internal::CaptureStdout();
     drawFrame(root);
+    const std::string logged = ::testing::internal::GetCapturedStdout();
+    // One line tells that the label spilled into more batch nodes, not one or two for every letter.
+    EXPECT_LE(std::count(logged.begin(), logged.end(), '\n'), 1) << logged.substr(0, 500);
     const cctest::RgbaImage frame = readFrame();
 
     if (!GetParam().trueType) {
