@@ -294,6 +294,15 @@ TEST_P(LongLabelTest, EveryLetterOfATwentyThousandLetterLabelIsDrawn) {
         EXPECT_EQ(frame.at(5, row)[3], 255);
         EXPECT_EQ(frame.at(315, row)[3], 255);
         EXPECT_EQ(frame.at(325, row)[3], 0);
+        // The last letter's quad lives in a further batch node; hiding its letter sprite hides it there.
+        Sprite* last = label->getLetter(static_cast<int>(text.size()) - 1);
+        ASSERT_NE(last, nullptr);
+        last->setVisible(false);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame(root);
+        EXPECT_EQ(readFrame().at(315, row)[3], 0);
+        EXPECT_EQ(readFrame().at(305, row)[3], 255);
         return;
     }
     const auto& letters = label->getLettersInfo();
