@@ -203,7 +203,8 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned long glyphCode, long& outWi
     xAdvance = static_cast<int>(slot->metrics.horiAdvance >> 6);
     outWidth = slot->bitmap.width;
     outHeight = slot->bitmap.rows;
-    unsigned char* glyph = const_cast<unsigned char*>(GlyphCoverage::of(_FTlibrary, slot->bitmap, _glyphCoverage));
+    unsigned char* glyph =
+        const_cast<unsigned char*>(GlyphCoverage::of(_FTlibrary, slot->bitmap, _glyphCoverage));
     if (!glyph) outWidth = outHeight = 0;
     if (_outlineSize <= 0) return glyph;
 

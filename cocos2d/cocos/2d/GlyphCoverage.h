@@ -16,7 +16,8 @@ class GlyphCoverage {
 public:
     // The bitmap's own bytes when they already are that form; else a converted copy kept in `storage`
     // (valid until the next call with the same storage). Null for an empty or unconvertible bitmap.
-    static const unsigned char* of(FT_Library library, const FT_Bitmap& bitmap, std::vector<unsigned char>& storage);
+    static const unsigned char* of(FT_Library library, const FT_Bitmap& bitmap,
+                                   std::vector<unsigned char>& storage);
 };
 
 NS_CC_END

@@ -1155,7 +1155,8 @@ SpriteBatchNode* Label::batchNodeOf(int page, int chain) {
     if (chain == 0) return page < _batchNodes.size() ? _batchNodes.at(page) : nullptr;
     int seen = 0;
     for (size_t i = 0; i < _overflowPages.size(); ++i) {
-        if (_overflowPages[i] == page && ++seen == chain) return _overflowBatchNodes.at(static_cast<ssize_t>(i));
+        if (_overflowPages[i] == page && ++seen == chain)
+            return _overflowBatchNodes.at(static_cast<ssize_t>(i));
     }
     return nullptr;
 }

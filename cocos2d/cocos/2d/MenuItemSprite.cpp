@@ -44,7 +44,8 @@ void MenuItemSprite::replaceImage(Node*& current, Node* image) {
 }
 
 bool MenuItemSprite::holdsInAnotherRole(Node* image, Node* role) const {
-    return image && image != role && (image == _normalImage || image == _selectedImage || image == _disabledImage);
+    return image && image != role &&
+           (image == _normalImage || image == _selectedImage || image == _disabledImage);
 }
 
 // One node is one child: an image the item already shows in another role is refused, since taking it

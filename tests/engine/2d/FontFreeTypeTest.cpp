@@ -56,12 +56,14 @@ class StrikeFontTest : public DrawingFixture, public ::testing::WithParamInterfa
 protected:
     static Label* labelFor(Path path, const std::string& text) {
         switch (path) {
-            case Path::Atlas: return Label::createWithTTF(text, kStrikeFont, 16);
+            case Path::Atlas:
+                return Label::createWithTTF(text, kStrikeFont, 16);
             case Path::DistanceField: {
                 TTFConfig config(kStrikeFont, 16, GlyphCollection::DYNAMIC, nullptr, true);
                 return Label::createWithTTF(config, text);
             }
-            case Path::SystemFont: return Label::createWithSystemFont(text, kStrikeFont, 16);
+            case Path::SystemFont:
+                return Label::createWithSystemFont(text, kStrikeFont, 16);
         }
         return nullptr;
     }
@@ -92,7 +94,8 @@ TEST_P(StrikeFontTest, LabelShowsTheGlyphsOfAOneBitStrike) {
         for (int y = 0; y < kGlyphSide; ++y) {
             for (int x = 0; x < kGlyphSide; ++x) {
                 const uint8_t* pixel = frame.at(ink.left + letter * kAdvance + x, ink.top + y);
-                EXPECT_EQ(pixel[3], inHole(x, y) ? 0 : 255) << "letter " << letter << " at " << x << ", " << y;
+                EXPECT_EQ(pixel[3], inHole(x, y) ? 0 : 255)
+                    << "letter " << letter << " at " << x << ", " << y;
             }
         }
     }
@@ -131,7 +134,8 @@ public:
 TEST_F(DistanceFieldTest, EveryWrittenPixelLiesInsideItsGlyphsCell) {
     const std::u16string text = latinRange(u'!', u'~') + latinRange(u'\u00a1', u'\u017f');
     for (float size : {37.0f, 53.0f}) {
-        FontFreeType* font = FontFreeType::create(cctest::kDejaVuSans, size, GlyphCollection::DYNAMIC, nullptr, true);
+        FontFreeType* font =
+            FontFreeType::create(cctest::kDejaVuSans, size, GlyphCollection::DYNAMIC, nullptr, true);
         ASSERT_NE(font, nullptr);
         auto* atlas = new PageProbe(*font);
         font->release();
@@ -146,7 +150,8 @@ TEST_F(DistanceFieldTest, EveryWrittenPixelLiesInsideItsGlyphsCell) {
             EXPECT_LE(def.V + def.height, 512.0f);
             if (def.textureID != atlas->currentPage()) continue;
             for (int y = static_cast<int>(def.V); y < static_cast<int>(def.V + def.height) && y < 512; ++y) {
-                for (int x = static_cast<int>(def.U); x < static_cast<int>(def.U + def.width) && x < 512; ++x) {
+                for (int x = static_cast<int>(def.U); x < static_cast<int>(def.U + def.width) && x < 512;
+                     ++x) {
                     inCell[y * 512 + x] = 1;
                 }
             }

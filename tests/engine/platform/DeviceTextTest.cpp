@@ -223,7 +223,8 @@ TEST_F(DeviceTextTest, BitmapsAboveTheMaximumTextureSizeAreRefused) {
 TEST_F(DeviceTextTest, AWordLongerThanTheBoxIsCutIntoLinesThatFit) {
     const Bitmap letter = render("m", definition(cctest::kDejaVuSans, 20), 0x11);
     const std::string word(25, 'm');
-    Bitmap cut = render(("ab " + word + " cd").c_str(), definition(cctest::kDejaVuSans, 20, Size(letter.width * 10, 0)), 0x11);
+    Bitmap cut = render(("ab " + word + " cd").c_str(),
+                        definition(cctest::kDejaVuSans, 20, Size(letter.width * 10, 0)), 0x11);
     ASSERT_FALSE(cut.data.isNull());
     // "ab" alone, then 10, 10 and 5 letters of the word with " cd" after the last piece.
     EXPECT_EQ(cut.height, 4 * letter.height);

@@ -153,10 +153,12 @@ private:
         while (i < paragraph.size()) {
             size_t inkEnd = i;
             int inkWidth = 0;
-            while (inkEnd < paragraph.size() && !isSpace(paragraph[inkEnd])) inkWidth += advance(paragraph[inkEnd++]);
+            while (inkEnd < paragraph.size() && !isSpace(paragraph[inkEnd]))
+                inkWidth += advance(paragraph[inkEnd++]);
             size_t wordEnd = inkEnd;
             int spaceWidth = 0;
-            while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd])) spaceWidth += advance(paragraph[wordEnd++]);
+            while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd]))
+                spaceWidth += advance(paragraph[wordEnd++]);
             if (!current.empty() && currentWidth + inkWidth > wrapWidth) {
                 pushLine(std::move(current), lines);
                 current.clear();
@@ -171,7 +173,8 @@ private:
     }
 
     // A line wider than the wrap width is cut between characters, at least one character a line.
-    void cutLongLine(int wrapWidth, std::u32string* current, int* currentWidth, std::vector<Line>* lines) const {
+    void cutLongLine(int wrapWidth, std::u32string* current, int* currentWidth,
+                     std::vector<Line>* lines) const {
         size_t start = 0;
         while (*currentWidth > wrapWidth && current->size() - start > 1) {
             size_t fit = 1;
@@ -204,7 +207,9 @@ public:
     bool empty() const { return !_pixels; }
     unsigned width() const { return _bitmap.width; }
     unsigned rows() const { return _bitmap.rows; }
-    unsigned char at(unsigned row, unsigned col) const { return _pixels[static_cast<size_t>(row) * _bitmap.width + col]; }
+    unsigned char at(unsigned row, unsigned col) const {
+        return _pixels[static_cast<size_t>(row) * _bitmap.width + col];
+    }
 
 private:
     const FT_Bitmap& _bitmap;
