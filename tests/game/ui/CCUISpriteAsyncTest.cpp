@@ -174,10 +174,11 @@ TEST_F(CCUISpriteAsyncTest, ASpriteDestroyedByAnotherOnesHandlerIsNotCalled) {
     std::vector<int> calls;
     Watcher::Watch(scene, first, &calls, 1)->victim = second;
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    const ssize_t children = scene->getChildrenCount();
 
     ImageBridge::Get().Report("{}");
     EXPECT_EQ(calls, std::vector<int>{1});
-    EXPECT_EQ(scene->getChildrenCount(), 2);
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
 }
 
 TEST_F(CCUISpriteAsyncTest, AWatcherDestroyedByAnEarlierHandlerIsNotCalled) {
@@ -186,10 +187,11 @@ TEST_F(CCUISpriteAsyncTest, AWatcherDestroyedByAnEarlierHandlerIsNotCalled) {
     Watcher* first = Watcher::Watch(scene, sprite, &calls, 1);
     first->victim = Watcher::Watch(scene, sprite, &calls, 2);
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    const ssize_t children = scene->getChildrenCount();
 
     ImageBridge::Get().Report(ImageBridge::Ready("1", red));
     EXPECT_EQ(calls, std::vector<int>{1});
-    EXPECT_EQ(scene->getChildrenCount(), 2);
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
 }
 
 struct FailureReport {
