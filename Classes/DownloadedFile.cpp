@@ -112,16 +112,6 @@ bool DownloadedFile::InflateToFile(const std::string& packedPath, const std::str
     });
 }
 
-bool DownloadedFile::Inflate(const std::string& path, std::string& out) {
-    std::string bytes;
-    const bool ok = InflateStream(path, maxInflatedBytes, [&bytes](const char* data, size_t size) {
-        bytes.append(data, size);
-        return true;
-    });
-    if (ok) out = std::move(bytes);
-    return ok;
-}
-
 bool DownloadedFile::ReplaceFile(const std::string& path, const std::string& bytes) {
     return WriteBeside(path, [&bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }

@@ -23,9 +23,6 @@ public:
     // renamed over it only once the stream has reached its end and the file is written, on disk and
     // closed; on any failure the target keeps what it held.
     static bool InflateToFile(const std::string& packedPath, const std::string& targetPath);
-    // The inflated bytes of a gzip file, read from it a piece at a time; false when it does not
-    // inflate completely to at least one byte within the limit.
-    static bool Inflate(const std::string& path, std::string& out);
     // Writes beside the target and renames over it once the bytes are written, on disk and closed,
     // so a reader never sees half a file and a failed write leaves the target as it was.
     static bool ReplaceFile(const std::string& path, const std::string& bytes);
