@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Reply.h"
 
@@ -17,6 +18,8 @@ struct Call {
     Storage& storage;
     long long now = 0;
     ReplyKind kind = ReplyKind::Json;
+    // The groups a call's path pattern captured, decoded.
+    std::vector<std::string> pathMatches = {};
 
     bool Has(const char* name) const { return params.count(name) > 0; }
     // The first value of the parameter, empty when it is missing.

@@ -15,6 +15,7 @@
 #include "Call.h"
 #include "Faults.h"
 #include "Reply.h"
+#include "RequestLedger.h"
 
 namespace gameserver {
 
@@ -78,13 +79,17 @@ public:
 
     const Options& GetOptions() const { return _options; }
     Faults& GetFaults() { return _faults; }
+    RequestLedger& GetRequestLedger() { return _requestLedger; }
     std::vector<Received> GetReceived();
     void ClearReceived();
 
 private:
     void Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
                const httplib::Request& request, httplib::Response& response);
+    Reply HandleOnce(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
+                     const std::function<void()>& hold);
     Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request);
+    long long UserOfSession(const std::multimap<std::string, std::string>& params);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;
     void NoteBody(const httplib::Request& request);
@@ -97,6 +102,7 @@ private:
     std::string _host;
     int _port = -1;
     Faults _faults;
+    RequestLedger _requestLedger;
     std::mutex _receivedMutex;
     std::vector<Received> _received;
     // The request object each entry came from, while it is being served.
@@ -114,5 +120,8 @@ void AddLeaderboardCalls(GameServer& server);
 // The static configuration host's files under its base path: the configuration documents of both
 // editions and the word lists, gzip-compressed.
 void AddConfigHostCalls(GameServer& server);
+// The drawings content host under "drawings/": each stored drawing blob at its folder and key.
+void AddDrawingHostCalls(GameServer& server);
+extern const char kDrawingsBasePath[];
 
 }  // namespace gameserver
