@@ -73,7 +73,8 @@ private:
     void Relay(int client) {
         const int server = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = Loopback(_serverPort);
-        if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) Pump(client, server);
+        if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            Pump(client, server);
         close(server);
     }
 

@@ -151,7 +151,8 @@ TEST_F(ServerCallsTest, TheServerReceivesTheExactPlainSignedAndLoginURLs) {
 }
 
 TEST_F(ServerCallsTest, AStoredDrawingComesBackFromTheDrawingsHost) {
-    gametest::ScopedEnv drawings("CC_DRAWINGS_URL", (server->BaseURL() + gameserver::kDrawingsBasePath).c_str());
+    gametest::ScopedEnv drawings("CC_DRAWINGS_URL",
+                                 (server->BaseURL() + gameserver::kDrawingsBasePath).c_str());
     const std::string track("\x10\x00\x7f\x21", 4);
     Create("drawing_abc123xyz_1", track);
     server->ClearReceived();
@@ -162,7 +163,8 @@ TEST_F(ServerCallsTest, AStoredDrawingComesBackFromTheDrawingsHost) {
     EXPECT_EQ(replay.seen.result, 1);
     EXPECT_EQ(replay.seen.blobData, track);
     ASSERT_EQ(server->GetReceived().size(), 1u);
-    EXPECT_EQ(server->GetReceived()[0].target, "/drawings/zyx32/" + std::to_string(userId) + "%3Adrawing_abc123xyz_1");
+    EXPECT_EQ(server->GetReceived()[0].target,
+              "/drawings/zyx32/" + std::to_string(userId) + "%3Adrawing_abc123xyz_1");
 }
 
 TEST_F(ServerCallsTest, CompareAndStoreNeedsTheStoredRevision) {

@@ -32,7 +32,8 @@ protected:
         const std::string base = server->BaseURL();
         gate = std::make_unique<gametest::ConnectionGate>(std::stoi(base.substr(base.rfind(':') + 1)));
         gateMain = std::make_unique<gametest::ScopedEnv>("CC_SERVER_MAIN_URL", gate->BaseURL().c_str());
-        gateData = std::make_unique<gametest::ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", gate->BaseURL().c_str());
+        gateData =
+            std::make_unique<gametest::ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", gate->BaseURL().c_str());
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
         YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
@@ -66,7 +67,8 @@ public:
         long long coins = -1;
         Run([](auto* cb) { Y::GetCurrencyBalance(cb, nullptr); },
             [&coins](YondelServerOp* op) {
-                if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard")) coins = op->reply["gc_mqhr_hard"].GetInt64();
+                if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard"))
+                    coins = op->reply["gc_mqhr_hard"].GetInt64();
             });
         return std::to_string(coins);
     }
@@ -74,7 +76,8 @@ public:
 protected:
     void Arm(Trouble trouble) {
         server->ClearReceived();
-        if (trouble == Trouble::CarryOutThenDropReply) server->GetFaults().Add({FaultKind::CarryOutThenDropReply});
+        if (trouble == Trouble::CarryOutThenDropReply)
+            server->GetFaults().Add({FaultKind::CarryOutThenDropReply});
         if (trouble == Trouble::CarryOutThenServerError)
             server->GetFaults().Add({FaultKind::CarryOutThenServerError});
         if (trouble == Trouble::RefusedThreeTimes) gate->Refuse(3);
@@ -98,17 +101,27 @@ struct CallCase {
 const std::vector<CallCase>& Calls() {
     static const std::vector<CallCase> calls = {
         {"Append",
-         [](ServerOpsOnceTest& t) { t.Run([&t](auto* cb) { Y::CreateBlob(t.NewBlob("commandqueue"), cb, nullptr); }); },
-         [](ServerOpsOnceTest& t, IRequestCallBack* cb) { Y::AppendBlob(t.NewBlob("commandqueue", "A"), cb, nullptr); },
+         [](ServerOpsOnceTest& t) {
+             t.Run([&t](auto* cb) { Y::CreateBlob(t.NewBlob("commandqueue"), cb, nullptr); });
+         },
+         [](ServerOpsOnceTest& t, IRequestCallBack* cb) {
+             Y::AppendBlob(t.NewBlob("commandqueue", "A"), cb, nullptr);
+         },
          [](ServerOpsOnceTest& t) { return t.BlobOnServer("commandqueue"); }, "A@2"},
         {"SpendCoins",
          [](ServerOpsOnceTest& t) {
-             t.Run([](auto* cb) { Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, 40); });
+             t.Run([](auto* cb) {
+                 Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, 40);
+             });
          },
-         [](ServerOpsOnceTest&, IRequestCallBack* cb) { Y::SpendCoins(10, "refresh word", "word", cb, nullptr); },
+         [](ServerOpsOnceTest&, IRequestCallBack* cb) {
+             Y::SpendCoins(10, "refresh word", "word", cb, nullptr);
+         },
          [](ServerOpsOnceTest& t) { return t.CoinsOnServer(); }, "30"},
         {"CreateBlob", [](ServerOpsOnceTest&) {},
-         [](ServerOpsOnceTest& t, IRequestCallBack* cb) { Y::CreateBlob(t.NewBlob("game_1", "x"), cb, nullptr); },
+         [](ServerOpsOnceTest& t, IRequestCallBack* cb) {
+             Y::CreateBlob(t.NewBlob("game_1", "x"), cb, nullptr);
+         },
          [](ServerOpsOnceTest& t) { return t.BlobOnServer("game_1"); }, "x@1"},
     };
     return calls;
@@ -153,12 +166,13 @@ TEST_P(ServerOpsOnceTableTest, TheServerHoldsOneApplicationAndTheRequesterHearsO
     EXPECT_EQ(call.state(*this), call.once);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AppendSpendCreate, ServerOpsOnceTableTest,
-    ::testing::Combine(::testing::Range<size_t>(0, Calls().size()), ::testing::Range<size_t>(0, Troubles().size())),
-    [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
-        return std::string(Calls()[std::get<0>(info.param)].name) + "_" + Troubles()[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(AppendSpendCreate, ServerOpsOnceTableTest,
+                         ::testing::Combine(::testing::Range<size_t>(0, Calls().size()),
+                                            ::testing::Range<size_t>(0, Troubles().size())),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
+                             return std::string(Calls()[std::get<0>(info.param)].name) + "_" +
+                                    Troubles()[std::get<1>(info.param)].name;
+                         });
 
 TEST_F(ServerOpsOnceTest, EachCallHasItsOwnRequestIdThatReadsDoNotCarry) {
     Run([this](auto* cb) { Y::CreateBlob(NewBlob("game_1", "x"), cb, nullptr); });

@@ -17,12 +17,13 @@ protected:
         const int port = server->Start();
         ASSERT_GT(port, 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
-        const std::string signature = gameserver::Secrets::Signature("vellorymobile", "iPhone9,1",
-                                                                     "Tq7RvLm2XcZe9KsPw3Hd");
-        const auto reply = client->Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
-                                        "iPhone9%2C1&signature=" + signature +
-                                        "&sku=paid&v=1&email_address=a%40b.test")
-                                           .c_str());
+        const std::string signature =
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd");
+        const auto reply =
+            client->Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
+                         "iPhone9%2C1&signature=" +
+                         signature + "&sku=paid&v=1&email_address=a%40b.test")
+                            .c_str());
         ASSERT_TRUE(reply);
         rapidjson::Document document;
         document.Parse(reply->body.c_str());
@@ -33,10 +34,11 @@ protected:
     void TearDown() override { server->Stop(); }
 
     void Store(const std::string& name, const std::string& bytes) {
-        const auto reply = client->Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                         user + "%3A" + name + "&bucket=&session_id=" + session)
-                                            .c_str(),
-                                        bytes, "application/octet-stream");
+        const auto reply =
+            client->Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" + user +
+                          "%3A" + name + "&bucket=&session_id=" + session)
+                             .c_str(),
+                         bytes, "application/octet-stream");
         ASSERT_TRUE(reply && reply->status == 200);
     }
 

@@ -25,12 +25,13 @@ protected:
         port = server->Start();
         ASSERT_GT(port, 0);
         httplib::Client client("127.0.0.1", port);
-        const std::string signature = gameserver::Secrets::Signature("vellorymobile", "iPhone9,1",
-                                                                     "Tq7RvLm2XcZe9KsPw3Hd");
-        const auto reply = client.Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
-                                       "iPhone9%2C1&signature=" + signature +
-                                       "&sku=paid&v=1&email_address=a%40b.test")
-                                          .c_str());
+        const std::string signature =
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd");
+        const auto reply =
+            client.Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
+                        "iPhone9%2C1&signature=" +
+                        signature + "&sku=paid&v=1&email_address=a%40b.test")
+                           .c_str());
         ASSERT_TRUE(reply);
         rapidjson::Document document;
         document.Parse(reply->body.c_str());
@@ -42,9 +43,11 @@ protected:
     void TearDown() override { server->Stop(); }
 
     // A blob call on the player's queue; the status and body of the reply, or 0 when none came.
-    std::pair<int, std::string> Post(const std::string& call, const std::string& requestId, const std::string& body) {
+    std::pair<int, std::string> Post(const std::string& call, const std::string& requestId,
+                                     const std::string& body) {
         httplib::Client client("127.0.0.1", port);
-        std::string target = "/mobile_controller/blob/" + call + "?app_name=vellorymobile&sku=paid&v=1&key=" + user +
+        std::string target = "/mobile_controller/blob/" + call +
+                             "?app_name=vellorymobile&sku=paid&v=1&key=" + user +
                              "%3Aqueue&bucket=&session_id=" + session;
         if (!requestId.empty()) target += "&request_id=" + requestId;
         const auto reply = client.Post(target.c_str(), body, "application/octet-stream");
@@ -54,9 +57,10 @@ protected:
 
     std::string Queue() {
         httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                       user + "%3Aqueue&bucket=&session_id=" + session)
-                                          .c_str());
+        const auto reply =
+            client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" + user +
+                        "%3Aqueue&bucket=&session_id=" + session)
+                           .c_str());
         return reply ? reply->body + "@" + reply->get_header_value("blob-revision") : "no reply";
     }
 
@@ -107,7 +111,8 @@ TEST_F(RepeatedCallsTest, ARepeatWhileTheFirstIsCarriedOutWaitsForIt) {
 
 TEST_F(RepeatedCallsTest, OnlyTheNewestIdsAreKept) {
     Post("append", "oldest", "A");
-    for (size_t i = 0; i < gameserver::RequestLedger::kKeptPerUser; ++i) Post("append", "id-" + std::to_string(i), "");
+    for (size_t i = 0; i < gameserver::RequestLedger::kKeptPerUser; ++i)
+        Post("append", "id-" + std::to_string(i), "");
     Post("append", "oldest", "A");
     EXPECT_EQ(Queue().substr(0, 3), "AA@");
 }

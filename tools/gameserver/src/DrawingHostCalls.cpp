@@ -50,8 +50,8 @@ Reply ServeDrawing(Call& call) {
 }  // namespace
 
 void AddDrawingHostCalls(GameServer& server) {
-    server.AddCall(std::string(kDrawingsBasePath) + "/([^/]+)/([^/]+)", Method::Get, Form::Open, ReplyKind::Json,
-                   ServeDrawing);
+    server.AddCall(std::string(kDrawingsBasePath) + "/([^/]+)/([^/]+)", Method::Get, Form::Open,
+                   ReplyKind::Json, ServeDrawing);
 }
 
 }  // namespace gameserver

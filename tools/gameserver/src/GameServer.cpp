@@ -149,8 +149,8 @@ void GameServer::Serve(const std::string& /*path*/, Form form, ReplyKind kind, c
 }
 
 // A call that carries a request id is carried out once per user and id: a repeat gets the first reply.
-Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
-                             const std::function<void()>& hold) {
+Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler,
+                             const httplib::Request& request, const std::function<void()>& hold) {
     const std::multimap<std::string, std::string> params = QueryOf(request);
     const auto id = params.find("request_id");
     if (id == params.end() || id->second.empty()) {
@@ -159,20 +159,10 @@ Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler, 
     }
     const long long user = UserOfSession(params);
     if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
-    // Should the call end in an exception, a waiting repeat carries it out instead of waiting for ever.
-    struct Unfinished {
-        RequestLedger& ledger;
-        long long user;
-        const std::string& id;
-        bool finished = false;
-        ~Unfinished() {
-            if (!finished) ledger.Abandon(user, id);
-        }
-    } claim{_requestLedger, user, id->second};
+    RequestLedger::Ticket ticket(_requestLedger, user, id->second);
     if (hold) hold();
     Reply reply = Handle(form, kind, handler, request);
-    _requestLedger.Finish(user, id->second, reply);
-    claim.finished = true;
+    ticket.Finish(reply);
     return reply;
 }
 
@@ -185,7 +175,8 @@ long long GameServer::UserOfSession(const std::multimap<std::string, std::string
 
 Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
     Call call{QueryOf(request), request.body, *_storage, Now(), kind};
-    for (size_t group = 1; group < request.matches.size(); ++group) call.pathMatches.push_back(request.matches[group]);
+    for (size_t group = 1; group < request.matches.size(); ++group)
+        call.pathMatches.push_back(request.matches[group]);
     if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);
     std::lock_guard<std::mutex> lock(_storageMutex);
     return handler(call);

@@ -1,6 +1,20 @@
 #include "RequestLedger.h"
 
+#include <utility>
+
 namespace gameserver {
+
+RequestLedger::Ticket::Ticket(RequestLedger& ledger, long long user, std::string id)
+    : _ledger(ledger), _user(user), _id(std::move(id)) {}
+
+RequestLedger::Ticket::~Ticket() {
+    if (!_finished) _ledger.Abandon(_user, _id);
+}
+
+void RequestLedger::Ticket::Finish(const Reply& reply) {
+    _ledger.Finish(_user, _id, reply);
+    _finished = true;
+}
 
 std::optional<Reply> RequestLedger::Claim(long long user, const std::string& id) {
     std::unique_lock<std::mutex> lock(_mutex);

@@ -20,8 +20,26 @@ public:
     // Ids kept per user; the oldest finished ones go first.
     static constexpr size_t kKeptPerUser = 256;
 
+    // A claimed id, owned by the call being carried out. Finish keeps the call's reply; a ticket dropped
+    // without one (the call ended in an exception) frees the id, and a waiting repeat carries the call
+    // out itself instead of waiting for ever.
+    class Ticket {
+    public:
+        Ticket(RequestLedger& ledger, long long user, std::string id);
+        ~Ticket();
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        void Finish(const Reply& reply);
+
+    private:
+        RequestLedger& _ledger;
+        long long _user;
+        std::string _id;
+        bool _finished = false;
+    };
+
     // The first reply to the id, once it has one; nullopt when the id is new, and the caller then owns
-    // it until Finish or Abandon.
+    // it through a Ticket.
     std::optional<Reply> Claim(long long user, const std::string& id);
     void Finish(long long user, const std::string& id, const Reply& reply);
     // The call ended without a reply to keep; a waiting repeat then carries the call out itself.
