@@ -931,7 +931,7 @@ std::string GameSettings::GetStaticAkamaiEndpointBaseString() {
     return kStaticEndpointBase;
 }
 std::string GameSettings::GetDrawingAkamaiEndpointBaseString() {
-    return kDrawingsEndpointBase;
+    return configured("CC_DRAWINGS_URL", kDrawingsEndpointBase);
 }
 std::string GameSettings::GetMainServerEndpointBaseString() {
     return configured("CC_SERVER_MAIN_URL", kMainServerEndpointBase);

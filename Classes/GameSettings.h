@@ -224,6 +224,7 @@ public:
     // The configuration documents' host, without a closing "/"; CC_CONFIG_URL replaces it.
     static std::string GetConfigEndpointBaseString();
     static std::string GetStaticAkamaiEndpointBaseString();
+    // The drawings content host, without a closing "/"; CC_DRAWINGS_URL replaces it.
     static std::string GetDrawingAkamaiEndpointBaseString();
     // The game server's two service base URLs, each ending in "/", and the secret its requests are
     // signed with. CC_SERVER_MAIN_URL, CC_SERVER_MOBILE_DATA_URL and CC_SERVER_SECRET replace them (a

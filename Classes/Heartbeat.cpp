@@ -6,6 +6,13 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 
+namespace {
+
+// The pulse when the configuration gives none that can be used.
+constexpr int kDefaultPulseRate = 120;
+
+}  // namespace
+
 Heartbeat::Links& Heartbeat::GetLinks() {
     static Links links;
     return links;
@@ -24,7 +31,9 @@ Heartbeat* Heartbeat::Create() {
 void Heartbeat::Start() {
     if (!GameConstants::GetVirality()) return;
     Beat(0.0f);
-    _pulseRate = GameConstants::GetPulseRate();
+    const int configured = GameConstants::GetPulseRate();
+    // A pulse of zero or less would beat every frame.
+    _pulseRate = configured > 0 ? configured : kDefaultPulseRate;
     cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(Heartbeat::Beat), this,
                                                                static_cast<float>(_pulseRate), false);
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <random>
 
 #include "GameSettings.h"
 #include "Helpers/util/MD5.h"
@@ -62,6 +63,20 @@ struct State {
 State& TheState() {
     static State state;
     return state;
+}
+
+std::mutex sRequestIdMutex;
+std::function<std::string()> sRequestIdSource;
+
+std::string RandomRequestId() {
+    static std::mt19937_64 generator{[] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }()};
+    char text[33];
+    std::snprintf(text, sizeof(text), "%016llx%016llx", static_cast<unsigned long long>(generator()),
+                  static_cast<unsigned long long>(generator()));
+    return text;
 }
 
 std::atomic<int> _ServerTime{0};
@@ -253,6 +268,16 @@ int YondelServer::GetServerStartTime() {
 
 void YondelServer::SetClock(std::function<long long()> clock) {
     sClock = std::move(clock);
+}
+
+std::string YondelServer::NewRequestId() {
+    std::lock_guard<std::mutex> lock(sRequestIdMutex);
+    return sRequestIdSource ? sRequestIdSource() : RandomRequestId();
+}
+
+void YondelServer::SetRequestIdSource(std::function<std::string()> source) {
+    std::lock_guard<std::mutex> lock(sRequestIdMutex);
+    sRequestIdSource = std::move(source);
 }
 
 YondelServer::ErrorCode YondelServer::ErrorStringToCode(const char* name) {

@@ -127,6 +127,13 @@ public:
     // Replaces the device clock (seconds); an empty function restores time().
     static void SetClock(std::function<long long()> clock);
 
+    // A new request id: 32 random lower-case hexadecimal digits. Every call that changes state on the
+    // server sends one, made once per call, so that the server can answer a re-sent request with the
+    // reply it already gave instead of carrying the call out again. Safe from any thread.
+    static std::string NewRequestId();
+    // Replaces the source of request ids; an empty function restores the random one.
+    static void SetRequestIdSource(std::function<std::string()> source);
+
     static ErrorCode ErrorStringToCode(const char* name);
     static const char* ErrorCodeToString(ErrorCode code);
 

@@ -30,7 +30,50 @@ bool IsRetryWanted(YondelServer::ErrorCode code) {
 
 YondelServerOp::YondelServerOp(IRequestCallBack* callback, const void* context, ResponseType type,
                                const char* name, typeServerOperations operation)
-    : callback(callback), context(context), responseType(type), name(name), operation(operation) {}
+    : callback(callback), context(context), responseType(type), name(name), operation(operation) {
+    if (ChangesServerState(operation)) requestId = YondelServer::NewRequestId();
+}
+
+bool YondelServerOp::ChangesServerState(typeServerOperations operation) {
+    switch (operation) {
+        case OP_PURCHASE_PRODUCT:
+        case OP_SPEND_COINS:
+        case OP_CONSUME_ITEM:
+        case OP_CREATE_EMAIL_ACCOUNT:
+        case OP_EMAIL_LOGIN:
+        case OP_CREATE_FACEBOOK_ACCOUNT:
+        case OP_FACEBOOK_LOGIN:
+        case OP_UPDATE_ACCOUNT:
+        case OP_CREATE_BLOB:
+        case OP_STORE_BLOB:
+        case OP_APPEND_BLOB:
+        case OP_CAS_BLOB:
+        case OP_DESTROY_BLOB:
+        case OP_UPDATE_CHALLENGE_LEADERBOARD:
+        case OP_GRANT_CHALLENGE_MILESTONE_REWARD:
+        case OP_STORE_APNS:
+        case OP_STORE_C2DM:
+        case OP_REMOVE_TOKEN:
+        case OP_RESET_NOTIFICATION_BADGE:
+        case OP_SEND_PUSH_NOTIFICATION:
+        case OP_SEND_BULK_PUSH_NOTIFICATION:
+        case OP_REQUEST_REWARD:
+        case OP_REQUEST_BOMB_REWARD:
+        case OP_FORGOT_PASSWORD:
+        case OP_ENTER_RANDOM_MATCH_QUEUE:
+        case OP_LEAVE_RANDOM_MATCH_QUEUE:
+        case OP_SEARCH_NO_WAIT_RANDOM_QUEUE:
+        case OP_LEAVE_NO_WAIT_RANDOM_QUEUE:
+        case OP_SAVE_UNIQUE_DEVICE_ID:
+        case OP_REMOVE_UNIQUE_DEVICE_ID:
+        case OP_HEARTBEAT:
+        case OP_INIT_VIRAL_GAME:
+        case OP_LEAVE_FROM_VIRAL_POOL:
+            return true;
+        default:
+            return false;
+    }
+}
 
 YondelServerOp::~YondelServerOp() {
     if (requestHandle != 0) {
@@ -48,6 +91,8 @@ void YondelServerOp::HandleWebResponse(const void* /*userData*/, const char* rep
     httpStatus = static_cast<int>(status);
     url = replyUrl != nullptr ? replyUrl : "";
     if (status == WebRequest::kNoReplyStatus) {
+        // The server may have carried the call out: the requester reads the state back.
+        cocos2d::log("%s: ended without reply", name);
         result = 5;
         errorCode = YondelServer::ErrorUnknown;
     } else if (status == 400) {
@@ -193,14 +238,25 @@ void YondelServerOp::ShowRewards() {
 }
 
 int YondelServerOp::SendGet(const std::string& requestUrl) {
-    if (requestUrl.empty()) return FailUnsent();
-    return WebRequest::Get(requestUrl.c_str(), this, nullptr, &requestHandle);
+    const std::string sent = WithRequestId(requestUrl);
+    if (sent.empty()) return FailUnsent();
+    return WebRequest::Get(sent.c_str(), this, nullptr, &requestHandle);
 }
 
 int YondelServerOp::SendPost(const std::string& requestUrl, const std::vector<unsigned char>& body) {
-    if (requestUrl.empty()) return FailUnsent();
-    return WebRequest::Post(requestUrl.c_str(), body.data(), static_cast<int>(body.size()), this, nullptr,
-                            nullptr, &requestHandle);
+    const std::string sent = WithRequestId(requestUrl);
+    if (sent.empty()) return FailUnsent();
+    return WebRequest::Post(sent.c_str(), body.data(), static_cast<int>(body.size()), this, nullptr, nullptr,
+                            &requestHandle);
+}
+
+// The transport re-sends the very same URL, so the id travels with every attempt of the call.
+std::string YondelServerOp::WithRequestId(const std::string& requestUrl) const {
+    if (requestUrl.empty() || requestId.empty()) return requestUrl;
+    const char* separator = requestUrl.back() == '&' ? "" : "&";
+    std::string withId = requestUrl + separator + "request_id=" + GameSettings::Escape(requestId);
+    if (withId.size() > YondelServer::kMaxURLLength) return "";
+    return withId;
 }
 
 int YondelServerOp::FailUnsent() {

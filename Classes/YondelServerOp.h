@@ -78,7 +78,8 @@ enum typeServerOperations : int {
 // asked for the call to be made again - "server", "lock", another HTTP status, a blob reply without a
 // revision - comes back as 3 with errorCode 2 or 18); 4 a JSON reply that is no JSON object; 5 the call
 // ended without a reply (the transport gave up, the URL could not be built, or the operation was
-// deleted in flight). Error "login" deletes the operation without a callback and logs in again.
+// deleted in flight), so the server may or may not have carried it out. Error "login" deletes the
+// operation without a callback and logs in again.
 class YondelServerOp : public WebRequest::IResponseHandler {
 public:
     enum ResponseType : int { ResponseJson = 0, ResponseHeaderBlob = 1, ResponseRawBlob = 2 };
@@ -114,6 +115,11 @@ public:
     const char* name = "";
     typeServerOperations operation = OP_SERVER_TIME;
     std::string fallbackText;
+    // Sent as the last parameter "request_id" with every attempt of a call that changes state on the
+    // server, so that a repeat is answered, not carried out again; empty for calls that only read.
+    std::string requestId;
+
+    static bool ChangesServerState(typeServerOperations operation);
 
 protected:
     // Start the request; an empty URL (one that did not fit) ends the call without a reply instead.
@@ -122,6 +128,7 @@ protected:
 
 private:
     int FailUnsent();
+    std::string WithRequestId(const std::string& requestUrl) const;
     const char* ReplyString(const char* member, const char* otherMember);
     void ParseRawBlob(const std::vector<char>& body);
     void ParseHeaderBlob(const std::vector<char>& body, cocos2d::network::HttpResponse* response);

@@ -61,6 +61,22 @@ TEST_F(HeartbeatTest, BeatsAtOnceAndThenEveryPulse) {
     EXPECT_EQ(Tick(kPulse * 3), 3u);
 }
 
+class HeartbeatPulseTest : public HeartbeatTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeartbeatPulseTest, APulseThatIsNotPositiveBeatsAtTheDefaultPulse) {
+    constexpr int kDefaultPulse = 120;
+    GameConstants::SetPulseRate(GetParam());
+    Heartbeat::GetInstance()->Start();
+    EXPECT_EQ(Tick(0), 1u);
+    EXPECT_EQ(Tick(kDefaultPulse / 2), 1u);
+    EXPECT_EQ(Tick(kDefaultPulse / 2), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pulses, HeartbeatPulseTest, ::testing::Values(0, -5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Zero") : std::string("Negative");
+                         });
+
 TEST_F(HeartbeatTest, WithTheFeatureOffNothingIsSentOrScheduled) {
     GameConstants::SetVirality(false);
     Heartbeat::GetInstance()->Start();

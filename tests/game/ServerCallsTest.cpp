@@ -151,6 +151,23 @@ TEST_F(ServerCallsTest, TheServerReceivesTheExactPlainSignedAndLoginURLs) {
             "&app_version=100");
 }
 
+TEST_F(ServerCallsTest, AStoredDrawingComesBackFromTheDrawingsHost) {
+    gametest::ScopedEnv drawings("CC_DRAWINGS_URL",
+                                 (server->BaseURL() + gameserver::kDrawingsBasePath).c_str());
+    const std::string track("\x10\x00\x7f\x21", 4);
+    Create("drawing_abc123xyz_1", track);
+    server->ClearReceived();
+    const std::string key = std::to_string(userId) + ":drawing_abc123xyz_1";
+    RequestRecorder replay;
+    YondelServer::ReadChallengeDrawingBlob(new ServerBlob(key.c_str(), ""), key.c_str(), &replay, nullptr);
+    ASSERT_TRUE(Await(replay));
+    EXPECT_EQ(replay.seen.result, 1);
+    EXPECT_EQ(replay.seen.blobData, track);
+    ASSERT_EQ(server->GetReceived().size(), 1u);
+    EXPECT_EQ(server->GetReceived()[0].target,
+              "/drawings/zyx32/" + std::to_string(userId) + "%3Adrawing_abc123xyz_1");
+}
+
 TEST_F(ServerCallsTest, CompareAndStoreNeedsTheStoredRevision) {
     const long long created = Create("gamelist", "v1");
     ASSERT_EQ(created, 1);

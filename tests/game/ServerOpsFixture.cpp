@@ -44,6 +44,7 @@ void ServerOpsTest::TearDown() {
     GameSettings::SetMobileUserID(0);
     GameSettings::GetLinks() = GameSettings::Links();
     YondelServer::GetLinks() = YondelServer::Links();
+    YondelServer::SetRequestIdSource(nullptr);
     server->Stop();
 }
 

@@ -1,5 +1,5 @@
-// Every call of the account, matchmaking, coin, leaderboard and heartbeat families, as the loopback
-// game server receives it: method, path, query and body, byte for byte.
+// Every call of the account, matchmaking, coin, leaderboard, heartbeat and blob families, as the
+// loopback game server receives it: method, path, query and body, byte for byte.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "GameSettings.h"
 #include "Helpers/util/MD5.h"
+#include "ServerBlob.h"
 #include "ServerOpsFixture.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
@@ -22,13 +23,23 @@ struct WireCase {
     Call call;
     const char* method;
     // "$S", "$L" and "$P" stand for the fixed part of the signed, login and plain forms, "$session"
-    // for the session id, "$user" for the player's user id.
+    // for the session id, "$user" for the player's user id, "$rid" for the call's request id.
     std::string target;
     std::string body;
 };
 
+constexpr char kRequestId[] = "5a0c93e1d7b24f6a8e1b2c3d4e5f6071";
+
 std::vector<unsigned char> Bytes(const std::string& text) {
     return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+ServerBlob* Blob(unsigned long long user, const char* name, long long revision, const char* permission = "") {
+    auto* blob = new ServerBlob(user, "%s", name);
+    blob->SetData(std::string("{}"));
+    blob->SetRevision(revision);
+    blob->SetPermissions(permission);
+    return blob;
 }
 
 const std::vector<WireCase>& Cases() {
@@ -36,12 +47,12 @@ const std::vector<WireCase>& Cases() {
     static const std::vector<WireCase> cases = {
         // Accounts, logins and lookups.
         {"CreateEmailAccount", [](auto* cb, auto) { Y::CreateEmailAccount("new+1@example.test", cb, nullptr); },
-         "GET", "/mobile_controller/create_email_login?$Lemail_address=new%2B1%40example.test&locale=en_us&app_version=100",
+         "GET", "/mobile_controller/create_email_login?$Lemail_address=new%2B1%40example.test&locale=en_us&app_version=100&request_id=$rid",
          ""},
         {"EmailLogin", [](auto* cb, auto) { Y::DoEmailLogin("player@example.test", "p&ss word", cb, nullptr); },
          "GET",
          "/mobile_controller/login?$Lemail_address=player%40example.test&password=p%26ss%20word&locale=en_us&app_"
-         "version=100",
+         "version=100&request_id=$rid",
          ""},
         {"FrictionlessLogin",
          [](auto* cb, auto) {
@@ -53,30 +64,30 @@ const std::vector<WireCase>& Cases() {
          },
          "GET",
          "/mobile_controller/login?$Lemail_address=stored%40example.test&password=s3cret%231&locale=en_us&app_"
-         "version=100",
+         "version=100&request_id=$rid",
          ""},
         {"EmailCheck", [](auto* cb, auto) { Y::DoEmailCheck("player@example.test", cb, nullptr); }, "GET",
          "/mobile_controller/login?$Lemail_address=player%40example.test&password=&locale=en_us&app_version=100", ""},
         {"FacebookLogin", [](auto* cb, auto) { Y::DoFacebookLogin(cb, nullptr); }, "GET",
          "/mobile_controller/facebook_login?$Lsnid=1&fb_access_token=EAAB%20tok%2Fen%2B1&fbid=1234567890&email=fb%"
-         "40example.test&fb_username=Ann%20Lee&locale=en_us&app_version=100",
+         "40example.test&fb_username=Ann%20Lee&locale=en_us&app_version=100&request_id=$rid",
          ""},
         {"CreateFacebookAccount", [](auto* cb, auto) { Y::CreateFacebookAccount(cb, nullptr); }, "GET",
          "/mobile_controller/create_facebook_login?$Lsnid=1&fb_access_token=EAAB%20tok%2Fen%2B1&session_id=$"
          "session&fbid=1234567890&email=fb%40example.test&fb_username=Ann%20Lee&locale=en_us&app_version=100&login_"
-         "variant=0",
+         "variant=0&request_id=$rid",
          ""},
         {"SetUserName", [](auto* cb, auto) { Y::SetUserName("Ann_Lee", cb, nullptr); }, "GET",
-         "/mobile_controller/update_account?$Ssession_id=$session&username=Ann_Lee", ""},
+         "/mobile_controller/update_account?$Ssession_id=$session&username=Ann_Lee&request_id=$rid", ""},
         {"UpdateAccountAllThree",
          [](auto* cb, auto) { Y::UpdateAccount("newname", "new@example.test", "pw 123456", cb, nullptr); }, "GET",
          "/mobile_controller/update_account?$Ssession_id=$session&email=new%40example.test&username=newname&"
-         "password=pw%20123456",
+         "password=pw%20123456&request_id=$rid",
          ""},
         {"UpdateAccountPasswordOnly", [](auto* cb, auto) { Y::UpdateAccount(nullptr, "", "abcdef1", cb, nullptr); },
-         "GET", "/mobile_controller/update_account?$Ssession_id=$session&password=abcdef1", ""},
+         "GET", "/mobile_controller/update_account?$Ssession_id=$session&password=abcdef1&request_id=$rid", ""},
         {"ForgotPassword", [](auto* cb, auto) { Y::ForgotPasswordRequest("player@example.test", cb, nullptr); },
-         "GET", "/mobile_controller/forgot_password?$Semail=player%40example.test", ""},
+         "GET", "/mobile_controller/forgot_password?$Semail=player%40example.test&request_id=$rid", ""},
         {"LookupBySocialId", [](auto* cb, auto) { Y::LookupUserByFacebookID(42, cb, nullptr); }, "GET",
          "/mobile_controller/mobile_user_lookup?$Stype=facebook_id&lookup_id=42&session_id=$session", ""},
         {"LookupByName", [](auto* cb, auto) { Y::LookupUserByName("Ann Lee", cb, nullptr); }, "GET",
@@ -97,59 +108,59 @@ const std::vector<WireCase>& Cases() {
         {"GeoIP", [](auto* cb, auto) { Y::GetGeoIPSetting(cb, nullptr); }, "GET", "/mobile_controller/default_sn?$S",
          ""},
         {"SaveUniqueDeviceID", [](auto* cb, auto) { Y::SaveUniqueDeviceID("dev-1", cb, nullptr); }, "POST",
-         "/mobile_controller/save_device_id?$Ssession_id=$session", "{\"user_id\":$user,\"udid\":\"dev-1\"}"},
+         "/mobile_controller/save_device_id?$Ssession_id=$session&request_id=$rid", "{\"user_id\":$user,\"udid\":\"dev-1\"}"},
         {"RemoveUniqueDeviceID", [](auto* cb, auto) { Y::RemoveUniqueDeviceID("dev-1", cb, nullptr); }, "POST",
-         "/mobile_controller/remove_device_id?$Ssession_id=$session", "{\"udid\":\"dev-1\"}"},
+         "/mobile_controller/remove_device_id?$Ssession_id=$session&request_id=$rid", "{\"udid\":\"dev-1\"}"},
         // Matchmaking, push notifications, random games.
         {"EnterRandomMatchQueue", [](auto* cb, auto) { Y::EnterRandomMatchQueue(cb, nullptr); }, "POST",
-         "/mobile_controller/v2_random_matchmaking?$Ssession_id=$session&locale=en_us&games_sent=1",
+         "/mobile_controller/v2_random_matchmaking?$Ssession_id=$session&locale=en_us&games_sent=1&request_id=$rid",
          "{\"exclusion\":[7,7,9]}"},
         {"EnterRandomMatchQueueWithoutGames",
          [](auto* cb, auto) {
              Y::GetLinks().localOpponents = nullptr;
              Y::EnterRandomMatchQueue(cb, nullptr);
          },
-         "POST", "/mobile_controller/v2_random_matchmaking?$Ssession_id=$session&locale=en_us&games_sent=1",
+         "POST", "/mobile_controller/v2_random_matchmaking?$Ssession_id=$session&locale=en_us&games_sent=1&request_id=$rid",
          "{\"exclusion\":[]}"},
         {"LeaveRandomMatchQueue", [](auto* cb, auto) { Y::LeaveRandomMatchQueue(cb, nullptr); }, "GET",
-         "/mobile_controller/v2_cancel_random_matchmaking?$Ssession_id=$session&locale=en_us", ""},
+         "/mobile_controller/v2_cancel_random_matchmaking?$Ssession_id=$session&locale=en_us&request_id=$rid", ""},
         {"SearchNoWaitRandomQueue", [](auto* cb, auto) { Y::SearchNoWaitRandomQueue("g-1", cb, nullptr); }, "POST",
-         "/mobile_controller/random_match_search_game?$Ssession_id=$session&locale=en_us",
+         "/mobile_controller/random_match_search_game?$Ssession_id=$session&locale=en_us&request_id=$rid",
          "{\"exclusion\":[7,7,9],\"new_game_id\":\"g-1\"}"},
         {"LeaveNoWaitRandomQueue", [](auto* cb, auto) { Y::LeaveNoWaitRandomQueue("g-1", "de_de", cb, nullptr); },
-         "POST", "/mobile_controller/cancel_no_wait_random_matchmaking?$Ssession_id=$session&locale=en_us",
+         "POST", "/mobile_controller/cancel_no_wait_random_matchmaking?$Ssession_id=$session&locale=en_us&request_id=$rid",
          "{\"game_id\":\"g-1\",\"locale\":\"de_de\"}"},
         {"StoreAPNSToken", [](auto* cb, auto) { Y::StoreAPNSToken("ab:cd/ef+", cb, nullptr); }, "GET",
-         "/mobile_controller/store_apns_token?$Ssession_id=$session&token=ab%3Acd%2Fef%2B&app_version=100", ""},
+         "/mobile_controller/store_apns_token?$Ssession_id=$session&token=ab%3Acd%2Fef%2B&app_version=100&request_id=$rid", ""},
         {"StoreC2DMToken", [](auto* cb, auto) { Y::StoreC2DMToken("ab:cd", cb, nullptr); }, "POST",
-         "/mobile_controller/store_c2dm_token?$Ssession_id=$session&app_version=100&gcm=1",
+         "/mobile_controller/store_c2dm_token?$Ssession_id=$session&app_version=100&gcm=1&request_id=$rid",
          "{\"token\":\"ab%3Acd\"}"},
         {"RemoveToken", [](auto* cb, auto) { Y::RemoveToken("ab:cd", cb, nullptr); }, "POST",
-         "/mobile_controller/remove_token?$Ssession_id=$session", "{\"token\":\"ab%3Acd\"}"},
+         "/mobile_controller/remove_token?$Ssession_id=$session&request_id=$rid", "{\"token\":\"ab%3Acd\"}"},
         {"ResetNotificationBadge", [](auto* cb, auto) { Y::ResetNotificationBadge("ab:cd", "apns", cb, nullptr); },
-         "POST", "/mobile_controller/reset_notification_badge?$Ssession_id=$session&os=apns",
+         "POST", "/mobile_controller/reset_notification_badge?$Ssession_id=$session&os=apns&request_id=$rid",
          "{\"token\":\"ab%3Acd\"}"},
         {"SendPushNotification",
          [](auto* cb, auto user) { Y::SendPushNotification(user, "Your \"turn\"", "nudge_event", 2, cb, nullptr); },
-         "POST", "/mobile_controller/ios_push_notification?$Ssession_id=$session&mobile_user_id=$user",
+         "POST", "/mobile_controller/ios_push_notification?$Ssession_id=$session&mobile_user_id=$user&request_id=$rid",
          "{\"alert\":\"Your \\\"turn\\\"\",\"badge\":2,\"name\":\"nudge_event\"}"},
         {"SendBulkPushNotification",
          [](auto* cb, auto) { Y::SendBulkPushNotification({3, 4}, {5}, "Hi", "install_event", 1, cb, nullptr); },
-         "POST", "/mobile_controller/bulk_push_notification?$Ssession_id=$session",
+         "POST", "/mobile_controller/bulk_push_notification?$Ssession_id=$session&request_id=$rid",
          "{\"alert\":\"Hi\",\"badge\":1,\"name\":\"install_event\",\"gamelist_ids\":[3,4],\"facebook_ids\":[5]}"},
         {"SendBulkPushNotificationNoSocialIds",
          [](auto* cb, auto) { Y::SendBulkPushNotification({3}, {}, "Hi", "install_event", 1, cb, nullptr); }, "POST",
-         "/mobile_controller/bulk_push_notification?$Ssession_id=$session",
+         "/mobile_controller/bulk_push_notification?$Ssession_id=$session&request_id=$rid",
          "{\"alert\":\"Hi\",\"badge\":1,\"name\":\"install_event\",\"gamelist_ids\":[3]}"},
         {"SendBulkPushNotificationNoLists",
          [](auto* cb, auto) { Y::SendBulkPushNotification({}, {}, "Hi", "install_event", 1, cb, nullptr); }, "POST",
-         "/mobile_controller/bulk_push_notification?$Ssession_id=$session",
+         "/mobile_controller/bulk_push_notification?$Ssession_id=$session&request_id=$rid",
          "{\"alert\":\"Hi\",\"badge\":1,\"name\":\"install_event\"}"},
         {"InitViralGame", [](auto* cb, auto) { Y::InitViralGame("g-2", 4, "Play me", cb, nullptr); }, "POST",
-         "/mobile_controller/init_viral_game?$Ssession_id=$session",
+         "/mobile_controller/init_viral_game?$Ssession_id=$session&request_id=$rid",
          "{\"game_id\":\"g-2\",\"game_count\":4,\"notif_msg\":\"Play me\"}"},
         {"LeaveFromViralPool", [](auto* cb, auto) { Y::LeaveFromViralPool(cb, nullptr); }, "GET",
-         "/mobile_controller/leave_from_viral_pool?$Ssession_id=$session", ""},
+         "/mobile_controller/leave_from_viral_pool?$Ssession_id=$session&request_id=$rid", ""},
         {"Query", [](auto* cb, auto) { Y::Query("IsPayer", cb, nullptr); }, "GET",
          "/mobile_controller/query?$Pprop=IsPayer&os=$os&session_id=$session", ""},
         {"CheckIsNewInstallByInvite", [](auto* cb, auto) { Y::CheckIsNewInstallByInvite("dev-1", 77, cb, nullptr); },
@@ -161,28 +172,28 @@ const std::vector<WireCase>& Cases() {
          "/mobile_controller/inventory?$Ssession_id=$session", ""},
         {"RewardForAnotherPlayer",
          [](auto* cb, auto) { Y::RequestReward(Y::Reward3Coins, 555, "guess", "", cb, nullptr, 0); }, "GET",
-         "/mobile_controller/reward?$Ssession_id=$session&reward_id=777&other_user_id=555&reason=guess", ""},
+         "/mobile_controller/reward?$Ssession_id=$session&reward_id=777&other_user_id=555&reason=guess&request_id=$rid", ""},
         {"AnyAmountRewardForAnotherPlayer",
          [](auto* cb, auto) { Y::RequestReward(Y::RewardAnyCoinAmount, 555, "guess", "", cb, nullptr, 40); }, "GET",
-         "/mobile_controller/reward?$Ssession_id=$session&reward_id=9876&other_user_id=555&reason=guess", ""},
+         "/mobile_controller/reward?$Ssession_id=$session&reward_id=9876&other_user_id=555&reason=guess&request_id=$rid", ""},
         {"AnyAmountReward",
          [](auto* cb, auto) { Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, 40); },
-         "GET", "/mobile_controller/reward?$Ssession_id=$session&reward_id=9876&coin_amount=40&reason=", ""},
+         "GET", "/mobile_controller/reward?$Ssession_id=$session&reward_id=9876&coin_amount=40&reason=&request_id=$rid", ""},
         {"AnyAmountRewardNamingOneself",
          [](auto* cb, auto user) { Y::RequestReward(Y::RewardAnyCoinAmount, user, "ln-reward", "", cb, nullptr, 7); },
-         "GET", "/mobile_controller/reward?$Ssession_id=$session&reward_id=9876&coin_amount=7&reason=", ""},
+         "GET", "/mobile_controller/reward?$Ssession_id=$session&reward_id=9876&coin_amount=7&reason=&request_id=$rid", ""},
         {"FixedRewardNamingOneself",
          [](auto* cb, auto user) { Y::RequestReward(Y::Reward5Coins, user, "badge-unlocked", "", cb, nullptr, 0); },
-         "GET", "/mobile_controller/reward?$Ssession_id=$session&reward_id=1120&reason=badge-unlocked", ""},
+         "GET", "/mobile_controller/reward?$Ssession_id=$session&reward_id=1120&reason=badge-unlocked&request_id=$rid", ""},
         {"BombReward", [](auto* cb, auto) { Y::RequestBombReward(3, "event-challenge-complete", cb, nullptr); },
-         "POST", "/mobile_controller/incBombs?$Ssession_id=$session&reason=event-challenge-complete",
+         "POST", "/mobile_controller/incBombs?$Ssession_id=$session&reason=event-challenge-complete&request_id=$rid",
          "{\"user_id\":$user,\"reward_amount\":3}"},
         {"PurchaseProduct", [](auto* cb, auto) { Y::PurchaseProduct(1, 1, 20, 3, "Bomb", cb, nullptr); }, "GET",
-         "/mobile_controller/product_purchase?$Ssession_id=$session&product_id=1&quantity=1", ""},
+         "/mobile_controller/product_purchase?$Ssession_id=$session&product_id=1&quantity=1&request_id=$rid", ""},
         {"SpendCoins", [](auto* cb, auto) { Y::SpendCoins(5, "refresh word", "word", cb, nullptr); }, "GET",
-         "/mobile_controller/spend_coins?$Ssession_id=$session&quantity=5&reason=refresh_word", ""},
+         "/mobile_controller/spend_coins?$Ssession_id=$session&quantity=5&reason=refresh_word&request_id=$rid", ""},
         {"ConsumeItem", [](auto* cb, auto) { Y::ConsumeItem(12, 1, cb, nullptr); }, "GET",
-         "/mobile_controller/consume?$Ssession_id=$session&inventory_item_id=12&quantity=1", ""},
+         "/mobile_controller/consume?$Ssession_id=$session&inventory_item_id=12&quantity=1&request_id=$rid", ""},
         // Timed-challenge leaderboards.
         {"UpdateChallengeLeaderBoard",
          [](auto* cb, auto) {
@@ -190,7 +201,7 @@ const std::vector<WireCase>& Cases() {
          },
          "GET",
          "/mobile_controller/update_leader_board?$Ssession_id=$session&wc_id=wc_1&mc_id=mc_1&alltime_id=all_1&wcs=4&"
-         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=1&version=3",
+         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=1&version=3&request_id=$rid",
          ""},
         {"UpdateChallengeLeaderBoardWithoutTimer",
          [](auto* cb, auto) {
@@ -198,7 +209,7 @@ const std::vector<WireCase>& Cases() {
          },
          "GET",
          "/mobile_controller/update_leader_board?$Ssession_id=$session&wc_id=wc_1&mc_id=mc_1&alltime_id=all_1&wcs=4&"
-         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=0&version=3",
+         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=0&version=3&request_id=$rid",
          ""},
         {"GetChallengeLeaderBoard",
          [](auto* cb, auto) {
@@ -216,11 +227,40 @@ const std::vector<WireCase>& Cases() {
          [](auto* cb, auto) {
              Y::GrantChallengeMilestoneReward("ms_3", Bytes("{\"reward_id\":5,\"quantity\":2}"), cb, nullptr);
          },
-         "POST", "/mobile_controller/grant_challenge_reward?$Ssession_id=$session&ms_id=ms_3",
+         "POST", "/mobile_controller/grant_challenge_reward?$Ssession_id=$session&ms_id=ms_3&request_id=$rid",
          "{\"reward_id\":5,\"quantity\":2}"},
         // Heartbeat.
         {"Heartbeat", [](auto* cb, auto) { Y::RequestHeartbeat(cb, nullptr); }, "POST",
-         "/mobile_controller/v_hb_strike?$Ssession_id=$session", "{\"gc\":5,\"v_gc\":0}"},
+         "/mobile_controller/v_hb_strike?$Ssession_id=$session&request_id=$rid", "{\"gc\":5,\"v_gc\":0}"},
+        // Blobs.
+        {"CreateBlob", [](auto* cb, auto user) { Y::CreateBlob(Blob(user, "game_1", 1), cb, nullptr); }, "POST",
+         "/mobile_controller/blob/create?$Pkey=$user%3Agame_1&bucket=&session_id=$session&request_id=$rid", "{}"},
+        {"CreateBlobWithPermission",
+         [](auto* cb, auto user) { Y::CreateBlob(Blob(user, "game_1", 1, "everyone"), cb, nullptr); }, "POST",
+         "/mobile_controller/blob/create?$Pkey=$user%3Agame_1&permission=everyone&bucket=&session_id=$session&"
+         "request_id=$rid",
+         "{}"},
+        {"StoreBlob", [](auto* cb, auto user) { Y::StoreBlob(Blob(user, "user", 1), cb, nullptr); }, "POST",
+         "/mobile_controller/blob/store?$Pkey=$user%3Auser&bucket=&session_id=$session&request_id=$rid", "{}"},
+        {"CompareAndStoreBlob",
+         [](auto* cb, auto user) { Y::CompareAndStoreBlob(Blob(user, "user", 7), cb, nullptr); }, "POST",
+         "/mobile_controller/blob/cas?$Pkey=$user%3Auser&bucket=&session_id=$session&revision=7&request_id=$rid",
+         "{}"},
+        {"AppendBlob", [](auto* cb, auto user) { Y::AppendBlob(Blob(user, "commandqueue", 1), cb, nullptr); },
+         "POST",
+         "/mobile_controller/blob/append?$Pkey=$user%3Acommandqueue&bucket=&session_id=$session&request_id=$rid",
+         "{}"},
+        {"DestroyBlob", [](auto* cb, auto user) { Y::DestroyBlob(Blob(user, "user", 3), cb, nullptr); }, "GET",
+         "/mobile_controller/blob/destroy?$Pkey=$user%3Auser&bucket=&session_id=$session&revision=3&request_id=$rid",
+         ""},
+        {"ReadBlob", [](auto* cb, auto user) { Y::ReadBlob(Blob(user, "user", 1), cb, nullptr); }, "GET",
+         "/mobile_controller/blob/read?$Pkey=$user%3Auser&bucket=&session_id=$session", ""},
+        {"CompareAndReadBlob",
+         [](auto* cb, auto user) { Y::CompareAndReadBlob(Blob(user, "user", 4), cb, nullptr); }, "GET",
+         "/mobile_controller/blob/car?$Pkey=$user%3Auser&bucket=&session_id=$session&revision=4", ""},
+        {"GetGameInitBlob",
+         [](auto* cb, auto user) { Y::GetGameInitBlob(Blob(user, "gamelist", 0), cb, nullptr, true); }, "GET",
+         "/mobile_controller/blob/init_app?$Pkey=$user%3Agamelist&bucket=&session_id=$session&revision=0", ""},
     };
     return cases;
 }
@@ -248,6 +288,7 @@ protected:
         ReplaceAll(text, "$session", GameSettings::GetSessionID());
         ReplaceAll(text, "$user", std::to_string(userId));
         ReplaceAll(text, "$os", GameSettings::GetOS());
+        ReplaceAll(text, "$rid", kRequestId);
         return text;
     }
 };
@@ -257,7 +298,9 @@ TEST_P(ServerOpsWireTest, TheServerReceivesExactlyThisRequest) {
     RequestRecorder recorder;
     int status = 0;
     recorder.onCallback = [&status](YondelServerOp* op) { status = op->httpStatus; };
+    YondelServer::SetRequestIdSource([] { return std::string(kRequestId); });
     wire.call(&recorder, userId);
+    YondelServer::SetRequestIdSource(nullptr);
     ASSERT_TRUE(AwaitIdle());
     const auto received = Received();
     ASSERT_EQ(received.size(), 1u);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Reply.h"
 
@@ -18,7 +19,6 @@ struct Call {
     Storage& storage;
     long long now = 0;
     ReplyKind kind = ReplyKind::Json;
-
     bool Has(const char* name) const { return params.count(name) > 0; }
     // The first value of the parameter, empty when it is missing.
     std::string Param(const char* name) const;
@@ -32,6 +32,8 @@ struct Call {
 
     // Set by the server that runs the call.
     std::function<void(const std::function<void()>&)> unlocked;
+    // The groups a call's path pattern captured, decoded.
+    std::vector<std::string> pathMatches = {};
 };
 
 }  // namespace gameserver

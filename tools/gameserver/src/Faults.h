@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -18,11 +19,19 @@ enum class FaultKind {
     RevisionMismatch,
     // The call is carried out; only the first half of its body is sent, with a matching length.
     TruncateBody,
+    // The call is carried out, then the connection is closed before a reply is complete: a reply lost
+    // on its way back.
+    CarryOutThenDropReply,
+    // The call is carried out, then answered with status 500 instead of its reply.
+    CarryOutThenServerError,
+    // The call waits in hold() once its request id is taken, then is carried out and answered.
+    Hold,
 };
 
 struct Fault {
     FaultKind kind = FaultKind::DropReply;
     int delayMilliseconds = 0;
+    std::function<void()> hold = nullptr;
 };
 
 // Faults for the next calls, in order, one call each. Tests arm them; every call takes the next.

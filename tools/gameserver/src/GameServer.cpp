@@ -26,6 +26,10 @@ void Write(const Reply& reply, httplib::Response& response) {
     response.set_content(reply.body, reply.contentType.c_str());
 }
 
+Reply ServerError() {
+    return Reply{500, "application/json", "{\"success\":false}", {}};
+}
+
 // Announces a body and closes the connection before sending any of it.
 void Drop(httplib::Response& response) {
     response.set_content_provider(64, "application/json",
@@ -56,6 +60,7 @@ GameServer::GameServer(Options options)
     AddCurrencyCalls(*this);
     AddLeaderboardCalls(*this);
     AddConfigHostCalls(*this);
+    AddDrawingHostCalls(*this);
 }
 
 GameServer::~GameServer() {
@@ -125,21 +130,52 @@ void GameServer::Serve(const std::string& /*path*/, Form form, ReplyKind kind, c
     const std::optional<Fault> fault = _faults.Next();
     const FaultKind faultKind = fault ? fault->kind : FaultKind::Delay;
     if (fault && faultKind == FaultKind::DropReply) return Drop(response);
-    if (fault && faultKind == FaultKind::ServerError) {
-        return Write(Reply{500, "application/json", "{\"success\":false}", {}}, response);
-    }
+    if (fault && faultKind == FaultKind::ServerError) return Write(ServerError(), response);
     if (fault && faultKind == FaultKind::RevisionMismatch)
         return Write(Reply::Error(kind, "revision_mismatch"), response);
     if (fault && faultKind == FaultKind::Delay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMilliseconds));
     }
-    Reply reply = Handle(form, kind, handler, request);
+    const std::function<void()> hold = fault && faultKind == FaultKind::Hold ? fault->hold : nullptr;
+    Reply reply = HandleOnce(form, kind, handler, request, hold);
+    if (fault && faultKind == FaultKind::CarryOutThenDropReply) return Drop(response);
+    if (fault && faultKind == FaultKind::CarryOutThenServerError) return Write(ServerError(), response);
     if (fault && faultKind == FaultKind::TruncateBody) reply.body.resize(reply.body.size() / 2);
     Write(reply, response);
 }
 
+// A call that carries a request id is carried out once per user and id: a repeat gets the first reply.
+Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler,
+                             const httplib::Request& request, const std::function<void()>& hold) {
+    const std::multimap<std::string, std::string> params = QueryOf(request);
+    const auto id = params.find("request_id");
+    if (id == params.end() || id->second.empty()) {
+        if (hold) hold();
+        return Handle(form, kind, handler, request);
+    }
+    const long long user = UserOfSession(params);
+    if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
+    RequestLedger::Ticket ticket(_requestLedger, user, id->second);
+    if (hold) hold();
+    Reply reply = Handle(form, kind, handler, request);
+    ticket.Finish(reply);
+    return reply;
+}
+
+long long GameServer::UserOfSession(const std::multimap<std::string, std::string>& params) {
+    const auto session = params.find("session_id");
+    if (session == params.end() || session->second.empty()) return 0;
+    std::lock_guard<std::mutex> lock(_callMutex);
+    const long long user = _storage->SessionUser(session->second);
+    // The look-up opened a transaction of the storage; it stores nothing.
+    _storage->FinishCall();
+    return user;
+}
+
 Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
     Call call{QueryOf(request), request.body, *_storage, Now(), kind, {}};
+    for (size_t group = 1; group < request.matches.size(); ++group)
+        call.pathMatches.push_back(request.matches[group]);
     if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);
     std::unique_lock<std::mutex> lock(_callMutex);
     StorageOutcome outcome = StorageOutcome::Done;

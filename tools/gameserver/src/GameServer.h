@@ -17,6 +17,7 @@
 #include "Faults.h"
 #include "HttpServer.h"
 #include "Reply.h"
+#include "RequestLedger.h"
 #include "RequestLog.h"
 
 namespace gameserver {
@@ -82,6 +83,7 @@ public:
 
     const Options& GetOptions() const { return _options; }
     Faults& GetFaults() { return _faults; }
+    RequestLedger& GetRequestLedger() { return _requestLedger; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
     void RecordRequests(size_t limitBytes = kRecordLimitBytes);
     std::vector<Received> GetReceived();
@@ -92,7 +94,10 @@ public:
 private:
     void Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
                const httplib::Request& request, httplib::Response& response);
+    Reply HandleOnce(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
+                     const std::function<void()>& hold);
     Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request);
+    long long UserOfSession(const std::multimap<std::string, std::string>& params);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;
 
@@ -105,6 +110,7 @@ private:
     std::string _host;
     int _port = -1;
     Faults _faults;
+    RequestLedger _requestLedger;
     RequestLog _received;
 };
 
@@ -119,5 +125,8 @@ void AddLeaderboardCalls(GameServer& server);
 // The static configuration host's files under its base path: the configuration documents of both
 // editions and the word lists, gzip-compressed.
 void AddConfigHostCalls(GameServer& server);
+// The drawings content host under "drawings/": each stored drawing blob at its folder and key.
+void AddDrawingHostCalls(GameServer& server);
+extern const char kDrawingsBasePath[];
 
 }  // namespace gameserver

@@ -1,0 +1,132 @@
+// A request id the server has seen is answered with the first reply and changes nothing, as the
+// server's own blobs show.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "GameServer.h"
+#include "Secrets.h"
+
+namespace {
+
+using gameserver::GameServer;
+
+class RepeatedCallsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gameserver::Options options;
+        options.clock = [] { return 1234567890LL; };
+        server = std::make_unique<GameServer>(options);
+        port = server->Start();
+        ASSERT_GT(port, 0);
+        httplib::Client client("127.0.0.1", port);
+        const std::string signature =
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd");
+        const auto reply =
+            client.Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
+                        "iPhone9%2C1&signature=" +
+                        signature + "&sku=paid&v=1&email_address=a%40b.test")
+                           .c_str());
+        ASSERT_TRUE(reply);
+        rapidjson::Document document;
+        document.Parse(reply->body.c_str());
+        ASSERT_TRUE(document.IsObject() && document.HasMember("session_id"));
+        session = document["session_id"].GetString();
+        user = std::to_string(document["user_id"].GetInt64());
+        ASSERT_EQ(Post("create", "", "").first, 200);
+    }
+    void TearDown() override { server->Stop(); }
+
+    // A blob call on the player's queue; the status and body of the reply, or 0 when none came.
+    std::pair<int, std::string> Post(const std::string& call, const std::string& requestId,
+                                     const std::string& body) {
+        httplib::Client client("127.0.0.1", port);
+        std::string target = "/mobile_controller/blob/" + call +
+                             "?app_name=vellorymobile&sku=paid&v=1&key=" + user +
+                             "%3Aqueue&bucket=&session_id=" + session;
+        if (!requestId.empty()) target += "&request_id=" + requestId;
+        const auto reply = client.Post(target.c_str(), body, "application/octet-stream");
+        if (!reply) return {0, ""};
+        return {reply->status, reply->body};
+    }
+
+    std::string Queue() {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply =
+            client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" + user +
+                        "%3Aqueue&bucket=&session_id=" + session)
+                           .c_str());
+        return reply ? reply->body + "@" + reply->get_header_value("blob-revision") : "no reply";
+    }
+
+    std::unique_ptr<GameServer> server;
+    int port = 0;
+    std::string session;
+    std::string user;
+};
+
+TEST_F(RepeatedCallsTest, ARepeatedIdGetsTheFirstReplyAndAppliesNothing) {
+    const auto first = Post("append", "id-1", "A");
+    const auto repeat = Post("append", "id-1", "A");
+    EXPECT_EQ(repeat, first);
+    EXPECT_EQ(Queue(), "A@2");
+    // Another id, or none, is another call.
+    EXPECT_NE(Post("append", "id-2", "B"), first);
+    Post("append", "", "C");
+    Post("append", "", "C");
+    EXPECT_EQ(Queue(), "ABCC@5");
+}
+
+TEST_F(RepeatedCallsTest, ARepeatWhileTheFirstIsCarriedOutWaitsForIt) {
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server->GetFaults().Add({gameserver::FaultKind::Hold, 0, [&holding, released] {
+                                 holding.set_value();
+                                 released.wait();
+                             }});
+    std::pair<int, std::string> first;
+    std::thread firstCall([&] { first = Post("append", "id-1", "A"); });
+    holding.get_future().wait();
+    std::pair<int, std::string> repeat;
+    std::thread repeatCall([&] { repeat = Post("append", "id-1", "A"); });
+    bool waited = false;
+    for (int poll = 0; poll < 5000 && !waited; ++poll) {
+        waited = server->GetRequestLedger().Waiting() == 1;
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    release.set_value();
+    firstCall.join();
+    repeatCall.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(first.first, 200);
+    EXPECT_EQ(repeat, first);
+    EXPECT_EQ(Queue(), "A@2");
+}
+
+TEST_F(RepeatedCallsTest, OnlyTheNewestIdsAreKept) {
+    Post("append", "oldest", "A");
+    for (size_t i = 0; i < gameserver::RequestLedger::kKeptPerUser; ++i)
+        Post("append", "id-" + std::to_string(i), "");
+    Post("append", "oldest", "A");
+    EXPECT_EQ(Queue().substr(0, 3), "AA@");
+}
+
+TEST_F(RepeatedCallsTest, FaultsThatCarryTheCallOutStillApplyItOnce) {
+    server->GetFaults().Add({gameserver::FaultKind::CarryOutThenDropReply});
+    EXPECT_EQ(Post("append", "id-1", "A").first, 0);
+    server->GetFaults().Add({gameserver::FaultKind::CarryOutThenServerError});
+    EXPECT_EQ(Post("append", "id-2", "B").first, 500);
+    EXPECT_EQ(Queue(), "AB@3");
+    const auto repeat = Post("append", "id-1", "A");
+    EXPECT_EQ(repeat.first, 200);
+    EXPECT_NE(repeat.second.find("\"blob-revision\":2"), std::string::npos) << repeat.second;
+    EXPECT_EQ(Queue(), "AB@3");
+}
+
+}  // namespace
