@@ -110,7 +110,7 @@ protected:
         EventManager::GetInstance()->UnRegisterForEvent(this, &ImageFetchTest::OnComplete);
         host->ReleaseAll();
         // Replies still under way land before the server and the folders go.
-        cctest::pumpUntil([] { return ImageCache::GetInstance()->GetDownloadsInFlight() == 0; }, 600);
+        EXPECT_TRUE(cctest::pumpUntil([] { return ImageCache::GetInstance()->GetDownloadsInFlight() == 0; }));
         server->Stop();
         ImageCache::GetInstance()->Reset();
         ImageCache::GetLinks() = ImageCache::Links();
