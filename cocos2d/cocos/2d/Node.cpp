@@ -8,6 +8,7 @@
 
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
+#include "2d/NodeCascade.h"
 #include "2d/Component.h"
 #include "2d/ComponentContainer.h"
 #include "2d/Scene.h"
@@ -374,10 +375,36 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         child->onEnter();
         if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
-    // Only the newcomer needs this node's colour and opacity: the other children have them already, and
-    // passing them to every child again made filling a node quadratic.
-    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
-    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
+    cascadeToNewChild(this, child);
+}
+
+void cascadeToNewChild(Node* node, Node* child) {
+    // Only the newcomer needs the node's colour and opacity while the node still follows its parent: the
+    // other children have them already, and passing them to every child again made filling a node
+    // quadratic. A node that no longer follows (it left a tinted parent) is refreshed whole.
+    Node* parent = node->getParent();
+    if (node->isCascadeColorEnabled()) {
+        const Color3B parentColor =
+            parent && parent->isCascadeColorEnabled() ? parent->getDisplayedColor() : Color3B(255, 255, 255);
+        const Color3B& real = node->getColor();
+        const Color3B current(static_cast<uint8_t>(real.r * parentColor.r / 255.0),
+                              static_cast<uint8_t>(real.g * parentColor.g / 255.0),
+                              static_cast<uint8_t>(real.b * parentColor.b / 255.0));
+        if (current == node->getDisplayedColor()) {
+            child->updateDisplayedColor(node->getDisplayedColor());
+        } else {
+            node->updateDisplayedColor(parentColor);
+        }
+    }
+    if (node->isCascadeOpacityEnabled()) {
+        const uint8_t parentOpacity =
+            parent && parent->isCascadeOpacityEnabled() ? parent->getDisplayedOpacity() : 255;
+        if (static_cast<uint8_t>(node->getOpacity() * parentOpacity / 255.0) == node->getDisplayedOpacity()) {
+            child->updateDisplayedOpacity(node->getDisplayedOpacity());
+        } else {
+            node->updateDisplayedOpacity(parentOpacity);
+        }
+    }
 }
 
 Node* Node::getChildByTag(int tag) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/NodeCascade.h"
 #include "base/Director.h"
 #include "base/Macros.h"
 
@@ -45,9 +46,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
         child->onEnter();
         if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
-    // Only the newcomer needs this node's colour and opacity; the others have them already.
-    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
-    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
+    cascadeToNewChild(this, child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {

@@ -90,7 +90,11 @@ void ScrollView::onEnter() {
 }
 
 void ScrollView::update(float dt) {
-    if (_autoScrolling) processAutoScrolling(dt);
+    if (!_autoScrolling) return;
+    // An event the step raises may take the view out of its last owner; it stays alive to the step's end.
+    retain();
+    processAutoScrolling(dt);
+    release();
 }
 
 // ---------------------------------------------------------------------------------------------

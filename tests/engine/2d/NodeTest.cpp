@@ -305,6 +305,50 @@ TEST_F(NodeTest, ProtectedChildrenFollowColourWithoutCascading) {
     EXPECT_EQ(content->getDisplayedOpacity(), 255);
 }
 
+// A node taken out of a tinted, fading parent still shows that parent's tint until something refreshes
+// it; giving it a child is such a refresh, for the node and for every child it has, the new one too.
+struct NewChildCase {
+    const char* label;
+    bool protectedChild;
+};
+
+class NodeNewChildTest : public NodeTest, public ::testing::WithParamInterface<NewChildCase> {};
+
+TEST_P(NodeNewChildTest, AChildAddedAfterLeavingATintedParentShowsNoStaleTint) {
+    Node* parent = Node::create();
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setColor(Color3B(128, 0, 255));
+    parent->setOpacity(128);
+    auto* node = ProtectedNode::create();
+    node->retain();
+    node->setCascadeColorEnabled(true);
+    node->setCascadeOpacityEnabled(true);
+    Node* earlier = Node::create();
+    node->addChild(earlier);
+    parent->addChild(node);
+    ASSERT_EQ(earlier->getDisplayedColor(), Color3B(128, 0, 255));
+    node->removeFromParent();
+
+    Node* late = Node::create();
+    if (GetParam().protectedChild) {
+        node->addProtectedChild(late);
+    } else {
+        node->addChild(late);
+    }
+    for (Node* shown : {static_cast<Node*>(node), earlier, late}) {
+        EXPECT_EQ(shown->getDisplayedColor(), Color3B(255, 255, 255));
+        EXPECT_EQ(shown->getDisplayedOpacity(), 255);
+    }
+    node->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeNewChildTest,
+                         ::testing::Values(NewChildCase{"Ordinary", false}, NewChildCase{"Protected", true}),
+                         [](const ::testing::TestParamInfo<NewChildCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
 TEST_F(NodeTest, ProtectedChildrenStayOutOfTheOrdinaryList) {
     auto* control = ProtectedNode::create();
     Node* part = Node::create();

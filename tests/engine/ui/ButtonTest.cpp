@@ -7,7 +7,9 @@
 #include "2d/Label.h"
 #include "2d/SpriteFrameCache.h"
 #include "UIFixture.h"
+#include "base/AutoreleasePool.h"
 #include "base/ObjectFactory.h"
+#include "base/PoolManager.h"
 #include "support/SpriteSheetFixture.h"
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
@@ -200,5 +202,41 @@ TEST_F(ButtonTest, IsMadeByTheFactoryAndClonesItsLooks) {
     EXPECT_EQ(copy->getTitleText(), "Hi");
     EXPECT_FLOAT_EQ(copy->getZoomScale(), 0.3f);
 }
+
+}  // namespace
+
+namespace {
+
+// The scene is the button's only owner: a click listener, or a touch listener at the end of the touch,
+// may take the button away; the touch ends safely and the button is gone.
+class ButtonRemovedTest : public ButtonTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ButtonRemovedTest, AListenerMayRemoveItsButton) {
+    Button* button = placed("plain.png", "small.png");
+    button->setTitleText("Go");
+    int removals = 0;
+    const auto remove = [button, &removals] {
+        if (removals++ == 0) button->removeFromParent();
+    };
+    if (GetParam()) {
+        button->addClickEventListener([remove](Ref*) { remove(); });
+    } else {
+        button->addTouchEventListener([remove](Ref*, Widget::TouchEventType type) {
+            if (type == Widget::TouchEventType::ENDED) remove();
+        });
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(button->getReferenceCount(), 1u);
+    const ssize_t sceneChildren = scene()->getChildrenCount();
+    tap(240, 160);
+    stepFrame();
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(scene()->getChildrenCount(), sceneChildren - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneAsOnlyOwner, ButtonRemovedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OnClick" : "OnTouchEnded");
+                         });
 
 }  // namespace

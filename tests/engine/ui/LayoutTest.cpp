@@ -628,3 +628,49 @@ TEST_F(LayoutTest, FocusMovesAlongARowAndStopsAtItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clipping layout inside a clipping layout, both turned a quarter: the inner content shows exactly
+// over the part of the inner layout that lies inside the outer one.
+class NestedClipTest : public LayoutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NestedClipTest, TheInnerClipStaysInsideTheOuterOne) {
+    Node* turned = Node::create();
+    turned->setPosition(Vec2(240, 160));
+    turned->setRotation(90);
+    scene()->addChild(turned);
+    Layout* outer = layoutOf(Layout::Type::ABSOLUTE, Size(100, 60));
+    outer->setClippingType(Layout::ClippingType::SCISSOR);
+    outer->setClippingEnabled(true);
+    turned->addChild(outer);
+    Layout* inner = layoutOf(Layout::Type::ABSOLUTE, Size(50, 30));
+    inner->setPosition(Vec2(80, 40));
+    inner->setRotation(GetParam() ? 90 : 0);
+    inner->setClippingType(Layout::ClippingType::SCISSOR);
+    inner->setClippingEnabled(true);
+    outer->addChild(inner);
+    LayerColor* content = LayerColor::create(Color4B(0, 255, 0, 255), 2000, 2000);
+    content->setPosition(Vec2(-1000, -1000));
+    inner->addChild(content);
+    stepFrame();
+
+    // Outer layout: window x 240..300, y 60..160. Inner, upright: its own x 80..100 and y 40..60 of the
+    // outer, window x 280..300, y 60..80; turned: the outer's x 80..100, y 0..40, window x 240..280.
+    const Rect r = GetParam() ? Rect(240, 60, 40, 20) : Rect(280, 60, 20, 20);
+    const cctest::RgbaImage frame = readFrame();
+    const int left = static_cast<int>(r.getMinX()), right = static_cast<int>(r.getMaxX()) - 1;
+    const int bottom = static_cast<int>(r.getMinY()), top = static_cast<int>(r.getMaxY()) - 1;
+    for (const auto& [x, y] : {std::pair{left, bottom}, {right, bottom}, {left, top}, {right, top}}) {
+        EXPECT_TRUE(isColor(frame, x, y, 0, 255, 0)) << "inside at " << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{left - 1, bottom}, {right + 1, top}, {left, bottom - 1}, {right, top + 1}}) {
+        EXPECT_TRUE(isColor(frame, x, y, 0, 0, 0)) << "outside at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inner, NestedClipTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Turned" : "Upright");
+});
+
+}  // namespace

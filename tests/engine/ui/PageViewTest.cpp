@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ItemViewFixture.h"
+#include "base/AutoreleasePool.h"
 #include "base/ObjectFactory.h"
+#include "base/PoolManager.h"
 #include "support/GeometryMatchers.h"
 #include "ui/Layout.h"
 #include "ui/LayoutComponent.h"
@@ -278,5 +280,40 @@ TEST_F(PageViewTest, TheFactoryMakesPagersAndAClonedPagerKeepsItsPagesAndCallbac
     EXPECT_EQ(copy->getCurrentPageIndex(), 1);
     EXPECT_GT(generic, 0);
 }
+
+}  // namespace
+
+namespace {
+
+// The scene is the pager's only owner. An event of a page turn may take the pager out of the scene:
+// the frame finishes safely and the pager is gone.
+class PageViewRemovedOnEventTest : public PageViewTest,
+                                   public ::testing::WithParamInterface<ScrollView::EventType> {};
+
+TEST_P(PageViewRemovedOnEventTest, TheFrameEndsSafelyAndThePagerIsGone) {
+    PageView* view = placedPages(3);
+    view->setIndicatorEnabled(true);
+    int removals = 0;
+    view->ScrollView::addEventListener([view, &removals](Ref*, ScrollView::EventType event) {
+        if (event != GetParam() || removals++ > 0) return;
+        view->removeFromParent();
+    });
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(view->getReferenceCount(), 1u);
+    const ssize_t sceneChildren = scene()->getChildrenCount();
+    view->scrollToItem(2, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f));
+    for (int i = 0; i < 120; ++i) stepFrame();
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(scene()->getChildrenCount(), sceneChildren - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneAsOnlyOwner, PageViewRemovedOnEventTest,
+                         ::testing::Values(ScrollView::EventType::CONTAINER_MOVED,
+                                           ScrollView::EventType::AUTOSCROLL_ENDED),
+                         [](const ::testing::TestParamInfo<ScrollView::EventType>& info) {
+                             return std::string(info.param == ScrollView::EventType::CONTAINER_MOVED
+                                                    ? "ContainerMoved"
+                                                    : "AutoScrollEnded");
+                         });
 
 }  // namespace

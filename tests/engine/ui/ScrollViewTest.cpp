@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ScrollViewFixture.h"
+#include "base/AutoreleasePool.h"
 #include "base/ObjectFactory.h"
+#include "base/PoolManager.h"
 #include "ui/Button.h"
 
 using namespace cocos2d;
@@ -531,5 +533,42 @@ TEST_F(ScrollViewTest, TheEndedEventComesBeforeTheLastStepsMove) {
     EXPECT_EQ(_positions[n - 1], Vec2(0, 0));
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));
 }
+
+}  // namespace
+
+namespace {
+
+// The scene is the view's only owner. An event raised while the view scrolls by itself, frame by frame,
+// may take the view out of the scene: the frame finishes safely and the view is gone.
+struct RemovedOnEventCase {
+    const char* name;
+    ScrollView::EventType event;
+    bool bounce;
+};
+
+class ScrollViewRemovedOnEventTest : public ScrollViewTest, public ::testing::WithParamInterface<RemovedOnEventCase> {};
+
+TEST_P(ScrollViewRemovedOnEventTest, TheFrameEndsSafelyAndTheViewIsGone) {
+    ScrollView* view = placed(Direction::VERTICAL, Size(200, 800), GetParam().bounce);
+    int removals = 0;
+    view->addEventListener([view, &removals](Ref*, ScrollView::EventType event) {
+        if (event != GetParam().event || removals++ > 0) return;
+        view->removeFromParent();
+    });
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(view->getReferenceCount(), 1u);
+    const ssize_t sceneChildren = scene()->getChildrenCount();
+    view->scrollToBottom(0.5f, true);
+    for (int i = 0; i < 60; ++i) stepFrame();
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(scene()->getChildrenCount(), sceneChildren - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneAsOnlyOwner, ScrollViewRemovedOnEventTest,
+    ::testing::Values(RemovedOnEventCase{"AutoScrollEnded", ScrollView::EventType::AUTOSCROLL_ENDED, false},
+                      RemovedOnEventCase{"ContainerMoved", ScrollView::EventType::CONTAINER_MOVED, false},
+                      RemovedOnEventCase{"ContainerMovedWithBounce", ScrollView::EventType::CONTAINER_MOVED, true}),
+    [](const ::testing::TestParamInfo<RemovedOnEventCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -183,13 +183,14 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
         const StorageOutcome finished = _storage->FinishCall();
         if (outcome == StorageOutcome::Done) outcome = finished;
     };
-    call.unlocked = [&lock, &finish](const std::function<void()>& work) {
+    call.unlocked = [this, &lock, &finish](const std::function<void()>& work) {
         finish();
         lock.unlock();
         struct Relock {
             std::unique_lock<std::mutex>& lock;
             ~Relock() { lock.lock(); }
         } relock{lock};
+        if (_options.onUnlockedWork) _options.onUnlockedWork();
         work();
     };
     Reply reply;

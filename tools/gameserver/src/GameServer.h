@@ -48,6 +48,9 @@ struct Options {
     std::chrono::milliseconds ioTimeout{5000};
     // The longest time a request may take to arrive whole; a slower client is cut off.
     std::chrono::milliseconds requestArrivalLimit{10000};
+    // Runs when a call starts work outside the call lock (password hashing), before that work; tests
+    // make another call at that moment.
+    std::function<void()> onUnlockedWork;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

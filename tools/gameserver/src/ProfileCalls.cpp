@@ -40,8 +40,28 @@ Envelope AccountEnvelope(const Account& account) {
     return envelope;
 }
 
+// A new password's salt and hash, made while other calls go on; nothing for a call that changes no
+// password or names one of a refused length.
+struct NewPassword {
+    std::string salt;
+    std::string hash;
+};
+
+std::optional<NewPassword> HashedPassword(Call& call) {
+    const std::string password = call.Param("password");
+    if (!call.Has("password") || password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
+        return std::nullopt;
+    NewPassword made{Secrets::NewSalt(), ""};
+    call.Unlocked([&made, &password] { made.hash = Secrets::HashPassword(password, made.salt); });
+    return made;
+}
+
 // Checks every change before any is written, so that a refused change leaves the account as it was.
+// The password is hashed before the account is read: a change another call stores meanwhile is then
+// never written over with what the account held before it.
 Reply UpdateAccount(Call& call) {
+    if (call.SessionUser() == 0) return call.Error("login");
+    const std::optional<NewPassword> newPassword = HashedPassword(call);
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     std::optional<Account> account = call.storage.AccountById(user);
@@ -61,12 +81,9 @@ Reply UpdateAccount(Call& call) {
         account->username = name;
     }
     if (call.Has("password")) {
-        const std::string password = call.Param("password");
-        if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
-            return Reply::Validation("password", "format");
-        account->salt = Secrets::NewSalt();
-        call.Unlocked(
-            [&account, &password] { account->hash = Secrets::HashPassword(password, account->salt); });
+        if (!newPassword) return Reply::Validation("password", "format");
+        account->salt = newPassword->salt;
+        account->hash = newPassword->hash;
     }
     if (!call.storage.UpdateAccount(*account)) return call.Error("validation");
     return AccountEnvelope(*account).ToReply();
