@@ -141,7 +141,9 @@ TEST_F(GameboardModelTest, AChangeAskedForInsideEndWaitsUntilTheChangeInProgress
     enter({{15, false}});
     changes.states.clear();
     trace.clear();
-    controller(GameboardModel::STATE_MAIN)->onEnd = [this] {
+    controller(GameboardModel::STATE_MAIN)->onEnd = [this, asked = false]() mutable {
+        if (asked) return;
+        asked = true;
         model->setState(GameboardModel::STATE_COIN_SHOP, false, true);
     };
 
