@@ -136,9 +136,8 @@ bool SqliteUtil::IsDamage(int result) {
 }
 
 SqliteUtil::Integrity SqliteUtil::CheckIntegrity(sqlite3* db, int* result) {
-    int code = SQLITE_OK;
     sqlite3_stmt* check = nullptr;
-    code = sqlite3_prepare_v2(db, "pragma integrity_check(1)", -1, &check, nullptr);
+    int code = sqlite3_prepare_v2(db, "pragma integrity_check(1)", -1, &check, nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(check);
     if (code == SQLITE_ROW) {
         const auto* report = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
