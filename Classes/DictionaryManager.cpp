@@ -142,9 +142,8 @@ bool DictionaryManager::UnpackWordList(const std::string& name) {
     const std::string packed = DownloadedFile::GetDownloadsPath() + FileNameFor(name);
     const std::string target = DatabasePathFor(name);
     const std::string fresh = target + ".new";
-    std::string bytes;
-    bool ok = DownloadedFile::Inflate(packed, bytes) && DownloadedFile::ReplaceFile(fresh, bytes) &&
-              IsUsableWordList(fresh) && std::rename(fresh.c_str(), target.c_str()) == 0;
+    bool ok = DownloadedFile::InflateToFile(packed, fresh) && IsUsableWordList(fresh) &&
+              std::rename(fresh.c_str(), target.c_str()) == 0;
     if (!ok) {
         std::remove(fresh.c_str());
         std::remove(packed.c_str());

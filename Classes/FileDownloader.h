@@ -18,8 +18,9 @@ public:
         virtual ~ICallback() = default;
         // The file under "downloads/" is ready; fromCache: the server copy was unchanged.
         virtual void OnDownloadSuccess(bool fromCache, void* userData) = 0;
-        // code: the header reply's status, 302 for a redirect that goes nowhere, 0 when no reply
-        // came or the body transfer failed.
+        // code: the header reply's status (also when it announced a file larger than the body
+        // limit), 302 for a redirect that goes nowhere, 0 when no reply came or the body transfer
+        // failed.
         virtual void OnDownloadFailed(unsigned int code, void* userData) = 0;
     };
 

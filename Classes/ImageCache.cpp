@@ -134,35 +134,50 @@ void ImageCache::cacheImageForFBId(unsigned long long id) {
 }
 
 void ImageCache::loadImage(std::string url, std::string tag) {
+    if (join(url, tag)) return;
     if (static_cast<int>(m_inFlight.size()) < kMaxDownloads) {
-        send(url, tag);
+        send({std::move(url), std::move(tag), 0, {}});
         return;
     }
-    // Over the limit the picture waits for a place instead of being lost; asking again while it
-    // waits does not queue it twice.
-    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(), [&](const Download& download) {
-        return download.url == url && download.tag == tag;
-    });
-    if (!waiting) m_waiting.push_back({std::move(url), std::move(tag), 0});
+    // Over the limit the picture waits for a place instead of being lost.
+    m_waiting.push_back({std::move(url), std::move(tag), 0, {}});
     scheduleUpdate();
 }
 
-void ImageCache::send(const std::string& url, const std::string& tag) {
+bool ImageCache::join(const std::string& url, const std::string& tag) {
+    const auto sameUrl = [&](const Download& download) { return download.url == url; };
+    Download* found = nullptr;
+    const auto sent = std::find_if(m_inFlight.begin(), m_inFlight.end(), sameUrl);
+    const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(), sameUrl);
+    if (sent != m_inFlight.end()) {
+        found = &*sent;
+    } else if (waiting != m_waiting.end()) {
+        found = &*waiting;
+    } else {
+        return false;
+    }
+    std::vector<std::string>& joined = found->joined;
+    if (found->tag != tag && std::find(joined.begin(), joined.end(), tag) == joined.end()) joined.push_back(tag);
+    return true;
+}
+
+void ImageCache::send(Download download) {
     const int variant = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION);
     if (variant > 1) {
-        LazyRequest::Get(url, tag, this, nullptr, kLazyPriority);
+        LazyRequest::Get(download.url, download.tag, this, nullptr, kLazyPriority);
     } else {
-        ImageDownloader::loadImage(url, tag);
+        ImageDownloader::loadImage(download.url, download.tag);
     }
-    m_inFlight.push_back({url, tag, YondelServer::GetNow()});
+    download.sentAt = YondelServer::GetNow();
+    m_inFlight.push_back(std::move(download));
     scheduleUpdate();
 }
 
 void ImageCache::sendWaiting() {
     while (static_cast<int>(m_inFlight.size()) < kMaxDownloads && !m_waiting.empty()) {
-        const Download next = m_waiting.front();
+        Download next = std::move(m_waiting.front());
         m_waiting.pop_front();
-        send(next.url, next.tag);
+        send(std::move(next));
     }
 }
 
@@ -229,15 +244,17 @@ void ImageCache::LazyReqCallback(HttpClient* client, HttpResponse* response, voi
     onRequestImgCompleted(client, response);
 }
 
-bool ImageCache::takeDownload(const std::string& url, const std::string& tag) {
+bool ImageCache::takeDownload(const std::string& url, const std::string& tag, Download* taken) {
     const auto matches = [&](const Download& download) { return download.url == url && download.tag == tag; };
     const auto sent = std::find_if(m_inFlight.begin(), m_inFlight.end(), matches);
     if (sent != m_inFlight.end()) {
+        *taken = std::move(*sent);
         m_inFlight.erase(sent);
         return true;
     }
     const auto overdue = std::find_if(m_overdue.begin(), m_overdue.end(), matches);
     if (overdue == m_overdue.end()) return false;
+    *taken = std::move(*overdue);
     m_overdue.erase(overdue);
     return true;
 }
@@ -246,33 +263,42 @@ void ImageCache::onRequestImgCompleted(HttpClient*, HttpResponse* response) {
     if (response == nullptr || response->getHttpRequest() == nullptr) return;
     const std::string url = response->getHttpRequest()->getUrl();
     const std::string tag = response->getHttpRequest()->getTag();
+    Download download;
     // A reply to a request this cache no longer knows (made before a reset) is not its own.
-    if (!takeDownload(url, tag)) return;
+    if (!takeDownload(url, tag, &download)) return;
     sendWaiting();
     const std::vector<char>* body = response->getResponseData();
     if (!response->isSucceed() || response->getResponseCode() != 200 || body == nullptr || body->empty() ||
         body->front() == 'G') {
         return;
     }
-    storePicture(tag, *body);
+    std::vector<std::string> tags{download.tag};
+    tags.insert(tags.end(), download.joined.begin(), download.joined.end());
+    storePicture(tags, *body);
 }
 
-void ImageCache::storePicture(const std::string& tag, const std::vector<char>& body) {
-    const long long id = std::atoll(tag.c_str());
+void ImageCache::storePicture(const std::vector<std::string>& tags, const std::vector<char>& body) {
     auto* image = new (std::nothrow) Image();
     if (image == nullptr) return;
-    Sprite* sprite = nullptr;
+    long long stored = 0;
+    bool any = false;
     if (image->initWithImageData(reinterpret_cast<const unsigned char*>(body.data()),
                                  static_cast<ssize_t>(body.size()))) {
-        // Named by the number, not the tag text: the tag may come from the social network.
-        image->saveToFile(m_cacheFolder + std::to_string(id) + ".png", true);
-        sprite = SpriteOfImage(image);
+        for (const std::string& tag : tags) {
+            const long long id = std::atoll(tag.c_str());
+            // Named by the number, not the tag text: the tag may come from the social network.
+            image->saveToFile(m_cacheFolder + std::to_string(id) + ".png", true);
+            Sprite* sprite = SpriteOfImage(image);
+            if (sprite == nullptr) continue;
+            Replace(m_pictures, id, sprite);
+            stored = id;
+            any = true;
+        }
     }
     image->release();
-    if (sprite == nullptr) return;
-    Replace(m_pictures, id, sprite);
+    if (!any) return;
     if (m_inFlight.empty() && m_waiting.empty()) {
-        ImageCachingCompleteEvent event(id);
+        ImageCachingCompleteEvent event(stored);
         EventManager::GetInstance()->FireEvent(&event);
     }
 }

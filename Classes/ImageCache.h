@@ -21,7 +21,8 @@ class LogoutEvent;
 
 // Profile pictures by social id and downloaded images by name, kept as sprites in memory and as
 // files in "kd_fb_imagecache/" under the writable folder. At most kMaxDownloads pictures are
-// outstanding; more wait their turn. A picture whose reply has not come kReplyTimeoutSeconds (server
+// outstanding; more wait their turn. A request for a picture already on its way, or already waiting,
+// joins it: one GET, and the picture is stored under every tag that asked for it. A picture whose reply has not come kReplyTimeoutSeconds (server
 // clock) after it was sent gives its place up; should the reply still come, it is stored all the same.
 // Main thread only. The process-wide instance is never destroyed.
 class ImageCache : public ILazyRequestCallBack, public ImageDownloader {
@@ -84,14 +85,17 @@ private:
         std::string url;
         std::string tag;
         int sentAt = 0;
+        // Other tags that asked for the same address while this download was waiting or on its way.
+        std::vector<std::string> joined;
     };
 
     ImageCache();
     void makeCacheFolder();
-    void send(const std::string& url, const std::string& tag);
+    void send(Download download);
     void sendWaiting();
-    bool takeDownload(const std::string& url, const std::string& tag);
-    void storePicture(const std::string& tag, const std::vector<char>& body);
+    bool join(const std::string& url, const std::string& tag);
+    bool takeDownload(const std::string& url, const std::string& tag, Download* taken);
+    void storePicture(const std::vector<std::string>& tags, const std::vector<char>& body);
     void keepSprite(std::map<long long, cocos2d::Sprite*>& map, long long id, cocos2d::Sprite* sprite);
     void scheduleUpdate();
     void unscheduleUpdate();

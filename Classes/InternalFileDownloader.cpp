@@ -88,6 +88,8 @@ long long (*sNow)() = SystemNow;
 }  // namespace
 
 float InternalFileDownloader::headerTimeoutSeconds = 20;
+int64_t InternalFileDownloader::maxBodyBytes = 64 * 1024 * 1024;
+uint32_t InternalFileDownloader::bodyTimeoutSeconds = 300;
 
 InternalFileDownloader::InternalFileDownloader(std::string url, std::string fileName,
                                                FileDownloader::ICallback* callback, void* userData)
@@ -196,6 +198,10 @@ void InternalFileDownloader::OnHeadersReceived(const HeaderInfo& info) {
     if (!info.valid) return Fail(static_cast<unsigned int>(info.responseCode));
     // A 302 left here had no "Location" or led on past the redirect limit.
     if (info.responseCode != 200) return Fail(static_cast<unsigned int>(info.responseCode));
+    // A file larger than the game takes is refused before any of it is fetched.
+    if (info.contentSize > static_cast<double>(maxBodyBytes)) {
+        return Fail(static_cast<unsigned int>(info.responseCode));
+    }
     long long expires = 0;
     if (const std::string* etag = info.Find("ETag")) {
         validator = *etag;
@@ -208,7 +214,10 @@ void InternalFileDownloader::OnHeadersReceived(const HeaderInfo& info) {
     if (StoredCopyIsCurrent(info, expires)) return Succeed(true);
 
     std::remove(ValidatorPath().c_str());
-    downloader = std::make_unique<cocos2d::network::Downloader>();
+    cocos2d::network::DownloaderHints hints;
+    hints.maxBodyBytes = maxBodyBytes;
+    hints.totalTimeoutInSeconds = bodyTimeoutSeconds;
+    downloader = std::make_unique<cocos2d::network::Downloader>(hints);
     const std::string key = url;
     downloader->onFileTaskSuccess = [key](const cocos2d::network::DownloadTask& task) {
         const auto found = FileDownloader::_ActiveDownloaders.find(key);

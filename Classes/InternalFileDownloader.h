@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,12 @@ public:
     // Seconds of frame time a header request may take: a server that never answers must not hold
     // the download for ever. 20 unless changed.
     static float headerTimeoutSeconds;
+    // Bytes a body may have, 64 MiB unless changed: a header reply announcing more fails the download
+    // with its status and nothing is fetched; a body that grows past it fails the transfer.
+    static int64_t maxBodyBytes;
+    // Seconds a body transfer may take in all, 300 unless changed: a server that trickles must not
+    // hold the download for ever.
+    static uint32_t bodyTimeoutSeconds;
     // Redirects followed in a row before the download fails as a redirect that goes nowhere.
     static constexpr int kMaxRedirects = 5;
     static constexpr size_t kMaxValidatorBytes = 1024;

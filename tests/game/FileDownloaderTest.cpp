@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +83,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         server = std::make_unique<gameserver::GameServer>();
+        server->RecordRequests();
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);
         FileDownloader::Init();
@@ -89,6 +93,7 @@ protected:
     void TearDown() override {
         FileDownloader::Shutdown();
         InternalFileDownloader::headerTimeoutSeconds = 20;
+        InternalFileDownloader::maxBodyBytes = 64 * 1024 * 1024;
         InternalFileDownloader::SetClockForTesting(nullptr);
         server->Stop();
         StoreTest::TearDown();
@@ -372,6 +377,117 @@ TEST_F(FileDownloaderTest, UnpacksDownloadedGzipDocuments) {
     EXPECT_FALSE(FileDownloader::Decompress("broken.gz"));
 }
 
+TEST_F(FileDownloaderTest, AFileAnnouncedLargerThanTheLimitIsRefusedWithoutFetchingIt) {
+    InternalFileDownloader::maxBodyBytes = 100;
+    std::ofstream(writable.path() + "downloads/doc.json") << "old copy";
+    host.Put("doc", File(std::string(101, 'n'), {{"ETag", "big"}}));
+    const Outcome outcome = Fetch("doc");
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_EQ(outcome.code, 200u);
+    EXPECT_EQ(BodyRequests(), 0);
+    EXPECT_EQ(readWritable("downloads/doc.json"), "old copy");
+
+    host.Put("doc", File(std::string(100, 'n'), {{"ETag", "fits"}}));
+    EXPECT_EQ(Fetch("doc").successes, 1);
+    EXPECT_EQ(readWritable("downloads/doc.json"), std::string(100, 'n'));
+}
+
+// One file in versions, served by hand: header requests, whole bodies, bodies cut off after some bytes,
+// and ranges, which it answers only while "If-Range" names the current version (a missing "If-Range"
+// is answered as a range of the current version, as servers do).
+class VersionedFile {
+public:
+    VersionedFile()
+        : _server([this](const std::string& head, int connection, const std::atomic<bool>&) {
+              Answer(head, connection);
+          }) {}
+
+    void Set(std::string content, std::string etag, size_t cutAfter = 0) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _content = std::move(content);
+        _etag = std::move(etag);
+        _cutAfter = cutAfter;
+    }
+    std::vector<std::string> Heads() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _heads;
+    }
+    std::string Url() const { return _server.url("/file"); }
+
+private:
+    static std::string Field(const std::string& head, const std::string& name) {
+        const size_t at = head.find("\r\n" + name + ": ");
+        if (at == std::string::npos) return "";
+        const size_t start = at + name.size() + 4;
+        return head.substr(start, head.find("\r\n", start) - start);
+    }
+
+    void Answer(const std::string& head, int connection) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _heads.push_back(head);
+        const std::string range = Field(head, "Range");
+        const std::string ifRange = Field(head, "If-Range");
+        const bool ranged = range.rfind("bytes=", 0) == 0 && (ifRange.empty() || ifRange == _etag);
+        const size_t from = ranged ? std::stoul(range.substr(6)) : 0;
+        const std::string body = _content.substr(std::min(from, _content.size()));
+        std::string reply = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
+                                         "-" + std::to_string(_content.size() - 1) + "/" +
+                                         std::to_string(_content.size()) + "\r\n"
+                                   : std::string("HTTP/1.1 200 OK\r\n");
+        reply += "ETag: " + _etag + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (head.rfind("HEAD ", 0) == 0) {
+            cctest::RawServer::sendAll(connection, reply);
+            return;
+        }
+        const size_t sent = _cutAfter != 0 ? std::min(_cutAfter, body.size()) : body.size();
+        _cutAfter = 0;
+        cctest::RawServer::sendAll(connection, reply + body.substr(0, sent));
+    }
+
+    std::mutex _mutex;
+    std::string _content;
+    std::string _etag;
+    size_t _cutAfter = 0;
+    std::vector<std::string> _heads;
+    cctest::RawServer _server;
+};
+
+struct VersionCase {
+    const char* name;
+    bool changes;
+};
+
+class FileDownloaderResumeTest : public FileDownloaderTest, public ::testing::WithParamInterface<VersionCase> {};
+
+// A body cut off leaves a partial file; the next attempt continues it only while the server still has
+// the version it began with, and never splices two versions.
+TEST_P(FileDownloaderResumeTest, ContinuesOnlyTheVersionThePartialFileBeganWith) {
+    const std::string first = std::string(600, 'a') + std::string(400, 'b');
+    const std::string second = std::string(600, 'c') + std::string(400, 'd');
+    VersionedFile file;
+    file.Set(first, "\"v1\"", 600);
+    RecordingCallback cut;
+    FileDownloader::DownloadFile(file.Url().c_str(), "doc.json", &cut, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return cut.Calls() > 0; }));
+    ASSERT_EQ(cut.seen.failures, 1);
+
+    const std::string expected = GetParam().changes ? second : first;
+    if (GetParam().changes) file.Set(second, "\"v2\"");
+    RecordingCallback resumed;
+    FileDownloader::DownloadFile(file.Url().c_str(), "doc.json", &resumed, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return resumed.Calls() > 0; }));
+    EXPECT_EQ(resumed.seen.successes, 1);
+    EXPECT_TRUE(readWritable("downloads/doc.json") == expected);
+    const std::vector<std::string> heads = file.Heads();
+    ASSERT_FALSE(heads.empty());
+    EXPECT_NE(heads.back().find("\r\nRange: bytes=600-\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, FileDownloaderResumeTest,
+                         ::testing::Values(VersionCase{"Unchanged", false}, VersionCase{"Changed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DateCase {
     const char* name;
     const char* text;
@@ -411,7 +527,7 @@ protected:
     void RunDownload() {
         const size_t before = handed.size();
         EventsJsonDownloader::DownloadJson();
-        cctest::pumpUntil([&] { return handed.size() > before; }, 600);
+        ASSERT_TRUE(cctest::pumpUntil([&] { return handed.size() > before; }));
         cctest::pumpFrames(3);
     }
     void PutUnpacked(const std::string& text) {

@@ -28,7 +28,7 @@ std::string PicturePath(long long id) {
 class ImageCacheTest : public ImageFetchTest {
 protected:
     bool PumpUntilStored(long long id) {
-        return cctest::pumpUntil([&] { return cache()->getSpriteForId(id) != nullptr; }, 3000);
+        return cctest::pumpUntil([&] { return cache()->getSpriteForId(id) != nullptr; });
     }
     // The load-time experiment's variant that sends pictures through the lazy request queue.
     static void UseLazyQueue() {
@@ -41,7 +41,7 @@ protected:
     }
     // Runs frames until nothing is in flight, and a few more for anything that should not come.
     void Settle() {
-        EXPECT_TRUE(cctest::pumpUntil([&] { return cache()->GetDownloadsInFlight() == 0; }, 3000));
+        EXPECT_TRUE(cctest::pumpUntil([&] { return cache()->GetDownloadsInFlight() == 0; }));
         cctest::pumpFrames(5);
     }
 };
@@ -90,6 +90,24 @@ TEST_F(ImageCacheTest, EleventhPictureWaitsForAPlaceAndArrives) {
     EXPECT_EQ(completed, std::vector<long long>{11});
 }
 
+TEST_F(ImageCacheTest, RequestsForAPictureOnItsWayJoinIt) {
+    host->Hold(PicturePath(42));
+    for (int i = 0; i < 20; ++i) cache()->cacheImageForFBId(42);
+    // Another id whose picture lives at the same address is answered by the same reply.
+    cache()->loadImage(ImageCache::GetPictureURL(42), "43");
+    EXPECT_EQ(cache()->GetDownloadsInFlight(), 1);
+    EXPECT_EQ(cache()->GetWaitingDownloads(), 0u);
+
+    host->ReleaseAll();
+    ASSERT_TRUE(PumpUntilStored(42));
+    ASSERT_TRUE(PumpUntilStored(43));
+    Settle();
+    EXPECT_EQ(Requests("/pictures/"), 1);
+    EXPECT_FALSE(FirstPixel(cacheFile("42.png")).empty());
+    EXPECT_FALSE(FirstPixel(cacheFile("43.png")).empty());
+    EXPECT_EQ(completed.size(), 1u);
+}
+
 TEST_F(ImageCacheTest, SilentRepliesGiveTheirPlacesUpAfterTheTimeout) {
     for (long long id = 1; id <= 10; ++id) host->Hold(PicturePath(id));
     for (long long id = 1; id <= 11; ++id) cache()->cacheImageForFBId(id);
@@ -134,7 +152,7 @@ TEST_F(ImageCacheTest, PicturesTheLazyQueueGivesUpOnFreeTheirPlacesInTime) {
         cache()->loadImage(nowhere + std::to_string(id), std::to_string(id));
     }
     cache()->cacheImageForFBId(11);
-    ASSERT_TRUE(cctest::pumpUntil([] { return LazyRequest::GetPendingRequests() == 0 && LazyRequest::GetQueuedRequests() == 0; }, 3000));
+    ASSERT_TRUE(cctest::pumpUntil([] { return LazyRequest::GetPendingRequests() == 0 && LazyRequest::GetQueuedRequests() == 0; }));
     EXPECT_EQ(cache()->GetWaitingDownloads(), 1u);
 
     now += ImageCache::kReplyTimeoutSeconds;

@@ -97,6 +97,7 @@ protected:
         cocos2d::GL::invalidateStateCache();
         clock = std::make_unique<ScopedServerClock>([this] { return now; });
         server = std::make_unique<gameserver::GameServer>();
+        server->RecordRequests();
         host = std::make_unique<PictureHost>(*server);
         ASSERT_GT(server->Start(), 0);
         ImageCache::SetGraphHost(server->BaseURL() + "pictures");
@@ -109,7 +110,7 @@ protected:
         EventManager::GetInstance()->UnRegisterForEvent(this, &ImageFetchTest::OnComplete);
         host->ReleaseAll();
         // Replies still under way land before the server and the folders go.
-        cctest::pumpUntil([] { return ImageCache::GetInstance()->GetDownloadsInFlight() == 0; }, 600);
+        EXPECT_TRUE(cctest::pumpUntil([] { return ImageCache::GetInstance()->GetDownloadsInFlight() == 0; }));
         server->Stop();
         ImageCache::GetInstance()->Reset();
         ImageCache::GetLinks() = ImageCache::Links();

@@ -72,7 +72,7 @@ protected:
         return frame != nullptr ? frame->getTexture() : nullptr;
     }
     bool PumpUntilShown(OnlineImageSprite* sprite) {
-        return cctest::pumpUntil([&] { return sprite->getTexture() != spinner() && sprite->getRotation() == 0; }, 3000);
+        return cctest::pumpUntil([&] { return sprite->getTexture() != spinner() && sprite->getRotation() == 0; });
     }
 
     cctest::TempFolder sheetFolder;
@@ -125,7 +125,7 @@ TEST_F(OnlineImageSpriteTest, FailedDownloadLeavesTheSpinnerStill) {
     cctest::pumpFrames(6);
     EXPECT_GT(sprite->getRotation(), 0);
     host->ReleaseAll();
-    ASSERT_TRUE(cctest::pumpUntil([&] { return sprite->getRotation() == 0; }, 3000));
+    ASSERT_TRUE(cctest::pumpUntil([&] { return sprite->getRotation() == 0; }));
     cctest::pumpFrames(6);
     EXPECT_EQ(sprite->getRotation(), 0);
     EXPECT_TRUE(ShowsSpinner(sprite));

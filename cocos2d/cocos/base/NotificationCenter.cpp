@@ -44,6 +44,7 @@ void __NotificationCenter::removeObserver(Ref* target, const std::string& name) 
     for (ssize_t i = 0; i < _observers->count(); ++i) {
         auto* observer = static_cast<NotificationObserver*>(_observers->getObjectAtIndex(i));
         if (observer->getName() == name && observer->getTarget() == target) {
+            observer->forgetTarget();
             _observers->removeObject(observer);
             return;
         }
@@ -56,7 +57,8 @@ void __NotificationCenter::postNotification(const std::string& name) {
 
 void __NotificationCenter::postNotification(const std::string& name, Ref* sender) {
     // Handlers may add or remove observers; the walk goes over a snapshot, which also keeps
-    // removed observers alive until the pool is drained.
+    // removed observers alive until the pool is drained. A removed observer has forgotten its
+    // target, so it calls nothing: its target may have been destroyed by an earlier handler.
     __Array* snapshot = __Array::createWithCapacity(_observers->count());
     snapshot->addObjectsFromArray(_observers);
     for (ssize_t i = 0; i < snapshot->count(); ++i) {

@@ -24,7 +24,7 @@ public:
 
     void postNotification(const std::string& name);
     // Calls observers whose sender filter is sender, or null, or all of them when sender is null.
-    // Observers added during the post are not called by it; observers removed during it still are.
+    // Observers added during the post are not called by it, nor are observers removed during it.
     void postNotification(const std::string& name, Ref* sender);
 
     bool observerExisted(Ref* target, const std::string& name, Ref* sender);

@@ -20,6 +20,9 @@ public:
     SEL_CallFuncO getSelector() const { return _selector; }
     const std::string& getName() const { return _name; }
     Ref* getSender() const { return _sender; }
+    // Called when the observer leaves the centre: a post already under way still holds it, and
+    // must not call a target that may be gone by the time its turn comes.
+    void forgetTarget() { _target = nullptr; }
 
 private:
     Ref* _target;

@@ -14,8 +14,17 @@ namespace network {
 
 struct DownloaderHints {
     uint32_t countOfMaxProcessingTasks = 6;   // tasks started at once when created
-    uint32_t timeoutInSeconds = 45;           // 0: the transport's default
+    uint32_t timeoutInSeconds = 45;           // for connecting and for a stretch with no data; 0: the default
     std::string tempFileNameSuffix = ".tmp";  // appended to the storage path to name the partial file
+    // Seconds one transfer may take in all, however steadily its data moves, so that a server that
+    // trickles cannot hold a task for ever; 0 for no limit.
+    uint32_t totalTimeoutInSeconds = 300;
+    // Bytes a body may reach (a resumed file counted whole); a larger one fails the task and its
+    // partial file is dropped, so that an endless body cannot fill the disk. 0 for no limit.
+    int64_t maxBodyBytes = 64 * 1024 * 1024;
+    // Seconds on a steady clock that the total time limit is measured by; empty for the system's own.
+    // Called on the transport's thread.
+    std::function<double()> clock;
 };
 
 // Fetches URLs into files in the writable folder. Every task ends with exactly one success or error

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,8 @@ constexpr long kMaxRedirects = 16;
 constexpr int kPollMillis = 1000;
 constexpr long kStatusPartialContent = 206;
 constexpr long kStatusRangeNotSatisfiable = 416;
+// Longest validator kept beside a partial file; a longer one is no validator the transport trusts.
+constexpr size_t kMaxValidatorBytes = 1024;
 
 class DownloadTaskCurl : public IDownloadTask {};
 
@@ -45,6 +48,14 @@ struct Transfer {
     std::shared_ptr<const DownloadTask> task;
     std::string path;  // destination; empty for a task into memory
     std::string tempPath;
+    // Beside the partial file: the validator of the reply the partial file began with.
+    std::string validatorPath;
+    // The partial file's validator, sent as If-Range when this attempt continues it.
+    std::string validator;
+    curl_slist* headers = nullptr;
+    double startedAt = 0;
+    bool tooLarge = false;  // the body went past the size limit
+    bool overTime = false;  // the transfer went past the total time limit
 
     CURL* curl = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -101,6 +112,75 @@ FILE* openPartialFile(const std::string& path, bool append) {
     return file;
 }
 
+// A write error may show only when the buffer is flushed, when the data goes to disk or at close;
+// each is checked before the file is put in place.
+void closeFile(Transfer& transfer) {
+    bool ok = std::fflush(transfer.file) == 0 && fsync(fileno(transfer.file)) == 0;
+    int error = ok ? 0 : errno;
+    if (std::fclose(transfer.file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    transfer.file = nullptr;
+    if (ok || transfer.fileFailed) return;
+    transfer.fileFailed = true;
+    transfer.fileErrno = error;
+}
+
+// The validator stored beside a partial file, or "" when there is none that can be sent back.
+std::string readValidator(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    char text[kMaxValidatorBytes + 1];
+    const ssize_t got = read(fd, text, sizeof(text));
+    close(fd);
+    if (got <= 0 || static_cast<size_t>(got) > kMaxValidatorBytes) return {};
+    const std::string validator(text, static_cast<size_t>(got));
+    for (const char c : validator) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return {};
+    }
+    return validator;
+}
+
+// Replaces the stored validator (without following a link at its name); an empty one is removed.
+void writeValidator(const std::string& path, const std::string& validator) {
+    unlink(path.c_str());
+    if (validator.empty()) return;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool written = write(fd, validator.data(), validator.size()) == static_cast<ssize_t>(validator.size());
+    if (close(fd) != 0 || !written) unlink(path.c_str());
+}
+
+// What the reply names its version by, fit for If-Range: a strong entity tag, else the modification
+// date; "" when it has neither (a weak tag cannot be used to continue a file).
+std::string replyValidator(CURL* curl) {
+    curl_header* field = nullptr;
+    if (curl_easy_header(curl, "ETag", 0, CURLH_HEADER, -1, &field) == CURLHE_OK &&
+        std::strncmp(field->value, "W/", 2) != 0 && field->value[0] != '\0') {
+        return field->value;
+    }
+    if (curl_easy_header(curl, "Last-Modified", 0, CURLH_HEADER, -1, &field) == CURLHE_OK) return field->value;
+    return {};
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string tooLargeText(const std::string& url, int64_t limit) {
+    char text[1024];
+    std::snprintf(text, sizeof(text), "Downloader: %s is larger than %lld bytes", url.c_str(),
+                  static_cast<long long>(limit));
+    return text;
+}
+
+std::string overTimeText(const std::string& url, uint32_t seconds) {
+    char text[1024];
+    std::snprintf(text, sizeof(text), "Downloader: %s took longer than %u seconds", url.c_str(), seconds);
+    return text;
+}
+
 // The first byte a 206 answer carries, from its Content-Range ("bytes 100-999/1000"), or -1.
 int64_t rangeStart(CURL* curl) {
     curl_header* field = nullptr;
@@ -135,7 +215,11 @@ private:
     void run();
     void begin(const std::shared_ptr<Transfer>& transfer);
     void collectFinished();
+    void expireOverdue();
+    void retire(CURL* curl);
     void finish(const std::shared_ptr<Transfer>& transfer, CURLcode code);
+    void dropPartial(Transfer& transfer);
+    double now() const;
     Result placeFile(Transfer& transfer);
     void post(const std::shared_ptr<Transfer>& transfer, const Result& result);
     static size_t onData(char* data, size_t size, size_t count, void* userData);
@@ -173,6 +257,7 @@ IDownloadTask* DownloaderCurl::Impl::create(const std::shared_ptr<const Download
     transfer->task = task;
     transfer->path = fullPath;
     transfer->tempPath = fullPath.empty() ? std::string() : fullPath + _hints.tempFileNameSuffix;
+    transfer->validatorPath = fullPath.empty() ? std::string() : transfer->tempPath + ".validator";
     _taskDict[transfer.get()] = transfer;
     if (_taskQueue.size() < _hints.countOfMaxProcessingTasks) {
         start(transfer);
@@ -256,17 +341,56 @@ void DownloaderCurl::Impl::run() {
         int running = 0;
         curl_multi_perform(_multi, &running);
         collectFinished();
+        expireOverdue();
         curl_multi_poll(_multi, nullptr, 0, kPollMillis, nullptr);
     }
     // Stopped: what was received so far stays in the partial files for the next
     // attempt.
+    std::vector<CURL*> running;
     for (auto& entry : _running) {
-        curl_multi_remove_handle(_multi, entry.first);
-        curl_easy_cleanup(entry.first);
+        running.push_back(entry.first);
         if (entry.second->file) std::fclose(entry.second->file);
         entry.second->file = nullptr;
     }
-    _running.clear();
+    for (CURL* curl : running) retire(curl);
+}
+
+double DownloaderCurl::Impl::now() const {
+    return _hints.clock ? _hints.clock() : steadySeconds();
+}
+
+void DownloaderCurl::Impl::retire(CURL* curl) {
+    const auto found = _running.find(curl);
+    if (found == _running.end()) return;
+    std::shared_ptr<Transfer> transfer = found->second;
+    curl_multi_remove_handle(_multi, curl);
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(transfer->headers);
+    transfer->headers = nullptr;
+    transfer->curl = nullptr;
+    _running.erase(found);
+}
+
+// A transfer whose server keeps it going, however slowly, ends at the total time limit; its partial
+// file stays to be continued.
+void DownloaderCurl::Impl::expireOverdue() {
+    if (_hints.totalTimeoutInSeconds == 0) return;
+    const double current = now();
+    std::vector<std::shared_ptr<Transfer>> overdue;
+    for (const auto& entry : _running) {
+        if (current - entry.second->startedAt >= _hints.totalTimeoutInSeconds) overdue.push_back(entry.second);
+    }
+    for (const auto& transfer : overdue) {
+        transfer->overTime = true;
+        CURL* curl = transfer->curl;
+        finish(transfer, CURLE_OPERATION_TIMEDOUT);
+        retire(curl);
+    }
+}
+
+void DownloaderCurl::Impl::dropPartial(Transfer& transfer) {
+    std::remove(transfer.tempPath.c_str());
+    std::remove(transfer.validatorPath.c_str());
 }
 
 void DownloaderCurl::Impl::begin(const std::shared_ptr<Transfer>& transfer) {
@@ -278,6 +402,11 @@ void DownloaderCurl::Impl::begin(const std::shared_ptr<Transfer>& transfer) {
             return;
         }
         transfer->offset = fileSize(transfer->tempPath);
+        transfer->validator = transfer->offset > 0 ? readValidator(transfer->validatorPath) : std::string();
+        // Without the validator of the reply it began with, the partial file could be continued with
+        // the bytes of another version of the file; one at the size limit can only fail again.
+        const bool full = _hints.maxBodyBytes > 0 && transfer->offset >= _hints.maxBodyBytes;
+        if (transfer->validator.empty() || full) transfer->offset = 0;
     }
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -301,8 +430,20 @@ void DownloaderCurl::Impl::begin(const std::shared_ptr<Transfer>& transfer) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
+    if (_hints.maxBodyBytes > 0) {
+        // A reply that announces more than the rest of the limit fails before any of it is written.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(_hints.maxBodyBytes - transfer->offset));
+    }
     const std::string range = std::to_string(transfer->offset) + "-";
-    if (transfer->offset > 0) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    if (transfer->offset > 0) {
+        // The server sends the rest only while the file is still the version the partial file
+        // began with; otherwise the whole new file, which replaces the partial one.
+        curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+        transfer->headers = curl_slist_append(nullptr, ("If-Range: " + transfer->validator).c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer->headers);
+    }
+    transfer->startedAt = now();
     curl_multi_add_handle(_multi, curl);
     _running[curl] = transfer;
 }
@@ -320,9 +461,13 @@ bool DownloaderCurl::Impl::write(Transfer& transfer, const char* data, size_t si
     curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
     // Bodies of redirects on the way, and of failures, are not the file.
     if (status >= 300 && status < 400) return true;
+    if (transfer.isFileTask() && status >= 400) return true;
+    if (transfer.isFileTask() && !transfer.file && !openFile(transfer, status)) return false;
+    if (_hints.maxBodyBytes > 0 && transfer.totalWritten + static_cast<int64_t>(size) > _hints.maxBodyBytes) {
+        transfer.tooLarge = true;
+        return false;
+    }
     if (transfer.isFileTask()) {
-        if (status >= 400) return true;
-        if (!transfer.file && !openFile(transfer, status)) return false;
         if (std::fwrite(data, 1, size, transfer.file) != size) {
             transfer.fileFailed = true;
             transfer.fileErrno = errno;
@@ -345,7 +490,7 @@ bool DownloaderCurl::Impl::openFile(Transfer& transfer, long status) {
     if (resuming && rangeStart(transfer.curl) != transfer.offset) {
         log("Downloader: \"%s\" did not continue at byte %lld; downloading it again from the start",
             transfer.task->requestURL.c_str(), static_cast<long long>(transfer.offset));
-        std::remove(transfer.tempPath.c_str());
+        dropPartial(transfer);
         transfer.restart = true;
         return false;
     }
@@ -356,7 +501,10 @@ bool DownloaderCurl::Impl::openFile(Transfer& transfer, long status) {
         return false;
     }
     transfer.opened = true;
-    if (!resuming) transfer.offset = 0;
+    if (!resuming) {
+        transfer.offset = 0;
+        writeValidator(transfer.validatorPath, replyValidator(transfer.curl));
+    }
     transfer.totalWritten = transfer.offset;
     if (resuming) {
         log("[TODO]DownloaderAppleImpl downloadTask: \"%s\" didResumeAtOffset: "
@@ -394,10 +542,7 @@ void DownloaderCurl::Impl::collectFinished() {
         if (found == _running.end()) continue;
         std::shared_ptr<Transfer> transfer = found->second;
         finish(transfer, message->data.result);
-        curl_multi_remove_handle(_multi, found->first);
-        curl_easy_cleanup(found->first);
-        transfer->curl = nullptr;
-        _running.erase(found);
+        retire(found->first);
         if (transfer->restart) {
             // Once only: with the partial file gone, the next request asks for no range.
             transfer->restart = false;
@@ -409,13 +554,16 @@ void DownloaderCurl::Impl::collectFinished() {
 void DownloaderCurl::Impl::finish(const std::shared_ptr<Transfer>& transfer, CURLcode code) {
     long status = 0;
     curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
-    if (transfer->file && std::fclose(transfer->file) != 0 && !transfer->fileFailed) {
-        transfer->fileFailed = true;
-        transfer->fileErrno = errno;
-    }
-    transfer->file = nullptr;
+    if (transfer->file) closeFile(*transfer);
     if (transfer->restart) return;
-    if (transfer->fileFailed) {
+    if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        if (transfer->isFileTask()) dropPartial(*transfer);
+        post(transfer, {DownloadTask::ERROR_IMPL_INTERNAL, CURLE_FILESIZE_EXCEEDED,
+                        tooLargeText(transfer->task->requestURL, _hints.maxBodyBytes)});
+    } else if (transfer->overTime) {
+        post(transfer, {DownloadTask::ERROR_IMPL_INTERNAL, CURLE_OPERATION_TIMEDOUT,
+                        overTimeText(transfer->task->requestURL, _hints.totalTimeoutInSeconds)});
+    } else if (transfer->fileFailed) {
         post(transfer, errnoResult(DownloadTask::ERROR_FILE_OP_FAILED, transfer->fileErrno));
     } else if (code != CURLE_OK) {
         const char* text = transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code);
@@ -423,7 +571,7 @@ void DownloaderCurl::Impl::finish(const std::shared_ptr<Transfer>& transfer, CUR
     } else if (transfer->isFileTask() && status >= 400) {
         // A partial file the server cannot continue would fail every later attempt
         // the same way.
-        if (status == kStatusRangeNotSatisfiable) std::remove(transfer->tempPath.c_str());
+        if (status == kStatusRangeNotSatisfiable) dropPartial(*transfer);
         post(transfer,
              {DownloadTask::ERROR_IMPL_INTERNAL, 0, failedStatusText(transfer->task->requestURL, status)});
     } else if (transfer->isFileTask()) {
@@ -446,6 +594,7 @@ Result DownloaderCurl::Impl::placeFile(Transfer& transfer) {
     if (std::rename(transfer.tempPath.c_str(), transfer.path.c_str()) != 0) {
         return errnoResult(DownloadTask::ERROR_FILE_OP_FAILED, errno);
     }
+    std::remove(transfer.validatorPath.c_str());
     return {};
 }
 

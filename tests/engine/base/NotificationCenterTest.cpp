@@ -124,14 +124,33 @@ TEST_F(NotificationCenterTest, ObserversChangedDuringAPostFollowTheSnapshot) {
     center->addObserver(second, kHandler, name, nullptr);
 
     center->postNotification(name);
-    // The removed observer is still called (and still alive: the snapshot holds it); the added
-    // one waits for the next post.
-    EXPECT_EQ(calls, (std::vector<Call>{{1, nullptr}, {2, nullptr}}));
+    // The removed observer is not called; the added one waits for the next post.
+    EXPECT_EQ(calls, (std::vector<Call>{{1, nullptr}}));
 
     first->_during = nullptr;
     calls.clear();
     center->postNotification(name);
     EXPECT_EQ(calls, (std::vector<Call>{{1, nullptr}, {3, nullptr}}));
+}
+
+// A target that leaves the centre as it is destroyed, as every target must.
+class LeavingListener : public Listener {
+public:
+    using Listener::Listener;
+    ~LeavingListener() override { __NotificationCenter::getInstance()->removeObserver(this, kName); }
+    static constexpr const char* kName = "GameboardNotification_Leaving";
+};
+
+TEST_F(NotificationCenterTest, ATargetDestroyedByAnEarlierHandlerIsNotCalled) {
+    auto* doomed = new LeavingListener(2, &calls);
+    Listener* first = listener(1);
+    first->_during = [doomed] { doomed->release(); };
+    center->addObserver(first, kHandler, LeavingListener::kName, nullptr);
+    center->addObserver(doomed, kHandler, LeavingListener::kName, nullptr);
+
+    center->postNotification(LeavingListener::kName);
+    EXPECT_EQ(calls, (std::vector<Call>{{1, nullptr}}));
+    center->removeObserver(first, LeavingListener::kName);
 }
 
 TEST_F(NotificationCenterTest, RegistrationOrderSurvivesARemoval) {

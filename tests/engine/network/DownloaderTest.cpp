@@ -27,6 +27,13 @@ bool exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+// Resume data as an interrupted task leaves it: the bytes received so far and, beside them, the
+// validator of the reply they came with.
+void putPartial(const std::string& path, const std::string& bytes, const std::string& validator) {
+    std::ofstream(path + ".tmp", std::ios::binary) << bytes;
+    std::ofstream(path + ".tmp.validator", std::ios::binary) << validator;
+}
+
 // Bytes that differ from offset to offset, so that a misplaced piece shows.
 std::string patternBytes(size_t size) {
     std::string bytes(size, '\0');
@@ -114,6 +121,7 @@ protected:
             std::lock_guard<std::mutex> lock(bigMutex);
             bigRanges.push_back(req.get_header_value("Range"));
         }
+        res.set_header("ETag", "\"big\"");
         if (req.has_header("Range") || !stallPlainRequests) {
             res.set_content(big, "application/octet-stream");
             return;
@@ -227,6 +235,7 @@ TEST_F(DownloaderTest, InterruptedDownloadResumesIntoAnIdenticalFile) {
     ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
     EXPECT_TRUE(readFile(root + "big.bin") == big);
     EXPECT_FALSE(exists(root + "big.bin.tmp"));
+    EXPECT_FALSE(exists(root + "big.bin.tmp.validator"));
     EXPECT_EQ(lastTotal, static_cast<int64_t>(kBigSize));
     EXPECT_EQ(lastExpected, static_cast<int64_t>(kBigSize));
     std::lock_guard<std::mutex> lock(bigMutex);
@@ -235,7 +244,7 @@ TEST_F(DownloaderTest, InterruptedDownloadResumesIntoAnIdenticalFile) {
 
 TEST_F(DownloaderTest, PartialFileTheServerWillNotContinueIsStartedAfresh) {
     stallPlainRequests = false;
-    std::ofstream(root + "old.bin.tmp") << std::string(kBigSize * 2, 'x');
+    putPartial(root + "old.bin", std::string(kBigSize * 2, 'x'), "\"big\"");
     Downloader downloader;
     watch(downloader);
     downloader.createDownloadFileTask(server.url("/big"), "old.bin");
@@ -243,6 +252,7 @@ TEST_F(DownloaderTest, PartialFileTheServerWillNotContinueIsStartedAfresh) {
     EXPECT_EQ(errors[0].text,
               "Downloader: Failed to download " + server.url("/big") + " with status code (416)");
     EXPECT_FALSE(exists(root + "old.bin.tmp"));
+    EXPECT_FALSE(exists(root + "old.bin.tmp.validator"));
 
     downloader.createDownloadFileTask(server.url("/big"), "old.bin");
     ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
@@ -444,7 +454,7 @@ TEST_P(DownloaderResume, AnswerThatDoesNotContinueThePartialFileStartsItOver) {
     cctest::RawServer lying([this](const std::string& head, int connection, const std::atomic<bool>&) {
         answer(head, connection);
     });
-    std::ofstream(root + "resumed.bin.tmp", std::ios::binary) << content.substr(0, 100);
+    putPartial(root + "resumed.bin", content.substr(0, 100), "\"c\"");
     Downloader downloader;
     watch(downloader);
     downloader.createDownloadFileTask(lying.url("/file"), "resumed.bin");
@@ -474,13 +484,168 @@ TEST_F(DownloaderTest, MatchingContentRangeContinuesThePartialFile) {
                 "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     });
     // The partial file holds a marker where the server's bytes would be, so keeping it shows.
-    std::ofstream(root + "kept.bin.tmp", std::ios::binary) << std::string(100, '#');
+    putPartial(root + "kept.bin", std::string(100, '#'), "\"c\"");
     Downloader downloader;
     watch(downloader);
     downloader.createDownloadFileTask(honest.url("/file"), "kept.bin");
     ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() + errors.size() == 1; }));
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(readFile(root + "kept.bin") == std::string(100, '#') + content.substr(100));
+}
+
+}  // namespace
+
+namespace {
+
+// Resume data whose validator is missing cannot show which version of the file it holds: the task
+// asks for the whole file.
+TEST_F(DownloaderTest, PartialFileWithoutAValidatorIsNotContinued) {
+    stallPlainRequests = false;
+    std::ofstream(root + "bare.bin.tmp", std::ios::binary) << std::string(100, '#');
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(server.url("/big"), "bare.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() + errors.size() == 1; }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(readFile(root + "bare.bin") == big);
+    std::lock_guard<std::mutex> lock(bigMutex);
+    EXPECT_EQ(bigRanges, std::vector<std::string>{""});
+}
+
+// One file in two versions behind a hand-written server that honours "If-Range" (and, without it,
+// answers any range of what it has now): the first plain request is cut off after 400 bytes.
+class VersionedServer {
+public:
+    VersionedServer()
+        : server([this](const std::string& head, int connection, const std::atomic<bool>&) {
+              answer(head, connection);
+          }) {}
+
+    void change() {
+        std::lock_guard<std::mutex> lock(mutex);
+        version = 2;
+    }
+    static std::string content(int of) { return of == 1 ? patternBytes(1000) : std::string(1000, 'n'); }
+    std::string lastHead() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return heads.empty() ? std::string() : heads.back();
+    }
+
+    cctest::RawServer server;
+
+private:
+    void answer(const std::string& head, int connection) {
+        std::lock_guard<std::mutex> lock(mutex);
+        heads.push_back(head);
+        const std::string etag = "\"v" + std::to_string(version) + "\"";
+        const std::string whole = content(version);
+        const size_t rangeAt = head.find("\r\nRange: bytes=");
+        const size_t ifRangeAt = head.find("\r\nIf-Range: ");
+        const bool sameVersion = ifRangeAt == std::string::npos || head.compare(ifRangeAt + 12, etag.size(), etag) == 0;
+        const size_t from = rangeAt != std::string::npos && sameVersion ? std::stoul(head.substr(rangeAt + 15)) : 0;
+        const std::string body = whole.substr(from);
+        std::string reply = from > 0 ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
+                                           "-999/1000\r\n"
+                                     : std::string("HTTP/1.1 200 OK\r\n");
+        reply += "ETag: " + etag + "\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\nConnection: close\r\n\r\n";
+        const bool cut = heads.size() == 1;
+        cctest::RawServer::sendAll(connection, reply + (cut ? body.substr(0, 400) : body));
+    }
+
+    std::mutex mutex;
+    int version = 1;
+    std::vector<std::string> heads;
+};
+
+struct VersionChange {
+    const char* name;
+    bool changes;
+};
+
+class DownloaderVersionTest : public DownloaderTest, public ::testing::WithParamInterface<VersionChange> {};
+
+TEST_P(DownloaderVersionTest, APartialFileIsContinuedOnlyWithItsOwnVersion) {
+    VersionedServer versioned;
+    Downloader downloader;
+    watch(downloader);
+    downloader.createDownloadFileTask(versioned.server.url("/file"), "doc.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return errors.size() == 1; }));
+    ASSERT_EQ(readFile(root + "doc.bin.tmp").size(), 400u);
+
+    if (GetParam().changes) versioned.change();
+    downloader.createDownloadFileTask(versioned.server.url("/file"), "doc.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() == 1; }));
+    EXPECT_TRUE(readFile(root + "doc.bin") == versioned.content(GetParam().changes ? 2 : 1));
+    EXPECT_NE(versioned.lastHead().find("\r\nRange: bytes=400-\r\n"), std::string::npos);
+    EXPECT_NE(versioned.lastHead().find("\r\nIf-Range: \"v1\"\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DownloaderVersionTest,
+                         ::testing::Values(VersionChange{"Unchanged", false}, VersionChange{"Changed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server that sends body bytes for as long as the client takes them, without announcing a length,
+// one piece every few milliseconds.
+class EndlessServer {
+public:
+    explicit EndlessServer(size_t pieceBytes)
+        : server([pieceBytes](const std::string&, int connection, const std::atomic<bool>& stopping) {
+              if (!cctest::RawServer::sendAll(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) return;
+              const std::string piece(pieceBytes, 'e');
+              while (!stopping && cctest::RawServer::sendAll(connection, piece)) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+
+    cctest::RawServer server;
+};
+
+TEST_F(DownloaderTest, ABodyPastTheSizeLimitFailsAndLeavesNoPartialFile) {
+    DownloaderHints hints;
+    hints.maxBodyBytes = 64 * 1024;
+    EndlessServer endless(16 * 1024);
+    Downloader downloader(hints);
+    watch(downloader);
+    stallPlainRequests = false;
+    // Announced by its length, or found out as it comes.
+    downloader.createDownloadFileTask(server.url("/big"), "announced.bin");
+    downloader.createDownloadFileTask(endless.server.url("/endless"), "endless.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return successes.size() + errors.size() == 2; }));
+    EXPECT_TRUE(successes.empty());
+    ASSERT_EQ(errors.size(), 2u);
+    for (const Outcome& error : errors) {
+        EXPECT_EQ(error.code, DownloadTask::ERROR_IMPL_INTERNAL);
+        EXPECT_EQ(error.text, "Downloader: " + error.url + " is larger than 65536 bytes");
+    }
+    for (const char* name : {"announced.bin", "endless.bin"}) {
+        EXPECT_FALSE(exists(root + name)) << name;
+        EXPECT_FALSE(exists(root + name + std::string(".tmp"))) << name;
+    }
+}
+
+// The time limit is measured on a clock the test moves; the server keeps the transfer alive with a
+// byte now and then, so the limit for a stretch without data never strikes.
+TEST_F(DownloaderTest, ATrickleEndsAtTheTotalTimeLimitAndKeepsItsPartialFile) {
+    std::atomic<double> now{1000};
+    DownloaderHints hints;
+    hints.totalTimeoutInSeconds = 30;
+    hints.clock = [&now] { return now.load(); };
+    EndlessServer trickle(1);
+    Downloader downloader(hints);
+    watch(downloader);
+    downloader.createDownloadFileTask(trickle.server.url("/slow"), "slow.bin");
+    ASSERT_TRUE(cctest::pumpUntil([&] { return lastTotal >= 2; }));
+    now = now + 29;
+    cctest::pumpFrames(30);
+    EXPECT_TRUE(errors.empty());
+
+    now = now + 1;
+    ASSERT_TRUE(cctest::pumpUntil([&] { return !errors.empty(); }));
+    EXPECT_TRUE(successes.empty());
+    EXPECT_EQ(errors[0].text, "Downloader: " + trickle.server.url("/slow") + " took longer than 30 seconds");
+    EXPECT_FALSE(exists(root + "slow.bin"));
+    EXPECT_TRUE(exists(root + "slow.bin.tmp"));
 }
 
 }  // namespace

@@ -136,6 +136,64 @@ TEST_F(CCUISpriteAsyncTest, ReleasedSpriteIsNoLongerReached) {
     ImageBridge::Get().Report("{}");
 }
 
+// A node in the scene that watches a sprite's signal (holding the sprite while it does); the scene is
+// its only owner. Its handler can take another node out of the scene, which destroys that node.
+class Watcher : public cocos2d::Node {
+public:
+    static Watcher* Watch(cocos2d::Scene* scene, CCUISpriteAsync* sprite, std::vector<int>* calls, int id) {
+        auto* watcher = new Watcher(sprite, calls, id);
+        watcher->autorelease();
+        scene->addChild(watcher);
+        sprite->loadFinished.Connect(watcher, &Watcher::OnFinished);
+        return watcher;
+    }
+    ~Watcher() override {
+        _sprite->loadFinished.Disconnect(this, &Watcher::OnFinished);
+        _sprite->release();
+    }
+    void OnFinished(bool) {
+        _calls->push_back(_id);
+        if (victim != nullptr) victim->removeFromParent();
+    }
+    cocos2d::Node* victim = nullptr;
+
+private:
+    Watcher(CCUISpriteAsync* sprite, std::vector<int>* calls, int id) : _sprite(sprite), _calls(calls), _id(id) {
+        _sprite->retain();
+    }
+    CCUISpriteAsync* _sprite;
+    std::vector<int>* _calls;
+    int _id;
+};
+
+// The failure report reaches every waiting sprite through one post; a handler of the first takes the
+// second sprite away, and the post must not call it any more.
+TEST_F(CCUISpriteAsyncTest, ASpriteDestroyedByAnotherOnesHandlerIsNotCalled) {
+    CCUISpriteAsync* first = Place();
+    CCUISpriteAsync* second = Place();
+    std::vector<int> calls;
+    Watcher::Watch(scene, first, &calls, 1)->victim = second;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    const ssize_t children = scene->getChildrenCount();
+
+    ImageBridge::Get().Report("{}");
+    EXPECT_EQ(calls, std::vector<int>{1});
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
+}
+
+TEST_F(CCUISpriteAsyncTest, AWatcherDestroyedByAnEarlierHandlerIsNotCalled) {
+    CCUISpriteAsync* sprite = Place();
+    std::vector<int> calls;
+    Watcher* first = Watcher::Watch(scene, sprite, &calls, 1);
+    first->victim = Watcher::Watch(scene, sprite, &calls, 2);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    const ssize_t children = scene->getChildrenCount();
+
+    ImageBridge::Get().Report(ImageBridge::Ready("1", red));
+    EXPECT_EQ(calls, std::vector<int>{1});
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
+}
+
 struct FailureReport {
     const char* name;
     const char* message;
