@@ -75,7 +75,10 @@ void BadgeDictionary::Load() {
 bool BadgeDictionary::readTables() {
     OpenList list;
     list.db = WordListDB::OpenReadOnly(GetBadgeFilePath());
-    if (list.db == nullptr || SqliteUtil::CheckIntegrity(list.db) != SQLITE_OK) return false;
+    if (list.db == nullptr || SqliteUtil::CheckIntegrity(list.db) != SqliteUtil::Integrity::Good) return false;
+    // A view in their place could be read without end.
+    if (!SqliteUtil::IsPlainTable(list.db, "achievements") || !SqliteUtil::IsPlainTable(list.db, "achievement_words"))
+        return false;
     list.statement = SqliteUtil::Prepare(list.db, "select * from achievements");
     if (list.statement == nullptr) return false;
     const bool everyBadge = !GameSettings::GetIsFreeVersion();

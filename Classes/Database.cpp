@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "DatabaseOp.h"
+#include "Helpers/SqliteUtil.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
@@ -34,18 +35,21 @@ void Database::DrainAndClose() {
 
 void Database::ExecuteOpenDatabaseOp() {
     if (_handle != nullptr) return;
-    if (sqlite3_open_v2(_path.c_str(), &_handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        // A handle comes back even on failure; it must still be closed.
-        sqlite3_close(_handle);
-        _handle = nullptr;
-        return;
-    }
-    RecordResult(sqlite3_exec(_handle, "pragma integrity_check(1);", nullptr, nullptr, nullptr));
-    if (_lastResult != SQLITE_OK) {
+    _handle = SqliteUtil::Open(_path);
+    if (_handle == nullptr) return;
+    int result = SQLITE_OK;
+    const SqliteUtil::Integrity integrity = SqliteUtil::CheckIntegrity(_handle, &result);
+    RecordResult(result);
+    if (integrity == SqliteUtil::Integrity::Damaged) {
         ExecuteCloseDatabaseOp();
         OnDatabaseIntegrityCheckFailed();
         ExecuteDestroyDatabaseOp();
+        return;
+    }
+    if (integrity == SqliteUtil::Integrity::Unchecked) {
+        // Held by another process past the busy timeout, or unreadable for now: not damage. The store
+        // stays closed for this run and the file stays as it is.
+        ExecuteCloseDatabaseOp();
         return;
     }
     CreateTables();

@@ -1,7 +1,5 @@
 #include "DictionaryManager.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 #include "BadgeDictionary.h"
@@ -137,21 +135,7 @@ void DictionaryManager::onDictionaryDownloaded() {
 }
 
 bool DictionaryManager::IsUsableWordList(const std::string& path) {
-    sqlite3* db = WordListDB::OpenReadOnly(path);
-    if (db == nullptr) return false;
-    bool ok = false;
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "pragma integrity_check(1)", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW) {
-        const auto* result = sqlite3_column_text(check, 0);
-        ok = result != nullptr && std::string(reinterpret_cast<const char*>(result)) == "ok";
-    }
-    sqlite3_finalize(check);
-    sqlite3_stmt* words = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "SELECT id FROM words", -1, &words, nullptr) == SQLITE_OK;
-    sqlite3_finalize(words);
-    sqlite3_close(db);
-    return ok;
+    return WordListDB::IsUsableFile(path);
 }
 
 bool DictionaryManager::UnpackWordList(const std::string& name) {

@@ -58,7 +58,8 @@ public:
     static std::string FileNameFor(const std::string& name);
     // "special_" + name + ".db" in the downloads folder.
     static std::string DatabasePathFor(const std::string& name);
-    // Opens read-only and checks the whole file; also false when it has no word table.
+    // Whether the file can replace the list: it passes its integrity check and serves every query the
+    // game runs on a list, with a word for each difficulty the offer fills (WordListDB::IsUsableFile).
     static bool IsUsableWordList(const std::string& path);
     // Inflates the fresh download beside the list, checks it and only then puts it in place; a
     // download that does not give a usable list is deleted and the old list stays.

@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "Helpers/SqliteUtil.h"
 #include "LanguageChangeEvent.h"
+#include "SettingsWriteQueue.h"
 #include "Util.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
@@ -260,18 +261,33 @@ void replaceDamagedFile(const std::string& path) {
     cocos2d::FileUtils::getInstance()->removeFile(path + "-journal");
 }
 
+void InitDatabase(bool allowRetry);
+
+// Starts over with a new file when the check found this one damaged (never when it merely could not
+// be checked).
+void retryWithNewFile(const std::string& path, bool allowRetry) {
+    CloseDatabase();
+    if (!allowRetry) return;
+    replaceDamagedFile(path);
+    InitDatabase(false);
+}
+
 void InitDatabase(bool allowRetry) {
     const std::string path = GameSettings::GetSettingsFilePath();
     _Database = SqliteUtil::OpenPrivate(path);
     if (_Database == nullptr) return;
-    if (SqliteUtil::CheckIntegrity(_Database) != SQLITE_OK) {
+    const SqliteUtil::Integrity integrity = SqliteUtil::CheckIntegrity(_Database);
+    if (integrity != SqliteUtil::Integrity::Good) {
         cocos2d::log("GameSettings: integrity check of %s failed: %s", path.c_str(),
                      SqliteUtil::ErrorText(_Database).c_str());
-        if (allowRetry) {
-            CloseDatabase();
-            replaceDamagedFile(path);
-            InitDatabase(false);
+        if (integrity == SqliteUtil::Integrity::Damaged) {
+            retryWithNewFile(path, allowRetry);
+            return;
         }
+        // Locked by another process past the busy timeout, or unreadable for now: the file is kept as
+        // it is for the next start, and this run keeps its settings in memory.
+        cocos2d::log("GameSettings: %s is left untouched; settings stay in memory for this run", path.c_str());
+        CloseDatabase();
         return;
     }
     sqlite3_exec(
@@ -282,12 +298,10 @@ void InitDatabase(bool allowRetry) {
     sqlite3_exec(_Database, "create table if not exists shown_words (word_id INTEGER PRIMARY KEY);", nullptr,
                  nullptr, nullptr);
     const int journal = sqlite3_exec(_Database, "pragma journal_mode=TRUNCATE;", nullptr, nullptr, nullptr);
-    if ((journal == SQLITE_IOERR || journal == SQLITE_CORRUPT) && allowRetry) {
+    if (SqliteUtil::IsDamage(journal)) {
         cocos2d::log("GameSettings: %s cannot be written: %s", path.c_str(),
                      SqliteUtil::ErrorText(_Database).c_str());
-        CloseDatabase();
-        replaceDamagedFile(path);
-        InitDatabase(false);
+        retryWithNewFile(path, allowRetry);
         return;
     }
     _GetValueStatement = SqliteUtil::Prepare(_Database, "select value,encrypt from gamesettings where key=?");
@@ -298,17 +312,36 @@ void InitDatabase(bool allowRetry) {
     _DeleteAllShownWordsStatement = SqliteUtil::Prepare(_Database, "delete from shown_words");
 }
 
-void StoreSetting(SqliteKey key, std::vector<unsigned char> bytes, bool scramble) {
-    if (_StoreValueStatement == nullptr) return;
-    if (scramble) GameSettings::doSqliteCrypt(bytes);
+// One write of bytes already scrambled as asked; false when the file refused it.
+bool writeValue(int key, const std::vector<unsigned char>& bytes, bool scrambled) {
+    if (_StoreValueStatement == nullptr) return false;
     sqlite3_bind_int(_StoreValueStatement, 1, key);
-    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_int(_StoreValueStatement, 3, scramble ? 1 : 0);
-    sqlite3_step(_StoreValueStatement);
+    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(_StoreValueStatement, 3, scrambled ? 1 : 0);
+    const int result = sqlite3_step(_StoreValueStatement);
     sqlite3_reset(_StoreValueStatement);
     // The bound copy may hold a secret; it goes now rather than at the next store.
     sqlite3_clear_bindings(_StoreValueStatement);
+    return result == SQLITE_DONE;
+}
+
+SettingsWriteQueue& pendingWrites() {
+    // Never destroyed: it may still be scheduled when the process ends.
+    static auto* queue = new SettingsWriteQueue(writeValue);
+    return *queue;
+}
+
+void StoreSetting(SqliteKey key, std::vector<unsigned char> bytes, bool scramble) {
+    if (_StoreValueStatement == nullptr) return;
+    if (scramble) GameSettings::doSqliteCrypt(bytes);
+    if (writeValue(key, bytes, scramble)) {
+        pendingWrites().Drop(key);
+        return;
+    }
+    // The value is already in memory and on screen; it must reach the file too.
+    cocos2d::log("GameSettings: setting %d was not stored (%s); trying again", static_cast<int>(key),
+                 SqliteUtil::ErrorText(_Database).c_str());
+    pendingWrites().Add(key, std::move(bytes), scramble);
 }
 
 // Writes the field of the key as it now stands in the record.
@@ -362,7 +395,8 @@ void LoadField(const Slot& slot) {
     if (!LoadSetting(slot.key, bytes)) return;
     switch (slot.kind) {
         case Kind::Text: {
-            const char* text = reinterpret_cast<const char*>(bytes.data());
+            // A zero-length or null value is the empty text.
+            const char* text = bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data());
             copyText(static_cast<char*>(slot.field), slot.size, text, strnlen(text, bytes.size()));
             return;
         }
@@ -377,7 +411,7 @@ void LoadField(const Slot& slot) {
             return;
         case Kind::Raw:
             std::memset(slot.field, 0, slot.size);
-            std::memcpy(slot.field, bytes.data(), std::min(bytes.size(), slot.size));
+            if (!bytes.empty()) std::memcpy(slot.field, bytes.data(), std::min(bytes.size(), slot.size));
             return;
     }
 }
@@ -453,6 +487,9 @@ void GameSettings::LoadAllSettingsFromLocalStore() {
 }
 
 void GameSettings::Shutdown() {
+    // A last try for writes the file refused; what it still refuses is lost with the process.
+    pendingWrites().Flush();
+    pendingWrites().Clear();
     CloseDatabase();
     TheSettings = Settings();
     sMemory = MemoryValues();

@@ -43,7 +43,7 @@ void OpenDatabase(bool allowRetry) {
     if (_Database != nullptr) return;
     _Database = SqliteUtil::Open(cachePath());
     if (_Database == nullptr) return;
-    if (SqliteUtil::CheckIntegrity(_Database) != SQLITE_OK) {
+    if (SqliteUtil::CheckIntegrity(_Database) != SqliteUtil::Integrity::Good) {
         if (allowRetry) {
             DestroyDatabase();
             OpenDatabase(false);

@@ -129,5 +129,19 @@ TEST_F(BadgeDictionaryTest, AMissingOrBrokenFileLeavesNoBadgesAndTheNextLoadTrie
     EXPECT_EQ(badges().GetMap().size(), 4u);
 }
 
+TEST_F(BadgeDictionaryTest, BadgeTablesReplacedByEndlessViewsLeaveNoBadgesInsteadOfHanging) {
+    const char* const endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+    for (const std::string& sql :
+         {"DROP TABLE achievements; CREATE VIEW achievements AS " + std::string(endless) +
+              "SELECT i, 'Badge', 1, 'key', 0 FROM n",
+          "DROP TABLE achievement_words; CREATE VIEW achievement_words AS " + std::string(endless) +
+              "SELECT 'cake', 2 FROM n"}) {
+        badges().Reset();
+        writeList(sql);
+        badges().Load();
+        EXPECT_TRUE(badges().GetMap().empty()) << sql;
+    }
+}
+
 }  // namespace
 }  // namespace gametest

@@ -110,3 +110,57 @@ TEST_F(DatabaseTest, DestroyingDrainsTheQueueEndingWithTheClose) {
     EXPECT_EQ(events, (std::vector<std::string>{"execute late", "callback late", "unprepare", "closed"}));
     EXPECT_FALSE(scheduler->isScheduled(CC_SCHEDULE_SELECTOR(Database::Update), db));
 }
+
+// --- Another connection on the file, and damage the check reports ---
+
+class DatabaseLockTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        auto* first = new RecordingDatabase("store.db3");
+        first->ExecuteOpenDatabaseOp();
+        first->release();
+        events.clear();
+    }
+    std::string path() const { return writable.path() + "store.db3"; }
+};
+
+TEST_F(DatabaseLockTest, AFileAnotherConnectionHoldsOpensOnceTheLockGoes) {
+    gametest::HeldLock lock(path(), "BEGIN EXCLUSIVE");
+    gametest::ScopedBusyWait wait([&](int) {
+        lock.Release();
+        return true;
+    });
+    auto* db = new RecordingDatabase("store.db3");
+    db->ExecuteOpenDatabaseOp();
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_EQ(events, (std::vector<std::string>{"tables", "prepare"}));
+    db->release();
+}
+
+TEST_F(DatabaseLockTest, ALockThatOutlastsTheWaitIsNotDamage) {
+    auto* db = new RecordingDatabase("store.db3");
+    {
+        gametest::HeldLock lock(path(), "BEGIN EXCLUSIVE");
+        gametest::ScopedBusyWait wait([](int) { return false; });
+        db->ExecuteOpenDatabaseOp();
+    }
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(db->GetLastResult(), SQLITE_BUSY);
+    EXPECT_EQ(events, (std::vector<std::string>{"unprepare", "closed"}));
+    events.clear();
+    db->ExecuteOpenDatabaseOp();
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_EQ(events, (std::vector<std::string>{"tables", "prepare"}));
+    db->release();
+}
+
+TEST_F(DatabaseLockTest, ACheckThatReportsDamageIsAFailedCheck) {
+    gametest::BreakAnIndex(path());
+    auto* db = new RecordingDatabase("store.db3");
+    db->ExecuteOpenDatabaseOp();
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(db->GetLastResult(), SQLITE_CORRUPT);
+    EXPECT_EQ(events, (std::vector<std::string>{"unprepare", "closed", "integrity", "destroyed"}));
+    db->release();
+}

@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "DownloadFixture.h"
 #include "WordListBuilder.h"
 #include "game/model/WordListDB.h"
+#include "game/model/WordListModel.h"
 
 namespace gametest {
 namespace {
@@ -140,6 +143,72 @@ INSTANTIATE_TEST_SUITE_P(
                                                                std::string(4080, '\0'))},
                       UnpackCase{"Empty", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// (name, SQL that turns a good list into one the game cannot use)
+struct HostileListCase {
+    const char* name;
+    const char* sql;
+};
+
+const HostileListCase kHostileLists[] = {
+    {"OnlyWordIds",
+     "DROP TABLE categories; DROP TABLE words; DROP TABLE event_words; DROP TABLE special_words;"
+     "CREATE TABLE words (id INTEGER PRIMARY KEY); INSERT INTO words VALUES (3), (4), (5);"},
+    {"NoHardWords", "DELETE FROM words WHERE difficulty = 3"},
+    {"NoEventWords", "DROP TABLE event_words"},
+    {"WordsAsAnEndlessView",
+     "ALTER TABLE words RENAME TO stored_words; CREATE VIEW words AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+     "SELECT i + 1 FROM n) SELECT i AS id, i AS word_id, 'w' || i AS word, 'W' AS display_word, 1 AS weight, "
+     "1 AS reward_soft, 1 AS category_reward_soft, '' AS achievement_ids, '' AS image, '' AS country, 1 AS tier, "
+     "i % 3 + 1 AS difficulty, '' AS hash FROM n"},
+    {"AchievementsAsAnEndlessView",
+     "DROP TABLE achievements; CREATE VIEW achievements AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+     "FROM n) SELECT i, 'Badge', 1, 'key', 0 FROM n"},
+    {"ATrigger",
+     "CREATE TABLE seen (id INTEGER); CREATE TRIGGER remember AFTER UPDATE ON words BEGIN INSERT INTO seen "
+     "VALUES (new.id); END;"},
+};
+
+class HostileListTest : public DictionaryManagerTest, public ::testing::WithParamInterface<HostileListCase> {
+protected:
+    // The bytes of the gzip download of a good list changed by the SQL.
+    std::string hostileDownload() {
+        const std::string built = downloads() + "hostile.db";
+        std::string error;
+        EXPECT_TRUE(wordlist::BuildWordList(built, "en_us", error)) << error;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(built.c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, GetParam().sql, nullptr, nullptr, &message), SQLITE_OK)
+            << (message != nullptr ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+        const std::string packed = wordlist::GzipFile(built);
+        std::remove(built.c_str());
+        return packed;
+    }
+};
+
+TEST_P(HostileListTest, NeverReplacesTheGoodListAndTheOfferKeepsItsWords) {
+    placeOlderList();
+    const int olderCount = wordCount();
+    {
+        std::ofstream out(downloads() + listGz, std::ios::binary);
+        out << hostileDownload();
+    }
+    EXPECT_FALSE(DictionaryManager::UnpackWordList("wordlist_en_us"));
+    EXPECT_EQ(wordCount(), olderCount);
+
+    WordListModel model;
+    ASSERT_TRUE(model.init("en_us"));
+    const std::vector<WordListItem> offer = model.getWordsForUser(424242, 2, false);
+    std::set<int32_t> difficulties;
+    for (const WordListItem& item : offer) difficulties.insert(item.difficulty);
+    EXPECT_EQ(difficulties, (std::set<int32_t>{0, 1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, HostileListTest, ::testing::ValuesIn(kHostileLists),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DictionaryManagerTest, ALanguageWhoseListIsPresentChangesWithoutSpinner) {
     DictionaryManager::GetInstance()->Init();

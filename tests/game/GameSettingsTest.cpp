@@ -12,6 +12,8 @@
 #include "LanguageChangeEvent.h"
 #include "StoreFixture.h"
 #include "audio/SimpleAudioEngine.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 
 using gametest::ScopedEnv;
@@ -45,6 +47,28 @@ protected:
         sqlite3_close(db);
         return found;
     }
+
+    // Runs SQL on the settings file as another program would.
+    void exec(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        char* message = nullptr;
+        const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+        const std::string text = message != nullptr ? message : "";
+        sqlite3_free(message);
+        sqlite3_close(db);
+        ASSERT_EQ(result, SQLITE_OK) << text;
+    }
+
+    // The stored text of a key as the file holds it now, terminator dropped; "(none)" without a row.
+    std::string storedText(int key) const {
+        std::string bytes;
+        int encrypt = -1;
+        if (!row(key, bytes, encrypt)) return "(none)";
+        return bytes.substr(0, bytes.find('\0'));
+    }
+
+    bool exists(const std::string& name) const { return std::ifstream(writable.path() + name).good(); }
 
     void setSecrets() {
         GameSettings::SetEmailLogin("player.one@mail.test");
@@ -430,4 +454,167 @@ TEST_F(GameSettingsTest, SoundSwitchesBothVolumesAndIsStoredAsSoundOff) {
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
     EXPECT_TRUE(GameSettings::GetSoundEnabled());
+}
+
+// --- Another process on the same file ---
+
+// A first start with an account; what a later start must find again.
+class SettingsLockTest : public GameSettingsTest {
+protected:
+    void SetUp() override {
+        GameSettingsTest::SetUp();
+        GameSettings::Init();
+        installId = GameSettings::GetInstallID();
+        GameSettings::SetEmailLogin("player.one@mail.test");
+        GameSettings::SetEmailLoginPassword("hunter2-password");
+        GameSettings::SetSessionID("session-8f3a9c1d77e2");
+        GameSettings::Shutdown();
+    }
+
+    void expectTheAccountKept() {
+        EXPECT_EQ(GameSettings::GetInstallID(), installId);
+        EXPECT_FALSE(GameSettings::IsFirstRun());
+        EXPECT_EQ(GameSettings::GetEmailLogin(), "player.one@mail.test");
+        EXPECT_EQ(GameSettings::GetEmailLoginPassword(), "hunter2-password");
+        EXPECT_EQ(GameSettings::GetSessionID(), "session-8f3a9c1d77e2");
+    }
+
+    std::string installId;
+};
+
+TEST_F(SettingsLockTest, AStartWhileAnotherConnectionWritesWaitsForItAndKeepsTheAccount) {
+    gametest::HeldLock lock(path(), "BEGIN EXCLUSIVE");
+    int waits = 0;
+    gametest::ScopedBusyWait wait([&](int) {
+        ++waits;
+        lock.Release();
+        return true;
+    });
+    GameSettings::Init();
+    EXPECT_GT(waits, 0);
+    expectTheAccountKept();
+    EXPECT_FALSE(exists("kvt_gamesettings.corrupt"));
+}
+
+TEST_F(SettingsLockTest, AStartAgainstALockThatOutlastsTheWaitLeavesTheFileForTheNextStart) {
+    const std::string before = readWritable("kvt_gamesettings");
+    {
+        gametest::HeldLock lock(path(), "BEGIN EXCLUSIVE");
+        gametest::ScopedBusyWait wait([](int) { return false; });
+        testing::internal::CaptureStdout();
+        GameSettings::Init();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("left untouched"), std::string::npos) << log;
+        GameSettings::SetUserName("only for this run");
+        EXPECT_EQ(GameSettings::GetUserName(), "only for this run");
+        GameSettings::Shutdown();
+    }
+    EXPECT_FALSE(exists("kvt_gamesettings.corrupt"));
+    EXPECT_EQ(readWritable("kvt_gamesettings"), before);
+    GameSettings::Init();
+    expectTheAccountKept();
+    EXPECT_EQ(GameSettings::GetUserName(), "");
+}
+
+TEST_F(SettingsLockTest, ASetterThatMeetsABusyFileIsStoredOnceTheFileIsFree) {
+    GameSettings::Init();
+    GameSettings::SetUserName("before");
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    {
+        gametest::HeldLock lock(path(), "BEGIN IMMEDIATE");
+        int waits = 0;
+        gametest::ScopedBusyWait wait([&](int) {
+            ++waits;
+            return false;
+        });
+        testing::internal::CaptureStdout();
+        GameSettings::SetUserName("after");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_GT(waits, 0) << "the connection waits for the lock before it gives up";
+        EXPECT_NE(log.find("setting 1 was not stored"), std::string::npos) << log;
+        EXPECT_EQ(GameSettings::GetUserName(), "after");
+        // The first try comes after a second, and fails while the lock is held.
+        scheduler->update(1.1f);
+    }
+    EXPECT_EQ(storedText(SQLITE_KEY_USER_NAME), "before");
+    // The next try waits twice as long.
+    scheduler->update(1.5f);
+    EXPECT_EQ(storedText(SQLITE_KEY_USER_NAME), "before");
+    scheduler->update(0.6f);
+    EXPECT_EQ(storedText(SQLITE_KEY_USER_NAME), "after");
+    restart();
+    EXPECT_EQ(GameSettings::GetUserName(), "after");
+}
+
+TEST_F(SettingsLockTest, AValueStoredMeanwhileIsNotOverwrittenByAnOlderWaitingOne) {
+    GameSettings::Init();
+    {
+        gametest::HeldLock lock(path(), "BEGIN IMMEDIATE");
+        gametest::ScopedBusyWait wait([](int) { return false; });
+        GameSettings::SetUserName("older");
+    }
+    GameSettings::SetUserName("newer");
+    cocos2d::Director::getInstance()->getScheduler()->update(5.0f);
+    EXPECT_EQ(storedText(SQLITE_KEY_USER_NAME), "newer");
+    restart();
+    EXPECT_EQ(GameSettings::GetUserName(), "newer");
+}
+
+// --- Damage ---
+
+TEST_F(GameSettingsTest, ACheckThatReportsDamageKeepsTheFileAside) {
+    GameSettings::Init();
+    const std::string oldId = GameSettings::GetInstallID();
+    GameSettings::Shutdown();
+    gametest::BreakAnIndex(path());
+    const std::string damaged = readWritable("kvt_gamesettings");
+
+    GameSettings::Init();
+    EXPECT_EQ(readWritable("kvt_gamesettings.corrupt"), damaged);
+    EXPECT_NE(GameSettings::GetInstallID(), oldId);
+    EXPECT_TRUE(GameSettings::IsFirstRun());
+}
+
+TEST_F(GameSettingsTest, AnEarlierDamagedCopyIsNeverOverwritten) {
+    std::vector<std::string> damaged;
+    for (int i = 0; i < 3; ++i) {
+        GameSettings::Init();
+        GameSettings::SetUserName("start " + std::to_string(i));
+        GameSettings::Shutdown();
+        std::string bytes = readWritable("kvt_gamesettings");
+        bytes.replace(0, 16, "NOT A DATABASE!" + std::to_string(i));
+        std::ofstream(path(), std::ios::binary | std::ios::trunc) << bytes;
+        damaged.push_back(bytes);
+    }
+    GameSettings::Init();
+    EXPECT_EQ(readWritable("kvt_gamesettings.corrupt"), damaged[0]);
+    EXPECT_EQ(readWritable("kvt_gamesettings.corrupt.1"), damaged[1]);
+    EXPECT_EQ(readWritable("kvt_gamesettings.corrupt.2"), damaged[2]);
+}
+
+// --- Values another build may have left ---
+
+TEST_F(GameSettingsTest, ZeroLengthAndNullValuesReadAsEmpty) {
+    GameSettings::Init();
+    const std::string id = GameSettings::GetInstallID();
+    GameSettings::SetUserName("someone");
+    GameSettings::SetEmailLogin("player.one@mail.test");
+    GameSettings::SetMobileUserID(77);
+    GameSettings::SetIsLoggedIntoFacebook(true);
+    GameSettings::Shutdown();
+    exec("insert or replace into gamesettings values (1, x'', 0);"
+         "insert or replace into gamesettings values (2, x'', 1);"
+         "insert or replace into gamesettings values (4, NULL, 0);"
+         "insert or replace into gamesettings values (7, NULL, 0);"
+         "insert or replace into gamesettings values (12, NULL, 0);"
+         "insert or replace into gamesettings values (24, x'', 0);"
+         "insert or replace into gamesettings values (36, NULL, 1);");
+
+    GameSettings::Init();
+    EXPECT_EQ(GameSettings::GetInstallID(), id);
+    EXPECT_EQ(GameSettings::GetUserName(), "");
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "");
+    EXPECT_EQ(GameSettings::GetAnonUserID(), "");
+    EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
+    EXPECT_FALSE(GameSettings::GetIsLoggedIntoFacebook());
 }

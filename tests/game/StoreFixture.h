@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "Helpers/SqliteUtil.h"
 #include "platform/Application.h"
 #include "support/TempFolder.h"
 
@@ -40,6 +42,38 @@ public:
     ~ScopedServerClock();
     ScopedServerClock(const ScopedServerClock&) = delete;
     ScopedServerClock& operator=(const ScopedServerClock&) = delete;
+};
+
+// A second connection on a store's file that holds its lock, as another process using the same file
+// would. "BEGIN EXCLUSIVE" keeps every other connection out; "BEGIN IMMEDIATE" lets them read but not
+// write.
+class HeldLock {
+public:
+    HeldLock(const std::string& path, const char* begin);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    void Release();
+    bool IsHeld() const { return _held; }
+
+private:
+    sqlite3* _db = nullptr;
+    bool _held = false;
+};
+
+// Adds a table whose index disagrees with its rows: SQLite still opens the file, and its integrity
+// check reports the missing rows instead of failing.
+void BreakAnIndex(const std::string& path);
+
+// The stores' wait for a busy file replaced for one test, so a test decides at once whether the lock
+// goes away during the wait or outlasts it.
+class ScopedBusyWait {
+public:
+    explicit ScopedBusyWait(SqliteUtil::BusyWait wait) { SqliteUtil::SetBusyWait(std::move(wait)); }
+    ~ScopedBusyWait() { SqliteUtil::SetBusyWait(nullptr); }
+    ScopedBusyWait(const ScopedBusyWait&) = delete;
+    ScopedBusyWait& operator=(const ScopedBusyWait&) = delete;
 };
 
 // Fresh file utilities over a temporary bundle and writable folder, an application object, and the

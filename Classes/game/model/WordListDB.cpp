@@ -5,10 +5,30 @@
 #include <algorithm>
 #include <random>
 
+#include "Helpers/SqliteUtil.h"
+
 namespace {
 
 // Most special words a category offers at a time.
 constexpr size_t kMaxWordsInCategory = 7;
+
+const char kCategoryIdsSql[] = "SELECT id FROM categories";
+const char kWordIdsSql[] = "SELECT id FROM words";
+const char kCategorySql[] = "SELECT category, weight, price, repeatable, id FROM categories WHERE id = ";
+const char kEventWordCountSql[] = "SELECT COUNT(*) from event_words";
+const char kEventWordSql[] = "SELECT id, word, difficulty FROM event_words where id = ";
+const char kWordSql[] = "SELECT word, difficulty FROM words where id = ";
+const char kWordDetailsSql[] =
+    "SELECT word_id, word, display_word, weight, reward_soft, category_reward_soft, achievement_ids, image, "
+    "country, tier, difficulty, hash FROM words WHERE word_id = ";
+const char kSpecialWordsSql[] = "SELECT word, payout FROM special_words where category = ";
+
+// Every statement the game runs on a list; those that end in "= " take an id.
+const char* const kStatements[] = {kCategoryIdsSql, kWordIdsSql,  kCategorySql,    kEventWordCountSql,
+                                   kEventWordSql,   kWordSql,     kWordDetailsSql, kSpecialWordsSql};
+const char* const kTablesRead[] = {"categories", "words", "event_words", "special_words"};
+// The stored difficulties the word offer fills, one word each.
+constexpr int kOfferedStoredDifficulties[] = {1, 2, 3};
 
 // One open file and one prepared statement; both are released when it goes.
 class Query {
@@ -45,15 +65,52 @@ std::string withId(const char* sql, int id) {
     return std::string(sql) + std::to_string(id);
 }
 
+bool readsOnlyTables(sqlite3* db) {
+    if (SqliteUtil::HasViewsOrTriggers(db)) return false;
+    for (const char* table : kTablesRead) {
+        if (!SqliteUtil::IsPlainTable(db, table)) return false;
+    }
+    return true;
+}
+
+bool everyStatementPrepares(sqlite3* db) {
+    for (const char* sql : kStatements) {
+        const std::string text = std::string(sql).ends_with("= ") ? withId(sql, 1) : sql;
+        sqlite3_stmt* statement = SqliteUtil::Prepare(db, text.c_str());
+        if (statement == nullptr) return false;
+        sqlite3_finalize(statement);
+    }
+    return true;
+}
+
+// A list the offer can fill: a word of every offered difficulty.
+bool everyDifficultyHasAWord(sqlite3* db) {
+    sqlite3_stmt* statement = SqliteUtil::Prepare(
+        db, "SELECT 1 FROM words WHERE difficulty = ? AND word IS NOT NULL AND word <> '' LIMIT 1");
+    if (statement == nullptr) return false;
+    bool found = true;
+    for (int difficulty : kOfferedStoredDifficulties) {
+        sqlite3_bind_int(statement, 1, difficulty);
+        found = found && sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
 }  // namespace
 
 sqlite3* WordListDB::OpenReadOnly(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+    return SqliteUtil::OpenUntrusted(path);
+}
+
+bool WordListDB::IsUsableFile(const std::string& path) {
+    sqlite3* db = OpenReadOnly(path);
+    if (db == nullptr) return false;
+    const bool usable = SqliteUtil::CheckIntegrity(db) == SqliteUtil::Integrity::Good && readsOnlyTables(db) &&
+                        everyStatementPrepares(db) && everyDifficultyHasAWord(db);
+    sqlite3_close(db);
+    return usable;
 }
 
 int32_t WordListDB::OfferDifficulty(int32_t stored) {
@@ -77,15 +134,15 @@ void WordListDB::readIds(const char* sql, std::vector<int32_t>& out) const {
 }
 
 void WordListDB::initCategoryIds() {
-    readIds("SELECT id FROM categories", _categoryIds);
+    readIds(kCategoryIdsSql, _categoryIds);
 }
 
 void WordListDB::initWordIds() {
-    readIds("SELECT id FROM words", _wordIds);
+    readIds(kWordIdsSql, _wordIds);
 }
 
 bool WordListDB::getCategoryById(int id, WordListCategory& category) const {
-    Query query(_path, withId("SELECT category, weight, price, repeatable, id FROM categories WHERE id = ", id));
+    Query query(_path, withId(kCategorySql, id));
     if (!query.step()) return false;
     category.category = query.text(0);
     category.weight = static_cast<float>(query.integer(1));
@@ -96,12 +153,12 @@ bool WordListDB::getCategoryById(int id, WordListCategory& category) const {
 }
 
 int WordListDB::getEventWordCount() const {
-    Query query(_path, "SELECT COUNT(*) from event_words");
+    Query query(_path, kEventWordCountSql);
     return query.step() ? query.integer(0) : 0;
 }
 
 void WordListDB::getEventWordById(int id, WordListItem& item) const {
-    Query query(_path, withId("SELECT id, word, difficulty FROM event_words where id = ", id));
+    Query query(_path, withId(kEventWordSql, id));
     while (query.step()) {
         item.id = query.integer(0);
         item.word = query.text(1);
@@ -111,7 +168,7 @@ void WordListDB::getEventWordById(int id, WordListItem& item) const {
 }
 
 bool WordListDB::getWordById(int id, WordListItem& item) const {
-    Query query(_path, withId("SELECT word, difficulty FROM words where id = ", id));
+    Query query(_path, withId(kWordSql, id));
     while (query.step()) {
         item.id = id;
         item.word = query.text(0);
@@ -122,9 +179,7 @@ bool WordListDB::getWordById(int id, WordListItem& item) const {
 }
 
 bool WordListDB::getWordById(int id, int mode, WordListItem& item) const {
-    Query query(_path, withId("SELECT word_id, word, display_word, weight, reward_soft, category_reward_soft, "
-                              "achievement_ids, image, country, tier, difficulty, hash FROM words WHERE word_id = ",
-                              id));
+    Query query(_path, withId(kWordDetailsSql, id));
     if (!query.step()) return false;
     item.id = query.integer(0);
     if (!query.isNull(1)) item.word = query.text(1);
@@ -148,7 +203,7 @@ bool WordListDB::getWordById(int id, int mode, WordListItem& item) const {
 
 bool WordListDB::getWordsInCategoryId(int categoryId, std::vector<WordListItem>& out) const {
     std::vector<WordListItem> found;
-    Query query(_path, withId("SELECT word, payout FROM special_words where category = ", categoryId));
+    Query query(_path, withId(kSpecialWordsSql, categoryId));
     while (query.step()) {
         if (query.isNull(0)) continue;
         WordListItem item;

@@ -30,8 +30,13 @@ public:
     bool getWordById(int id, int mode, WordListItem& item) const;
     bool getWordsInCategoryId(int categoryId, std::vector<WordListItem>& out) const;
 
-    // Opens the file read-only (never creating it); null when it does not open.
+    // Opens the file read-only (never creating it) as a file from outside: its schema is not trusted
+    // and no statement may run without end. Null when it does not open.
     static sqlite3* OpenReadOnly(const std::string& path);
+    // Whether a list can serve the game: it passes its integrity check, holds no view or trigger,
+    // every table the game reads is a real table, every statement the game runs on it prepares, and
+    // the word offer finds a word of every difficulty it offers.
+    static bool IsUsableFile(const std::string& path);
     // The offer's difficulty of a stored level: 1, 2, 3 give 0, 1, 2; 4 and above give 3.
     static int32_t OfferDifficulty(int32_t stored);
 

@@ -244,6 +244,20 @@ TEST_F(DeviceTextTest, FontUnderFontsFolderResolvesInTheBundleFirst) {
     EXPECT_EQ(0, memcmp(bundled.data.getBytes(), direct.data.getBytes(), bundled.data.getSize()));
 }
 
+TEST_F(DeviceTextTest, AFontNamedWithoutItsExtensionIsTheBundlesFontFile) {
+    std::ifstream in(cctest::kLiberationSans, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    resources.write("fonts/Mine-Bold.ttf", bytes.str());
+    EXPECT_EQ(SystemFontResolver::resolve("Mine-Bold"), resources.path() + "fonts/Mine-Bold.ttf");
+    Bitmap named = render("Ag", definition("Mine-Bold", 20), 0x11);
+    Bitmap direct = render("Ag", definition(cctest::kLiberationSans, 20), 0x11);
+    ASSERT_FALSE(named.data.isNull());
+    ASSERT_EQ(named.width, direct.width);
+    ASSERT_EQ(named.height, direct.height);
+    EXPECT_EQ(0, memcmp(named.data.getBytes(), direct.data.getBytes(), named.data.getSize()));
+}
+
 struct NameCase {
     const char* name;
     const char* family;

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Bundle.h"
 #include "BundleTestSupport.h"
@@ -16,7 +19,11 @@
 #include "Painter.h"
 #include "Particles.h"
 #include "Shapes.h"
+#include "audio/CDUtilities.h"
 #include "audio/WavReader.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/SystemFontResolver.h"
+#include "platform/linux/audio/CDOpenALSupport.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -69,25 +76,48 @@ TEST(BundleMakerTest, RefusesToEmptyAFolderItDidNotWrite) {
     EXPECT_TRUE(fs::exists(folder.path() + "keep/notes.txt"));
 }
 
+// Read by the loader the sound engine uses, which picks the container by the file's extension.
+void expectAudible(const std::string& path, const std::string& name) {
+    CocosDenshion::PcmData pcm;
+    ASSERT_TRUE(CocosDenshion::CDGetOpenALAudioData(path, &pcm)) << name;
+    EXPECT_EQ(pcm.bitsPerSample, 16) << name;
+    EXPECT_EQ(pcm.sampleRate, 44100) << name;
+    // Not silence: some sample reaches a fair share of full scale.
+    int peak = 0;
+    for (size_t i = 0; i + 1 < pcm.samples.size(); i += 2) {
+        int16_t v;
+        std::memcpy(&v, pcm.samples.data() + i, 2);
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 8000) << name;
+}
+
 TEST(BundleMakerTest, EverySoundReadsAsSixteenBitPcm) {
-    for (const assetgen::SoundSpec& sound : bundletest::manifest().sounds) {
-        std::ifstream in(bundletest::bundleRoot() + "audio/" + sound.name, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        CocosDenshion::PcmData pcm;
-        std::string error;
-        ASSERT_TRUE(CocosDenshion::WavReader::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &pcm,
-                                                   &error))
-            << sound.name << ": " << error;
-        EXPECT_EQ(pcm.bitsPerSample, 16) << sound.name;
-        EXPECT_EQ(pcm.sampleRate, 44100) << sound.name;
-        // Not silence: some sample reaches a fair share of full scale.
-        int peak = 0;
-        for (size_t i = 0; i + 1 < pcm.samples.size(); i += 2) {
-            int16_t v;
-            std::memcpy(&v, pcm.samples.data() + i, 2);
-            peak = std::max(peak, std::abs(static_cast<int>(v)));
-        }
-        EXPECT_GT(peak, 8000) << sound.name;
+    for (const assetgen::SoundSpec& sound : bundletest::manifest().sounds)
+        expectAudible(bundletest::bundleRoot() + "audio/" + sound.name, sound.name);
+}
+
+// The boards and result scenes ask for these by name; the sound engine looks names up on the search
+// path the start-up adds ("audio").
+TEST(BundleMakerTest, TheGamesEffectsAreFoundByTheNamesTheyAreAskedFor) {
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->setSearchPaths({"audio"});
+    for (const char* name : {"trash_sound.caf", "remove_all_letters.caf", "tap_button.caf", "coin_award_appear.caf",
+                             "coin_award_disappear.caf", "coin_count.caf", "streak_up.caf", "streak_down.caf",
+                             "you_got_it_right_fanfare.caf", "you_got_it_wrong_fanfare.caf"}) {
+        const std::string path = CocosDenshion::CDUtilities::fullPathFromRelativePath(name);
+        EXPECT_TRUE(path.ends_with(std::string("audio/") + name)) << path;
+        expectAudible(path, name);
+    }
+    files->setSearchPaths(searchPaths);
+}
+
+// Style records name fonts as the platform knows them, without ".ttf"; each is the bundle's file.
+TEST(BundleMakerTest, FontsNamedWithoutAnExtensionAreTheBundlesFontFiles) {
+    for (const char* name : {"GothamNarrow-Bold", "GothamNarrow-Medium", "GothamNarrow-Book", "Gotham-Black"}) {
+        const std::string path = cocos2d::SystemFontResolver::resolve(name);
+        EXPECT_EQ(path, bundletest::bundleRoot() + "fonts/" + name + ".ttf");
     }
 }
 

@@ -222,10 +222,10 @@ TEST(BundleSourceScanTest, EverySoundAndFontNamedInTheSourcesIsInTheBundle) {
     const fs::path root(bundletest::bundleRoot());
     const auto faults = missing(
         gameAndEngineLiterals(),
-        [](const std::string& s) { return namesAFile(s, ".wav") || namesAFile(s, ".ttf"); },
+        [](const std::string& s) { return namesAFile(s, ".wav") || namesAFile(s, ".caf") || namesAFile(s, ".ttf"); },
         [&](const std::string& s) {
             const fs::path name = fs::path(s).filename();
-            return fs::exists(root / (endsWith(s, ".wav") ? "audio" : "fonts") / name);
+            return fs::exists(root / (endsWith(s, ".ttf") ? "fonts" : "audio") / name);
         });
     EXPECT_TRUE(faults.empty()) << "sounds or fonts not in the bundle:" << joined(faults);
 }
@@ -248,6 +248,19 @@ TEST(BundleSourceScanTest, EveryTextKeyOfTheGameIsInTheEnglishTable) {
     const auto faults = missing(literalsUnder("Classes"), looksLikeTextKey,
                                 [&](const std::string& s) { return keys.count(s) != 0; });
     EXPECT_TRUE(faults.empty()) << "text keys not in translation/en_US/strings.json:" << joined(faults);
+}
+
+// An account update the server refuses shows "errors.update_account." and the error's name.
+TEST(BundleSourceScanTest, EveryAccountUpdateErrorTheServerNamesHasItsDialogTexts) {
+    const std::set<std::string> keys = textKeys();
+    for (const char* name : {"validation_email_format", "validation_email_unique", "validation_password_format",
+                             "validation_username_format", "validation_username_unique", "invalid_password",
+                             "invalid_email"}) {
+        for (const char* part : {"title", "message", "button"}) {
+            const std::string key = std::string("errors.update_account.") + name + "." + part;
+            EXPECT_EQ(keys.count(key), 1u) << key;
+        }
+    }
 }
 
 TEST(BundleSourceScanTest, EveryManifestSoundAndFontIsInTheBundle) {

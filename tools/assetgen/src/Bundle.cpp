@@ -140,7 +140,11 @@ void writeBundle(const Manifest& manifest, const BundleOptions& options) {
     }
     for (const SoundSpec& sound : manifest.sounds) {
         checkRelative(sound.name, "sound");
-        jobs.push_back([&] { files.add("audio/" + sound.name, encodeWav(synthesise(sound), kSampleRate)); });
+        jobs.push_back([&] {
+            // The file's extension is the container the game asks for by name.
+            const auto encode = sound.name.ends_with(".caf") ? encodeCaf : encodeWav;
+            files.add("audio/" + sound.name, encode(synthesise(sound), kSampleRate));
+        });
     }
     runJobs(jobs, options.threads);
     jobs.clear();

@@ -112,7 +112,7 @@ void parseFrames(Manifest& m, const std::string& text) {
 
 void parseSounds(Manifest& m, const std::string& text) {
     eachLine(text, "sounds.txt", [&](const std::vector<std::string>& w, const std::string& where) {
-        if (w.size() < 2) throw ManifestError(where + ": NAME.wav KIND key=value...");
+        if (w.size() < 2) throw ManifestError(where + ": NAME.wav or NAME.caf KIND key=value...");
         m.sounds.push_back({w[0], w[1], parseParams(w, 2, where), where});
     });
 }

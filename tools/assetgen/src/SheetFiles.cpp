@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace assetgen {
@@ -44,6 +45,10 @@ std::string keyString(const std::string& key, const std::string& value) {
 
 void putLE(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void putBE(std::string& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -111,6 +116,31 @@ std::string encodeWav(const std::vector<int16_t>& samples, int sampleRate) {
     out += "data";
     putLE(out, dataBytes, 4);
     for (int16_t s : samples) putLE(out, static_cast<uint16_t>(s), 2);
+    return out;
+}
+
+// Core Audio Format: the file header, an audio description and the data, every number big-endian;
+// the samples are 16-bit signed big-endian linear PCM, one channel.
+std::string encodeCaf(const std::vector<int16_t>& samples, int sampleRate) {
+    std::string out = "caff";
+    putBE(out, 1, 2);  // file version
+    putBE(out, 0, 2);  // flags
+    out += "desc";
+    putBE(out, 32, 8);
+    uint64_t rateBits = 0;
+    const double rate = sampleRate;
+    std::memcpy(&rateBits, &rate, sizeof(rate));
+    putBE(out, rateBits, 8);
+    out += "lpcm";
+    putBE(out, 0, 4);  // format flags: integer samples, big-endian
+    putBE(out, 2, 4);  // bytes per packet
+    putBE(out, 1, 4);  // frames per packet
+    putBE(out, 1, 4);  // channels
+    putBE(out, 16, 4);  // bits per channel
+    out += "data";
+    putBE(out, 4 + samples.size() * 2, 8);
+    putBE(out, 0, 4);  // edit count
+    for (int16_t s : samples) putBE(out, static_cast<uint16_t>(s), 2);
     return out;
 }
 

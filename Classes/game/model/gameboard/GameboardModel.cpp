@@ -91,8 +91,25 @@ AbstractGameboardController* GameboardModel::getController(State state) const {
 }
 
 void GameboardModel::setState(State state, bool animate, bool pushHistory) {
+    if (m_endingController) {
+        m_deferredStates.push_back({state, animate, pushHistory});
+        return;
+    }
+    changeState(state, animate, pushHistory);
+    while (!m_deferredStates.empty()) {
+        const StateRequest request = m_deferredStates.front();
+        m_deferredStates.pop_front();
+        changeState(request.state, request.animate, request.pushHistory);
+    }
+}
+
+void GameboardModel::changeState(State state, bool animate, bool pushHistory) {
     const State old = m_state;
-    if (m_currentController) m_currentController->end();
+    if (m_currentController) {
+        m_endingController = true;
+        m_currentController->end();
+        m_endingController = false;
+    }
     if (!keepsWord(old, state)) clearWord();
 
     AbstractGameboardController* controller = getController(state);

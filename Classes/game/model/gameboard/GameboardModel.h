@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +73,8 @@ public:
     void setController(State state, AbstractGameboardController* controller);
     AbstractGameboardController* getController(State state) const;
 
+    // A change asked for from inside the ending controller's end() waits until the change in
+    // progress has finished, so that two controllers are never active at once.
     void setState(State state, bool animate, bool pushHistory);
     // The back action of every pushed screen: the newest history entry, or the main screen when the
     // history is empty or its newest entry is the state before the first login screen.
@@ -127,6 +130,13 @@ public:
 private:
     static constexpr size_t kStateCount = STATE_NO_ADS + 1;
 
+    struct StateRequest {
+        State state;
+        bool animate;
+        bool pushHistory;
+    };
+
+    void changeState(State state, bool animate, bool pushHistory);
     void clearWord();
 
     AbstractGameboardController* m_currentController = nullptr;
@@ -151,4 +161,7 @@ private:
     int32_t m_currentTool = 0;
     int32_t m_currentToolSize = 0;
     float m_whiteCoverage = 0.0f;
+    // Set while the current controller's end() runs.
+    bool m_endingController = false;
+    std::deque<StateRequest> m_deferredStates;
 };

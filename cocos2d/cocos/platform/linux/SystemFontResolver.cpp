@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/FileUtils.h"
 
@@ -41,6 +42,28 @@ std::string baseNameWithoutExtension(const std::string& name) {
     const size_t dot = base.find_last_of('.');
     if (dot != std::string::npos && dot > 0) base.erase(dot);
     return base;
+}
+
+bool hasExtension(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+}
+
+// The bundle's file for the name: the name itself, or, for a name without an extension (style records
+// name fonts so: "GothamNarrow-Bold"), its ".ttf" file, also in the bundle's "fonts" folder. Empty when
+// the bundle has none.
+std::string bundledFont(FileUtils* files, const std::string& fontName) {
+    if (fontName.empty() || files == nullptr) return "";
+    std::vector<std::string> candidates{fontName};
+    if (!hasExtension(fontName)) {
+        candidates.push_back(fontName + ".ttf");
+        candidates.push_back("fonts/" + fontName + ".ttf");
+    }
+    for (const std::string& candidate : candidates) {
+        if (files->isFileExist(candidate)) return files->fullPathForFilename(candidate);
+    }
+    return "";
 }
 
 }  // namespace
@@ -105,8 +128,8 @@ bool SystemFontResolver::hasFamily(const std::string& family) {
 
 std::string SystemFontResolver::resolve(const std::string& fontName) {
     static std::unordered_map<std::string, std::string> resolved;
-    FileUtils* files = FileUtils::getInstance();
-    if (!fontName.empty() && files && files->isFileExist(fontName)) return files->fullPathForFilename(fontName);
+    const std::string bundled = bundledFont(FileUtils::getInstance(), fontName);
+    if (!bundled.empty()) return bundled;
 
     auto cached = resolved.find(fontName);
     if (cached != resolved.end()) return cached->second;

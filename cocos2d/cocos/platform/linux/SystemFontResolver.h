@@ -16,7 +16,8 @@ public:
         int slant = -1;   // fontconfig slant, -1 when the name gives none
     };
 
-    // A file the bundle has under that name first; else the name's last path component without its
+    // A file the bundle has under that name first (a name without an extension also as its ".ttf" file,
+    // there or in "fonts/"); else the name's last path component without its
     // extension matched through fontconfig; else the system's sans-serif font. Empty when none exists.
     static std::string resolve(const std::string& fontName);
 

@@ -136,6 +136,30 @@ TEST_F(GameboardModelTest, StartThatChangesStateAgainLetsTheOuterCallFinish) {
     EXPECT_EQ(changes.states, (std::vector<int>{2, 2}));
 }
 
+TEST_F(GameboardModelTest, AChangeAskedForInsideEndWaitsUntilTheChangeInProgressHasFinished) {
+    StateChangeCounter changes;
+    enter({{15, false}});
+    changes.states.clear();
+    trace.clear();
+    controller(GameboardModel::STATE_MAIN)->onEnd = [this, asked = false]() mutable {
+        if (asked) return;
+        asked = true;
+        model->setState(GameboardModel::STATE_COIN_SHOP, false, true);
+    };
+
+    model->setState(GameboardModel::STATE_GAME_START, true, true);
+
+    EXPECT_EQ(trace, (Trace{"end 15", "start 16 animated", "end 16", "start 20"}));
+    EXPECT_EQ(model->getState(), GameboardModel::STATE_COIN_SHOP);
+    EXPECT_EQ(model->getCurrentController(), controller(GameboardModel::STATE_COIN_SHOP));
+    int active = 0;
+    for (const auto& [state, fake] : controllers) active += fake->isActive() ? 1 : 0;
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(model->getStateHistory(),
+              (std::vector<State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_GAME_START}));
+    EXPECT_EQ(changes.states, (std::vector<int>{16, 20}));
+}
+
 TEST_F(GameboardModelTest, EveryChangePostsExactlyOneNotification) {
     StateChangeCounter changes;
     enter({{14, true}, {15, true}, {15, true}, {7, false}, {0, false}, {99, true}, {16, true}});

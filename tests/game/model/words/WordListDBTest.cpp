@@ -121,5 +121,20 @@ TEST_F(WordListDBTest, SpecialWordsAppendWithoutClearing) {
     EXPECT_EQ(words.size(), 14u);
 }
 
+// An endless recursive view where the words table should be: every query stops at its work budget
+// and the game goes on.
+TEST_F(WordListDBTest, AWordTableReplacedByAnEndlessViewStopsInsteadOfHanging) {
+    alter("ALTER TABLE words RENAME TO stored_words;"
+          "CREATE VIEW words AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+          "SELECT i AS id, i AS word_id, 'w' || i AS word, 'W' AS display_word, 1 AS weight, 1 AS reward_soft, "
+          "1 AS category_reward_soft, '' AS achievement_ids, '' AS image, '' AS country, 1 AS tier, "
+          "i % 3 + 1 AS difficulty, '' AS hash FROM n");
+    ASSERT_TRUE(db.initialize(listPath("en_us")));
+    WordListItem item;
+    db.getWordById(3, item);
+    EXPECT_EQ(item.word, "w3");
+    EXPECT_FALSE(WordListDB::IsUsableFile(listPath("en_us")));
+}
+
 }  // namespace
 }  // namespace gametest
