@@ -22,6 +22,8 @@ find_package(utf8cpp CONFIG REQUIRED)
 find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+# Text fields delete whole user-perceived characters with its break rules.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 if(CC_BUILD_BENCH)
   # Only the canvas benchmark uses it, as the peer of the stroke rasteriser.
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)

@@ -9,7 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-comic-neue
   libsqlite3-dev libcurl4-openssl-dev ca-certificates zlib1g-dev
   libpng-dev libjpeg-dev libtiff-dev libwebp-dev
-  rapidjson-dev libboost-dev libagg-dev libutfcpp-dev uthash-dev libminizip-dev libxxhash-dev
+  rapidjson-dev libboost-dev libagg-dev libutfcpp-dev uthash-dev libminizip-dev libxxhash-dev libicu-dev
   libsndfile1-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
 )

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         server = std::make_unique<gameserver::GameServer>();
+        server->RecordRequests();
         ASSERT_GT(server->Start(), 0);
         configUrl = std::make_unique<ScopedEnv>("CC_CONFIG_URL",
                                                 (server->BaseURL() + gameserver::kStaticBasePath).c_str());

@@ -65,6 +65,7 @@ protected:
         GameSettings::Init();
         Util::Init();
         server = std::make_unique<gameserver::GameServer>();
+        server->RecordRequests();
         gameserver::AddExperimentCalls(*server, service);
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);

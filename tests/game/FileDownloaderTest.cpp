@@ -80,6 +80,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         server = std::make_unique<gameserver::GameServer>();
+        server->RecordRequests();
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);
         FileDownloader::Init();

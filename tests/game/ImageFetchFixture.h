@@ -97,6 +97,7 @@ protected:
         cocos2d::GL::invalidateStateCache();
         clock = std::make_unique<ScopedServerClock>([this] { return now; });
         server = std::make_unique<gameserver::GameServer>();
+        server->RecordRequests();
         host = std::make_unique<PictureHost>(*server);
         ASSERT_GT(server->Start(), 0);
         ImageCache::SetGraphHost(server->BaseURL() + "pictures");

@@ -43,6 +43,7 @@ protected:
         gameserver::Options options;
         options.clock = [] { return kServerNow; };
         server = std::make_unique<gameserver::GameServer>(options);
+        server->RecordRequests();
         ASSERT_GT(server->Start(), 0);
         mainUrl = std::make_unique<gametest::ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str());
         dataUrl =

@@ -13,6 +13,7 @@ void ServerOpsTest::SetUp() {
     gameserver::Options options;
     options.clock = [] { return kServerNow; };
     server = std::make_unique<gameserver::GameServer>(options);
+    server->RecordRequests();
     ASSERT_GT(server->Start(), 0);
     mainUrl = std::make_unique<ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str());
     dataUrl = std::make_unique<ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL().c_str());

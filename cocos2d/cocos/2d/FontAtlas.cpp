@@ -181,8 +181,10 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& utf16Text) {
         const bool fits = bitmapWidth + cellExtra <= CacheTextureWidth && bitmapHeight + cellExtra <= CacheTextureHeight;
         if (hasImage && fits) {
             def.validDefinition = true;
-            def.width = rect.size.width + static_cast<float>(cellExtra);
-            def.height = rect.size.height + static_cast<float>(cellExtra);
+            // The cell holds what renderCharAt writes: the bitmap (not the glyph's metrics box, which
+            // for an unhinted glyph is up to 2 pixels smaller) plus the field and the edge.
+            def.width = static_cast<float>(bitmapWidth + cellExtra);
+            def.height = static_cast<float>(bitmapHeight + cellExtra);
             def.offsetX = rect.origin.x + static_cast<float>(adjustForDistanceMap + adjustForExtend);
             def.offsetY = static_cast<float>(_fontAscender) + rect.origin.y -
                           static_cast<float>(adjustForDistanceMap + adjustForExtend);

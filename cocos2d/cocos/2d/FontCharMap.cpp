@@ -1,5 +1,6 @@
 #include "2d/FontCharMap.h"
 
+#include <limits>
 #include <new>
 
 #include "2d/FontAtlas.h"
@@ -66,6 +67,14 @@ FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, 
 
 FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
     if (!texture || itemWidth <= 0 || itemHeight <= 0) return nullptr;
+    // Every cell takes the next character code; codes past the largest int cannot be counted.
+    const Size pixels = texture->getContentSizeInPixels();
+    const auto cells = static_cast<long long>(pixels.width / static_cast<float>(itemWidth)) *
+                       static_cast<long long>(pixels.height / static_cast<float>(itemHeight));
+    if (cells > 0 && startCharMap + cells - 1 > std::numeric_limits<int>::max()) {
+        log("FontCharMap: %lld cells from character %d pass the largest character code", cells, startCharMap);
+        return nullptr;
+    }
     auto* font = new (std::nothrow) FontCharMap(texture, itemWidth, itemHeight, startCharMap);
     if (!font) return nullptr;
     font->autorelease();
@@ -93,7 +102,7 @@ FontAtlas* FontCharMap::createFontAtlas() {
     def.height = static_cast<float>(_itemHeight) / scale;
     def.validDefinition = true;
     def.xAdvance = _itemWidth;
-    int code = _mapStartChar;
+    long long code = _mapStartChar;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             def.U = static_cast<float>(_itemWidth * column) / scale;

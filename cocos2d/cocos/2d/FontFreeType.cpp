@@ -9,6 +9,7 @@
 #include <new>
 
 #include "2d/FontAtlas.h"
+#include "2d/GlyphCoverage.h"
 #include "base/Director.h"
 #include "base/StringUtils.h"
 #include "platform/FileUtils.h"
@@ -202,7 +203,9 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned long glyphCode, long& outWi
     xAdvance = static_cast<int>(slot->metrics.horiAdvance >> 6);
     outWidth = slot->bitmap.width;
     outHeight = slot->bitmap.rows;
-    unsigned char* glyph = slot->bitmap.buffer;
+    unsigned char* glyph =
+        const_cast<unsigned char*>(GlyphCoverage::of(_FTlibrary, slot->bitmap, _glyphCoverage));
+    if (!glyph) outWidth = outHeight = 0;
     if (_outlineSize <= 0) return glyph;
 
     // Outlined: byte 0 of each pixel the outline, byte 1 the glyph, over the union of both boxes.

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "2d/Font.h"
 #include "base/Data.h"
@@ -78,6 +79,8 @@ private:
     FontAtlas* _fontAtlas = nullptr;
     GlyphCollection _usedGlyphs = GlyphCollection::ASCII;
     std::string _customGlyphs;
+    // The last glyph as 8-bit coverage when FreeType rendered it in another form.
+    std::vector<unsigned char> _glyphCoverage;
 
     static FT_Library _FTlibrary;
     static bool _FTInitialized;

@@ -1,5 +1,6 @@
 #include "2d/Label.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -15,6 +16,7 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerCustom.h"
+#include "base/Log.h"
 #include "base/StringUtils.h"
 #include "platform/FileUtils.h"
 #include "renderer/GLProgram.h"
@@ -152,7 +154,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     _purgeTextureListener = EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) {
         if (!_fontAtlas || _currentLabelType != LabelType::TTF || event->getUserData() != _fontAtlas) return;
         for (auto& entry : _letters) entry.second->setTexture(nullptr);
-        _batchNodes.clear();
+        clearBatchNodes();
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
         _fontAtlas = nullptr;
     });
@@ -174,7 +176,7 @@ Label::~Label() {
     if (_fontAtlas) {
         Node::removeAllChildrenWithCleanup(true);
         CC_SAFE_RELEASE_NULL(_reusedLetter);
-        _batchNodes.clear();
+        clearBatchNodes();
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
     }
     _eventDispatcher->removeEventListener(_purgeTextureListener);
@@ -192,7 +194,7 @@ void Label::reset() {
     Node::removeAllChildrenWithCleanup(true);
     CC_SAFE_RELEASE_NULL(_reusedLetter);
     _letters.clear();
-    _batchNodes.clear();
+    clearBatchNodes();
     _lettersInfo.clear();
     if (_fontAtlas) {
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
@@ -347,7 +349,7 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
         return;
     }
     if (_fontAtlas) {
-        _batchNodes.clear();
+        clearBatchNodes();
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
         _fontAtlas = nullptr;
     }
@@ -372,7 +374,7 @@ void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8
 }
 
 void Label::dropAtlas() {
-    _batchNodes.clear();
+    clearBatchNodes();
     if (_fontAtlas) {
         FontAtlasCache::releaseFontAtlas(_fontAtlas);
         _fontAtlas = nullptr;
@@ -549,19 +551,20 @@ void Label::updateContent() {
     CC_SAFE_RELEASE_NULL(_textSprite);
     CC_SAFE_RELEASE_NULL(_shadowNode);
 
-    bool updateFinished = true;
     if (_fontAtlas) {
         std::u16string utf16;
         if (StringUtils::UTF8ToUTF16(_utf8Text, utf16)) _utf16Text = utf16;
         computeHorizontalKernings(_utf16Text);
-        updateFinished = alignText();
+        // A layout that could not fit every letter has drawn those that fit; laying it out again next
+        // frame would give the same result, so the label is clean either way.
+        alignText();
     } else {
         const FontDefinition fontDef = _getFontDefinition();
         createSpriteForSystemFont(fontDef);
         if (_shadowEnabled) createShadowSpriteForSystemFont(fontDef);
     }
     if (_underlineNode) drawUnderline();
-    if (updateFinished) _contentDirty = false;
+    _contentDirty = false;
 }
 
 void Label::drawUnderline() {
@@ -852,8 +855,7 @@ void Label::updateColor() {
         color.g = static_cast<uint8_t>(color.g * _displayedOpacity / 255.0f);
         color.b = static_cast<uint8_t>(color.b * _displayedOpacity / 255.0f);
     }
-    for (SpriteBatchNode* batch : _batchNodes) {
-        TextureAtlas* atlas = batch->getTextureAtlas();
+    for (TextureAtlas* atlas : allAtlases()) {
         V3F_C4B_T2F_Quad* quads = atlas->getQuads();
         const ssize_t count = atlas->getTotalQuads();
         for (ssize_t i = 0; i < count; ++i) {
@@ -1004,10 +1006,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 
     if (!_shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP)) {
         for (auto& entry : _letters) entry.second->updateTransform();
-        TextureAtlas* atlas = _batchNodes.at(0)->getTextureAtlas();
-        _quadCommand.init(_globalZOrder, atlas->getTexture()->getName(), getGLProgramState(), _blendFunc,
-                          atlas->getQuads(), atlas->getTotalQuads(), transform, flags);
-        renderer->addCommand(&_quadCommand);
+        addQuadCommands(renderer, transform, flags);
         return;
     }
     _customCommand.init(_globalZOrder);
@@ -1030,7 +1029,7 @@ void Label::onDraw(const Mat4& transform, bool transformUpdated) {
                 setUniformColor(program, _uniformTextColor, _textColorF);
                 setUniformColor(program, _uniformEffectColor, _effectColorF);
                 // The outline pass, then the glyphs with the outline's alpha at 0.
-                for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->drawQuads();
+                drawAllQuads();
                 setUniformColor(program, _uniformEffectColor,
                                 Color4F(_effectColorF.r, _effectColorF.g, _effectColorF.b, 0.0f));
                 break;
@@ -1043,7 +1042,7 @@ void Label::onDraw(const Mat4& transform, bool transformUpdated) {
                 break;
         }
     }
-    for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->drawQuads();
+    drawAllQuads();
 }
 
 void Label::onDrawShadow(GLProgram* glProgram, const Color4F& shadowColor) {
@@ -1054,7 +1053,7 @@ void Label::onDrawShadow(GLProgram* glProgram, const Color4F& shadowColor) {
         }
         glProgram->setUniformsForBuiltins(_shadowTransform);
         for (auto& entry : _letters) entry.second->updateTransform();
-        for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->drawQuads();
+        drawAllQuads();
         return;
     }
     const Color3B oldColor = _realColor;
@@ -1063,7 +1062,7 @@ void Label::onDrawShadow(GLProgram* glProgram, const Color4F& shadowColor) {
     setColor(Color3B(shadowColor));
     glProgram->setUniformsForBuiltins(_shadowTransform);
     for (auto& entry : _letters) entry.second->updateTransform();
-    for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->drawQuads();
+    drawAllQuads();
     _displayedOpacity = oldOpacity;
     setColor(oldColor);
 }
@@ -1092,8 +1091,9 @@ Sprite* Label::getLetter(int letterIndex) {
         Texture2D* page = _fontAtlas->getTexture(def.textureID);
         letter = LabelLetter::createWithTexture(page, Rect(def.U, def.V, def.width, def.height));
         if (!letter) return nullptr;
-        letter->setTextureAtlas(_batchNodes.at(def.textureID)->getTextureAtlas());
-        letter->setAtlasIndex(info.atlasIndex);
+        ssize_t index = 0;
+        letter->setTextureAtlas(letterAtlas(def.textureID, info.atlasIndex, &index));
+        letter->setAtlasIndex(index);
         const float lineOffset =
             info.lineIndex < static_cast<int>(_linesOffsetX.size()) ? _linesOffsetX[info.lineIndex] : 0.0f;
         letter->setPosition(info.positionX + def.width * 0.5f + lineOffset,
@@ -1111,7 +1111,8 @@ void Label::updateLetterSprite(Sprite* letterSprite, int letterIndex) {
     FontLetterDefinition def;
     _fontAtlas->getLetterDefinitionForChar(info.utf16Char, def);
     if (def.textureID >= _batchNodes.size()) return;
-    TextureAtlas* atlas = _batchNodes.at(def.textureID)->getTextureAtlas();
+    ssize_t index = 0;
+    TextureAtlas* atlas = letterAtlas(def.textureID, info.atlasIndex, &index);
     letterSprite->setTextureAtlas(atlas);
     letterSprite->setTexture(_fontAtlas->getTexture(def.textureID));
     if (def.width <= 0 || def.height <= 0) {
@@ -1120,7 +1121,7 @@ void Label::updateLetterSprite(Sprite* letterSprite, int letterIndex) {
     }
     letterSprite->setTextureRect(Rect(def.U, def.V, def.width, def.height), false, Size(def.width, def.height));
     letterSprite->setTextureAtlas(atlas);
-    letterSprite->setAtlasIndex(info.atlasIndex);
+    letterSprite->setAtlasIndex(index);
     const float lineOffset =
         info.lineIndex < static_cast<int>(_linesOffsetX.size()) ? _linesOffsetX[info.lineIndex] : 0.0f;
     letterSprite->setPosition(info.positionX + def.width * 0.5f + lineOffset,
@@ -1139,6 +1140,90 @@ void Label::updateLabelLetters() {
         }
         updateLetterSprite(letter, index);
         ++it;
+    }
+}
+
+// --- Batch nodes ---
+
+void Label::clearBatchNodes() {
+    _batchNodes.clear();
+    _overflowBatchNodes.clear();
+    _overflowPages.clear();
+}
+
+SpriteBatchNode* Label::batchNodeOf(int page, int chain) {
+    if (chain == 0) return page < _batchNodes.size() ? _batchNodes.at(page) : nullptr;
+    int seen = 0;
+    for (size_t i = 0; i < _overflowPages.size(); ++i) {
+        if (_overflowPages[i] == page && ++seen == chain)
+            return _overflowBatchNodes.at(static_cast<ssize_t>(i));
+    }
+    return nullptr;
+}
+
+SpriteBatchNode* Label::batchNodeWithRoom(int page, int* chain) {
+    *chain = 0;
+    SpriteBatchNode* batch = batchNodeOf(page, 0);
+    while (batch && batch->getTextureAtlas()->getTotalQuads() >= TextureAtlas::MAX_CAPACITY) {
+        ++*chain;
+        SpriteBatchNode* next = batchNodeOf(page, *chain);
+        if (!next) next = addOverflowBatchNode(page, batch->getTexture());
+        batch = next;
+    }
+    return batch;
+}
+
+SpriteBatchNode* Label::addOverflowBatchNode(int page, Texture2D* texture) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 29);
+    if (!batch) return nullptr;
+    if (!_overflowLogged) {
+        log("Label: more than %ld letters on one atlas page; they continue in further batch nodes",
+            static_cast<long>(TextureAtlas::MAX_CAPACITY));
+        _overflowLogged = true;
+    }
+    batch->setAnchorPoint(Vec2::ANCHOR_TOP_LEFT);
+    batch->setPosition(Vec2::ZERO);
+    _overflowBatchNodes.pushBack(batch);
+    _overflowPages.push_back(page);
+    return batch;
+}
+
+TextureAtlas* Label::letterAtlas(int page, int atlasIndex, ssize_t* indexInAtlas) {
+    const int chain = atlasIndex < 0 ? 0 : static_cast<int>(atlasIndex / TextureAtlas::MAX_CAPACITY);
+    *indexInAtlas = atlasIndex < 0 ? atlasIndex : atlasIndex % TextureAtlas::MAX_CAPACITY;
+    SpriteBatchNode* batch = batchNodeOf(page, chain);
+    return batch ? batch->getTextureAtlas() : nullptr;
+}
+
+std::vector<TextureAtlas*> Label::allAtlases() const {
+    std::vector<TextureAtlas*> atlases;
+    atlases.reserve(static_cast<size_t>(_batchNodes.size() + _overflowBatchNodes.size()));
+    for (SpriteBatchNode* batch : _batchNodes) atlases.push_back(batch->getTextureAtlas());
+    for (SpriteBatchNode* batch : _overflowBatchNodes) atlases.push_back(batch->getTextureAtlas());
+    return atlases;
+}
+
+void Label::drawAllQuads() {
+    for (TextureAtlas* atlas : allAtlases()) atlas->drawQuads();
+}
+
+void Label::addQuadCommands(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    // One command indexes at most QuadCommand::MAX_QUADS quads, so long text takes several.
+    size_t used = 0;
+    for (TextureAtlas* atlas : allAtlases()) {
+        const ssize_t total = atlas->getTotalQuads();
+        for (ssize_t first = 0; first < total; first += QuadCommand::MAX_QUADS) {
+            QuadCommand* command = &_quadCommand;
+            if (used > 0) {
+                if (used > _moreQuadCommands.size()) _moreQuadCommands.emplace_back();
+                command = &_moreQuadCommands[used - 1];
+            }
+            ++used;
+            const ssize_t count = std::min<ssize_t>(QuadCommand::MAX_QUADS, total - first);
+            command->init(_globalZOrder, atlas->getTexture()->getName(), getGLProgramState(), _blendFunc,
+                          atlas->getQuads() + first, count, transform, flags);
+            renderer->addCommand(command);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -219,6 +220,18 @@ protected:
     void drawUnderline();
     void updateLetterSprite(Sprite* letterSprite, int letterIndex);
     void dropAtlas();
+    void clearBatchNodes();
+    // The batch node of a page that holds its quads from chain × TextureAtlas::MAX_CAPACITY on; null
+    // when there is none.
+    SpriteBatchNode* batchNodeOf(int page, int chain);
+    // The first batch node of the page's chain that has room, made when all are full.
+    SpriteBatchNode* batchNodeWithRoom(int page, int* chain);
+    SpriteBatchNode* addOverflowBatchNode(int page, Texture2D* texture);
+    // The atlas of a laid-out letter and the index of its quad inside that atlas.
+    TextureAtlas* letterAtlas(int page, int atlasIndex, ssize_t* indexInAtlas);
+    std::vector<TextureAtlas*> allAtlases() const;
+    void drawAllQuads();
+    void addQuadCommands(Renderer* renderer, const Mat4& transform, uint32_t flags);
 
     LabelType _currentLabelType = LabelType::STRING_TEXTURE;
     bool _contentDirty = false;
@@ -235,6 +248,13 @@ protected:
     Sprite* _shadowNode = nullptr;
     FontAtlas* _fontAtlas = nullptr;
     Vector<SpriteBatchNode*> _batchNodes;
+    // An atlas holds at most TextureAtlas::MAX_CAPACITY quads: a page with more letters continues in
+    // these batch nodes (with the page each continues, in chain order). A letter's atlasIndex counts
+    // across its page's chain.
+    Vector<SpriteBatchNode*> _overflowBatchNodes;
+    std::vector<int> _overflowPages;
+    std::deque<QuadCommand> _moreQuadCommands;
+    bool _overflowLogged = false;
     std::vector<LetterInfo> _lettersInfo;
     Sprite* _reusedLetter = nullptr;
     Rect _reusedRect;

@@ -60,13 +60,15 @@ bool Label::alignText() {
     if (_overflow == Overflow::SHRINK && getRenderingFontSize() > 0 && isVerticalClamp()) {
         shrinkLabelToContentSize([this]() { return isVerticalClamp(); });
     }
-    if (!updateQuads()) {
-        if (_overflow == Overflow::SHRINK) shrinkLabelToContentSize([this]() { return isHorizontalClamp(); });
-        return false;
+    const bool allInside = updateQuads();
+    // When the shrink finds a smaller size it lays the label out again inside this call; otherwise the
+    // letters that fit stay as drawn.
+    if (!allInside && _overflow == Overflow::SHRINK) {
+        shrinkLabelToContentSize([this]() { return isHorizontalClamp(); });
     }
     updateLabelLetters();
     updateColor();
-    return true;
+    return allInside;
 }
 
 bool Label::multilineTextWrapByWord() {
@@ -267,7 +269,8 @@ void Label::computeAlignmentOffset() {
 }
 
 bool Label::updateQuads() {
-    for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->removeAllQuads();
+    for (TextureAtlas* atlas : allAtlases()) atlas->removeAllQuads();
+    bool allInside = true;
     FontLetterDefinition def;
     for (int ctr = 0; ctr < _lengthOfString && ctr < static_cast<int>(_lettersInfo.size()); ++ctr) {
         LetterInfo& info = _lettersInfo[ctr];
@@ -295,8 +298,10 @@ bool Label::updateQuads() {
                 info.lineIndex < static_cast<int>(_linesWidth.size()) ? _linesWidth[info.lineIndex] : 0.0f;
             bool outside = px > _contentSize.width || px < 0.0f;
             if (outside && _enableWrap) outside = lineWidth > _contentSize.width;
+            // A letter outside the box is hidden; in SHRINK mode it also asks for a smaller size (unless
+            // it is wider than the box), while the letters that fit are still drawn.
             if (outside) {
-                if (_overflow == Overflow::SHRINK && _contentSize.width > def.width) return false;
+                if (_overflow == Overflow::SHRINK && _contentSize.width > def.width) allInside = false;
                 if (_overflow == Overflow::CLAMP || _overflow == Overflow::SHRINK) _reusedRect.size.width = 0.0f;
             }
         }
@@ -304,14 +309,16 @@ bool Label::updateQuads() {
         if (_reusedRect.size.height > 0.0f && _reusedRect.size.width > 0.0f && def.textureID < _batchNodes.size()) {
             _reusedLetter->setTextureRect(_reusedRect, false, _reusedRect.size);
             _reusedLetter->setPosition(info.positionX + lineOffset, py);
-            SpriteBatchNode* batch = _batchNodes.at(def.textureID);
+            int chain = 0;
+            SpriteBatchNode* batch = batchNodeWithRoom(def.textureID, &chain);
+            if (!batch) continue;
             const ssize_t index = batch->getTextureAtlas()->getTotalQuads();
-            info.atlasIndex = static_cast<int>(index);
+            info.atlasIndex = static_cast<int>(chain * TextureAtlas::MAX_CAPACITY + index);
             updateLetterSpriteScale(_reusedLetter);
             batch->insertQuadFromSprite(_reusedLetter, index);
         }
     }
-    return true;
+    return allInside;
 }
 
 void Label::updateLetterSpriteScale(Sprite* sprite) {

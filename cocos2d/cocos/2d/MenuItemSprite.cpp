@@ -43,21 +43,28 @@ void MenuItemSprite::replaceImage(Node*& current, Node* image) {
     current = image;
 }
 
+bool MenuItemSprite::holdsInAnotherRole(Node* image, Node* role) const {
+    return image && image != role &&
+           (image == _normalImage || image == _selectedImage || image == _disabledImage);
+}
+
+// One node is one child: an image the item already shows in another role is refused, since taking it
+// would add the node a second time.
 void MenuItemSprite::setNormalImage(Node* image) {
-    if (!image || image == _normalImage) return;
+    if (!image || image == _normalImage || holdsInAnotherRole(image, _normalImage)) return;
     replaceImage(_normalImage, image);
     setContentSize(_normalImage->getContentSize());
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setSelectedImage(Node* image) {
-    if (image && image == _normalImage) return;
+    if (holdsInAnotherRole(image, _selectedImage)) return;
     replaceImage(_selectedImage, image);
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setDisabledImage(Node* image) {
-    if (image && image == _normalImage) return;
+    if (holdsInAnotherRole(image, _disabledImage)) return;
     replaceImage(_disabledImage, image);
     updateImagesVisibility();
 }

@@ -33,6 +33,8 @@ protected:
     virtual void updateImagesVisibility();
     // Puts image in the place of current (removed with cleanup); nothing when they are the same.
     void replaceImage(Node*& current, Node* image);
+    // Whether the image fills a role of this item other than `role`.
+    bool holdsInAnotherRole(Node* image, Node* role) const;
 
     Node* _normalImage = nullptr;
     Node* _selectedImage = nullptr;

@@ -87,9 +87,12 @@ std::string SpriteBatchNode::getDescription() const {
 }
 
 bool SpriteBatchNode::increaseAtlasCapacity() {
-    const ssize_t quantity = (_textureAtlas->getCapacity() + 1) * 4 / 3;
-    if (_textureAtlas->resizeCapacity(quantity)) return true;
-    log("SpriteBatchNode: the atlas cannot grow to %ld quads", static_cast<long>(quantity));
+    // A third more each time, but never past what an atlas can hold: the last step lands on the limit
+    // instead of jumping over it and being refused.
+    const ssize_t capacity = _textureAtlas->getCapacity();
+    const ssize_t quantity = std::min((capacity + 1) * 4 / 3, TextureAtlas::MAX_CAPACITY);
+    if (quantity > capacity && _textureAtlas->resizeCapacity(quantity)) return true;
+    log("SpriteBatchNode: the atlas cannot grow past %ld quads", static_cast<long>(capacity));
     return false;
 }
 

@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "2d/DrawNode.h"
 #include "2d/LayerColor.h"
@@ -10,6 +12,7 @@
 #include "2d/StencilStateManager.h"
 #include "base/Director.h"
 #include "base/ObjectFactory.h"
+#include "math/AffineTransform.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
 #include "ui/LayoutManager.h"
@@ -20,6 +23,24 @@ NS_CC_BEGIN
 namespace ui {
 
 namespace {
+
+// The part two rectangles share; an empty box (never a negative one) when they don't meet.
+Rect overlapOf(const Rect& a, const Rect& b) {
+    const float left = std::max(a.getMinX(), b.getMinX());
+    const float bottom = std::max(a.getMinY(), b.getMinY());
+    const float right = std::min(a.getMaxX(), b.getMaxX());
+    const float top = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+}
+
+// A quarter turn leaves a few millionths of a point of noise in the corners, and the scissor box is cut
+// to whole pixels by truncation: a right edge at 159.99999 would lose a row. Edges are rounded to a
+// 1/256 point grid first, far finer than any pixel.
+Rect snapped(const Rect& r) {
+    const auto snap = [](float v) { return std::round(v * 256.0f) / 256.0f; };
+    const float left = snap(r.getMinX()), bottom = snap(r.getMinY());
+    return Rect(left, bottom, snap(r.getMaxX()) - left, snap(r.getMaxY()) - bottom);
+}
 
 const ObjectFactory::TInfo s_layoutType("Layout", &Layout::createInstance);
 
@@ -235,7 +256,10 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (parentFlags & FLAGS_DIRTY_MASK) _clippingRectDirty = true;
+    // The layout's own move, scale or rotation moves its clip as much as its parent's does.
+    if ((parentFlags & FLAGS_DIRTY_MASK) || _transformUpdated || _contentSizeDirty || _normalizedPositionDirty) {
+        _clippingRectDirty = true;
+    }
     _beforeVisitCmdScissor.init(_globalZOrder);
     _beforeVisitCmdScissor.func = [this]() { onBeforeVisitScissor(); };
     renderer->addCommand(&_beforeVisitCmdScissor);
@@ -304,11 +328,6 @@ void Layout::setStencilClippingSize(const Size& /*size*/) {
 
 const Rect& Layout::getClippingRect() {
     if (!_clippingRectDirty) return _clippingRect;
-    const Vec2 worldPos = convertToWorldSpace(Vec2::ZERO);
-    const AffineTransform t = getNodeToWorldAffineTransform();
-    const float scissorWidth = _contentSize.width * t.a;
-    const float scissorHeight = _contentSize.height * t.d;
-
     _clippingParent = nullptr;
     for (Node* parent = getParent(); parent; parent = parent->getParent()) {
         auto* layout = dynamic_cast<Layout*>(parent);
@@ -318,28 +337,11 @@ const Rect& Layout::getClippingRect() {
             break;
         }
     }
-
-    float x = worldPos.x - scissorWidth * _anchorPoint.x;
-    float y = worldPos.y - scissorHeight * _anchorPoint.y;
-    float width = scissorWidth, height = scissorHeight;
-    if (_clippingParent) {
-        const Rect parentRect = _clippingParent->getClippingRect();
-        if (worldPos.x < parentRect.origin.x) {
-            x = parentRect.origin.x;
-            width += worldPos.x - parentRect.origin.x;
-        }
-        const float rightExcess = (worldPos.x + scissorWidth) - (parentRect.origin.x + parentRect.size.width);
-        if (rightExcess > 0) width -= rightExcess;
-        const float topExcess = (worldPos.y + scissorHeight) - (parentRect.origin.y + parentRect.size.height);
-        if (topExcess > 0) height -= topExcess;
-        if (worldPos.y < parentRect.origin.y) {
-            y = parentRect.origin.y;
-            height += worldPos.y - parentRect.origin.y;
-        }
-        if (width < 0) width = 0;
-        if (height < 0) height = 0;
-    }
-    _clippingRect = Rect(x, y, width, height);
+    // The scissor box is axis-aligned in world space: the smallest one holding the four corners of the
+    // content rectangle is right whatever the anchor, rotation or mirroring above.
+    const Rect local(0, 0, _contentSize.width, _contentSize.height);
+    const Rect world = snapped(RectApplyTransform(local, getNodeToWorldTransform()));
+    _clippingRect = _clippingParent ? overlapOf(world, _clippingParent->getClippingRect()) : world;
     _clippingRectDirty = false;
     return _clippingRect;
 }

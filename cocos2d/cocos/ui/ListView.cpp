@@ -193,7 +193,9 @@ void ListView::remedyLayoutParameter(Widget* item) {
     auto* parameter = dynamic_cast<LinearLayoutParameter*>(item->getLayoutParameter());
     const bool created = parameter == nullptr;
     if (created) parameter = LinearLayoutParameter::create();
-    const bool first = getIndex(item) == 0;
+    // Compared with the first item directly: searching the items for the index made every push, and
+    // every layout of n items, cost n more.
+    const bool first = !_items.empty() && _items.at(0) == item;
     switch (_direction) {
         case Direction::VERTICAL:
             parameter->setMargin(first ? Margin::ZERO : Margin(0, _itemsMargin, 0, 0));

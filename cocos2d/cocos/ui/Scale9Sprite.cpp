@@ -11,6 +11,7 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
+#include "ui/Helper.h"
 
 NS_CC_BEGIN
 
@@ -479,6 +480,9 @@ void Scale9Sprite::createSlicedSprites() {
     if (isZero(insets)) {
         insets = Rect(original.width / 3, original.height / 3, original.width / 3, original.height / 3);
     }
+    // A centre wider or taller than the image would leave part of the size uncovered; it shrinks as the
+    // image view's and the button's do.
+    insets = Helper::restrictCapInsetRect(insets, original);
 
     const std::vector<Vec2> uv = calculateUV(_scale9Image->getTexture(), insets, original, trims);
     const std::vector<Vec2> vertices = calculateVertices(insets, original, trims);

@@ -484,7 +484,9 @@ void ScrollView::startAutoScroll(const Vec2& deltaMove, float timeInSec, bool at
     _autoScrollTargetDelta = adjusted;
     _autoScrollAttenuate = attenuated;
     _autoScrollStartPosition = getInnerContainerPosition();
-    _autoScrollTotalTime = timeInSec;
+    // No time (or a negative or undefined one) is a jump: the first step reaches the end. A negative
+    // total would run the ratio away from 1 for ever and fling the content.
+    _autoScrollTotalTime = timeInSec > 0 ? timeInSec : 0.0f;
     _autoScrollAccumulatedTime = 0;
     _autoScrollBraking = false;
     _autoScrollBrakingStartPosition = Vec2::ZERO;

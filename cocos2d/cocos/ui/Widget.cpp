@@ -146,10 +146,24 @@ void Widget::setTouchEnabled(bool enabled) {
         _touchListener = EventListenerTouchOneByOne::create();
         _touchListener->retain();
         _touchListener->setSwallowTouches(true);
-        _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-        _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-        _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-        _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        // Each handler holds the widget for its whole run: a callback it raises, or one of a parent it
+        // passes the touch to, may remove the widget while the handler still has work to do.
+        _touchListener->onTouchBegan = [this](Touch* t, Event* e) {
+            KeepAlive alive(this);
+            return onTouchBegan(t, e);
+        };
+        _touchListener->onTouchMoved = [this](Touch* t, Event* e) {
+            KeepAlive alive(this);
+            onTouchMoved(t, e);
+        };
+        _touchListener->onTouchEnded = [this](Touch* t, Event* e) {
+            KeepAlive alive(this);
+            onTouchEnded(t, e);
+        };
+        _touchListener->onTouchCancelled = [this](Touch* t, Event* e) {
+            KeepAlive alive(this);
+            onTouchCancelled(t, e);
+        };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     } else {
         _eventDispatcher->removeEventListener(_touchListener);
@@ -273,6 +287,7 @@ void Widget::cancelUpEvent() {
 void Widget::propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     Widget* parent = getWidgetParent();
     if (!parent) return;
+    KeepAlive alive(parent);
     parent->_hittedByCamera = _hittedByCamera;
     parent->interceptTouchEvent(event, sender, touch);
     parent->_hittedByCamera = nullptr;

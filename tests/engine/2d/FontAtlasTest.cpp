@@ -152,15 +152,15 @@ TEST_F(FontAtlasTest, DistanceFieldCellsGrowBySixAndOutlinesAddToTheLineHeight) 
     FontLetterDefinition a, b;
     ASSERT_TRUE(plain->getLetterDefinitionForChar(u'H', a));
     ASSERT_TRUE(field->getLetterDefinitionForChar(u'H', b));
-    // Cells are the glyph box plus 2 of edge, and 6 of field for a distance field (glyphs of a
-    // distance-field font are not hinted, so their boxes are taken from such a font).
+    // Cells are the rendered bitmap plus 2 of edge, and 6 of field for a distance field (glyphs of a
+    // distance-field font are not hinted, so their bitmaps are taken from such a font).
     FontFreeType* unhinted = FontFreeType::create(cctest::kDejaVuSans, 40, GlyphCollection::DYNAMIC, nullptr, true);
     long w = 0, h = 0;
     Rect box;
     int advance = 0;
     ASSERT_NE(unhinted->getGlyphBitmap(u'H', w, h, box, advance), nullptr);
-    EXPECT_EQ(b.width, box.size.width + 8);
-    EXPECT_EQ(b.height, box.size.height + 8);
+    EXPECT_EQ(b.width, static_cast<float>(w + 8));
+    EXPECT_EQ(b.height, static_cast<float>(h + 8));
     EXPECT_GE(a.width, 2.0f);
     unhinted->release();
     EXPECT_EQ(outlined->getLineHeight(), plain->getLineHeight() + 6.0f);

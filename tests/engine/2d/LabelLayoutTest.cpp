@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,5 +207,120 @@ TEST_F(LabelLayoutTest, CharMapLabelIgnoresShrink) {
     label->setString("ab");
     EXPECT_EQ(drawnCorners(label), (std::vector<Corner>{{0, 16}, {10, 16}}));
 }
+
+TEST_F(LabelLayoutTest, CharMapsWhoseCodesPassTheLargestIntAreRefused) {
+    // The grid image holds 16 x 2 cells of 10 x 16.
+    const int last = std::numeric_limits<int>::max();
+    Label* fits = Label::createWithCharMap(font.imagePath, 10, 16, last - 31);
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(Label::createWithCharMap(font.imagePath, 10, 16, last - 30), nullptr);
+    EXPECT_EQ(Label::createWithCharMap(font.imagePath, 10, 16, last), nullptr);
+}
+
+// Reads the dirty flag that the layout is supposed to clear.
+class ProbeLabel : public Label {
+public:
+    static ProbeLabel* createWithBMFont(const std::string& path, const std::string& text) {
+        auto* label = new ProbeLabel();
+        label->autorelease();
+        if (!label->setBMFontFilePath(path)) return nullptr;
+        label->setString(text);
+        return label;
+    }
+    bool isContentDirty() const { return _contentDirty; }
+};
+
+// The grid font again, but "a" starts 10 pixels left of the pen: as the first letter it lies left of 0.
+std::string leftLeaningFont(const cctest::TempFolder& folder) {
+    std::string description = cctest::GridFont::textDescription();
+    const size_t glyph = description.find("char id=97 ");
+    const size_t offset = description.find("xoffset=0", glyph);
+    description.replace(offset, 9, "xoffset=-10");
+    const std::string path = folder.path() + "left.fnt";
+    std::ofstream(path, std::ios::binary) << description;
+    return path;
+}
+
+TEST_F(LabelLayoutTest, ShrinkLabelWithAFirstLetterLeftOfTheBoxDrawsTheRestAndStaysClean) {
+    ProbeLabel* label = ProbeLabel::createWithBMFont(leftLeaningFont(folder), "abc");
+    ASSERT_NE(label, nullptr);
+    label->setDimensions(100, 30);
+    label->enableWrap(false);
+    label->setOverflow(Label::Overflow::SHRINK);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(100, 100);
+    Node* root = Node::create();
+    root->addChild(label);
+    drawFrame(root);
+
+    EXPECT_FALSE(label->isContentDirty());
+    // Letters are 16 high with their top 2 below the box's top (at 130); "b" and "c" follow "a"'s pen
+    // position at 110 and 120, "a" itself would be at 90.
+    const cctest::RgbaImage frame = readFrame();
+    const int row = 319 - 120;
+    EXPECT_EQ(frame.at(115, row)[3], 255);
+    EXPECT_EQ(frame.at(125, row)[3], 255);
+    EXPECT_EQ(frame.at(95, row)[3], 0);
+}
+
+// A page's batch node holds at most 16,384 quads; the letters past that go to another batch node.
+struct LongTextCase {
+    const char* name;
+    bool trueType;
+};
+
+class LongLabelTest : public LabelLayoutTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(LongLabelTest, EveryLetterOfATwentyThousandLetterLabelIsDrawn) {
+    const std::string text(20000, 'a');
+    Label* label = GetParam().trueType
+                       ? Label::createWithTTF(text, cctest::kDejaVuSans, 12, Size(480, 0))
+                       : Label::createWithBMFont(font.textPath, text, TextHAlignment::LEFT, 480);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(0, 0);
+    Node* root = Node::create();
+    root->addChild(label);
+    ::testing::internal::CaptureStdout();
+    drawFrame(root);
+    const std::string logged = ::testing::internal::GetCapturedStdout();
+    // One line tells that the label spilled into more batch nodes, not one or two for every letter.
+    EXPECT_LE(std::count(logged.begin(), logged.end(), '\n'), 1) << logged.substr(0, 500);
+    const cctest::RgbaImage frame = readFrame();
+
+    if (!GetParam().trueType) {
+        // 48 letters of 10 a line: 416 full lines, then 32 letters on the last line, at the bottom.
+        const int row = 319 - 10;
+        EXPECT_EQ(frame.at(5, row)[3], 255);
+        EXPECT_EQ(frame.at(315, row)[3], 255);
+        EXPECT_EQ(frame.at(325, row)[3], 0);
+        // The last letter's quad lives in a further batch node; hiding its letter sprite hides it there.
+        Sprite* last = label->getLetter(static_cast<int>(text.size()) - 1);
+        ASSERT_NE(last, nullptr);
+        last->setVisible(false);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame(root);
+        EXPECT_EQ(readFrame().at(315, row)[3], 0);
+        EXPECT_EQ(readFrame().at(305, row)[3], 255);
+        return;
+    }
+    const auto& letters = label->getLettersInfo();
+    ASSERT_GE(letters.size(), text.size());
+    const int lastLine = letters[text.size() - 1].lineIndex;
+    int lastLineLetters = 0;
+    for (size_t i = 0; i < text.size(); ++i) lastLineLetters += letters[i].lineIndex == lastLine ? 1 : 0;
+    ASSERT_GT(lastLineLetters, 0);
+    // The last line lies along the bottom of the frame: its letters have ink there.
+    int inked = 0;
+    for (int y = 300; y < 320; ++y) {
+        for (int x = 0; x < 480; ++x) inked += frame.at(x, y)[3] > 128 ? 1 : 0;
+    }
+    EXPECT_GT(inked, lastLineLetters * 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, LongLabelTest,
+                         ::testing::Values(LongTextCase{"BitmapFont", false}, LongTextCase{"TrueType", true}),
+                         [](const ::testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -277,6 +277,28 @@ TEST_F(MenuTest, SettingAnImageAgainReplacesItInsteadOfAddingItTwice) {
     EXPECT_EQ(item->getDisabledImage(), disabled);
 }
 
+// One node can be one child only: an image the item already shows in one role is refused in another.
+TEST_F(MenuTest, AnImageAlreadyInOneRoleIsRefusedInAnother) {
+    Node* normal = image(Size(50, 30));
+    Node* shared = image(Size(40, 20));
+    MenuItemSprite* item = MenuItemSprite::create(normal, shared, shared);
+    EXPECT_EQ(item->getSelectedImage(), shared);
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    EXPECT_EQ(item->getChildrenCount(), 2);
+
+    item->setNormalImage(shared);
+    EXPECT_EQ(item->getNormalImage(), normal);
+    EXPECT_EQ(item->getContentSize(), Size(50, 30));
+    Node* disabled = image(Size(50, 30));
+    item->setDisabledImage(disabled);
+    item->setSelectedImage(disabled);
+    EXPECT_EQ(item->getSelectedImage(), shared);
+    EXPECT_EQ(item->getChildrenCount(), 3);
+    item->setEnabled(false);
+    EXPECT_TRUE(disabled->isVisible());
+    EXPECT_FALSE(normal->isVisible());
+}
+
 TEST_F(MenuTest, ANullNormalImageIsRefusedAndANewOneGivesTheSize) {
     Node* normal = image(Size(50, 30));
     MenuItemSprite* item = MenuItemSprite::create(normal, nullptr);

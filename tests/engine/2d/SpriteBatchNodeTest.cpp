@@ -96,6 +96,15 @@ TEST_F(SpriteBatchNodeTest, AtlasGrowsByAThirdWhenFull) {
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 30);
 }
 
+// The last step of growth lands on the most an atlas can hold instead of jumping past it.
+TEST_F(SpriteBatchNodeTest, AtlasGrowsUpToTheMostAnAtlasHolds) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(_texture, 0);
+    Sprite* stamp = marked(1);
+    for (ssize_t i = 0; i <= TextureAtlas::MAX_CAPACITY; ++i) batch->insertQuadFromSprite(stamp, i);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), TextureAtlas::MAX_CAPACITY);
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), TextureAtlas::MAX_CAPACITY);
+}
+
 TEST_F(SpriteBatchNodeTest, RemovingADescendantShiftsTheLaterOnes) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(_texture, 4);
     std::vector<Sprite*> sprites;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FileUtilsTestSupport.h"
+#include "base/Configuration.h"
 #include "platform/Device.h"
 #include "platform/linux/SystemFontResolver.h"
 #include "support/TestFonts.h"
@@ -178,6 +179,56 @@ TEST_F(DeviceTextTest, StrokeIsDrawnUnderTheFill) {
     EXPECT_EQ(std::vector<int>(inside, inside + 4), (std::vector<int>{255, 255, 255, 255}));
     const unsigned char* edge = stroked.at(fillInk.left - 2, midY);
     EXPECT_EQ(std::vector<int>(edge, edge + 4), (std::vector<int>{0, 0, 255, 255}));
+}
+
+// FreeType renders a bitmap strike as rows of bits, two bytes a row for this 12-pixel glyph: read as
+// bytes they run past the glyph (the address sanitizer reports it) and draw noise.
+TEST_F(DeviceTextTest, OneBitStrikeGlyphsAreDrawnPixelForPixel) {
+    Bitmap bitmap = render("AA", definition(CC_TEST_DATA_DIR "/fonts/strike16.bdf", 16), 0x11);
+    ASSERT_FALSE(bitmap.data.isNull());
+    const Ink ink = inkOf(bitmap);
+    ASSERT_EQ(ink.right - ink.left + 1, 14 + 12);
+    ASSERT_EQ(ink.bottom - ink.top + 1, 12);
+    for (int letter = 0; letter < 2; ++letter) {
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const bool hole = x >= 4 && x < 8 && y >= 4 && y < 8;
+                EXPECT_EQ(bitmap.at(ink.left + letter * 14 + x, ink.top + y)[3], hole ? 0 : 255)
+                    << "letter " << letter << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// No texture can take a bitmap wider or taller than the device allows, so it is refused before its
+// pixels are allocated (a long line would otherwise take gigabytes).
+TEST_F(DeviceTextTest, BitmapsAboveTheMaximumTextureSizeAreRefused) {
+    Configuration::GPUInfo info;
+    info.maxTextureSize = 512;
+    Configuration::getInstance()->gatherGPUInfo(info);
+    const std::string wide(100, 'W');
+    Bitmap refused = render(wide.c_str(), definition(cctest::kDejaVuSans, 20), 0x11);
+    Bitmap tall = render("a\nb", definition(cctest::kDejaVuSans, 20, Size(100, 600)), 0x11);
+    Bitmap fits = render("Hi", definition(cctest::kDejaVuSans, 20), 0x11);
+    Bitmap square = render("Hi", definition(cctest::kDejaVuSans, 20, Size(512, 512)), 0x11);
+    Configuration::destroyInstance();
+    EXPECT_TRUE(refused.data.isNull());
+    EXPECT_EQ(refused.width, -1);
+    EXPECT_TRUE(tall.data.isNull());
+    EXPECT_FALSE(fits.data.isNull());
+    EXPECT_EQ(square.width, 512);
+}
+
+// A word longer than the box is cut between letters: every line fits the box and no letter is lost.
+TEST_F(DeviceTextTest, AWordLongerThanTheBoxIsCutIntoLinesThatFit) {
+    const Bitmap letter = render("m", definition(cctest::kDejaVuSans, 20), 0x11);
+    const std::string word(25, 'm');
+    Bitmap cut = render(("ab " + word + " cd").c_str(),
+                        definition(cctest::kDejaVuSans, 20, Size(letter.width * 10, 0)), 0x11);
+    ASSERT_FALSE(cut.data.isNull());
+    // "ab" alone, then 10, 10 and 5 letters of the word with " cd" after the last piece.
+    EXPECT_EQ(cut.height, 4 * letter.height);
+    EXPECT_LT(inkOf(cut).right, letter.width * 10);
 }
 
 TEST_F(DeviceTextTest, FontUnderFontsFolderResolvesInTheBundleFirst) {

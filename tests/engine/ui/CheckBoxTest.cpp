@@ -174,3 +174,24 @@ TEST_F(CheckBoxTest, IsMadeByNameAndClonesSelectionAndCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene is the box's only owner: the click listener that takes the box away frees it unless the
+// touch being handled keeps it until the selection has been reported.
+TEST_F(CheckBoxTest, AClickListenerMayRemoveTheBoxItBelongsTo) {
+    CheckBox* box = fiveImages();
+    box->addClickEventListener([this, box](Ref*) {
+        _log.emplace_back("click");
+        box->removeFromParent();
+    });
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(box->getReferenceCount(), 1u);
+    const ssize_t sceneChildren = scene()->getChildrenCount();
+    tap(240, 160);
+    EXPECT_EQ(scene()->getChildrenCount(), sceneChildren - 1);
+    const std::vector<std::string> expected = {"touch0-", "touch2+", "click", "select0"};
+    EXPECT_EQ(_log, expected);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "ui/EditBoxImplLinux.h"
+#include "platform/linux/EditBoxImplLinux.h"
 
 #include <gtest/gtest.h>
 
@@ -284,5 +284,77 @@ TEST_F(EditBoxFieldTest, AMultiLineFieldFadesItsPlaceholderOutWhileItHasText) {
     stepFrame(0.3f);
     EXPECT_EQ(placeholderOpacity(), 255);
 }
+
+// --- What a key takes away and what a line keeps ----------------------------------------------------
+
+struct BackspaceCase {
+    std::string name;
+    std::string typed;
+    std::string left;  // after one backspace
+};
+
+class EditBoxBackspaceTest : public EditBoxFieldTest, public ::testing::WithParamInterface<BackspaceCase> {};
+
+TEST_P(EditBoxBackspaceTest, OneKeyTakesOneWholeCharacter) {
+    box->setInputMode(EditBox::InputMode::SINGLE_LINE);
+    startEditing();
+    type(GetParam().typed);
+    input().key(GLKey::Backspace);
+    stepFrame();
+    EXPECT_EQ(field()->getText(), GetParam().left);
+    EXPECT_STREQ(box->getText(), GetParam().left.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, EditBoxBackspaceTest,
+    ::testing::Values(BackspaceCase{"PlainLetter", "ab", "a"},
+                      BackspaceCase{"FlagEmoji", "a\U0001F1EB\U0001F1F7", "a"},
+                      BackspaceCase{"LetterWithCombiningAccent", "ae\u0301", "a"},
+                      BackspaceCase{"FamilyEmojiSequence", "a\U0001F468\u200D\U0001F469\u200D\U0001F467", "a"},
+                      BackspaceCase{"TwoByteLetter", "a\u00E9", "a"},
+                      BackspaceCase{"EmptyField", "", ""}),
+    [](const ::testing::TestParamInfo<BackspaceCase>& info) { return info.param.name; });
+
+TEST_F(EditBoxFieldTest, DuringACompositionBackspaceEditsOnlyTheComposition) {
+    box->setInputMode(EditBox::InputMode::SINGLE_LINE);
+    startEditing();
+    type("ab");
+    compose("xy");
+    input().key(GLKey::Backspace);
+    stepFrame();
+    EXPECT_TRUE(field()->hasMarkedText());
+    EXPECT_EQ(field()->getText(), "abx");
+    type("x");  // the input method commits what is left
+    EXPECT_EQ(field()->getText(), "abx");
+    EXPECT_STREQ(box->getText(), "abx");
+}
+
+struct ControlCase {
+    std::string name;
+    EditBox::InputMode mode;
+    std::string typed;
+    std::string kept;
+};
+
+class EditBoxControlCharacterTest : public EditBoxFieldTest, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(EditBoxControlCharacterTest, OneLineFieldsKeepNoControlCharacters) {
+    box->setInputMode(GetParam().mode);
+    startEditing();
+    type(GetParam().typed);
+    EXPECT_EQ(field()->getText(), GetParam().kept);
+    EXPECT_STREQ(box->getText(), GetParam().kept.c_str());
+    EXPECT_EQ(log.returns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EditBoxControlCharacterTest,
+    ::testing::Values(
+        ControlCase{"SingleLinePaste", EditBox::InputMode::SINGLE_LINE, "a\tb\r\nc\x7F" "d\u2028e", "abcde"},
+        ControlCase{"EmailPaste", EditBox::InputMode::EMAIL_ADDRESS, "me@\nexample.com\x01", "me@example.com"},
+        ControlCase{"SingleLineNul", EditBox::InputMode::SINGLE_LINE, std::string("a\0b", 3), "ab"},
+        ControlCase{"MultiLineKeepsBreaksAndTabs", EditBox::InputMode::ANY, std::string("a\tb\nc\0d", 7),
+                    "a\tb\ncd"}),
+    [](const ::testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
 
 }  // namespace

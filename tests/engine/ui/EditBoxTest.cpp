@@ -10,7 +10,7 @@
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/TextFieldView.h"
 #include "support/InjectedInput.h"
-#include "ui/EditBoxImplLinux.h"
+#include "platform/linux/EditBoxImplLinux.h"
 #include "ui/Scale9Sprite.h"
 
 using namespace cocos2d;
@@ -250,6 +250,61 @@ TEST_F(EditBoxTest, ABoxTakenAwayByItsDelegateWhenTheEditEndsReportsTheEndOnce) 
     EXPECT_FALSE(gl().isTextInputActive());
     box->release();
 }
+
+// The scene is the box's only owner: a delegate that takes the box away while the edit ends frees it
+// unless the end report keeps it until its work is done.
+struct RemovalCase {
+    std::string name;
+    bool onEnd;       // remove from the end report, else from the return report
+    bool byReturn;    // the edit ends by the return key, else by a tap outside
+};
+
+class RemovingDelegate : public RecordingDelegate {
+public:
+    bool onEnd = false;
+    void editBoxEditingDidEnd(EditBox* box) override {
+        RecordingDelegate::editBoxEditingDidEnd(box);
+        if (onEnd) box->removeFromParent();
+    }
+    void editBoxReturn(EditBox* box) override {
+        RecordingDelegate::editBoxReturn(box);
+        if (!onEnd) box->removeFromParent();
+    }
+};
+
+class EditBoxRemovalTest : public EditBoxTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(EditBoxRemovalTest, TheEditEndsOnceAndTheBoxIsGone) {
+    RemovingDelegate removing;
+    removing.onEnd = GetParam().onEnd;
+    EditBox* box = placed(100, 200);
+    box->setDelegate(&removing);
+    startEditing(box);
+    type("hi");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(box->getReferenceCount(), 1u);
+    const ssize_t sceneChildren = scene()->getChildrenCount();
+    if (GetParam().byReturn) {
+        input().key(GLKey::Return);
+    } else {
+        input().tap(20, 20);
+    }
+    stepFrame();
+    std::vector<std::string> expected = {"begin:", "changed:hi", "end:hi"};
+    // A box taken away by its end report answers the return report with what it held.
+    expected.emplace_back("return:hi");
+    EXPECT_EQ(removing.log, expected);
+    EXPECT_EQ(scene()->getChildrenCount(), sceneChildren - 1);
+    EXPECT_FALSE(surface()->isKeyboardShown());
+    EXPECT_FALSE(gl().isTextInputActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneAsOnlyOwner, EditBoxRemovalTest,
+                         ::testing::Values(RemovalCase{"OnReturnByReturnKey", false, true},
+                                           RemovalCase{"OnEndByReturnKey", true, true},
+                                           RemovalCase{"OnReturnByTapOutside", false, false},
+                                           RemovalCase{"OnEndByTapOutside", true, false}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
 
 TEST_F(EditBoxTest, ATapInsideTheFieldKeepsEditing) {
     EditBox* box = placed(100, 200);

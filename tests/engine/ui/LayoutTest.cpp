@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -435,6 +437,85 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"StencilInScissor", Layout::ClippingType::SCISSOR, Layout::ClippingType::STENCIL},
                       ClipCase{"ScissorInStencil", Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}),
     [](const ::testing::TestParamInfo<ClipCase>& info) { return info.param.name; });
+
+// A 100 x 60 clipping layout placed in several ways must show its green content exactly over the window
+// rectangle it covers, with either kind of clipping: the stencil follows the drawn shape, so the two
+// kinds agree for any placement that keeps the rectangle upright.
+struct PlacementCase {
+    std::string name;
+    Layout::ClippingType type;
+    std::function<Layout*(Node* scene)> place;
+    Rect covered;  // in window points
+};
+
+class ClipPlacementTest : public LayoutTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(ClipPlacementTest, ContentShowsExactlyOverTheLayout) {
+    const PlacementCase& c = GetParam();
+    Layout* layout = c.place(scene());
+    layout->setClippingType(c.type);
+    layout->setClippingEnabled(true);
+    LayerColor* content = LayerColor::create(Color4B(0, 255, 0, 255), 2000, 2000);
+    content->setPosition(Vec2(-1000, -1000));
+    layout->addChild(content);
+    stepFrame();
+    if (c.name.find("Moved") != std::string::npos) {
+        layout->setPosition(layout->getPosition() + Vec2(150, 50));
+        stepFrame();
+    }
+    const cctest::RgbaImage frame = readFrame();
+    const Rect& r = c.covered;
+    const int left = static_cast<int>(r.getMinX()), right = static_cast<int>(r.getMaxX()) - 1;
+    const int bottom = static_cast<int>(r.getMinY()), top = static_cast<int>(r.getMaxY()) - 1;
+    for (const auto& [x, y] : {std::pair{left, bottom}, {right, bottom}, {left, top}, {right, top}}) {
+        EXPECT_TRUE(isColor(frame, x, y, 0, 255, 0)) << "inside at " << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{left - 1, bottom}, {right + 1, top}, {left, bottom - 1}, {right, top + 1}}) {
+        EXPECT_TRUE(isColor(frame, x, y, 0, 0, 0)) << "outside at " << x << "," << y;
+    }
+}
+
+Layout* plainAt(Node* parent, const Vec2& position, const Vec2& anchor) {
+    Layout* layout = layoutOf(Layout::Type::ABSOLUTE, Size(100, 60));
+    layout->setAnchorPoint(anchor);
+    layout->setPosition(position);
+    parent->addChild(layout);
+    return layout;
+}
+
+Layout* underParent(Node* scene, const Vec2& parentPosition, float rotation, float scaleX) {
+    Node* parent = Node::create();
+    parent->setPosition(parentPosition);
+    parent->setRotation(rotation);
+    parent->setScaleX(scaleX);
+    scene->addChild(parent);
+    return plainAt(parent, Vec2::ZERO, Vec2::ZERO);
+}
+
+std::vector<PlacementCase> placementCases() {
+    const std::vector<PlacementCase> shapes = {
+        {"Moved", {}, [](Node* s) { return plainAt(s, Vec2(100, 100), Vec2::ZERO); }, Rect(250, 150, 100, 60)},
+        {"CentredAnchor", {}, [](Node* s) { return plainAt(s, Vec2(200, 150), Vec2(0.5f, 0.5f)); },
+         Rect(150, 120, 100, 60)},
+        // A quarter turn clockwise: the layout's x axis points down the window.
+        {"RotatedParent", {}, [](Node* s) { return underParent(s, Vec2(240, 160), 90, 1); }, Rect(240, 60, 60, 100)},
+        {"MirroredParent", {}, [](Node* s) { return underParent(s, Vec2(300, 100), 0, -1); },
+         Rect(200, 100, 100, 60)},
+    };
+    std::vector<PlacementCase> cases;
+    for (const auto& [kind, type] : {std::pair{"Scissor", Layout::ClippingType::SCISSOR},
+                                     std::pair{"Stencil", Layout::ClippingType::STENCIL}}) {
+        for (PlacementCase shape : shapes) {
+            shape.name = shape.name + kind;
+            shape.type = type;
+            cases.push_back(shape);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, ClipPlacementTest, ::testing::ValuesIn(placementCases()),
+                         [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 TEST_F(LayoutTest, AResizedStencilLayoutRedrawsItsRectangle) {
     Layout* layout = clipping(scene(), Rect(100, 100, 100, 100), Layout::ClippingType::STENCIL);

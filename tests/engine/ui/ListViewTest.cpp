@@ -9,7 +9,9 @@
 
 #include "ItemViewFixture.h"
 #include "support/GeometryMatchers.h"
+#include "base/AutoreleasePool.h"
 #include "base/ObjectFactory.h"
+#include "base/PoolManager.h"
 #include "ui/LayoutParameter.h"
 
 using namespace cocos2d;
@@ -316,5 +318,75 @@ TEST_F(ListViewTest, TheFactoryMakesListsAndAClonedListCarriesItsItems) {
     EXPECT_EQ(copy->getInnerContainerSize(), Size(100, 250));
     EXPECT_EQ(copy->getChildrenCount(), 3);
 }
+
+}  // namespace
+
+namespace {
+
+// --- A handler may take the list apart -----------------------------------------------------------
+
+// The scene is the only owner of the list and the list the only owner of its items: whatever a handler
+// removes is freed at once unless the touch that is still being handled keeps it.
+struct SelfRemovalCase {
+    std::string name;
+    bool fromScrolling;         // from the scroll event, else from the item events
+    ListView::EventType item;   // the item event that acts (when not from scrolling)
+    bool removeList;            // take the list out of the scene, else empty it
+};
+
+class ListSelfRemovalTest : public ListViewTest, public ::testing::WithParamInterface<SelfRemovalCase> {};
+
+TEST_P(ListSelfRemovalTest, TheTouchEndsSafelyAndTheListIsGone) {
+    const SelfRemovalCase& c = GetParam();
+    ListView* list = placedList({60, 60, 60, 60});
+    for (Widget* widget : list->getItems()) widget->setTouchEnabled(true);
+    int acted = 0;
+    auto act = [&acted, list, c]() {
+        if (acted++) return;
+        if (c.removeList) {
+            list->removeFromParent();
+        } else {
+            list->removeAllItems();
+        }
+    };
+    if (c.fromScrolling) {
+        list->addEventListener([act](Ref*, ScrollView::EventType type) {
+            if (type == ScrollView::EventType::SCROLLING) act();
+        });
+    } else {
+        list->addEventListener([act, c](Ref*, ListView::EventType type) {
+            if (type == c.item) act();
+        });
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(list->getReferenceCount(), 1u);
+    ASSERT_EQ(list->getItem(2)->getReferenceCount(), 2u);  // the list's items and its inner container
+    const ssize_t sceneChildren = scene()->getChildrenCount();
+
+    if (c.fromScrolling) {
+        drag({Vec2(150, 100), Vec2(150, 120), Vec2(150, 140)}, 0.1f);
+    } else {
+        drag({Vec2(150, 100)}, 0.1f);
+    }
+    stepFrame();
+    EXPECT_EQ(acted, 1);
+    if (c.removeList) {
+        EXPECT_EQ(scene()->getChildrenCount(), sceneChildren - 1);
+    } else {
+        EXPECT_TRUE(list->getItems().empty());
+        EXPECT_EQ(list->getInnerContainer()->getChildrenCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneAsOnlyOwner, ListSelfRemovalTest,
+    ::testing::Values(
+        SelfRemovalCase{"EmptiedOnItemStart", false, ListView::EventType::ON_SELECTED_ITEM_START, false},
+        SelfRemovalCase{"EmptiedOnItemEnd", false, ListView::EventType::ON_SELECTED_ITEM_END, false},
+        SelfRemovalCase{"EmptiedWhileScrolling", true, ListView::EventType::ON_SELECTED_ITEM_START, false},
+        SelfRemovalCase{"LeavesOnItemStart", false, ListView::EventType::ON_SELECTED_ITEM_START, true},
+        SelfRemovalCase{"LeavesOnItemEnd", false, ListView::EventType::ON_SELECTED_ITEM_END, true},
+        SelfRemovalCase{"LeavesWhileScrolling", true, ListView::EventType::ON_SELECTED_ITEM_START, true}),
+    [](const ::testing::TestParamInfo<SelfRemovalCase>& info) { return info.param.name; });
 
 }  // namespace

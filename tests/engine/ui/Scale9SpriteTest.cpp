@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/Sprite.h"
@@ -292,5 +293,25 @@ INSTANTIATE_TEST_SUITE_P(Frames, Scale9FrameTest,
                              name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
                              return name;
                          });
+
+// Insets wider and taller than the 30 x 30 image shrink to a one-point centre, as the image view's do:
+// the sprite still covers the whole of its size.
+TEST_F(Scale9SpriteTest, InsetsLargerThanTheImageStillCoverTheWholeSize) {
+    Scale9Sprite* sprite = cells(Rect(5, 5, 100, 100));
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(Vec2(100, 100));
+    sprite->setContentSize(Size(120, 80));
+    show(sprite);
+    const cctest::RgbaImage frame = readFrame();
+    const auto covered = [&](int x, int y) {
+        const uint8_t* p = pixel(frame, x, y);
+        return p[0] != 0 || p[1] != 0 || p[2] != 0;
+    };
+    for (const auto& [x, y] : {std::pair{103, 103}, {216, 103}, {103, 176}, {216, 176}, {160, 140}}) {
+        EXPECT_TRUE(covered(x, y)) << "at " << x << "," << y;
+    }
+    EXPECT_FALSE(covered(222, 140));
+    EXPECT_FALSE(covered(160, 182));
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -477,6 +478,28 @@ TEST_F(ScrollViewTest, WithoutBounceAnAutoScrollStopsAtTheEdge) {
     EXPECT_LT(elapsed, 0.8f);
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));
 }
+
+// A time of zero, below zero or not a number jumps: the first frame puts the content at the destination
+// and ends the scroll, with bounce on too.
+class ScrollViewNoTimeTest : public ScrollViewTest, public ::testing::WithParamInterface<std::pair<std::string, float>> {};
+
+TEST_P(ScrollViewNoTimeTest, TheFirstFrameReachesTheDestinationAndEnds) {
+    ScrollView* view = placed(Direction::VERTICAL, Size(200, 800), true);
+    view->scrollToBottom(GetParam().second, true);
+    stepFrame();
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));
+    ASSERT_FALSE(_events.empty());
+    EXPECT_EQ(std::count(_events.begin(), _events.end(), 10), 1);
+    for (int i = 0; i < 5; ++i) stepFrame();
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));
+    EXPECT_EQ(std::count(_events.begin(), _events.end(), 10), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ScrollViewNoTimeTest,
+                         ::testing::Values(std::pair<std::string, float>{"Zero", 0.0f},
+                                           std::pair<std::string, float>{"Negative", -1.0f},
+                                           std::pair<std::string, float>{"NotANumber", NAN}),
+                         [](const auto& info) { return info.param.first; });
 
 // ---------------------------------------------------------------------------------------------
 // Events

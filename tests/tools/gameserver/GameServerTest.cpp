@@ -1,70 +1,16 @@
 // The loopback game server seen from the wire, as any client would see it.
-#include "GameServer.h"
-
-#include <gtest/gtest.h>
-#include <rapidjson/document.h>
-
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
-#include "Secrets.h"
-#include "support/TempFolder.h"
+#include "GameServerFixture.h"
 
 namespace {
 
 using gameserver::GameServer;
+using namespace gameservertest;
 
-constexpr char kApp[] = "vellorymobile";
-constexpr char kSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
-
-class GameServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gameserver::Options options;
-        options.databasePath = folder.path() + "/server.db3";
-        options.clock = [] { return 1234567890LL; };
-        server = std::make_unique<GameServer>(options);
-        port = server->Start();
-        ASSERT_GT(port, 0);
-        client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    }
-    void TearDown() override { server->Stop(); }
-
-    static std::string Signed(const std::string& device = "iPhone9%2C1", const std::string& signature = "") {
-        const std::string sig =
-            signature.empty() ? gameserver::Secrets::Signature(kApp, "iPhone9,1", kSecret) : signature;
-        return std::string("?app_name=") + kApp + "&device_id=" + device + "&signature=" + sig +
-               "&sku=paid&v=1&";
-    }
-    static std::string Plain() { return std::string("?app_name=") + kApp + "&sku=paid&v=1&"; }
-
-    rapidjson::Document GetJson(const std::string& target) {
-        rapidjson::Document document;
-        const auto reply = client->Get(target.c_str());
-        document.Parse(reply ? reply->body.c_str() : "null");
-        return document;
-    }
-
-    static std::string ErrorOf(const rapidjson::Document& reply) {
-        return reply.IsObject() && reply.HasMember("error_code") ? reply["error_code"].GetString() : "";
-    }
-
-    // A new account's session and password.
-    std::pair<std::string, std::string> CreateAccount(const std::string& email) {
-        const auto reply =
-            GetJson("/mobile_controller/create_email_login" + Signed() + "email_address=" + email);
-        EXPECT_TRUE(reply.IsObject() && reply.HasMember("session_id")) << ErrorOf(reply);
-        if (!reply.IsObject() || !reply.HasMember("session_id")) return {};
-        return {reply["session_id"].GetString(), reply["password"].GetString()};
-    }
-
-    cctest::TempFolder folder;
-    std::unique_ptr<GameServer> server;
-    std::unique_ptr<httplib::Client> client;
-    int port = 0;
-};
+using GameServerTest = GameServerFixture;
 
 TEST_F(GameServerTest, ServerTimeComesFromItsClock) {
     const auto reply = GetJson("/mobile_controller/server_time" + Signed());
@@ -101,12 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IdentityCase>& info) { return std::string(info.param.label); });
 
 TEST_F(GameServerTest, PasswordsAreKeptOnlyAsSaltedHashes) {
-    const auto [session, password] = CreateAccount("a%40b.test");
+    const auto [session, password, user] = CreateAccount("a%40b.test");
     ASSERT_FALSE(password.empty());
-    const auto [otherSession, otherPassword] = CreateAccount("c%40d.test");
+    const auto [otherSession, otherPassword, otherUser] = CreateAccount("c%40d.test");
     server->Stop();
-    std::ifstream file(folder.path() + "/server.db3", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Recent writes may still be in the write-ahead log beside the file.
+    std::string bytes;
+    for (const std::string& path : {DatabasePath(), DatabasePath() + "-wal"}) {
+        std::ifstream file(path, std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     EXPECT_NE(bytes.find("a@b.test"), std::string::npos);
     EXPECT_EQ(bytes.find(password), std::string::npos);
     EXPECT_EQ(bytes.find(otherPassword), std::string::npos);
@@ -115,7 +65,7 @@ TEST_F(GameServerTest, PasswordsAreKeptOnlyAsSaltedHashes) {
 }
 
 TEST_F(GameServerTest, LoginNeedsTheRightPassword) {
-    const auto [session, password] = CreateAccount("a%40b.test");
+    const auto [session, password, user] = CreateAccount("a%40b.test");
     const std::string login = "/mobile_controller/login" + Signed() + "email_address=a%40b.test&password=";
     EXPECT_EQ(ErrorOf(GetJson(login)), "invalid_password");
     EXPECT_EQ(ErrorOf(GetJson(login + "wrong")), "invalid_password");
@@ -131,8 +81,8 @@ TEST_F(GameServerTest, LoginNeedsTheRightPassword) {
 }
 
 TEST_F(GameServerTest, OnlyTheOwnerReplacesABlobButOthersMayAppendAndRead) {
-    const auto owner = CreateAccount("o%40x.test").first;
-    const auto other = CreateAccount("p%40x.test").first;
+    const auto owner = CreateAccount("o%40x.test").session;
+    const auto other = CreateAccount("p%40x.test").session;
     const std::string key = "key=1%3Aqueue&bucket=&session_id=";
     auto post = [this](const std::string& call, const std::string& query, const std::string& body) {
         rapidjson::Document document;
@@ -158,7 +108,7 @@ TEST_F(GameServerTest, OnlyTheOwnerReplacesABlobButOthersMayAppendAndRead) {
 }
 
 TEST_F(GameServerTest, AFormEncodedBodyNeverAddsParameters) {
-    const auto owner = CreateAccount("o%40x.test").first;
+    const auto owner = CreateAccount("o%40x.test").session;
     const std::string target =
         "/mobile_controller/blob/create" + Plain() + "key=2%3Ag&bucket=&session_id=" + owner;
     const auto reply =
@@ -171,6 +121,7 @@ TEST_F(GameServerTest, AFormEncodedBodyNeverAddsParameters) {
 }
 
 TEST_F(GameServerTest, FaultsApplyToTheNextCallsInOrder) {
+    server->RecordRequests();
     server->GetFaults().Add({gameserver::FaultKind::ServerError});
     server->GetFaults().Add({gameserver::FaultKind::RevisionMismatch});
     server->GetFaults().Add({gameserver::FaultKind::TruncateBody});
@@ -186,6 +137,38 @@ TEST_F(GameServerTest, FaultsApplyToTheNextCallsInOrder) {
     EXPECT_FALSE(client->Get(time.c_str()));
     EXPECT_EQ(GetJson(time)["ts"].GetInt64(), 1234567890);
     EXPECT_EQ(server->GetReceived().size(), 5u);
+}
+
+TEST_F(GameServerTest, RequestsAreNotedOnlyOnceRecordingIsOn) {
+    const std::string time = "/mobile_controller/server_time" + Signed();
+    ASSERT_TRUE(client->Get(time.c_str()));
+    ASSERT_TRUE(client->Post(("/mobile_controller/blob/create" + Plain()).c_str(), "body", "text/plain"));
+    EXPECT_TRUE(server->GetReceived().empty());
+    server->RecordRequests();
+    ASSERT_TRUE(client->Post(("/mobile_controller/blob/create" + Plain()).c_str(), "body", "text/plain"));
+    const auto received = server->GetReceived();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].target, "/mobile_controller/blob/create" + Plain());
+    EXPECT_EQ(received[0].body, "body");
+}
+
+TEST_F(GameServerTest, TheRecordingStopsAtItsLimit) {
+    constexpr size_t kLimit = 10000;
+    server->RecordRequests(kLimit);
+    const std::string target = "/mobile_controller/blob/create" + Plain();
+    const std::string body(4000, 'x');
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(client->Post(target.c_str(), body, "text/plain"));
+    const auto received = server->GetReceived();
+    size_t bytes = 0;
+    for (const auto& entry : received) bytes += entry.method.size() + entry.target.size() + entry.body.size();
+    EXPECT_LE(bytes, kLimit);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0].body, body);
+    server->ClearReceived();
+    ASSERT_TRUE(client->Post(target.c_str(), "again", "text/plain"));
+    ASSERT_EQ(server->GetReceived().size(), 1u);
+    EXPECT_EQ(server->GetReceived()[0].body, "again");
 }
 
 }  // namespace

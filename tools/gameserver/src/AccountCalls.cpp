@@ -28,7 +28,7 @@ Reply CreateEmailLogin(Call& call) {
     if (email.find('@') == std::string::npos) return Reply::Validation("email", "format");
     const std::string password = Secrets::RandomToken(kGeneratedPasswordLength);
     Account account{0, email, "", Secrets::NewSalt(), ""};
-    account.hash = Secrets::HashPassword(password, account.salt);
+    call.Unlocked([&account, &password] { account.hash = Secrets::HashPassword(password, account.salt); });
     account.userId = call.storage.CreateAccount(account);
     if (account.userId == 0) return Reply::Validation("email", "unique");
     return LoggedIn(call, account).Set("password", password).ToReply();
@@ -41,10 +41,10 @@ Reply Login(Call& call) {
     const std::optional<Account> account = call.storage.AccountByEmail(email);
     if (!account) return call.Error("invalid_account");
     const std::string password = call.Param("password");
-    if (password.empty() ||
-        !Secrets::SameBytes(Secrets::HashPassword(password, account->salt), account->hash)) {
-        return call.Error("invalid_password");
-    }
+    if (password.empty()) return call.Error("invalid_password");
+    std::string hash;
+    call.Unlocked([&hash, &password, &account] { hash = Secrets::HashPassword(password, account->salt); });
+    if (!Secrets::SameBytes(hash, account->hash)) return call.Error("invalid_password");
     return LoggedIn(call, *account).ToReply();
 }
 

@@ -13,12 +13,16 @@ namespace {
 // one; only its owner may replace or destroy it, unless it was created with the permission "everyone".
 constexpr char kEveryone[] = "everyone";
 
-long long OwnerOfKey(const std::string& key) {
+// The owner id of a key "owner:name": the digits it starts with; 0 for a key without ":". Nothing
+// when the digits name a number beyond the range of an owner id.
+std::optional<long long> OwnerOfKey(const std::string& key) {
     if (key.find(':') == std::string::npos) return 0;
     long long owner = 0;
     for (const char c : key) {
         if (c < '0' || c > '9') break;
-        owner = owner * 10 + (c - '0');
+        if (__builtin_mul_overflow(owner, 10, &owner) || __builtin_add_overflow(owner, c - '0', &owner)) {
+            return std::nullopt;
+        }
     }
     return owner;
 }
@@ -26,6 +30,7 @@ long long OwnerOfKey(const std::string& key) {
 // The checks every blob call starts with; a reply when one fails.
 std::optional<Reply> Refuse(const Call& call, long long& user) {
     if (call.Param("key").empty()) return call.Error("missing_params");
+    if (!OwnerOfKey(call.Param("key"))) return call.Error("invalid_params");
     user = call.SessionUser();
     if (user == 0) return call.Error("login");
     return std::nullopt;
@@ -61,7 +66,7 @@ Reply Create(Call& call) {
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
     if (call.storage.ReadBlob(bucket, key)) return call.Error("existing_key");
-    const StoredBlob blob{OwnerOfKey(key), call.Param("permission"), 1, call.body};
+    const StoredBlob blob{*OwnerOfKey(key), call.Param("permission"), 1, call.body};
     call.storage.WriteBlob(bucket, key, blob);
     return Stored(blob);
 }
@@ -71,7 +76,7 @@ Reply Store(Call& call) {
     if (auto refused = Refuse(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
-    StoredBlob blob = call.storage.ReadBlob(bucket, key).value_or(StoredBlob{OwnerOfKey(key), "", 0, ""});
+    StoredBlob blob = call.storage.ReadBlob(bucket, key).value_or(StoredBlob{*OwnerOfKey(key), "", 0, ""});
     if (!MayReplace(blob, user)) return call.Error("permission");
     blob.revision += 1;
     blob.data = call.body;
@@ -138,7 +143,7 @@ std::string Deflate(const std::string& text) {
 Reply InitApp(Call& call) {
     return OnExisting(call, false, [&call](StoredBlob& gamelist, const std::string&, const std::string& key) {
         std::string document = "{";
-        for (const auto& [blobKey, blob] : call.storage.BlobsOf(OwnerOfKey(key))) {
+        for (const auto& [blobKey, blob] : call.storage.BlobsOf(*OwnerOfKey(key))) {
             if (document.size() > 1) document += ",";
             document += JsonString(blobKey.substr(blobKey.find(':') + 1)) + ":" + JsonString(blob.data);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,6 +26,12 @@ struct Call {
     Reply Error(const char* name) const { return Reply::Error(kind, name); }
     // The user of the call's "session_id", 0 when it names no session.
     long long SessionUser() const;
+    // Runs slow work that touches neither the storage nor state shared between calls (password
+    // hashing) while other calls go on. What the call stored before is committed first.
+    void Unlocked(const std::function<void()>& work) const;
+
+    // Set by the server that runs the call.
+    std::function<void(const std::function<void()>&)> unlocked;
 };
 
 }  // namespace gameserver

@@ -35,13 +35,17 @@ void Drop(httplib::Response& response) {
 }  // namespace
 
 GameServer::GameServer(Options options)
-    : _options(std::move(options)), _storage(std::make_unique<Storage>(_options.databasePath)) {
+    : _options(std::move(options)),
+      _storage(std::make_unique<Storage>(_options.databasePath, _options.busyTimeoutMilliseconds)) {
     _http.set_payload_max_length(kMaxBodyBytes);
-    // Every request is noted, also those no call answers.
+    _http.set_read_timeout(_options.ioTimeout);
+    _http.set_write_timeout(_options.ioTimeout);
+    _http.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(_options.ioTimeout).count());
+    _http.SetArrivalLimit(_options.requestArrivalLimit);
+    // When recording, every request is noted, also those no call answers.
     _http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        std::lock_guard<std::mutex> lock(_receivedMutex);
-        _received.push_back({request.method, request.target, ""});
-        _receivedFrom.push_back(&request);
+        _received.NoteStart(request);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     AddTimeCalls(*this);
@@ -102,30 +106,22 @@ std::string GameServer::BaseURL() const {
     return "http://" + _host + ":" + std::to_string(_port) + "/";
 }
 
+void GameServer::RecordRequests(size_t limitBytes) {
+    _received.Start(limitBytes);
+}
+
 std::vector<Received> GameServer::GetReceived() {
-    std::lock_guard<std::mutex> lock(_receivedMutex);
-    return _received;
+    return _received.Entries();
 }
 
 void GameServer::ClearReceived() {
-    std::lock_guard<std::mutex> lock(_receivedMutex);
-    _received.clear();
-    _receivedFrom.clear();
-}
-
-// The body is read after routing starts, so it joins its request's entry here.
-void GameServer::NoteBody(const httplib::Request& request) {
-    std::lock_guard<std::mutex> lock(_receivedMutex);
-    for (size_t i = _receivedFrom.size(); i-- > 0;) {
-        if (_receivedFrom[i] != &request) continue;
-        _received[i].body = request.body;
-        return;
-    }
+    _received.Clear();
 }
 
 void GameServer::Serve(const std::string& /*path*/, Form form, ReplyKind kind, const Handler& handler,
                        const httplib::Request& request, httplib::Response& response) {
-    NoteBody(request);
+    // The body is read after routing starts, so it joins its request's entry here.
+    _received.NoteBody(request);
     const std::optional<Fault> fault = _faults.Next();
     const FaultKind faultKind = fault ? fault->kind : FaultKind::Delay;
     if (fault && faultKind == FaultKind::DropReply) return Drop(response);
@@ -143,10 +139,35 @@ void GameServer::Serve(const std::string& /*path*/, Form form, ReplyKind kind, c
 }
 
 Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
-    Call call{QueryOf(request), request.body, *_storage, Now(), kind};
+    Call call{QueryOf(request), request.body, *_storage, Now(), kind, {}};
     if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);
-    std::lock_guard<std::mutex> lock(_storageMutex);
-    return handler(call);
+    std::unique_lock<std::mutex> lock(_callMutex);
+    StorageOutcome outcome = StorageOutcome::Done;
+    const auto finish = [this, &outcome] {
+        const StorageOutcome finished = _storage->FinishCall();
+        if (outcome == StorageOutcome::Done) outcome = finished;
+    };
+    call.unlocked = [&lock, &finish](const std::function<void()>& work) {
+        finish();
+        lock.unlock();
+        struct Relock {
+            std::unique_lock<std::mutex>& lock;
+            ~Relock() { lock.lock(); }
+        } relock{lock};
+        work();
+    };
+    Reply reply;
+    try {
+        reply = handler(call);
+    } catch (...) {
+        _storage->AbandonCall();
+        throw;
+    }
+    finish();
+    // A call whose work was not all stored answers so, never with the success of its handler.
+    if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
+    if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");
+    return reply;
 }
 
 const char* GameServer::CheckIdentity(Form form,

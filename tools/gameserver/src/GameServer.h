@@ -4,6 +4,7 @@
 // The resolver headers httplib brings in define DELETE.
 #undef DELETE
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,7 +15,9 @@
 
 #include "Call.h"
 #include "Faults.h"
+#include "HttpServer.h"
 #include "Reply.h"
+#include "RequestLog.h"
 
 namespace gameserver {
 
@@ -36,6 +39,14 @@ struct Options {
     // What coins buy, by product id, and the product that rewards of bombs add to.
     std::map<long long, Product> catalogue = {{1, {20, 3}}, {2, {50, 1}}, {3, {50, 1}}};
     long long bombProductId = 1;
+    // How long a call waits for another connection's hold on the database file; then it answers
+    // "lock", which asks the client to make the call again.
+    int busyTimeoutMilliseconds = 5000;
+    // The longest wait for one read or one write on a connection, and for the next request on a
+    // kept-alive connection.
+    std::chrono::milliseconds ioTimeout{5000};
+    // The longest time a request may take to arrive whole; a slower client is cut off.
+    std::chrono::milliseconds requestArrivalLimit{10000};
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and
@@ -46,16 +57,9 @@ enum class Method { Get, Post };
 
 using Handler = std::function<Reply(Call&)>;
 
-// One request as the server received it.
-struct Received {
-    std::string method;
-    // Path and query exactly as sent.
-    std::string target;
-    std::string body;
-};
-
 // The game server, both services under "mobile_controller/" on one address. Calls are handled one at
-// a time. Each call is one handler, added with AddCall.
+// a time, each in one transaction of the database file, except for work a handler runs unlocked
+// (Call::Unlocked). Each call is one handler, added with AddCall.
 class GameServer {
 public:
     explicit GameServer(Options options = Options());
@@ -78,8 +82,12 @@ public:
 
     const Options& GetOptions() const { return _options; }
     Faults& GetFaults() { return _faults; }
+    // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
+    void RecordRequests(size_t limitBytes = kRecordLimitBytes);
     std::vector<Received> GetReceived();
     void ClearReceived();
+
+    static constexpr size_t kRecordLimitBytes = 64 * 1024 * 1024;
 
 private:
     void Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
@@ -87,20 +95,17 @@ private:
     Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;
-    void NoteBody(const httplib::Request& request);
 
     Options _options;
     std::unique_ptr<Storage> _storage;
-    std::mutex _storageMutex;
-    httplib::Server _http;
+    // Held by a call while it runs, but not through its unlocked work.
+    std::mutex _callMutex;
+    HttpServer _http;
     std::thread _thread;
     std::string _host;
     int _port = -1;
     Faults _faults;
-    std::mutex _receivedMutex;
-    std::vector<Received> _received;
-    // The request object each entry came from, while it is being served.
-    std::vector<const httplib::Request*> _receivedFrom;
+    RequestLog _received;
 };
 
 // The calls of the server, by family.

@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,14 +35,48 @@ void Best(std::map<long long, long long>& board, long long user, long long score
     if (found == board.end() || (lowerWins ? score < found->second : score > found->second)) board[user] = score;
 }
 
+// The score parameter as a number (0 when it is missing); nothing for text that is no whole decimal
+// number within the range of a score.
+std::optional<long long> Score(const Call& call, const char* name) {
+    const std::string text = call.Param(name);
+    if (text.empty()) return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno == ERANGE || end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+long long ScoreOf(const Boards& boards, const std::string& id, long long user) {
+    const auto board = boards.scores.find(id);
+    if (board == boards.scores.end()) return 0;
+    const auto score = board->second.find(user);
+    return score == board->second.end() ? 0 : score->second;
+}
+
+// Either every board takes the update, or none: a sum beyond the range of a score refuses it whole.
 Reply Update(Call& call, long long user, Boards& boards) {
     for (const char* name : {"wc_id", "mc_id", "alltime_id", "gc_id"}) {
         if (call.Param(name).empty()) return call.Error("missing_params");
     }
-    Best(boards.scores[call.Param("wc_id")], user, call.IntParam("wcs"), false);
-    boards.scores[call.Param("mc_id")][user] += call.IntParam("mcd");
-    boards.scores[call.Param("alltime_id")][user] += call.IntParam("ad");
-    if (call.IntParam("timer_enabled") != 0) Best(boards.scores[call.Param("gc_id")], user, call.IntParam("gcs"), true);
+    const std::optional<long long> weekly = Score(call, "wcs");
+    const std::optional<long long> monthly = Score(call, "mcd");
+    const std::optional<long long> allTime = Score(call, "ad");
+    const std::optional<long long> timed = Score(call, "gcs");
+    if (!weekly || !monthly || !allTime || !timed) return call.Error("invalid_params");
+    const std::string monthlyId = call.Param("mc_id");
+    const std::string allTimeId = call.Param("alltime_id");
+    long long monthlySum = 0;
+    long long allTimeSum = 0;
+    if (__builtin_add_overflow(ScoreOf(boards, monthlyId, user), *monthly, &monthlySum)) {
+        return call.Error("invalid_params");
+    }
+    const long long allTimeBefore = allTimeId == monthlyId ? monthlySum : ScoreOf(boards, allTimeId, user);
+    if (__builtin_add_overflow(allTimeBefore, *allTime, &allTimeSum)) return call.Error("invalid_params");
+    Best(boards.scores[call.Param("wc_id")], user, *weekly, false);
+    boards.scores[monthlyId][user] = monthlySum;
+    boards.scores[allTimeId][user] = allTimeSum;
+    if (call.IntParam("timer_enabled") != 0) Best(boards.scores[call.Param("gc_id")], user, *timed, true);
     return Envelope().ToReply();
 }
 

@@ -64,7 +64,8 @@ Reply UpdateAccount(Call& call) {
         if (password.size() < kMinPasswordLength || password.size() > kMaxPasswordLength)
             return Reply::Validation("password", "format");
         account->salt = Secrets::NewSalt();
-        account->hash = Secrets::HashPassword(password, account->salt);
+        call.Unlocked(
+            [&account, &password] { account->hash = Secrets::HashPassword(password, account->salt); });
     }
     if (!call.storage.UpdateAccount(*account)) return call.Error("validation");
     return AccountEnvelope(*account).ToReply();

@@ -30,16 +30,36 @@ struct InventoryItem {
     long long quantity = 0;
 };
 
+// How a call's work on the file ended.
+enum class StorageOutcome {
+    Done,
+    // Another connection held the file for longer than the busy timeout.
+    Busy,
+    // Any other failed step.
+    Failed,
+};
+
 // The server's SQLite file: accounts (password hashes only), sessions and blobs. Every statement
 // binds its values. Not locked: the server serialises its calls.
+//
+// The work of one call is one transaction: it opens at the call's first statement (so that a call
+// that never touches the file never waits for it) and ends with FinishCall, which commits it only
+// when every step of the call succeeded. A failed step is kept until then, so that the call is
+// answered with an error instead of a success that stored nothing.
 class Storage {
 public:
-    // ":memory:" keeps nothing after the server stops.
-    explicit Storage(const std::string& path);
+    // ":memory:" keeps nothing after the server stops. A busy file is waited for at most
+    // busyTimeoutMilliseconds.
+    Storage(const std::string& path, int busyTimeoutMilliseconds);
     ~Storage();
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
     bool IsOpen() const { return _db != nullptr; }
+
+    // Commits the call's work, or rolls all of it back when a step failed.
+    StorageOutcome FinishCall();
+    // Rolls back the call's work, for a call that ended without an answer.
+    void AbandonCall();
 
     std::optional<StoredBlob> ReadBlob(const std::string& bucket, const std::string& key);
     void WriteBlob(const std::string& bucket, const std::string& key, const StoredBlob& blob);
@@ -68,9 +88,17 @@ public:
     bool TakeItems(long long userId, long long itemId, long long quantity);
 
 private:
-    void Execute(const char* sql);
+    class Statement;
+
+    // The open database handle once the call's transaction has begun; null after a failed step.
+    sqlite3* Use();
+    // False (and the failure kept for FinishCall) for a code that is no success.
+    bool Note(int code);
+    bool Execute(const char* sql);
 
     sqlite3* _db = nullptr;
+    bool _inTransaction = false;
+    StorageOutcome _outcome = StorageOutcome::Done;
 };
 
 }  // namespace gameserver

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -53,9 +54,11 @@ bool GLAndroidSurface::initWithSize(const Size& size) {
     m_hasGeometry = false;
     m_linePoints.clear();
     m_dotCentres.clear();
-    const float scale = Director::getInstance()->getContentScaleFactor();
-    const int pixelW = static_cast<int>(size.width * scale);
-    const int pixelH = static_cast<int>(size.height * scale);
+    m_uploadTop = m_uploadBottom = 0;
+    // The buffer is the stroke layer's texture, pixel for pixel, however the size in points rounds.
+    const Size layerPixels = m_strokeLayer->getSprite()->getTexture()->getContentSizeInPixels();
+    const int pixelW = static_cast<int>(layerPixels.width);
+    const int pixelH = static_cast<int>(layerPixels.height);
     int uploadW = pixelW;
     int uploadH = pixelH;
     int allocW = pixelW;
@@ -93,6 +96,7 @@ void GLAndroidSurface::processCommands() {
     InvokedrawBatched();
     deactivateRenderTarget();
     drawAgg();
+    updateGLTexture();
 }
 
 bool GLAndroidSurface::runCommand(const GLSurfaceCommand& front, bool first) {
@@ -106,6 +110,7 @@ bool GLAndroidSurface::runCommand(const GLSurfaceCommand& front, bool first) {
                 InvokedrawBatched();
                 deactivateRenderTarget();
                 drawAgg();
+                updateGLTexture();
                 return false;
             }
             m_queue.pop_front();
@@ -177,15 +182,31 @@ void GLAndroidSurface::drawAgg() {
     }
     if (!m_hasGeometry) return;
     m_rasterizer.render(StrokeRasterizer::strokeColor(m_lastShape.color, m_lastShape.opacity), width);
-    updateGLTexture();
+    addDirtyBand();
     m_hasGeometry = false;
 }
 
-void GLAndroidSurface::updateGLTexture() {
+// Rows touched by the renders so far wait here; a fast replay renders every stroke of a drawing in
+// one frame, and sends its rows once.
+void GLAndroidSurface::addDirtyBand() {
     int top = 0;
     int bottom = 0;
-    if (m_rasterizer.getDirtyBand(top, bottom)) uploadRows(top, bottom);
+    if (m_rasterizer.getDirtyBand(top, bottom)) {
+        if (m_uploadTop >= m_uploadBottom) {
+            m_uploadTop = top;
+            m_uploadBottom = bottom;
+        } else {
+            m_uploadTop = std::min(m_uploadTop, top);
+            m_uploadBottom = std::max(m_uploadBottom, bottom);
+        }
+    }
     m_rasterizer.resetDirtyRect();
+}
+
+// Sends the waiting rows in one band; called before anything else in the frame uses the layer.
+void GLAndroidSurface::updateGLTexture() {
+    if (m_uploadTop < m_uploadBottom) uploadRows(m_uploadTop, m_uploadBottom);
+    m_uploadTop = m_uploadBottom = 0;
 }
 
 // The rows are copied now and sent when the renderer gets there, so the upload keeps its place
@@ -206,14 +227,16 @@ void GLAndroidSurface::uploadRows(int top, int bottom) {
 
 void GLAndroidSurface::blankoutGLTexture() {
     m_rasterizer.clearBuffer();
-    uploadRows(0, m_rasterizer.getUploadHeight());
     m_rasterizer.resetDirtyRect();
+    m_uploadTop = 0;
+    m_uploadBottom = m_rasterizer.getUploadHeight();
 }
 
 // --- Flush, clear and the undo screens ---
 
 void GLAndroidSurface::commandFlush(const GLSurfaceCommand&) {
     drawAgg();
+    updateGLTexture();
     compositeStrokeLayer();
     m_rasterizer.clearBuffer();
 }
@@ -229,6 +252,8 @@ void GLAndroidSurface::commandClear(const GLSurfaceCommand&) {
     getDoubleBuffer()->clear(0, 0, 0, 0);
     m_rasterizer.clearBuffer();
     m_rasterizer.resetDirtyRect();
+    // Rows still waiting were cleared with the layer.
+    m_uploadTop = m_uploadBottom = 0;
     commandSaveScreen();
 }
 
@@ -293,9 +318,22 @@ void GLAndroidSurface::processCommandsForFastForward() {
         lastKind = cmd.kind;
     }
     if (lastKind != GLSurfaceCommand::Cleanup && lastKind != GLSurfaceCommand::None) {
+        // The stroke layer takes one begin and end a frame: shapes drawn on it in this frame are
+        // composited, and the layer cleared, in the next.
+        if (hasBatchedShapes()) {
+            drawAgg();
+            updateGLTexture();
+            InvokedrawBatched();
+            deactivateRenderTarget();
+            GLSurfaceCommand flush;
+            flush.kind = GLSurfaceCommand::Flush;
+            m_queue.push_front(flush);
+            return;
+        }
         commandFlush(GLSurfaceCommand());
         if (!m_queue.empty()) return;
     }
+    updateGLTexture();
     __NotificationCenter::getInstance()->postNotification(kPlayedCompleteDrawing);
 }
 

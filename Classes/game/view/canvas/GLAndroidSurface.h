@@ -46,6 +46,7 @@ private:
     bool runCommand(const GLSurfaceCommand& cmd, bool first);
     void prepareScreensForReplay();
     void drawAgg();
+    void addDirtyBand();
     void updateGLTexture();
     void uploadRows(int top, int bottom);
     void blankoutGLTexture();
@@ -54,6 +55,9 @@ private:
 
     StrokeRasterizer m_rasterizer;
     bool m_hasGeometry = false;
+    // Rows rendered but not yet sent to the stroke layer, [top, bottom); empty when top >= bottom.
+    int m_uploadTop = 0;
+    int m_uploadBottom = 0;
     std::vector<cocos2d::Vec2> m_linePoints;
     std::vector<cocos2d::Vec2> m_dotCentres;
     bool m_hasQcom = false;

@@ -3,11 +3,14 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "2d/Sprite.h"
 #include "GameSettings.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/Scheduler.h"
 #include "game/view/canvas/CCTextureManager.h"
 #include "game/view/canvas/KDBatchedMesh.h"
 #include "game/view/canvas/KDBatchedMeshManager.h"
@@ -16,6 +19,7 @@
 #include "game/view/canvas/LineMesh.h"
 #include "game/view/canvas/QuadMesh.h"
 #include "game/view/canvas/RenderTextureDoubleBuffer.h"
+#include "game/view/canvas/RenderWorkQueue.h"
 #include "game/view/drawingtools/BrushTextureManager.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
@@ -43,13 +47,19 @@ GLDrawingSurface::GLDrawingSurface()
       m_shaders(std::make_unique<KDShaderManager>()),
       m_quadMesh(std::make_unique<QuadMesh>()),
       m_lineMesh(std::make_unique<LineMesh>()),
-      m_meshManager(std::make_unique<KDBatchedMeshManager>()) {
+      m_meshManager(std::make_unique<KDBatchedMeshManager>()),
+      m_renderWork(new RenderWorkQueue()) {
     scheduleUpdateWithPriority(0);
     __NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(GLDrawingSurface::onStartFastPlay),
                                                      kStartFastPlay, nullptr);
 }
 
+// Work queued for the frame being built may still name the render textures and the queue itself:
+// they stay until that frame is drawn, and the surface's own share of the work is cancelled.
 GLDrawingSurface::~GLDrawingSurface() {
+    keepUntilFrameEnds();
+    m_renderWork->cancel();
+    m_renderWork->release();
     clearScreens();
     unscheduleUpdate();
     __NotificationCenter::getInstance()->removeObserver(this, kStartFastPlay);
@@ -60,7 +70,6 @@ GLDrawingSurface::~GLDrawingSurface() {
 bool GLDrawingSurface::initWithSize(const Size& size) {
     m_size = size;
     setContentSize(size);
-    m_centre = Vec2(size.width / 2, size.height / 2);
     const int w = static_cast<int>(size.width);
     const int h = static_cast<int>(size.height);
     m_canvas = RenderTexture::create(w, h, Texture2D::PixelFormat::RGBA8888);
@@ -70,6 +79,11 @@ bool GLDrawingSurface::initWithSize(const Size& size) {
         m_canvas = m_committedCopy = m_strokeLayer = nullptr;
         return false;
     }
+    // The render textures are whole pixels, which a size in points need not be: they are placed by
+    // their own size, so that every one of them, and the pixel buffer of the strokes, starts at the
+    // surface's corner and their pixels fall on one another.
+    const Size& placed = m_canvas->getSprite()->getContentSize();
+    m_centre = Vec2(placed.width / 2, placed.height / 2);
     for (RenderTexture* target : {m_canvas, m_committedCopy}) {
         target->getSprite()->setBlendFunc(BlendFunc::DISABLE);
         target->setPosition(m_centre);
@@ -362,10 +376,13 @@ void GLDrawingSurface::addToBatch(const KDMesh* mesh) {
     m_batch.back()->addMesh(mesh);
 }
 
+bool GLDrawingSurface::hasBatchedShapes() const {
+    return std::any_of(m_batch.begin(), m_batch.end(),
+                       [](KDBatchedMesh* mesh) { return mesh->getMeshCount() > 0; });
+}
+
 void GLDrawingSurface::InvokedrawBatched() {
-    if (std::none_of(m_batch.begin(), m_batch.end(), [](KDBatchedMesh* mesh) { return mesh->getMeshCount() > 0; })) {
-        return;
-    }
+    if (!hasBatchedShapes()) return;
     if (!m_targetActive) {
         m_strokeLayer->begin();
         m_targetActive = true;
@@ -376,14 +393,7 @@ void GLDrawingSurface::InvokedrawBatched() {
 }
 
 void GLDrawingSurface::queueRenderWork(std::function<void()> work) {
-    m_renderCommands.remove_if([](const PendingCommand& pending) { return pending.done; });
-    PendingCommand& pending = m_renderCommands.emplace_back();
-    pending.command.init(m_strokeLayer ? m_strokeLayer->getGlobalZOrder() : 0);
-    pending.command.func = [&pending, work = std::move(work)]() {
-        work();
-        pending.done = true;
-    };
-    Director::getInstance()->getRenderer()->addCommand(&pending.command);
+    m_renderWork->add(m_strokeLayer ? m_strokeLayer->getGlobalZOrder() : 0, std::move(work));
 }
 
 void GLDrawingSurface::drawBatched(const std::vector<KDBatchedMesh*>& meshes, const GLSurfaceCommand& shape) {
@@ -544,17 +554,25 @@ void GLDrawingSurface::applyScreenAtIndex(int index) {
 
 bool GLDrawingSurface::saveSurfaceToFile(std::string path) {
     processCommands();
-    return m_canvas->saveToFile(path, false, [this](RenderTexture*, const std::string& fullPath, bool) {
-        onSurfaceSaved(fullPath);
+    RenderWorkQueue* work = m_renderWork;
+    return m_canvas->saveToFile(path, false, [this, work](RenderTexture*, const std::string& fullPath, bool) {
+        if (!work->isCancelled()) onSurfaceSaved(fullPath);
     });
 }
 
 void GLDrawingSurface::onSurfaceSaved(const std::string& fullPath) {
     const size_t slash = fullPath.find_last_of('/');
     const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
-    for (const char* share : kShareFiles) {
-        if (name == share) m_sharePending = true;
-    }
+    const bool share = std::any_of(std::begin(kShareFiles), std::end(kShareFiles),
+                                   [&name](const char* file) { return name == file; });
+    if (!share) return;
+    // Nothing here can ask for a share text or share the picture, so the screen waiting for the
+    // share to finish is answered at once: nothing is pending. The answer comes from the scheduler,
+    // outside the renderer that runs this completion, and without a sender so that every screen's
+    // observer hears it.
+    cocos2d::log("GLDrawingSurface: sharing is not available; %s is not shared", name.c_str());
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+        []() { __NotificationCenter::getInstance()->postNotification(kSaveForShareSuccess); });
 }
 
 void GLDrawingSurface::wipeLeftOfLine(const Vec2&, const Vec2&) {

@@ -21,6 +21,7 @@ class KDMesh;
 class KDShaderManager;
 class LineMesh;
 class QuadMesh;
+class RenderWorkQueue;
 
 // The canvas node. Drawing calls only queue commands, which run once per frame from the node's
 // update, so live drawing and fast replays share one path. Textured shapes are drawn on the GPU as
@@ -123,12 +124,13 @@ protected:
     ~GLDrawingSurface() override;
 
     void onStartFastPlay(cocos2d::Ref* sender);
-    // The completion of an export: share files wait for the share text.
+    // The completion of an export: a share file is answered at once, as nothing here can share it.
     void onSurfaceSaved(const std::string& fullPath);
 
     void queueShape(GLSurfaceCommand cmd);
     void runImmediately();
     void addToBatch(const KDMesh* mesh);
+    bool hasBatchedShapes() const;
     void InvokedrawBatched();
     void drawBatched(const std::vector<KDBatchedMesh*>& meshes, const GLSurfaceCommand& shape);
     void deactivateRenderTarget();
@@ -145,17 +147,14 @@ protected:
     // Queued render commands run now, so a read-back sees everything drawn so far.
     static void renderPending();
 
-    // Render commands queued by the surface; each is dropped once it has run.
-    struct PendingCommand {
-        cocos2d::CustomCommand command;
-        bool done = false;
-    };
+    // Hands work to the renderer, in order with the stroke layer's own render commands.
     void queueRenderWork(std::function<void()> work);
 
     unsigned m_clearColor = 0;
     unsigned m_toolColor = 0;
     float m_toolSize = 1.0f;
     float m_opacity = 1.0f;
+    // Stays false: no share text is ever asked for here.
     bool m_sharePending = false;
     float m_penX = 0;
     float m_penY = 0;
@@ -180,7 +179,8 @@ protected:
     std::unique_ptr<KDBatchedMeshManager> m_meshManager;
     std::vector<KDBatchedMesh*> m_batch;
     GLSurfaceCommand m_lastShape;
-    std::list<PendingCommand> m_renderCommands;
+    // Owned (retained); outlives the surface until the frame that holds its work is drawn.
+    RenderWorkQueue* m_renderWork = nullptr;
     cocos2d::Vec2 m_centre;
     bool m_fastPlay = false;
     bool m_interactive = false;

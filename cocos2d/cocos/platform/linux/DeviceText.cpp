@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "2d/GlyphCoverage.h"
+#include "base/Configuration.h"
 #include "platform/Device.h"
 #include "platform/linux/SystemFontResolver.h"
 
@@ -49,22 +54,38 @@ FT_Library sharedLibrary() {
     return library;
 }
 
+// A face stays open for the process once a text used it, with the advances it measured at each size:
+// labels are re-rendered on every change, and opening the file and loading every glyph again for each
+// measurement made long text cost seconds.
+struct SharedFace {
+    FT_Face face = nullptr;
+    std::unordered_map<uint64_t, int> advances;  // (pixel size << 32 | character) -> advance in pixels
+};
+
+SharedFace* sharedFace(const std::string& path) {
+    static std::unordered_map<std::string, SharedFace> faces;
+    auto found = faces.find(path);
+    if (found != faces.end()) return &found->second;
+    FT_Library library = sharedLibrary();
+    FT_Face face = nullptr;
+    if (!library || FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
+    SharedFace& entry = faces[path];
+    entry.face = face;
+    return &entry;
+}
+
 // One face at one pixel size; measures and draws lines of text.
 class TextFace {
 public:
-    ~TextFace() {
-        if (_face) FT_Done_Face(_face);
-    }
-
     bool open(const std::string& path) {
-        FT_Library library = sharedLibrary();
-        return library && FT_New_Face(library, path.c_str(), 0, &_face) == 0;
+        _shared = sharedFace(path);
+        return _shared != nullptr;
     }
 
     bool setSize(int pixels) {
-        if (pixels <= 0 || FT_Set_Char_Size(_face, 0, pixels * 64, 72, 72) != 0) return false;
+        if (pixels <= 0 || FT_Set_Char_Size(face(), 0, pixels * 64, 72, 72) != 0) return false;
         _size = pixels;
-        const FT_Size_Metrics& m = _face->size->metrics;
+        const FT_Size_Metrics& m = face()->size->metrics;
         _ascender = static_cast<int>((m.ascender + 63) >> 6);
         const int descender = static_cast<int>((-m.descender + 63) >> 6);
         _lineHeight = std::max(static_cast<int>((m.height + 63) >> 6), _ascender + descender);
@@ -74,11 +95,18 @@ public:
     int size() const { return _size; }
     int ascender() const { return _ascender; }
     int lineHeight() const { return _lineHeight; }
-    FT_Face face() const { return _face; }
+    FT_Face face() const { return _shared->face; }
 
     int advance(char32_t ch) const {
-        if (FT_Load_Char(_face, ch, FT_LOAD_DEFAULT) != 0) return 0;
-        return static_cast<int>((_face->glyph->advance.x + 32) >> 6);
+        const uint64_t key = (static_cast<uint64_t>(_size) << 32) | ch;
+        auto cached = _shared->advances.find(key);
+        if (cached != _shared->advances.end()) return cached->second;
+        int pixels = 0;
+        if (FT_Load_Char(face(), ch, FT_LOAD_DEFAULT) == 0) {
+            pixels = static_cast<int>((face()->glyph->advance.x + 32) >> 6);
+        }
+        _shared->advances.emplace(key, pixels);
+        return pixels;
     }
 
     int width(const std::u32string& text) const {
@@ -113,86 +141,137 @@ private:
         lines->push_back(std::move(line));
     }
 
+    // Each character is measured a bounded number of times, so a paragraph wraps in linear time.
     void wrapParagraph(const std::u32string& paragraph, int wrapWidth, std::vector<Line>* lines) const {
         if (wrapWidth == kUnlimited) {
             pushLine(paragraph, lines);
             return;
         }
         std::u32string current;
+        int currentWidth = 0;  // trailing spaces included
         size_t i = 0;
         while (i < paragraph.size()) {
-            size_t wordEnd = i;
-            while (wordEnd < paragraph.size() && !isSpace(paragraph[wordEnd])) ++wordEnd;
-            while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd])) ++wordEnd;
-            const std::u32string word = paragraph.substr(i, wordEnd - i);
-            std::u32string trimmed = current + word;
-            while (!trimmed.empty() && isSpace(trimmed.back())) trimmed.pop_back();
-            if (current.empty() || width(trimmed) <= wrapWidth) {
-                current += word;
-            } else {
-                pushLine(current, lines);
-                current = word;
+            size_t inkEnd = i;
+            int inkWidth = 0;
+            while (inkEnd < paragraph.size() && !isSpace(paragraph[inkEnd]))
+                inkWidth += advance(paragraph[inkEnd++]);
+            size_t wordEnd = inkEnd;
+            int spaceWidth = 0;
+            while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd]))
+                spaceWidth += advance(paragraph[wordEnd++]);
+            if (!current.empty() && currentWidth + inkWidth > wrapWidth) {
+                pushLine(std::move(current), lines);
+                current.clear();
+                currentWidth = 0;
             }
-            // A word wider than the line is cut between characters.
-            while (width(current) > wrapWidth && current.size() > 1) {
-                size_t fit = 1;
-                while (fit < current.size() && width(current.substr(0, fit + 1)) <= wrapWidth) ++fit;
-                pushLine(current.substr(0, fit), lines);
-                current.erase(0, fit);
-            }
+            current.append(paragraph, i, wordEnd - i);
+            currentWidth += inkWidth + spaceWidth;
+            cutLongLine(wrapWidth, &current, &currentWidth, lines);
             i = wordEnd;
         }
-        pushLine(current, lines);
+        pushLine(std::move(current), lines);
     }
 
-    FT_Face _face = nullptr;
+    // A line wider than the wrap width is cut between characters, at least one character a line.
+    void cutLongLine(int wrapWidth, std::u32string* current, int* currentWidth,
+                     std::vector<Line>* lines) const {
+        size_t start = 0;
+        while (*currentWidth > wrapWidth && current->size() - start > 1) {
+            size_t fit = 1;
+            int fitWidth = advance((*current)[start]);
+            while (start + fit < current->size()) {
+                const int next = advance((*current)[start + fit]);
+                if (fitWidth + next > wrapWidth) break;
+                fitWidth += next;
+                ++fit;
+            }
+            pushLine(current->substr(start, fit), lines);
+            start += fit;
+            *currentWidth -= fitWidth;
+        }
+        current->erase(0, start);
+    }
+
+    SharedFace* _shared = nullptr;
     int _size = 0;
     int _ascender = 0;
     int _lineHeight = 0;
 };
 
-// Premultiplied RGBA, rows top to bottom.
+// What a glyph covers of one pixel, 0 to 255, whatever form FreeType rendered it in.
+class Coverage {
+public:
+    explicit Coverage(const FT_Bitmap& bitmap) : _bitmap(bitmap) {
+        _pixels = GlyphCoverage::of(sharedLibrary(), bitmap, _storage);
+    }
+    bool empty() const { return !_pixels; }
+    unsigned width() const { return _bitmap.width; }
+    unsigned rows() const { return _bitmap.rows; }
+    unsigned char at(unsigned row, unsigned col) const {
+        return _pixels[static_cast<size_t>(row) * _bitmap.width + col];
+    }
+
+private:
+    const FT_Bitmap& _bitmap;
+    std::vector<unsigned char> _storage;
+    const unsigned char* _pixels = nullptr;
+};
+
+// Premultiplied RGBA bytes, rows top to bottom; blending is done in floating point pixel by pixel.
 class Canvas {
 public:
-    Canvas(int width, int height) : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height * 4) {}
+    // Null when the bytes cannot be had.
+    static std::unique_ptr<Canvas> create(int width, int height) {
+        auto* bytes = static_cast<unsigned char*>(calloc(static_cast<size_t>(width) * height, 4));
+        if (!bytes) return nullptr;
+        return std::unique_ptr<Canvas>(new Canvas(width, height, bytes));
+    }
+
+    ~Canvas() { free(_pixels); }
 
     void blend(const FT_Bitmap& bitmap, int left, int top, const Paint& paint) {
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const Coverage coverage(bitmap);
+        if (coverage.empty()) return;
+        for (unsigned row = 0; row < coverage.rows(); ++row) {
             const int y = top + static_cast<int>(row);
             if (y < 0 || y >= _height) continue;
-            const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (unsigned col = 0; col < bitmap.width; ++col) {
+            for (unsigned col = 0; col < coverage.width(); ++col) {
                 const int x = left + static_cast<int>(col);
-                if (x < 0 || x >= _width || src[col] == 0) continue;
-                blendPixel(x, y, paint, src[col] / 255.0f);
+                const unsigned char value = coverage.at(row, col);
+                if (x < 0 || x >= _width || value == 0) continue;
+                blendPixel(x, y, paint, value / 255.0f);
             }
         }
     }
 
+    // The bytes, from the C allocator, now the caller's.
     unsigned char* release() {
-        auto* bytes = static_cast<unsigned char*>(malloc(_pixels.size()));
-        if (!bytes) return nullptr;
-        for (size_t i = 0; i < _pixels.size(); ++i) {
-            bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(_pixels[i], 0.0f, 1.0f) * 255.0f));
-        }
+        unsigned char* bytes = _pixels;
+        _pixels = nullptr;
         return bytes;
     }
 
 private:
+    Canvas(int width, int height, unsigned char* pixels) : _width(width), _height(height), _pixels(pixels) {}
+
+    static unsigned char toByte(float value) {
+        return static_cast<unsigned char>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    }
+
     // Source over, premultiplied.
     void blendPixel(int x, int y, const Paint& paint, float coverage) {
-        float* dst = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+        unsigned char* dst = _pixels + (static_cast<size_t>(y) * _width + x) * 4;
         const float alpha = paint.a * coverage;
         const float keep = 1.0f - alpha;
-        dst[0] = paint.r * alpha + dst[0] * keep;
-        dst[1] = paint.g * alpha + dst[1] * keep;
-        dst[2] = paint.b * alpha + dst[2] * keep;
-        dst[3] = alpha + dst[3] * keep;
+        dst[0] = toByte(paint.r * alpha + dst[0] / 255.0f * keep);
+        dst[1] = toByte(paint.g * alpha + dst[1] / 255.0f * keep);
+        dst[2] = toByte(paint.b * alpha + dst[2] / 255.0f * keep);
+        dst[3] = toByte(alpha + dst[3] / 255.0f * keep);
     }
 
     int _width;
     int _height;
-    std::vector<float> _pixels;
+    unsigned char* _pixels;
 };
 
 Paint paintOf(const Color3B& color, uint8_t alpha) {
@@ -323,16 +402,19 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
     const int horizontal = alignBits & 0x0f;
     const int vertical = (alignBits >> 4) & 0x0f;
 
-    Canvas canvas(bitmapWidth, bitmapHeight);
+    // A bitmap no texture can take is refused before its bytes are asked for.
+    const int maxSide = Configuration::getInstance()->getMaxTextureSize();
+    if (maxSide > 0 && (bitmapWidth > maxSide || bitmapHeight > maxSide)) return result;
+    std::unique_ptr<Canvas> canvas = Canvas::create(bitmapWidth, bitmapHeight);
+    if (!canvas) return result;
     FT_Stroker stroker = makeStroker(textDefinition);
     const Paint strokePaint = paintOf(textDefinition.stroke.strokeColor, textDefinition.stroke.strokeAlpha);
     drawBlock(face, block, startX(horizontal, bitmapWidth, block.width),
               startY(vertical, bitmapHeight, block.height), stroker, stroker ? &strokePaint : nullptr,
-              paintOf(textDefinition.fontFillColor, textDefinition.fontAlpha), horizontal, &canvas);
+              paintOf(textDefinition.fontFillColor, textDefinition.fontAlpha), horizontal, canvas.get());
     if (stroker) FT_Stroker_Done(stroker);
 
-    unsigned char* bytes = canvas.release();
-    if (!bytes) return result;
+    unsigned char* bytes = canvas->release();
     result.fastSet(bytes, static_cast<ssize_t>(bitmapWidth) * bitmapHeight * 4);
     width = bitmapWidth;
     height = bitmapHeight;

@@ -1,8 +1,10 @@
 #include "platform/linux/TextFieldView.h"
 
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
 #include <algorithm>
 #include <new>
-
 #include <vector>
 
 #include "2d/ActionInterval.h"
@@ -48,6 +50,74 @@ void forEachCharacter(const std::string& utf8, Visit visit) {
         if (!visit(offset, bytes, units)) return;
         offset += bytes;
     }
+}
+
+// Keeps a field alive while it talks to its delegate: the delegate may take the field's box, and with
+// it the field, away (a popup that closes on return).
+class KeepAlive {
+public:
+    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
+    ~KeepAlive() { _ref->release(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* _ref;
+};
+
+// Decodes the UTF-8 sequence at the offset; a malformed one reads as U+FFFD.
+char32_t codePointAt(const std::string& utf8, size_t offset, size_t bytes) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[offset + i]); };
+    switch (bytes) {
+        case 1: return byte(0) < 0x80 ? byte(0) : 0xFFFD;
+        case 2: return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+        case 3: return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+        default:
+            return ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
+    }
+}
+
+// Characters a one-line field never holds: the C0 and C1 controls (line breaks and tabs among them),
+// DEL and the line and paragraph separators. A NUL is never held by any field: the text is handed on
+// as a C string.
+bool isRefused(char32_t c, bool multiLine) {
+    if (c == 0) return true;
+    if (multiLine) return false;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::string withoutRefused(const std::string& utf8, bool multiLine) {
+    std::string kept;
+    kept.reserve(utf8.size());
+    forEachCharacter(utf8, [&](size_t offset, size_t bytes, size_t) {
+        if (!isRefused(codePointAt(utf8, offset, bytes), multiLine)) kept.append(utf8, offset, bytes);
+        return true;
+    });
+    return kept;
+}
+
+// Byte offset where the last user-perceived character (grapheme cluster) of the text begins: a flag,
+// an emoji sequence or a letter with its combining accents goes as one.
+size_t lastCharacterStart(const std::string& utf8) {
+    if (utf8.empty()) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* text = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    UBreakIterator* breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    int32_t start = -1;
+    if (U_SUCCESS(status)) {
+        ubrk_setUText(breaks, text, &status);
+        if (U_SUCCESS(status)) start = ubrk_preceding(breaks, static_cast<int32_t>(utf8.size()));
+    }
+    ubrk_close(breaks);
+    utext_close(text);
+    if (start != UBRK_DONE && start >= 0) return static_cast<size_t>(start);
+    // Without the break rules, the last code point goes.
+    size_t last = 0;
+    forEachCharacter(utf8, [&last](size_t offset, size_t, size_t) {
+        last = offset;
+        return true;
+    });
+    return last;
 }
 
 }  // namespace
@@ -218,28 +288,44 @@ void TextFieldView::fadePlaceholder(bool show) {
 }
 
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
+// Only the end is ever measured: the suffix grows from the last character until it no longer fits,
+// then the longest one that fits is searched between the last two tries. A keystroke therefore costs
+// what the visible part costs, however long the line is.
 void TextFieldView::showEndOfLine(const std::string& shown) {
     const float room = _contentSize.width - 2 * kTextInset;
-    if (room <= 0 || _textLabel->getContentSize().width <= room) return;
+    if (room <= 0 || shown.empty()) return;
     std::vector<size_t> starts;
     forEachCharacter(shown, [&starts](size_t offset, size_t, size_t) {
         starts.push_back(offset);
         return true;
     });
-    // The first character from which the rest fits: the whole text does not, the last character alone
-    // is shown even when it does not.
-    size_t tooLong = 0;
-    size_t fits = starts.size() - 1;
-    while (fits - tooLong > 1) {
-        const size_t middle = (tooLong + fits) / 2;
-        _textLabel->setString(shown.substr(starts[middle]));
-        if (_textLabel->getContentSize().width <= room) {
-            fits = middle;
+    const size_t count = starts.size();
+    const auto fits = [&](size_t characters) {
+        _textLabel->setString(shown.substr(starts[count - characters]));
+        return _textLabel->getContentSize().width <= room;
+    };
+    size_t fitting = 0;  // this many last characters fit
+    size_t tooMany = 0;  // this many do not (0: not known yet)
+    for (size_t tried = 16; tooMany == 0; tried *= 2) {
+        const size_t characters = std::min(tried, count);
+        if (!fits(characters)) {
+            tooMany = characters;
+        } else if (characters == count) {
+            return;  // the whole line fits
         } else {
-            tooLong = middle;
+            fitting = characters;
         }
     }
-    _textLabel->setString(shown.substr(starts[fits]));
+    while (tooMany - fitting > 1) {
+        const size_t middle = (fitting + tooMany) / 2;
+        if (fits(middle)) {
+            fitting = middle;
+        } else {
+            tooMany = middle;
+        }
+    }
+    // The last character alone is shown even when it does not fit.
+    _textLabel->setString(shown.substr(starts[count - std::max<size_t>(fitting, 1)]));
 }
 
 // A one-line field being edited shows a caret after its text.
@@ -270,6 +356,7 @@ bool TextFieldView::isFirstResponder() const {
 
 bool TextFieldView::becomeFirstResponder() {
     if (!_superview) return false;
+    KeepAlive alive(this);
     if (isFirstResponder()) return true;
     // The field that has the keyboard ends its editing first; the keyboard stays up for this one.
     if (TextFieldView* current = _superview->getTextFieldResponder()) {
@@ -290,6 +377,7 @@ bool TextFieldView::resign(bool keepKeyboard) {
     // A delegate that takes the field away while its edit ends (a popup closing on return) asks
     // again from inside the end report; the edit ends once.
     if (!isFirstResponder() || _resigning) return true;
+    KeepAlive alive(this);
     _resigning = true;
     const bool agreed = !_delegate || _delegate->textFieldShouldEndEditing(this);
     _resigning = false;
@@ -300,6 +388,7 @@ bool TextFieldView::resign(bool keepKeyboard) {
 }
 
 void TextFieldView::insertText(const std::string& utf8) {
+    KeepAlive alive(this);
     const bool composing = hasMarkedText();
     _markedText.clear();
     if (utf8 == "\n" && !isMultiLine()) {
@@ -308,29 +397,36 @@ void TextFieldView::insertText(const std::string& utf8) {
         if (_delegate) _delegate->textFieldShouldReturn(this);
         return;
     }
+    const std::string kept = withoutRefused(utf8, isMultiLine());
     if (composing) {
         // The composition already stood in the text: its result takes its place without being asked
         // for again, as the phone's toolkit commits marked text. A length limit applies afterwards.
-        _text += utf8;
+        _text += kept;
         didChange();
         return;
     }
-    replaceAtEnd(0, 0, utf8);
-}
-
-void TextFieldView::deleteBackward() {
-    _markedText.clear();
-    size_t lastBytes = 0, lastUnits = 0;
-    forEachCharacter(_text, [&](size_t, size_t bytes, size_t units) {
-        lastBytes = bytes;
-        lastUnits = units;
-        return true;
-    });
-    if (lastBytes == 0) {
+    if (kept.empty()) {
         refreshLabels();
         return;
     }
-    replaceAtEnd(lastUnits, lastBytes, "");
+    replaceAtEnd(0, 0, kept);
+}
+
+void TextFieldView::deleteBackward() {
+    KeepAlive alive(this);
+    if (hasMarkedText()) {
+        // During a composition the key edits the composition alone.
+        _markedText.erase(lastCharacterStart(_markedText));
+        didChange();
+        return;
+    }
+    if (_text.empty()) {
+        refreshLabels();
+        return;
+    }
+    const size_t start = lastCharacterStart(_text);
+    const std::string removed = _text.substr(start);
+    replaceAtEnd(utf16Length(removed), removed.size(), "");
 }
 
 void TextFieldView::replaceAtEnd(size_t length, size_t byteCount, const std::string& replacement) {
@@ -345,8 +441,10 @@ void TextFieldView::replaceAtEnd(size_t length, size_t byteCount, const std::str
 }
 
 void TextFieldView::setMarkedText(const std::string& utf8) {
-    if (utf8 == _markedText) return;
-    _markedText = utf8;
+    const std::string kept = withoutRefused(utf8, isMultiLine());
+    if (kept == _markedText) return;
+    KeepAlive alive(this);
+    _markedText = kept;
     didChange();
 }
 

@@ -97,6 +97,110 @@ INSTANTIATE_TEST_SUITE_P(Canvas, StrokeWidth,
                                            WidthCase{"Size4Scale2", 2, 4}, WidthCase{"Size10Scale2", 2, 10}),
                          [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
+// The darkness-weighted centre of a column, in pixels from the top: where a horizontal stroke lies.
+double darkCentreRow(const cctest::RgbaImage& image, int x) {
+    double sum = 0;
+    double weighted = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const double dark = (255 - image.at(x, y)[0]) / 255.0;
+        sum += dark;
+        weighted += dark * (y + 0.5);
+    }
+    return sum > 0 ? weighted / sum : -1;
+}
+
+struct SizeCase {
+    const char* name;
+    float scale;
+    Size size;
+};
+
+class CanvasSize : public GLAndroidSurfaceTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// Sizes in points that are not whole numbers of pixels: a stroke shows where it was drawn.
+TEST_P(CanvasSize, StrokesShowWhereTheyWereDrawn) {
+    const SizeCase& c = GetParam();
+    GLAndroidSurface* s = makeSurface(c.scale, c.size);
+    ASSERT_NE(s, nullptr);
+    s->setToolColor(kBlack);
+    s->setToolSize(4);
+    stroke(s, {Vec2(5, 30), Vec2(100, 30)});
+    stroke(s, {Vec2(60, 50), Vec2(60, 70)});
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    const int column = static_cast<int>(40 * c.scale);
+    EXPECT_NEAR(darkCentreRow(canvas, column), 30 * c.scale, 0.25);
+    EXPECT_NEAR(darkWidth(canvas, column), 4 * c.scale, 0.25);
+    // The vertical stroke, read along a row.
+    const int row = static_cast<int>(60 * c.scale);
+    double sum = 0;
+    double weighted = 0;
+    for (int x = 0; x < canvas.width; ++x) {
+        const double dark = (255 - canvas.at(x, row)[0]) / 255.0;
+        sum += dark;
+        weighted += dark * (x + 0.5);
+    }
+    ASSERT_GT(sum, 0);
+    EXPECT_NEAR(weighted / sum, 60 * c.scale, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, CanvasSize,
+                         ::testing::Values(SizeCase{"WholePixels", 2, Size(120, 80)},
+                                           SizeCase{"HalfPointWidth", 2, Size(120.5f, 80)},
+                                           SizeCase{"HalfPointHeight", 2, Size(120, 80.5f)},
+                                           SizeCase{"FractionalScaleHeight", 2.1333f, Size(120, 90)},
+                                           SizeCase{"FractionalScaleBoth", 2.1333f, Size(117.3f, 89.6f)}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct FarCase {
+    const char* name;
+    Vec2 from;
+    Vec2 to;
+    // A point of the canvas on the line from `from` to `to`, and one off it.
+    Vec2 on;
+    Vec2 off;
+};
+
+class FarPoints : public GLAndroidSurfaceTest, public ::testing::WithParamInterface<FarCase> {};
+
+// Points millions of pixels away, as a crafted track can give: the stroke still heads for them.
+TEST_P(FarPoints, StrokesTowardsFarPointsKeepTheirDirection) {
+    const FarCase& c = GetParam();
+    GLAndroidSurface* s = makeSurface(2);
+    s->setToolColor(kBlack);
+    s->setToolSize(4);
+    stroke(s, {c.from, c.to});
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    EXPECT_EQ(canvas.at(static_cast<int>(c.on.x * 2), static_cast<int>(c.on.y * 2))[0], 0);
+    EXPECT_EQ(canvas.at(static_cast<int>(c.off.x * 2), static_cast<int>(c.off.y * 2))[0], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, FarPoints,
+    ::testing::Values(FarCase{"Right", Vec2(10, 40), Vec2(5e6f, 40), Vec2(100, 40), Vec2(5, 40)},
+                      FarCase{"Left", Vec2(110, 40), Vec2(-5e6f, 40), Vec2(20, 40), Vec2(115, 40)},
+                      FarCase{"Down", Vec2(60, 10), Vec2(60, 5e6f), Vec2(60, 70), Vec2(60, 5)},
+                      FarCase{"Diagonal", Vec2(10, 10), Vec2(5e6f, 5e6f), Vec2(60, 60), Vec2(5, 5)},
+                      FarCase{"FarToFarAcross", Vec2(-4e7f, 40), Vec2(4e7f, 40), Vec2(60, 40), Vec2(60, 20)}),
+    [](const ::testing::TestParamInfo<FarCase>& info) { return std::string(info.param.name); });
+
+// A stroke far longer than the rasteriser takes in one pass: eight thousand points back and forth
+// across the canvas, then off to a corner of its own. Its end shows.
+TEST_F(GLAndroidSurfaceTest, TheEndOfAVeryLongStrokeShows) {
+    GLAndroidSurface* s = makeSurface(2);
+    s->setToolColor(kBlack);
+    s->setToolSize(2);
+    s->moveTo(5, 5);
+    for (int i = 0; i <= 8000; ++i) (i % 2) ? s->lineTo(5, 5) : s->lineTo(115, 75);
+    s->lineTo(115, 10);
+    s->flush();
+    frames(3);
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    EXPECT_EQ(canvas.at(230, 24)[0], 0);
+    EXPECT_EQ(canvas.at(120, 20)[0], 255);
+}
+
 TEST_F(GLAndroidSurfaceTest, HighlighterIsAQuarterOpaqueButWhiteStaysOpaque) {
     GLAndroidSurface* s = makeSurface(1);
     s->setToolColor(kBlack);
@@ -299,6 +403,40 @@ TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
     s->setSurfaceSize(Size(120, 80));
     EXPECT_FALSE(s->isFastPlay());
     EXPECT_FLOAT_EQ(s->getCanvasScaleX(), 1);
+}
+
+// A replay's strokes, each ended as the board ends one, in bands far apart: the rows of every one
+// reach the canvas, the translucent ones too, and so does a shape drawn on the GPU among them.
+TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
+    GLAndroidSurface* s = makeSurface(2);
+    __NotificationCenter::getInstance()->postNotification(GLDrawingSurface::kStartFastPlay);
+    s->setToolColor(kBlack);
+    s->setToolSize(4);
+    const float rows[] = {6, 40, 74};
+    for (float y : rows) {
+        s->moveTo(10, y);
+        s->lineTo(50, y);
+        s->flush();
+        s->saveScreen();
+    }
+    s->highlighterModeEnabled(true);
+    for (float y : rows) {
+        s->moveTo(60, y);
+        s->lineTo(110, y);
+        s->flush();
+        s->saveScreen();
+    }
+    s->highlighterModeEnabled(false);
+    s->drawRect(70, 50, 10, 10);
+    frames(3);
+    EXPECT_TRUE(s->getQueue().empty());
+    const cctest::RgbaImage canvas = read(s->getCanvas());
+    for (float y : rows) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(canvas.at(60, static_cast<int>(y * 2))[0], 0);
+        EXPECT_NEAR(canvas.at(200, static_cast<int>(y * 2))[0], 192, 1);
+    }
+    EXPECT_EQ(canvas.at(150, 110)[0], 0);
 }
 
 TEST_F(GLAndroidSurfaceTest, QueuingRecordsTheToolStateOfTheMoment) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CanvasFixture.h"
+#include "base/NotificationCenter.h"
 #include "game/view/canvas/KDTexture.h"
 #include "platform/FileUtils.h"
 #include "support/TempFolder.h"
@@ -80,7 +81,7 @@ TEST_F(GLDrawingSurfaceTest, PlainRectanglesFillTheirArea) {
     EXPECT_EQ(canvas.at(40, 20)[1], 255);
 }
 
-TEST_F(GLDrawingSurfaceTest, ExportWritesTheCanvasAndShareFilesWaitForTheText) {
+TEST_F(GLDrawingSurfaceTest, ExportWritesTheCanvas) {
     cctest::TempFolder folder;
     const std::string oldWritable = FileUtils::getInstance()->getWritablePath();
     FileUtils::getInstance()->setWritablePath(folder.path());
@@ -94,14 +95,71 @@ TEST_F(GLDrawingSurfaceTest, ExportWritesTheCanvasAndShareFilesWaitForTheText) {
     EXPECT_TRUE(s->saveSurfaceToFile("drawing.png"));
     frames(2);
     EXPECT_TRUE(fileExists(folder.path() + "drawing.png"));
-    EXPECT_FALSE(s->isSharePending());
-    EXPECT_TRUE(s->saveSurfaceToFile("temp_file_for_share.png"));
-    stepFrame();
-    EXPECT_TRUE(s->isSharePending());
     EXPECT_FALSE(s->saveSurfaceToFile("drawing.bmp"));
 
     s->wipeLeftOfLine(Vec2(0, 0), Vec2(1, 1));
     EXPECT_FLOAT_EQ(s->getColorCoverage(-1), 1.0f);
+    FileUtils::getInstance()->setWritablePath(oldWritable);
+}
+
+// Nothing here can share a picture: a screen waiting for the share to finish hears at once.
+TEST_F(GLDrawingSurfaceTest, ExportingForShareIsAnsweredAtOnce) {
+    cctest::TempFolder folder;
+    const std::string oldWritable = FileUtils::getInstance()->getWritablePath();
+    FileUtils::getInstance()->setWritablePath(folder.path());
+    struct Waiter : Ref {
+        int answers = 0;
+        void onShared(Ref*) { ++answers; }
+    };
+    Waiter waiter;
+    // Filtered on itself, as the drawing screen listens.
+    __NotificationCenter::getInstance()->addObserver(&waiter, callfuncO_selector(Waiter::onShared),
+                                                     GLDrawingSurface::kSaveForShareSuccess, &waiter);
+    GLAndroidSurface* s = makeSurface(1);
+    for (const char* name : {"temp_file_for_share.png", "temp_guessfile_for_share.png", "drawing.png"}) {
+        SCOPED_TRACE(name);
+        waiter.answers = 0;
+        EXPECT_TRUE(s->saveSurfaceToFile(name));
+        frames(2);
+        EXPECT_EQ(waiter.answers, std::string(name) == "drawing.png" ? 0 : 1);
+        EXPECT_FALSE(s->isSharePending());
+    }
+    __NotificationCenter::getInstance()->removeObserver(&waiter, GLDrawingSurface::kSaveForShareSuccess);
+    FileUtils::getInstance()->setWritablePath(oldWritable);
+}
+
+// A canvas that goes away in the frame in which it queued drawing, uploads and an export: the frame
+// is still drawn, and nothing it runs reaches into the canvas.
+TEST_F(GLDrawingSurfaceTest, ACanvasRemovedBeforeItsFrameIsDrawnLeavesTheFrameSound) {
+    cctest::TempFolder folder;
+    const std::string oldWritable = FileUtils::getInstance()->getWritablePath();
+    FileUtils::getInstance()->setWritablePath(folder.path());
+    KDTexture texture = checker(1.0f);
+    GLAndroidSurface* s = makeSurface(1);
+    ASSERT_EQ(s->getReferenceCount(), 1u);
+    s->setToolColor(0x0000);
+    s->setToolSize(6);
+    s->moveTo(10, 20);
+    s->lineTo(110, 20);
+    s->moveTo(10, 60);
+    s->lineToTextureFill(110, 60, &texture);
+    s->update(0);
+    s->saveScreen();
+    s->saveSurfaceToFile("temp_file_for_share.png");
+    s->update(0);
+    director()->getRunningScene()->removeChild(s);
+    stepFrame();
+    stepFrame();
+
+    // A new canvas in its place draws as usual.
+    GLAndroidSurface* next = makeSurface(1);
+    next->setToolColor(0x0000);
+    next->setToolSize(6);
+    next->moveTo(10, 20);
+    next->lineTo(110, 20);
+    next->flush();
+    frames(3);
+    EXPECT_EQ(read(next->getCanvas()).at(60, 20)[0], 0);
     FileUtils::getInstance()->setWritablePath(oldWritable);
 }
 

@@ -1,9 +1,19 @@
 #include "game/view/canvas/StrokeRasterizer.h"
 
+#include <agg_conv_stroke.h>
+#include <agg_path_storage.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_p.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "game/view/canvas/AggMaxAlpha.h"
 
 using cocos2d::Vec2;
 
@@ -129,5 +139,91 @@ TEST_F(StrokeRasterizerTest, OnePointDrawsNothingAndUnusableSizesAreRefused) {
     other.render(agg::rgba8(0, 0, 0, 255), 2);
     other.clearBuffer();
 }
+
+struct JoinCase {
+    const char* name;
+    double turnDegrees;
+    bool translucent;
+};
+
+class PieceJoin : public StrokeRasterizerTest, public ::testing::WithParamInterface<JoinCase> {
+protected:
+    // The same stroke drawn by AGG in one pass, as the canvas draws a short stroke.
+    std::vector<unsigned char> unpieced(const std::vector<Vec2>& points, double width,
+                                        const agg::rgba8& colour) {
+        std::vector<unsigned char> pixels(static_cast<size_t>(kW) * kH * 4);
+        agg::rendering_buffer buffer(pixels.data(), kW, kH, kW * 4);
+        agg::path_storage path;
+        path.move_to(points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i) path.line_to(points[i].x, points[i].y);
+        agg::conv_stroke<agg::path_storage> stroke(path);
+        stroke.width(width);
+        stroke.line_cap(agg::round_cap);
+        stroke.line_join(agg::round_join);
+        agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip<agg::ras_conv_int>> rasterizer;
+        rasterizer.clip_box(0, 0, kW, kH);
+        rasterizer.add_path(stroke);
+        agg::scanline_p8 scanline;
+        if (colour.a == 255) {
+            using Format = agg::pixfmt_alpha_blend_rgba<agg::blender_rgba_pre<agg::rgba8, agg::order_rgba>,
+                                                        agg::rendering_buffer>;
+            Format format(buffer);
+            agg::renderer_base<Format> base(format);
+            agg::render_scanlines_aa_solid(rasterizer, scanline, base, colour);
+        } else {
+            using Format =
+                agg::pixfmt_custom_blend_rgba<agg::comp_op_adaptor_rgba_pre<agg::rgba8, agg::order_rgba>,
+                                              agg::rendering_buffer>;
+            Format format(buffer, agg::comp_op_max_alpha);
+            agg::renderer_base<Format> base(format);
+            agg::rgba8 premultiplied = colour;
+            premultiplied.premultiply();
+            agg::render_scanlines_aa_solid(rasterizer, scanline, base, premultiplied);
+        }
+        return pixels;
+    }
+};
+
+// A stroke long enough to be drawn in pieces, turning where one piece ends and the next begins: the
+// join looks as it does when the stroke is drawn in one pass.
+TEST_P(PieceJoin, LooksAsInOnePass) {
+    const JoinCase& c = GetParam();
+    const Vec2 join(32, 24);
+    std::vector<Vec2> points;
+    // The first piece ends at the join: its points creep up to it along a straight line.
+    const int before = static_cast<int>(StrokeRasterizer::kPiecePoints) - 1;
+    for (int i = 0; i <= before; ++i)
+        points.emplace_back(4 + (join.x - 4) * static_cast<float>(i) / before, join.y);
+    const double turn = c.turnDegrees * M_PI / 180;
+    for (int i = 1; i <= 20; ++i) {
+        points.emplace_back(join.x + static_cast<float>(i * std::cos(turn)),
+                            join.y + static_cast<float>(i * std::sin(turn)));
+    }
+    const double width = 7;
+    const agg::rgba8 colour = c.translucent ? agg::rgba8(40, 80, 200, 63) : agg::rgba8(40, 80, 200, 255);
+    raster.addStroke(points, 1.0f, width);
+    raster.render(colour, width);
+    const std::vector<unsigned char> expected = unpieced(points, width, colour);
+    // Only a hairpin, whose two legs overlap beyond the seam, may differ, in a few edge pixels.
+    int largest = 0;
+    int differing = 0;
+    for (size_t i = 0; i < expected.size(); i += 4) {
+        int pixel = 0;
+        for (size_t k = i; k < i + 4; ++k)
+            pixel = std::max(pixel, std::abs(int(expected[k]) - int(raster.getBuffer()[k])));
+        largest = std::max(largest, pixel);
+        if (pixel > 2) ++differing;
+    }
+    EXPECT_LE(largest, 40);
+    EXPECT_LE(differing, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, PieceJoin,
+    ::testing::Values(JoinCase{"StraightOpaque", 0, false}, JoinCase{"Turn45Opaque", 45, false},
+                      JoinCase{"Turn90Opaque", 90, false}, JoinCase{"Turn135Opaque", 135, false},
+                      JoinCase{"HairpinOpaque", 175, false}, JoinCase{"StraightTranslucent", 0, true},
+                      JoinCase{"Turn90Translucent", 90, true}, JoinCase{"HairpinTranslucent", 175, true}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

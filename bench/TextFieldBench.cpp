@@ -1,0 +1,78 @@
+// The cost of one keystroke in a text field that already holds 100, 2,000 or 20,000 characters: the
+// field takes the letter and its labels are laid out and drawn again, as the next frame would. A
+// keystroke is a letter typed and taken away again, so the length stays where it was; the time shown is
+// per key.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "2d/Label.h"
+#include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
+#include "base/Director.h"
+#include "base/PoolManager.h"
+#include "platform/linux/GLContextProvider.h"
+#include "platform/linux/TextFieldView.h"
+
+USING_NS_CC;
+
+namespace {
+
+GLContextProvider* context() {
+    static std::unique_ptr<GLContextProvider> gl = [] {
+        auto provider = GLContextProvider::create(GLContextAttributes{}, "headless");
+        if (provider) {
+            provider->makeCurrent();
+            Director::getInstance();
+            Configuration::getInstance()->gatherGPUInfo();
+        }
+        return provider;
+    }();
+    return gl.get();
+}
+
+// Lays out and draws what the next frame would show.
+void drawLabels(TextFieldView* field) {
+    for (Node* child : field->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child)) benchmark::DoNotOptimize(label->getContentSize());
+    }
+}
+
+void keystroke(benchmark::State& state, TextFieldView::Kind kind) {
+    if (!context()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    TextFieldView* field = TextFieldView::create(kind, Rect(0, 0, 200, 40));
+    field->retain();
+    field->setContentSize(Size(200, kind == TextFieldView::Kind::MULTI_LINE ? 120 : 40));
+    field->setFont(TextFieldView::systemFontOfSize(16));
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i) text += static_cast<char>('a' + i % 26);
+    field->setText(text);
+    drawLabels(field);
+    for (auto _ : state) {
+        field->insertText("x");
+        drawLabels(field);
+        field->deleteBackward();
+        drawLabels(field);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    field->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void BM_KeystrokeOneLine(benchmark::State& state) {
+    keystroke(state, TextFieldView::Kind::SINGLE_LINE);
+}
+void BM_KeystrokeSeveralLines(benchmark::State& state) {
+    keystroke(state, TextFieldView::Kind::MULTI_LINE);
+}
+
+}  // namespace
+
+BENCHMARK(BM_KeystrokeOneLine)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeSeveralLines)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
