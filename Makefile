@@ -1,6 +1,7 @@
 # Two set-up commands: `make test` (install, configure, build, run every test under the
 # sanitizers) and `make run` (install, build optimised, start the game).
 JOBS ?= $(shell nproc)
+SHELL := /bin/bash
 CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_DIR := build/test
 RELEASE_DIR := build/release
@@ -14,9 +15,20 @@ configure-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
 	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DCC_SANITIZE=ON -DCC_FUZZ=ON -DCC_BUILD_TESTS=ON
 
+# Each test program is one CTest entry that prints only its failures, each under its test's name. A
+# failing program's output is kept whole up to 4 MB, else its start and end. The build and test times
+# come last, followed again by CTest's closing lines.
 test: configure-test
-	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@start=$$(date +%s); \
+	cmake --build $(TEST_DIR) -j $(JOBS) || exit 1; \
+	built=$$(date +%s); \
+	cd $(TEST_DIR) && ctest --output-on-failure --test-output-size-failed 4194304 \
+	  --test-output-truncation middle -j $(JOBS) 2>&1 | tee ctest.log; status=$${PIPESTATUS[0]}; \
+	ended=$$(date +%s); \
+	echo; \
+	echo "Build time: $$(( (built - start) / 60 )) min $$(( (built - start) % 60 )) s; test time: $$(( (ended - built) / 60 )) min $$(( (ended - built) % 60 )) s ($(JOBS) jobs)"; \
+	grep -E 'tests passed|tests failed out of|Total Test time' ctest.log | tail -n 2; \
+	exit $$status
 
 # Long fuzzing, apart from `make test` (whose fuzz runs are short and fixed): each fuzz target runs
 # FUZZ_SECONDS from its committed corpus. An input that makes a target fail is copied into

@@ -9,9 +9,10 @@ build=$1
 seconds=$2
 corpus_root=tests/fuzz/corpus
 work=$build/fuzz-long
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export CC_TEST_DATA="$PWD/tests/data" ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen CC_GL_BACKEND=headless
+# The environment every test runs under (sanitizer options, headless drivers, test data), written by
+# the build's configuration.
+# shellcheck source=/dev/null
+source "$build/tests/environment.sh"
 
 failed=()
 for fuzzer in "$build"/tests/fuzz/fuzz_*; do

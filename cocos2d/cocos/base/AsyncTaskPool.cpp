@@ -33,15 +33,21 @@ AsyncTaskPool::ThreadTasks::ThreadTasks() {
 }
 
 AsyncTaskPool::ThreadTasks::~ThreadTasks() {
+    std::queue<std::function<void()>> dropped;
+    std::queue<AsyncTaskCallBack> droppedCallBacks;
     {
         std::lock_guard<std::mutex> lock(_queueMutex);
         _stop = true;
-        // Waiting jobs are dropped: they never run and their completions never come.
-        while (!_tasks.empty()) _tasks.pop();
-        while (!_taskCallBacks.empty()) {
-            if (_taskCallBacks.front().scheduler) _taskCallBacks.front().scheduler->release();
-            _taskCallBacks.pop();
-        }
+        std::swap(dropped, _tasks);
+        std::swap(droppedCallBacks, _taskCallBacks);
+    }
+    // Waiting jobs are dropped: they never run and their completions never come. They are destroyed
+    // outside the lock, as what they hold may do work when it goes (a job may report that it was
+    // dropped), and before the running job is waited for, which may be waiting for that report.
+    while (!dropped.empty()) dropped.pop();
+    while (!droppedCallBacks.empty()) {
+        if (droppedCallBacks.front().scheduler) droppedCallBacks.front().scheduler->release();
+        droppedCallBacks.pop();
     }
     _condition.notify_all();
     _thread.join();

@@ -68,7 +68,11 @@ bool readCoordinates(const std::vector<std::string>& pieces, std::vector<float>*
 enum class TouchPhase { Begin, Move, End };
 
 // The touch is simulated on the GL view on the main thread; the function carries its own copies.
-void postTouch(TouchPhase phase, intptr_t id, float x, float y) {
+// A point that is not finite is never sent.
+void postTouch(TouchPhase phase, intptr_t id, double pointX, double pointY) {
+    float x = static_cast<float>(pointX);
+    float y = static_cast<float>(pointY);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     postToMainThread([phase, id, x, y]() mutable {
         GLView* view = Director::getInstance()->getOpenGLView();
         if (!view) return;
@@ -79,10 +83,10 @@ void postTouch(TouchPhase phase, intptr_t id, float x, float y) {
 }
 
 // One step of the moving point toward the end: +step when start < end, -step when start > end.
-float stepToward(float from, float to, float step) {
+double stepToward(double from, double to, double step) {
     if (from < to) return step;
     if (from > to) return -step;
-    return 0.0f;
+    return 0.0;
 }
 
 // Exactly three integers, a positive size and a known policy.
@@ -487,19 +491,21 @@ void Console::commandTouchSwipe(int fd, const std::string& args) {
         Utility::mydprintf(fd, "touch: invalid arguments.\n");
         return;
     }
-    const float x1 = numbers[0];
-    const float y1 = numbers[1];
-    const float x2 = numbers[2];
-    const float y2 = numbers[3];
+    // In double: the distance between two far-apart finite floats overflows a float, and the
+    // steps made from it (infinity over infinity) would be not-a-number.
+    const double x1 = numbers[0];
+    const double y1 = numbers[1];
+    const double x2 = numbers[2];
+    const double y2 = numbers[3];
     srand(static_cast<unsigned>(time(nullptr)));
     _touchId = rand();
     const intptr_t id = _touchId;
-    postTouch(TouchPhase::Begin, id, x1, y1);
+    postTouch(TouchPhase::Begin, id, numbers[0], numbers[1]);
 
-    float dx = std::fabs(x1 - x2);
-    float dy = std::fabs(y1 - y2);
-    float x = x1;
-    float y = y1;
+    double dx = std::fabs(x1 - x2);
+    double dy = std::fabs(y1 - y2);
+    double x = x1;
+    double y = y1;
     if (dx > dy) {
         for (int moves = 0; dx > 1 && moves < kMaxSwipeMoves; ++moves) {
             x += stepToward(x1, x2, 1);
@@ -515,7 +521,7 @@ void Console::commandTouchSwipe(int fd, const std::string& args) {
             dy -= 1;
         }
     }
-    postTouch(TouchPhase::End, id, x2, y2);
+    postTouch(TouchPhase::End, id, numbers[2], numbers[3]);
 }
 
 void Console::createCommandUpload() {

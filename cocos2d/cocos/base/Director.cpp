@@ -625,8 +625,10 @@ void Director::reset() {
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
-    FileUtils::destroyInstance();
+    // The task pool's IO worker may be saving a screen capture through the file utilities: the pool
+    // is joined first.
     AsyncTaskPool::destroyInstance();
+    FileUtils::destroyInstance();
     GL::invalidateStateCache();
     RenderState::finalize();
     destroyTextureCache();

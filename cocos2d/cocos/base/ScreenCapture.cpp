@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -35,6 +36,12 @@ EventListenerCustom* s_captureScreenListener = nullptr;
 EventListenerCustom* s_captureResetListener = nullptr;
 bool s_captureInProgress = false;
 
+void finishCapture(const std::function<void(bool, const std::string&)>& afterCaptured, bool succeeded,
+                   const std::string& path) {
+    s_captureInProgress = false;
+    if (afterCaptured) afterCaptured(succeeded, path);
+}
+
 struct SaveJob {
     Image* image = nullptr;
     std::string path;
@@ -42,11 +49,32 @@ struct SaveJob {
     std::function<void(bool, const std::string&)> afterCaptured;
 };
 
-void finishCapture(const std::function<void(bool, const std::string&)>& afterCaptured, bool succeeded,
-                   const std::string& path) {
-    s_captureInProgress = false;
-    if (afterCaptured) afterCaptured(succeeded, path);
-}
+// The save as the task pool holds it. The pool drops the tasks still waiting when it is destroyed
+// (by a director reset) without running them or their completions: the capture then ends here, as
+// failed, on the thread that destroyed the pool.
+class SaveTask {
+public:
+    explicit SaveTask(std::shared_ptr<SaveJob> job) : _job(std::move(job)) {}
+    SaveTask(const SaveTask&) = delete;
+    SaveTask& operator=(const SaveTask&) = delete;
+    ~SaveTask() {
+        if (_ran) return;
+        if (_job->image) _job->image->release();
+        _job->image = nullptr;
+        finishCapture(_job->afterCaptured, false, _job->path);
+    }
+
+    void run() {
+        _ran = true;
+        _job->succeeded = _job->image->saveToFile(_job->path, true);
+        _job->image->release();
+        _job->image = nullptr;
+    }
+
+private:
+    std::shared_ptr<SaveJob> _job;
+    bool _ran = false;
+};
 
 // The frame as an image, top row first; null when it cannot be allocated.
 Image* readFrame(int width, int height) {
@@ -88,20 +116,12 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
         finishCapture(afterCaptured, false, "");
         return;
     }
-    auto* job = new SaveJob{image, path, false, afterCaptured};
+    auto job = std::make_shared<SaveJob>(SaveJob{image, path, false, afterCaptured});
+    auto task = std::make_shared<SaveTask>(job);
     AsyncTaskPool::getInstance()->enqueue(
         AsyncTaskPool::TaskType::TASK_IO,
-        [](void* param) {
-            auto* done = static_cast<SaveJob*>(param);
-            finishCapture(done->afterCaptured, done->succeeded, done->path);
-            delete done;
-        },
-        job,
-        [job]() {
-            job->succeeded = job->image->saveToFile(job->path, true);
-            job->image->release();
-            job->image = nullptr;
-        });
+        [job](void* /*param*/) { finishCapture(job->afterCaptured, job->succeeded, job->path); }, nullptr,
+        [task]() { task->run(); });
 }
 
 void dropWaitingCapture(EventDispatcher* dispatcher) {

@@ -29,18 +29,30 @@ void swapRedBlue(unsigned char* pixels, unsigned long count, unsigned long strid
     }
 }
 
-// Allocates the pixel buffer for the header's size; false for sizes that cannot be.
-// Depths other than 8, 16, 24 and 32 bits are refused here, before anything is allocated for them.
-bool allocatePixels(sImageTGA* info) {
+// Whether the header's size and depth can be read at all: depths other than 8, 16, 24 and 32 bits
+// and sizes beyond the cap are refused before anything is allocated for them.
+bool readableSize(const sImageTGA* info) {
     const unsigned depth = info->pixelDepth;
     if (info->width <= 0 || info->height <= 0 || (depth != 8 && depth != 16 && depth != 24 && depth != 32)) {
         return false;
     }
-    const unsigned long total = pixelCount(info) * bytesPerPixel(info);
-    if (total > kMaxPixelBytes) return false;
-    // Zeroed, so run-length data that ends early leaves the rest of the image transparent black.
-    info->imageData = static_cast<unsigned char*>(calloc(total, 1));
+    return pixelCount(info) * bytesPerPixel(info) <= kMaxPixelBytes;
+}
+
+bool allocatePixels(sImageTGA* info) {
+    info->imageData = static_cast<unsigned char*>(malloc(pixelCount(info) * bytesPerPixel(info)));
     return info->imageData != nullptr;
+}
+
+// Whether the bytes after the header can hold every pixel: stored as they are, or at best as runs
+// of 128 pixels of one count byte and one pixel each. A file too short for that is truncated, and is
+// refused before a buffer of its claimed size is taken.
+bool dataCanFill(const sImageTGA* info, unsigned long bufSize) {
+    const unsigned long stride = bytesPerPixel(info);
+    const unsigned long available = bufSize - kHeaderSize;
+    if (info->type != 10) return available / stride >= pixelCount(info);
+    const unsigned long packets = (pixelCount(info) + 127) / 128;
+    return available / (stride + 1) >= packets;
 }
 
 }  // namespace
@@ -91,6 +103,7 @@ bool tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, sIm
         }
         written += pixels;
     }
+    if (written < total) return false;
     if (info->pixelDepth >= 24) swapRedBlue(out, written, stride);
     return true;
 }
@@ -122,6 +135,14 @@ sImageTGA* tgaLoadBuffer(const unsigned char* buffer, long size) {
     }
     if (info->type != 2 && info->type != 3 && info->type != 10) {
         info->status = TGA_ERROR_COMPRESSED_FILE;
+        return info;
+    }
+    if (!readableSize(info)) {
+        info->status = TGA_ERROR_MEMORY;
+        return info;
+    }
+    if (!dataCanFill(info, length)) {
+        info->status = TGA_ERROR_READING_FILE;
         return info;
     }
     if (!allocatePixels(info)) {

@@ -13,6 +13,7 @@
 
 #include "base/Configuration.h"
 #include "base/Data.h"
+#include "base/Log.h"
 #include "base/Macros.h"
 #include "base/TGAlib.h"
 #include "base/ZipUtils.h"
@@ -176,6 +177,10 @@ bool decodePng(PngDecode& d, PngSource& source) {
 // ---------------------------------------------------------------------------------------------
 // libjpeg
 
+// Every scan of a progressive JPEG passes over the whole image, even an empty one, so a small file of
+// thousands of scans costs seconds. Real encoders write about ten; past this the file is refused.
+constexpr int kMaxJpegScans = 100;
+
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jump;
@@ -186,9 +191,18 @@ void jpegErrorExit(j_common_ptr cinfo) {
 }
 void jpegOutputMessage(j_common_ptr) {}
 
+// libjpeg calls this between the steps of reading the input, each scan's start among them.
+void jpegLimitScans(j_common_ptr common) {
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number <= kMaxJpegScans) return;
+    log("Image: a progressive JPEG of more than %d scans is refused", kMaxJpegScans);
+    longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
 struct JpegDecode {
     jpeg_decompress_struct cinfo{};
     JpegErrorManager error{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     unsigned char* pixels = nullptr;
     size_t size = 0;
@@ -206,6 +220,8 @@ bool decodeJpeg(JpegDecode& d, const unsigned char* data, ssize_t dataLen) {
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(dataLen));
+    d.progress.progress_monitor = jpegLimitScans;
+    d.cinfo.progress = &d.progress;
     // A progressive file is read whole, every coefficient kept (two bytes per sample), inside
     // jpeg_start_decompress: the size is checked against the image cap before that, and libjpeg's own
     // allocations are capped too (past the cap it has no backing store and fails).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -236,6 +237,35 @@ TEST_F(ConsoleHandlerTest, SwipeToAFarPointEndsAfterABoundedNumberOfMoves) {
     EXPECT_LE(touches.reports.size(), 4096u + 2u);
     EXPECT_EQ(touches.reports.back().code, EventTouch::EventCode::ENDED);
 }
+
+// Ends so far apart that their distance overflows a float: every touch sent is still at a finite
+// point on the way, and the touch ends where it was asked to.
+class ConsoleFarSwipeTest : public ConsoleHandlerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConsoleFarSwipeTest, EveryTouchIsAtAFinitePoint) {
+    TouchRecorder touches;
+    touches.listen();
+    runSub("touch", "swipe", std::string("swipe ") + GetParam());
+    tick();
+    ASSERT_GE(touches.reports.size(), 2u);
+    for (const auto& report : touches.reports) {
+        const Vec2 point = report.points.at(0);
+        ASSERT_TRUE(std::isfinite(point.x) && std::isfinite(point.y)) << point.x << ", " << point.y;
+    }
+    EXPECT_EQ(touches.reports.back().code, EventTouch::EventCode::ENDED);
+    std::istringstream numbers(GetParam());
+    float x1, y1, x2, y2;
+    numbers >> x1 >> y1 >> x2 >> y2;
+    EXPECT_EQ(touches.reports.front().points.at(0), Vec2(x1, y1));
+    EXPECT_EQ(touches.reports.back().points.at(0), Vec2(x2, y2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ConsoleFarSwipeTest,
+                         ::testing::Values("-3e38 -3e38 3e38 3e38", "3e38 -3e38 -3e38 3e38", "-3e38 0 3e38 3e38",
+                                           "0 -3.4e38 1 3.4e38"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST_F(ConsoleHandlerTest, ResolutionWithThreeIntegersSetsTheDesignResolutionOnTheNextTick) {
     run("resolution", "800 600 2");

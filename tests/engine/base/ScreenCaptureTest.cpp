@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "base/AsyncTaskPool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
+#include "platform/linux/FileUtilsLinux.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/EngineGLTest.h"
@@ -173,6 +179,153 @@ TEST_F(ScreenCaptureTest, ACaptureLeftWaitingByAResetDoesNotStopLaterOnes) {
     EXPECT_FALSE(lostCalled);
     cctest::RgbaImage saved;
     EXPECT_TRUE(cctest::readPng(_folder.path() + "after.png", saved));
+}
+
+namespace {
+
+// Writes through the file utilities that hold off on another thread until they are let go, and notice
+// whether they are destroyed while such a write waits.
+class GatedFiles : public FileUtilsLinux {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool writing = false;
+        bool open = false;
+        bool destroyedWhileWriting = false;
+
+        void letGo() {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        void waitForWriter() {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return writing; });
+        }
+    };
+
+    static void install(Gate* gate) {
+        FileUtils::destroyInstance();
+        auto* files = new GatedFiles();
+        files->init();
+        files->_gate = gate;
+        s_sharedFileUtils = files;
+    }
+
+    ~GatedFiles() override {
+        std::unique_lock<std::mutex> lock(_gate->mutex);
+        if (!_gate->writing) return;
+        _gate->destroyedWhileWriting = true;
+        _gate->open = true;
+        _gate->changed.notify_all();
+        _gate->changed.wait(lock, [this] { return !_gate->writing; });
+    }
+
+    bool writeDataToFile(const Data& data, const std::string& fullPath) override {
+        return gated([&] { return FileUtilsLinux::writeDataToFile(data, fullPath); });
+    }
+    bool writeStringToFile(const std::string& bytes, const std::string& fullPath) override {
+        return gated([&] { return FileUtilsLinux::writeStringToFile(bytes, fullPath); });
+    }
+
+private:
+    bool gated(const std::function<bool()>& write) {
+        if (std::this_thread::get_id() == _mainThread) return write();
+        {
+            std::unique_lock<std::mutex> lock(_gate->mutex);
+            _gate->writing = true;
+            _gate->changed.notify_all();
+            _gate->changed.wait(lock, [this] { return _gate->open; });
+        }
+        const bool written = write();
+        std::lock_guard<std::mutex> lock(_gate->mutex);
+        _gate->writing = false;
+        _gate->changed.notify_all();
+        return written;
+    }
+
+    Gate* _gate = nullptr;
+    std::thread::id _mainThread = std::this_thread::get_id();
+};
+
+// Runs the given action when the task pool drops the job it is queued with, unrun.
+void onDropFromIOQueue(std::function<void()> action) {
+    struct Dropped {
+        explicit Dropped(std::function<void()> a) : action(std::move(a)) {}
+        Dropped(const Dropped&) = delete;
+        ~Dropped() { action(); }
+        std::function<void()> action;
+    };
+    auto dropped = std::make_shared<Dropped>(std::move(action));
+    AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_IO, nullptr, nullptr,
+                                          [dropped]() { dropped->action = [] {}; });
+}
+
+}  // namespace
+
+// A reset while a capture is being saved lets the save finish through the file utilities it started
+// with, and the capture reports success.
+TEST_F(ScreenCaptureTest, AResetDuringTheSaveLetsItFinishBeforeTheFileUtilitiesGo) {
+    sceneWithSprites();
+    GatedFiles::Gate gate;
+    GatedFiles::install(&gate);
+    std::vector<std::pair<bool, std::string>> reports;
+    const std::string path = _folder.path() + "during-reset.png";
+    utils::captureScreen([&](bool ok, const std::string& file) { reports.emplace_back(ok, file); }, path);
+    stepFrame();
+    gate.waitForWriter();
+    // The queue's next job is dropped by the reset, which lets the write go on.
+    onDropFromIOQueue([&gate] { gate.letGo(); });
+
+    director()->restartDirector();
+    EXPECT_FALSE(gate.destroyedWhileWriting);
+    director()->runWithScene(Scene::create());
+    while (reports.empty()) stepFrame();
+    EXPECT_EQ(reports, (std::vector<std::pair<bool, std::string>>{{true, path}}));
+    cctest::RgbaImage saved;
+    EXPECT_TRUE(cctest::readPng(path, saved));
+}
+
+// A capture still waiting in the task pool when a reset destroys the pool reports failure, and the
+// next capture works.
+TEST_F(ScreenCaptureTest, ACaptureDroppedFromTheTaskPoolReportsFailureAndLaterOnesWork) {
+    sceneWithSprites();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool blockerRunning = false;
+    bool blockerFree = false;
+    AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_IO, nullptr, nullptr, [&]() {
+        std::unique_lock<std::mutex> lock(mutex);
+        blockerRunning = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return blockerFree; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return blockerRunning; });
+    }
+    std::vector<std::pair<bool, std::string>> dropped;
+    const std::string droppedPath = _folder.path() + "dropped.png";
+    utils::captureScreen([&](bool ok, const std::string& file) { dropped.emplace_back(ok, file); }, droppedPath);
+    stepFrame();
+    onDropFromIOQueue([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        blockerFree = true;
+        changed.notify_all();
+    });
+
+    director()->restartDirector();
+    EXPECT_EQ(dropped, (std::vector<std::pair<bool, std::string>>{{false, droppedPath}}));
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(droppedPath));
+
+    director()->runWithScene(Scene::create());
+    std::vector<std::pair<bool, std::string>> later;
+    const std::string laterPath = _folder.path() + "later.png";
+    utils::captureScreen([&](bool ok, const std::string& file) { later.emplace_back(ok, file); }, laterPath);
+    stepFrame();
+    while (later.empty()) stepFrame();
+    EXPECT_EQ(later, (std::vector<std::pair<bool, std::string>>{{true, laterPath}}));
 }
 
 TEST_F(ScreenCaptureTest, SpritesFromBase64) {

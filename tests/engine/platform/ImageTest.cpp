@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -495,9 +496,8 @@ TEST_P(ImageDecodeTest, DecodesToTheExpectedPixels) {
 TEST_P(ImageDecodeTest, TruncatedAndCorruptCopiesFailCleanly) {
     const DecodeCase& c = GetParam();
     const Bytes good = c.make();
-    // A JPEG without its end marker still holds every pixel; a run-length TGA whose runs stop early
-    // ends the image there.
-    const bool lastByteOptional = c.format == Image::Format::JPG || c.name == "TgaType10RunLength32";
+    // A JPEG without its end marker still holds every pixel.
+    const bool lastByteOptional = c.format == Image::Format::JPG;
     for (size_t keep : {size_t{0}, size_t{1}, size_t{7}, size_t{17}, good.size() / 2, good.size() - 1}) {
         if (keep >= good.size()) continue;
         const Bytes cut(good.begin(), good.begin() + static_cast<long>(keep));
@@ -546,11 +546,47 @@ TEST(ImageTruncatedContainers, HeadersThatClaimMoreThanTheFileHoldsAreRefused) {
         {"tga indexed", tga(1, 1, 1, 8, false, {0})},
         {"tga unsupported depth", tga(2, 1, 1, 8, false, {0})},
         {"tga negative size", tga(2, 0xFFFF, 1, 32, false, Bytes(4, 0))},
+        {"tga runs short", tga(10, 4, 1, 8 * 3, false, {0x80, 1, 2, 3})},
+        {"tga literal run short", tga(10, 4, 1, 8 * 3, false, {0x03, 1, 2, 3, 4, 5, 6})},
         {"ccz of nothing", cctest::makeCCZ({}, 2, 0)},
     };
     for (const auto& c : cases) EXPECT_FALSE(decode(c.bytes)) << c.name;
-    // Running out of run-length input ends the image early without an error.
-    EXPECT_TRUE(decode(tga(10, 4, 1, 8 * 3, false, {0x80, 1, 2, 3})));
+    EXPECT_TRUE(decode(tga(10, 4, 1, 8 * 3, false, {0x83, 1, 2, 3})));
+}
+
+Bytes corpusFile(const std::string& name) {
+    std::ifstream file(CC_TEST_DATA_DIR "/../fuzz/corpus/Image/" + name, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// 155 bytes of run-length packets under a header of 6400 x 6400 pixels: refused, not a 163 MB image
+// of mostly zeros.
+TEST(ImageLimits, TruncatedRunLengthTgaIsRefused) {
+    const Bytes bytes = corpusFile("regression-truncated-rle-6400x6400.tga");
+    ASSERT_EQ(bytes.size(), 155u);
+    EXPECT_TRUE(decodesWholeOrNothing(bytes, true));
+}
+
+// Each scan of a progressive JPEG passes over the whole image, even an empty one: a file of
+// thousands of them is refused, one of a few dozen still decodes.
+TEST(ImageLimits, ProgressiveJpegOfTooManyScansIsRefused) {
+    const Bytes file = corpusFile("regression-progressive-2000-empty-scans.jpg");
+    const Bytes emptyScan = {0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0, 2, 0, 3, 0, 0, 0, 0x10};
+    const size_t head = file.size() - 2 - 2000 * emptyScan.size();
+    ASSERT_TRUE(std::equal(emptyScan.begin(), emptyScan.end(), file.begin() + static_cast<long>(head)));
+    const auto withScans = [&](int extra) {
+        Bytes bytes(file.begin(), file.begin() + static_cast<long>(head));
+        for (int i = 0; i < extra; ++i) append(bytes, emptyScan);
+        append(bytes, {0xFF, 0xD9});
+        return bytes;
+    };
+    // The file's own scans number 10 before the empty ones: 100 scans decode, 101 do not.
+    const ImagePtr fewScans = decode(withScans(90));
+    ASSERT_TRUE(fewScans);
+    EXPECT_EQ(fewScans->getWidth(), 256);
+    EXPECT_EQ(fewScans->getHeight(), 256);
+    EXPECT_TRUE(decodesWholeOrNothing(withScans(91), true));
+    EXPECT_TRUE(decodesWholeOrNothing(file, true));
 }
 
 // A progressive JPEG keeps every coefficient of the image while it decodes, so a small file that

@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "runner/RunningTestReporter.h"
+
+// Every test program's entry point. A program runs all its tests in one process; a test that takes
+// longer than CC_TEST_LIMIT_SECONDS (300 by default) is reported by name and ends the program.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const char* limit = std::getenv("CC_TEST_LIMIT_SECONDS");
+    const long seconds = limit ? std::strtol(limit, nullptr, 10) : 0;
+    auto* reporter = new cctest::RunningTestReporter(std::chrono::seconds(seconds > 0 ? seconds : 300));
+    // gtest owns and deletes the listeners it is given; release the reporter from it first so that its
+    // watch thread is joined here, before the leak check at exit.
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(reporter);
+    const int result = RUN_ALL_TESTS();
+    delete listeners.Release(reporter);
+    return result;
+}
