@@ -8,31 +8,26 @@
 #include <vector>
 
 #include "base/AutoreleasePool.h"
-#include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/PoolManager.h"
-#include "platform/linux/GLContextProvider.h"
 #include "ui/ListView.h"
+
+#include "HeadlessContext.h"
 
 USING_NS_CC;
 
 namespace {
 
 GLContextProvider* context() {
-    static std::unique_ptr<GLContextProvider> gl = [] {
-        auto provider = GLContextProvider::create(GLContextAttributes{}, "headless");
-        // Freed rows stay with the allocator between runs: otherwise every run of 10,000 rows pays for the
-        // kernel handing the pages back and faulting them in again, which is not the list's cost.
+    // Freed rows stay with the allocator between runs: otherwise every run of 10,000 rows pays for the
+    // kernel handing the pages back and faulting them in again, which is not the list's cost.
+    static const bool tuned = [] {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
         mallopt(M_TOP_PAD, 256 << 20);
-        if (provider) {
-            provider->makeCurrent();
-            Director::getInstance();
-            Configuration::getInstance()->gatherGPUInfo();
-        }
-        return provider;
+        return true;
     }();
-    return gl.get();
+    (void)tuned;
+    return headlessContext();
 }
 
 ui::Widget* row() {

@@ -4,30 +4,25 @@
 #include <memory>
 #include <vector>
 
-#include "base/Configuration.h"
 #include "base/Director.h"
-#include "platform/linux/GLContextProvider.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/QuadCommand.h"
 #include "renderer/Renderer.h"
+
+#include "HeadlessContext.h"
 
 USING_NS_CC;
 
 namespace {
 
 GLContextProvider* context() {
-    static std::unique_ptr<GLContextProvider> gl = [] {
-        auto provider = GLContextProvider::create(GLContextAttributes{}, "headless");
-        if (provider) {
-            provider->makeCurrent();
-            glBindFramebuffer(GL_FRAMEBUFFER, provider->getDefaultFramebuffer());
-            Director::getInstance();
-            Configuration::getInstance()->gatherGPUInfo();
-        }
+    static GLContextProvider* gl = [] {
+        GLContextProvider* provider = headlessContext();
+        if (provider) glBindFramebuffer(GL_FRAMEBUFFER, provider->getDefaultFramebuffer());
         return provider;
     }();
-    return gl.get();
+    return gl;
 }
 
 // Renders `quadCount` one-quad commands a frame; `textures` distinct textures alternate, so 1 gives one

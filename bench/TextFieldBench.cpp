@@ -9,27 +9,18 @@
 
 #include "2d/Label.h"
 #include "base/AutoreleasePool.h"
-#include "base/Configuration.h"
 #include "base/Director.h"
 #include "base/PoolManager.h"
-#include "platform/linux/GLContextProvider.h"
 #include "platform/linux/TextFieldView.h"
+
+#include "HeadlessContext.h"
 
 USING_NS_CC;
 
 namespace {
 
 GLContextProvider* context() {
-    static std::unique_ptr<GLContextProvider> gl = [] {
-        auto provider = GLContextProvider::create(GLContextAttributes{}, "headless");
-        if (provider) {
-            provider->makeCurrent();
-            Director::getInstance();
-            Configuration::getInstance()->gatherGPUInfo();
-        }
-        return provider;
-    }();
-    return gl.get();
+    return headlessContext();
 }
 
 // Lays out and draws what the next frame would show.

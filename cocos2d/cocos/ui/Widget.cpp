@@ -5,6 +5,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventFocus.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "base/RefHold.h"
 #include "base/Touch.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -22,18 +23,6 @@ namespace {
 Vec2 fractionOf(const Vec2& value, const Size& whole) {
     return Vec2(whole.width > 0 ? value.x / whole.width : 0.0f, whole.height > 0 ? value.y / whole.height : 0.0f);
 }
-
-// Keeps a widget alive while its callbacks run, so a callback may remove it.
-class KeepAlive {
-public:
-    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Ref* _ref;
-};
 
 }  // namespace
 
@@ -149,19 +138,19 @@ void Widget::setTouchEnabled(bool enabled) {
         // Each handler holds the widget for its whole run: a callback it raises, or one of a parent it
         // passes the touch to, may remove the widget while the handler still has work to do.
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) {
-            KeepAlive alive(this);
+            RefHold alive(this);
             return onTouchBegan(t, e);
         };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) {
-            KeepAlive alive(this);
+            RefHold alive(this);
             onTouchMoved(t, e);
         };
         _touchListener->onTouchEnded = [this](Touch* t, Event* e) {
-            KeepAlive alive(this);
+            RefHold alive(this);
             onTouchEnded(t, e);
         };
         _touchListener->onTouchCancelled = [this](Touch* t, Event* e) {
-            KeepAlive alive(this);
+            RefHold alive(this);
             onTouchCancelled(t, e);
         };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
@@ -263,31 +252,31 @@ void Widget::onTouchCancelled(Touch* /*touch*/, Event* /*unusedEvent*/) {
 }
 
 void Widget::pushDownEvent() {
-    KeepAlive alive(this);
+    RefHold alive(this);
     if (_touchEventCallback) _touchEventCallback(this, TouchEventType::BEGAN);
 }
 
 void Widget::moveEvent() {
-    KeepAlive alive(this);
+    RefHold alive(this);
     if (_touchEventCallback) _touchEventCallback(this, TouchEventType::MOVED);
 }
 
 void Widget::releaseUpEvent() {
-    KeepAlive alive(this);
+    RefHold alive(this);
     if (_focusEnabled && _focusedWidget != this) dispatchFocusEvent(_focusedWidget, this);
     if (_touchEventCallback) _touchEventCallback(this, TouchEventType::ENDED);
     if (_clickEventListener) _clickEventListener(this);
 }
 
 void Widget::cancelUpEvent() {
-    KeepAlive alive(this);
+    RefHold alive(this);
     if (_touchEventCallback) _touchEventCallback(this, TouchEventType::CANCELED);
 }
 
 void Widget::propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     Widget* parent = getWidgetParent();
     if (!parent) return;
-    KeepAlive alive(parent);
+    RefHold alive(parent);
     parent->_hittedByCamera = _hittedByCamera;
     parent->interceptTouchEvent(event, sender, touch);
     parent->_hittedByCamera = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/linux/EditBoxImplLinux.h"
 
 #include "base/Director.h"
+#include "base/RefHold.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLSurfaceView.h"
@@ -35,19 +36,6 @@ std::string withoutObjectReplacements(std::string text) {
     }
     return text;
 }
-
-// Holds the box, and with it this implementation and its field, while a report of the field runs: the
-// box's delegate may take the box away (a popup that closes on return) while the report still has work.
-class BoxHold {
-public:
-    explicit BoxHold(EditBox* box) : _box(box) { _box->retain(); }
-    ~BoxHold() { _box->release(); }
-    BoxHold(const BoxHold&) = delete;
-    BoxHold& operator=(const BoxHold&) = delete;
-
-private:
-    EditBox* _box;
-};
 
 int keyboardTypeFor(EditBox::InputMode mode) {
     switch (mode) {
@@ -255,7 +243,7 @@ void EditBoxImplLinux::nativeCloseKeyboard() {
 }
 
 bool EditBoxImplLinux::textFieldShouldBeginEditing(TextFieldView* field) {
-    BoxHold hold(_editBox);
+    RefHold hold(_editBox);
     (void)field;
     _editState = true;
     GLSurfaceView* surface = surfaceView();
@@ -279,7 +267,7 @@ bool EditBoxImplLinux::textFieldShouldChangeCharacters(TextFieldView* field, siz
 }
 
 void EditBoxImplLinux::textFieldDidChange(TextFieldView* field) {
-    BoxHold hold(_editBox);
+    RefHold hold(_editBox);
     // Nothing is cut or reported while an input method is composing.
     if (field->hasMarkedText()) return;
     std::string text = field->getText();
@@ -293,13 +281,13 @@ void EditBoxImplLinux::textFieldDidChange(TextFieldView* field) {
 }
 
 bool EditBoxImplLinux::textFieldShouldReturn(TextFieldView* field) {
-    BoxHold hold(_editBox);
+    RefHold hold(_editBox);
     if (field == _textInput) field->resignFirstResponder();
     return false;
 }
 
 bool EditBoxImplLinux::textFieldShouldEndEditing(TextFieldView* field) {
-    BoxHold hold(_editBox);
+    RefHold hold(_editBox);
     _editState = false;
     editBoxEditingDidEnd(field->getText());
     return true;

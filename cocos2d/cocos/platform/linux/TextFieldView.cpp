@@ -10,6 +10,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
+#include "base/RefHold.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/SystemFontResolver.h"
@@ -51,19 +52,6 @@ void forEachCharacter(const std::string& utf8, Visit visit) {
         offset += bytes;
     }
 }
-
-// Keeps a field alive while it talks to its delegate: the delegate may take the field's box, and with
-// it the field, away (a popup that closes on return).
-class KeepAlive {
-public:
-    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Ref* _ref;
-};
 
 // Decodes the UTF-8 sequence at the offset; a malformed one reads as U+FFFD.
 char32_t codePointAt(const std::string& utf8, size_t offset, size_t bytes) {
@@ -356,7 +344,7 @@ bool TextFieldView::isFirstResponder() const {
 
 bool TextFieldView::becomeFirstResponder() {
     if (!_superview) return false;
-    KeepAlive alive(this);
+    RefHold alive(this);
     if (isFirstResponder()) return true;
     // The field that has the keyboard ends its editing first; the keyboard stays up for this one.
     if (TextFieldView* current = _superview->getTextFieldResponder()) {
@@ -377,7 +365,7 @@ bool TextFieldView::resign(bool keepKeyboard) {
     // A delegate that takes the field away while its edit ends (a popup closing on return) asks
     // again from inside the end report; the edit ends once.
     if (!isFirstResponder() || _resigning) return true;
-    KeepAlive alive(this);
+    RefHold alive(this);
     _resigning = true;
     const bool agreed = !_delegate || _delegate->textFieldShouldEndEditing(this);
     _resigning = false;
@@ -388,7 +376,7 @@ bool TextFieldView::resign(bool keepKeyboard) {
 }
 
 void TextFieldView::insertText(const std::string& utf8) {
-    KeepAlive alive(this);
+    RefHold alive(this);
     const bool composing = hasMarkedText();
     _markedText.clear();
     if (utf8 == "\n" && !isMultiLine()) {
@@ -413,7 +401,7 @@ void TextFieldView::insertText(const std::string& utf8) {
 }
 
 void TextFieldView::deleteBackward() {
-    KeepAlive alive(this);
+    RefHold alive(this);
     if (hasMarkedText()) {
         // During a composition the key edits the composition alone.
         _markedText.erase(lastCharacterStart(_markedText));
@@ -443,7 +431,7 @@ void TextFieldView::replaceAtEnd(size_t length, size_t byteCount, const std::str
 void TextFieldView::setMarkedText(const std::string& utf8) {
     const std::string kept = withoutRefused(utf8, isMultiLine());
     if (kept == _markedText) return;
-    KeepAlive alive(this);
+    RefHold alive(this);
     _markedText = kept;
     didChange();
 }
