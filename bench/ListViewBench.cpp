@@ -44,15 +44,11 @@ void fill(benchmark::State& state, bool layOut) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    std::vector<ui::Widget*> rows(count);
     for (auto _ : state) {
-        // The rows are made and freed outside the timing: what is measured is the list's own cost.
-        state.PauseTiming();
-        for (ui::Widget*& r : rows) r = row();
         ui::ListView* list = ui::ListView::create();
         list->setContentSize(Size(320, 480));
-        state.ResumeTiming();
-        for (ui::Widget* r : rows) list->pushBackCustomItem(r);
+        // Each row is made just before it is pushed, as a screen filling its list does.
+        for (int i = 0; i < count; ++i) list->pushBackCustomItem(row());
         if (layOut) list->forceDoLayout();
         benchmark::DoNotOptimize(list->getInnerContainerSize());
         state.PauseTiming();
