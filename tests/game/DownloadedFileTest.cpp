@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <csignal>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "support/ImageFixtures.h"
 #include "support/PeakHeap.h"
 
 namespace gametest {
@@ -19,18 +19,9 @@ namespace {
 constexpr size_t kKiB = 1024;
 constexpr size_t kMiB = 1024 * kKiB;
 
+// The gzip file of the text, packed fast: the large inputs here are noise that does not pack anyway.
 std::string Gzip(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return cctest::toString(cctest::gzipCompress(cctest::Bytes(text.begin(), text.end()), 1));
 }
 
 // Bytes that do not compress, from a fixed seed.

@@ -1,37 +1,21 @@
 // The drawings content host of the loopback server: a stored drawing at its folder and key.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
-#include <memory>
 #include <string>
 
-#include "GameServer.h"
-#include "Secrets.h"
+#include "GameServerFixture.h"
 
 namespace {
 
-class DrawingHostTest : public ::testing::Test {
+class DrawingHostTest : public gameservertest::GameServerFixture {
 protected:
     void SetUp() override {
-        server = std::make_unique<gameserver::GameServer>();
-        const int port = server->Start();
-        ASSERT_GT(port, 0);
-        client = std::make_unique<httplib::Client>("127.0.0.1", port);
-        const std::string signature =
-            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd");
-        const auto reply =
-            client->Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
-                         "iPhone9%2C1&signature=" +
-                         signature + "&sku=paid&v=1&email_address=a%40b.test")
-                            .c_str());
-        ASSERT_TRUE(reply);
-        rapidjson::Document document;
-        document.Parse(reply->body.c_str());
-        ASSERT_TRUE(document.IsObject() && document.HasMember("session_id"));
-        session = document["session_id"].GetString();
-        user = std::to_string(document["user_id"].GetInt64());
+        GameServerFixture::SetUp();
+        const gameservertest::Login login = CreateAccount("a%40b.test");
+        ASSERT_FALSE(login.session.empty());
+        session = login.session;
+        user = std::to_string(login.userId);
     }
-    void TearDown() override { server->Stop(); }
 
     void Store(const std::string& name, const std::string& bytes) {
         const auto reply =
@@ -47,8 +31,6 @@ protected:
         return reply ? reply->status : 0;
     }
 
-    std::unique_ptr<gameserver::GameServer> server;
-    std::unique_ptr<httplib::Client> client;
     std::string session;
     std::string user;
 };

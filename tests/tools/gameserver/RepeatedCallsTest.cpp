@@ -1,46 +1,26 @@
 // A request id the server has seen is answered with the first reply and changes nothing, as the
 // server's own blobs show.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include "GameServer.h"
-#include "Secrets.h"
+#include "GameServerFixture.h"
 
 namespace {
 
-using gameserver::GameServer;
-
-class RepeatedCallsTest : public ::testing::Test {
+class RepeatedCallsTest : public gameservertest::GameServerFixture {
 protected:
     void SetUp() override {
-        gameserver::Options options;
-        options.clock = [] { return 1234567890LL; };
-        server = std::make_unique<GameServer>(options);
-        port = server->Start();
-        ASSERT_GT(port, 0);
-        httplib::Client client("127.0.0.1", port);
-        const std::string signature =
-            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd");
-        const auto reply =
-            client.Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
-                        "iPhone9%2C1&signature=" +
-                        signature + "&sku=paid&v=1&email_address=a%40b.test")
-                           .c_str());
-        ASSERT_TRUE(reply);
-        rapidjson::Document document;
-        document.Parse(reply->body.c_str());
-        ASSERT_TRUE(document.IsObject() && document.HasMember("session_id"));
-        session = document["session_id"].GetString();
-        user = std::to_string(document["user_id"].GetInt64());
+        GameServerFixture::SetUp();
+        const gameservertest::Login login = CreateAccount("a%40b.test");
+        ASSERT_FALSE(login.session.empty());
+        session = login.session;
+        user = std::to_string(login.userId);
         ASSERT_EQ(Post("create", "", "").first, 200);
     }
-    void TearDown() override { server->Stop(); }
 
     // A blob call on the player's queue; the status and body of the reply, or 0 when none came.
     std::pair<int, std::string> Post(const std::string& call, const std::string& requestId,
@@ -64,8 +44,6 @@ protected:
         return reply ? reply->body + "@" + reply->get_header_value("blob-revision") : "no reply";
     }
 
-    std::unique_ptr<GameServer> server;
-    int port = 0;
     std::string session;
     std::string user;
 };
