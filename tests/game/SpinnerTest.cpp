@@ -108,6 +108,10 @@ TEST_F(SpinnerTest, TheOverlayDimsTheWindowAndSwallowsEveryTap) {
     Spinner::GetInstance()->HideSpinner();
     tap(5, 5);
     EXPECT_EQ(touchesBelow, 1);
+    // Shown again after a hide, it still swallows.
+    Spinner::GetInstance()->ShowSpinner("Saving", false);
+    tap(5, 5);
+    EXPECT_EQ(touchesBelow, 1);
 }
 
 TEST_F(SpinnerTest, OfflineTheNoInternetOverlayComesUnaskedAndStaysUntilTheNetworkReturns) {
