@@ -13,7 +13,7 @@
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
-#include "base/EventListenerTouch.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 #include "base/Touch.h"
 #include "renderer/TextureCache.h"
@@ -104,9 +104,9 @@ void BaseMenu::CreateMenu() {
 
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onRowTouchBegan(touch, event); };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) { onRowTouchMoved(touch, event); };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) { onRowTouchEnded(touch, event); };
     listener->onTouchCancelled = [](Touch*, Event*) {};
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, menu);
 
@@ -163,7 +163,7 @@ Node* BaseMenu::buttonAt(ssize_t k, const Vec2& point) const {
     return button->getBoundingBox().containsPoint(local) ? button : nullptr;
 }
 
-bool BaseMenu::onTouchBegan(Touch* touch, Event* /*event*/) {
+bool BaseMenu::onRowTouchBegan(Touch* touch, Event* /*event*/) {
     const Vec2 point = touch->getLocation();
     bool claimed = false;
     for (ssize_t k = 0; k < items.size() && k < rowSprites.size(); ++k) {
@@ -179,14 +179,14 @@ bool BaseMenu::onTouchBegan(Touch* touch, Event* /*event*/) {
     return claimed;
 }
 
-void BaseMenu::onTouchMoved(Touch* touch, Event* /*event*/) {
+void BaseMenu::onRowTouchMoved(Touch* touch, Event* /*event*/) {
     if (touch->getLocation() == touch->getPreviousLocation()) return;
     if (highlighted) whitenWithEdges(highlighted);
     if (touchStarted) touchMoved = true;
     highlighted = nullptr;
 }
 
-void BaseMenu::onTouchEnded(Touch* touch, Event* event) {
+void BaseMenu::onRowTouchEnded(Touch* touch, Event* event) {
     // A purchase may remove this menu (a shop closing, a popup taking over); it lives until the end.
     retain();
     if (highlighted) highlighted->setColor(Color3B::WHITE);

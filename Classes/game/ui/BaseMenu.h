@@ -70,9 +70,9 @@ protected:
     cocos2d::Vector<cocos2d::MenuItem*> items;
 
 private:
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
+    bool onRowTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
+    void onRowTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
+    void onRowTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
     void placeShadowFrame();
     // Row k's rectangle in world space: its item's world position, its background's size.
     cocos2d::Rect rowRect(ssize_t k) const;

@@ -19,7 +19,7 @@
 #include "XTracker.h"
 #include "2d/Label.h"
 #include "base/EventDispatcher.h"
-#include "base/EventListenerTouch.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/StyleSheet.h"
 #include "game/ui/UIClipper.h"
@@ -45,8 +45,6 @@ const Color3B kPressed(211, 211, 211);
 // Taps are recorded before the base handler buys.
 class TestShop : public BaseMenu {
 public:
-    static constexpr float kButtonLeft = 372;
-    static constexpr float kButtonRight = 452;
 
     TestShop(BaseScene* owner, std::vector<Record>* records) : BaseMenu(owner), _records(records) {}
 
@@ -223,13 +221,19 @@ TEST_F(BaseMenuTest, ARowWithoutAButtonFlashesItsEdgesAndReportsWithoutSound) {
     up(200, 240);
     EXPECT_EQ(shop->taps, std::vector<Record*>{&records[1]});
     EXPECT_TRUE(sounds.empty());
-    Node* edge = shop->background(3)->getChildren().at(0);
-    EXPECT_EQ(edge->getColor(), kPressed);
+    const auto& edges = shop->background(3)->getChildren();
+    ASSERT_EQ(edges.size(), 2u);
+    // The first tick of an action only starts it.
+    stepFrame();
+    stepFrame(0.1f);
+    for (Node* edge : edges) EXPECT_LE(edge->getColor().r, kPressed.r + 5);
     stepFrame(0.5f);
-    EXPECT_GT(edge->getColor().r, kPressed.r);
-    EXPECT_LT(edge->getColor().r, 255);
-    stepFrame(0.6f);
-    EXPECT_EQ(edge->getColor(), Color3B::WHITE);
+    for (Node* edge : edges) {
+        EXPECT_GT(edge->getColor().r, kPressed.r + 10);
+        EXPECT_LT(edge->getColor().r, 255);
+    }
+    stepFrame(0.5f);
+    for (Node* edge : edges) EXPECT_EQ(edge->getColor(), Color3B::WHITE);
 }
 
 // A touch on the separator or off every row is the business of what lies behind.
