@@ -215,6 +215,34 @@ TEST_F(BaseMenuTest, ADragThatEndsOnTheButtonReportsNothing) {
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonPressed});
 }
 
+// A move event that reports the same position is no drag.
+TEST_F(BaseMenuTest, AMoveThatStaysPutKeepsTheTap) {
+    down(400, 280);
+    move(400, 280);
+    EXPECT_EQ(shop->button(0)->getColor(), kPressed);
+    up(400, 280);
+    EXPECT_EQ(shop->taps, std::vector<Record*>{&records[0]});
+}
+
+// Two corners and a stretcher under the list's top edge, together as wide as the rows and a shadow
+// offset more on each side.
+TEST_F(BaseMenuTest, TheShadowFrameSpansTheRows) {
+    std::vector<Node*> frame;
+    for (Node* child : shop->getMenu()->getChildren()) {
+        if (child->getLocalZOrder() == -1) frame.push_back(child);
+    }
+    ASSERT_EQ(frame.size(), 3u);
+    const Rect left = frame[0]->getBoundingBox();
+    const Rect right = frame[1]->getBoundingBox();
+    const Rect stretcher = frame[2]->getBoundingBox();
+    EXPECT_FLOAT_EQ(left.getMinX(), 12 - 3.8f);
+    EXPECT_FLOAT_EQ(right.getMaxX(), 12 + 456 + 3.8f);
+    EXPECT_FLOAT_EQ(stretcher.getMinX(), 12 + left.size.width / 2);
+    EXPECT_FLOAT_EQ(stretcher.getMaxX(), 12 + 456 - left.size.width / 2);
+    EXPECT_FLOAT_EQ(frame[1]->getScaleX(), -1);
+    for (const Rect& piece : {left, right, stretcher}) EXPECT_FLOAT_EQ(piece.getMidY(), -1);
+}
+
 // The row with no button reports a tap anywhere on it, silently, and flashes its edge pieces.
 TEST_F(BaseMenuTest, ARowWithoutAButtonFlashesItsEdgesAndReportsWithoutSound) {
     down(200, 240);
