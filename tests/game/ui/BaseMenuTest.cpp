@@ -182,10 +182,12 @@ TEST_F(BaseMenuTest, StacksTheRowsDownFromTheTopEdge) {
 
 TEST_F(BaseMenuTest, APressTintsTheButtonWithTheClickSoundAndTheReleaseReportsTheRow) {
     down(400, 280);
-    EXPECT_EQ(shop->button(0)->getColor(), kPressed);
+    stepFrame();
+    EXPECT_TRUE(isColor(readFrame(), 400, 280, 211, 211, 211));
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonPressed});
     up(400, 280);
-    EXPECT_EQ(shop->button(0)->getColor(), Color3B::WHITE);
+    stepFrame();
+    EXPECT_TRUE(isColor(readFrame(), 400, 280, 255, 255, 255));
     EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackButtonPressed, SoundTrackButtonReleased}));
     EXPECT_EQ(shop->taps, std::vector<Record*>{&records[0]});
     EXPECT_EQ(shop->actions, std::vector<_typeofSubMenuItemAction>{kActionRowBody});
