@@ -17,6 +17,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
+#include "RealignUIEvent.h"
 #include "RequestRecorder.h"
 #include "Storage.h"
 #include "StoreFixture.h"
@@ -400,6 +401,42 @@ TEST_F(TitleBarTest, TheWordChoiceTitleIsBlueWithAWhiteShadow) {
     EXPECT_EQ(blue->getTextColor(), cocos2d::Color4B(31, 125, 165, 255));
     EXPECT_NE(plain->getTextColor(), cocos2d::Color4B(31, 125, 165, 255));
     EXPECT_FLOAT_EQ(blue->getPositionX(), 240);
+}
+
+// Counts RealignUIEvent.
+class RealignCounter {
+public:
+    RealignCounter() { EventManager::GetInstance()->RegisterForEvent(this, &RealignCounter::onRealign); }
+    ~RealignCounter() { EventManager::GetInstance()->UnRegisterForEvent(this, &RealignCounter::onRealign); }
+    void onRealign(RealignUIEvent*) { ++count; }
+    int count = 0;
+};
+
+TEST_F(TitleBarTest, ATapOnTheLogoAsksForARealignment) {
+    TitleBar* bar = TitleBar::createBar(TitleBar::SINGLE);
+    bar->setPosition(0, 100);
+    scene()->addChild(bar);
+    bar->ShowLogo();
+    stepFrame();
+    RealignCounter realign;
+    const cocos2d::Rect logo = bar->getLogoSprite()->getBoundingBox();
+    tap(logo.getMidX(), 100 + logo.getMidY());
+    EXPECT_EQ(realign.count, 1);
+    tap(5, 5);
+    EXPECT_EQ(realign.count, 1);
+}
+
+TEST_F(TitleBarTest, TheTimerShowsItsTextAtTheRightEndAboveTheInfoStrip) {
+    TitleBar* bar = doubleBar();
+    bar->ShowTimer(true);
+    bar->SetTimerText("0:42");
+    EXPECT_EQ(bar->getTimerLabel()->getString(), "0:42");
+    EXPECT_TRUE(bar->getTimerLabel()->isVisible());
+    const float infoHeight = bar->getInfoStrip()->getBoundingBox().size.height;
+    EXPECT_FLOAT_EQ(bar->getTimerLabel()->getPositionY(), infoHeight + 5);
+    EXPECT_GT(bar->getTimerLabel()->getPositionX(), 400);
+    bar->ShowTimer(false);
+    EXPECT_FALSE(bar->getTimerLabel()->isVisible());
 }
 
 }  // namespace
