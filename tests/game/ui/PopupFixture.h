@@ -74,6 +74,8 @@ protected:
         DisplaySettings::init();
         _savedIconWidth = DisplaySettings::GlobalIconWidth;
         _savedIconHeight = DisplaySettings::GlobalIconHeight;
+        DisplaySettings::GlobalIconWidth = 0;
+        DisplaySettings::GlobalIconHeight = 0;
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         writeFile("row.png", 64, 32);
         writeFile("MenuItem.png", 64, 32);
@@ -90,7 +92,7 @@ protected:
              frame("bg_round_white.png", 24, 24), frame("edit_box_sprite.png", 40, 24), frame("option.png", 20, 20),
              frame("check.png", 16, 16), frame("toggle_on.png", 12, 12), frame("toggle_off.png", 12, 12),
              frame("no_but_bg.png", 100, 30), frame("yes_but_bg.png", 100, 30), frame("tall_icon.png", 20, 200),
-             frame("small_icon.png", 10, 10)},
+             frame("small_icon.png", 10, 10), frame("button_icon_addgame.png", 30, 30)},
             512);
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
             cctest::writeSpriteSheet(_folder, "popup_sheet", sheet, 1));

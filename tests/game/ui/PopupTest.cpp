@@ -9,6 +9,7 @@
 #include "AppWillEnterForegroundEvent.h"
 #include "EventManager.h"
 #include "PopupFixture.h"
+#include "game/ui/PopupRowPieces.h"
 #include "platform/linux/EditBoxImplLinux.h"
 #include "support/InjectedInput.h"
 #include "ui/Button.h"
@@ -95,7 +96,63 @@ int labelTimes(ProbePopup& popup, float factor) {
     return -1;
 }
 
+int measuredLabel(float factor) {
+    _textProperties s = popuptest::PopupFixture::style(14);
+    Label* label = PopupRowPieces::RowLabel("Words", s, Size::ZERO, 0, 0.2f);
+    return static_cast<int>(factor * label->getContentSize().height);
+}
+
+int menuHeightTimes(double factor) { return static_cast<int>(factor * DisplaySettings::MenuHeight); }
+
 const HeightCase kHeights[] = {
+    {"ItemWithTextIsOnePointTwoMenuHeights", 480,
+     [](ProbePopup& p) {
+         _textProperties s = popuptest::PopupFixture::style();
+         return p.AddItemWithText("row.png", "Words", s, kClipBottom, Color3B::WHITE, true);
+     },
+     [](ProbePopup&) { return menuHeightTimes(1.2); }},
+    {"WrapTextIsTwiceTwoLabelHeights", 480,
+     [](ProbePopup& p) {
+         _textProperties s = popuptest::PopupFixture::style(14);
+         return p.AddWrapText("row.png", "Words", s, kClipNone, Color3B::WHITE, true, 0);
+     },
+     [](ProbePopup&) { return measuredLabel(4); }},
+    {"RadioIsThreeLabelHeights", 480,
+     [](ProbePopup& p) {
+         _textProperties s = popuptest::PopupFixture::style(14);
+         return p.AddItemWithTextAndRadioCheckIcon("row.png", "Words", s, "check.png", true, kClipNone,
+                                                   Color3B::WHITE, true, false);
+     },
+     [](ProbePopup&) { return measuredLabel(3); }},
+    {"MultilineToggleIsAnActionButtonHeight", 480,
+     [](ProbePopup& p) {
+         _multiLineItemText texts;
+         texts.line1 = "One";
+         texts.line1Style = popuptest::PopupFixture::style();
+         return p.AddItemWithMultilineTextAndToggleIcon("row.png", texts, "toggle_off.png", "toggle_on.png", false,
+                                                        kClipAll, Color3B::WHITE, true);
+     },
+     [](ProbePopup&) { return static_cast<int>(DisplaySettings::MenuActionButtonHeight); }},
+    {"IconRowIsAMenuHeight", 480,
+     [](ProbePopup& p) {
+         _textProperties s = popuptest::PopupFixture::style();
+         return p.AddItemWithTextAndIcons("row.png", "Words", "Sub", s, "small_icon.png", "small_icon.png", kClipAll,
+                                          Color3B::WHITE, true);
+     },
+     [](ProbePopup&) { return menuHeightTimes(1); }},
+    {"SecondHeaderIsEightTenthsOfAMenuHeight", 480,
+     [](ProbePopup& p) {
+         _textProperties s = popuptest::PopupFixture::style();
+         return p.AddHeaderWithText2("36x96_blue.png", "36x96_blue_left.png", "Title", s, kClipTop, Color3B::WHITE);
+     },
+     [](ProbePopup&) { return menuHeightTimes(0.8); }},
+    {"NodeRowIsTheNodeAndTwoMargins", 480,
+     [](ProbePopup& p) {
+         Node* node = Node::create();
+         node->setContentSize(Size(30, 21));
+         return p.AddNodeItem("row.png", node, kClipNone, Vec2(0.5f, 0.5f), Color3B::WHITE, true);
+     },
+     [](ProbePopup&) { return static_cast<int>(21 + 2 * DisplaySettings::DefaultMarginY); }},
     {"EmptyItemAt480", 480, [](ProbePopup& p) { return p.AddEmptyItem("row.png", kClipNone, true); },
      [](ProbePopup&) { return 40; }},
     {"EmptyItemAt960", 960, [](ProbePopup& p) { return p.AddEmptyItem("row.png", kClipBottom, true); },
