@@ -41,9 +41,9 @@ protected:
         texts.line1Style = style(14);
         texts.line2 = "You lose your streak.";
         texts.line2Style = style(10);
-        EXPECT_EQ(popup->AddHeaderWithMultilineTextAndIcons("row.png", "edge_narrow.png", "small_icon.png", rightIcon,
-                                                            texts, Vec2(0, 0.5f), Vec2(1, 0.5f), kClipTop,
-                                                            Color3B::WHITE),
+        EXPECT_EQ(popup->AddHeaderWithMultilineTextAndIcons("row.png", "edge_narrow.png", "small_icon.png",
+                                                            rightIcon, texts, Vec2(0, 0.5f), Vec2(1, 0.5f),
+                                                            kClipTop, Color3B::WHITE),
                   1);
         _textProperties s = style();
         EXPECT_EQ(popup->AddItemWithButtonsLeftRight("row.png", "No", "Yes", s, s, buttonClip), 2);
