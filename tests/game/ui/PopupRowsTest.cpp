@@ -178,6 +178,24 @@ TEST_F(PopupRowsTest, AHeaderWithIconsCentresOneLabelAndStacksThree) {
     EXPECT_NEAR(h1 - top, bottom, 0.5);
 }
 
+TEST_F(PopupRowsTest, AHiddenOptionStillAnswersInItsArea) {
+    ProbePopup popup(nullptr, &callback);
+    _textProperties s = style();
+    popup.AddHeaderWithTextAndOptions("36x96_blue.png", "edge_narrow.png", "Title", s, "", "option.png",
+                                      kClipTop, Color3B::WHITE);
+    show(popup);
+    Node* option = popup.rowSprite(0)->getChildByTag(1003);
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(popup.RemoveSubMenuItemOptions(0, true, true));
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_FALSE(popup.RemoveSubMenuItemOptions(1, false, true));
+    EXPECT_FALSE(option->isVisible());
+    const Vec2 centre = popup.rowSprite(0)->convertToWorldSpace(
+        Vec2(option->getBoundingBox().getMidX(), option->getBoundingBox().getMidY()));
+    tap(centre.x, centre.y);
+    EXPECT_EQ(callback.reports, (std::vector<Report>{{1, 1003}}));
+}
+
 TEST_F(PopupRowsTest, TheLastIconSizeComesOnlyFromRoundedNodesAndTheAddGameIcon) {
     ProbePopup popup(nullptr, &callback);
     _textProperties s = style();
