@@ -375,6 +375,8 @@ void CommandManager::OnCount(YondelServerOp& op) {
 }
 
 void CommandManager::Clear() {
+    _clearing.Abandon();
+    _reread.Reset();
     _loadedOnce = false;
     _processedOffset = 0;
     _processedPrefix.clear();

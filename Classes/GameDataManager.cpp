@@ -35,17 +35,24 @@ GameData* GameDataManager::GetActiveGameData() const {
 
 GameData* GameDataManager::GetGameData(const std::string& key) const {
     const auto found = _records.find(key);
-    return found == _records.end() ? nullptr : found->second;
+    return found == _records.end() ? nullptr : found->second.get();
 }
 
 void GameDataManager::AddNewGameToList(GameData* g) {
-    if (g != nullptr) _records[g->GetGameKey()] = g;
+    if (g != nullptr) Keep(g->GetGameKey(), g);
+}
+
+void GameDataManager::Keep(const std::string& key, GameData* g) {
+    std::unique_ptr<GameData>& slot = _records[key];
+    if (slot.get() == g) return;
+    if (slot) _retired.push_back(std::move(slot));
+    slot.reset(g);
 }
 
 GameData* GameDataManager::FindGameStateByUniqueID(const std::string& uid) const {
     if (uid.empty()) return nullptr;
     for (const auto& [key, record] : _records) {
-        if (key.find(uid) != std::string::npos) return record;
+        if (key.find(uid) != std::string::npos) return record.get();
     }
     return nullptr;
 }
@@ -69,7 +76,7 @@ void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root
         if (!g->ReadFromBlob(&replyBlob, member.value)) {
             cocos2d::log("The login reply's game %s is no game record; it is read from the server", key.c_str());
         }
-        _records[key] = g;
+        Keep(key, g);
         g->GetNudge().LoadBlob(g, root);
     }
 }
@@ -93,7 +100,7 @@ GameData* GameDataManager::LoadGame(const char* key, bool cacheOnly) {
     if (g == nullptr) {
         g = new GameData();
         g->SetGameKey(key);
-        _records[key] = g;
+        Keep(key, g);
         ReadCachedCopy(*g, key);
     }
     g->readRequest = 0;
@@ -176,8 +183,13 @@ void GameDataManager::OnGameConflict(const ServerBlob& server) {
 }
 
 void GameDataManager::Clear() {
-    // Savers stay: a store of theirs may still be on its way, and its reply must find them.
+    for (auto& [key, record] : _records) _retired.push_back(std::move(record));
     _records.clear();
+    // A saver whose store is still on its way stays, so that the reply finds it; it forgets the store.
+    for (auto saver = _savers.begin(); saver != _savers.end();) {
+        saver->second->Abandon();
+        saver = saver->second->HasCallOut() ? std::next(saver) : _savers.erase(saver);
+    }
 }
 
 void GameDataManager::SetMaxRetryCount(int n) {

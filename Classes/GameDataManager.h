@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RevisionedSaver.h"
 #include "YondelServerOp.h"
@@ -66,13 +67,17 @@ public:
 private:
     GameDataManager() = default;
     RevisionedSaver& SaverOf(const std::string& key);
+    // Stores the record under the key; one it replaces is retired, not deleted.
+    void Keep(const std::string& key, GameData* g);
     void OnCompareAndRead(YondelServerOp& op);
     void OnGameStored(const ServerBlob& stored);
     void OnGameConflict(const ServerBlob& server);
     void ReadCachedCopy(GameData& g, const std::string& key);
     static void SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map);
 
-    std::map<std::string, GameData*> _records;
+    std::map<std::string, std::unique_ptr<GameData>> _records;
+    // Records taken out of the map stay alive: screens may still hold them.
+    std::vector<std::unique_ptr<GameData>> _retired;
     std::map<std::string, std::unique_ptr<RevisionedSaver>> _savers;
     std::string _activeGameId;
     RandomType _randomType = RandomWaiting;

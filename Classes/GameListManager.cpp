@@ -329,6 +329,9 @@ bool GameListManager::MarkGameForDelete(const std::string& key) {
 }
 
 void GameListManager::Clear() {
+    _saver.Abandon();
+    _readRetry.Reset();
+    _pendingLoadHandle = 0;
     _lists.clear();
     PublishSnapshot();
 }

@@ -55,6 +55,13 @@ void RevisionedSaver::Flush() {
     Save(std::move(_waiting));
 }
 
+void RevisionedSaver::Abandon() {
+    _retry.Reset();
+    ++_generation;
+    _inFlight.reset();
+    _waiting.reset();
+}
+
 void RevisionedSaver::ResumeAfterLogin() {
     for (RevisionedSaver* saver : Savers()) {
         if (!saver->_inFlight) {
@@ -69,6 +76,7 @@ void RevisionedSaver::ResumeAfterLogin() {
 
 void RevisionedSaver::Send() {
     ++_generation;
+    ++_callsOut;
     YondelServer::CompareAndStoreBlob(Copy(*_inFlight).release(), this, Token());
 }
 
@@ -76,10 +84,12 @@ void RevisionedSaver::ReadBack() {
     ++_generation;
     auto* blob = new ServerBlob(_inFlight->GetKey().c_str(), _inFlight->GetBucket());
     blob->SetRevision(_inFlight->GetRevision());
+    ++_callsOut;
     YondelServer::CompareAndReadBlob(blob, this, Token());
 }
 
 void RevisionedSaver::Callback(YondelServerOp* op, const void* context) {
+    if (_callsOut > 0) --_callsOut;
     if (op == nullptr || context != Token() || !_inFlight) return;
     if (op->operation == OP_CAS_BLOB) return OnStoreReply(*op);
     if (op->operation == OP_CAR_BLOB) return OnReadBackReply(*op);

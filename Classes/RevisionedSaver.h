@@ -40,8 +40,12 @@ public:
     void Save(std::unique_ptr<ServerBlob> blob);
     bool IsBusy() const { return _inFlight != nullptr; }
     bool HasWaiting() const { return _waiting != nullptr; }
+    // A call of this saver has not been answered yet; its reply will come here.
+    bool HasCallOut() const { return _callsOut > 0; }
     // Sends the kept change after the owner gave up, when nothing is out.
     void Flush();
+    // Forgets the store out and the one waiting (at logout); a late reply is ignored.
+    void Abandon();
 
     // A new login replaced the session: every store whose reply was lost to it is read back.
     static void ResumeAfterLogin();
@@ -67,5 +71,6 @@ private:
     // Replies carry the generation they were sent in; older ones are stale.
     uintptr_t _generation = 1;
     int _rounds = 0;
+    int _callsOut = 0;
     RetrySchedule _retry;
 };
