@@ -154,13 +154,14 @@ std::string RecordsServerTest::RawCall(const std::string& session, const std::st
 }
 
 std::string RecordsServerTest::CreateBlob(const std::string& session, const std::string& key,
-                                          const std::string& data) {
-    return RawCall(session, "blob/create", "key=" + httplib::detail::encode_query_param(key) + "&permission=everyone",
-                   data);
+                                          const std::string& data, const std::string& permission) {
+    const std::string granted = permission.empty() ? "" : "&permission=" + permission;
+    return RawCall(session, "blob/create", "key=" + httplib::detail::encode_query_param(key) + granted, data);
 }
 
-std::string RecordsServerTest::StoreAsB(const std::string& key, const std::string& data, long long revision) {
-    return RawCall(sessionB, "blob/cas",
+std::string RecordsServerTest::StoreAs(const std::string& session, const std::string& key, const std::string& data,
+                                       long long revision) {
+    return RawCall(session, "blob/cas",
                    "key=" + httplib::detail::encode_query_param(key) + "&revision=" + std::to_string(revision), data);
 }
 

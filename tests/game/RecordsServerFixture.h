@@ -40,8 +40,13 @@ protected:
     // B's calls, straight to the server. Each returns the reply's error name, empty on success.
     std::string RawCall(const std::string& session, const std::string& path, const std::string& query,
                         const std::string& body = "");
-    std::string CreateBlob(const std::string& session, const std::string& key, const std::string& data);
-    std::string StoreAsB(const std::string& key, const std::string& data, long long revision);
+    std::string CreateBlob(const std::string& session, const std::string& key, const std::string& data,
+                           const std::string& permission = "everyone");
+    std::string StoreAs(const std::string& session, const std::string& key, const std::string& data,
+                        long long revision);
+    std::string StoreAsB(const std::string& key, const std::string& data, long long revision) {
+        return StoreAs(sessionB, key, data, revision);
+    }
     std::string AppendAsB(const std::string& key, const std::string& data);
     Held ServerHolds(const std::string& key);
     Held CacheHolds(const std::string& key);
@@ -50,6 +55,8 @@ protected:
     void Arm(gameserver::FaultKind kind, const std::string& path, const std::string& key, int calls = 1);
     bool AwaitIdle();
 
+    // The client's clock agrees with the server's.
+    ScopedServerClock clock{[] { return kServerNow; }};
     std::unique_ptr<gameserver::GameServer> server;
     gameserver::Options options;
     cctest::TempFolder serverFolder;
