@@ -139,7 +139,8 @@ UserData::Links& UserData::GetLinks() {
 // --- Reading ---
 
 bool UserData::Fits(const rapidjson::Value& v) {
-    const double u64 = 18446744073709551615.0;
+    // The largest double below 2^64: 2^64 itself converts to no 64-bit value.
+    const double u64 = 18446744073709549568.0;
     for (const char* name : {"ID", "SinaID"}) {
         if (!NumberFits(v, name, 0, u64)) return false;
     }
