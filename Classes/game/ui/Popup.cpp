@@ -1300,9 +1300,11 @@ void Popup::PlaceChildObjects() {
 
 // --- Touches ---
 
+// Where the row sprite is drawn: rows with corner or edge pieces move it right inside its item.
 Rect Popup::HitBox(ssize_t row) const {
-    const Vec2 origin = m_menu->convertToWorldSpace(m_rowItems.at(row)->getPosition());
-    return Rect(origin, m_rowSprites.at(row)->getBoundingBox().size);
+    const Rect box = m_rowSprites.at(row)->getBoundingBox();
+    const Vec2 origin = m_menu->convertToWorldSpace(m_rowItems.at(row)->getPosition() + box.origin);
+    return Rect(origin, box.size);
 }
 
 Node* Popup::CellUnder(MenuItem* item, const Vec2& pointInItem) const {
@@ -1325,8 +1327,9 @@ bool Popup::onTouchBegan(Touch* touch, Event*) {
         Sprite* sprite = m_rowSprites.at(i);
         m_pressedItem = item;
         m_pressedNode = sprite;
+        // The row sprite's box lies in the item's space, its children's boxes in its own.
         const Vec2 inSprite = sprite->convertToNodeSpace(location);
-        if (sprite->getBoundingBox().containsPoint(inSprite) && m_callback) {
+        if (sprite->getBoundingBox().containsPoint(item->convertToNodeSpace(location)) && m_callback) {
             const int type = RowType(sprite);
             bool option = false;
             if (answersOptionAreas(type)) {
@@ -1356,14 +1359,14 @@ void Popup::onTouchMoved(Touch* touch, Event*) {
     m_pressedNode = nullptr;
 }
 
-_typeofSubMenuItemAction Popup::ChooseAction(int tag, const Vec2& point) {
+_typeofSubMenuItemAction Popup::ChooseAction(int tag, const Vec2& inItem, const Vec2& point) {
     Node* row = m_pressedNode;
     const int type = RowType(row);
     if (type == kActionButtonCell) {
         const auto& children = m_pressedItem->getChildren();
         for (ssize_t i = 0; i < children.size(); ++i) {
             Node* child = children.at(i);
-            if (fromUserData(child) == kActionButtonCell && child->getBoundingBox().containsPoint(point)) {
+            if (fromUserData(child) == kActionButtonCell && child->getBoundingBox().containsPoint(inItem)) {
                 return static_cast<_typeofSubMenuItemAction>(i - 1);
             }
         }
@@ -1414,7 +1417,8 @@ void Popup::onTouchEnded(Touch* touch, Event* event) {
     const int tag = fromUserData(m_pressedItem);
     const Vec2 point = m_pressedItem->convertToNodeSpace(location);
     if (!m_pressedNode->getBoundingBox().containsPoint(point)) return;
-    const _typeofSubMenuItemAction action = ChooseAction(tag, point);
+    // The row's option areas are its children: they are tested in its own space.
+    const _typeofSubMenuItemAction action = ChooseAction(tag, point, m_pressedNode->convertToNodeSpace(location));
     const int type = RowType(m_pressedNode);
     const bool releaseSound = (type != kRowHeader && type != kRowHeaderWithOptions) || action == kActionOptionButton;
     // The owner may close the popup and delete this builder in its handler: nothing of the builder is

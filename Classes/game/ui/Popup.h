@@ -190,7 +190,8 @@ protected:
     void RestorePressedColour();
     cocos2d::Rect HitBox(ssize_t row) const;
     cocos2d::Node* CellUnder(cocos2d::MenuItem* item, const cocos2d::Vec2& pointInItem) const;
-    _typeofSubMenuItemAction ChooseAction(int tag, const cocos2d::Vec2& pointInItem);
+    _typeofSubMenuItemAction ChooseAction(int tag, const cocos2d::Vec2& pointInItem,
+                                          const cocos2d::Vec2& pointInRow);
     void RegisterForForeground();
 
     int m_rowCounter = 0;
