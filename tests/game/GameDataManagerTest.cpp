@@ -1,0 +1,188 @@
+#include "GameDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameSettings.h"
+#include "RecordsServerFixture.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/model/GameData.h"
+
+namespace {
+
+using gameserver::FaultKind;
+
+constexpr char kCas[] = "mobile_controller/blob/cas";
+constexpr char kCar[] = "mobile_controller/blob/car";
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// A's game G with B, both command queues, and G opened by A at revision 1.
+class GameDataManagerServerTest : public gametest::RecordsServerTest {
+protected:
+    void SetUp() override {
+        RecordsServerTest::SetUp();
+        key = std::to_string(userA) + ":game_g1";
+        ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":commandqueue", "\n"), "");
+        ASSERT_EQ(CreateBlob(sessionB, std::to_string(userB) + ":commandqueue", "\n"), "");
+        GameData initial;
+        initial.GetUser(1).UserID = userA;
+        initial.GetUser(2).UserID = userB;
+        initial.SetCurrentPlayer(1);
+        initial.SetCreationTime(static_cast<unsigned>(kServerNow));
+        ASSERT_EQ(CreateBlob(sessionA, key, initial.ToJson()), "");
+        g = GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
+        ASSERT_TRUE(cctest::pumpUntil([this] { return g->GetRevision() == 1; }));
+        ASSERT_TRUE(AwaitIdle());
+    }
+
+    // One move: the turn passes and the record is saved.
+    void Move() {
+        g->OnPlayerDrew();
+        g->OnCurrentPlayerSavedDrawing();
+        g->AdvanceTurn();
+        GameDataManager::GetInstance()->SaveGame(g, false);
+    }
+
+    bool AwaitRevision(long long revision) {
+        return cctest::pumpUntil([&] { return static_cast<long long>(g->GetRevision()) == revision; }) && AwaitIdle();
+    }
+
+    // G's bytes and revision agree on the server, in A's blob cache and in A's memory; B's queue got
+    // one "update_game" per stored move.
+    void ExpectAgreement(long long revision, int storedMoves) {
+        const gametest::Held onServer = ServerHolds(key);
+        const gametest::Held inCache = CacheHolds(key);
+        ASSERT_TRUE(onServer.found);
+        EXPECT_EQ(onServer.revision, revision);
+        EXPECT_TRUE(inCache.found);
+        EXPECT_EQ(inCache.revision, revision);
+        EXPECT_EQ(inCache.data, onServer.data);
+        EXPECT_EQ(static_cast<long long>(g->GetRevision()), revision);
+        EXPECT_EQ(g->ToJson(), onServer.data);
+        const std::string queue = ServerHolds(std::to_string(userB) + ":commandqueue").data;
+        EXPECT_EQ(CountOf(queue, "\"update_game\",\"GameID\":\"" + key + "\""), storedMoves) << queue;
+    }
+
+    std::string key;
+    GameData* g = nullptr;
+};
+
+struct StoreFaultCase {
+    const char* name;
+    FaultKind fault;
+};
+
+class StoreFaults : public GameDataManagerServerTest, public ::testing::WithParamInterface<StoreFaultCase> {};
+
+// Whatever happens to the store, the move is stored once, and no one is told of another login.
+TEST_P(StoreFaults, TheMoveIsStoredOnceWithoutADialog) {
+    Arm(GetParam().fault, kCas, key);
+    Move();
+    ASSERT_TRUE(AwaitRevision(2));
+    ExpectAgreement(2, 1);
+    EXPECT_EQ(multipleLoginErrors, 0);
+    EXPECT_EQ(CountOf(g->ToJson(), "\"TotalDrawings\":1.0"), 2) << "one drawing, in both statistics blocks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreFaults,
+                         ::testing::Values(StoreFaultCase{"ServerError", FaultKind::ServerError},
+                                           StoreFaultCase{"StoredReplyDropped", FaultKind::CarryOutThenDropReply},
+                                           StoreFaultCase{"StoredThenServerError", FaultKind::CarryOutThenServerError},
+                                           StoreFaultCase{"InjectedRevisionMismatch", FaultKind::RevisionMismatch},
+                                           StoreFaultCase{"ReplyDroppedNotStored", FaultKind::DropReply}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameDataManagerServerTest, AStoreFromAnotherDeviceFirstIsOneDialogAndTheServersRecord) {
+    GameData other;
+    other.GetUser(1).UserID = userA;
+    other.GetUser(2).UserID = userB;
+    other.SetCurrentPlayer(2);
+    other.OnPlayerScored(40);
+    ASSERT_EQ(StoreAsB(key, other.ToJson(), 1), "");
+    Move();
+    GameDataManager::GetInstance()->SaveGame(g, false);
+    ASSERT_TRUE(AwaitRevision(2));
+    EXPECT_EQ(multipleLoginErrors, 1);
+    EXPECT_EQ(g->GetCurrentScore(), 40u);
+    ExpectAgreement(2, 0);
+}
+
+TEST_F(GameDataManagerServerTest, ACutReadLeavesRecordAndCacheAndTheNextReadTakesIt) {
+    const gametest::Held cachedBefore = CacheHolds(key);
+    const std::string before = g->ToJson();
+    GameData other;
+    other.GetUser(1).UserID = userA;
+    other.GetUser(2).UserID = userB;
+    other.SetCurrentPlayer(1);
+    other.OnPlayerScored(7);
+    ASSERT_EQ(StoreAsB(key, other.ToJson(), 1), "");
+    Arm(FaultKind::TruncateBody, kCar, key);
+    GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(g->ToJson(), before);
+    EXPECT_EQ(g->GetRevision(), 1u);
+    EXPECT_EQ(CacheHolds(key).data, cachedBefore.data);
+    EXPECT_EQ(CacheHolds(key).revision, 1);
+
+    GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
+    ASSERT_TRUE(AwaitRevision(2));
+    EXPECT_EQ(g->GetCurrentScore(), 7u);
+    ExpectAgreement(2, 0);
+}
+
+TEST_F(GameDataManagerServerTest, AStoreCutOffByAnEndedSessionHoldsTheMoveOnceAfterTheRelogin) {
+    server->EndAllSessions();
+    Move();
+    ASSERT_TRUE(AwaitRevision(2));
+    EXPECT_EQ(relogins, 1);
+    ReloginB();
+    ExpectAgreement(2, 1);
+    EXPECT_EQ(multipleLoginErrors, 0);
+}
+
+TEST_F(GameDataManagerServerTest, GarbageInTheCacheIsDroppedLoggedAndReadWhole) {
+    ServerBlob garbage(key.c_str(), "");
+    garbage.SetRevision(1);
+    garbage.SetData(std::string("{\"CurrentPlayer\":"));
+    ServerBlobCache::GetInstance()->SaveBlob(&garbage);
+    GameDataManager::GetInstance()->Clear();
+
+    ::testing::internal::CaptureStdout();
+    g = GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
+    const std::string logged = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find(key), std::string::npos) << logged;
+    EXPECT_FALSE(CacheHolds(key).found) << "the row is dropped";
+    EXPECT_EQ(g->GetRevision(), 0u) << "so the read asks for the whole blob";
+    ASSERT_TRUE(AwaitRevision(1));
+    ExpectAgreement(1, 0);
+}
+
+// The first save goes out at once, the second is replaced by the third, which is sent with the
+// revision the first one's store returned.
+TEST_F(GameDataManagerServerTest, ThreeQuickSavesSendTheFirstAndTheThird) {
+    server->ClearReceived();
+    Move();
+    Move();
+    Move();
+    ASSERT_TRUE(AwaitRevision(3));
+    int stores = 0;
+    for (const auto& request : server->GetReceived()) {
+        if (request.target.find("/blob/cas") == std::string::npos) continue;
+        ++stores;
+        EXPECT_NE(request.target.find(stores == 1 ? "revision=1" : "revision=2"), std::string::npos) << request.target;
+        if (stores == 2) EXPECT_EQ(request.body, g->ToJson());
+    }
+    EXPECT_EQ(stores, 2);
+    EXPECT_EQ(g->GetTotalTurns(), 3);
+    ExpectAgreement(3, 2);
+}
+
+}  // namespace
