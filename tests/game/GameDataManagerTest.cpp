@@ -8,6 +8,7 @@
 #include "RecordsServerFixture.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
+#include "XTracker.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 
@@ -90,6 +91,16 @@ TEST_P(StoreFaults, TheMoveIsStoredOnceWithoutADialog) {
     ExpectAgreement(2, 1);
     EXPECT_EQ(multipleLoginErrors, 0);
     EXPECT_EQ(CountOf(g->ToJson(), "\"TotalDrawings\":1.0"), 2) << "one drawing, in both statistics blocks";
+    int sent = 0;
+    for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
+        if (count.kingdom != "game_sent") continue;
+        ++sent;
+        EXPECT_EQ(count.phylum, std::to_string(userB));
+        EXPECT_EQ(count.className, key);
+        EXPECT_EQ(count.genus, "normal");
+        EXPECT_EQ(count.attribute, "friends");
+    }
+    EXPECT_EQ(sent, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreFaults,
