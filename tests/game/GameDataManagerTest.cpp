@@ -7,7 +7,13 @@
 #include "GameSettings.h"
 #include "RecordsServerFixture.h"
 #include "ServerBlob.h"
+#include "CommandManager.h"
+#include "GameListManager.h"
+#include "RequestRecorder.h"
 #include "ServerBlobCache.h"
+#include "YondelServer.h"
+#include "base/JsonReader.h"
+#include "game/model/GameListState.h"
 #include "XTracker.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
@@ -194,6 +200,63 @@ TEST_F(GameDataManagerServerTest, ThreeQuickSavesSendTheFirstAndTheThird) {
     EXPECT_EQ(stores, 2);
     EXPECT_EQ(g->GetTotalTurns(), 3);
     ExpectAgreement(3, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The login bundle as the login hands it over: inflated, then given to each keeper.
+class ColdStartTest : public GameDataManagerServerTest {
+protected:
+    void ColdStart() {
+        GameDataManager::GetInstance()->Clear();
+        GameListManager::GetInstance()->Clear();
+        gametest::RequestRecorder recorder;
+        recorder.keepBlob = true;
+        YondelServer::GetGameInitBlob(new ServerBlob((std::to_string(userA) + ":gamelist").c_str(), ""), &recorder,
+                                      nullptr, false);
+        ASSERT_TRUE(cctest::pumpUntil([&] { return recorder.seen.calls > 0; }));
+        ASSERT_EQ(recorder.seen.result, 1);
+        ASSERT_NE(recorder.kept, nullptr);
+        std::unique_ptr<ServerBlob> bundle(recorder.kept);
+        ASSERT_TRUE(bundle->UnzipData());
+        rapidjson::Document doc;
+        ASSERT_TRUE(cocos2d::JsonReader::parse(
+            std::string(bundle->GetData().begin(), bundle->GetData().end()), doc));
+        GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(bundle.get());
+        GameListManager::GetInstance()->ParseLocalGameList(doc);
+        GameListManager::GetInstance()->LoadLocalGameList(doc);
+        CommandManager::GetInstance()->RefreshQueue(doc);
+        ASSERT_TRUE(doc.HasMember("currencybalance"));
+        ASSERT_TRUE(doc["users"].IsObject());
+    }
+};
+
+TEST_F(ColdStartTest, BuildsTheRecordsTheServerHolds) {
+    const std::string listKey = std::to_string(userA) + ":gamelist";
+    GameListState list;
+    list.AddGameToGameList(key.c_str(), userB, false, false, static_cast<int>(kServerNow));
+    ASSERT_EQ(CreateBlob(sessionA, listKey, list.ToJson(), ""), "");
+    Move();
+    ASSERT_TRUE(AwaitRevision(2));
+    ASSERT_EQ(AppendAsB(std::to_string(userA) + ":commandqueue",
+                        "{\"Type\":\"update_game\",\"GameID\":\"" + key + "\",\"SourceUserID\":" +
+                            std::to_string(userB) + ",\"GameType\":0}\n"),
+              "");
+
+    ColdStart();
+    GameData* cold = GameDataManager::GetInstance()->GetGameData(key);
+    ASSERT_NE(cold, nullptr);
+    EXPECT_EQ(cold->ToJson(), ServerHolds(key).data);
+    EXPECT_EQ(static_cast<long long>(cold->GetRevision()), ServerHolds(key).revision);
+    GameListState* coldList = GameListManager::GetInstance()->FindLocalGameListState();
+    ASSERT_NE(coldList, nullptr);
+    EXPECT_EQ(coldList->ToJson(), ServerHolds(listKey).data);
+    EXPECT_EQ(static_cast<long long>(coldList->GetRevision()), ServerHolds(listKey).revision);
+    EXPECT_EQ(CacheHolds(listKey).data, ServerHolds(listKey).data);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(ServerHolds(std::to_string(userA) + ":commandqueue").data, "\n") << "the queue ran and was cleared";
 }
 
 }  // namespace
