@@ -260,3 +260,28 @@ TEST_F(ColdStartTest, BuildsTheRecordsTheServerHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+using BlobReplyTest = gametest::RecordsServerTest;
+
+// A blob reply used to hand over whatever body arrived; one shorter than the length it names is now a
+// failed read that the caller tries again.
+TEST_F(BlobReplyTest, ABodyShorterThanItsNamedLengthIsAFailedReadNotData) {
+    const std::string key = std::to_string(userA) + ":one";
+    ASSERT_EQ(CreateBlob(sessionA, key, "0123456789"), "");
+    Arm(gameserver::FaultKind::TruncateBody, "mobile_controller/blob/read", key);
+    gametest::RequestRecorder cut;
+    YondelServer::ReadBlob(new ServerBlob(key.c_str(), ""), &cut, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return cut.seen.calls > 0; }));
+    EXPECT_EQ(cut.seen.result, 3);
+    EXPECT_EQ(cut.seen.errorCode, YondelServer::ErrorServer);
+    EXPECT_EQ(cut.seen.blobData, "");
+    gametest::RequestRecorder whole;
+    YondelServer::ReadBlob(new ServerBlob(key.c_str(), ""), &whole, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return whole.seen.calls > 0; }));
+    EXPECT_EQ(whole.seen.result, 1);
+    EXPECT_EQ(whole.seen.blobData, "0123456789");
+}
+
+}  // namespace
