@@ -10,6 +10,7 @@
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
 #include "base/Log.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -43,9 +44,11 @@ GameListManager* GameListManager::GetInstance() {
 GameListManager::GameListManager()
     : _saver(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnListStored(stored); },
                                     [this](const ServerBlob& server) { OnListConflict(server); },
-                                    [] {
-                                        if (GetLinks().showError) GetLinks().showError("errors.save_game_list");
-                                    }}) {}
+                                    [] { GetLinks().showError("errors.save_game_list"); }}) {}
+
+void GameListManager::ShowErrorDialog(const char* key) {
+    ErrorPopup::ShowServerErrorMessage(key, nullptr);
+}
 
 GameListState& GameListManager::ListOf(unsigned long long user) {
     std::unique_ptr<GameListState>& list = _lists[user];
@@ -194,7 +197,7 @@ void GameListManager::OnReadFailed(const char* context) {
     const char* kept = IsContext(context, "game_refresh") ? "game_refresh" : nullptr;
     if (_readRetry.Schedule([this, kept] { LoadLocalGameList(kept); })) return;
     _readRetry.Reset();
-    if (GetLinks().showError) GetLinks().showError("errors.load_game_list");
+    GetLinks().showError("errors.load_game_list");
 }
 
 void GameListManager::OnCreated(YondelServerOp& op) {

@@ -71,7 +71,9 @@ public:
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
         DepthLimitedHandler handler(document);
         rapidjson::Reader reader;
-        _result = reader.Parse<rapidjson::kParseIterativeFlag>(input, handler);
+        // Numbers are read exactly, so that a number written in its shortest form reads back as the
+        // same value.
+        _result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(input, handler);
         _tooDeep = handler.tooDeep();
         return succeeded();
     }
