@@ -103,6 +103,8 @@ bool DrawingAutoRecovery::resumeRecording(DrawingParser& parser, DrawingRecorder
     // The clock goes on from the track's end: its next record counts the time since the resume.
     state.ticks = state.timeMark = parser.getTrackTime();
     state.track.reset(parser.getData().clone());
+    // The recorder writes on at its cursor: after the recovered bytes.
+    state.track->setPosition(state.track->getSize());
     state.recording = true;
     recorder.restoreRecorderState(&state);
     parser.reset();
