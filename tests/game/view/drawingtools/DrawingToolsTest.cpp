@@ -10,6 +10,7 @@
 #include "Helpers/TRQJsonObject.h"
 #include "game/view/drawingtools/DrawingToolManager.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
+#include "game/view/drawingtools/HighlighterTool.h"
 #include "game/view/drawingtools/LiteBriteTool.h"
 #include "game/view/drawingtools/PencilTool.h"
 #include "game/view/drawingtools/PixelTool.h"
@@ -68,6 +69,21 @@ TEST(BasicToolSmoothing, TheFirstMoveDrawsOnlyTheDotAndTheSecondTheSegmentToTheF
     pencil->onTouchDown(50, 50, &surface);
     EXPECT_EQ(surface.only("lineTo").size(), lines.size());
     EXPECT_EQ(surface.calls.size(), before + 2);
+}
+
+// The eraser rubs out fully, also with the highlighter selected.
+TEST(HighlighterTool, TheEraserLeavesHighlighterModeUntilItIsTurnedOff) {
+    std::unique_ptr<HighlighterTool> highlighter(HighlighterTool::create(""));
+    FakeDrawingSurface surface;
+    highlighter->start(&surface);
+    EXPECT_TRUE(surface.highlighter);
+    highlighter->setEraserEnabled(true, &surface);
+    EXPECT_FALSE(surface.highlighter);
+    EXPECT_EQ(surface.toolColour, surface.clearColour);
+    highlighter->setEraserEnabled(false, &surface);
+    EXPECT_TRUE(surface.highlighter);
+    highlighter->end(&surface);
+    EXPECT_FALSE(surface.highlighter);
 }
 
 // The grid tools read the window size, which needs a director.
