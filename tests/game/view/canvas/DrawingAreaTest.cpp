@@ -256,4 +256,30 @@ TEST_F(DrawingAreaTest, TheLightPegBoardIsBlackWhileItsToolIsSelected) {
     EXPECT_TRUE(isWhite(canvasOf(area), 2, 2));
 }
 
+struct ImageToolCase {
+    const char* name;
+    int toolId;
+};
+
+class ReplayedImageTool : public DrawingAreaTest, public ::testing::WithParamInterface<ImageToolCase> {};
+
+// With the configuration "{}" each image tool has only its default image, which no bundle holds: it
+// draws with the checkerboard that stands in for a missing image, along the stroke only.
+TEST_P(ReplayedImageTool, LeavesInkAlongItsStroke) {
+    TrackBuilder track;
+    track.size(240, 240).penSizeClass(2048).tool(GetParam().toolId).stroke(wave(20, 220, 120, 0));
+    DrawingArea* area = replay(track.bytes, 1);
+    const cctest::RgbaImage canvas = canvasOf(area);
+    bool inked = false;
+    for (int y = 100; y < 142; ++y) inked = inked || rowHasInk(canvas, y);
+    EXPECT_TRUE(inked);
+    EXPECT_FALSE(rowHasInk(canvas, 40));
+    EXPECT_FALSE(rowHasInk(canvas, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ReplayedImageTool,
+                         ::testing::Values(ImageToolCase{"TextureBrush", 3}, ImageToolCase{"PatternFill", 4},
+                                           ImageToolCase{"Scatter", 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
