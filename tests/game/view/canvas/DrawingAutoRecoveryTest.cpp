@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppDidEnterBackgroundEvent.h"
 #include "DrawingAreaFixture.h"
 #include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
@@ -135,6 +136,34 @@ TEST(DrawingAutoRecovery, AWholeAutosaveIsLoadedAndDeletedOnRequest) {
     EXPECT_EQ(parser->getWord(), "sun");
     DrawingAutoRecovery::deleteAutosave("abc", 7);
     EXPECT_FALSE(exists(folder.path() + "ar-abc-7.bin"));
+}
+
+// The track is written at every pen up and when the app goes to the background.
+TEST(DrawingAutoRecovery, TheTrackIsWrittenAtPenUpAndWhenTheAppGoesToTheBackground) {
+    cctest::TempFolder folder;
+    WritableFolder writable(folder.path());
+    DrawingRecorder recorder;
+    recorder.startRecording();
+    DrawingAutoRecovery recovery;
+    recovery.setDrawingRecorder(&recorder);
+    recovery.setDrawingId("abc", 7);
+    const std::string path = folder.path() + "ar-abc-7.bin";
+    DrawingCommand down(4);
+    recorder.recordCommand(&down);
+    recovery.onCommandRecorded(&down);
+    EXPECT_FALSE(exists(path));
+    DrawingCommand up(5);
+    recorder.recordCommand(&up);
+    recovery.onCommandRecorded(&up);
+    EXPECT_EQ(readFile(path), recorder.getDrawingForSubmit());
+
+    DrawingCommand move(DrawingCommand::PEN_MOVE);
+    move.x = 40;
+    recorder.recordCommand(&move);
+    AppDidEnterBackgroundEvent background;
+    EventManager::GetInstance()->FireEvent(&background);
+    EXPECT_EQ(readFile(path), recorder.getDrawingForSubmit());
+    EXPECT_FALSE(exists(path + ".tmp"));
 }
 
 struct GameIdCase {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "AppDidEnterBackgroundEvent.h"
+#include "EventManager.h"
 #include "Helpers/FileManager.h"
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "base/Log.h"
@@ -26,6 +28,16 @@ bool isPlainName(const std::string& id) {
 }
 
 }  // namespace
+
+DrawingAutoRecovery::DrawingAutoRecovery() {
+    EventManager::GetInstance()->RegisterForEvent(this, &DrawingAutoRecovery::onAppDidEnterBackground);
+}
+
+DrawingAutoRecovery::~DrawingAutoRecovery() {
+    EventManager::GetInstance()->UnRegisterForEvent(this, &DrawingAutoRecovery::onAppDidEnterBackground);
+}
+
+void DrawingAutoRecovery::onAppDidEnterBackground(AppDidEnterBackgroundEvent*) { saveAutosave(); }
 
 std::string DrawingAutoRecovery::autosavePath(const std::string& gameId, int number) {
     if (!isPlainName(gameId)) {

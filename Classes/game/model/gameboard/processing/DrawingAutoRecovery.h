@@ -2,6 +2,7 @@
 
 #include <string>
 
+class AppDidEnterBackgroundEvent;
 class DrawingCommand;
 class DrawingParser;
 class DrawingRecorder;
@@ -13,7 +14,10 @@ class DrawingRecorder;
 // over the old one, so a killed game leaves a whole track.
 class DrawingAutoRecovery {
 public:
-    DrawingAutoRecovery() = default;
+    DrawingAutoRecovery();
+    ~DrawingAutoRecovery();
+    DrawingAutoRecovery(const DrawingAutoRecovery&) = delete;
+    DrawingAutoRecovery& operator=(const DrawingAutoRecovery&) = delete;
 
     void setDrawingRecorder(DrawingRecorder* recorder) { m_recorder = recorder; }
     void setDrawingId(const std::string& gameId, int number);
@@ -31,7 +35,7 @@ public:
     bool saveAutosave();
     // After the recorder took a command: a pen up ends a stroke worth keeping.
     void onCommandRecorded(const DrawingCommand* command);
-    void onAppDidEnterBackground() { saveAutosave(); }
+    void onAppDidEnterBackground(AppDidEnterBackgroundEvent* event);
 
     // Loads a recovered track into the recorder where it stopped: its bytes, its clock and its last
     // pen position, recording on. The parser is rewound for replaying onto the canvas.
