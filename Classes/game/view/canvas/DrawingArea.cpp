@@ -231,95 +231,105 @@ void DrawingArea::applyPenSize(int size) {
     if (m_currentTool) m_currentTool->setNormalizedSize(size);
 }
 
-void DrawingArea::updateToolSettings(bool forward) {
-    Queue& queue = m_interactive ? m_localQueue : m_playbackQueue;
-    const bool startEraser = m_currentTool && m_currentTool->getEraserEnabled();
-    const bool startPenMode = !startEraser;
-    const int startPenSize = m_penSize > 0 ? m_penSize : kDefaultPenSize;
-    const int startEraserSize = m_eraserSize > 0 ? m_eraserSize : kDefaultPenSize;
-    const unsigned startColour = m_toolColor;
-    const unsigned clearColour = m_surface ? m_surface->getClearColor() : kWhite565;
+// The pen and eraser state at the start of a pen down, and after the queued settings.
+struct DrawingArea::ToolState {
+    bool penMode = true;
+    int penSize = kDefaultPenSize;
+    int eraserSize = kDefaultPenSize;
+    unsigned colour = 0;
+};
 
-    bool penMode = startPenMode;
-    int penSize = startPenSize;
-    int eraserSize = startEraserSize;
-    unsigned colour = startColour;
+DrawingArea::ToolState DrawingArea::finalToolState(const Queue& queue, ToolState state, unsigned clearColour) const {
     for (const auto& command : queue) {
         switch (command->type) {
-            case 2: (penMode ? penSize : eraserSize) = command->penSize; break;
+            case 2: (state.penMode ? state.penSize : state.eraserSize) = command->penSize; break;
             case 3:
-                colour = command->color;
-                penMode = colour != clearColour;
+                state.colour = command->color;
+                // Choosing the clear colour means erasing.
+                state.penMode = state.colour != clearColour;
                 break;
-            case 9: penMode = false; break;
-            case 10: penMode = true; break;
+            case 9: state.penMode = false; break;
+            case 10: state.penMode = true; break;
             default: break;
         }
     }
+    return state;
+}
 
-    for (const auto& command : queue) {
-        switch (command->type) {
-            case 2:
-                if (!m_currentTool) break;
-                applyPenSize(command->penSize);
-                if (m_interactive) (m_currentTool->getEraserEnabled() ? m_eraserSize : m_penSize) = command->penSize;
-                break;
-            case 3:
-                if (!m_currentTool) break;
-                m_currentTool->setColor(command->color, m_surface);
-                if (m_interactive) {
-                    m_toolColor = command->color;
-                    if (m_penSize >= 1) applyPenSize(m_penSize);
-                }
-                break;
-            case 9:
-                if (!m_currentTool) break;
-                if (!m_currentTool->getEraserEnabled()) m_currentTool->setEraserEnabled(true, m_surface);
-                if (m_interactive && m_eraserSize >= 1) applyPenSize(m_eraserSize);
-                break;
-            case 10:
-                if (!m_currentTool) break;
-                if (m_currentTool->getEraserEnabled()) m_currentTool->setEraserEnabled(false, m_surface);
-                if (m_interactive && m_penSize >= 1) applyPenSize(m_penSize);
-                break;
-            case 14:
-                if (m_currentTool) m_currentTool->end(m_surface);
-                m_currentTool = m_toolManager->getTool(command->toolId);
-                if (m_currentTool) m_currentTool->start(m_surface);
-                if (forward) sendCommand(command.get());
-                break;
-            case DrawingCommand::VISUAL_ID: {
-                std::string id = command->visualId;
-                if (m_currentTool) m_currentTool->setVisualId(id);
-                if (forward) sendCommand(command.get());
-                break;
-            }
-            default:
-                if (forward) sendCommand(command.get());
-                break;
+void DrawingArea::applySetting(DrawingCommand* command, bool forward) {
+    switch (command->type) {
+        case 2:
+            if (!m_currentTool) return;
+            applyPenSize(command->penSize);
+            if (m_interactive) (m_currentTool->getEraserEnabled() ? m_eraserSize : m_penSize) = command->penSize;
+            return;
+        case 3:
+            if (!m_currentTool) return;
+            m_currentTool->setColor(command->color, m_surface);
+            if (!m_interactive) return;
+            m_toolColor = command->color;
+            if (m_penSize >= 1) applyPenSize(m_penSize);
+            return;
+        case 9:
+        case 10: {
+            if (!m_currentTool) return;
+            const bool on = command->type == 9;
+            if (m_currentTool->getEraserEnabled() != on) m_currentTool->setEraserEnabled(on, m_surface);
+            const int size = on ? m_eraserSize : m_penSize;
+            if (m_interactive && size >= 1) applyPenSize(size);
+            return;
         }
+        case 14:
+            if (m_currentTool) m_currentTool->end(m_surface);
+            m_currentTool = m_toolManager->getTool(command->toolId);
+            if (m_currentTool) m_currentTool->start(m_surface);
+            break;
+        case DrawingCommand::VISUAL_ID: {
+            std::string id = command->visualId;
+            if (m_currentTool) m_currentTool->setVisualId(id);
+            break;
+        }
+        default: break;
     }
+    if (forward) sendCommand(command);
+}
 
+// Size and colour reach the target only as a summary of what changed: an eraser is a colour command
+// carrying the clear colour.
+void DrawingArea::sendSettingsSummary(const ToolState& start, const ToolState& wanted, unsigned clearColour) {
+    DrawingCommand summary;
+    auto send = [&](uint32_t type) {
+        summary.type = type;
+        sendCommand(&summary);
+    };
+    if (wanted.penMode != start.penMode) {
+        summary.color = wanted.penMode ? wanted.colour : clearColour;
+        send(3);
+        summary.penSize = wanted.penMode ? wanted.penSize : wanted.eraserSize;
+        send(2);
+    } else if (!wanted.penMode) {
+        summary.penSize = wanted.eraserSize;
+        if (wanted.eraserSize != start.eraserSize) send(2);
+    } else {
+        summary.color = wanted.colour;
+        if (wanted.colour != start.colour || m_resendSettings) send(3);
+        summary.penSize = wanted.penSize;
+        if (wanted.penSize != start.penSize || m_resendSettings) send(2);
+    }
+}
+
+void DrawingArea::updateToolSettings(bool forward) {
+    Queue& queue = m_interactive ? m_localQueue : m_playbackQueue;
+    ToolState start;
+    start.penMode = !(m_currentTool && m_currentTool->getEraserEnabled());
+    start.penSize = m_penSize > 0 ? m_penSize : kDefaultPenSize;
+    start.eraserSize = m_eraserSize > 0 ? m_eraserSize : kDefaultPenSize;
+    start.colour = m_toolColor;
+    const unsigned clearColour = m_surface ? m_surface->getClearColor() : kWhite565;
+    const ToolState wanted = finalToolState(queue, start, clearColour);
+    for (const auto& command : queue) applySetting(command.get(), forward);
     if (forward && m_target) {
-        DrawingCommand summary;
-        auto send = [&](uint32_t type) {
-            summary.type = type;
-            sendCommand(&summary);
-        };
-        if (penMode == startPenMode && !penMode) {
-            summary.penSize = eraserSize;
-            if (eraserSize != startEraserSize) send(2);
-        } else if (penMode == startPenMode) {
-            summary.color = colour;
-            if (colour != startColour || m_resendSettings) send(3);
-            summary.penSize = penSize;
-            if (penSize != startPenSize || m_resendSettings) send(2);
-        } else {
-            summary.color = penMode ? colour : clearColour;
-            send(3);
-            summary.penSize = penMode ? penSize : eraserSize;
-            send(2);
-        }
+        sendSettingsSummary(start, wanted, clearColour);
         m_resendSettings = false;
     }
     queue.clear();

@@ -130,6 +130,10 @@ private:
 
     void sendCommand(DrawingCommand* command);
     void queueSetting(boost::shared_ptr<DrawingCommand> command, bool local);
+    struct ToolState;
+    ToolState finalToolState(const Queue& queue, ToolState state, unsigned clearColour) const;
+    void applySetting(DrawingCommand* command, bool forward);
+    void sendSettingsSummary(const ToolState& start, const ToolState& wanted, unsigned clearColour);
     void updateToolSettings(bool forward);
     void applyPenSize(int size);
     float currentUsage() const;
