@@ -20,9 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +86,8 @@ bool stage() {
         cocos2d::GLContextAttributes attributes;
         attributes.width = static_cast<int>(kCanvasWidth);
         attributes.height = static_cast<int>(kCanvasHeight);
-        static std::unique_ptr<cocos2d::GLContextProvider> gl = cocos2d::GLContextProvider::create(attributes, "headless");
+        static std::unique_ptr<cocos2d::GLContextProvider> gl =
+            cocos2d::GLContextProvider::create(attributes, "headless");
         if (!gl) return false;
         gl->makeCurrent();
         cocos2d::GLSurfaceView* surface = cocos2d::GLSurfaceView::createWithProvider(gl.get());
@@ -270,7 +271,8 @@ void BM_BareAggLiveMove(benchmark::State& state) {
     const int h = static_cast<int>((kCanvasHeight + 2) * scale);
     std::vector<unsigned char> buffer(static_cast<size_t>(w) * h * 4);
     agg::rendering_buffer rows(buffer.data(), w, h, w * 4);
-    using Format = agg::pixfmt_alpha_blend_rgba<agg::blender_rgba_pre<agg::rgba8, agg::order_rgba>, agg::rendering_buffer>;
+    using Format = agg::pixfmt_alpha_blend_rgba<agg::blender_rgba_pre<agg::rgba8, agg::order_rgba>,
+                                                agg::rendering_buffer>;
     Format pixels(rows);
     agg::renderer_base<Format> base(pixels);
     agg::rasterizer_scanline_aa<> rasterizer;

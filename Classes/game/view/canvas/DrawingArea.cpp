@@ -52,7 +52,9 @@ constexpr float kFullInk = 1.0f;
 constexpr float kUpdateInterval = 1.0f / 30;
 constexpr float kTrashAnimInterval = 1.0f / 60;
 
-void post(const char* name) { __NotificationCenter::getInstance()->postNotification(name); }
+void post(const char* name) {
+    __NotificationCenter::getInstance()->postNotification(name);
+}
 
 // An atlas frame, or an empty sprite where the atlas is not loaded.
 Sprite* frameSprite(const char* name) {
@@ -60,7 +62,9 @@ Sprite* frameSprite(const char* name) {
     return sprite ? sprite : Sprite::create();
 }
 
-boost::shared_ptr<DrawingCommand> makeCommand(uint32_t type) { return boost::shared_ptr<DrawingCommand>(new DrawingCommand(type)); }
+boost::shared_ptr<DrawingCommand> makeCommand(uint32_t type) {
+    return boost::shared_ptr<DrawingCommand>(new DrawingCommand(type));
+}
 
 }  // namespace
 
@@ -152,10 +156,18 @@ void DrawingArea::unregisterEvents() {
     m_eventsRegistered = false;
 }
 
-void DrawingArea::onToolSizeChange(ToolSizeChangeEvent* event) { setToolSize(event->size, true); }
-void DrawingArea::onToolColorChange(ToolColorChangeEvent* event) { setToolColor(event->color, true); }
-void DrawingArea::onToolEraserEnabled(ToolEraserEnabledEvent* event) { setEraserEnabled(event->enabled, true); }
-void DrawingArea::onToolTrash(ToolTrashEvent*) { doPageTear(); }
+void DrawingArea::onToolSizeChange(ToolSizeChangeEvent* event) {
+    setToolSize(event->size, true);
+}
+void DrawingArea::onToolColorChange(ToolColorChangeEvent* event) {
+    setToolColor(event->color, true);
+}
+void DrawingArea::onToolEraserEnabled(ToolEraserEnabledEvent* event) {
+    setEraserEnabled(event->enabled, true);
+}
+void DrawingArea::onToolTrash(ToolTrashEvent*) {
+    doPageTear();
+}
 
 void DrawingArea::onToolUndo(ToolUndoEvent*) {
     if (!m_interactive || m_trashRunning || m_penDown || !m_adaptor) return;
@@ -211,7 +223,9 @@ void DrawingArea::setToolColor(unsigned colour, bool local) {
     queueSetting(command, local);
 }
 
-void DrawingArea::setEraserEnabled(bool on, bool local) { queueSetting(makeCommand(on ? 9 : 10), local); }
+void DrawingArea::setEraserEnabled(bool on, bool local) {
+    queueSetting(makeCommand(on ? 9 : 10), local);
+}
 
 void DrawingArea::setTool(int toolId, bool local) {
     m_toolId = toolId;
@@ -239,18 +253,26 @@ struct DrawingArea::ToolState {
     unsigned colour = 0;
 };
 
-DrawingArea::ToolState DrawingArea::finalToolState(const Queue& queue, ToolState state, unsigned clearColour) const {
+DrawingArea::ToolState DrawingArea::finalToolState(const Queue& queue, ToolState state,
+                                                   unsigned clearColour) const {
     for (const auto& command : queue) {
         switch (command->type) {
-            case 2: (state.penMode ? state.penSize : state.eraserSize) = command->penSize; break;
+            case 2:
+                (state.penMode ? state.penSize : state.eraserSize) = command->penSize;
+                break;
             case 3:
                 state.colour = command->color;
                 // Choosing the clear colour means erasing.
                 state.penMode = state.colour != clearColour;
                 break;
-            case 9: state.penMode = false; break;
-            case 10: state.penMode = true; break;
-            default: break;
+            case 9:
+                state.penMode = false;
+                break;
+            case 10:
+                state.penMode = true;
+                break;
+            default:
+                break;
         }
     }
     return state;
@@ -261,7 +283,8 @@ void DrawingArea::applySetting(DrawingCommand* command, bool forward) {
         case 2:
             if (!m_currentTool) return;
             applyPenSize(command->penSize);
-            if (m_interactive) (m_currentTool->getEraserEnabled() ? m_eraserSize : m_penSize) = command->penSize;
+            if (m_interactive)
+                (m_currentTool->getEraserEnabled() ? m_eraserSize : m_penSize) = command->penSize;
             return;
         case 3:
             if (!m_currentTool) return;
@@ -289,7 +312,8 @@ void DrawingArea::applySetting(DrawingCommand* command, bool forward) {
             if (m_currentTool) m_currentTool->setVisualId(id);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     if (forward) sendCommand(command);
 }
@@ -453,9 +477,13 @@ void DrawingArea::onTouchEnded(Touch*, Event*) {
     sendCommand(&up);
 }
 
-void DrawingArea::onTouchCancelled(Touch* touch, Event* event) { onTouchEnded(touch, event); }
+void DrawingArea::onTouchCancelled(Touch* touch, Event* event) {
+    onTouchEnded(touch, event);
+}
 
-void DrawingArea::remotePenDown(float x, float y) { penDown(x, y, false, true); }
+void DrawingArea::remotePenDown(float x, float y) {
+    penDown(x, y, false, true);
+}
 
 void DrawingArea::penDown(float x, float y, bool local, bool remote) {
     post(kHideSizePanelNotification);
@@ -563,7 +591,8 @@ void DrawingArea::resizeDrawingArea(const Size& size, int scalingMode) {
     if (m_surfaceNode) m_surfaceNode->setAnchorPoint(Vec2(0, 0));
     if (m_pageTear) m_pageTear->setPosition(Vec2(0, size.height));
     m_canvasOffsetX = 0;
-    m_canvasOffsetY = Director::getInstance()->getVisibleSize().height - (getPositionY() + getContentSize().height);
+    m_canvasOffsetY =
+        Director::getInstance()->getVisibleSize().height - (getPositionY() + getContentSize().height);
     resizeDrawingVisibleArea(m_visibleAreaSize);
 }
 
@@ -642,8 +671,9 @@ void DrawingArea::doPageTear() {
     const bool wasInteractive = m_interactive;
     if (wasInteractive) enableAllInputControls(false);
     m_interactive = false;
-    auto* move = Spawn::createWithTwoActions(TargetedAction::create(tear, MoveTo::create(kTrashDuration, end)),
-                                             TargetedAction::create(cover, MoveTo::create(kTrashDuration, end)));
+    auto* move =
+        Spawn::createWithTwoActions(TargetedAction::create(tear, MoveTo::create(kTrashDuration, end)),
+                                    TargetedAction::create(cover, MoveTo::create(kTrashDuration, end)));
     auto* done = CallFunc::create([this, wasInteractive]() {
         removeChildByName("pgtear", true);
         removeChildByName("cover", true);
@@ -682,13 +712,21 @@ void DrawingArea::updateTrashAnim(float dt) {
 
 // --- Pass-throughs ---
 
-unsigned DrawingArea::getClearColor() { return m_surface ? m_surface->getClearColor() : kWhite565; }
+unsigned DrawingArea::getClearColor() {
+    return m_surface ? m_surface->getClearColor() : kWhite565;
+}
 void DrawingArea::updateScreenBuffer(int index) {
     if (m_adaptor) m_adaptor->applyScreenAtIndex(index);
 }
-int DrawingArea::getCurrentScreenBufferIndex() { return m_adaptor ? m_adaptor->getScreenTextureIndex() : -1; }
-float DrawingArea::getSurfaceColorCoverage(int colour) { return m_adaptor ? m_adaptor->getColorCoverage(colour) : 0; }
-bool DrawingArea::saveSurfaceToDisk(std::string path) { return m_adaptor && m_adaptor->saveSurfaceToFile(path); }
+int DrawingArea::getCurrentScreenBufferIndex() {
+    return m_adaptor ? m_adaptor->getScreenTextureIndex() : -1;
+}
+float DrawingArea::getSurfaceColorCoverage(int colour) {
+    return m_adaptor ? m_adaptor->getColorCoverage(colour) : 0;
+}
+bool DrawingArea::saveSurfaceToDisk(std::string path) {
+    return m_adaptor && m_adaptor->saveSurfaceToFile(path);
+}
 void DrawingArea::ReinitDrawingBrushes() {
     if (m_surface) m_surface->reInitDrawingBrushes();
 }
@@ -697,7 +735,8 @@ void DrawingArea::RestartDrawingScheduler() {
 }
 
 void DrawingArea::enableAllInputControls(bool enable) {
-    if (m_infoView && GetLinks().enableAllInputControls) GetLinks().enableAllInputControls(m_infoView, enable);
+    if (m_infoView && GetLinks().enableAllInputControls)
+        GetLinks().enableAllInputControls(m_infoView, enable);
 }
 
 // --- Ink ---
@@ -713,7 +752,8 @@ void DrawingArea::inkMeterCreateAndShowWarning(float usage) {
 
 void DrawingArea::inkMeterRemove() {
     const Links& links = GetLinks();
-    if (m_inkMeter && m_infoView && links.removeInkMeterNode) links.removeInkMeterNode(m_infoView, m_inkMeter);
+    if (m_inkMeter && m_infoView && links.removeInkMeterNode)
+        links.removeInkMeterNode(m_infoView, m_inkMeter);
     m_inkMeter = nullptr;
     m_lowInkWarningShown = false;
 }

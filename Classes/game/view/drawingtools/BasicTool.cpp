@@ -20,7 +20,9 @@ void BasicTool::reset() {
     m_touching = false;
 }
 
-void BasicTool::onTouchUp() { reset(); }
+void BasicTool::onTouchUp() {
+    reset();
+}
 
 bool BasicTool::init(const std::string& path) {
     setFilePath(path);
@@ -82,7 +84,9 @@ BasicTool::Point BasicTool::expMovingAvg(const Point& p) {
     return m_smoothedPoint;
 }
 
-BasicTool::Point BasicTool::expMovingAvg(const Point& a, const Point& b, float f) { return b * f + a * (1 - f); }
+BasicTool::Point BasicTool::expMovingAvg(const Point& a, const Point& b, float f) {
+    return b * f + a * (1 - f);
+}
 
 BasicTool::Points BasicTool::getSmoothedPointsCubic(const Point& p) {
     Points out;
@@ -109,7 +113,8 @@ BasicTool::Points BasicTool::getSmoothedPointsCubic(const Point& p) {
     return out;
 }
 
-void BasicTool::bezier(const Point& p1, const Point& p2, const Point& p3, const Point& p4, Points& out) const {
+void BasicTool::bezier(const Point& p1, const Point& p2, const Point& p3, const Point& p4,
+                       Points& out) const {
     agg::curve4_div curve;
     // AGG's squared distance tolerance is (0.5 / scale)^2: this scale gives the tool's tolerance.
     curve.approximation_scale(0.5 / (m_approximationScale * std::sqrt(m_distanceToleranceSquare)));

@@ -26,7 +26,9 @@ void DrawingToolManager::destroy() {
     s_manager = nullptr;
 }
 
-DrawingToolManager::~DrawingToolManager() { deleteTools(); }
+DrawingToolManager::~DrawingToolManager() {
+    deleteTools();
+}
 
 void DrawingToolManager::deleteTools() {
     for (auto& entry : m_tools) delete entry.second;

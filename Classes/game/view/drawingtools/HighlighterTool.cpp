@@ -9,9 +9,13 @@ HighlighterTool* HighlighterTool::create(const std::string& path) {
     return nullptr;
 }
 
-void HighlighterTool::start(IDrawingSurface* surface) { surface->highlighterModeEnabled(true); }
+void HighlighterTool::start(IDrawingSurface* surface) {
+    surface->highlighterModeEnabled(true);
+}
 
-void HighlighterTool::end(IDrawingSurface* surface) { surface->highlighterModeEnabled(false); }
+void HighlighterTool::end(IDrawingSurface* surface) {
+    surface->highlighterModeEnabled(false);
+}
 
 // The eraser rubs out fully.
 void HighlighterTool::setEraserEnabled(bool on, IDrawingSurface* surface) {

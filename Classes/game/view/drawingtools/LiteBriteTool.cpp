@@ -10,7 +10,9 @@ namespace {
 constexpr unsigned kBoardColour = 0;
 constexpr unsigned kPaperColour = 0xFFFFFF;
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 }  // namespace
 
@@ -31,11 +33,17 @@ bool LiteBriteTool::init(const std::string& path) {
     return m_pegTexture->init((path + "ink_litebrite.png").c_str());
 }
 
-void LiteBriteTool::start(IDrawingSurface* surface) { surface->clear(kBoardColour); }
+void LiteBriteTool::start(IDrawingSurface* surface) {
+    surface->clear(kBoardColour);
+}
 
-void LiteBriteTool::end(IDrawingSurface* surface) { surface->clear(kPaperColour); }
+void LiteBriteTool::end(IDrawingSurface* surface) {
+    surface->clear(kPaperColour);
+}
 
-float LiteBriteTool::getPixelRadius(IDrawingSurface* surface) { return surface->getToolSize(); }
+float LiteBriteTool::getPixelRadius(IDrawingSurface* surface) {
+    return surface->getToolSize();
+}
 
 BasicTool::Point LiteBriteTool::getGridPoint(Point& p, IDrawingSurface* surface) {
     const float r = getPixelRadius(surface);

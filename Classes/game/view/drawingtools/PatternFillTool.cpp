@@ -19,7 +19,8 @@ PatternFillTool* PatternFillTool::create(const std::string& path) {
     return nullptr;
 }
 
-PatternFillTool* PatternFillTool::create(const boost::shared_ptr<TRQJsonObject>& config, const std::string& path) {
+PatternFillTool* PatternFillTool::create(const boost::shared_ptr<TRQJsonObject>& config,
+                                         const std::string& path) {
     PatternFillTool* tool = create(path);
     auto tools = (tool && config) ? config->getArray("tools") : nullptr;
     if (!tools) return tool;
@@ -53,9 +54,11 @@ KDTexture* PatternFillTool::addPatternTexture(const std::string& file, const std
 }
 
 void PatternFillTool::addPattern(const TRQJsonObject& element) {
-    KDTexture* pattern = addPatternTexture(m_filePath + element.getString("assetId"), element.getString("identifier"));
+    KDTexture* pattern =
+        addPatternTexture(m_filePath + element.getString("assetId"), element.getString("identifier"));
     if (!pattern) return;
-    pattern->setScale(static_cast<float>(element.getNumber("scaleX")), static_cast<float>(element.getNumber("scaleY")));
+    pattern->setScale(static_cast<float>(element.getNumber("scaleX")),
+                      static_cast<float>(element.getNumber("scaleY")));
     pattern->setKeepAspect(element.getBool("lockScale"));
 }
 
@@ -89,7 +92,8 @@ void PatternFillTool::onTouchMove(float x, float y, IDrawingSurface* surface) {
         return;
     }
     surface->begin();
-    for (const Point& p : getSmoothedPointsCubic(Point(x, y))) surface->lineToTextureFill(p.x, p.y, m_current);
+    for (const Point& p : getSmoothedPointsCubic(Point(x, y)))
+        surface->lineToTextureFill(p.x, p.y, m_current);
     surface->end();
     m_previousPoint = m_lastPoint;
     m_lastPoint = m_smoothedPoint;

@@ -24,7 +24,9 @@ PixelTool* PixelTool::create(const std::string& path) {
     return nullptr;
 }
 
-int PixelTool::getBrushSizeIndex(int index, std::string&) { return isLargeWindow() ? index + 1 : index; }
+int PixelTool::getBrushSizeIndex(int index, std::string&) {
+    return isLargeWindow() ? index + 1 : index;
+}
 
 float PixelTool::getPixelWidth(IDrawingSurface* surface) {
     const float width = surface->getToolSize() / m_scaleX;
@@ -33,12 +35,15 @@ float PixelTool::getPixelWidth(IDrawingSurface* surface) {
     return width;
 }
 
-float PixelTool::getPixelHeight(IDrawingSurface* surface) { return getPixelWidth(surface); }
+float PixelTool::getPixelHeight(IDrawingSurface* surface) {
+    return getPixelWidth(surface);
+}
 
 BasicTool::Point PixelTool::getGridPoint(Point& p, IDrawingSurface* surface) {
     const float w = getPixelWidth(surface);
     const float h = getPixelHeight(surface);
-    return Point(w * static_cast<float>(static_cast<int>(p.x / w)), h * static_cast<float>(static_cast<int>(p.y / h)));
+    return Point(w * static_cast<float>(static_cast<int>(p.x / w)),
+                 h * static_cast<float>(static_cast<int>(p.y / h)));
 }
 
 BasicTool::Point PixelTool::toLocal(float x, float y) const {
@@ -60,7 +65,8 @@ void PixelTool::onTouchDown(float x, float y, IDrawingSurface* surface) {
     const float w = getPixelWidth(surface);
     const float h = getPixelHeight(surface);
     surface->begin();
-    fillCell(static_cast<int>(local.x / std::ceil(w)), static_cast<int>(local.y / std::ceil(h)), w, h, surface);
+    fillCell(static_cast<int>(local.x / std::ceil(w)), static_cast<int>(local.y / std::ceil(h)), w, h,
+             surface);
     surface->end();
     m_lastPoint = m_smoothedPoint = local;
 }

@@ -71,9 +71,10 @@ void TextureBrushModule::loadTextureSheet(const char* json, const char* image) {
             if (!frame) continue;
             KDTexture* texture = generateTexture(file.c_str());
             if (!texture) continue;
-            texture->setFrameRect(static_cast<float>(frame->getNumber("x")), static_cast<float>(frame->getNumber("y")),
-                                  static_cast<float>(frame->getNumber("w")), static_cast<float>(frame->getNumber("h")),
-                                  sheetW, sheetH);
+            texture->setFrameRect(static_cast<float>(frame->getNumber("x")),
+                                  static_cast<float>(frame->getNumber("y")),
+                                  static_cast<float>(frame->getNumber("w")),
+                                  static_cast<float>(frame->getNumber("h")), sheetW, sheetH);
         }
     }
     m_sheetLoaded = true;
@@ -139,7 +140,8 @@ float TextureBrushModule::getBrushSizeScaled(float x) const {
 }
 
 int TextureBrushModule::getScatterCount() const {
-    return static_cast<int>(densityMin + PM_PRNG::rand31pmc_ranf() * static_cast<float>(densityMax - densityMin));
+    return static_cast<int>(densityMin +
+                            PM_PRNG::rand31pmc_ranf() * static_cast<float>(densityMax - densityMin));
 }
 
 void TextureBrushModule::setOpacity(float value) {

@@ -32,7 +32,8 @@ TextureBrushTool* TextureBrushTool::create(const std::string& path) {
     return nullptr;
 }
 
-TextureBrushTool* TextureBrushTool::create(const boost::shared_ptr<TRQJsonObject>& config, const std::string& path) {
+TextureBrushTool* TextureBrushTool::create(const boost::shared_ptr<TRQJsonObject>& config,
+                                           const std::string& path) {
     TextureBrushTool* tool = create(path);
     if (tool) tool->addModulesFor(config, kToolId);
     return tool;
@@ -99,7 +100,9 @@ void TextureBrushTool::storeModule(std::unique_ptr<TextureBrushModule> module) {
     m_modules[id] = std::move(module);
 }
 
-void TextureBrushTool::addBrushModule(const TRQJsonObject& element) { storeModule(readModule(element)); }
+void TextureBrushTool::addBrushModule(const TRQJsonObject& element) {
+    storeModule(readModule(element));
+}
 
 TextureBrushModule* TextureBrushTool::getModule(const std::string& identifier) const {
     auto it = m_modules.find(identifier);
@@ -177,7 +180,8 @@ void TextureBrushTool::onTouchMove(float x, float y, IDrawingSurface* surface) {
     }
 }
 
-bool TextureBrushTool::stampWalk(const Point& a, const Point& b, float size, float step, IDrawingSurface* surface) {
+bool TextureBrushTool::stampWalk(const Point& a, const Point& b, float size, float step,
+                                 IDrawingSurface* surface) {
     // A spacing of 0 or less (a brush scaled to nothing) would never step past the end of the piece.
     if (!(step > 0)) return false;
     const float old = m_carried;
@@ -190,8 +194,8 @@ bool TextureBrushTool::stampWalk(const Point& a, const Point& b, float size, flo
     do {
         const Point centre = a + direction * along;
         m_carried -= step;
-        surface->drawTexture(m_current->getTexture(), centre.x - size / 2, centre.y - size / 2, size, size, true,
-                             m_current->getRotation());
+        surface->drawTexture(m_current->getTexture(), centre.x - size / 2, centre.y - size / 2, size, size,
+                             true, m_current->getRotation());
         along += step;
     } while (m_carried >= step);
     return true;

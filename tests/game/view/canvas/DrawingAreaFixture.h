@@ -94,21 +94,35 @@ inline void feedReplayedCommands(DrawingArea* area, const DrawingParser::Command
                 area->setDrawingSize(c.canvasWidth, c.canvasHeight);
                 remoteSize = cocos2d::Size(c.canvasWidth, c.canvasHeight);
                 break;
-            case 2: area->setToolSize(c.penSize, false); break;
-            case 3: area->setToolColor(c.color, false); break;
+            case 2:
+                area->setToolSize(c.penSize, false);
+                break;
+            case 3:
+                area->setToolColor(c.color, false);
+                break;
             case 4:
                 scale(c.x, c.y);
                 area->remotePenDown(c.x, c.y);
                 break;
-            case 5: area->penUp(); break;
-            case 9: area->setEraserEnabled(true, false); break;
-            case 10: area->setEraserEnabled(false, false); break;
+            case 5:
+                area->penUp();
+                break;
+            case 9:
+                area->setEraserEnabled(true, false);
+                break;
+            case 10:
+                area->setEraserEnabled(false, false);
+                break;
             case 12:
                 area->clear(0xFFFFFFFF);
                 if (!fast) area->trashDrawing();
                 break;
-            case 14: area->setTool(c.toolId, false); break;
-            case 15: area->clear(c.color); break;
+            case 14:
+                area->setTool(c.toolId, false);
+                break;
+            case 15:
+                area->clear(c.color);
+                break;
             case DrawingCommand::VISUAL_ID: {
                 std::string id = c.visualId;
                 area->setToolVisualId(id, false);
@@ -118,7 +132,8 @@ inline void feedReplayedCommands(DrawingArea* area, const DrawingParser::Command
                 scale(c.x, c.y);
                 area->penMove(c.x, c.y, true);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -200,7 +215,8 @@ protected:
         area->reset();
         area->resizeDrawingArea(cocos2d::Size(kSide, kSide), 0);
         if (interactive) {
-            area->setDrawingTarget(board, static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
+            area->setDrawingTarget(
+                board, static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
             area->setIsInteractive(true);
         }
         stepFrame();

@@ -122,11 +122,11 @@ TEST_P(RoundTrip, TheReplayShowsTheCanvasTheAuthorSaw) {
     EXPECT_GT(marked, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Canvas, RoundTrip,
-                         ::testing::Values(RoundTripCase{"sizes", 0, drawSizes}, RoundTripCase{"tap", 0, drawTap},
-                                           RoundTripCase{"eraser", 0, drawEraser},
-                                           RoundTripCase{"undo", 0, drawUndo},
-                                           RoundTripCase{"trash", 0, drawTrash}, RoundTripCase{"ink", 1, drawInk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, RoundTrip,
+    ::testing::Values(RoundTripCase{"sizes", 0, drawSizes}, RoundTripCase{"tap", 0, drawTap},
+                      RoundTripCase{"eraser", 0, drawEraser}, RoundTripCase{"undo", 0, drawUndo},
+                      RoundTripCase{"trash", 0, drawTrash}, RoundTripCase{"ink", 1, drawInk}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

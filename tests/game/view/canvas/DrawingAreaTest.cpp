@@ -143,7 +143,8 @@ TEST_F(DrawingAreaTest, TheClearColourErases) {
 
 TEST_F(DrawingAreaTest, ReplayedInputReachesNoTarget) {
     DrawingArea* area = makeArea(false);
-    area->setDrawingTarget(board, static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
+    area->setDrawingTarget(board,
+                           static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
     area->setToolSize(DrawingToolSize::getToolSizeAt(2), false);
     area->setToolColor(0x001F, false);
     area->remotePenDown(20, 100);
@@ -218,7 +219,12 @@ TEST_F(DrawingAreaTest, TheTrashTakesOneSecondAndBlocksTouchesAndUndo) {
 // Tools other than the pencil and the eraser come only from replayed tracks.
 TEST_F(DrawingAreaTest, AnUnknownReplayedToolDrawsNothingUntilTheNextToolRecord) {
     TrackBuilder track;
-    track.size(240, 240).penSizeClass(2048).tool(7).stroke(wave(20, 220, 60)).tool(1).stroke(wave(20, 220, 160));
+    track.size(240, 240)
+        .penSizeClass(2048)
+        .tool(7)
+        .stroke(wave(20, 220, 60))
+        .tool(1)
+        .stroke(wave(20, 220, 160));
     DrawingArea* area = replay(track.bytes, 1);
     const cctest::RgbaImage canvas = canvasOf(area);
     EXPECT_FALSE(rowHasInk(canvas, 61));

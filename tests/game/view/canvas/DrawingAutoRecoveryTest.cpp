@@ -97,24 +97,24 @@ TEST_P(UnusableAutosave, GivesNoTrack) {
     EXPECT_EQ(parser, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnusableAutosave,
-    ::testing::Values(BadFileCase{"Missing", nullptr}, BadFileCase{"Empty", [] { return std::vector<char>(); }},
-                      // The last move loses one of its four delta bytes.
-                      BadFileCase{"Cut",
-                                  [] {
-                                      std::vector<char> track = validTrack();
-                                      track.resize(track.size() - 2);
-                                      return track;
-                                  }},
-                      // A header with time code 4.
-                      BadFileCase{"InvalidTimeCode",
-                                  [] {
-                                      std::vector<char> track = validTrack();
-                                      track.push_back(0x54);
-                                      return track;
-                                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, UnusableAutosave,
+                         ::testing::Values(BadFileCase{"Missing", nullptr},
+                                           BadFileCase{"Empty", [] { return std::vector<char>(); }},
+                                           // The last move loses one of its four delta bytes.
+                                           BadFileCase{"Cut",
+                                                       [] {
+                                                           std::vector<char> track = validTrack();
+                                                           track.resize(track.size() - 2);
+                                                           return track;
+                                                       }},
+                                           // A header with time code 4.
+                                           BadFileCase{"InvalidTimeCode",
+                                                       [] {
+                                                           std::vector<char> track = validTrack();
+                                                           track.push_back(0x54);
+                                                           return track;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawingAutoRecovery, AnInvalidAutosaveIsDeleted) {
     cctest::TempFolder folder;
@@ -248,7 +248,8 @@ TEST_F(AutoRecoveryKill, DISABLED_ChildDrawsThreeStrokesAndIsKilledInTheFourth) 
 }
 
 pid_t startChild(const std::string& folder, int readyFd) {
-    const std::string filter = "--gtest_filter=AutoRecoveryKill.DISABLED_ChildDrawsThreeStrokesAndIsKilledInTheFourth";
+    const std::string filter =
+        "--gtest_filter=AutoRecoveryKill.DISABLED_ChildDrawsThreeStrokesAndIsKilledInTheFourth";
     std::vector<std::string> args = {"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
@@ -311,7 +312,8 @@ TEST_F(AutoRecoveryKill, AGameKilledWhileDrawingKeepsItsWholeStrokes) {
         feedReplayedCommands(area, commands, false, remote);
         stepFrame(kFrame);
     }
-    area->setDrawingTarget(board, static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
+    area->setDrawingTarget(board,
+                           static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
     area->setIsInteractive(true);
     frames(5);
     stroke(wave(20, 220, 180));
@@ -322,7 +324,8 @@ TEST_F(AutoRecoveryKill, AGameKilledWhileDrawingKeepsItsWholeStrokes) {
                                            << (mismatch.first - saved.begin()) << " of " << saved.size();
     EXPECT_EQ(std::count(board->types.begin(), board->types.end(), 4u), 1);
     const cctest::RgbaImage resumed = canvasOf(area);
-    EXPECT_EQ(differingPixels(resumed, canvasOf(replay(sent, 1))), 0) << "the sent track shows what the player saw";
+    EXPECT_EQ(differingPixels(resumed, canvasOf(replay(sent, 1))), 0)
+        << "the sent track shows what the player saw";
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ public:
     void drawCircle(float x, float y) override { add("drawCircle", x, y); }
     void drawCircle(float x, float y, float r) override { add("drawCircle", x, y, 2 * r, 2 * r); }
     void drawCircleTextureFill(float x, float y, KDTexture*) override { add("drawCircleTextureFill", x, y); }
-    void drawCircleTextureFill(float x, float y, float, KDTexture*) override { add("drawCircleTextureFill", x, y); }
+    void drawCircleTextureFill(float x, float y, float, KDTexture*) override {
+        add("drawCircleTextureFill", x, y);
+    }
     void drawRect(float x, float y, float w, float h) override { add("drawRect", x, y, w, h); }
     void clear(unsigned colour) override {
         clearColour = colour;

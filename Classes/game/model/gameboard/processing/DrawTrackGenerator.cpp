@@ -15,7 +15,9 @@ constexpr float kCanvasWidth = 320;
 constexpr float kCanvasHeight = 346;
 const char* const kMissingBrush = "should_cause_a_missing_texture_error";
 
-void record(DrawingRecorder* recorder, DrawingCommand& command) { recorder->recordCommand(&command); }
+void record(DrawingRecorder* recorder, DrawingCommand& command) {
+    recorder->recordCommand(&command);
+}
 
 void recordPoint(DrawingRecorder* recorder, uint32_t type, float x, float y) {
     DrawingCommand command(type);

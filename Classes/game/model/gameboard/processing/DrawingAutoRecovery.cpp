@@ -21,10 +21,13 @@ namespace {
 constexpr int kPenUp = 5;
 constexpr int kPenDown = 4;
 
-std::string fromCString(const char* text) { return text ? std::string(text) : std::string(); }
+std::string fromCString(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 bool isPlainName(const std::string& id) {
-    return id.find_first_of(std::string("/\\\0", 3)) == std::string::npos && id.find("..") == std::string::npos;
+    return id.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           id.find("..") == std::string::npos;
 }
 
 }  // namespace
@@ -37,23 +40,28 @@ DrawingAutoRecovery::~DrawingAutoRecovery() {
     EventManager::GetInstance()->UnRegisterForEvent(this, &DrawingAutoRecovery::onAppDidEnterBackground);
 }
 
-void DrawingAutoRecovery::onAppDidEnterBackground(AppDidEnterBackgroundEvent*) { saveAutosave(); }
+void DrawingAutoRecovery::onAppDidEnterBackground(AppDidEnterBackgroundEvent*) {
+    saveAutosave();
+}
 
 std::string DrawingAutoRecovery::autosavePath(const std::string& gameId, int number) {
     if (!isPlainName(gameId)) {
-        cocos2d::log("DrawingAutoRecovery: game id of %zu bytes is not a plain file name; no autosave is touched",
-                     gameId.size());
+        cocos2d::log(
+            "DrawingAutoRecovery: game id of %zu bytes is not a plain file name; no autosave is touched",
+            gameId.size());
         return std::string();
     }
-    return cocos2d::FileUtils::getInstance()->getWritablePath() + "ar-" + gameId + "-" + std::to_string(number) +
-           ".bin";
+    return cocos2d::FileUtils::getInstance()->getWritablePath() + "ar-" + gameId + "-" +
+           std::to_string(number) + ".bin";
 }
 
 void DrawingAutoRecovery::setDrawingId(const std::string& gameId, int number) {
     m_fileName = autosavePath(gameId, number);
 }
 
-void DrawingAutoRecovery::setDrawingId(const char* gameId, int number) { setDrawingId(fromCString(gameId), number); }
+void DrawingAutoRecovery::setDrawingId(const char* gameId, int number) {
+    setDrawingId(fromCString(gameId), number);
+}
 
 DrawingParser* DrawingAutoRecovery::getDrawingTrack(const std::string& gameId, int number) {
     const std::string path = autosavePath(gameId, number);
