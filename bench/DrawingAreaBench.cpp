@@ -6,6 +6,7 @@
 // of the 16.7 ms frame. The same segments rendered by a bare AGG loop (stroke, rasterise, blend into a
 // buffer of the same size) give the floor. Goal: a frame's work under a quarter of the frame.
 
+#include <GLES2/gl2.h>
 #include <agg_conv_stroke.h>
 #include <agg_ellipse.h>
 #include <agg_path_storage.h>
@@ -197,7 +198,10 @@ void BM_DrawingAreaLiveMove(benchmark::State& state) {
                 cpu.push_back(threadMs() - cpuStart);
                 moves.push_back(moved);
                 uploads.push_back(frames.back() - moved);
+                // The rest of the frame: the scene is drawn, and the GPU has the time until the next
+                // display tick to finish it, as a device's has.
                 director->drawScene();
+                glFinish();
             }
             area->onTouchEnded(&touch, nullptr);
             for (int f = 0; f < 3; ++f) director->drawScene();
