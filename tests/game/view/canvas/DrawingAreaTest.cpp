@@ -158,6 +158,29 @@ TEST_F(DrawingAreaTest, ReplayedInputReachesNoTarget) {
     EXPECT_FALSE(isWhite(canvasOf(area), 100, 101));
 }
 
+// A replayed trash clears through the same call as the player's, which records the clear.
+TEST_F(DrawingAreaTest, AReplayedTrashStillRecordsItsClear) {
+    DrawingArea* area = makeArea(false);
+    area->setDrawingTarget(board,
+                           static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
+    DrawingParser::Commands commands{boost::shared_ptr<DrawingCommand>(new DrawingCommand(12))};
+    Size remote;
+    feedReplayedCommands(area, commands, true, remote);
+    EXPECT_EQ(board->types, std::vector<uint32_t>{12});
+}
+
+TEST_F(DrawingAreaTest, ReplayedStrokesAreNotHeldToTheInkLimit) {
+    GameConstants::SetInkMaxSize(1);
+    DrawingArea* area = makeArea(false);
+    board->start();
+    fillTrackTo(1200);
+    area->setToolSize(DrawingToolSize::getToolSizeAt(2), false);
+    area->remotePenDown(100, 100);
+    area->penUp();
+    frames(4);
+    EXPECT_FALSE(isWhite(canvasOf(area), 101, 101));
+}
+
 // 1 KB less the 32 bytes of margin is 992 bytes: a stroke is taken up to 991 bytes of track.
 TEST_F(DrawingAreaTest, StrokesAreTakenUpTo991BytesOfAOneKilobyteAllowance) {
     GameConstants::SetInkMaxSize(1);
