@@ -6,7 +6,7 @@
 #include "2d/Label.h"
 #include "2d/LabelProtocol.h"
 #include "2d/LabelTTF.h"
-#include "2d/Layer.h"
+#include "2d/LayerColor.h"
 #include "SoundManager.h"
 #include "base/Macros.h"
 #include "extensions/ControlUtils.h"
