@@ -25,7 +25,7 @@ std::vector<std::string> charactersOf(const std::string& text) {
 
 }  // namespace
 
-TileRackModel* TileRackModel::create() {
+AbstractModel* TileRackModel::create() {
     return new TileRackModel();
 }
 

@@ -18,7 +18,7 @@ public:
     // The second the pool generator is seeded with; the wall clock unless a test fixes it.
     using Clock = std::function<std::time_t()>;
 
-    static TileRackModel* create();
+    static AbstractModel* create();
 
     std::vector<std::string> generateLetterPool(const std::string& answer, int size, const char* locale);
     void fetchStarRevealCost();
