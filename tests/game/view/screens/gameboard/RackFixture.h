@@ -116,6 +116,7 @@ protected:
         director()->runWithScene(_scene);
         stepFrame();
 
+        Model::sharedModel()->clearInstanceMap();
         Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
         model()->setClock([] { return kPoolSecond; });
         TileRackV2::GetLinks() = TileRackV2::Links();
@@ -128,7 +129,7 @@ protected:
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
         TileRackV2::GetLinks() = TileRackV2::Links();
-        model()->setClock(nullptr);
+        Model::sharedModel()->clearInstanceMap();
         notifications->release();
         commands->release();
         _audio.reset();
