@@ -212,6 +212,41 @@ TEST_F(TileRackTest, RecallSendsUnlockedSlotLettersToTheFreePlacesInPositionOrde
     EXPECT_FALSE(rack->recallTiles());
 }
 
+TEST_F(TileRackTest, RecallWithOnlyLockedLettersInTheSlotsMovesNothing) {
+    TileRackV2* rack = playbackRack("CAT", "ACDEFGHIKLMT");
+    rack->revealPurchasedLetter();
+    rack->revealPurchasedLetter();  // C is placed and locked in the first slot
+    ASSERT_EQ(slots(rack), "C__");
+    const auto before = arrangement(rack);
+    EXPECT_FALSE(rack->recallTiles());
+    EXPECT_EQ(arrangement(rack), before);
+}
+
+struct SpentBombCase {
+    const char* name;
+    int countWhenSpent;  // what the currency manager says while the reveal runs
+    const char* title;
+};
+
+class SpentBombTest : public TileRackTest, public ::testing::WithParamInterface<SpentBombCase> {};
+
+TEST_P(SpentBombTest, TheTitleCountsTheSpentBombOnce) {
+    int bombs = 5;
+    TileRackV2::GetLinks().bombCount = [&bombs] { return bombs; };
+    TileRackV2* rack = guessingRack("cat");
+    ASSERT_EQ(rack->getBombButton()->getTitleForState(ButtonState::NORMAL), "5");
+    bombs = GetParam().countWhenSpent;
+    rack->revealPurchasedLetter();
+    for (ButtonState state : {ButtonState::NORMAL, ButtonState::HIGH_LIGHTED, ButtonState::DISABLED})
+        EXPECT_EQ(rack->getBombButton()->getTitleForState(state), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SpentBombTest,
+                         ::testing::Values(SpentBombCase{"NotYetSpentOnTheServer", 5, "4"},
+                                           SpentBombCase{"AlreadySpentOnTheServer", 4, "4"},
+                                           SpentBombCase{"LastBomb", 0, "0"}),
+                         [](const ::testing::TestParamInfo<SpentBombCase>& info) { return info.param.name; });
+
 // --- Touches ---
 
 TEST_F(TileRackTest, APoolTapMovesTheLetterToTheLeftmostFreeSlot) {
