@@ -19,7 +19,8 @@ constexpr int kRevealProductCategory = 100;
 std::vector<std::string> charactersOf(const std::string& text) {
     std::vector<std::string> characters;
     auto it = text.begin();
-    while (it != text.end()) characters.push_back(WordListModel::getStringFromUTF8Code(utf8::next(it, text.end())));
+    while (it != text.end())
+        characters.push_back(WordListModel::getStringFromUTF8Code(utf8::next(it, text.end())));
     return characters;
 }
 
@@ -36,7 +37,8 @@ std::string TileRackModel::wholeCharacters(const std::string& text) {
     return repaired;
 }
 
-std::vector<std::string> TileRackModel::generateLetterPool(const std::string& answer, int size, const char* locale) {
+std::vector<std::string> TileRackModel::generateLetterPool(const std::string& answer, int size,
+                                                           const char* locale) {
     std::vector<std::string> pool = charactersOf(wholeCharacters(answer));
     std::vector<std::string> alphabet;
     WordListModel::loadAlphabetForLocale(alphabet, locale ? locale : "");
@@ -53,6 +55,7 @@ void TileRackModel::fetchStarRevealCost() {
     _revealCosts.clear();
     auto* shop = Model::sharedModel()->get<TRQShopModel>(Model::SHOP);
     if (!shop) return;
-    for (const TRQShopProductVO& product : shop->getShopProducts(kRevealProductType, kRevealProductCategory, false))
+    for (const TRQShopProductVO& product :
+         shop->getShopProducts(kRevealProductType, kRevealProductCategory, false))
         _revealCosts.insert_or_assign(product.order, product);
 }

@@ -35,9 +35,12 @@ protected:
         Model::sharedModel()->clearInstanceMap();
     }
 
-    static bool isLetter(const std::string& text) { return text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z'; }
+    static bool isLetter(const std::string& text) {
+        return text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z';
+    }
     // The pool without one copy of each of the given characters.
-    static std::vector<std::string> without(std::vector<std::string> pool, const std::vector<std::string>& taken) {
+    static std::vector<std::string> without(std::vector<std::string> pool,
+                                            const std::vector<std::string>& taken) {
         for (const std::string& character : taken) {
             auto found = std::find(pool.begin(), pool.end(), character);
             EXPECT_NE(found, pool.end()) << character << " is missing";
@@ -69,7 +72,8 @@ TEST_F(TileRackModelTest, LettersOutsideTheAlphabetStayAndSortByTheirBytes) {
     const std::vector<std::string> pool = model->generateLetterPool("CAF\xc3\x89", 12, "en_us");
     ASSERT_EQ(pool.size(), 12u);
     EXPECT_EQ(pool.back(), "\xc3\x89");
-    for (const std::string& letter : without(pool, {"C", "A", "F", "\xc3\x89"})) EXPECT_TRUE(isLetter(letter));
+    for (const std::string& letter : without(pool, {"C", "A", "F", "\xc3\x89"}))
+        EXPECT_TRUE(isLetter(letter));
 }
 
 TEST_F(TileRackModelTest, TheSameSecondGivesTheSameLetters) {
@@ -91,7 +95,10 @@ TEST_F(TileRackModelTest, ALongAnswerAddsNoLetters) {
 }
 
 TEST_F(TileRackModelTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
-    const std::vector<std::string> pool = model->generateLetterPool("C\xff" "T", 3, "en_us");
+    const std::vector<std::string> pool = model->generateLetterPool(
+        "C\xff"
+        "T",
+        3, "en_us");
     EXPECT_EQ(pool, (std::vector<std::string>{"C", "T", "\xef\xbf\xbd"}));
 }
 

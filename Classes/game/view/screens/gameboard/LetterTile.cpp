@@ -17,8 +17,8 @@ constexpr float kLabelFontSize = 15;
 
 // Stacking order of the backgrounds; the red one is there twice, the second one paler for a locked letter.
 const char* const kBackgroundFrames[LetterTile::BG_COUNT] = {
-    "letter_block_blue.png",      "letter_block_placed_green.png", "letter_space_empty_topbar.png",
-    "letter_block_placed_blue.png", "letter_block_placed_red.png",  "letter_block_placed_red.png",
+    "letter_block_blue.png",        "letter_block_placed_green.png", "letter_space_empty_topbar.png",
+    "letter_block_placed_blue.png", "letter_block_placed_red.png",   "letter_block_placed_red.png",
 };
 
 Sprite* makeBackground(const char* frame) {

@@ -117,7 +117,8 @@ TileRackV2::~TileRackV2() {
     EventManager::GetInstance()->UnRegisterForEvent(this, &TileRackV2::updateBombCount);
     if (_bombButton)
         _bombButton->removeTargetWithActionForControlEvents(
-            this, cccontrol_selector(TileRackV2::onRevealLetterPressed), extension::Control::EventType::TOUCH_UP_INSIDE);
+            this, cccontrol_selector(TileRackV2::onRevealLetterPressed),
+            extension::Control::EventType::TOUCH_UP_INSIDE);
 }
 
 // --- Construction ---
@@ -126,8 +127,9 @@ bool TileRackV2::init() {
     if (!Layer::init()) return false;
     _background = LayerColor::create(kBackgroundColour, getContentSize().width, getContentSize().height);
     _bombButton = createStarButton();
-    _bombButton->addTargetWithActionForControlEvents(
-        this, cccontrol_selector(TileRackV2::onRevealLetterPressed), extension::Control::EventType::TOUCH_UP_INSIDE);
+    _bombButton->addTargetWithActionForControlEvents(this,
+                                                     cccontrol_selector(TileRackV2::onRevealLetterPressed),
+                                                     extension::Control::EventType::TOUCH_UP_INSIDE);
     _shareButton = createShareButton();
 
     _blueBar = barSprite("stretcher_guessbar_blue.png");
@@ -139,8 +141,8 @@ bool TileRackV2::init() {
     _bombTooltip->setVisible(false);
     _correctFlag = Sprite::createWithSpriteFrameName("correct_tile_flag.png");
     if (!_correctFlag) _correctFlag = Sprite::create();
-    _correctLabel = ttfLabel(localized("guess_result_header.correct"), kCorrectLabelSize, TextHAlignment::CENTER,
-                             TextVAlignment::CENTER);
+    _correctLabel = ttfLabel(localized("guess_result_header.correct"), kCorrectLabelSize,
+                             TextHAlignment::CENTER, TextVAlignment::CENTER);
     _greenBar->setVisible(false);
     _redBar->setVisible(false);
     _correctFlag->setVisible(false);
@@ -336,7 +338,8 @@ void TileRackV2::initForGuessing(std::string& answer) {
     addSlotFrames();
     for (int k = 0; k < kPoolSize; ++k) {
         const std::string letter = k < static_cast<int>(_letterPool.size()) ? _letterPool[k] : "";
-        addTile(letter, LetterTile::POOL_LETTER, _poolPositions[k], kFirstPoolId + k)->setVisible(!letter.empty());
+        addTile(letter, LetterTile::POOL_LETTER, _poolPositions[k], kFirstPoolId + k)
+            ->setVisible(!letter.empty());
     }
 }
 
@@ -348,7 +351,8 @@ void TileRackV2::generateTilePositions(int letters, int poolPlaces) {
     if (model) model->_slotCentres.clear();
 
     const float width = Director::getInstance()->getWinSize().width;
-    const Size slot = probeSize(letters >= kNineLetters ? LetterTile::SLOT_EMPTY_SMALL : LetterTile::SLOT_EMPTY);
+    const Size slot =
+        probeSize(letters >= kNineLetters ? LetterTile::SLOT_EMPTY_SMALL : LetterTile::SLOT_EMPTY);
     const float spacing = (letters > 7 ? kNarrowSlotSpacing : kWideSlotSpacing) * slot.width;
     const float left = (width - (letters * slot.width + (letters - 1) * spacing)) / 2;
     const float barY = _blueBar->getPositionY();
@@ -371,13 +375,14 @@ void TileRackV2::generateTilePositions(int letters, int poolPlaces) {
     const float firstX = origin.x + column + tile.width / 2 + inset;
     for (int k = 0; k < poolPlaces; ++k) {
         const bool upper = k < perRow;
-        const float y = upper ? origin.y + 2 * edge + 1.5f * tile.height : origin.y + edge + 0.5f * tile.height;
+        const float y =
+            upper ? origin.y + 2 * edge + 1.5f * tile.height : origin.y + edge + 0.5f * tile.height;
         const Vec2 place(firstX + (upper ? k : k - perRow) * (column + tile.width), y);
         _positions.push_back(place);
         _poolPositions.push_back(place);
     }
-    _poolArea = Rect(origin.x, origin.y + _verticalOffset, (perRow + 1) * column + perRow * tile.width + inset,
-                     2 * edge + 2 * tile.height);
+    _poolArea = Rect(origin.x, origin.y + _verticalOffset,
+                     (perRow + 1) * column + perRow * tile.width + inset, 2 * edge + 2 * tile.height);
 }
 
 // --- Looks ---
@@ -482,11 +487,13 @@ void TileRackV2::moveTiles(int from, int to) {
     if (!first || !second) return;
     std::swap(_tiles[from], _tiles[to]);
     std::swap(first->_tileId, second->_tileId);
-    const int slotType = letterCount() == kNineLetters ? LetterTile::SLOT_LETTER_SMALL : LetterTile::SLOT_LETTER;
+    const int slotType =
+        letterCount() == kNineLetters ? LetterTile::SLOT_LETTER_SMALL : LetterTile::SLOT_LETTER;
     for (int index : {from, to}) {
         LetterTile* tile = _tiles[index];
         if (!holdsLetter(tile)) continue;
-        tile->setTileType(static_cast<LetterTile::TileType>(isSlot(index) ? slotType : LetterTile::POOL_LETTER));
+        tile->setTileType(
+            static_cast<LetterTile::TileType>(isSlot(index) ? slotType : LetterTile::POOL_LETTER));
         tile->animatePop();
     }
     updateGuess();
@@ -694,7 +701,8 @@ void TileRackV2::logBombAnalytics() {
         return;
     }
     if (links.logGoodsUse)
-        links.logGoodsUse("bomb", "consumable", "bomb", "guess", "", -1, links.bombCount ? links.bombCount() : 0);
+        links.logGoodsUse("bomb", "consumable", "bomb", "guess", "", -1,
+                          links.bombCount ? links.bombCount() : 0);
     if (!links.logCount) return;
     if (streak) {
         links.logCount("flows", "game_actions", "guess", "bomb_use", nullptr, genus.c_str(), 0);
@@ -873,8 +881,9 @@ bool TileRackV2::revealLetterAt(int slot) {
     if (source < 0) return false;
     LetterTile* placed = _tiles[source];
     LetterTile* displaced = _tiles[slot];
-    sendCommand(holdsLetter(displaced) ? GuessingCommand::BOMBED_SWAP_LOCK : GuessingCommand::BOMBED_TILE_LOCK,
-                placed->_tileId, displaced->_tileId);
+    sendCommand(
+        holdsLetter(displaced) ? GuessingCommand::BOMBED_SWAP_LOCK : GuessingCommand::BOMBED_TILE_LOCK,
+        placed->_tileId, displaced->_tileId);
     lockLetter(placed->_tileId);
     moveTiles(source, slot);
     return true;
@@ -898,7 +907,8 @@ void TileRackV2::revealLaterLetter() {
         start = static_cast<unsigned int>(std::rand());
     }
     for (int attempt = 0; attempt < n; ++attempt) {
-        const int slot = static_cast<int>((start + static_cast<unsigned int>(attempt)) % static_cast<unsigned int>(n));
+        const int slot =
+            static_cast<int>((start + static_cast<unsigned int>(attempt)) % static_cast<unsigned int>(n));
         _revealIndex = slot;
         if (correct[slot]) continue;
         if (revealLetterAt(slot)) break;
@@ -924,13 +934,15 @@ void TileRackV2::setTilesForPlayback(std::string& tiles) {
     upperCased(tiles);
     // The text comes from the other player's track: only the first set-tiles builds the pool, from at
     // most twelve letters, and every pool place gets a tile, an empty hidden one where letters run out.
-    if (static_cast<int>(_tiles.size()) != letterCount() || static_cast<int>(_poolPositions.size()) < kPoolSize)
+    if (static_cast<int>(_tiles.size()) != letterCount() ||
+        static_cast<int>(_poolPositions.size()) < kPoolSize)
         return;
     std::vector<std::string> letters;
     WordListModel::getDiscreteLettersFromUTF8String(letters, TileRackModel::wholeCharacters(tiles));
     for (int k = 0; k < kPoolSize; ++k) {
         const std::string letter = k < static_cast<int>(letters.size()) ? letters[k] : "";
-        addTile(letter, LetterTile::POOL_LETTER, _poolPositions[k], kFirstPoolId + k)->setVisible(!letter.empty());
+        addTile(letter, LetterTile::POOL_LETTER, _poolPositions[k], kFirstPoolId + k)
+            ->setVisible(!letter.empty());
     }
 }
 

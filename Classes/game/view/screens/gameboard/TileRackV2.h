@@ -52,7 +52,8 @@ public:
         // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.
         std::function<int()> revealRandom;
         // goods name, goods type, kingdom, phylum, class, amount, total
-        std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)> logGoodsUse;
+        std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)>
+            logGoodsUse;
         // counter, kingdom, phylum, class, family, genus, value
         std::function<void(const char*, const char*, const char*, const char*, const char*, const char*, int)>
             logCount;

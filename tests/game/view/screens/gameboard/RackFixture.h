@@ -59,8 +59,8 @@ class NotificationLog : public cocos2d::Ref {
 public:
     NotificationLog() {
         auto* centre = cocos2d::__NotificationCenter::getInstance();
-        centre->addObserver(this, callfuncO_selector(NotificationLog::onSubmit), "GameboardNotification_SubmitGuess",
-                            nullptr);
+        centre->addObserver(this, callfuncO_selector(NotificationLog::onSubmit),
+                            "GameboardNotification_SubmitGuess", nullptr);
         centre->addObserver(this, callfuncO_selector(NotificationLog::onTilePressed),
                             "GameboardNotification_TilePressed", nullptr);
         centre->addObserver(this, callfuncO_selector(NotificationLog::onRecallEnable),
@@ -85,7 +85,9 @@ public:
     void onTilePressed(cocos2d::Ref*) { names.emplace_back("TilePressed"); }
     void onRecallEnable(cocos2d::Ref*) { names.emplace_back("RecallEnable"); }
     void onRecallDisable(cocos2d::Ref*) { names.emplace_back("RecallDisable"); }
-    void onConsume(cocos2d::Ref* request) { requests.push_back(static_cast<GameboardNotification*>(request)->action); }
+    void onConsume(cocos2d::Ref* request) {
+        requests.push_back(static_cast<GameboardNotification*>(request)->action);
+    }
     void onShare(cocos2d::Ref*) { names.emplace_back("Share"); }
 
     std::vector<std::string> guesses;
@@ -199,7 +201,9 @@ protected:
         ASSERT_GE(position, 0) << letter << " is not in the pool";
         tapPosition(rack, position);
     }
-    void dragPosition(const TileRackV2* rack, int from, int to) { drag(screenOf(rack, from), screenOf(rack, to)); }
+    void dragPosition(const TileRackV2* rack, int from, int to) {
+        drag(screenOf(rack, from), screenOf(rack, to));
+    }
 
     // The letters standing in the slots, "_" for a free slot.
     static std::string slots(const TileRackV2* rack) {

@@ -125,7 +125,8 @@ TEST_P(TileRackLayoutTest, TheScreenShowsTheBackgroundAndThePoolTilesWhereTheyAr
     stepFrame();
     const cctest::RgbaImage frame = readFrame();
     const auto colourAt = [&frame, this](const Vec2& p) {
-        const uint8_t* pixel = frame.at(static_cast<int>(p.x), static_cast<int>(screenSize().height - 1 - p.y));
+        const uint8_t* pixel =
+            frame.at(static_cast<int>(p.x), static_cast<int>(screenSize().height - 1 - p.y));
         return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
     };
     // Just above the lower row, between two tiles: the rack's own grey-green.

@@ -109,7 +109,11 @@ const HostileCase kHostileTracks[] = {
     {"FiveLetters", {"catde"}, "CATDE_______"},
     {"NoLetters", {""}, "____________"},
     {"Twice", {"ACDEFGHIKLMT", "ZZZZZZZZZZZZ"}, "ACDEFGHIKLMT"},
-    {"NotUtf8", {"C\xff" "AT"}, "C\xef\xbf\xbd" "AT________"},
+    {"NotUtf8",
+     {"C\xff"
+      "AT"},
+     "C\xef\xbf\xbd"
+     "AT________"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tracks, TileRackReplayTest, ::testing::ValuesIn(kHostileTracks),

@@ -65,7 +65,8 @@ TEST_F(TileRackTest, TheFirstBombKeepsOneTileForEveryAnswerLetterAndRemovesFourO
     EXPECT_EQ(poolVisibility(rack), "........xxxx");
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackExplosion});
     EXPECT_TRUE(rack->getIsInteractive());
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(rack->getTiles()[3 + i]->getPosition(), rack->getPositions()[3 + i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(rack->getTiles()[3 + i]->getPosition(), rack->getPositions()[3 + i]);
 }
 
 TEST_F(TileRackTest, TheFirstBombKeepsRepeatedAnswerLetters) {
@@ -78,8 +79,8 @@ TEST_F(TileRackTest, TheFirstBombKeepsRepeatedAnswerLetters) {
 
 struct RevealCase {
     const char* name;
-    int start;             // the reveal's random start
-    const char* slots;     // after the reveal
+    int start;          // the reveal's random start
+    const char* slots;  // after the reveal
     int lockedSlot;
     int sourceId, targetId;
 };
@@ -104,7 +105,8 @@ TEST_P(LaterBombTest, LocksARightLetterInItsSlotAndPutsTheDisplacedOneWhereItCam
     EXPECT_EQ(reveal.firstTileId, c.sourceId);
     EXPECT_EQ(reveal.secondTileId, c.targetId);
     EXPECT_EQ(slots(rack), c.slots);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(rack->getTiles()[i]->getLocked(), i == c.lockedSlot) << "slot " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rack->getTiles()[i]->getLocked(), i == c.lockedSlot) << "slot " << i;
     EXPECT_EQ(rack->getTiles()[c.lockedSlot]->getLabel()->getOpacity(), LetterTile::kDimmedLabelOpacity);
     EXPECT_EQ(notifications->guesses, std::vector<std::string>{"CAT"}) << "the reveal completes the word";
     EXPECT_TRUE(rack->getIsInteractive());
@@ -144,9 +146,9 @@ TEST_P(ShuffleTest, PermutesThePoolLettersOnlyAndTheSameSeedGivesTheSameArrangem
     std::vector<std::vector<std::string>> results;
     for (int run = 0; run < 2; ++run) {
         TileRackV2* rack = playbackRack("ELEPHANT", "AEEHLNPTXYZQ");
-        rack->moveRemoteTiles(9, 0);      // E
-        rack->moveRemoteTiles(12, 1);     // L
-        rack->applyBombMask(1u << 17);    // Y: one free pool place
+        rack->moveRemoteTiles(9, 0);    // E
+        rack->moveRemoteTiles(12, 1);   // L
+        rack->applyBombMask(1u << 17);  // Y: one free pool place
         const std::string poolBefore = pool(rack);
         rack->shuffleTiles(seed);
         EXPECT_EQ(slots(rack), "EL______");
@@ -384,7 +386,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, BombButtonTest,
                          ::testing::Values(BombButtonCase{"None", 0, "show_buy_bomb_popup"},
                                            BombButtonCase{"One", 1, "bomb_button_disabled"},
                                            BombButtonCase{"Five", 5, "more_bombs_remaining"}),
-                         [](const ::testing::TestParamInfo<BombButtonCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BombButtonCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(TileRackTest, TheBombTitleShowsAtMost99AndNeverANegativeCount) {
     TileRackV2::GetLinks().bombCount = [] { return 150; };

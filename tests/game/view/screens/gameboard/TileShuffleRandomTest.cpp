@@ -26,11 +26,11 @@ TEST_P(TileShuffleRandomTest, EverySeedRunsTheWarmUpAndGivesTheSameSequence) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TileShuffleRandomTest,
-                         ::testing::Values(SequenceCase{"Zero", 0, {0x1a9b6c07u, 0x9a550895u, 0xf12be876u}},
-                                           SequenceCase{"One", 1, {0xa25132f4u, 0x1efa0761u, 0x332b56b3u}},
-                                           SequenceCase{"AllOnes", 0xFFFFFFFFu,
-                                                        {0xbea8325du, 0xb428f0f3u, 0x61294fa5u}}),
-                         [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, TileShuffleRandomTest,
+    ::testing::Values(SequenceCase{"Zero", 0, {0x1a9b6c07u, 0x9a550895u, 0xf12be876u}},
+                      SequenceCase{"One", 1, {0xa25132f4u, 0x1efa0761u, 0x332b56b3u}},
+                      SequenceCase{"AllOnes", 0xFFFFFFFFu, {0xbea8325du, 0xb428f0f3u, 0x61294fa5u}}),
+    [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 }  // namespace
