@@ -6,7 +6,7 @@
 #include "2d/Label.h"
 #include "2d/LabelProtocol.h"
 #include "2d/LabelTTF.h"
-#include "2d/Layer.h"
+#include "2d/LayerColor.h"
 #include "SoundManager.h"
 #include "base/Macros.h"
 #include "extensions/ControlUtils.h"
@@ -78,21 +78,28 @@ void CCUIControlButton::prepareLabelButton() {
     titleLabelOffsetTable[State::NORMAL] = Vec2::ZERO;
 }
 
-bool CCUIControlButton::initWithLabelAndBackgroundSprite(cocos2d::Node* label, Scale9Sprite* background) {
+// The base initialisation stores the title before its colour, and the layout that the title triggers
+// paints the label in the empty (black) colour before the colour is read from it. The label's own
+// colour is taken first and given back, so a label keeps the colour it was made with.
+bool CCUIControlButton::initLabelButton(cocos2d::Node* label, Scale9Sprite* background, bool adjust) {
     prepareLabelButton();
-    return ControlButton::initWithLabelAndBackgroundSprite(label, background, false);
+    const cocos2d::Color3B colour = label != nullptr ? label->getColor() : kBlack;
+    if (!ControlButton::initWithLabelAndBackgroundSprite(label, background, adjust)) return false;
+    setTitleColorForState(colour, State::NORMAL);
+    return true;
+}
+
+bool CCUIControlButton::initWithLabelAndBackgroundSprite(cocos2d::Node* label, Scale9Sprite* background) {
+    return initLabelButton(label, background, false);
 }
 
 bool CCUIControlButton::initWithBackgroundSprite(Scale9Sprite* background) {
-    prepareLabelButton();
-    return ControlButton::initWithLabelAndBackgroundSprite(cocos2d::LabelTTF::create(), background, false);
+    return initLabelButton(cocos2d::LabelTTF::create(), background, false);
 }
 
 bool CCUIControlButton::initWithTitleAndFontNameAndFontSize(const std::string& title, const std::string& fontName,
                                                             float fontSize) {
-    prepareLabelButton();
-    if (!ControlButton::initWithLabelAndBackgroundSprite(
-            cocos2d::Label::createWithSystemFont(title, fontName, fontSize), Scale9Sprite::create(), true))
+    if (!initLabelButton(cocos2d::Label::createWithSystemFont(title, fontName, fontSize), Scale9Sprite::create(), true))
         return false;
     setMargins(8, 2);
     return true;
@@ -113,6 +120,8 @@ bool CCUIControlButton::prepareIconButton(Scale9Sprite* icon, cocos2d::LayerColo
     if (layer != nullptr) {
         backgroundLayer = layer;
         backgroundLayerSize = layer->getContentSize();
+        // Read now: the layout that registering the icon runs paints the layer before it is stored.
+        layerOwnColour = layer->getColor();
     }
     if (!cocos2d::extension::Control::init()) return false;
     _parentInited = true;
@@ -149,7 +158,7 @@ bool CCUIControlButton::initWithIconAndBackgroundLayer(Scale9Sprite* icon, cocos
     if (icon == nullptr && layer == nullptr) return false;
     if (!prepareIconButton(icon, layer)) return false;
     if (layer != nullptr) {
-        backgroundLayerColorTable[State::NORMAL] = layer->getColor();
+        backgroundLayerColorTable[State::NORMAL] = layerOwnColour;
         layer->ignoreAnchorPointForPosition(false);
         layer->setAnchorPoint(Vec2(0.5f, 0.5f));
         addChild(layer);

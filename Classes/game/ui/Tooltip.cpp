@@ -9,7 +9,7 @@
 #include "ViewMetrics.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
-#include "base/EventListenerTouch.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 
 using cocos2d::Vec2;
