@@ -37,17 +37,19 @@ void show(cocos2d::Node* node, bool visible) {
     if (node != nullptr) node->setVisible(visible);
 }
 
-template <typename Button>
-Button* finish(Button* button, bool initialised) {
-    // The initialiser's result is not checked: the callers always pass what it needs.
-    (void)initialised;
-    button->autorelease();
-    return button;
-}
-
 }  // namespace
 
 // --- Creation ---
+
+// A button whose initialiser failed (a missing label or background) is not handed out half made.
+CCUIControlButton* CCUIControlButton::finish(CCUIControlButton* button, bool initialised) {
+    if (!initialised) {
+        delete button;
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
 
 CCUIControlButton* CCUIControlButton::create(cocos2d::Node* label, Scale9Sprite* background) {
     auto* button = new (std::nothrow) CCUIControlButton();
@@ -59,7 +61,7 @@ CCUIControlButton* CCUIControlButton::create(Scale9Sprite* background) {
     auto* button = new (std::nothrow) CCUIControlButton();
     if (button == nullptr) return nullptr;
     const bool initialised = button->initWithBackgroundSprite(background);
-    button->setAdjustBackgroundImage(false);
+    if (initialised) button->setAdjustBackgroundImage(false);
     return finish(button, initialised);
 }
 
