@@ -101,6 +101,8 @@ protected:
     std::map<State, cocos2d::Color3B> backgroundLayerColorTable;
 
 private:
+    static CCUIControlButton* finish(CCUIControlButton* button, bool initialised);
+
     cocos2d::Color3B layerOwnColour;
 
     template <typename Usable>
