@@ -37,17 +37,19 @@ void show(cocos2d::Node* node, bool visible) {
     if (node != nullptr) node->setVisible(visible);
 }
 
-template <typename Button>
-Button* finish(Button* button, bool initialised) {
-    // The initialiser's result is not checked: the callers always pass what it needs.
-    (void)initialised;
-    button->autorelease();
-    return button;
-}
-
 }  // namespace
 
 // --- Creation ---
+
+// A button whose initialiser failed (a missing label or background) is not handed out half made.
+CCUIControlButton* CCUIControlButton::finish(CCUIControlButton* button, bool initialised) {
+    if (!initialised) {
+        delete button;
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
 
 CCUIControlButton* CCUIControlButton::create(cocos2d::Node* label, Scale9Sprite* background) {
     auto* button = new (std::nothrow) CCUIControlButton();
@@ -59,7 +61,7 @@ CCUIControlButton* CCUIControlButton::create(Scale9Sprite* background) {
     auto* button = new (std::nothrow) CCUIControlButton();
     if (button == nullptr) return nullptr;
     const bool initialised = button->initWithBackgroundSprite(background);
-    button->setAdjustBackgroundImage(false);
+    if (initialised) button->setAdjustBackgroundImage(false);
     return finish(button, initialised);
 }
 
@@ -78,21 +80,28 @@ void CCUIControlButton::prepareLabelButton() {
     titleLabelOffsetTable[State::NORMAL] = Vec2::ZERO;
 }
 
-bool CCUIControlButton::initWithLabelAndBackgroundSprite(cocos2d::Node* label, Scale9Sprite* background) {
+// The base initialisation stores the title before its colour, and the layout that the title triggers
+// paints the label in the empty (black) colour before the colour is read from it. The label's own
+// colour is taken first and given back, so a label keeps the colour it was made with.
+bool CCUIControlButton::initLabelButton(cocos2d::Node* label, Scale9Sprite* background, bool adjust) {
     prepareLabelButton();
-    return ControlButton::initWithLabelAndBackgroundSprite(label, background, false);
+    const cocos2d::Color3B colour = label != nullptr ? label->getColor() : kBlack;
+    if (!ControlButton::initWithLabelAndBackgroundSprite(label, background, adjust)) return false;
+    setTitleColorForState(colour, State::NORMAL);
+    return true;
+}
+
+bool CCUIControlButton::initWithLabelAndBackgroundSprite(cocos2d::Node* label, Scale9Sprite* background) {
+    return initLabelButton(label, background, false);
 }
 
 bool CCUIControlButton::initWithBackgroundSprite(Scale9Sprite* background) {
-    prepareLabelButton();
-    return ControlButton::initWithLabelAndBackgroundSprite(cocos2d::LabelTTF::create(), background, false);
+    return initLabelButton(cocos2d::LabelTTF::create(), background, false);
 }
 
 bool CCUIControlButton::initWithTitleAndFontNameAndFontSize(const std::string& title, const std::string& fontName,
                                                             float fontSize) {
-    prepareLabelButton();
-    if (!ControlButton::initWithLabelAndBackgroundSprite(
-            cocos2d::Label::createWithSystemFont(title, fontName, fontSize), Scale9Sprite::create(), true))
+    if (!initLabelButton(cocos2d::Label::createWithSystemFont(title, fontName, fontSize), Scale9Sprite::create(), true))
         return false;
     setMargins(8, 2);
     return true;
@@ -113,6 +122,8 @@ bool CCUIControlButton::prepareIconButton(Scale9Sprite* icon, cocos2d::LayerColo
     if (layer != nullptr) {
         backgroundLayer = layer;
         backgroundLayerSize = layer->getContentSize();
+        // Read now: the layout that registering the icon runs paints the layer before it is stored.
+        layerOwnColour = layer->getColor();
     }
     if (!cocos2d::extension::Control::init()) return false;
     _parentInited = true;
@@ -149,7 +160,7 @@ bool CCUIControlButton::initWithIconAndBackgroundLayer(Scale9Sprite* icon, cocos
     if (icon == nullptr && layer == nullptr) return false;
     if (!prepareIconButton(icon, layer)) return false;
     if (layer != nullptr) {
-        backgroundLayerColorTable[State::NORMAL] = layer->getColor();
+        backgroundLayerColorTable[State::NORMAL] = layerOwnColour;
         layer->ignoreAnchorPointForPosition(false);
         layer->setAnchorPoint(Vec2(0.5f, 0.5f));
         addChild(layer);

@@ -101,9 +101,14 @@ protected:
     std::map<State, cocos2d::Color3B> backgroundLayerColorTable;
 
 private:
+    static CCUIControlButton* finish(CCUIControlButton* button, bool initialised);
+
+    cocos2d::Color3B layerOwnColour;
+
     template <typename Usable>
     State resolve(State state, Usable usable) const;
     void prepareLabelButton();
+    bool initLabelButton(cocos2d::Node* label, cocos2d::ui::Scale9Sprite* background, bool adjust);
     bool prepareIconButton(cocos2d::ui::Scale9Sprite* icon, cocos2d::LayerColor* layer);
     void finishIconButton();
     void layoutIfCurrent(State state);

@@ -62,7 +62,8 @@ bool RefreshMenu::init() {
         arrow->setPosition(Vec2(box.width / 5, box.height / 7));
         addChild(arrow);
     }
-    const std::string& pull = LocalizationManager::GetInstance()->GetLanguageString("refresh_slider.pull");
+    // A copy: an unknown key comes back as the very text passed in.
+    const std::string pull = LocalizationManager::GetInstance()->GetLanguageString("refresh_slider.pull");
     textLabel = cocos2d::Label::createWithTTF(pull, Fonts::GOTHAM_BLACK, 8);
     if (textLabel != nullptr) {
         const float arrowWidth = arrow != nullptr ? arrow->getContentSize().width : 0;

@@ -1,6 +1,7 @@
 #include "game/ui/RefreshableScrollView.h"
 
 #include <new>
+#include <string>
 
 #include "EventManager.h"
 #include "GameRefreshEndEvent.h"
@@ -10,7 +11,8 @@
 
 namespace {
 
-const char* text(const char* key) { return LocalizationManager::GetInstance()->GetLanguageString(key).c_str(); }
+// A copy: an unknown key comes back as the very text passed in.
+std::string text(const std::string& key) { return LocalizationManager::GetInstance()->GetLanguageString(key); }
 
 }  // namespace
 
@@ -57,7 +59,7 @@ void RefreshableScrollView::scrollChildren(const cocos2d::Vec2& deltaMove) {
     if (pulled > kPullThreshold) {
         if (header != nullptr) {
             header->RotateArrowUp();
-            header->SetText(text("refresh_slider.release"));
+            header->SetText(text("refresh_slider.release").c_str());
         }
     } else {
         cocos2d::ui::ScrollView::scrollChildren(deltaMove);
@@ -78,7 +80,7 @@ bool RefreshableScrollView::startBounceBackIfNeeded() {
     if (header != nullptr) {
         header->HideArrow();
         header->ShowSpinner();
-        header->SetText(text("refresh_slider.updating"));
+        header->SetText(text("refresh_slider.updating").c_str());
     }
     GameRefreshStartEvent event;
     EventManager::GetInstance()->FireEvent(&event);
@@ -89,7 +91,7 @@ void RefreshableScrollView::callbackfunc(GameRefreshEndEvent* event) {
     if (event == nullptr) return;
     if (header != nullptr) {
         header->RotateArrowDown();
-        header->SetText(text("refresh_slider.pull"));
+        header->SetText(text("refresh_slider.pull").c_str());
         header->HideSpinner();
         header->ShowArrow();
     }

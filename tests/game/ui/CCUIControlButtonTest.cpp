@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "2d/Label.h"
-#include "2d/Layer.h"
+#include "2d/LayerColor.h"
 #include "GameSettings.h"
 #include "SoundManager.h"
 #include "base/EventDispatcher.h"
-#include "base/EventListenerTouch.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "game/ui/ArtFixture.h"
 #include "ui/Scale9Sprite.h"
 
@@ -217,6 +217,23 @@ TEST_F(CCUIControlButtonTest, ABlackSelectedTitleColourFallsBack) {
     EXPECT_FALSE(button->containsTitleColorForState(State::SELECTED));
 }
 
+// The layout run while the initialiser stores the title used to paint the label black before its
+// colour was read, and a colour layer's own colour was lost the same way.
+TEST_F(CCUIControlButtonTest, TitleAndLayerKeepTheColoursTheyWereMadeWith) {
+    Label* label = Label::createWithSystemFont("WWWW", "Arial", 20);
+    label->setColor(Color3B::WHITE);
+    CCUIControlButton* button = place(CCUIControlButton::create(label, nine("red.png")));
+    EXPECT_EQ(button->getTitleColorForState(State::NORMAL), Color3B::WHITE);
+    const cctest::RgbaImage f = shown();
+    int white = 0;
+    for (int x = 210; x < 270; ++x)
+        for (int y = 146; y < 174; ++y) white += isColor(f, x, y, 255, 255, 255) ? 1 : 0;
+    EXPECT_GT(white, 20) << "the title is drawn white on the red background";
+
+    place(CCUIControlButton::create(nine("icon.png"), LayerColor::create(Color4B(0, 0, 255, 255), 10, 10)));
+    EXPECT_TRUE(isColor(shown(), 240, 160, 0, 0, 255));
+}
+
 TEST_F(CCUIControlButtonTest, HighlightingZoomsTo1Point1InAFiftiethAndBack) {
     CCUIControlButton* button = backgroundButton();
     button->setHighlighted(true);
@@ -231,7 +248,7 @@ TEST_F(CCUIControlButtonTest, HighlightingZoomsTo1Point1InAFiftiethAndBack) {
     stepFrame(0.0f);
     stepFrame(0.05f);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
-    EXPECT_EQ(button->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(button->getActionByTag(CCUIControlButton::kZoomActionTag), nullptr);
 }
 
 TEST_F(CCUIControlButtonTest, AReleaseInsideClicksAndAReleaseOutsideSends64Silently) {
@@ -302,6 +319,7 @@ TEST_F(CCUIControlButtonTest, ADisabledButtonShowsItsDisabledBackgroundAndStaysD
 TEST_F(CCUIControlButtonTest, AnIconButtonSizesItsLayerAroundTheIconWithItsMargins) {
     CCUIControlButton* button =
         place(CCUIControlButton::create(nine("icon.png"), LayerColor::create(Color4B(0, 0, 255, 255), 10, 10)));
+    button->setIconOpacityForState(255, State::NORMAL);
     EXPECT_EQ(button->getContentSize(), Size(20 + 2 * 24, 20 + 2 * 12));
     const cctest::RgbaImage f = shown();
     EXPECT_TRUE(isColor(f, 240, 160, 255, 255, 0)) << "icon in the middle";

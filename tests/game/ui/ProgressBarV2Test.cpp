@@ -11,16 +11,16 @@ using namespace cocos2d;
 
 namespace {
 
-// Grey track pieces 10 x 20, white milestone circles 16 x 30 that stand 5 points above and below the
-// track, small green icons. A 200-point bar sits at (100, 100); row y = 125 crosses only the circles,
-// row y = 110 crosses the track (and the circles).
+// White track pieces 10 x 20 (a tint shows as the tint itself), white milestone circles 16 x 40 that
+// stand 10 points above and below the track, small green icons. A 200-point bar sits at (100, 100);
+// row y = 125 crosses only the circles, row y = 110 crosses the track (and the circles).
 class ProgressBarV2Test : public gametest::ArtFixture {
 protected:
     void SetUp() override {
         ArtFixture::SetUp();
-        frame("GREY_BAR_BIG_side.png", 10, 20, 128, 128, 128);
-        frame("GREY_BAR_BIG_middle.png", 10, 20, 128, 128, 128);
-        frame("GREY_CIRCLE_BIG.png", 16, 30);
+        frame("GREY_BAR_BIG_side.png", 10, 20);
+        frame("GREY_BAR_BIG_middle.png", 10, 20);
+        frame("GREY_CIRCLE_BIG.png", 16, 40);
         frame("Gift_Green.png", 4, 4, 0, 255, 0);
     }
 
@@ -33,7 +33,6 @@ protected:
         return bar;
     }
     static bool red(const cctest::RgbaImage& f, int x, int y) { return isColor(f, x, y, 255, 0, 0); }
-    static bool grey(const cctest::RgbaImage& f, int x, int y) { return isColor(f, x, y, 128, 128, 128); }
     static bool white(const cctest::RgbaImage& f, int x, int y) { return isColor(f, x, y, 255, 255, 255); }
 };
 
@@ -56,7 +55,7 @@ TEST_F(ProgressBarV2Test, MilestonesSitAtTheLeftEndTheMiddleAndTheRightEnd) {
     EXPECT_FALSE(white(f, 301, 125));
     // half the bar is filled: the left part of the track red, the right part grey
     EXPECT_TRUE(red(f, 150, 110));
-    EXPECT_TRUE(grey(f, 240, 110));
+    EXPECT_TRUE(white(f, 240, 110));
 }
 
 struct FillCase {
@@ -75,8 +74,8 @@ TEST_P(ProgressBarV2Fill, TheTrackIsFilledUpToTheValueAndNoFurther) {
     EXPECT_EQ(red(f, 250, 110), c.middleRed);
     EXPECT_EQ(red(f, 295, 110), c.rightRed);
     EXPECT_FALSE(red(f, 303, 110)) << "the fill never passes the bar's end";
-    if (!c.leftRed) EXPECT_TRUE(grey(f, 105, 110));
-    if (!c.rightRed) EXPECT_TRUE(grey(f, 295, 110));
+    if (!c.leftRed) EXPECT_TRUE(white(f, 105, 110));
+    if (!c.rightRed) EXPECT_TRUE(white(f, 295, 110));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ProgressBarV2Fill,

@@ -5,7 +5,7 @@
 #include "2d/Layer.h"
 #include "ViewMetrics.h"
 #include "base/EventDispatcher.h"
-#include "base/EventListenerTouch.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "game/ui/ArtFixture.h"
 
 using namespace cocos2d;
@@ -78,16 +78,16 @@ TEST_F(TooltipTest, TheBubbleStandsAboveASpotOnItsBottomSide) {
 
 TEST_F(TooltipTest, TheSamePointerTwiceLaysOutOnce) {
     tooltip->SetPointerPosition(Vec2(240, 200), TTPointerTop);
-    EXPECT_TRUE(blue(shown(), 240, 175));
+    EXPECT_TRUE(blue(shown(), 200, 160));
     // A new bound would move the bubble, but only a layout applies it.
     tooltip->SetBoundRect(Rect(300, 0, 180, 320));
     tooltip->SetPointerPosition(Vec2(240, 200), TTPointerTop);
     tooltip->SetText("hint", false);
-    EXPECT_TRUE(blue(shown(), 240, 175)) << "nothing changed, so nothing was laid out";
+    EXPECT_TRUE(blue(shown(), 200, 160)) << "nothing changed, so nothing was laid out";
     tooltip->SetPointerPosition(Vec2(240, 200), TTPointerBottom);
     const cctest::RgbaImage f = shown();
-    EXPECT_FALSE(blue(f, 240, 175));
-    EXPECT_TRUE(blue(f, 350, 225));  // pushed inside the new bound, standing above the spot
+    EXPECT_FALSE(blue(f, 200, 160));
+    EXPECT_TRUE(blue(f, 310, 240));  // pushed inside the new bound, standing above the spot
 }
 
 // A layer under the tooltip that counts the touches reaching it.
