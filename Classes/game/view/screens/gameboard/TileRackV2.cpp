@@ -8,6 +8,7 @@
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "2d/Sprite.h"
+#include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Fonts.h"
@@ -16,6 +17,7 @@
 #include "SoundManager.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "ViewMetrics.h"
+#include "XTracker.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
@@ -92,6 +94,10 @@ void post(const char* name, Ref* object = nullptr) {
 
 void playSound(SoundTrack track) {
     SoundManager::GetInstance()->PlaySound(track);
+}
+
+int bombCount() {
+    return CurrencyManager::GetInstance()->getBombCount();
 }
 
 }  // namespace
@@ -328,8 +334,7 @@ void TileRackV2::addSlotFrames() {
 void TileRackV2::initForGuessing(std::string& answer) {
     upperCased(answer);
     _bombButton->setEnabled(true);
-    const Links& links = GetLinks();
-    _bombCount = std::min(links.bombCount ? links.bombCount() : 0, kMaxShownBombs);
+    _bombCount = std::min(bombCount(), kMaxShownBombs);
     setBombTitle(_bombCount);
     setAnswer(answer);
     auto* model = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK);
@@ -693,26 +698,23 @@ void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
 
 void TileRackV2::logBombAnalytics() {
     const Links& links = GetLinks();
+    XTracker* tracker = XTracker::GetTracker();
     const std::optional<int> streak = links.activeGameStreak ? links.activeGameStreak() : std::nullopt;
     const std::string genus = streak ? std::to_string(*streak) : "";
     if (_bombCount <= 0) {
-        if (streak && links.logCount)
-            links.logCount("flows", "game_actions", "guess", "get_bombs", "yes", genus.c_str(), 0);
+        if (streak) tracker->LogCount("flows", "game_actions", "guess", "get_bombs", "yes", genus.c_str(), 0);
         return;
     }
-    if (links.logGoodsUse)
-        links.logGoodsUse("bomb", "consumable", "bomb", "guess", "", -1,
-                          links.bombCount ? links.bombCount() : 0);
-    if (!links.logCount) return;
+    if (links.logGoodsUse) links.logGoodsUse("bomb", "consumable", "bomb", "guess", "", -1, bombCount());
     if (streak) {
-        links.logCount("flows", "game_actions", "guess", "bomb_use", nullptr, genus.c_str(), 0);
+        tracker->LogCount("flows", "game_actions", "guess", "bomb_use", nullptr, genus.c_str(), 0);
         return;
     }
     const std::string counter = links.timedCounterName ? links.timedCounterName() : "";
     const std::string board = links.timedLeaderboardId ? links.timedLeaderboardId() : "";
     const std::string used = std::to_string(_bombsUsed);
     const std::string drawing = std::to_string(links.timedDrawingNumber ? links.timedDrawingNumber() : 0);
-    links.logCount(counter.c_str(), board.c_str(), "guess", "bomb_use", used.c_str(), drawing.c_str(), 0);
+    tracker->LogCount(counter.c_str(), board.c_str(), "guess", "bomb_use", used.c_str(), drawing.c_str(), 0);
 }
 
 void TileRackV2::updateBombCount(TitleBarBombRefreshEvent* event) {
@@ -845,7 +847,7 @@ void TileRackV2::revealPurchasedLetter() {
     setShareTouch(false);
 
     const Links& links = GetLinks();
-    const int count = links.bombCount ? links.bombCount() : 0;
+    const int count = bombCount();
     const int shown = shownBombCount();
     if (count >= 1) _bombCount = count - 1;
     setBombTitle(std::min(count < shown ? count : std::max(count - 1, 0), kMaxShownBombs));

@@ -42,10 +42,9 @@ public:
     static constexpr int kMaxShownBombs = 99;
     static constexpr int kBombTooltip = 4;
 
-    // Services of other parts of the game, plugged in at start-up. Until then the rack sees no bombs,
-    // the multi-bomb feature off and the bomb tooltip unseen, and reports no analytics.
+    // Services of other parts of the game, plugged in at start-up. Until then the rack sees the
+    // multi-bomb feature off, the bomb tooltip unseen and no game record, and reports no goods use.
     struct Links {
-        std::function<int()> bombCount;
         std::function<bool()> useMultiBombsFeature;
         std::function<bool(int)> hasSeenTutorialPopup;
         std::function<void(int)> setTutorialPopupSeen;
@@ -54,9 +53,6 @@ public:
         // goods name, goods type, kingdom, phylum, class, amount, total
         std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)>
             logGoodsUse;
-        // counter, kingdom, phylum, class, family, genus, value
-        std::function<void(const char*, const char*, const char*, const char*, const char*, const char*, int)>
-            logCount;
         // The current streak of the active game record (regular, else random); none in the timed mode.
         std::function<std::optional<int>()> activeGameStreak;
         std::function<std::string()> timedCounterName;

@@ -3,8 +3,8 @@
 // A tile rack on a running portrait scene (320 points wide; one point is one pixel), with the game's
 // own sprite sheets and fonts from the bundle. Touches go through the GL view as a finger's would.
 // The fixture records what the rack reports: commands to its receiver, the board's notifications and
-// the sounds played. The rack's services are fakes the test sets (no bombs, tooltip unseen, reveal
-// start 0 by default); the letter pool is seeded with a fixed second.
+// the sounds played. The player has no bombs; the rack's other services are fakes the test sets
+// (tooltip unseen, reveal start 0 by default); the letter pool is seeded with a fixed second.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,11 @@
 
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
+#include "CurrencyManager.h"
 #include "GameSettings.h"
 #include "SoundManager.h"
 #include "ViewMetrics.h"
+#include "XTracker.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -123,6 +125,8 @@ protected:
         model()->setClock([] { return kPoolSecond; });
         TileRackV2::GetLinks() = TileRackV2::Links();
         TileRackV2::GetLinks().revealRandom = [] { return 0; };
+        CurrencyManager::GetInstance()->setBombCount(0);
+        XTracker::GetTracker()->ClearLoggedCounts();
         GameSettings::SetSoundEnabled(true);
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         notifications = new NotificationLog();
@@ -131,6 +135,8 @@ protected:
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
         TileRackV2::GetLinks() = TileRackV2::Links();
+        CurrencyManager::GetInstance()->setBombCount(0);
+        XTracker::GetTracker()->ClearLoggedCounts();
         Model::sharedModel()->clearInstanceMap();
         notifications->release();
         commands->release();

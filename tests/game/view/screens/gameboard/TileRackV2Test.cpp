@@ -224,30 +224,22 @@ TEST_F(TileRackTest, RecallWithOnlyLockedLettersInTheSlotsMovesNothing) {
     EXPECT_EQ(arrangement(rack), before);
 }
 
-struct SpentBombCase {
-    const char* name;
-    int countWhenSpent;  // what the currency manager says while the reveal runs
-    const char* title;
-};
-
-class SpentBombTest : public TileRackTest, public ::testing::WithParamInterface<SpentBombCase> {};
-
-TEST_P(SpentBombTest, TheTitleCountsTheSpentBombOnce) {
-    int bombs = 5;
-    TileRackV2::GetLinks().bombCount = [&bombs] { return bombs; };
+TEST_F(TileRackTest, TheTitleCountsASpentBombOnceWhateverTheServerSaysMeanwhile) {
+    CurrencyManager::GetInstance()->setBombCount(5);
     TileRackV2* rack = guessingRack("cat");
-    ASSERT_EQ(rack->getBombButton()->getTitleForState(ButtonState::NORMAL), "5");
-    bombs = GetParam().countWhenSpent;
-    rack->revealPurchasedLetter();
+    const auto title = [rack] { return rack->getBombButton()->getTitleForState(ButtonState::NORMAL); };
+    ASSERT_EQ(title(), "5");
+    rack->revealPurchasedLetter();  // the server has not answered the spending yet
     for (ButtonState state : {ButtonState::NORMAL, ButtonState::HIGH_LIGHTED, ButtonState::DISABLED})
-        EXPECT_EQ(rack->getBombButton()->getTitleForState(state), GetParam().title);
+        EXPECT_EQ(rack->getBombButton()->getTitleForState(state), "4");
+    CurrencyManager::GetInstance()->setBombCount(4);  // its answer
+    EXPECT_EQ(title(), "4");
+    rack->revealPurchasedLetter();
+    EXPECT_EQ(title(), "3");
+    CurrencyManager::GetInstance()->setBombCount(0);
+    rack->revealPurchasedLetter();
+    EXPECT_EQ(title(), "0");
 }
-
-INSTANTIATE_TEST_SUITE_P(Counts, SpentBombTest,
-                         ::testing::Values(SpentBombCase{"NotYetSpentOnTheServer", 5, "4"},
-                                           SpentBombCase{"AlreadySpentOnTheServer", 4, "4"},
-                                           SpentBombCase{"LastBomb", 0, "0"}),
-                         [](const ::testing::TestParamInfo<SpentBombCase>& info) { return info.param.name; });
 
 // --- Touches ---
 
@@ -365,14 +357,24 @@ struct BombButtonCase {
     const char* name;
     int bombs;
     const char* request;
+    const char* countedClass;  // of the analytics count in a game of streak 7
+    int goodsUses;
 };
 
 class BombButtonTest : public TileRackTest, public ::testing::WithParamInterface<BombButtonCase> {};
 
 TEST_P(BombButtonTest, ATapAsksForWhatTheBombCountAllows) {
     const BombButtonCase& c = GetParam();
-    TileRackV2::GetLinks().bombCount = [&c] { return c.bombs; };
+    CurrencyManager::GetInstance()->setBombCount(c.bombs);
     TileRackV2::GetLinks().useMultiBombsFeature = [] { return true; };
+    TileRackV2::GetLinks().activeGameStreak = [] { return std::optional<int>(7); };
+    int goodsUses = 0;
+    TileRackV2::GetLinks().logGoodsUse = [&goodsUses](const char*, const char*, const char*, const char*,
+                                                      const char*, int amount, int total) {
+        EXPECT_EQ(amount, -1);
+        EXPECT_EQ(total, GetParam().bombs);
+        ++goodsUses;
+    };
     TileRackV2* rack = guessingRack("cat");
     CCUIControlButton* button = rack->getBombButton();
     const Vec2 centre = rack->convertToWorldSpace(
@@ -380,18 +382,25 @@ TEST_P(BombButtonTest, ATapAsksForWhatTheBombCountAllows) {
     tap(centre);
     EXPECT_EQ(notifications->requests, std::vector<std::string>{c.request});
     EXPECT_EQ(slots(rack), "___") << "the rack under the button takes no tile";
+    const auto& counts = XTracker::GetTracker()->GetLoggedCounts();
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0].counter, "flows");
+    EXPECT_EQ(counts[0].kingdom, "game_actions");
+    EXPECT_EQ(counts[0].className, c.countedClass);
+    EXPECT_EQ(counts[0].genus, "7");
+    EXPECT_EQ(goodsUses, c.goodsUses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BombButtonTest,
-                         ::testing::Values(BombButtonCase{"None", 0, "show_buy_bomb_popup"},
-                                           BombButtonCase{"One", 1, "bomb_button_disabled"},
-                                           BombButtonCase{"Five", 5, "more_bombs_remaining"}),
+                         ::testing::Values(BombButtonCase{"None", 0, "show_buy_bomb_popup", "get_bombs", 0},
+                                           BombButtonCase{"One", 1, "bomb_button_disabled", "bomb_use", 1},
+                                           BombButtonCase{"Five", 5, "more_bombs_remaining", "bomb_use", 1}),
                          [](const ::testing::TestParamInfo<BombButtonCase>& info) {
                              return info.param.name;
                          });
 
 TEST_F(TileRackTest, TheBombTitleShowsAtMost99AndNeverANegativeCount) {
-    TileRackV2::GetLinks().bombCount = [] { return 150; };
+    CurrencyManager::GetInstance()->setBombCount(150);
     TileRackV2* rack = guessingRack("cat");
     for (ButtonState state : {ButtonState::NORMAL, ButtonState::HIGH_LIGHTED, ButtonState::DISABLED})
         EXPECT_EQ(rack->getBombButton()->getTitleForState(state), "99");
