@@ -208,9 +208,11 @@ TEST_F(TileRackTest, RecallSendsUnlockedSlotLettersToTheFreePlacesInPositionOrde
     TileRackV2* rack = playbackRack("CAT", "ACDEFGHIKLMT");
     rack->moveRemoteTiles(19, 0);  // T leaves the last place
     rack->moveRemoteTiles(8, 1);   // A leaves the first
+    notifications->names.clear();
     EXPECT_TRUE(rack->recallTiles());
     EXPECT_EQ(slots(rack), "___");
     EXPECT_EQ(pool(rack), "TCDEFGHIKLMA");
+    EXPECT_EQ(notifications->names, (std::vector<std::string>{"RecallEnable", "RecallDisable"}));
     EXPECT_FALSE(rack->recallTiles());
 }
 
@@ -349,6 +351,17 @@ TEST_F(TileRackTest, DroppingOntoALockedLetterOrOutsideMovesNothing) {
     EXPECT_EQ(rack->getTiles()[a]->getPosition(), rack->getPositions()[a]);
     tapPosition(rack, 0);  // a locked letter is not picked up
     EXPECT_TRUE(commands->commands.empty());
+}
+
+TEST_F(TileRackTest, HidingTheSelectedTilesHidesTheSlotsAndTheirLettersOnly) {
+    TileRackV2* rack = guessingRack("cat");
+    spell(rack, {"C", "A"});
+    rack->hideSelectedTiles();
+    for (const LetterTile* tile : rack->getTiles()) {
+        const bool frame = tile->getTileType() == LetterTile::SLOT_EMPTY;
+        const bool slotLetter = tile->getTileType() == LetterTile::SLOT_LETTER;
+        EXPECT_EQ(tile->isVisible(), !frame && !slotLetter) << tile->getLetter() << " " << tile->_tileId;
+    }
 }
 
 // --- The bomb button ---
