@@ -78,6 +78,7 @@ TEST_F(TileRackModelTest, LettersOutsideTheAlphabetStayAndSortByTheirBytes) {
 
 TEST_F(TileRackModelTest, TheSameSecondGivesTheSameLetters) {
     const std::vector<std::string> first = model->generateLetterPool("CAT", 12, "en_us");
+    EXPECT_EQ(model->_poolText, "AABBCEIKSTUV") << "the C library's generator seeded with the second";
     const std::vector<std::string> again = model->generateLetterPool("CAT", 12, "en_us");
     EXPECT_EQ(again, first);
     bool changed = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ inline constexpr std::time_t kPoolSecond = 1700000000;
 class CommandLog : public cocos2d::Ref {
 public:
     void onCommand(GuessingCommand* command) {
+        if (onReceive) onReceive(*command);
         commands.push_back(*command);
         if (recorder) recorder->recordCommand(command);
     }
@@ -54,6 +56,8 @@ public:
 
     std::vector<GuessingCommand> commands;
     GuessingRecorder* recorder = nullptr;
+    // Called as each command arrives, before the rack goes on.
+    std::function<void(const GuessingCommand&)> onReceive;
 };
 
 // Everything the rack posts on the notification centre, in order, with the guesses and requests.

@@ -243,6 +243,24 @@ TEST_F(TileRackTest, TheTitleCountsASpentBombOnceWhateverTheServerSaysMeanwhile)
     EXPECT_EQ(title(), "0");
 }
 
+TEST_F(TileRackTest, MovesAndRevealsAreSentBeforeTheyActAndBombsAfter) {
+    TileRackV2* rack = guessingRack("cat");
+    std::vector<std::string> seenAtReceipt;
+    commands->onReceive = [rack, &seenAtReceipt](const GuessingCommand& command) {
+        const std::string letters = pool(rack);
+        const auto inPool =
+            letters.size() - static_cast<size_t>(std::count(letters.begin(), letters.end(), '_'));
+        const bool locked = !rack->getTileByMarmaladeIndex(command.firstTileId);
+        seenAtReceipt.push_back(std::to_string(command.code) + ":" + slots(rack) + ":" +
+                                std::to_string(inPool) + (locked ? ":locked" : ""));
+    };
+    tapPoolLetter(rack, "A");       // a move: the slot is still free when it is sent
+    rack->revealPurchasedLetter();  // the first bomb: sent once four letters are gone
+    rack->revealPurchasedLetter();  // a reveal of C into the first slot, sent before C is locked
+    EXPECT_EQ(seenAtReceipt, (std::vector<std::string>{"1:___:12", "3:A__:7", "11:A__:7"}));
+    EXPECT_EQ(slots(rack), "C__");
+}
+
 // --- Touches ---
 
 TEST_F(TileRackTest, APoolTapMovesTheLetterToTheLeftmostFreeSlot) {
