@@ -18,6 +18,7 @@
 //   CC_SERVER_PROGRAM     the server program (default: the build's tools/gameserver/gameserver)
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine
+//   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
 
 #include <png.h>
 #include <stdlib.h>
@@ -34,6 +35,7 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "FirstRunSignUp.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "ServerChild.h"
 #include "StartupNotice.h"
@@ -244,9 +246,12 @@ int main() {
     }
     std::fflush(stdout);
 
+    const char* playerName = setting("CC_PLAYER_NAME");
+    FirstRunSignUp signUp(playerName != nullptr ? playerName : "");
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     DisplayLink::run([&] {
+        signUp.Tick();
         frames = director->getTotalFrames();
         const bool lastFrame = maxFrames > 0 && frames >= static_cast<unsigned long>(maxFrames);
         if (headless && frames != lastShot && (frames % kScreenshotEveryFrames == 0 || lastFrame)) {
