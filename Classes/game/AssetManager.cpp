@@ -112,3 +112,10 @@ void AssetManager::callResponder(float) {
 float AssetManager::assetScale() {
     return windowIs1024() && Director::getInstance()->getContentScaleFactor() > 1 ? 2.0f : 1.0f;
 }
+
+void AssetManager::Reset() {
+    if (textures != nullptr) textures->release();
+    textures = nullptr;
+    responder.reset();
+    loadedAtlases.clear();
+}

@@ -26,6 +26,8 @@ public:
     void callResponder(float dt);
     static float assetScale();
 
+    // Tests: lets go of the kept textures.
+    void Reset();
     // The atlas files of the last load, in load order.
     const std::vector<std::string>& getLoadedAtlases() const { return loadedAtlases; }
 

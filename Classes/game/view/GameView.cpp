@@ -101,3 +101,15 @@ void GameView::update(float) {
 void GameView::setBGVisible(bool visible) {
     if (background != nullptr) background->setVisible(visible);
 }
+
+void GameView::Reset() {
+    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    StartupNotice::AttachTo(nullptr);
+    for (Ref** held : {reinterpret_cast<Ref**>(&scene), reinterpret_cast<Ref**>(&background),
+                       reinterpret_cast<Ref**>(&drawingArea)}) {
+        if (*held != nullptr) (*held)->release();
+        *held = nullptr;
+    }
+    started = false;
+    deferredReturn = false;
+}

@@ -20,6 +20,8 @@ public:
     bool getIsStarted() const { return started; }
     void update(float dt);
     void setBGVisible(bool visible);
+    // Tests: back to a view that has not started.
+    void Reset();
 
     cocos2d::Scene* scene = nullptr;
     DrawingArea* drawingArea = nullptr;
