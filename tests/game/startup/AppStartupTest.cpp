@@ -157,6 +157,25 @@ TEST_F(AppStartupTest, LaunchRunsEveryStepInItsFixedOrderAndLoginComesTwoSeconds
     EXPECT_EQ(std::count(StartupLog::Steps().begin(), StartupLog::Steps().end(), "4 login"), 1);
 }
 
+TEST_F(AppStartupTest, LoadStagesAreReportedOnlyOnLaunchesAfterAFirstLogin) {
+    Launch();
+    EXPECT_EQ(LoggedCount("load_time", "splashscreen"), 0);
+    ASSERT_EQ(Game::GetLoadSize(), 5);
+
+    TearDown();
+    SetUp();
+    GameSettings::Init();
+    GameSettings::SetMobileUserID(42);
+    GameSettings::Shutdown();
+    XTracker::GetTracker()->ClearLoggedCounts();
+    Launch();
+    std::vector<std::string> stages;
+    for (const auto& call : XTracker::GetTracker()->GetLoggedCounts()) {
+        if (call.counter == "load_time" && call.kingdom == "splashscreen") stages.push_back(call.phylum);
+    }
+    EXPECT_EQ(stages, (std::vector<std::string>{"network", "managers", "initfont", "inits1", "finish"}));
+}
+
 TEST_F(AppStartupTest, TheGameSceneShowsTheBackgroundAndTitleBarAboveTheColourScene) {
     Launch();
     stepFrame();
