@@ -66,6 +66,7 @@ protected:
         GameSettings::SetSoundEnabled(true);
         DisplaySettings::isIPad = false;
         delete list;
+        DisplaySettings::GlobalIconWidth = DisplaySettings::GlobalIconHeight = 0;
         ArtFixture::TearDown();
     }
 

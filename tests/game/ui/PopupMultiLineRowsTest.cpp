@@ -49,6 +49,7 @@ public:
     }
     void TearDown() override {
         delete popup;
+        DisplaySettings::GlobalIconWidth = DisplaySettings::GlobalIconHeight = 0;
         ArtFixture::TearDown();
     }
 
