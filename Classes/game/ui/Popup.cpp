@@ -210,14 +210,13 @@ static void finishItem(MenuItem* item, int tag, bool enabled) {
 
 // The usual background of an item row: the bottom corner set with clip 2, else the full width.
 // Answers whether the row item must be a plain one, or false with ok cleared when a piece is missing.
-static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, int height, bool* ok) {
+static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, float height, bool* ok) {
     *ok = true;
     if (clip == kClipBottom) {
-        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width),
-                                                 static_cast<float>(height)) >= 0;
+        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width), height) >= 0;
         return true;
     }
-    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), static_cast<float>(height));
+    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), height);
     return false;
 }
 
@@ -577,7 +576,7 @@ int Popup::AddItemWithText(const std::string& background, const std::string& tex
     if (!label || !sprite) return -1;
     const int h = static_cast<int>(1.2 * static_cast<double>(DisplaySettings::MenuHeight));
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -609,7 +608,7 @@ int Popup::AddText(const std::string& background, const std::string& text, _text
     const float factor = heightFactor > 0 ? heightFactor : 2;
     const int h = static_cast<int>(factor * label->getContentSize().height);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -637,7 +636,7 @@ int Popup::AddWrapText(const std::string& background, const std::string& text, _
     wrapped->setTextColor(opaque(style.color));
     if (style.shadowEnabled) wrapped->enableShadow(style.shadowColor, Size(0, m_shadowOffset), 0);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -656,10 +655,8 @@ int Popup::AddItemWithOnlineImage(const std::string& background, const std::stri
     if (!sprite || !image) return -1;
     const float rowHeight = 0.25f * 1.1f * m_visibleSize.height;
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<int>(rowHeight), &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, rowHeight, &ok);
     if (!ok) return -1;
-    if (clip != kClipBottom)
-        PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), rowHeight);
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
     image->setTextureRect(Rect(0, 0, m_visibleSize.width / 3 - 8, 0.25f * m_visibleSize.height));
@@ -959,7 +956,7 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
     if (!checkMark.empty() && !(mark = PopupRowPieces::LoadImage(checkMark))) return -1;
     const int h = static_cast<int>(3 * label->getContentSize().height);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     if (mark) {
         const float u = 0.6f * h;
@@ -1116,7 +1113,7 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
         boxY = placement == kPaddingTop ? h - 0.5f * boxHeight : 0.5f * boxHeight;
     }
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
