@@ -1,7 +1,9 @@
 #include "game/ui/Popup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -24,6 +26,8 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 #include "base/Touch.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/PopupRowPieces.h"
 #include "game/ui/UIClipper.h"
@@ -1502,4 +1506,471 @@ void Popup::callbackfunc(AppWillEnterForegroundEvent*) {
     if (!m_pressedNode) return;
     m_pressedNode->setColor(m_savedColour);
     PopupRowPieces::TintEdgePieces(m_pressedNode, Color3B::WHITE);
+}
+
+// --- Multi-line item rows ---
+
+namespace {
+
+constexpr int kRowMultiLine = 2;
+constexpr int kRowOptions = 8;
+
+float heightOf(const Node* node) { return node != nullptr ? node->getContentSize().height * node->getScaleY() : 0; }
+float trunc0(float value) { return static_cast<float>(static_cast<int>(value)); }
+
+// The three lines of a row: each in its style's font, size and colour, a shadow where its style asks
+// for one, in the given shadow colour or else the style's own.
+struct MultiLineLabels {
+    Label* lines[3] = {nullptr, nullptr, nullptr};
+
+    MultiLineLabels(const _multiLineItemText& texts, float shadowOffset, const Color4B* sharedShadow) {
+        const std::string* strings[3] = {&texts.line1, &texts.line2, &texts.line3};
+        const _textProperties* styles[3] = {&texts.line1Style, &texts.line2Style, &texts.line3Style};
+        for (int i = 0; i < 3; ++i) {
+            _textProperties style = *styles[i];
+            if (sharedShadow != nullptr) style.shadowColor = *sharedShadow;
+            lines[i] = PopupRowPieces::RowLabel(*strings[i], style, Size::ZERO, 0, shadowOffset);
+        }
+    }
+    bool complete() const { return lines[0] && lines[1] && lines[2]; }
+    float h(int i) const { return heightOf(lines[i]); }
+    void anchor(const Vec2& point) {
+        for (Label* line : lines) line->setAnchorPoint(point);
+    }
+    void addTo(Node* parent, float x, const float ys[3]) {
+        for (int i = 0; i < 3; ++i) {
+            lines[i]->setPosition(x, ys[i]);
+            parent->addChild(lines[i]);
+        }
+    }
+};
+
+Sprite* multiLineRowSprite(const std::string& background, const Color3B& colour, int type) {
+    Sprite* sprite = PopupRowPieces::LoadImage(background);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setColor(colour);
+    sprite->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(type)));
+    return sprite;
+}
+
+void makeGrey(Sprite* sprite) {
+    sprite->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE));
+}
+
+// The bottom corner set in the purple art of the light purple rows, the same shape as the usual one.
+float addPurpleCornerSet(Sprite* row, float width, float height) {
+    Sprite* strips[2] = {PopupRowPieces::LoadImage("bot_rectangle_purple.png"),
+                         PopupRowPieces::LoadImage("bot_rectangle_purple.png")};
+    Sprite* corners[2] = {PopupRowPieces::LoadImage("bot_left_corner_purple.png"),
+                          PopupRowPieces::LoadImage("bot_left_corner_purple.png")};
+    if (!strips[0] || !strips[1] || !corners[0] || !corners[1]) return -1;
+    const float c = corners[0]->getContentSize().width;
+    const float ch = corners[0]->getContentSize().height;
+    PopupRowPieces::SetTextureRect(row, width - 2 * c, height);
+    row->setPositionX(row->getPositionX() + c);
+    const float xs[2] = {-c / 2, row->getContentSize().width + c / 2};
+    for (int i = 0; i < 2; ++i) {
+        strips[i]->setScaleY((height - ch) / strips[i]->getContentSize().height);
+        strips[i]->setAnchorPoint(Vec2(0.5f, 1));
+        strips[i]->setPosition(xs[i], height);
+        corners[i]->setFlippedX(i == 1);
+        corners[i]->setAnchorPoint(Vec2(0.5f, 0));
+        corners[i]->setPosition(xs[i], 0);
+        row->addChild(strips[i], 0, PopupRowPieces::kEdgePiece);
+        row->addChild(corners[i], 0, PopupRowPieces::kEdgePiece);
+    }
+    return c;
+}
+
+// Pieces of clip 3 (side edges) or clip 2 (bottom corners, purple under the purple background), else
+// the full width. Answers the width of the pieces, 0 without them.
+float multiLineBackground(Sprite* row, _typeClip clip, const std::string& background, int width, float h) {
+    float pieces = -1;
+    if (clip == kClipAll) pieces = PopupRowPieces::AddSideEdgeSet(row, static_cast<float>(width), h, background);
+    if (clip == kClipBottom) {
+        pieces = background == "stretch_light_purple.png" ? addPurpleCornerSet(row, static_cast<float>(width), h)
+                                                          : PopupRowPieces::AddBottomCornerSet(row, static_cast<float>(width), h);
+    }
+    if (pieces >= 0) return pieces;
+    PopupRowPieces::SetTextureRect(row, static_cast<float>(width), h);
+    return 0;
+}
+
+// The same size for a left icon as the add-game icon of the popup's earlier rows.
+void matchLastIconSize(Sprite* icon) {
+    const Size size = icon->getContentSize();
+    icon->setScale(DisplaySettings::GlobalIconWidth / size.width, DisplaySettings::GlobalIconHeight / size.height);
+}
+
+void fitLeftIcon(Sprite* icon, int h) {
+    const Size size = icon->getContentSize();
+    const float scale = std::min(0.7f * h * size.height / size.width / size.width, 0.75f * h / size.height);
+    icon->setScale(scale);
+}
+
+void addExtraIcon(Sprite* row, const std::string& name, const Sprite* left, int h, float x, int mid) {
+    Sprite* extra = name.empty() ? nullptr : PopupRowPieces::LoadImage(name);
+    if (!extra) return;
+    const float ratio = left ? left->getContentSize().height / left->getContentSize().width : 1;
+    extra->setScale(0.7f * h * ratio / extra->getContentSize().width, 0.7f * h / extra->getContentSize().height);
+    extra->setAnchorPoint(Vec2(0, 0.5f));
+    extra->setPosition(x, static_cast<float>(mid));
+    row->addChild(extra, 1);
+}
+
+void addMultiLineRightIcon(Sprite* row, const std::string& name, int width, float pieces, int mid) {
+    Sprite* icon = name.empty() ? nullptr : PopupRowPieces::LoadImage(name);
+    if (!icon) return;
+    const Size size = icon->getContentSize();
+    const float mh = DisplaySettings::MenuHeight;
+    icon->setScale(size.height / size.width * 0.35f * mh / size.width, 0.35f * mh / size.height);
+    icon->setAnchorPoint(Vec2(1, 0.5f));
+    const float x = pieces > 0 ? trunc0(width - 0.5f * DisplaySettings::DoubleMarginX) - pieces
+                               : width - 0.5f * DisplaySettings::DoubleMarginX;
+    icon->setPosition(x, static_cast<float>(mid));
+    row->addChild(icon);
+}
+
+}  // namespace
+
+int Popup::AddItemWithMultiText(const std::string& background, _multiLineItemText texts, _typeClip clip,
+                                const Color3B& color, bool enabled) {
+    const float W = static_cast<float>(m_popupWidth);
+    Label* first = PopupRowPieces::RowLabel(texts.line1, texts.line1Style, Size(W - DisplaySettings::DoubleMarginX, 0),
+                                            1, m_shadowOffset);
+    Label* second = PopupRowPieces::RowLabel(texts.line2, texts.line2Style, Size::ZERO, 0, m_shadowOffset);
+    Label* third = PopupRowPieces::RowLabel(texts.line3, texts.line3Style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!first || !second || !third || !row) return -1;
+    const float H1 = heightOf(first), H2 = heightOf(second);
+    const float h = trunc0(3 * DisplaySettings::DefaultMarginY + H1 + H2 + heightOf(third));
+    bool plain = false;
+    if (clip == kClipBottom) plain = PopupRowPieces::AddBottomCornerSet(row, W, h) >= 0;
+    if (!plain) PopupRowPieces::SetTextureRect(row, W, h);
+    const float y1 = h - DisplaySettings::DefaultMarginY;
+    const float y2 = y1 - H1 - DisplaySettings::DefaultMarginY;
+    const float ys[3] = {y1, y2, y2 - H2};
+    Label* lines[3] = {first, second, third};
+    for (int i = 0; i < 3; ++i) {
+        lines[i]->setAnchorPoint(Vec2(0.5f, 1));
+        lines[i]->setPosition(static_cast<float>(m_popupWidth / 2), ys[i]);
+        row->addChild(lines[i]);
+    }
+    MenuItem* item = MakeRowItem(row, clip, plain);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts,
+                                        const std::string& leftIcon, const std::string& extraIcon,
+                                        const std::string& rightIcon, _typeClip clip, const Color3B& color,
+                                        bool enabled, bool tall, ui::Widget::TextureResType leftIconType, bool grey) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    const int h = static_cast<int>(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
+    const int mid = h / 2;
+    const float p = multiLineBackground(row, clip, background, m_popupWidth, static_cast<float>(h));
+    const float C = p > 0 ? trunc0(trunc0(0.15f * h) - p / 2) : trunc0(0.15f * h);
+    Sprite* left = nullptr;
+    if (!leftIcon.empty()) {
+        left = leftIconType == ui::Widget::TextureResType::PLIST ? Sprite::createWithSpriteFrameName(leftIcon)
+                                                                  : Sprite::create(leftIcon);
+        if (!left) log("Popup: no icon \"%s\"; left out", leftIcon.c_str());
+    }
+    std::string extra = extraIcon;
+    if (left) {
+        if (grey) makeGrey(left);
+        fitLeftIcon(left, h);
+        if (leftIcon != "icon_coin_amount4.png") matchLastIconSize(left);
+        left->setAnchorPoint(Vec2(0, 0.5f));
+        left->setPosition(leftIcon == "button_orange_achievements.png" ? C : 1.5f * C, static_cast<float>(mid));
+        row->addChild(left, 0);
+        if (leftIcon == "button_icon_invite_friend.png" && extraIcon == "show_coin_image") {
+            extra.clear();
+            if (Sprite* coin = PopupRowPieces::LoadImage("icon_coin_small.png")) {
+                coin->setAnchorPoint(Vec2(0.75f, 0.75f));
+                coin->setPosition(left->getPositionX() + left->getContentSize().width,
+                                  left->getPositionY() + left->getContentSize().height / 2);
+                row->addChild(coin);
+            }
+        }
+    }
+    addExtraIcon(row, extra, left, h, C, mid);
+    const float textX = left ? left->getPositionX() + left->getBoundingBox().size.width / 2 +
+                                   3.4f * DisplaySettings::DefaultMarginX
+                             : 1.5f;
+    addMultiLineRightIcon(row, rightIcon, m_popupWidth, p, mid);
+    float D = 0;
+    if (left) {
+        D = heightOf(left) - (labels.h(0) + labels.h(1) + (leftIcon == "icon_coin_amount4.png" ? labels.h(2) : 0));
+    }
+    const float y1 = 0.85f * h - 4.59f * std::fabs(D / 2);
+    const float ys[3] = {y1, y1 - labels.h(0), y1 - 2 * labels.h(0)};
+    labels.addTo(row, textX, ys);
+    MenuItem* item = MakeRowItem(row, clip, clip == kClipBottom || clip == kClipAll);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts, Sprite* icon,
+                                        const std::string& extraIcon, const std::string& rightIcon, _typeClip clip,
+                                        const Color3B& color, bool enabled, bool tall, bool grey) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    const int h = static_cast<int>(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
+    const int mid = h / 2;
+    const float p = multiLineBackground(row, clip, background, m_popupWidth, static_cast<float>(h));
+    const float C = p > 0 ? 0.15f * h - p / 4 : 0.15f * h;
+    float textX = 1.5f;
+    if (icon) {
+        if (grey) makeGrey(icon);
+        fitLeftIcon(icon, h);
+        icon->setAnchorPoint(Vec2(0, 0.5f));
+        icon->setPosition(4.5f * C, static_cast<float>(mid));
+        row->addChild(icon, 0);
+        textX = icon->getPositionX() + icon->getBoundingBox().size.width / 2 + 2 * DisplaySettings::DefaultMarginX;
+    }
+    addExtraIcon(row, extraIcon, icon, h, C, mid);
+    addMultiLineRightIcon(row, rightIcon, m_popupWidth, p, mid);
+    const float y1 = 0.85f * h;
+    const float y2 = y1 - labels.h(0);
+    const float ys[3] = {y1, y2, y2 - labels.h(1) - 0.5f * DisplaySettings::DoubleMarginY};
+    labels.addTo(row, textX, ys);
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText& texts,
+                                        IconProperties_t& leftIcon, IconProperties_t& rightIcon, bool caret,
+                                        _typeClip clip, const Color3B& color, bool enabled) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    const float h = trunc0(DisplaySettings::MenuActionButtonHeight);
+    multiLineBackground(row, clip, background, m_popupWidth, h);
+    Sprite* icons[2] = {nullptr, nullptr};
+    IconProperties_t* descriptions[2] = {&leftIcon, &rightIcon};
+    for (int i = 0; i < 2; ++i) {
+        const IconProperties_t& d = *descriptions[i];
+        if (d.name.empty()) continue;
+        icons[i] = d.resourceType == 1 ? Sprite::createWithSpriteFrameName(d.name) : Sprite::create(d.name);
+        if (!icons[i]) {
+            log("Popup: no icon \"%s\"; left out", d.name.c_str());
+            continue;
+        }
+        icons[i]->setAnchorPoint(d.anchor);
+        icons[i]->setPosition(d.position);
+        icons[i]->setScale(d.scaleX, d.scaleY);
+        row->addChild(icons[i], 0);
+    }
+    if (caret) {
+        if (Sprite* carat = PopupRowPieces::LoadImage("carat.png")) {
+            carat->setAnchorPoint(Vec2(1, 0.5f));
+            carat->setPosition(m_popupWidth - 0.7f * DisplaySettings::DoubleMarginX, 0.5f * h);
+            row->addChild(carat);
+        }
+    }
+    const float textX = icons[0] ? DisplaySettings::DefaultMarginX + icons[0]->getPositionX() +
+                                       icons[0]->getContentSize().width * icons[0]->getScaleX() *
+                                           (1 - icons[0]->getAnchorPoint().x)
+                                 : 1.5f;
+    const float total = labels.h(0) + labels.h(1) + labels.h(2);
+    Node* column = Node::create();
+    column->setAnchorPoint(Vec2(0, 0.5f));
+    column->setContentSize(Size(20, total));
+    column->setPosition(textX, 0.5f * h);
+    const float ys[3] = {total, total - labels.h(0), total - labels.h(0) - labels.h(1)};
+    labels.addTo(column, 0, ys);
+    row->addChild(column);
+    if (icons[1] && rightIcon.attachToTitle) {
+        icons[1]->removeFromParentAndCleanup(false);
+        icons[1]->setPosition(labels.lines[0]->getContentSize().width, 0.75f * labels.lines[0]->getContentSize().height);
+        labels.lines[0]->addChild(icons[1]);
+    }
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndOptions(const std::string& background, _multiLineItemText texts, Sprite* avatar,
+                                          const std::string& icon, const std::string& optionA,
+                                          const std::string& optionB, _typeClip clip, const Color3B& color,
+                                          bool enabled) {
+    MultiLineLabels labels(texts, m_shadowOffset, nullptr);
+    Sprite* row = multiLineRowSprite(background, color, kRowOptions);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2::ZERO);
+    const float W = static_cast<float>(m_popupWidth);
+    const float h = trunc0(labels.h(0) + 2 * (labels.h(1) + labels.h(2)));
+    const int mid = static_cast<int>(h) / 2;
+    float c = 0;
+    if (clip == kClipBottom) c = std::max(0.0f, PopupRowPieces::AddBottomCornerSet(row, W, h));
+    if (c <= 0) PopupRowPieces::SetTextureRect(row, W, h);
+    const float v = 0.7f * h;
+    float textX = 0, top = 0;
+    if (Sprite* iconSprite = icon.empty() ? nullptr : PopupRowPieces::LoadImage(icon)) {
+        const Size size = iconSprite->getContentSize();
+        const float width = v * size.height / size.width;
+        iconSprite->setScale(width / size.width, v / size.height);
+        iconSprite->setAnchorPoint(Vec2(0, 0.5f));
+        iconSprite->setPosition(trunc0(0.25f * width), static_cast<float>(mid));
+        matchLastIconSize(iconSprite);
+        row->addChild(iconSprite, 0);
+        top = trunc0(mid + iconSprite->getBoundingBox().size.height / 2);
+        if (avatar) {
+            const float B = v * avatar->getContentSize().height / avatar->getContentSize().width;
+            const float D = trunc0(0.25f * B);
+            avatar->setScale(B / avatar->getContentSize().width, v / avatar->getContentSize().height);
+            avatar->setAnchorPoint(Vec2(0, 0.5f));
+            avatar->setPosition(D, static_cast<float>(mid));
+            row->addChild(avatar, 1);
+            textX = trunc0(B + 2 * D);
+        }
+    }
+    const float y1 = trunc0(top - labels.h(0));
+    const float y2 = trunc0(y1 - labels.h(1));
+    const float ys[3] = {y1, y2, trunc0(y2 - labels.h(2))};
+    labels.addTo(row, textX, ys);
+    if (Sprite* b = optionB.empty() ? nullptr : PopupRowPieces::LoadImage(optionB)) {
+        const Size size = b->getContentSize();
+        b->setAnchorPoint(Vec2(0, 0.5f));
+        b->setPosition(trunc0(W - 0.75f * h * size.height / size.width) - DisplaySettings::DoubleMarginX,
+                       static_cast<float>(mid));
+        row->addChild(b, 0, kActionOptionButton);
+    }
+    if (Sprite* a = optionA.empty() ? nullptr : PopupRowPieces::LoadImage(optionA)) {
+        const Size size = a->getContentSize();
+        const float w = 0.4f * h * size.height / size.width;
+        a->setScale(w / size.width, 0.4f * h / size.height);
+        a->setAnchorPoint(Vec2(0, 0.5f));
+        a->setPosition(trunc0(W - 2.3f * w) - c, static_cast<float>(mid));
+        row->addChild(a, 0, kActionSecondOption);
+    }
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndSpinner(const std::string& background, _multiLineItemText texts,
+                                          const std::string& icon, const std::string& overlay, Sprite* spinner,
+                                          _typeClip clip, const Color3B& color, bool enabled, bool tall) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    labels.lines[0]->setOpacity(100);
+    const float h = trunc0(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
+    const int mid = static_cast<int>(h) / 2;
+    PopupRowPieces::SetTextureRect(row, static_cast<float>(m_popupWidth), h);
+    float textX = 1.5f, y1 = 0;
+    if (Sprite* iconSprite = icon.empty() ? nullptr : PopupRowPieces::LoadImage(icon)) {
+        const Size size = iconSprite->getContentSize();
+        iconSprite->setScale(0.7f * h * size.height / size.width / size.width, 0.7f * h / size.height);
+        iconSprite->setOpacity(100);
+        iconSprite->setAnchorPoint(Vec2(0, 0.5f));
+        iconSprite->setPosition(trunc0(DisplaySettings::DefaultMarginX), static_cast<float>(mid));
+        row->addChild(iconSprite, 0);
+        if (Sprite* cover = overlay.empty() ? nullptr : PopupRowPieces::LoadImage(overlay)) {
+            const float side = size.height / size.width * (h - DisplaySettings::DoubleMarginX);
+            cover->setScale(side / cover->getContentSize().width, side / cover->getContentSize().height);
+            cover->setAnchorPoint(Vec2(0, 0.5f));
+            cover->setPosition(iconSprite->getPosition());
+            row->addChild(cover, 1);
+        }
+        textX = iconSprite->getBoundingBox().size.width + 2 * DisplaySettings::DefaultMarginX;
+        const float total = labels.h(0) + labels.h(1) + labels.h(2);
+        y1 = (h - DisplaySettings::DefaultMarginY) - (iconSprite->getBoundingBox().size.height - total) / 2;
+    }
+    if (spinner) {
+        spinner->setPosition(trunc0(m_popupWidth - 2 * DisplaySettings::DoubleMarginX), static_cast<float>(mid));
+        spinner->setOpacity(100);
+        row->addChild(spinner);
+    }
+    const float ys[3] = {y1, y1 - labels.h(0), y1 - 2 * labels.h(0)};
+    labels.addTo(row, textX, ys);
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddBadgeItemWithMultiText(const std::string& background, const std::string& title,
+                                     const std::map<int, std::map<std::string, bool>>& badges, _typeClip clip,
+                                     const Color3B& color, bool enabled) {
+    Label* titleLabel = PopupRowPieces::MakeLabel(title, Fonts::GOTHAM_BLACK, 5, Size::ZERO, 1);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!titleLabel || !row) return -1;
+    (void)enabled;  // a badge row never reacts to touches
+    const float W = static_cast<float>(m_popupWidth);
+    const float h = trunc0(10 * DisplaySettings::DefaultMarginY);
+    const float dmx = DisplaySettings::DoubleMarginX, dmy = DisplaySettings::DoubleMarginY;
+    bool plain = false;
+    if (clip == kClipBottom) plain = PopupRowPieces::AddBottomCornerSet(row, W, h) >= 0;
+    if (!plain) PopupRowPieces::SetTextureRect(row, W, h);
+    titleLabel->setTextColor(DisplaySettings::ColorLightGray);
+    titleLabel->setAnchorPoint(Vec2(0.5f, 1));
+    titleLabel->setPosition(static_cast<float>(m_popupWidth / 2), h - DisplaySettings::DefaultMarginY);
+    row->addChild(titleLabel);
+    const float titleHeight = titleLabel->getContentSize().height;
+    const float lineTops[2] = {h - 2 * DisplaySettings::DefaultMarginY - titleHeight - dmy,
+                               h - 2 * DisplaySettings::DefaultMarginY - titleHeight - 2.5f * dmy};
+    int line = 0;
+    for (const auto& entry : badges) {
+        if (line == 2) break;  // only two lines fit the row
+        Node* container = Node::create();
+        container->setContentSize(Size(W, 2 * dmy));
+        container->setAnchorPoint(Vec2(0.5f, 1));
+        container->setPosition(static_cast<float>(m_popupWidth / 2), lineTops[line]);
+        std::vector<Label*> labels;
+        float total = 0;
+        for (const auto& badge : entry.second) {
+            Label* label = PopupRowPieces::MakeLabel(badge.first, Fonts::GOTHAM_BLACK, 10, Size::ZERO, 1);
+            if (!label) continue;
+            label->enableShadow(Color4B::GRAY, Size(0, m_shadowOffset), 0);
+            label->setTextColor(badge.second ? DisplaySettings::ColorHeaderGreen : DisplaySettings::ColorLightGray);
+            total += label->getContentSize().width + dmx;
+            labels.push_back(label);
+        }
+        const float T = std::max(70.0f, total);
+        // Centred on the line's middle.
+        float right = W / 2 - T / 2 + 0.5f * dmx - dmx;
+        for (Label* label : labels) {
+            const float w = label->getContentSize().width;
+            label->setPosition(right + dmx + w / 2, dmy);
+            right += dmx + w;
+            container->addChild(label);
+        }
+        row->addChild(container);
+        ++line;
+    }
+    MenuItem* item = MakeRowItem(row, clip, plain);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, false);
+    AddRow(row, item);
+    return tag;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "2d/MenuItem.h"
@@ -7,6 +8,7 @@
 #include "base/Types.h"
 #include "base/Vector.h"
 #include "game/ui/IMenuCallback.h"
+#include "game/ui/IconProperties_t.h"
 #include "game/ui/PopupTypes.h"
 #include "game/ui/_multiLineItemText.h"
 #include "game/ui/_textProperties.h"
@@ -14,6 +16,7 @@
 #include "math/Vec2.h"
 #include "ui/EditBox.h"
 #include "ui/EditBoxDelegate.h"
+#include "ui/Widget.h"
 
 namespace cocos2d {
 class __String;
@@ -98,6 +101,35 @@ public:
                                         _textProperties& style, cocos2d::Sprite* icon,
                                         const std::string& rightIcon, _typeClip clip,
                                         const cocos2d::Color3B& color, bool enabled);
+
+    // Multi-line item rows (type 2, the options row type 8): two or three lines of text beside icons.
+    virtual int AddItemWithMultiText(const std::string& background, _multiLineItemText texts, _typeClip clip,
+                                     const cocos2d::Color3B& color, bool enabled);
+    // Only the first two lines of badges are shown; the row never reacts to touches.
+    virtual int AddBadgeItemWithMultiText(const std::string& background, const std::string& title,
+                                          const std::map<int, std::map<std::string, bool>>& badges, _typeClip clip,
+                                          const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts,
+                                             const std::string& leftIcon, const std::string& extraIcon,
+                                             const std::string& rightIcon, _typeClip clip,
+                                             const cocos2d::Color3B& color, bool enabled, bool tall,
+                                             cocos2d::ui::Widget::TextureResType leftIconType, bool grey);
+    virtual int AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts,
+                                             cocos2d::Sprite* icon, const std::string& extraIcon,
+                                             const std::string& rightIcon, _typeClip clip,
+                                             const cocos2d::Color3B& color, bool enabled, bool tall, bool grey);
+    virtual int AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText& texts,
+                                             IconProperties_t& leftIcon, IconProperties_t& rightIcon, bool caret,
+                                             _typeClip clip, const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithMultiTextAndOptions(const std::string& background, _multiLineItemText texts,
+                                               cocos2d::Sprite* avatar, const std::string& icon,
+                                               const std::string& optionA, const std::string& optionB, _typeClip clip,
+                                               const cocos2d::Color3B& color, bool enabled);
+    // A dimmed placeholder row while its content loads.
+    virtual int AddItemWithMultiTextAndSpinner(const std::string& background, _multiLineItemText texts,
+                                               const std::string& icon, const std::string& overlay,
+                                               cocos2d::Sprite* spinner, _typeClip clip, const cocos2d::Color3B& color,
+                                               bool enabled, bool tall);
 
     // Choice rows.
     virtual int AddItemWithButtonsLeftRight(const std::string& background, const std::string& leftText,
