@@ -10,6 +10,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
+#include "base/Director.h"
 #include "base/RefHold.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLSurfaceView.h"
@@ -236,8 +237,9 @@ void TextFieldView::refreshLabels() {
     for (Label* label : {_textLabel, _placeholderLabel}) {
         label->setSystemFontName(_font.name);
         label->setSystemFontSize(fontSize);
-        label->setDimensions(wrapWidth, 0);
     }
+    // The text label is given lines that are wrapped already.
+    _placeholderLabel->setDimensions(wrapWidth, 0);
     std::string shown = getText();
     if (_secureTextEntry) {
         std::string dots;
@@ -247,8 +249,12 @@ void TextFieldView::refreshLabels() {
         });
         shown = dots;
     }
-    _textLabel->setString(shown);
-    if (!isMultiLine()) showEndOfLine(shown);
+    if (isMultiLine()) {
+        showLastLines(shown, wrapWidth);
+    } else {
+        _textLabel->setString(shown);
+        showEndOfLine(shown);
+    }
     _placeholderLabel->setString(_placeholder);
     _textLabel->setVisible(!shown.empty());
     if (isMultiLine()) {
@@ -273,6 +279,29 @@ void TextFieldView::fadePlaceholder(bool show) {
     Action* fade = FadeTo::create(kPlaceholderFadeSeconds, target);
     fade->setTag(kPlaceholderFadeTag);
     _placeholderLabel->runAction(fade);
+}
+
+// The lines that fit the box, the last ones of a longer text, as the view scrolls to keep the caret at
+// the end of the text in sight. Only those lines are drawn, and only the lines an edit touched are
+// wrapped again, so a key costs the same however long the text is. They are wrapped in the pixels the
+// label is drawn in.
+void TextFieldView::showLastLines(const std::string& shown, float wrapWidth) {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    WrappedLines::Style style;
+    style.fontName = _textLabel->getSystemFontName();
+    const auto points = static_cast<float>(static_cast<int>(_textLabel->getSystemFontSize()));
+    style.pixelSize = static_cast<int>(points * scale);
+    style.wrapWidth = std::max(0, static_cast<int>(wrapWidth * scale));
+    _wrappedLines.update(shown, style);
+    const size_t count = _wrappedLines.lineCount();
+    const float lineHeight = static_cast<float>(_wrappedLines.lineHeight()) / scale;
+    const float room = _contentSize.height - 2 * kTextInset;
+    size_t fitting = count;
+    if (lineHeight > 0 && room < lineHeight * static_cast<float>(count)) {
+        // At least the caret's line, however low the box.
+        fitting = std::max<size_t>(static_cast<size_t>(std::max(room, 0.0f) / lineHeight), 1);
+    }
+    _textLabel->setString(_wrappedLines.lines(count - fitting, fitting));
 }
 
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
