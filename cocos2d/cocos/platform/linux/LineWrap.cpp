@@ -4,7 +4,8 @@
 
 NS_CC_BEGIN
 
-void LineWrap::wrap(const SystemFontFace& face, std::u32string_view text, int wrapWidth, std::vector<Span>* lines) {
+void LineWrap::wrap(const SystemFontFace& face, std::u32string_view text, int wrapWidth,
+                    std::vector<Span>* lines) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(U'\n', start);

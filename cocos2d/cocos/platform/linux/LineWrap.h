@@ -28,7 +28,8 @@ public:
 
     // Appends the lines of the text; an empty text, and the text after a last '\n', is one empty line.
     // Each character is measured a bounded number of times, so a text wraps in linear time.
-    static void wrap(const SystemFontFace& face, std::u32string_view text, int wrapWidth, std::vector<Span>* lines);
+    static void wrap(const SystemFontFace& face, std::u32string_view text, int wrapWidth,
+                     std::vector<Span>* lines);
 
     static bool isSpace(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/SystemFontFace.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -78,9 +80,33 @@ int SystemFontFace::advance(char32_t ch) const {
     if (cached != _shared->advances.end()) return cached->second;
     int pixels = 0;
     FT_Face ft = face();
-    if (FT_Load_Char(ft, ch, FT_LOAD_DEFAULT) == 0) pixels = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
+    if (FT_Load_Char(ft, ch, FT_LOAD_DEFAULT) == 0)
+        pixels = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
     _shared->advances.emplace(key, pixels);
     return pixels;
+}
+
+void SystemFontFace::decode(const std::string& text, size_t from, std::u32string* characters,
+                            std::vector<size_t>* offsets) {
+    auto it = text.begin() + static_cast<std::ptrdiff_t>(from);
+    while (it != text.end()) {
+        offsets->push_back(static_cast<size_t>(it - text.begin()));
+        uint32_t codePoint = 0;
+        const auto error = utf8::internal::validate_next(it, text.end(), codePoint);
+        if (error == utf8::internal::NOT_ENOUGH_ROOM) {
+            codePoint = 0xFFFD;
+            it = text.end();
+        } else if (error == utf8::internal::INVALID_LEAD) {
+            codePoint = 0xFFFD;
+            ++it;
+        } else if (error != utf8::internal::UTF8_OK) {
+            codePoint = 0xFFFD;
+            ++it;
+            while (it != text.end() && utf8::internal::is_trail(*it)) ++it;
+        }
+        characters->push_back(codePoint);
+    }
+    offsets->push_back(text.size());
 }
 
 int SystemFontFace::width(std::u32string_view text) const {

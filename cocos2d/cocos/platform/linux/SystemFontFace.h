@@ -3,8 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/PlatformMacros.h"
 
@@ -20,6 +22,10 @@ class SystemFontFace {
 public:
     // The FreeType library every system font is opened with; null when FreeType cannot start.
     static FT_Library library();
+    // The characters of the text from the byte offset on, as system text reads them (each malformed
+    // sequence is one U+FFFD), with the byte offset of each and then the end of the text.
+    static void decode(const std::string& utf8, size_t from, std::u32string* characters,
+                       std::vector<size_t>* offsets);
 
     // The font file at that path; false when FreeType cannot open it.
     bool openFile(const std::string& path);

@@ -14,6 +14,8 @@
 #include "base/RefHold.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/LineWrap.h"
+#include "platform/linux/SystemFontFace.h"
 #include "platform/linux/SystemFontResolver.h"
 
 NS_CC_BEGIN
@@ -252,7 +254,6 @@ void TextFieldView::refreshLabels() {
     if (isMultiLine()) {
         showLastLines(shown, wrapWidth);
     } else {
-        _textLabel->setString(shown);
         showEndOfLine(shown);
     }
     _placeholderLabel->setString(_placeholder);
@@ -281,6 +282,12 @@ void TextFieldView::fadePlaceholder(bool show) {
     _placeholderLabel->runAction(fade);
 }
 
+// The size the text label's picture is drawn at: whole points, then pixels.
+int TextFieldView::labelPixelSize() const {
+    const auto points = static_cast<float>(static_cast<int>(_textLabel->getSystemFontSize()));
+    return static_cast<int>(points * Director::getInstance()->getContentScaleFactor());
+}
+
 // The lines that fit the box, the last ones of a longer text, as the view scrolls to keep the caret at
 // the end of the text in sight. Only those lines are drawn, and only the lines an edit touched are
 // wrapped again, so a key costs the same however long the text is. They are wrapped in the pixels the
@@ -289,8 +296,7 @@ void TextFieldView::showLastLines(const std::string& shown, float wrapWidth) {
     const float scale = Director::getInstance()->getContentScaleFactor();
     WrappedLines::Style style;
     style.fontName = _textLabel->getSystemFontName();
-    const auto points = static_cast<float>(static_cast<int>(_textLabel->getSystemFontSize()));
-    style.pixelSize = static_cast<int>(points * scale);
+    style.pixelSize = labelPixelSize();
     style.wrapWidth = std::max(0, static_cast<int>(wrapWidth * scale));
     _wrappedLines.update(shown, style);
     const size_t count = _wrappedLines.lineCount();
@@ -305,44 +311,28 @@ void TextFieldView::showLastLines(const std::string& shown, float wrapWidth) {
 }
 
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
-// Only the end is ever measured: the suffix grows from the last character until it no longer fits,
-// then the longest one that fits is searched between the last two tries. A keystroke therefore costs
-// what the visible part costs, however long the line is.
+// Characters are measured from the end until the room is used up, and only what shows is drawn, so a
+// keystroke costs the same however long the line is. Trailing spaces are not drawn and take no room.
 void TextFieldView::showEndOfLine(const std::string& shown) {
+    _textLabel->setString(shown);
     const float room = _contentSize.width - 2 * kTextInset;
-    if (room <= 0 || shown.empty()) return;
-    std::vector<size_t> starts;
-    forEachCharacter(shown, [&starts](size_t offset, size_t, size_t) {
-        starts.push_back(offset);
-        return true;
-    });
-    const size_t count = starts.size();
-    const auto fits = [&](size_t characters) {
-        _textLabel->setString(shown.substr(starts[count - characters]));
-        return _textLabel->getContentSize().width <= room;
-    };
-    size_t fitting = 0;  // this many last characters fit
-    size_t tooMany = 0;  // this many do not (0: not known yet)
-    for (size_t tried = 16; tooMany == 0; tried *= 2) {
-        const size_t characters = std::min(tried, count);
-        if (!fits(characters)) {
-            tooMany = characters;
-        } else if (characters == count) {
-            return;  // the whole line fits
-        } else {
-            fitting = characters;
-        }
-    }
-    while (tooMany - fitting > 1) {
-        const size_t middle = (fitting + tooMany) / 2;
-        if (fits(middle)) {
-            fitting = middle;
-        } else {
-            tooMany = middle;
-        }
+    SystemFontFace face;
+    if (room <= 0 || shown.empty() || !face.open(_textLabel->getSystemFontName(), labelPixelSize())) return;
+    std::u32string characters;
+    std::vector<size_t> offsets;
+    SystemFontFace::decode(shown, 0, &characters, &offsets);
+    size_t start = characters.size();
+    while (start > 0 && LineWrap::isSpace(characters[start - 1])) --start;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    int width = 0;
+    while (start > 0) {
+        width += face.advance(characters[start - 1]);
+        if (static_cast<float>(width) / scale > room) break;
+        --start;
     }
     // The last character alone is shown even when it does not fit.
-    _textLabel->setString(shown.substr(starts[count - std::max<size_t>(fitting, 1)]));
+    start = std::min(start, characters.size() - 1);
+    _textLabel->setString(shown.substr(offsets[start]));
 }
 
 // A one-line field being edited shows a caret after its text.

@@ -126,6 +126,7 @@ protected:
     void refreshLabels();
     void showEndOfLine(const std::string& shown);
     void showLastLines(const std::string& shown, float wrapWidth);
+    int labelPixelSize() const;
     void fadePlaceholder(bool show);
     void updateCaret();
 

@@ -1,7 +1,5 @@
 #include "platform/linux/WrappedLines.h"
 
-#include <utf8.h>
-
 #include <algorithm>
 
 #include "platform/linux/LineWrap.h"
@@ -21,30 +19,6 @@ size_t wordStart(const std::string& text, size_t offset, size_t floor) {
     while (start > floor && isSpaceByte(text[start - 1])) --start;
     while (start > floor && !isSpaceByte(text[start - 1]) && text[start - 1] != '\n') --start;
     return start;
-}
-
-// The characters from the byte offset on, as labels decode them (each malformed sequence is one
-// U+FFFD), with the byte offset each starts at and the end of the text last.
-void decode(const std::string& text, size_t from, std::u32string* characters, std::vector<size_t>* offsets) {
-    auto it = text.begin() + static_cast<std::ptrdiff_t>(from);
-    while (it != text.end()) {
-        offsets->push_back(static_cast<size_t>(it - text.begin()));
-        uint32_t codePoint = 0;
-        const auto error = utf8::internal::validate_next(it, text.end(), codePoint);
-        if (error == utf8::internal::NOT_ENOUGH_ROOM) {
-            codePoint = 0xFFFD;
-            it = text.end();
-        } else if (error == utf8::internal::INVALID_LEAD) {
-            codePoint = 0xFFFD;
-            ++it;
-        } else if (error != utf8::internal::UTF8_OK) {
-            codePoint = 0xFFFD;
-            ++it;
-            while (it != text.end() && utf8::internal::is_trail(*it)) ++it;
-        }
-        characters->push_back(codePoint);
-    }
-    offsets->push_back(text.size());
 }
 
 }  // namespace
@@ -103,7 +77,7 @@ void WrappedLines::wrapFrom(size_t lineIndex) {
     _lines.resize(std::min(lineIndex, _lines.size()));
     std::u32string characters;
     std::vector<size_t> offsets;
-    decode(_text, from, &characters, &offsets);
+    SystemFontFace::decode(_text, from, &characters, &offsets);
     std::vector<LineWrap::Span> spans;
     LineWrap::wrap(_face, characters, _style.wrapWidth, &spans);
     for (const LineWrap::Span& span : spans) _lines.push_back({offsets[span.begin], offsets[span.end]});

@@ -48,10 +48,10 @@ protected:
         cctest::EngineGLTest::TearDown();
     }
 
-    // A shown multi-line field over the box, holding the text.
-    TextFieldView* placed(const std::string& text) {
-        TextFieldView* field = TextFieldView::create(TextFieldView::Kind::MULTI_LINE,
-                                                     Rect(0, 0, kBox.size.width, kBox.size.height));
+    // A shown field over the box, holding the text.
+    TextFieldView* placed(const std::string& text,
+                          TextFieldView::Kind kind = TextFieldView::Kind::MULTI_LINE) {
+        TextFieldView* field = TextFieldView::create(kind, Rect(0, 0, kBox.size.width, kBox.size.height));
         field->setFont(TextFieldView::Font{cctest::kDejaVuSans, 16});
         field->setText(text);
         field->setPosition(kBox.origin);
@@ -153,6 +153,31 @@ TEST_F(TextFieldViewTest, KeysAtTheEndOfALongTextChangeItsLastLines) {
     expectShows(field, word, "a long word");
     for (size_t i = 0; i <= word.size(); ++i) backspace();
     EXPECT_TRUE(cctest::imagesMatch(before, readFrame(), 0)) << "long word taken back";
+}
+
+// A one-line field shows as much of the end of its line as fits between its insets: the last letter
+// at the right inset, the first shown just inside the left one, nothing outside the box.
+TEST_F(TextFieldViewTest, ALongLineFillsItsOneLineFieldWithItsEnd) {
+    std::string text(20000, 'a');
+    text.back() = 'W';
+    placed(text, TextFieldView::Kind::SINGLE_LINE);
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    EXPECT_EQ(litInside(frame, false), 0);
+    int left = frame.width;
+    int right = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (frame.at(x, y)[0] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    // An "a" is 10 pixels wide at 16 points, a "W" 16.
+    EXPECT_GE(left, 105);
+    EXPECT_LE(left, 105 + 10);
+    EXPECT_LE(right, 295);
+    EXPECT_GE(right, 295 - 10);
 }
 
 }  // namespace
