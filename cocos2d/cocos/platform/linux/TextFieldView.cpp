@@ -311,28 +311,36 @@ void TextFieldView::showLastLines(const std::string& shown, float wrapWidth) {
 }
 
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
-// Characters are measured from the end until the room is used up, and only what shows is drawn, so a
-// keystroke costs the same however long the line is. Trailing spaces are not drawn and take no room.
 void TextFieldView::showEndOfLine(const std::string& shown) {
-    _textLabel->setString(shown);
+    _textLabel->setString(shown.substr(endOfLineStart(shown)));
+}
+
+// Byte offset of the longest end of the line that fits between the insets; the last character alone
+// when none does. Trailing spaces are not drawn and take no room. Only the end is read: pieces of the
+// line, each twice as long as the last, until one holds more than fits. A keystroke therefore costs
+// what the visible part costs, however long the line is.
+size_t TextFieldView::endOfLineStart(const std::string& shown) const {
     const float room = _contentSize.width - 2 * kTextInset;
     SystemFontFace face;
-    if (room <= 0 || shown.empty() || !face.open(_textLabel->getSystemFontName(), labelPixelSize())) return;
-    std::u32string characters;
-    std::vector<size_t> offsets;
-    SystemFontFace::decode(shown, 0, &characters, &offsets);
-    size_t start = characters.size();
-    while (start > 0 && LineWrap::isSpace(characters[start - 1])) --start;
+    if (room <= 0 || shown.empty() || !face.open(_textLabel->getSystemFontName(), labelPixelSize())) return 0;
     const float scale = Director::getInstance()->getContentScaleFactor();
-    int width = 0;
-    while (start > 0) {
-        width += face.advance(characters[start - 1]);
-        if (static_cast<float>(width) / scale > room) break;
-        --start;
+    for (size_t piece = 256;; piece *= 2) {
+        size_t from = shown.size() > piece ? shown.size() - piece : 0;
+        // A piece starts on a character.
+        while (from > 0 && from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) ++from;
+        std::u32string characters;
+        std::vector<size_t> offsets;
+        SystemFontFace::decode(shown, from, &characters, &offsets);
+        size_t start = characters.size();
+        while (start > 0 && LineWrap::isSpace(characters[start - 1])) --start;
+        int width = 0;
+        while (start > 0) {
+            width += face.advance(characters[start - 1]);
+            if (static_cast<float>(width) / scale > room) break;
+            --start;
+        }
+        if (from == 0 || start > 0) return offsets[std::min(start, characters.size() - 1)];
     }
-    // The last character alone is shown even when it does not fit.
-    start = std::min(start, characters.size() - 1);
-    _textLabel->setString(shown.substr(offsets[start]));
 }
 
 // A one-line field being edited shows a caret after its text.

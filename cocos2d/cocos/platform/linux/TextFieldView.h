@@ -125,6 +125,7 @@ protected:
     void didChange();
     void refreshLabels();
     void showEndOfLine(const std::string& shown);
+    size_t endOfLineStart(const std::string& shown) const;
     void showLastLines(const std::string& shown, float wrapWidth);
     int labelPixelSize() const;
     void fadePlaceholder(bool show);

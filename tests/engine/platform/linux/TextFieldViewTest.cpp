@@ -61,8 +61,9 @@ protected:
     }
 
     // The frame with only a field holding this text, set at once.
-    cctest::RgbaImage frameOf(const std::string& text) {
-        TextFieldView* field = placed(text);
+    cctest::RgbaImage frameOf(const std::string& text,
+                              TextFieldView::Kind kind = TextFieldView::Kind::MULTI_LINE) {
+        TextFieldView* field = placed(text, kind);
         stepFrame();
         cctest::RgbaImage frame = readFrame();
         field->removeFromParent();
@@ -160,10 +161,11 @@ TEST_F(TextFieldViewTest, KeysAtTheEndOfALongTextChangeItsLastLines) {
 TEST_F(TextFieldViewTest, ALongLineFillsItsOneLineFieldWithItsEnd) {
     std::string text(20000, 'a');
     text.back() = 'W';
-    placed(text, TextFieldView::Kind::SINGLE_LINE);
-    stepFrame();
-    const cctest::RgbaImage frame = readFrame();
+    const cctest::RgbaImage frame = frameOf(text, TextFieldView::Kind::SINGLE_LINE);
     EXPECT_EQ(litInside(frame, false), 0);
+    // Spaces at the end are not drawn and take no room.
+    EXPECT_TRUE(cctest::imagesMatch(
+        frame, frameOf(text + std::string(400, ' '), TextFieldView::Kind::SINGLE_LINE), 0));
     int left = frame.width;
     int right = -1;
     for (int y = 0; y < frame.height; ++y) {
