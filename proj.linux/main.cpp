@@ -34,6 +34,8 @@
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "AppWillEnterForegroundEvent.h"
+#include "EventManager.h"
 
 USING_NS_CC;
 
@@ -106,7 +108,11 @@ public:
 
     void applicationDidEnterBackground() override { Director::getInstance()->stopAnimation(); }
 
-    void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
+    void applicationWillEnterForeground() override {
+        Director::getInstance()->startAnimation();
+        AppWillEnterForegroundEvent event;
+        EventManager::GetInstance()->FireEvent(&event);
+    }
 };
 
 // 0 when unset; -1 when not a positive number.
