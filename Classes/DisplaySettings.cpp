@@ -1,6 +1,7 @@
 #include "DisplaySettings.h"
 
 #include "base/Director.h"
+#include "platform/Application.h"
 
 using cocos2d::Color3B;
 using cocos2d::Color4B;
@@ -80,6 +81,9 @@ const Color3B DisplaySettings::ColorGrayFailureBG(171, 171, 171);
 const Color3B DisplaySettings::ColorDarkGrayRSFont(51, 51, 51);
 
 void DisplaySettings::init() {
+    // The device kind decides the tablet layouts (on Linux: CC_DEVICE_KIND=tablet).
+    auto* app = cocos2d::Application::getInstance();
+    isIPad = app != nullptr && app->getTargetPlatform() == cocos2d::Application::Platform::OS_IPAD;
     auto* director = cocos2d::Director::getInstance();
     init(director->getVisibleSize(), director->getVisibleOrigin());
 }

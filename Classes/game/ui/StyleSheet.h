@@ -64,3 +64,7 @@ inline constexpr Style::IconStyle gameResultsStarIcon{
     2};
 
 }  // namespace StyleSheet
+
+// The node name of the corner and side pieces of a popup or shop row, by which a row's highlight is
+// set and reset on them.
+inline constexpr const char* menuItemSpritePiece = "edgePiece";

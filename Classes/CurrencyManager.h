@@ -1,0 +1,63 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "YondelServerOp.h"
+
+// Keeper of the player's coin balance and bomb count. Reloads them from the game server, applies the
+// replies and tells the screens through title-bar events.
+class CurrencyManager : public IRequestCallBack {
+public:
+    // Services of parts not built yet, plugged in at start-up.
+    struct Links {
+        // The catalogue group of a product id (0 bombs, 1 colour packs, 2 coins, 4 starter pack); an id
+        // the catalogue never listed counts as bombs, and so does every id while the slot is empty.
+        std::function<int(int productId)> productType;
+    };
+
+    static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
+    static constexpr const char* kRefreshBalanceContext = "refreshBalanceContext";
+
+    static CurrencyManager* GetInstance();
+    static Links& GetLinks();
+
+    // Bombs back to the unset marker; coins untouched.
+    void Reset();
+
+    // Both set the balance: a rise plays the earn sound; every call fires TitleBarCoinRefreshEvent.
+    void initCoins(int coins);
+    void setCoinCount(int coins);
+    int getCoinCount() const { return m_coins; }
+
+    // Fires TitleBarBombRefreshEvent with the count, set.
+    void setBombCount(int bombs);
+    // May be the unset marker (GameConstants::GetDefaultUnsetBombvalue) until the inventory is known.
+    int getBombCount() const { return m_bombs; }
+    long long getBombInstanceId() const { return m_bombInstanceId; }
+
+    // Fires TitleBarIsChangingEvent, then asks the server for the inventory.
+    void RefreshInventory();
+    void RefreshBalance();
+
+    void Callback(YondelServerOp* op, const void* context) override;
+    // Applies one element of an inventory reply.
+    void ProcessInventoryUpdate(const rapidjson::Value& item);
+
+private:
+    // The server keeps answering an inventory request without its item list: asking again is worth a
+    // few tries, not a loop for as long as the fault lasts.
+    static constexpr int kMaxInventoryRetries = 3;
+
+    CurrencyManager();
+
+    void applyInventory(YondelServerOp* op);
+    void applyBalance(YondelServerOp* op);
+
+    int m_coins = 0;
+    int m_bombs = 0;
+    long long m_bombInstanceId = 0;
+    int m_inventoryRetries = 0;
+};

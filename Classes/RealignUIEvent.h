@@ -1,0 +1,6 @@
+#pragma once
+
+#include "EventManager.h"
+
+// The product logo of a title bar was tapped.
+class RealignUIEvent : public EventBase {};

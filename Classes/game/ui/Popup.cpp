@@ -1,0 +1,1430 @@
+#include "game/ui/Popup.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/Label.h"
+#include "2d/Layer.h"
+#include "2d/Menu.h"
+#include "2d/MenuItem.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "AppWillEnterForegroundEvent.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
+#include "Fonts.h"
+#include "OnlineImageSprite.h"
+#include "SoundManager.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/Log.h"
+#include "base/Touch.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/PopupRowPieces.h"
+#include "game/ui/UIClipper.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/Text.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const Color3B kPressedTint(211, 211, 211);
+constexpr int kNoSecondOptionMarker = 9123;
+
+// Row types, kept in the row sprite's user data.
+enum RowTypes : int {
+    kRowHeader = 0,
+    kRowHeaderWithOptions = 1,
+    kRowSeparator = 3,
+    kRowItem = 4,
+    kRowRadio = 5,
+    kRowToggle = 6,
+    kRowEdit = 7,
+    kRowNode = 9,
+    kRowButtons = 10,
+};
+
+void* asUserData(intptr_t value) { return reinterpret_cast<void*>(value); }
+int fromUserData(const Node* node) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData()));
+}
+
+void playTrack(SoundTrack track) { SoundManager::GetInstance()->PlaySound(track); }
+
+bool answersOptionAreas(int type) {
+    return type == 1 || type == 4 || type == 5 || type == 6 || type == 8;
+}
+
+// The option button's box grows by a tenth of its size to the left and downward only.
+Rect enlargedBox(const Node* option) {
+    const Rect box = option->getBoundingBox();
+    const double dx = box.size.width * 0.2 * 0.5;
+    const double dy = box.size.height * 0.2 * 0.5;
+    return Rect(static_cast<float>(box.origin.x - dx), static_cast<float>(box.origin.y - dy),
+                static_cast<float>(box.size.width + dx), static_cast<float>(box.size.height + dy));
+}
+
+bool childContains(const Node* parent, int tag, const Vec2& point) {
+    const Node* child = parent->getChildByTag(tag);
+    return child && child->getBoundingBox().containsPoint(point);
+}
+
+Color4B opaque(const Color3B& colour) { return Color4B(colour.r, colour.g, colour.b, 255); }
+Color3B rgb(const Color4B& colour) { return Color3B(colour.r, colour.g, colour.b); }
+
+// Header labels always have a shadow: dark under white text, white under any other.
+void headerShadow(Label* label, const Color3B& textColour, float offset) {
+    const Color4B shadow = textColour == Color3B::WHITE ? DisplaySettings::FadeHalfBlack : DisplaySettings::ColorWhite;
+    label->enableShadow(shadow, Size(0, offset), 0);
+}
+
+Label* headerLabel(const std::string& text, const _textProperties& style, float shadowOffset) {
+    Label* label = PopupRowPieces::MakeLabel(text, style.fontName, style.fontSize, Size::ZERO, 0);
+    if (!label) return nullptr;
+    label->setTextColor(opaque(style.color));
+    headerShadow(label, style.color, shadowOffset);
+    return label;
+}
+
+// An edge image on each end of the row, the right one mirrored; the row sprite fills the middle.
+bool addHeaderEdgePair(Sprite* rowSprite, const std::string& edge, int width, int height, const Color3B& colour) {
+    Sprite* left = PopupRowPieces::LoadImage(edge);
+    Sprite* right = PopupRowPieces::LoadImage(edge);
+    if (!left || !right) return false;
+    const float ew = left->getContentSize().width;
+    PopupRowPieces::SetTextureRect(rowSprite, width - 2 * ew, static_cast<float>(height));
+    rowSprite->setPositionX(rowSprite->getPositionX() + ew);
+    Sprite* pieces[2] = {left, right};
+    const float xs[2] = {-ew, width - 2 * ew};
+    for (int i = 0; i < 2; ++i) {
+        PopupRowPieces::SetTextureRect(pieces[i], ew, static_cast<float>(height));
+        pieces[i]->setColor(colour);
+        pieces[i]->setAnchorPoint(Vec2::ZERO);
+        pieces[i]->setFlippedX(i == 1);
+        pieces[i]->setPosition(xs[i], 0);
+        rowSprite->addChild(pieces[i]);
+    }
+    return true;
+}
+
+Sprite* newRowSprite(const std::string& background, const Color3B& colour, int type) {
+    Sprite* sprite = PopupRowPieces::LoadImage(background);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setColor(colour);
+    sprite->setUserData(asUserData(type));
+    return sprite;
+}
+
+}  // namespace
+
+// --- Construction ---
+
+Popup::Popup(Layer* owner, IMenuCallback* callback) : m_callback(callback), m_owner(owner) {
+    Director* director = Director::getInstance();
+    m_visibleSize = director->getVisibleSize();
+    m_visibleOrigin = director->getVisibleOrigin();
+    const float w = m_visibleSize.width;
+    const float h = m_visibleSize.height;
+    m_popupWidth = static_cast<int>(w - w / 20);
+    m_leftPos = static_cast<int>(m_visibleOrigin.x + w / 40);
+    m_topPos = static_cast<int>(m_visibleOrigin.y + h - h / 6);
+    m_innerWidth = static_cast<int>(w - w / 10);
+    m_editBoxUnit = m_popupWidth / 9;
+}
+
+Popup::~Popup() {
+    m_rowSprites.clear();
+    m_rowItems.clear();
+    if (m_foregroundRegistered) EventManager::GetInstance()->UnRegisterForEvent(this, &Popup::callbackfunc);
+}
+
+void Popup::editBoxEditingDidBegin(ui::EditBox*) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    // The sequence outlives the call: it reaches the sound table, not this builder.
+    scene->runAction(Sequence::create(CallFunc::create([] { playTrack(SoundTrackButtonPressed); }),
+                                      DelayTime::create(0.1f),
+                                      CallFunc::create([] { playTrack(SoundTrackButtonReleased); }), nullptr));
+}
+
+void Popup::editBoxEditingDidEnd(ui::EditBox*) {}
+
+void Popup::editBoxReturn(ui::EditBox*) {}
+
+void Popup::editBoxTextChanged(ui::EditBox*, __String&) {}
+
+void Popup::playSound(const std::string& name) {
+    if (name == "ON_CLICK") playTrack(SoundTrackButtonPressed);
+    if (name == "ON_RELEASE") playTrack(SoundTrackButtonReleased);
+}
+
+// --- Rows ---
+
+void Popup::SetRowType(Node* rowSprite, int type) { rowSprite->setUserData(asUserData(type)); }
+
+int Popup::RowType(Node* node) { return fromUserData(node); }
+
+void Popup::AddRow(Sprite* rowSprite, MenuItem* rowItem) {
+    m_rowSprites.pushBack(rowSprite);
+    m_rowItems.pushBack(rowItem);
+}
+
+MenuItem* Popup::MakeRowItem(Sprite* rowSprite, _typeClip clip, bool plain) {
+    if (!plain) return UIClipper::GetInstance()->CreateRoundedMenuNode(rowSprite, clip);
+    MenuItem* item = MenuItem::create();
+    if (item) item->addChild(rowSprite);
+    return item;
+}
+
+// A finished item: anchored at its lower-left corner, holding its tag.
+static void finishItem(MenuItem* item, int tag, bool enabled) {
+    item->setAnchorPoint(Vec2::ZERO);
+    item->setEnabled(enabled);
+    item->setUserData(asUserData(tag));
+}
+
+// The usual background of an item row: the bottom corner set with clip 2, else the full width.
+// Answers whether the row item must be a plain one, or false with ok cleared when a piece is missing.
+static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, int height, bool* ok) {
+    *ok = true;
+    if (clip == kClipBottom) {
+        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width), static_cast<float>(height)) >= 0;
+        return true;
+    }
+    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), static_cast<float>(height));
+    return false;
+}
+
+int Popup::AddHeaderWithText(const std::string& background, const std::string& text, _textProperties& style,
+                             _typeClip clip, const Color3B& color) {
+    Label* label = headerLabel(text, style, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowHeader);
+    if (!label || !sprite) return -1;
+    const int h = static_cast<int>(2 * label->getContentSize().height);
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), static_cast<float>(h));
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddHeaderWithText2(const std::string& background, const std::string& edge, const std::string& text,
+                              _textProperties& style, _typeClip, const Color3B& color) {
+    Label* label = headerLabel(text, style, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowHeader);
+    if (!label || !sprite) return -1;
+    const int h = static_cast<int>(DisplaySettings::MenuHeight * 0.8f);
+    if (!addHeaderEdgePair(sprite, edge, m_popupWidth, h, color)) return -1;
+    MenuItem* item = MakeRowItem(sprite, kClipNone, true);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, false);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddHeaderWithMultilineText(const std::string& background, const std::string& leftEdge,
+                                      const std::string& rightEdge, const std::string& optionIcon,
+                                      _multiLineItemText texts, _typeClip clip, const Color3B& color,
+                                      bool systemFont) {
+    const _textProperties& s1 = texts.line1Style;
+    const _textProperties& s2 = texts.line2Style;
+    Label* title = PopupRowPieces::MakeLabel(texts.line1, s1.fontName, s1.fontSize, Size::ZERO, 0, systemFont);
+    Label* subtitle = PopupRowPieces::MakeLabel(texts.line2, s2.fontName, s2.fontSize, Size::ZERO, 0);
+    Sprite* sprite = newRowSprite(background, color, optionIcon.empty() ? kRowHeader : kRowHeaderWithOptions);
+    Sprite* left = PopupRowPieces::LoadImage(leftEdge);
+    Sprite* right = PopupRowPieces::LoadImage(rightEdge);
+    if (!title || !subtitle || !sprite || !left || !right) return -1;
+    Sprite* icon = nullptr;
+    Sprite* option = nullptr;
+    if (!texts.line2Icon.empty() && !(icon = PopupRowPieces::LoadImage(texts.line2Icon))) return -1;
+    if (!optionIcon.empty() && !(option = PopupRowPieces::LoadImage(optionIcon))) return -1;
+
+    title->setTextColor(opaque(s1.color));
+    title->setAnchorPoint(Vec2::ZERO);
+    if (s1.shadowEnabled) title->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, m_shadowOffset), 0);
+    title->setMaxLineWidth(static_cast<float>(m_innerWidth));
+    title->setVerticalAlignment(TextVAlignment::TOP);
+    subtitle->setTextColor(opaque(s2.color));
+    subtitle->setAnchorPoint(Vec2::ZERO);
+    if (subtitle->getContentSize().width > m_innerWidth) {
+        subtitle->setScaleX(m_innerWidth / subtitle->getContentSize().width);
+        subtitle->setContentSize(Size(static_cast<float>(m_innerWidth), subtitle->getContentSize().height));
+    }
+    const double titleH = title->getContentSize().height;
+    const double subH = subtitle->getContentSize().height;
+    const int h = static_cast<int>(titleH + 2 * subH);
+    const float W = static_cast<float>(m_popupWidth);
+
+    const float le = left->getContentSize().width;
+    const float re = right->getContentSize().width;
+    PopupRowPieces::SetTextureRect(sprite, W - 2 * le, static_cast<float>(h));
+    sprite->setPositionX(le);
+    PopupRowPieces::SetTextureRect(left, le, static_cast<float>(h));
+    left->setAnchorPoint(Vec2::ZERO);
+    left->setPosition(-le, 0);
+    left->setColor(color);
+    PopupRowPieces::SetTextureRect(right, re, static_cast<float>(h));
+    right->setAnchorPoint(Vec2::ZERO);
+    right->setPosition(W - re - le, 0);
+    right->setColor(color);
+    sprite->addChild(left);
+    sprite->addChild(right);
+
+    double titleY = h - 1.3 * titleH;
+    const double subY = titleY - 1.2 * subH;
+    if (texts.line2 == " ") titleY -= subH / 2;
+    title->setPosition(static_cast<float>(0.5 * W - 0.5 * title->getContentSize().width), static_cast<float>(titleY));
+    subtitle->setPosition(static_cast<float>(0.5 * W - 0.5 * subtitle->getContentSize().width),
+                          static_cast<float>(subY));
+    sprite->addChild(title);
+    sprite->addChild(subtitle);
+
+    if (icon) {
+        icon->setAnchorPoint(Vec2::ZERO);
+        icon->setPosition(subtitle->getBoundingBox().getMaxX() + DisplaySettings::DoubleMarginX / 3,
+                          static_cast<float>(subY));
+        sprite->addChild(icon);
+    }
+    if (!texts.line2Timer.empty()) {
+        Label* timer = PopupRowPieces::MakeLabel(texts.line2Timer, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, 0);
+        Sprite* clock = PopupRowPieces::LoadImage("Timer.png");
+        if (!timer || !clock) return -1;
+        timer->setPosition(W - DisplaySettings::DoubleMarginX - timer->getContentSize().width / 2,
+                           static_cast<float>(subY + 0.5 * DisplaySettings::DoubleMarginY));
+        clock->setColor(Color3B::WHITE);
+        clock->setPosition(timer->getPositionX(), timer->getPositionY() + clock->getContentSize().height * 4 / 5);
+        sprite->addChild(timer);
+        sprite->addChild(clock);
+    }
+    if (option) {
+        const Size size = option->getContentSize();
+        option->setAnchorPoint(Vec2(0, 0.5f));
+        option->setPosition(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
+                                               DisplaySettings::DoubleMarginX),
+                            static_cast<float>((2 * h) / 3));
+        sprite->addChild(option, 0, kActionOptionButton);
+    }
+
+    MenuItem* item = MakeRowItem(sprite, clip, clip == kClipTop || clip == kClipBottom);
+    if (!item) return -1;
+    const int tag = NextTag();
+    // Whatever its place, this header reports tag 1: headers come first, so the two agree in use.
+    finishItem(item, 1, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddHeaderWithMultilineTextAndIcons(const std::string& background, const std::string& edge,
+                                              const std::string& iconA, const std::string& iconB,
+                                              _multiLineItemText texts, const Vec2& positionA,
+                                              const Vec2& positionB, _typeClip clip, const Color3B& color) {
+    const std::string* lines[3] = {&texts.line1, &texts.line2, &texts.line3};
+    const _textProperties* styles[3] = {&texts.line1Style, &texts.line2Style, &texts.line3Style};
+    Label* labels[3] = {nullptr, nullptr, nullptr};
+    float heights[3] = {0, 0, 0};
+    float sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (lines[i]->empty()) continue;
+        labels[i] = PopupRowPieces::RowLabel(*lines[i], *styles[i], Size::ZERO, 0, m_shadowOffset);
+        if (!labels[i]) return -1;
+        heights[i] = labels[i]->getContentSize().height;
+        sum += heights[i];
+    }
+    Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
+    Sprite* leftEdge = PopupRowPieces::LoadImage(edge);
+    Sprite* rightEdge = PopupRowPieces::LoadImage(edge);
+    if (!sprite || !leftEdge || !rightEdge) return -1;
+    Sprite* icons[2] = {nullptr, nullptr};
+    const std::string* iconNames[2] = {&iconA, &iconB};
+    for (int i = 0; i < 2; ++i) {
+        if (!iconNames[i]->empty() && !(icons[i] = PopupRowPieces::LoadImage(*iconNames[i]))) return -1;
+    }
+    const float W = static_cast<float>(m_popupWidth);
+    const int h = static_cast<int>(std::lround(sum + 2 * DisplaySettings::DefaultMarginY));
+    const float e = leftEdge->getContentSize().width;
+    PopupRowPieces::SetTextureRect(sprite, W - 2 * e, static_cast<float>(h));
+    sprite->setPositionX(e);
+
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    Sprite* edges[2] = {leftEdge, rightEdge};
+    for (int i = 0; i < 2; ++i) {
+        edges[i]->setScaleY(h / edges[i]->getContentSize().height);
+        edges[i]->setAnchorPoint(Vec2::ZERO);
+        edges[i]->setColor(color);
+        edges[i]->setFlippedX(i == 1);
+        edges[i]->setPosition(i == 0 ? 0 : W - edges[i]->getBoundingBox().size.width, 0);
+        item->addChild(edges[i]);
+    }
+    const float top = (h + sum) / 2;
+    float above = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (labels[i]) {
+            labels[i]->setPosition(0.5f * W, top - above - heights[i] / 2);
+            item->addChild(labels[i]);
+        }
+        above += heights[i];
+    }
+    const Vec2* positions[2] = {&positionA, &positionB};
+    const int iconTags[2] = {kActionIconArea, kActionOptionButton};
+    for (int i = 0; i < 2; ++i) {
+        if (!icons[i]) continue;
+        Sprite* icon = icons[i];
+        if (icon->getContentSize().height > h) icon->setScale(h / icon->getContentSize().height);
+        const Size box = icon->getBoundingBox().size;
+        const float sx = sprite->getScaleX();
+        const float sy = sprite->getScaleY();
+        icon->setPosition(((W - box.width) * positions[i]->x + box.width / 2) / sx,
+                          ((h - box.height) * positions[i]->y + box.height / 2) / sy);
+        icon->setScale(icon->getScaleX() / sx, icon->getScaleY() / sy);
+        sprite->addChild(icon, 0, iconTags[i]);
+    }
+    const int tag = NextTag();
+    finishItem(item, tag, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// The options header and its image variant share everything but the left icon.
+static void placeRightOption(Sprite* sprite, Sprite* option, int width, int height) {
+    const Size size = option->getContentSize();
+    option->setAnchorPoint(Vec2(0, 0.5f));
+    option->setPosition(
+        static_cast<float>(static_cast<int>(width - 0.9 * height * size.height / size.width)) -
+            DisplaySettings::DoubleMarginX,
+        static_cast<float>(height / 2));
+    sprite->addChild(option, 0, kActionOptionButton);
+}
+
+static Label* squeezedHeaderLabel(const std::string& text, const _textProperties& style, float shadowOffset,
+                                  int width) {
+    Label* label = headerLabel(text, style, shadowOffset);
+    if (label && label->getContentSize().width > width) label->setScaleX(width / label->getContentSize().width);
+    return label;
+}
+
+int Popup::AddHeaderWithTextAndOptions(const std::string& background, const std::string& edge,
+                                       const std::string& text, _textProperties& style, const std::string& leftIcon,
+                                       const std::string& rightIcon, _typeClip, const Color3B& color) {
+    Label* label = squeezedHeaderLabel(text, style, m_shadowOffset, m_popupWidth);
+    Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
+    if (!label || !sprite) return -1;
+    Sprite* left = nullptr;
+    Sprite* right = nullptr;
+    if (!leftIcon.empty() && !(left = PopupRowPieces::LoadImage(leftIcon))) return -1;
+    if (!rightIcon.empty() && !(right = PopupRowPieces::LoadImage(rightIcon))) return -1;
+    const int h = static_cast<int>(1.8 * label->getContentSize().height);
+    if (!addHeaderEdgePair(sprite, edge, m_popupWidth, h, color)) return -1;
+    MenuItem* item = MakeRowItem(sprite, kClipNone, true);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    if (left) {
+        const Size size = left->getContentSize();
+        left->setScaleX(static_cast<float>(0.5 * h * size.height / size.width / size.width));
+        left->setScaleY(static_cast<float>(0.5 * h / size.height));
+        left->setAnchorPoint(Vec2(0, 0.5f));
+        left->setPosition(10, static_cast<float>(h / 2));
+        sprite->addChild(left, 0, kActionIconArea);
+    }
+    if (right) placeRightOption(sprite, right, m_popupWidth, h);
+    const int tag = NextTag();
+    finishItem(item, 1, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddHeaderWithTextAndImage(const std::string& background, const std::string& edge,
+                                     const std::string& text, _textProperties& style, const std::string& image,
+                                     const std::string& rightIcon, _typeClip, const Color3B& color,
+                                     const Vec2& imagePosition) {
+    Label* label = squeezedHeaderLabel(text, style, m_shadowOffset, m_popupWidth);
+    Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
+    if (!label || !sprite) return -1;
+    Sprite* picture = nullptr;
+    Sprite* right = nullptr;
+    if (!image.empty() && !(picture = PopupRowPieces::LoadImage(image))) return -1;
+    if (!rightIcon.empty() && !(right = PopupRowPieces::LoadImage(rightIcon))) return -1;
+    const int h = static_cast<int>(1.8 * label->getContentSize().height);
+    if (!addHeaderEdgePair(sprite, edge, m_popupWidth, h, color)) return -1;
+    MenuItem* item = MakeRowItem(sprite, kClipNone, true);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    if (picture) {
+        picture->setPosition(m_popupWidth * imagePosition.x, h * imagePosition.y);
+        sprite->addChild(picture, 0, kActionIconArea);
+    }
+    if (right) placeRightOption(sprite, right, m_popupWidth, h);
+    const int tag = NextTag();
+    finishItem(item, 1, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddHeaderWithImage(const std::string& background, const std::string& edge, const std::string& image,
+                              const std::string& optionIcon, _typeClip clip, const Color3B& color,
+                              _typeAlignImage align) {
+    Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
+    Sprite* picture = PopupRowPieces::LoadImage(image);
+    Sprite* edges[2] = {PopupRowPieces::LoadImage(edge), PopupRowPieces::LoadImage(edge)};
+    if (!sprite || !picture || !edges[0] || !edges[1]) return -1;
+    Sprite* option = nullptr;
+    if (!optionIcon.empty() && !(option = PopupRowPieces::LoadImage(optionIcon))) return -1;
+    const float W = static_cast<float>(m_popupWidth);
+    const int h = static_cast<int>(1.5 * picture->getContentSize().height);
+    PopupRowPieces::SetTextureRect(sprite, W, static_cast<float>(h));
+    const float ew = edges[0]->getContentSize().width;
+    for (int i = 0; i < 2; ++i) {
+        PopupRowPieces::SetTextureRect(edges[i], ew, static_cast<float>(h));
+        edges[i]->setAnchorPoint(Vec2::ZERO);
+        edges[i]->setColor(color);
+        edges[i]->setFlippedX(i == 1);
+        edges[i]->setPosition(i == 0 ? 0 : W - ew, 0);
+        sprite->addChild(edges[i]);
+    }
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    const float pictureWidth = picture->getContentSize().width;
+    float x = static_cast<float>(m_popupWidth / 2);
+    if (align == kAlignImageLeft) x = pictureWidth / 2;
+    if (align == kAlignImageRight) x = W - 0.1f * pictureWidth;
+    picture->setPosition(x, static_cast<float>(h / 2));
+    item->addChild(picture);
+    if (option) placeRightOption(sprite, option, m_popupWidth, h);
+    const int tag = NextTag();
+    finishItem(item, tag, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddHeaderItemSeperator(const std::string& line, const Color3B& color) {
+    Sprite* sprite = newRowSprite(line, color, kRowSeparator);
+    if (!sprite) return -1;
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth),
+                                   static_cast<float>(m_separatorThickness));
+    MenuItem* item = MakeRowItem(sprite, kClipNone, false);
+    if (!item) return -1;
+    const int before = m_rowCounter;
+    NextTag();
+    finishItem(item, 0, false);
+    AddRow(sprite, item);
+    return before;
+}
+
+int Popup::AddItemSeperator(const std::string& line, const Color3B&) {
+    Sprite* sprite = newRowSprite(line, rgb(DisplaySettings::ColorDividerShadow), kRowSeparator);
+    if (!sprite) return -1;
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth),
+                                   static_cast<float>(m_separatorThickness));
+    MenuItem* item = MakeRowItem(sprite, kClipNone, false);
+    if (!item) return -1;
+    const int tag = m_rowCounter + 1;
+    m_rowCounter += 2;
+    finishItem(item, tag, false);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// --- Single-line item rows ---
+
+int Popup::AddItemWithText(const std::string& background, const std::string& text, _textProperties& style,
+                           _typeClip clip, const Color3B& color, bool enabled) {
+    Label* label = PopupRowPieces::RowLabel(text, style, style.dimensions, style.alignment, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    if (!label || !sprite) return -1;
+    const int h = static_cast<int>(1.2 * static_cast<double>(DisplaySettings::MenuHeight));
+    bool ok = true;
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    if (!ok) return -1;
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddEmptyItem(const std::string& background, _typeClip clip, bool enabled) {
+    Sprite* sprite = newRowSprite(background, Color3B::WHITE, kRowItem);
+    if (!sprite) return -1;
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), 40);
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddText(const std::string& background, const std::string& text, _textProperties& style,
+                   _typeClip clip, const Color3B& color, bool enabled, float heightFactor) {
+    Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    if (!label || !sprite) return -1;
+    const float factor = heightFactor > 0 ? heightFactor : 2;
+    const int h = static_cast<int>(factor * label->getContentSize().height);
+    bool ok = true;
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    if (!ok) return -1;
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddWrapText(const std::string& background, const std::string& text, _textProperties& style,
+                       _typeClip clip, const Color3B& color, bool enabled, float heightFactor) {
+    Label* measure = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    if (!measure || !sprite) return -1;
+    const float textHeight = 2 * measure->getContentSize().height;
+    const float factor = heightFactor > 0 ? heightFactor : 2;
+    const int h = static_cast<int>(factor * textHeight);
+    ui::Text* wrapped = ui::Text::create(text, style.fontName, static_cast<float>(style.fontSize));
+    if (!wrapped) return -1;
+    wrapped->ignoreContentAdaptWithSize(false);
+    wrapped->setContentSize(Size(m_popupWidth - 2 * DisplaySettings::MenuInfoBarMarginY, textHeight));
+    wrapped->setTextHorizontalAlignment(TextHAlignment::CENTER);
+    wrapped->setTextColor(opaque(style.color));
+    if (style.shadowEnabled) wrapped->enableShadow(style.shadowColor, Size(0, m_shadowOffset), 0);
+    bool ok = true;
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    if (!ok) return -1;
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    wrapped->setPosition(Vec2(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2)));
+    item->addChild(wrapped);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddItemWithOnlineImage(const std::string& background, const std::string& url, _typeClip clip,
+                                  const Color3B& color, bool) {
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    OnlineImageSprite* image = OnlineImageSprite::create();
+    if (!sprite || !image) return -1;
+    const float rowHeight = 0.25f * 1.1f * m_visibleSize.height;
+    bool ok = true;
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<int>(rowHeight), &ok);
+    if (!ok) return -1;
+    if (clip != kClipBottom) PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), rowHeight);
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    image->setTextureRect(Rect(0, 0, m_visibleSize.width / 3 - 8, 0.25f * m_visibleSize.height));
+    image->loadImage(url, false);
+    image->setPosition(static_cast<float>(m_popupWidth / 2), rowHeight / 2);
+    item->addChild(image);
+    const int tag = NextTag();
+    // Never reacts to touches, however it was asked for.
+    finishItem(item, tag, false);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// An icon at the row's left: a square of side (height ÷ width) × (h - double margin).
+static void placeLeftIcon(Sprite* sprite, Sprite* icon, int h, const Color3B& colour) {
+    const Size size = icon->getContentSize();
+    const float side = size.height / size.width * (h - DisplaySettings::DoubleMarginX);
+    icon->setScale(side / size.width, side / size.height);
+    icon->setAnchorPoint(Vec2(0, 0.5f));
+    icon->setPosition(static_cast<float>(static_cast<int>(DisplaySettings::DefaultMarginX)), static_cast<float>(h / 2));
+    icon->setColor(colour);
+    sprite->addChild(icon);
+}
+
+// An arrow or icon at the row's right, 0.35 of a menu height tall.
+static void scaleRightIcon(Sprite* icon) {
+    const Size size = icon->getContentSize();
+    const float mh = DisplaySettings::MenuHeight;
+    icon->setScaleX(size.height / size.width * 0.35f * mh / size.width);
+    icon->setScaleY(0.35f * mh / size.height);
+}
+
+static void rememberIconSize(const Sprite* icon) {
+    DisplaySettings::GlobalIconWidth = icon->getBoundingBox().size.width;
+    DisplaySettings::GlobalIconHeight = icon->getBoundingBox().size.height;
+}
+
+int Popup::AddSingleRoundedNode(const std::string& background, const std::string& text, const std::string& edgeFrame,
+                                _textProperties& style, Sprite* icon, const std::string& arrow, _typeClip clip,
+                                const Color3B& color, bool enabled) {
+    Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    Sprite* edges[2] = {PopupRowPieces::LoadImage(edgeFrame), PopupRowPieces::LoadImage(edgeFrame)};
+    if (!label || !sprite || !edges[0] || !edges[1]) return -1;
+    Sprite* arrowIcon = nullptr;
+    if (!arrow.empty() && !(arrowIcon = PopupRowPieces::LoadImage(arrow))) return -1;
+    const int h = static_cast<int>(DisplaySettings::MenuHeight);
+    const float W = static_cast<float>(m_popupWidth);
+    const float e = edges[0]->getContentSize().width;
+    PopupRowPieces::SetTextureRect(sprite, W - 2 * e, static_cast<float>(h));
+    sprite->setPositionX(e);
+    const float xs[2] = {-e / 2, sprite->getContentSize().width + e / 2};
+    for (int i = 0; i < 2; ++i) {
+        edges[i]->setFlippedX(i == 0);
+        edges[i]->setAnchorPoint(Vec2(0.5f, 0));
+        edges[i]->setPosition(xs[i], 0);
+        edges[i]->setScaleY(h / edges[i]->getContentSize().height);
+        sprite->addChild(edges[i], 0, PopupRowPieces::kEdgePiece);
+    }
+    if (icon) {
+        placeLeftIcon(sprite, icon, h, color);
+        rememberIconSize(icon);
+    }
+    if (arrowIcon) {
+        scaleRightIcon(arrowIcon);
+        arrowIcon->setAnchorPoint(Vec2(1, 0.5f));
+        arrowIcon->setPosition(static_cast<float>(static_cast<int>(W - 1.4f * DisplaySettings::DoubleMarginX)),
+                               static_cast<float>(h / 2));
+        arrowIcon->setColor(color);
+        sprite->addChild(arrowIcon);
+    }
+    MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom || clip == kClipAll);
+    if (!item) return -1;
+    if (icon) {
+        label->setAnchorPoint(Vec2(0, 0.5f));
+        label->setPosition(icon->getPositionX() + icon->getContentSize().width + 3 * DisplaySettings::DefaultMarginX,
+                           static_cast<float>(h / 2));
+    } else {
+        label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    }
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// The corner or edge pieces of clip 2 and 3; answers their width (0 without), negative when missing.
+static float iconRowBackground(Sprite* sprite, _typeClip clip, const std::string& background, int width, int h) {
+    if (clip == kClipAll) return PopupRowPieces::AddSideEdgeSet(sprite, static_cast<float>(width), static_cast<float>(h), background);
+    if (clip == kClipBottom) return PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(width), static_cast<float>(h));
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(width), static_cast<float>(h));
+    return 0;
+}
+
+// The text and its grey subtitle beside a left icon, or centred without one.
+struct IconRowText {
+    Label* label = nullptr;
+    Label* subtitle = nullptr;
+};
+
+static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSubtitle, bool hasIcon, float textX,
+                             int width, int h) {
+    const int mid = h / 2;
+    const float subtitleHeight = text.subtitle->getContentSize().height;
+    const float labelY = hasSubtitle ? mid + 0.25f * (subtitleHeight + DisplaySettings::DoubleMarginY)
+                                     : static_cast<float>(mid);
+    if (hasIcon) {
+        text.label->setAnchorPoint(Vec2(0, 0.5f));
+        text.label->setPosition(textX, labelY);
+    } else {
+        text.label->setPosition(static_cast<float>(width / 2), labelY);
+    }
+    text.subtitle->setAnchorPoint(Vec2(0, 0.5f));
+    text.subtitle->setPosition(hasIcon ? textX : static_cast<float>(width / 2), labelY - DisplaySettings::DoubleMarginY);
+    item->addChild(text.label);
+    item->addChild(text.subtitle);
+}
+
+static Label* subtitleLabel(const std::string& subtitle) {
+    Label* label = PopupRowPieces::MakeLabel(subtitle, Fonts::GOTHAMNARROW_MEDIUM, 7, Size::ZERO, 0);
+    if (!label) return nullptr;
+    label->setTextColor(DisplaySettings::ColorLightGray);
+    if (subtitle.empty()) label->setContentSize(Size::ZERO);
+    return label;
+}
+
+static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float pieces, const Color3B& colour) {
+    scaleRightIcon(icon);
+    icon->setAnchorPoint(Vec2(1, 0.5f));
+    const float x = pieces > 0 ? static_cast<int>(width - 0.5f * DisplaySettings::DoubleMarginX) - pieces
+                               : width - 0.5f * DisplaySettings::DoubleMarginX;
+    icon->setPosition(x, static_cast<float>(h / 2));
+    icon->setColor(colour);
+    sprite->addChild(icon);
+}
+
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, const std::string& subtitle,
+                                   _textProperties& style, const std::string& leftIcon, const std::string& rightIcon,
+                                   _typeClip clip, const Color3B& color, bool enabled) {
+    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset), subtitleLabel(subtitle)};
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    if (!texts.label || !texts.subtitle || !sprite) return -1;
+    Sprite* left = nullptr;
+    Sprite* right = nullptr;
+    if (!leftIcon.empty() && !(left = PopupRowPieces::LoadImage(leftIcon))) return -1;
+    if (!rightIcon.empty() && !(right = PopupRowPieces::LoadImage(rightIcon))) return -1;
+    const int h = static_cast<int>(DisplaySettings::MenuHeight);
+    const float pieces = iconRowBackground(sprite, clip, background, m_popupWidth, h);
+    if (pieces < 0) return -1;
+    float textX = 0;
+    if (left) {
+        placeLeftIcon(sprite, left, h, color);
+        if (leftIcon == "button_icon_addgame.png") rememberIconSize(left);
+        textX = left->getPositionX() + left->getContentSize().width + DisplaySettings::DefaultMarginX;
+    }
+    if (right) placeRightIcon(sprite, right, m_popupWidth, h, pieces, color);
+    MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom || clip == kClipAll);
+    if (!item) return -1;
+    placeIconRowText(item, texts, !subtitle.empty(), left != nullptr, textX, m_popupWidth, h);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, const std::string& subtitle,
+                                   _textProperties& style, Sprite* icon, const std::string& rightIcon, _typeClip clip,
+                                   const Color3B& color, bool enabled) {
+    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset), subtitleLabel(subtitle)};
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    if (!texts.label || !texts.subtitle || !sprite) return -1;
+    Sprite* right = nullptr;
+    if (!rightIcon.empty() && !(right = PopupRowPieces::LoadImage(rightIcon))) return -1;
+    const int h = static_cast<int>(DisplaySettings::MenuHeight);
+    const float pieces = iconRowBackground(sprite, clip, background, m_popupWidth, h);
+    if (pieces < 0) return -1;
+    float textX = 0;
+    if (icon) {
+        const float side = h - DisplaySettings::DoubleMarginX;
+        icon->setScale(side / icon->getContentSize().width, side / icon->getContentSize().height);
+        icon->setPosition(static_cast<float>(static_cast<int>(3.5f * DisplaySettings::DefaultMarginX)),
+                          static_cast<float>(h / 2));
+        icon->setColor(color);
+        sprite->addChild(icon);
+        textX = icon->getBoundingBox().getMaxX() + 0.5f * DisplaySettings::DoubleMarginX;
+    }
+    if (right) placeRightIcon(sprite, right, m_popupWidth, h, pieces, color);
+    MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom || clip == kClipAll);
+    if (!item) return -1;
+    placeIconRowText(item, texts, !subtitle.empty(), icon != nullptr, textX, m_popupWidth, h);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, _textProperties& style,
+                                   Sprite* icon, const std::string& rightIcon, _typeClip clip, const Color3B& color,
+                                   bool enabled) {
+    Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowItem);
+    if (!label || !sprite) return -1;
+    Sprite* right = nullptr;
+    if (!rightIcon.empty() && !(right = PopupRowPieces::LoadImage(rightIcon))) return -1;
+    const int h = static_cast<int>(2 * label->getContentSize().height);
+    if (iconRowBackground(sprite, clip, background, m_popupWidth, h) < 0) return -1;
+    const float u = 0.6f * h;
+    Sprite* icons[2] = {icon, right};
+    for (int i = 0; i < 2; ++i) {
+        if (!icons[i]) continue;
+        const Size size = icons[i]->getContentSize();
+        const float scaledWidth = u * size.height / size.width;
+        icons[i]->setScale(scaledWidth / size.width, u / size.height);
+        icons[i]->setAnchorPoint(Vec2(0, 0.5f));
+        const float x = i == 0 ? static_cast<int>(0.25f * scaledWidth)
+                               : static_cast<int>(m_popupWidth - 0.5f * DisplaySettings::DoubleMarginX);
+        icons[i]->setPosition(x, static_cast<float>(h / 2));
+        icons[i]->setColor(color);
+        sprite->addChild(icons[i]);
+    }
+    MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// --- Input and choice rows ---
+
+int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& leftText, const std::string& rightText,
+                                       _typeClip clip, const Color4B& leftColor, const Color4B& rightColor,
+                                       float leftFontSize, float rightFontSize, const std::string& leftFont,
+                                       const std::string& rightFont, const Color3B&) {
+    Sprite* sprite = newRowSprite("left_stretcher.png", rgb(DisplaySettings::ColorDividerShadow), kRowButtons);
+    if (!sprite) return -1;
+    const float h = 1.2f * DisplaySettings::MenuHeight;
+    bool plain = false;
+    if (clip == kClipBottom) {
+        if (PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(m_popupWidth), h) < 0) return -1;
+        plain = true;
+    } else {
+        PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), h);
+    }
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    CreateHorizontalItems(item, 2, static_cast<float>(m_popupWidth), h, clip, Color3B::WHITE);
+    if (item->getChildrenCount() > 2) {
+        const std::string* texts[2] = {&leftText, &rightText};
+        const std::string* fonts[2] = {&leftFont, &rightFont};
+        const float sizes[2] = {leftFontSize, rightFontSize};
+        const Color4B colours[2] = {leftColor, rightColor};
+        for (int i = 0; i < 2; ++i) {
+            Node* cell = item->getChildren().at(i + 1);
+            Label* label = PopupRowPieces::MakeLabel(*texts[i], *fonts[i], static_cast<int>(sizes[i]),
+                                                     cell->getContentSize(), 1, false, 1);
+            if (!label) continue;
+            label->setTextColor(colours[i]);
+            label->setAnchorPoint(Vec2::ZERO);
+            label->setPosition(Vec2::ZERO);
+            cell->addChild(label);
+        }
+    }
+    const int tag = NextTag();
+    finishItem(item, tag, true);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const std::string& text,
+                                            _textProperties& style, const std::string& checkMark, bool selected,
+                                            _typeClip clip, const Color3B& color, bool enabled, bool systemFont) {
+    Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset, systemFont);
+    Sprite* sprite = newRowSprite(background, color, kRowRadio);
+    if (!label || !sprite) return -1;
+    Sprite* mark = nullptr;
+    if (!checkMark.empty() && !(mark = PopupRowPieces::LoadImage(checkMark))) return -1;
+    const int h = static_cast<int>(3 * label->getContentSize().height);
+    bool ok = true;
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    if (!ok) return -1;
+    if (mark) {
+        const float u = 0.6f * h;
+        const Size size = mark->getContentSize();
+        const float markWidth = u * size.height / size.width;
+        mark->setScale(markWidth / size.width, u / size.height);
+        mark->setAnchorPoint(Vec2(0, 0.5f));
+        mark->setPosition(static_cast<float>(static_cast<int>(m_popupWidth - markWidth)), static_cast<float>(h / 2));
+        mark->setVisible(selected);
+        sprite->addChild(mark, 0, kActionRadio);
+    }
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// Both toggle icons at the row's right, one of them shown; none when a name is missing.
+static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std::string& onIcon, bool on, int width,
+                           int h) {
+    if (offIcon.empty() || onIcon.empty()) return true;
+    Sprite* onSprite = PopupRowPieces::LoadImage(onIcon);
+    Sprite* offSprite = PopupRowPieces::LoadImage(offIcon);
+    if (!onSprite || !offSprite) return false;
+    Sprite* icons[2] = {onSprite, offSprite};
+    for (int i = 0; i < 2; ++i) {
+        icons[i]->setAnchorPoint(Vec2(1, 0.5f));
+        icons[i]->setPosition(width - 0.5f * DisplaySettings::DefaultMarginX, static_cast<float>(h / 2));
+        icons[i]->setVisible(i == 0 ? on : !on);
+        sprite->addChild(icons[i], 0, i == 0 ? kActionToggleOn : kActionToggleOff);
+    }
+    return true;
+}
+
+int Popup::AddItemWithTextAndToggleIcon(const std::string& background, const std::string& text,
+                                        _textProperties& style, const std::string& offIcon, const std::string& onIcon,
+                                        bool on, _typeClip clip, const Color3B& color, bool enabled) {
+    Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowToggle);
+    if (!label || !sprite) return -1;
+    const int h = static_cast<int>(2 * label->getContentSize().height);
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), static_cast<float>(h));
+    if (!addToggleIcons(sprite, offIcon, onIcon, on, m_popupWidth, h)) return -1;
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
+    item->addChild(label);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultilineTextAndToggleIcon(const std::string& background, _multiLineItemText texts,
+                                                 const std::string& offIcon, const std::string& onIcon, bool on,
+                                                 _typeClip clip, const Color3B& color, bool enabled) {
+    const std::string* lines[3] = {&texts.line1, &texts.line2, &texts.line3};
+    const _textProperties* styles[3] = {&texts.line1Style, &texts.line2Style, &texts.line3Style};
+    Label* labels[3] = {nullptr, nullptr, nullptr};
+    float heights[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (lines[i]->empty()) continue;
+        _textProperties style = *styles[i];
+        style.shadowColor = texts.line1Style.shadowColor;
+        labels[i] = PopupRowPieces::RowLabel(*lines[i], style, Size::ZERO, 0, m_shadowOffset);
+        if (!labels[i]) return -1;
+        labels[i]->setAnchorPoint(Vec2(0, 1));
+        heights[i] = labels[i]->getContentSize().height * labels[i]->getScaleY();
+    }
+    Sprite* sprite = newRowSprite(background, color, kRowToggle);
+    if (!sprite) return -1;
+    const int h = static_cast<int>(DisplaySettings::MenuActionButtonHeight);
+    if (iconRowBackground(sprite, clip, background, m_popupWidth, h) < 0) return -1;
+    if (!addToggleIcons(sprite, offIcon, onIcon, on, m_popupWidth, h)) return -1;
+    float y = h - (h - (heights[0] + heights[1] + heights[2])) / 2;
+    for (int i = 0; i < 3; ++i) {
+        if (labels[i]) {
+            labels[i]->setPosition(1.5f, y);
+            sprite->addChild(labels[i]);
+        }
+        if (i < 2) y -= heights[0];
+    }
+    MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom || clip == kClipAll);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddClickableText(const std::string& background, const std::string& text, _textProperties& style,
+                            _typeClip clip, const Color3B& color, bool enabled, float heightFactor) {
+    Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
+    if (!label || !sprite) return -1;
+    const float factor = heightFactor > 0 ? heightFactor : 2;
+    const int h = static_cast<int>(factor * label->getContentSize().height);
+    PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), static_cast<float>(h));
+    label->setPosition(m_popupWidth - label->getContentSize().width / 2 - DisplaySettings::DoubleMarginX,
+                       static_cast<float>(h / 2));
+    sprite->addChild(label, 0, kActionClickableText);
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddEditControl(const std::string& background, const std::string&, const std::string& placeholder,
+                          _textProperties& style, _typeClip clip, ui::EditBox::InputMode inputMode,
+                          const Color3B& color, const Color3B&, bool password, float heightFactor,
+                          _typePadding placement) {
+    Sprite* sprite = newRowSprite(background, color, kRowEdit);
+    ui::Scale9Sprite* frame = ui::Scale9Sprite::createWithSpriteFrameName("edit_box_sprite.png");
+    if (!frame) log("Popup: no sprite frame named \"edit_box_sprite.png\"");
+    if (!sprite || !frame) return -1;
+    const Size boxSize(static_cast<float>(m_popupWidth - m_popupWidth / 10), static_cast<float>(m_editBoxUnit));
+    ui::EditBox* box = ui::EditBox::create(boxSize, frame);
+    if (!box) return -1;
+    box->setFontSize(style.fontSize);
+    box->setDelegate(this);
+    box->setSwallowTouches(false);
+    box->setFontColor(Color3B(51, 51, 51));
+    box->setPlaceholderFontSize(style.fontSize);
+    box->setPlaceholderFontColor(style.color);
+    box->setPlaceHolder(placeholder.c_str());
+    box->setInputMode(inputMode);
+    box->setInputFlag(ui::EditBox::InputFlag::CAPITALIZE_SENTENCES);
+    box->setAnchorPoint(Vec2(0.5f, 0.5f));
+    box->setMaxLength(100);
+    box->setReturnType(ui::EditBox::KeyboardReturnType::DONE);
+    if (password) box->setInputFlag(ui::EditBox::InputFlag::PASSWORD);
+
+    // A factor of 0 or below would divide by zero: it counts as 1.
+    const float factor = heightFactor > 0 ? heightFactor : 1;
+    const float g = factor <= 1 ? 1 : (factor - 1) * 0.5f + 1;
+    const float boxHeight = boxSize.height;
+    int h = static_cast<int>(boxHeight * factor);
+    float boxY = static_cast<float>(h / 2);
+    if (placement == kPaddingNone) {
+        h = static_cast<int>(boxHeight);
+        boxY = static_cast<float>(h / 2);
+    } else if (placement == kPaddingTop || placement == kPaddingBottom) {
+        h = static_cast<int>(static_cast<int>(boxHeight * factor) / factor * g);
+        boxY = placement == kPaddingTop ? h - 0.5f * boxHeight : 0.5f * boxHeight;
+    }
+    bool ok = true;
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    if (!ok) return -1;
+    MenuItem* item = MakeRowItem(sprite, clip, plain);
+    if (!item) return -1;
+    const int tag = NextTag();
+    box->setPosition(Vec2(static_cast<float>(m_popupWidth / 2), boxY));
+    item->addChild(box, 0, tag);
+    finishItem(item, tag, false);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddNodeItem(const std::string& background, Node* node, _typeClip clip, const Vec2& relativePosition,
+                       const Color3B& color, bool enabled) {
+    if (!node) return -1;
+    const float h = static_cast<float>(
+        static_cast<int>(node->getBoundingBox().size.height + 2 * DisplaySettings::DefaultMarginY));
+    return AddNodeItem(background, node, h, clip, relativePosition, color, enabled);
+}
+
+int Popup::AddNodeItem(const std::string& background, Node* node, float rowHeight, _typeClip clip,
+                       const Vec2& relativePosition, const Color3B& color, bool enabled) {
+    if (!node) return -1;
+    Sprite* sprite = newRowSprite(background, color, kRowNode);
+    if (!sprite) return -1;
+    sprite->setScaleX(m_popupWidth / sprite->getContentSize().width);
+    sprite->setScaleY(rowHeight / sprite->getContentSize().height);
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    item->addChild(node, 0, tag);
+    SetRelativePosition(sprite, node, relativePosition);
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+int Popup::AddItemWithCustomButton(const std::string& background, CustomButton* button, _typeClip clip,
+                                   const Vec2& relativePosition, bool enabled) {
+    if (!button) return -1;
+    Sprite* sprite = newRowSprite(background, Color3B::WHITE, kRowItem);
+    if (!sprite) return -1;
+    const int h = static_cast<int>(button->getBoundingBox().size.height + 2 * DisplaySettings::DoubleMarginY);
+    const float W = static_cast<float>(m_popupWidth);
+    float pieces = 0;
+    if (clip == kClipBottom) pieces = PopupRowPieces::AddBottomCornerSet(sprite, W, static_cast<float>(h));
+    else if (clip == kClipTop) pieces = PopupRowPieces::AddTopCornerSet(sprite, W, static_cast<float>(h));
+    else PopupRowPieces::SetTextureRect(sprite, W, static_cast<float>(h));
+    if (pieces < 0) return -1;
+    MenuItem* item = MakeRowItem(sprite, clip, false);
+    if (!item) return -1;
+    item->addChild(button);
+    SetRelativePosition(sprite, button, relativePosition);
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(sprite, item);
+    return tag;
+}
+
+// --- Row queries ---
+
+std::string Popup::GetEditText(int tag) {
+    if (tag < 1) return "";
+    std::string text;
+    for (MenuItem* item : m_rowItems) {
+        if (auto* box = dynamic_cast<ui::EditBox*>(item->getChildByTag(tag))) text = box->getText();
+    }
+    return text;
+}
+
+bool Popup::SetEditText(int tag, std::string text) {
+    if (tag < 1) return false;
+    bool set = false;
+    for (MenuItem* item : m_rowItems) {
+        auto* box = dynamic_cast<ui::EditBox*>(item->getChildByTag(tag));
+        if (!box) continue;
+        box->setText(text.c_str());
+        set = true;
+    }
+    return set;
+}
+
+bool Popup::CheckRadioIcon(int tag) {
+    if (tag < 1) return false;
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        if (fromUserData(m_rowItems.at(i)) != tag) continue;
+        if (Node* mark = m_rowSprites.at(i)->getChildByTag(kActionRadio)) mark->setVisible(true);
+    }
+    return false;
+}
+
+void Popup::UncheckAllRadioIcons() {
+    for (Sprite* sprite : m_rowSprites) {
+        if (Node* mark = sprite->getChildByTag(kActionRadio)) mark->setVisible(false);
+    }
+}
+
+bool Popup::RemoveSubMenuItemOptions(int tag, bool hideSecondOption, bool hideOptionButton) {
+    if (tag < 1) return false;
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        if (fromUserData(m_rowItems.at(i)) != tag) continue;
+        Sprite* sprite = m_rowSprites.at(i);
+        Node* second = sprite->getChildByTag(kActionSecondOption);
+        if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker)) second->setVisible(false);
+        Node* option = sprite->getChildByTag(kActionOptionButton);
+        if (hideOptionButton && option) option->setVisible(false);
+    }
+    return false;
+}
+
+void Popup::SetModalEnabled(bool modal) { m_modal = modal; }
+
+bool Popup::GetModalEnabled() { return m_modal; }
+
+Menu* Popup::GetPopup() { return m_menu; }
+
+int Popup::GetBeginTopPos() { return m_topPos; }
+
+void Popup::SetBeginTopPos(int top) { m_topPos = top; }
+
+void Popup::SetBeginLeftPos(int left) { m_leftPos = left; }
+
+bool Popup::getIsSoundEnabled() { return m_soundEnabled; }
+
+void Popup::setIsSoundEnabled(bool enabled) { m_soundEnabled = enabled; }
+
+Size Popup::GetPopupSize() { return Size(static_cast<float>(m_popupWidth), m_totalHeight); }
+
+void Popup::SetRelativePosition(Node* frame, Node* node, const Vec2& relative) {
+    const Size size = frame->getBoundingBox().size;
+    const float mx = DisplaySettings::DefaultMarginX;
+    const float my = DisplaySettings::DefaultMarginY;
+    node->setPosition((size.width - 2 * mx) * relative.x + mx, (size.height - 2 * my) * relative.y + my);
+}
+
+// --- Cells and rounded backgrounds ---
+
+ui::Scale9Sprite* Popup::CreateClippedBg(bool bottomLeft, bool topLeft, bool topRight, bool bottomRight) {
+    SpriteFrame* whole = SpriteFrameCache::getInstance()->getSpriteFrameByName("bg_round_white.png");
+    if (!whole) {
+        log("Popup: no sprite frame named \"bg_round_white.png\"");
+        return nullptr;
+    }
+    const Rect image = whole->getRectInPixels();
+    const float hw = image.size.width / 2;
+    const float hh = image.size.height / 2;
+    const bool left = bottomLeft || topLeft;
+    const bool right = topRight || bottomRight;
+    const bool top = topLeft || topRight;
+    const bool bottom = bottomLeft || bottomRight;
+    float width = (left ? hw : 0) + (right ? hw : 0);
+    float height = (top ? hh : 0) + (bottom ? hh : 0);
+    if (width == 0) width = 1;
+    if (height == 0) height = 1;
+    // A frame of its own: the cached one keeps the whole image for the next call.
+    const Rect cut(image.origin.x + (left ? 0 : hw), image.origin.y + (top ? 0 : hh), width, height);
+    SpriteFrame* frame = SpriteFrame::createWithTexture(whole->getTexture(), cut, false, Vec2::ZERO, Size(width, height));
+    ui::Scale9Sprite* sprite = frame ? ui::Scale9Sprite::createWithSpriteFrame(frame) : nullptr;
+    if (!sprite) return nullptr;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    sprite->setCapInsets(Rect((left ? width - 1 : 0) / scale, (top ? height - 1 : 0) / scale, 1 / scale, 1 / scale));
+    return sprite;
+}
+
+void Popup::CreateHorizontalItems(Node* parent, int count, float width, float height, _typeClip clip,
+                                  const Color3B&) {
+    if (!parent || count < 1) return;
+    const float cellWidth = (width - (count - 1)) / count;
+    const bool roundTop = clip == kClipTop || clip == kClipAll;
+    const bool roundBottom = clip == kClipBottom || clip == kClipAll;
+    for (int i = 0; i < count; ++i) {
+        const bool first = i == 0;
+        const bool last = i == count - 1;
+        ui::Scale9Sprite* cell =
+            CreateClippedBg(first && roundBottom, first && roundTop, last && roundTop, last && roundBottom);
+        if (!cell) continue;
+        cell->setAnchorPoint(Vec2::ZERO);
+        cell->setScale9Enabled(true);
+        cell->setContentSize(Size(cellWidth, height));
+        cell->setUserData(asUserData(kActionButtonCell));
+        const Vec2 anchor = cell->getAnchorPoint();
+        cell->setPosition(i + cellWidth * i + cellWidth * anchor.x, anchor.y * height);
+        parent->addChild(cell);
+    }
+}
+
+// --- Building the menu ---
+
+void Popup::CreatePopup() {
+    m_menu = Menu::createWithArray(m_rowItems);
+    m_menu->setPosition(Vec2::ZERO);
+    PlaceChildObjects();
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, m_menu);
+    RegisterForForeground();
+}
+
+void Popup::RegisterForForeground() {
+    EventManager::GetInstance()->RegisterForEvent(this, &Popup::callbackfunc);
+    m_foregroundRegistered = true;
+}
+
+// A strip of shadow across the popup's top or bottom edge.
+static void addShadowStrip(Menu* menu, int innerWidth, float x, float y, bool flipped) {
+    Sprite* strip = PopupRowPieces::LoadImage("main_shadow_stretcher.png");
+    if (!strip) return;
+    strip->setAnchorPoint(Vec2(0, 0.5f));
+    strip->setScaleX(innerWidth / strip->getContentSize().width);
+    if (flipped) strip->setScaleY(-1);
+    strip->setPosition(x, y);
+    menu->addChild(strip, -1);
+}
+
+void Popup::PlaceChildObjects() {
+    Sprite* corner = PopupRowPieces::LoadImage("main_shadow_corner.png");
+    const float shadowX = m_leftPos + (corner ? corner->getContentSize().width / 2 : 0);
+    addShadowStrip(m_menu, m_innerWidth, shadowX, static_cast<float>(m_topPos - 1), false);
+    m_totalHeight = 0;
+    float y = static_cast<float>(m_topPos);
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        const float h = m_rowSprites.at(i)->getBoundingBox().size.height;
+        y -= h;
+        m_rowItems.at(i)->setPosition(static_cast<float>(m_leftPos), y);
+        m_totalHeight += h;
+    }
+    addShadowStrip(m_menu, m_innerWidth, shadowX, y + 1, true);
+}
+
+// --- Touches ---
+
+Rect Popup::HitBox(ssize_t row) const {
+    const Vec2 origin = m_menu->convertToWorldSpace(m_rowItems.at(row)->getPosition());
+    return Rect(origin, m_rowSprites.at(row)->getBoundingBox().size);
+}
+
+Node* Popup::CellUnder(MenuItem* item, const Vec2& pointInItem) const {
+    for (Node* child : item->getChildren()) {
+        if (fromUserData(child) == kActionButtonCell && child->getBoundingBox().containsPoint(pointInItem)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool Popup::onTouchBegan(Touch* touch, Event*) {
+    m_touchHit = false;
+    m_pressedNode = nullptr;
+    m_pressedItem = nullptr;
+    const Vec2 location = touch->getLocation();
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        MenuItem* item = m_rowItems.at(i);
+        if (!item->isEnabled() || !HitBox(i).containsPoint(location)) continue;
+        Sprite* sprite = m_rowSprites.at(i);
+        m_pressedItem = item;
+        m_pressedNode = sprite;
+        const Vec2 inSprite = sprite->convertToNodeSpace(location);
+        if (sprite->getBoundingBox().containsPoint(inSprite) && m_callback) {
+            const int type = RowType(sprite);
+            bool option = false;
+            if (answersOptionAreas(type)) {
+                const Node* button = sprite->getChildByTag(kActionOptionButton);
+                option = button && enlargedBox(button).containsPoint(inSprite);
+            }
+            if (type == kRowButtons) {
+                if (Node* cell = CellUnder(item, item->convertToNodeSpace(location))) m_pressedNode = cell;
+            }
+            if ((type != kRowHeader && type != kRowHeaderWithOptions) || option) playTrack(SoundTrackButtonPressed);
+        }
+        m_savedColour = m_pressedNode->getColor();
+        if (RowType(m_pressedNode) >= 2) PopupRowPieces::TintWithEdgePieces(m_pressedNode, kPressedTint);
+        m_touchHit = true;
+        m_touchMoved = false;
+    }
+    return m_modal || m_touchHit;
+}
+
+void Popup::onTouchMoved(Touch* touch, Event*) {
+    if (touch->getLocation() == touch->getPreviousLocation()) return;
+    if (m_pressedNode) {
+        m_pressedNode->setColor(m_savedColour);
+        PopupRowPieces::TintEdgePieces(m_pressedNode, Color3B::WHITE);
+    }
+    if (m_touchHit) m_touchMoved = true;
+    m_pressedNode = nullptr;
+}
+
+_typeofSubMenuItemAction Popup::ChooseAction(int tag, const Vec2& point) {
+    Node* row = m_pressedNode;
+    const int type = RowType(row);
+    if (type == kActionButtonCell) {
+        const auto& children = m_pressedItem->getChildren();
+        for (ssize_t i = 0; i < children.size(); ++i) {
+            Node* child = children.at(i);
+            if (fromUserData(child) == kActionButtonCell && child->getBoundingBox().containsPoint(point)) {
+                return static_cast<_typeofSubMenuItemAction>(i - 1);
+            }
+        }
+        return kActionRowBody;
+    }
+    if (!answersOptionAreas(type)) return kActionRowBody;
+    _typeofSubMenuItemAction action = childContains(row, kActionClickableText, point) ? kActionClickableText
+                                                                                        : kActionRowBody;
+    if (childContains(row, kActionSecondOption, point)) action = kActionSecondOption;
+    const Node* button = row->getChildByTag(kActionOptionButton);
+    if (action == kActionRowBody && button && enlargedBox(button).containsPoint(point)) action = kActionOptionButton;
+    if (action == kActionRowBody && childContains(row, kActionIconArea, point)) action = kActionIconArea;
+    if (row->getChildByTag(kActionRadio)) {
+        UncheckAllRadioIcons();
+        CheckRadioIcon(tag);
+        action = kActionRadio;
+    }
+    Node* on = row->getChildByTag(kActionToggleOn);
+    Node* off = row->getChildByTag(kActionToggleOff);
+    if (on && off) {
+        on->setVisible(!on->isVisible());
+        off->setVisible(!off->isVisible());
+        action = kActionToggle;
+    }
+    return action;
+}
+
+void Popup::onTouchEnded(Touch* touch, Event* event) {
+    const Vec2 location = touch->getLocation();
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        MenuItem* item = m_rowItems.at(i);
+        if (!item->isEnabled() || !HitBox(i).containsPoint(location)) continue;
+        Sprite* sprite = m_rowSprites.at(i);
+        m_pressedItem = item;
+        m_pressedNode = sprite;
+        item->setColor(Color3B::WHITE);
+        const int type = RowType(sprite);
+        if (type == kRowButtons) {
+            if (Node* cell = CellUnder(item, item->convertToNodeSpace(location))) m_pressedNode = cell;
+        } else if (type >= 2) {
+            PopupRowPieces::TintWithEdgePieces(sprite, Color3B::WHITE);
+        }
+        m_touchHit = true;
+        m_touchMoved = false;
+    }
+    if (m_pressedNode) PopupRowPieces::TintWithEdgePieces(m_pressedNode, m_savedColour);
+    if (!m_touchHit || m_touchMoved || !m_pressedItem || !m_pressedNode || !m_callback) return;
+    const int tag = fromUserData(m_pressedItem);
+    const Vec2 point = m_pressedItem->convertToNodeSpace(location);
+    if (!m_pressedNode->getBoundingBox().containsPoint(point)) return;
+    const _typeofSubMenuItemAction action = ChooseAction(tag, point);
+    const int type = RowType(m_pressedNode);
+    const bool releaseSound = (type != kRowHeader && type != kRowHeaderWithOptions) || action == kActionOptionButton;
+    // The owner may close the popup and delete this builder in its handler: nothing of the builder is
+    // read after the call.
+    m_callback->OnClickHandler(tag, action, touch, event);
+    if (releaseSound) playTrack(SoundTrackButtonReleased);
+}
+
+void Popup::callbackfunc(AppWillEnterForegroundEvent*) {
+    if (!m_pressedNode) return;
+    m_pressedNode->setColor(m_savedColour);
+    PopupRowPieces::TintEdgePieces(m_pressedNode, Color3B::WHITE);
+}

@@ -1,0 +1,128 @@
+// The coin and bomb counts against the loopback game server: the replies the manager applies and the
+// title-bar events it fires.
+#include "CurrencyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EventManager.h"
+#include "GameConstants.h"
+#include "GameSettings.h"
+#include "RequestRecorder.h"
+#include "ServerOpsFixture.h"
+#include "SoundManager.h"
+#include "TitleBarBombRefreshEvent.h"
+#include "TitleBarCoinRefreshEvent.h"
+#include "TitleBarIsChangingEvent.h"
+#include "WebRequest.h"
+#include "YondelServer.h"
+#include "engine/network/NetworkTestSupport.h"
+
+namespace {
+
+// Writes the title-bar events into a trace as they come.
+class EventTrace {
+public:
+    EventTrace() {
+        auto* events = EventManager::GetInstance();
+        events->RegisterForEvent(this, &EventTrace::onCoins);
+        events->RegisterForEvent(this, &EventTrace::onBombs);
+        events->RegisterForEvent(this, &EventTrace::onChanging);
+    }
+    ~EventTrace() {
+        auto* events = EventManager::GetInstance();
+        events->UnRegisterForEvent(this, &EventTrace::onCoins);
+        events->UnRegisterForEvent(this, &EventTrace::onBombs);
+        events->UnRegisterForEvent(this, &EventTrace::onChanging);
+    }
+    void onCoins(TitleBarCoinRefreshEvent*) { trace.push_back("coins"); }
+    void onBombs(TitleBarBombRefreshEvent* event) {
+        trace.push_back("bombs " + std::to_string(event->bombCount) + (event->isSet ? " set" : ""));
+    }
+    void onChanging(TitleBarIsChangingEvent*) { trace.push_back("changing"); }
+
+    std::vector<std::string> trace;
+};
+
+class CurrencyManagerTest : public gametest::ServerOpsTest {
+protected:
+    void SetUp() override {
+        ServerOpsTest::SetUp();
+        manager()->setCoinCount(0);
+        manager()->Reset();
+        SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
+    }
+    void TearDown() override {
+        SoundManager::SetPlayHook(nullptr);
+        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        ServerOpsTest::TearDown();
+    }
+    static CurrencyManager* manager() { return CurrencyManager::GetInstance(); }
+    void settle() { ASSERT_TRUE(AwaitIdle()); }
+
+    std::vector<SoundTrack> sounds;
+};
+
+TEST_F(CurrencyManagerTest, ARiseInCoinsSoundsAndEveryChangeFiresTheCoinEvent) {
+    GameSettings::SetSoundEnabled(true);
+    EventTrace events;
+    manager()->setCoinCount(30);
+    manager()->setCoinCount(10);
+    manager()->initCoins(10);
+    EXPECT_EQ(events.trace, (std::vector<std::string>{"coins", "coins", "coins"}));
+    EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackEarn}));
+    EXPECT_EQ(manager()->getCoinCount(), 10);
+}
+
+TEST_F(CurrencyManagerTest, TheBalanceComesFromTheServersReply) {
+    gametest::RequestRecorder reward;
+    YondelServer::RequestReward(YondelServer::Reward20Coins, 0, "badge-unlocked", "", &reward, nullptr, 0);
+    ASSERT_TRUE(Await(reward));
+    EventTrace events;
+    manager()->RefreshBalance();
+    settle();
+    EXPECT_EQ(manager()->getCoinCount(), 20);
+    EXPECT_EQ(events.trace, (std::vector<std::string>{"coins"}));
+}
+
+TEST_F(CurrencyManagerTest, AnInventoryWithoutBombsMakesAnUnknownCountZero) {
+    ASSERT_EQ(manager()->getBombCount(), GameConstants::GetDefaultUnsetBombvalue());
+    EventTrace events;
+    manager()->RefreshInventory();
+    EXPECT_EQ(events.trace, (std::vector<std::string>{"changing"}));
+    settle();
+    EXPECT_EQ(manager()->getBombCount(), 0);
+    EXPECT_EQ(events.trace, (std::vector<std::string>{"changing", "bombs 0"}));
+    EXPECT_TRUE(GameSettings::GetInventoryLoaded());
+}
+
+TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
+    // Each bomb reward of the server adds one bomb; a colour pack (product 2) is bought with coins.
+    for (int i = 0; i < 4; ++i) {
+        gametest::RequestRecorder granted;
+        YondelServer::RequestBombReward(1, "test", &granted, nullptr);
+        ASSERT_TRUE(Await(granted));
+    }
+    gametest::RequestRecorder coins;
+    YondelServer::RequestReward(YondelServer::Reward50Coins, 0, "badge-unlocked", "", &coins, nullptr, 0);
+    ASSERT_TRUE(Await(coins));
+    gametest::RequestRecorder bought;
+    YondelServer::PurchaseProduct(2, 1, 50, 1, "colors", &bought, nullptr);
+    ASSERT_TRUE(Await(bought));
+    ASSERT_EQ(bought.seen.result, 1);
+    // The colour pack does not touch the bombs.
+    CurrencyManager::GetLinks().productType = [](int productId) { return productId == 1 ? 0 : 1; };
+    EventTrace events;
+    manager()->RefreshInventory();
+    settle();
+    EXPECT_EQ(manager()->getBombCount(), 4);
+    EXPECT_NE(manager()->getBombInstanceId(), 0);
+    EXPECT_EQ(events.trace, (std::vector<std::string>{"changing", "bombs 4 set", "bombs 0"}));
+
+    manager()->setBombCount(9);
+    EXPECT_EQ(events.trace.back(), "bombs 9 set");
+}
+
+}  // namespace

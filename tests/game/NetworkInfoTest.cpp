@@ -1,0 +1,91 @@
+// The stand-in for the device's reachability: changes made at run time reach listeners on the main
+// thread, once per change.
+#include "NetworkInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "NetworkInfoEventListener.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+namespace {
+
+class Recorder : public NetworkInfoEventListener {
+public:
+    void OnConnectivityChanged(NetworkInfo::ConnectionTypes type) override {
+        types.push_back(type);
+        threads.push_back(std::this_thread::get_id());
+        if (onChange) onChange();
+    }
+    std::vector<NetworkInfo::ConnectionTypes> types;
+    std::vector<std::thread::id> threads;
+    std::function<void()> onChange;
+};
+
+class NetworkInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override {
+        NetworkInfo::RemoveNetworkInfoEventListener(&first);
+        NetworkInfo::RemoveNetworkInfoEventListener(&second);
+        reset();
+    }
+    static void reset() {
+        NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
+        deliver();
+    }
+    static void deliver() { cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60); }
+
+    Recorder first;
+    Recorder second;
+};
+
+TEST_F(NetworkInfoTest, AChangeReachesEachListenerOnceAtTheNextUpdate) {
+    NetworkInfo::AddNetworkInfoEventListener(&first);
+    NetworkInfo::AddNetworkInfoEventListener(&first);
+    NetworkInfo::AddNetworkInfoEventListener(&second);
+
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_NONE);
+    EXPECT_EQ(NetworkInfo::GetConnectionType(), NetworkInfo::CONNECTION_NONE);
+    EXPECT_FALSE(NetworkInfo::IsConnected());
+    EXPECT_TRUE(first.types.empty());
+    deliver();
+    EXPECT_EQ(first.types, (std::vector<NetworkInfo::ConnectionTypes>{NetworkInfo::CONNECTION_NONE}));
+    EXPECT_EQ(second.types.size(), 1u);
+
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_NONE);
+    deliver();
+    EXPECT_EQ(first.types.size(), 1u);
+
+    NetworkInfo::RemoveNetworkInfoEventListener(&second);
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_CELLULAR);
+    deliver();
+    EXPECT_EQ(first.types.back(), NetworkInfo::CONNECTION_CELLULAR);
+    EXPECT_TRUE(NetworkInfo::IsConnected());
+    EXPECT_EQ(second.types.size(), 1u);
+}
+
+TEST_F(NetworkInfoTest, AChangeFromAnotherThreadIsToldOnTheMainThread) {
+    NetworkInfo::AddNetworkInfoEventListener(&first);
+    std::thread([] { NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_NONE); }).join();
+    deliver();
+    ASSERT_EQ(first.threads.size(), 1u);
+    EXPECT_EQ(first.threads[0], std::this_thread::get_id());
+}
+
+TEST_F(NetworkInfoTest, AListenerRemovedByAnEarlierListenerIsNotCalled) {
+    NetworkInfo::AddNetworkInfoEventListener(&first);
+    NetworkInfo::AddNetworkInfoEventListener(&second);
+    Recorder* later = &first < &second ? &second : &first;
+    Recorder* earlier = later == &first ? &second : &first;
+    earlier->onChange = [later] { NetworkInfo::RemoveNetworkInfoEventListener(later); };
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_NONE);
+    deliver();
+    EXPECT_EQ(earlier->types.size(), 1u);
+    EXPECT_TRUE(later->types.empty());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "2d/SpriteFrameCache.h"
+#include "DisplaySettings.h"
+#include "ViewMetrics.h"
+#include "engine/ui/UIFixture.h"
+#include "platform/FileUtils.h"
+
+// Widgets of the game in a running scene, over the bundle the build made: the sprite sheets of the
+// medium screen size loaded, the bundle's fonts found by file name, the display measures taken from
+// the 480 x 320 frame.
+class BundleUIFixture : public UIFixture {
+protected:
+    void SetUp() override {
+        UIFixture::SetUp();
+        auto* files = cocos2d::FileUtils::getInstance();
+        _searchPaths = files->getSearchPaths();
+        files->addSearchPath("fonts");
+        auto* frames = cocos2d::SpriteFrameCache::getInstance();
+        for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
+                                  "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist"}) {
+            frames->addSpriteFramesWithFile(sheet);
+        }
+        _scale = ViewMetrics::scaleFactor;
+        _fontScale = ViewMetrics::fontScaleFactor;
+        DisplaySettings::init();
+        ViewMetrics::initScales();
+    }
+    void TearDown() override {
+        cocos2d::SpriteFrameCache::destroyInstance();
+        ViewMetrics::scaleFactor = _scale;
+        ViewMetrics::fontScaleFactor = _fontScale;
+        cocos2d::FileUtils::getInstance()->setSearchPaths(_searchPaths);
+        UIFixture::TearDown();
+    }
+
+private:
+    std::vector<std::string> _searchPaths;
+    float _scale = 1;
+    float _fontScale = 1;
+};
