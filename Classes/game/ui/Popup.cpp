@@ -54,12 +54,16 @@ enum RowTypes : int {
     kRowButtons = 10,
 };
 
-void* asUserData(intptr_t value) { return reinterpret_cast<void*>(value); }
+void* asUserData(intptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 int fromUserData(const Node* node) {
     return static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData()));
 }
 
-void playTrack(SoundTrack track) { SoundManager::GetInstance()->PlaySound(track); }
+void playTrack(SoundTrack track) {
+    SoundManager::GetInstance()->PlaySound(track);
+}
 
 bool answersOptionAreas(int type) {
     return type == 1 || type == 4 || type == 5 || type == 6 || type == 8;
@@ -79,12 +83,17 @@ bool childContains(const Node* parent, int tag, const Vec2& point) {
     return child && child->getBoundingBox().containsPoint(point);
 }
 
-Color4B opaque(const Color3B& colour) { return Color4B(colour.r, colour.g, colour.b, 255); }
-Color3B rgb(const Color4B& colour) { return Color3B(colour.r, colour.g, colour.b); }
+Color4B opaque(const Color3B& colour) {
+    return Color4B(colour.r, colour.g, colour.b, 255);
+}
+Color3B rgb(const Color4B& colour) {
+    return Color3B(colour.r, colour.g, colour.b);
+}
 
 // Header labels always have a shadow: dark under white text, white under any other.
 void headerShadow(Label* label, const Color3B& textColour, float offset) {
-    const Color4B shadow = textColour == Color3B::WHITE ? DisplaySettings::FadeHalfBlack : DisplaySettings::ColorWhite;
+    const Color4B shadow =
+        textColour == Color3B::WHITE ? DisplaySettings::FadeHalfBlack : DisplaySettings::ColorWhite;
     label->enableShadow(shadow, Size(0, offset), 0);
 }
 
@@ -97,7 +106,8 @@ Label* headerLabel(const std::string& text, const _textProperties& style, float 
 }
 
 // An edge image on each end of the row, the right one mirrored; the row sprite fills the middle.
-bool addHeaderEdgePair(Sprite* rowSprite, const std::string& edge, int width, int height, const Color3B& colour) {
+bool addHeaderEdgePair(Sprite* rowSprite, const std::string& edge, int width, int height,
+                       const Color3B& colour) {
     Sprite* left = PopupRowPieces::LoadImage(edge);
     Sprite* right = PopupRowPieces::LoadImage(edge);
     if (!left || !right) return false;
@@ -153,9 +163,9 @@ void Popup::editBoxEditingDidBegin(ui::EditBox*) {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     // The sequence outlives the call: it reaches the sound table, not this builder.
-    scene->runAction(Sequence::create(CallFunc::create([] { playTrack(SoundTrackButtonPressed); }),
-                                      DelayTime::create(0.1f),
-                                      CallFunc::create([] { playTrack(SoundTrackButtonReleased); }), nullptr));
+    scene->runAction(Sequence::create(
+        CallFunc::create([] { playTrack(SoundTrackButtonPressed); }), DelayTime::create(0.1f),
+        CallFunc::create([] { playTrack(SoundTrackButtonReleased); }), nullptr));
 }
 
 void Popup::editBoxEditingDidEnd(ui::EditBox*) {}
@@ -171,9 +181,13 @@ void Popup::playSound(const std::string& name) {
 
 // --- Rows ---
 
-void Popup::SetRowType(Node* rowSprite, int type) { rowSprite->setUserData(asUserData(type)); }
+void Popup::SetRowType(Node* rowSprite, int type) {
+    rowSprite->setUserData(asUserData(type));
+}
 
-int Popup::RowType(Node* node) { return fromUserData(node); }
+int Popup::RowType(Node* node) {
+    return fromUserData(node);
+}
 
 void Popup::AddRow(Sprite* rowSprite, MenuItem* rowItem) {
     m_rowSprites.pushBack(rowSprite);
@@ -196,13 +210,13 @@ static void finishItem(MenuItem* item, int tag, bool enabled) {
 
 // The usual background of an item row: the bottom corner set with clip 2, else the full width.
 // Answers whether the row item must be a plain one, or false with ok cleared when a piece is missing.
-static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, int height, bool* ok) {
+static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, float height, bool* ok) {
     *ok = true;
     if (clip == kClipBottom) {
-        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width), static_cast<float>(height)) >= 0;
+        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width), height) >= 0;
         return true;
     }
-    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), static_cast<float>(height));
+    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), height);
     return false;
 }
 
@@ -240,13 +254,62 @@ int Popup::AddHeaderWithText2(const std::string& background, const std::string& 
     return tag;
 }
 
+// The ends of a multi-line header: each in its own image and width, the row sprite between them.
+static void addMultilineEdges(Sprite* sprite, Sprite* left, Sprite* right, float width, int h,
+                              const Color3B& colour) {
+    const float le = left->getContentSize().width;
+    const float re = right->getContentSize().width;
+    PopupRowPieces::SetTextureRect(sprite, width - 2 * le, static_cast<float>(h));
+    sprite->setPositionX(le);
+    PopupRowPieces::SetTextureRect(left, le, static_cast<float>(h));
+    left->setPosition(-le, 0);
+    PopupRowPieces::SetTextureRect(right, re, static_cast<float>(h));
+    right->setPosition(width - re - le, 0);
+    for (Sprite* edge : {left, right}) {
+        edge->setAnchorPoint(Vec2::ZERO);
+        edge->setColor(colour);
+        sprite->addChild(edge);
+    }
+}
+
+// A timer text beside the subtitle with a clock above it.
+static bool addTimer(Sprite* sprite, const std::string& text, float width, double subtitleY) {
+    Label* timer = PopupRowPieces::MakeLabel(text, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, 0);
+    Sprite* clock = PopupRowPieces::LoadImage("Timer.png");
+    if (!timer || !clock) return false;
+    timer->setPosition(width - DisplaySettings::DoubleMarginX - timer->getContentSize().width / 2,
+                       static_cast<float>(subtitleY + 0.5 * DisplaySettings::DoubleMarginY));
+    clock->setColor(Color3B::WHITE);
+    clock->setPosition(timer->getPositionX(), timer->getPositionY() + clock->getContentSize().height * 4 / 5);
+    sprite->addChild(timer);
+    sprite->addChild(clock);
+    return true;
+}
+
+void Popup::StyleMultilineTitles(Label* title, Label* subtitle, const _multiLineItemText& texts) const {
+    title->setTextColor(opaque(texts.line1Style.color));
+    title->setAnchorPoint(Vec2::ZERO);
+    if (texts.line1Style.shadowEnabled) {
+        title->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, m_shadowOffset), 0);
+    }
+    title->setMaxLineWidth(static_cast<float>(m_innerWidth));
+    title->setVerticalAlignment(TextVAlignment::TOP);
+    subtitle->setTextColor(opaque(texts.line2Style.color));
+    subtitle->setAnchorPoint(Vec2::ZERO);
+    if (subtitle->getContentSize().width > m_innerWidth) {
+        subtitle->setScaleX(m_innerWidth / subtitle->getContentSize().width);
+        subtitle->setContentSize(Size(static_cast<float>(m_innerWidth), subtitle->getContentSize().height));
+    }
+}
+
 int Popup::AddHeaderWithMultilineText(const std::string& background, const std::string& leftEdge,
                                       const std::string& rightEdge, const std::string& optionIcon,
                                       _multiLineItemText texts, _typeClip clip, const Color3B& color,
                                       bool systemFont) {
     const _textProperties& s1 = texts.line1Style;
     const _textProperties& s2 = texts.line2Style;
-    Label* title = PopupRowPieces::MakeLabel(texts.line1, s1.fontName, s1.fontSize, Size::ZERO, 0, systemFont);
+    Label* title =
+        PopupRowPieces::MakeLabel(texts.line1, s1.fontName, s1.fontSize, Size::ZERO, 0, systemFont);
     Label* subtitle = PopupRowPieces::MakeLabel(texts.line2, s2.fontName, s2.fontSize, Size::ZERO, 0);
     Sprite* sprite = newRowSprite(background, color, optionIcon.empty() ? kRowHeader : kRowHeaderWithOptions);
     Sprite* left = PopupRowPieces::LoadImage(leftEdge);
@@ -256,64 +319,29 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
     Sprite* option = nullptr;
     if (!texts.line2Icon.empty() && !(icon = PopupRowPieces::LoadImage(texts.line2Icon))) return -1;
     if (!optionIcon.empty() && !(option = PopupRowPieces::LoadImage(optionIcon))) return -1;
-
-    title->setTextColor(opaque(s1.color));
-    title->setAnchorPoint(Vec2::ZERO);
-    if (s1.shadowEnabled) title->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, m_shadowOffset), 0);
-    title->setMaxLineWidth(static_cast<float>(m_innerWidth));
-    title->setVerticalAlignment(TextVAlignment::TOP);
-    subtitle->setTextColor(opaque(s2.color));
-    subtitle->setAnchorPoint(Vec2::ZERO);
-    if (subtitle->getContentSize().width > m_innerWidth) {
-        subtitle->setScaleX(m_innerWidth / subtitle->getContentSize().width);
-        subtitle->setContentSize(Size(static_cast<float>(m_innerWidth), subtitle->getContentSize().height));
-    }
+    StyleMultilineTitles(title, subtitle, texts);
     const double titleH = title->getContentSize().height;
     const double subH = subtitle->getContentSize().height;
     const int h = static_cast<int>(titleH + 2 * subH);
     const float W = static_cast<float>(m_popupWidth);
-
-    const float le = left->getContentSize().width;
-    const float re = right->getContentSize().width;
-    PopupRowPieces::SetTextureRect(sprite, W - 2 * le, static_cast<float>(h));
-    sprite->setPositionX(le);
-    PopupRowPieces::SetTextureRect(left, le, static_cast<float>(h));
-    left->setAnchorPoint(Vec2::ZERO);
-    left->setPosition(-le, 0);
-    left->setColor(color);
-    PopupRowPieces::SetTextureRect(right, re, static_cast<float>(h));
-    right->setAnchorPoint(Vec2::ZERO);
-    right->setPosition(W - re - le, 0);
-    right->setColor(color);
-    sprite->addChild(left);
-    sprite->addChild(right);
+    addMultilineEdges(sprite, left, right, W, h, color);
 
     double titleY = h - 1.3 * titleH;
     const double subY = titleY - 1.2 * subH;
     if (texts.line2 == " ") titleY -= subH / 2;
-    title->setPosition(static_cast<float>(0.5 * W - 0.5 * title->getContentSize().width), static_cast<float>(titleY));
+    title->setPosition(static_cast<float>(0.5 * W - 0.5 * title->getContentSize().width),
+                       static_cast<float>(titleY));
     subtitle->setPosition(static_cast<float>(0.5 * W - 0.5 * subtitle->getContentSize().width),
                           static_cast<float>(subY));
     sprite->addChild(title);
     sprite->addChild(subtitle);
-
     if (icon) {
         icon->setAnchorPoint(Vec2::ZERO);
         icon->setPosition(subtitle->getBoundingBox().getMaxX() + DisplaySettings::DoubleMarginX / 3,
                           static_cast<float>(subY));
         sprite->addChild(icon);
     }
-    if (!texts.line2Timer.empty()) {
-        Label* timer = PopupRowPieces::MakeLabel(texts.line2Timer, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, 0);
-        Sprite* clock = PopupRowPieces::LoadImage("Timer.png");
-        if (!timer || !clock) return -1;
-        timer->setPosition(W - DisplaySettings::DoubleMarginX - timer->getContentSize().width / 2,
-                           static_cast<float>(subY + 0.5 * DisplaySettings::DoubleMarginY));
-        clock->setColor(Color3B::WHITE);
-        clock->setPosition(timer->getPositionX(), timer->getPositionY() + clock->getContentSize().height * 4 / 5);
-        sprite->addChild(timer);
-        sprite->addChild(clock);
-    }
+    if (!texts.line2Timer.empty() && !addTimer(sprite, texts.line2Timer, W, subY)) return -1;
     if (option) {
         const Size size = option->getContentSize();
         option->setAnchorPoint(Vec2(0, 0.5f));
@@ -386,16 +414,9 @@ int Popup::AddHeaderWithMultilineTextAndIcons(const std::string& background, con
     const Vec2* positions[2] = {&positionA, &positionB};
     const int iconTags[2] = {kActionIconArea, kActionOptionButton};
     for (int i = 0; i < 2; ++i) {
-        if (!icons[i]) continue;
-        Sprite* icon = icons[i];
-        if (icon->getContentSize().height > h) icon->setScale(h / icon->getContentSize().height);
-        const Size box = icon->getBoundingBox().size;
-        const float sx = sprite->getScaleX();
-        const float sy = sprite->getScaleY();
-        icon->setPosition(((W - box.width) * positions[i]->x + box.width / 2) / sx,
-                          ((h - box.height) * positions[i]->y + box.height / 2) / sy);
-        icon->setScale(icon->getScaleX() / sx, icon->getScaleY() / sy);
-        sprite->addChild(icon, 0, iconTags[i]);
+        if (icons[i])
+            PopupRowPieces::PlaceHeaderIcon(sprite, icons[i], W, static_cast<float>(h), *positions[i],
+                                            iconTags[i]);
     }
     const int tag = NextTag();
     finishItem(item, tag, true);
@@ -417,13 +438,15 @@ static void placeRightOption(Sprite* sprite, Sprite* option, int width, int heig
 static Label* squeezedHeaderLabel(const std::string& text, const _textProperties& style, float shadowOffset,
                                   int width) {
     Label* label = headerLabel(text, style, shadowOffset);
-    if (label && label->getContentSize().width > width) label->setScaleX(width / label->getContentSize().width);
+    if (label && label->getContentSize().width > width)
+        label->setScaleX(width / label->getContentSize().width);
     return label;
 }
 
 int Popup::AddHeaderWithTextAndOptions(const std::string& background, const std::string& edge,
-                                       const std::string& text, _textProperties& style, const std::string& leftIcon,
-                                       const std::string& rightIcon, _typeClip, const Color3B& color) {
+                                       const std::string& text, _textProperties& style,
+                                       const std::string& leftIcon, const std::string& rightIcon, _typeClip,
+                                       const Color3B& color) {
     Label* label = squeezedHeaderLabel(text, style, m_shadowOffset, m_popupWidth);
     Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
     if (!label || !sprite) return -1;
@@ -453,9 +476,9 @@ int Popup::AddHeaderWithTextAndOptions(const std::string& background, const std:
 }
 
 int Popup::AddHeaderWithTextAndImage(const std::string& background, const std::string& edge,
-                                     const std::string& text, _textProperties& style, const std::string& image,
-                                     const std::string& rightIcon, _typeClip, const Color3B& color,
-                                     const Vec2& imagePosition) {
+                                     const std::string& text, _textProperties& style,
+                                     const std::string& image, const std::string& rightIcon, _typeClip,
+                                     const Color3B& color, const Vec2& imagePosition) {
     Label* label = squeezedHeaderLabel(text, style, m_shadowOffset, m_popupWidth);
     Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
     if (!label || !sprite) return -1;
@@ -480,9 +503,9 @@ int Popup::AddHeaderWithTextAndImage(const std::string& background, const std::s
     return tag;
 }
 
-int Popup::AddHeaderWithImage(const std::string& background, const std::string& edge, const std::string& image,
-                              const std::string& optionIcon, _typeClip clip, const Color3B& color,
-                              _typeAlignImage align) {
+int Popup::AddHeaderWithImage(const std::string& background, const std::string& edge,
+                              const std::string& image, const std::string& optionIcon, _typeClip clip,
+                              const Color3B& color, _typeAlignImage align) {
     Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
     Sprite* picture = PopupRowPieces::LoadImage(image);
     Sprite* edges[2] = {PopupRowPieces::LoadImage(edge), PopupRowPieces::LoadImage(edge)};
@@ -553,7 +576,7 @@ int Popup::AddItemWithText(const std::string& background, const std::string& tex
     if (!label || !sprite) return -1;
     const int h = static_cast<int>(1.2 * static_cast<double>(DisplaySettings::MenuHeight));
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -585,7 +608,7 @@ int Popup::AddText(const std::string& background, const std::string& text, _text
     const float factor = heightFactor > 0 ? heightFactor : 2;
     const int h = static_cast<int>(factor * label->getContentSize().height);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -613,7 +636,7 @@ int Popup::AddWrapText(const std::string& background, const std::string& text, _
     wrapped->setTextColor(opaque(style.color));
     if (style.shadowEnabled) wrapped->enableShadow(style.shadowColor, Size(0, m_shadowOffset), 0);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -632,9 +655,8 @@ int Popup::AddItemWithOnlineImage(const std::string& background, const std::stri
     if (!sprite || !image) return -1;
     const float rowHeight = 0.25f * 1.1f * m_visibleSize.height;
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<int>(rowHeight), &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, rowHeight, &ok);
     if (!ok) return -1;
-    if (clip != kClipBottom) PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), rowHeight);
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
     image->setTextureRect(Rect(0, 0, m_visibleSize.width / 3 - 8, 0.25f * m_visibleSize.height));
@@ -654,7 +676,8 @@ static void placeLeftIcon(Sprite* sprite, Sprite* icon, int h, const Color3B& co
     const float side = size.height / size.width * (h - DisplaySettings::DoubleMarginX);
     icon->setScale(side / size.width, side / size.height);
     icon->setAnchorPoint(Vec2(0, 0.5f));
-    icon->setPosition(static_cast<float>(static_cast<int>(DisplaySettings::DefaultMarginX)), static_cast<float>(h / 2));
+    icon->setPosition(static_cast<float>(static_cast<int>(DisplaySettings::DefaultMarginX)),
+                      static_cast<float>(h / 2));
     icon->setColor(colour);
     sprite->addChild(icon);
 }
@@ -672,9 +695,10 @@ static void rememberIconSize(const Sprite* icon) {
     DisplaySettings::GlobalIconHeight = icon->getBoundingBox().size.height;
 }
 
-int Popup::AddSingleRoundedNode(const std::string& background, const std::string& text, const std::string& edgeFrame,
-                                _textProperties& style, Sprite* icon, const std::string& arrow, _typeClip clip,
-                                const Color3B& color, bool enabled) {
+int Popup::AddSingleRoundedNode(const std::string& background, const std::string& text,
+                                const std::string& edgeFrame, _textProperties& style, Sprite* icon,
+                                const std::string& arrow, _typeClip clip, const Color3B& color,
+                                bool enabled) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     Sprite* edges[2] = {PopupRowPieces::LoadImage(edgeFrame), PopupRowPieces::LoadImage(edgeFrame)};
@@ -701,8 +725,9 @@ int Popup::AddSingleRoundedNode(const std::string& background, const std::string
     if (arrowIcon) {
         scaleRightIcon(arrowIcon);
         arrowIcon->setAnchorPoint(Vec2(1, 0.5f));
-        arrowIcon->setPosition(static_cast<float>(static_cast<int>(W - 1.4f * DisplaySettings::DoubleMarginX)),
-                               static_cast<float>(h / 2));
+        arrowIcon->setPosition(
+            static_cast<float>(static_cast<int>(W - 1.4f * DisplaySettings::DoubleMarginX)),
+            static_cast<float>(h / 2));
         arrowIcon->setColor(color);
         sprite->addChild(arrowIcon);
     }
@@ -710,8 +735,9 @@ int Popup::AddSingleRoundedNode(const std::string& background, const std::string
     if (!item) return -1;
     if (icon) {
         label->setAnchorPoint(Vec2(0, 0.5f));
-        label->setPosition(icon->getPositionX() + icon->getContentSize().width + 3 * DisplaySettings::DefaultMarginX,
-                           static_cast<float>(h / 2));
+        label->setPosition(
+            icon->getPositionX() + icon->getContentSize().width + 3 * DisplaySettings::DefaultMarginX,
+            static_cast<float>(h / 2));
     } else {
         label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
     }
@@ -723,9 +749,13 @@ int Popup::AddSingleRoundedNode(const std::string& background, const std::string
 }
 
 // The corner or edge pieces of clip 2 and 3; answers their width (0 without), negative when missing.
-static float iconRowBackground(Sprite* sprite, _typeClip clip, const std::string& background, int width, int h) {
-    if (clip == kClipAll) return PopupRowPieces::AddSideEdgeSet(sprite, static_cast<float>(width), static_cast<float>(h), background);
-    if (clip == kClipBottom) return PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(width), static_cast<float>(h));
+static float iconRowBackground(Sprite* sprite, _typeClip clip, const std::string& background, int width,
+                               int h) {
+    if (clip == kClipAll)
+        return PopupRowPieces::AddSideEdgeSet(sprite, static_cast<float>(width), static_cast<float>(h),
+                                              background);
+    if (clip == kClipBottom)
+        return PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(width), static_cast<float>(h));
     PopupRowPieces::SetTextureRect(sprite, static_cast<float>(width), static_cast<float>(h));
     return 0;
 }
@@ -736,8 +766,8 @@ struct IconRowText {
     Label* subtitle = nullptr;
 };
 
-static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSubtitle, bool hasIcon, float textX,
-                             int width, int h) {
+static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSubtitle, bool hasIcon,
+                             float textX, int width, int h) {
     const int mid = h / 2;
     const float subtitleHeight = text.subtitle->getContentSize().height;
     const float labelY = hasSubtitle ? mid + 0.25f * (subtitleHeight + DisplaySettings::DoubleMarginY)
@@ -749,7 +779,8 @@ static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSu
         text.label->setPosition(static_cast<float>(width / 2), labelY);
     }
     text.subtitle->setAnchorPoint(Vec2(0, 0.5f));
-    text.subtitle->setPosition(hasIcon ? textX : static_cast<float>(width / 2), labelY - DisplaySettings::DoubleMarginY);
+    text.subtitle->setPosition(hasIcon ? textX : static_cast<float>(width / 2),
+                               labelY - DisplaySettings::DoubleMarginY);
     item->addChild(text.label);
     item->addChild(text.subtitle);
 }
@@ -762,7 +793,8 @@ static Label* subtitleLabel(const std::string& subtitle) {
     return label;
 }
 
-static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float pieces, const Color3B& colour) {
+static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float pieces,
+                           const Color3B& colour) {
     scaleRightIcon(icon);
     icon->setAnchorPoint(Vec2(1, 0.5f));
     const float x = pieces > 0 ? static_cast<int>(width - 0.5f * DisplaySettings::DoubleMarginX) - pieces
@@ -772,10 +804,12 @@ static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float
     sprite->addChild(icon);
 }
 
-int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, const std::string& subtitle,
-                                   _textProperties& style, const std::string& leftIcon, const std::string& rightIcon,
-                                   _typeClip clip, const Color3B& color, bool enabled) {
-    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset), subtitleLabel(subtitle)};
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                   const std::string& subtitle, _textProperties& style,
+                                   const std::string& leftIcon, const std::string& rightIcon, _typeClip clip,
+                                   const Color3B& color, bool enabled) {
+    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset),
+                      subtitleLabel(subtitle)};
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     if (!texts.label || !texts.subtitle || !sprite) return -1;
     Sprite* left = nullptr;
@@ -801,10 +835,12 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
     return tag;
 }
 
-int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, const std::string& subtitle,
-                                   _textProperties& style, Sprite* icon, const std::string& rightIcon, _typeClip clip,
-                                   const Color3B& color, bool enabled) {
-    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset), subtitleLabel(subtitle)};
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                   const std::string& subtitle, _textProperties& style, Sprite* icon,
+                                   const std::string& rightIcon, _typeClip clip, const Color3B& color,
+                                   bool enabled) {
+    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset),
+                      subtitleLabel(subtitle)};
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     if (!texts.label || !texts.subtitle || !sprite) return -1;
     Sprite* right = nullptr;
@@ -832,9 +868,9 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
     return tag;
 }
 
-int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, _textProperties& style,
-                                   Sprite* icon, const std::string& rightIcon, _typeClip clip, const Color3B& color,
-                                   bool enabled) {
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                   _textProperties& style, Sprite* icon, const std::string& rightIcon,
+                                   _typeClip clip, const Color3B& color, bool enabled) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     if (!label || !sprite) return -1;
@@ -868,11 +904,13 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
 
 // --- Input and choice rows ---
 
-int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& leftText, const std::string& rightText,
-                                       _typeClip clip, const Color4B& leftColor, const Color4B& rightColor,
-                                       float leftFontSize, float rightFontSize, const std::string& leftFont,
-                                       const std::string& rightFont, const Color3B&) {
-    Sprite* sprite = newRowSprite("left_stretcher.png", rgb(DisplaySettings::ColorDividerShadow), kRowButtons);
+int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& leftText,
+                                       const std::string& rightText, _typeClip clip, const Color4B& leftColor,
+                                       const Color4B& rightColor, float leftFontSize, float rightFontSize,
+                                       const std::string& leftFont, const std::string& rightFont,
+                                       const Color3B&) {
+    Sprite* sprite =
+        newRowSprite("left_stretcher.png", rgb(DisplaySettings::ColorDividerShadow), kRowButtons);
     if (!sprite) return -1;
     const float h = 1.2f * DisplaySettings::MenuHeight;
     bool plain = false;
@@ -908,8 +946,9 @@ int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& le
 }
 
 int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const std::string& text,
-                                            _textProperties& style, const std::string& checkMark, bool selected,
-                                            _typeClip clip, const Color3B& color, bool enabled, bool systemFont) {
+                                            _textProperties& style, const std::string& checkMark,
+                                            bool selected, _typeClip clip, const Color3B& color, bool enabled,
+                                            bool systemFont) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset, systemFont);
     Sprite* sprite = newRowSprite(background, color, kRowRadio);
     if (!label || !sprite) return -1;
@@ -917,7 +956,7 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
     if (!checkMark.empty() && !(mark = PopupRowPieces::LoadImage(checkMark))) return -1;
     const int h = static_cast<int>(3 * label->getContentSize().height);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     if (mark) {
         const float u = 0.6f * h;
@@ -925,7 +964,8 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
         const float markWidth = u * size.height / size.width;
         mark->setScale(markWidth / size.width, u / size.height);
         mark->setAnchorPoint(Vec2(0, 0.5f));
-        mark->setPosition(static_cast<float>(static_cast<int>(m_popupWidth - markWidth)), static_cast<float>(h / 2));
+        mark->setPosition(static_cast<float>(static_cast<int>(m_popupWidth - markWidth)),
+                          static_cast<float>(h / 2));
         mark->setVisible(selected);
         sprite->addChild(mark, 0, kActionRadio);
     }
@@ -940,8 +980,8 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
 }
 
 // Both toggle icons at the row's right, one of them shown; none when a name is missing.
-static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std::string& onIcon, bool on, int width,
-                           int h) {
+static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std::string& onIcon, bool on,
+                           int width, int h) {
     if (offIcon.empty() || onIcon.empty()) return true;
     Sprite* onSprite = PopupRowPieces::LoadImage(onIcon);
     Sprite* offSprite = PopupRowPieces::LoadImage(offIcon);
@@ -957,8 +997,9 @@ static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std
 }
 
 int Popup::AddItemWithTextAndToggleIcon(const std::string& background, const std::string& text,
-                                        _textProperties& style, const std::string& offIcon, const std::string& onIcon,
-                                        bool on, _typeClip clip, const Color3B& color, bool enabled) {
+                                        _textProperties& style, const std::string& offIcon,
+                                        const std::string& onIcon, bool on, _typeClip clip,
+                                        const Color3B& color, bool enabled) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
     Sprite* sprite = newRowSprite(background, color, kRowToggle);
     if (!label || !sprite) return -1;
@@ -976,8 +1017,9 @@ int Popup::AddItemWithTextAndToggleIcon(const std::string& background, const std
 }
 
 int Popup::AddItemWithMultilineTextAndToggleIcon(const std::string& background, _multiLineItemText texts,
-                                                 const std::string& offIcon, const std::string& onIcon, bool on,
-                                                 _typeClip clip, const Color3B& color, bool enabled) {
+                                                 const std::string& offIcon, const std::string& onIcon,
+                                                 bool on, _typeClip clip, const Color3B& color,
+                                                 bool enabled) {
     const std::string* lines[3] = {&texts.line1, &texts.line2, &texts.line3};
     const _textProperties* styles[3] = {&texts.line1Style, &texts.line2Style, &texts.line3Style};
     Label* labels[3] = {nullptr, nullptr, nullptr};
@@ -1039,7 +1081,8 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
     ui::Scale9Sprite* frame = ui::Scale9Sprite::createWithSpriteFrameName("edit_box_sprite.png");
     if (!frame) log("Popup: no sprite frame named \"edit_box_sprite.png\"");
     if (!sprite || !frame) return -1;
-    const Size boxSize(static_cast<float>(m_popupWidth - m_popupWidth / 10), static_cast<float>(m_editBoxUnit));
+    const Size boxSize(static_cast<float>(m_popupWidth - m_popupWidth / 10),
+                       static_cast<float>(m_editBoxUnit));
     ui::EditBox* box = ui::EditBox::create(boxSize, frame);
     if (!box) return -1;
     box->setFontSize(style.fontSize);
@@ -1070,7 +1113,7 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
         boxY = placement == kPaddingTop ? h - 0.5f * boxHeight : 0.5f * boxHeight;
     }
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -1082,8 +1125,8 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
     return tag;
 }
 
-int Popup::AddNodeItem(const std::string& background, Node* node, _typeClip clip, const Vec2& relativePosition,
-                       const Color3B& color, bool enabled) {
+int Popup::AddNodeItem(const std::string& background, Node* node, _typeClip clip,
+                       const Vec2& relativePosition, const Color3B& color, bool enabled) {
     if (!node) return -1;
     const float h = static_cast<float>(
         static_cast<int>(node->getBoundingBox().size.height + 2 * DisplaySettings::DefaultMarginY));
@@ -1115,9 +1158,12 @@ int Popup::AddItemWithCustomButton(const std::string& background, CustomButton* 
     const int h = static_cast<int>(button->getBoundingBox().size.height + 2 * DisplaySettings::DoubleMarginY);
     const float W = static_cast<float>(m_popupWidth);
     float pieces = 0;
-    if (clip == kClipBottom) pieces = PopupRowPieces::AddBottomCornerSet(sprite, W, static_cast<float>(h));
-    else if (clip == kClipTop) pieces = PopupRowPieces::AddTopCornerSet(sprite, W, static_cast<float>(h));
-    else PopupRowPieces::SetTextureRect(sprite, W, static_cast<float>(h));
+    if (clip == kClipBottom)
+        pieces = PopupRowPieces::AddBottomCornerSet(sprite, W, static_cast<float>(h));
+    else if (clip == kClipTop)
+        pieces = PopupRowPieces::AddTopCornerSet(sprite, W, static_cast<float>(h));
+    else
+        PopupRowPieces::SetTextureRect(sprite, W, static_cast<float>(h));
     if (pieces < 0) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, false);
     if (!item) return -1;
@@ -1173,30 +1219,49 @@ bool Popup::RemoveSubMenuItemOptions(int tag, bool hideSecondOption, bool hideOp
         if (fromUserData(m_rowItems.at(i)) != tag) continue;
         Sprite* sprite = m_rowSprites.at(i);
         Node* second = sprite->getChildByTag(kActionSecondOption);
-        if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker)) second->setVisible(false);
+        if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker))
+            second->setVisible(false);
         Node* option = sprite->getChildByTag(kActionOptionButton);
         if (hideOptionButton && option) option->setVisible(false);
     }
     return false;
 }
 
-void Popup::SetModalEnabled(bool modal) { m_modal = modal; }
+void Popup::SetModalEnabled(bool modal) {
+    m_modal = modal;
+}
 
-bool Popup::GetModalEnabled() { return m_modal; }
+bool Popup::GetModalEnabled() {
+    return m_modal;
+}
 
-Menu* Popup::GetPopup() { return m_menu; }
+Menu* Popup::GetPopup() {
+    return m_menu;
+}
 
-int Popup::GetBeginTopPos() { return m_topPos; }
+int Popup::GetBeginTopPos() {
+    return m_topPos;
+}
 
-void Popup::SetBeginTopPos(int top) { m_topPos = top; }
+void Popup::SetBeginTopPos(int top) {
+    m_topPos = top;
+}
 
-void Popup::SetBeginLeftPos(int left) { m_leftPos = left; }
+void Popup::SetBeginLeftPos(int left) {
+    m_leftPos = left;
+}
 
-bool Popup::getIsSoundEnabled() { return m_soundEnabled; }
+bool Popup::getIsSoundEnabled() {
+    return m_soundEnabled;
+}
 
-void Popup::setIsSoundEnabled(bool enabled) { m_soundEnabled = enabled; }
+void Popup::setIsSoundEnabled(bool enabled) {
+    m_soundEnabled = enabled;
+}
 
-Size Popup::GetPopupSize() { return Size(static_cast<float>(m_popupWidth), m_totalHeight); }
+Size Popup::GetPopupSize() {
+    return Size(static_cast<float>(m_popupWidth), m_totalHeight);
+}
 
 void Popup::SetRelativePosition(Node* frame, Node* node, const Vec2& relative) {
     const Size size = frame->getBoundingBox().size;
@@ -1226,11 +1291,13 @@ ui::Scale9Sprite* Popup::CreateClippedBg(bool bottomLeft, bool topLeft, bool top
     if (height == 0) height = 1;
     // A frame of its own: the cached one keeps the whole image for the next call.
     const Rect cut(image.origin.x + (left ? 0 : hw), image.origin.y + (top ? 0 : hh), width, height);
-    SpriteFrame* frame = SpriteFrame::createWithTexture(whole->getTexture(), cut, false, Vec2::ZERO, Size(width, height));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(whole->getTexture(), cut, false, Vec2::ZERO, Size(width, height));
     ui::Scale9Sprite* sprite = frame ? ui::Scale9Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!sprite) return nullptr;
     const float scale = Director::getInstance()->getContentScaleFactor();
-    sprite->setCapInsets(Rect((left ? width - 1 : 0) / scale, (top ? height - 1 : 0) / scale, 1 / scale, 1 / scale));
+    sprite->setCapInsets(
+        Rect((left ? width - 1 : 0) / scale, (top ? height - 1 : 0) / scale, 1 / scale, 1 / scale));
     return sprite;
 }
 
@@ -1304,9 +1371,11 @@ void Popup::PlaceChildObjects() {
 
 // --- Touches ---
 
+// Where the row sprite is drawn: rows with corner or edge pieces move it right inside its item.
 Rect Popup::HitBox(ssize_t row) const {
-    const Vec2 origin = m_menu->convertToWorldSpace(m_rowItems.at(row)->getPosition());
-    return Rect(origin, m_rowSprites.at(row)->getBoundingBox().size);
+    const Rect box = m_rowSprites.at(row)->getBoundingBox();
+    const Vec2 origin = m_menu->convertToWorldSpace(m_rowItems.at(row)->getPosition() + box.origin);
+    return Rect(origin, box.size);
 }
 
 Node* Popup::CellUnder(MenuItem* item, const Vec2& pointInItem) const {
@@ -1329,8 +1398,9 @@ bool Popup::onTouchBegan(Touch* touch, Event*) {
         Sprite* sprite = m_rowSprites.at(i);
         m_pressedItem = item;
         m_pressedNode = sprite;
+        // The row sprite's box lies in the item's space, its children's boxes in its own.
         const Vec2 inSprite = sprite->convertToNodeSpace(location);
-        if (sprite->getBoundingBox().containsPoint(inSprite) && m_callback) {
+        if (sprite->getBoundingBox().containsPoint(item->convertToNodeSpace(location)) && m_callback) {
             const int type = RowType(sprite);
             bool option = false;
             if (answersOptionAreas(type)) {
@@ -1340,7 +1410,8 @@ bool Popup::onTouchBegan(Touch* touch, Event*) {
             if (type == kRowButtons) {
                 if (Node* cell = CellUnder(item, item->convertToNodeSpace(location))) m_pressedNode = cell;
             }
-            if ((type != kRowHeader && type != kRowHeaderWithOptions) || option) playTrack(SoundTrackButtonPressed);
+            if ((type != kRowHeader && type != kRowHeaderWithOptions) || option)
+                playTrack(SoundTrackButtonPressed);
         }
         m_savedColour = m_pressedNode->getColor();
         if (RowType(m_pressedNode) >= 2) PopupRowPieces::TintWithEdgePieces(m_pressedNode, kPressedTint);
@@ -1360,25 +1431,26 @@ void Popup::onTouchMoved(Touch* touch, Event*) {
     m_pressedNode = nullptr;
 }
 
-_typeofSubMenuItemAction Popup::ChooseAction(int tag, const Vec2& point) {
+_typeofSubMenuItemAction Popup::ChooseAction(int tag, const Vec2& inItem, const Vec2& point) {
     Node* row = m_pressedNode;
     const int type = RowType(row);
     if (type == kActionButtonCell) {
         const auto& children = m_pressedItem->getChildren();
         for (ssize_t i = 0; i < children.size(); ++i) {
             Node* child = children.at(i);
-            if (fromUserData(child) == kActionButtonCell && child->getBoundingBox().containsPoint(point)) {
+            if (fromUserData(child) == kActionButtonCell && child->getBoundingBox().containsPoint(inItem)) {
                 return static_cast<_typeofSubMenuItemAction>(i - 1);
             }
         }
         return kActionRowBody;
     }
     if (!answersOptionAreas(type)) return kActionRowBody;
-    _typeofSubMenuItemAction action = childContains(row, kActionClickableText, point) ? kActionClickableText
-                                                                                        : kActionRowBody;
+    _typeofSubMenuItemAction action =
+        childContains(row, kActionClickableText, point) ? kActionClickableText : kActionRowBody;
     if (childContains(row, kActionSecondOption, point)) action = kActionSecondOption;
     const Node* button = row->getChildByTag(kActionOptionButton);
-    if (action == kActionRowBody && button && enlargedBox(button).containsPoint(point)) action = kActionOptionButton;
+    if (action == kActionRowBody && button && enlargedBox(button).containsPoint(point))
+        action = kActionOptionButton;
     if (action == kActionRowBody && childContains(row, kActionIconArea, point)) action = kActionIconArea;
     if (row->getChildByTag(kActionRadio)) {
         UncheckAllRadioIcons();
@@ -1418,9 +1490,12 @@ void Popup::onTouchEnded(Touch* touch, Event* event) {
     const int tag = fromUserData(m_pressedItem);
     const Vec2 point = m_pressedItem->convertToNodeSpace(location);
     if (!m_pressedNode->getBoundingBox().containsPoint(point)) return;
-    const _typeofSubMenuItemAction action = ChooseAction(tag, point);
+    // The row's option areas are its children: they are tested in its own space.
+    const _typeofSubMenuItemAction action =
+        ChooseAction(tag, point, m_pressedNode->convertToNodeSpace(location));
     const int type = RowType(m_pressedNode);
-    const bool releaseSound = (type != kRowHeader && type != kRowHeaderWithOptions) || action == kActionOptionButton;
+    const bool releaseSound =
+        (type != kRowHeader && type != kRowHeaderWithOptions) || action == kActionOptionButton;
     // The owner may close the popup and delete this builder in its handler: nothing of the builder is
     // read after the call.
     m_callback->OnClickHandler(tag, action, touch, event);
