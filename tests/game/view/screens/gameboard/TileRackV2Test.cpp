@@ -382,6 +382,25 @@ TEST_F(TileRackTest, HidingTheSelectedTilesHidesTheSlotsAndTheirLettersOnly) {
     }
 }
 
+TEST_F(TileRackTest, ALetterUnderADraggedTileGrowsUntilTheTileMovesOn) {
+    TileRackV2* rack = guessingRack("cat");
+    tapPoolLetter(rack, "C");
+    const LetterTile* c = rack->getTiles()[0];
+    const int a = poolPositionOf(rack, "A");
+    const auto settle = [this] {
+        for (int i = 0; i < 30; ++i) stepFrame();
+    };
+    down(screenOf(rack, a));
+    move(screenOf(rack, 0));
+    settle();
+    EXPECT_NEAR(c->getScale(), LetterTile::kPressedScale, 1e-3f);
+    move(screenOf(rack, 2));
+    settle();
+    EXPECT_NEAR(c->getScale(), 1.0f, 1e-3f);
+    up(screenOf(rack, 2));
+    EXPECT_EQ(slots(rack), "C_A");
+}
+
 // --- The bomb button ---
 
 struct BombButtonCase {
