@@ -298,6 +298,8 @@ TEST_F(TileRackTest, AfterAWrongGuessALetterPutBackOnItsPlaceStaysRed) {
     ASSERT_EQ(notifications->guesses, std::vector<std::string>{"TAC"});
     rack->showIncorrect();
     ASSERT_TRUE(showsRed(rack->getTiles()[0]));
+    EXPECT_TRUE(rack->getRedBar()->isVisible());
+    EXPECT_FALSE(rack->getBlueBar()->isVisible());
     commands->commands.clear();
     down(screenOf(rack, 0));
     move(screenOf(rack, 5));
@@ -332,6 +334,9 @@ TEST_F(TileRackTest, AfterACorrectGuessTouchesAreRefused) {
     EXPECT_EQ(commands->codes(), std::vector<int>{GuessingCommand::CORRECT_GUESS});
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackFanfare});
     EXPECT_TRUE(rack->getGreenBar()->isVisible());
+    EXPECT_TRUE(rack->getCorrectFlag()->isVisible());
+    EXPECT_TRUE(rack->getCorrectLabel()->isVisible());
+    EXPECT_FALSE(rack->getBlueBar()->isVisible());
     EXPECT_TRUE(rack->getTiles()[0]->getBackground(LetterTile::BG_CORRECT)->isVisible());
     const auto before = arrangement(rack);
     tapPosition(rack, 0);
