@@ -476,6 +476,44 @@ TEST_F(MenuPopupTest, TheSpinnerRowWithoutAnIconStartsItsTextAt1Point5) {
     EXPECT_EQ(spinner->getOpacity(), 100);
 }
 
+TEST_F(MenuPopupTest, EveryRowBuilderMarksItsRowType) {
+    frame("GREY_BAR_BIG_side.png", 10, 20);
+    frame("GREY_BAR_BIG_middle.png", 10, 20);
+    file("left_rounded_edge_yellow.png", 6, 10);
+    file("MenuItem_yellow.png", 10, 10);
+    make();
+    _textProperties style("Gotham-Black.ttf", 8, Color3B::BLACK);
+    auto avatar = [] { return Sprite::createWithSpriteFrameName("avatar.png"); };
+    auto bar = [] { return ProgressBarV2::create(1, 2, {}, {}, 200, Color4B::RED); };
+    list->AddItemWithProgressbarAndIcons("MenuItem.png", "T", "S", style, bar(), avatar(), "carat.png", kClipNone,
+                                         Color3B::WHITE, true);
+    list->AddItemWithTextAndProgressBar("MenuItem.png", "T", style, bar(), kClipTop, true);
+    list->AddItemWithMultiTextAndOptionsForLeaderBoard("MenuItem.png", texts, avatar(), "frame.png", "", "", "", "",
+                                                       kClipBottom, Color3B::WHITE, Color3B::WHITE, true, true);
+    list->AddItemWithMultiTextAndIconsAndStreakCount("MenuItem.png", texts, "avatar.png", "frame.png", "carat.png", "",
+                                                     kClipNone);
+    streakRow();
+    list->AddItemWithMultiTextAndOptionsAndStreakCount("MenuItem.png", texts, "avatar.png", "frame.png", "option.png",
+                                                       "option.png", "", kClipNone);
+    list->AddItemWithMultiTextAndOptionsAndStreakCount("MenuItem.png", texts, "frame.png", avatar(), "option.png",
+                                                       "carat.png", "", kClipNone);
+    list->AddItemWithMultiTextAndSpinner("MenuItem.png", texts, "avatar.png", "", nullptr, kClipNone, Color3B::WHITE,
+                                         true, false);
+    show();
+    const std::vector<int> types = {4, 4, 8, 2, 2, 8, 8, 2};
+    for (int tag = 1; tag <= 8; ++tag)
+        EXPECT_EQ(reinterpret_cast<intptr_t>(rowSprite(tag)->getUserData()), types[tag - 1]) << "row " << tag;
+    EXPECT_EQ(rowSprite(7)->getChildByName(MenuPopup::caratChild), nullptr) << "the frame-first row never swipes";
+
+    Sprite* yellow = list->CreateMenuSprite("MenuItem_yellow.png", 30, 0, Color3B::RED, kClipAll);
+    ASSERT_NE(yellow, nullptr);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(yellow->getUserData()), 4);
+    EXPECT_EQ(yellow->getColor(), Color3B::RED);
+    EXPECT_FLOAT_EQ(yellow->getContentSize().width, 456 - 2 * 6);
+    ASSERT_EQ(yellow->getChildrenCount(), 2);
+    EXPECT_EQ(yellow->getChildren().at(0)->getColor(), Color3B::WHITE) << "the pieces keep their own colours";
+}
+
 TEST_F(MenuPopupTest, ProgressRowsCarryTheirBar) {
     frame("GREY_BAR_BIG_side.png", 10, 20);
     frame("GREY_BAR_BIG_middle.png", 10, 20);
