@@ -1675,8 +1675,7 @@ int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLin
     labels.anchor(Vec2(0, 1));
     const int h = static_cast<int>(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
     const int mid = h / 2;
-    const float p = multiLineBackground(row, clip == kClipAll || clip == kClipBottom ? clip : kClipNone, "", m_popupWidth,
-                                        static_cast<float>(h));
+    const float p = multiLineBackground(row, clip, background, m_popupWidth, static_cast<float>(h));
     const float C = p > 0 ? trunc0(trunc0(0.15f * h) - p / 2) : trunc0(0.15f * h);
     Sprite* left = nullptr;
     if (!leftIcon.empty()) {

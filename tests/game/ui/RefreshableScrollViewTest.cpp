@@ -8,6 +8,7 @@
 #include "EventManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameRefreshStartEvent.h"
+#include "LocalizationManager.h"
 #include "game/ui/ArtFixture.h"
 #include "game/ui/RefreshMenu.h"
 
@@ -70,6 +71,8 @@ protected:
         return isColor(readFrame(), 380, y, 0, 141, 207);
     }
     std::string headerText() const { return view->getHeader()->getTextLabel()->getString(); }
+    // Whatever language an earlier test loaded: the text of the key, or the key itself.
+    static std::string text(const char* key) { return LocalizationManager::GetInstance()->GetLanguageString(key); }
 
     RefreshableScrollView* view = nullptr;
     StartListener listener;
@@ -91,7 +94,7 @@ TEST_F(RefreshableScrollViewTest, APullPastTheThresholdAsksOnceAndHoldsUntilTheE
     pull(50);
     move(240, 149);  // past 48 the arrow turns up and the content holds
     EXPECT_FLOAT_EQ(view->getHeader()->getArrow()->getRotation(), 180);
-    EXPECT_EQ(headerText(), "refresh_slider.release");
+    EXPECT_EQ(headerText(), text("refresh_slider.release"));
     EXPECT_FLOAT_EQ(pulled(), 50);
     release(51);
     EXPECT_EQ(listener.starts, 1);
@@ -100,7 +103,7 @@ TEST_F(RefreshableScrollViewTest, APullPastTheThresholdAsksOnceAndHoldsUntilTheE
     EXPECT_FLOAT_EQ(pulled(), 50) << "held while the refresh runs";
     EXPECT_TRUE(view->getHeader()->getSpinner()->isVisible());
     EXPECT_FALSE(view->getHeader()->getArrow()->isVisible());
-    EXPECT_EQ(headerText(), "refresh_slider.updating");
+    EXPECT_EQ(headerText(), text("refresh_slider.updating"));
     EXPECT_TRUE(headerShows(static_cast<int>(kTop) - 30));
 
     GameRefreshEndEvent end;
@@ -110,7 +113,7 @@ TEST_F(RefreshableScrollViewTest, APullPastTheThresholdAsksOnceAndHoldsUntilTheE
     EXPECT_FALSE(view->getHeader()->getSpinner()->isVisible());
     EXPECT_TRUE(view->getHeader()->getArrow()->isVisible());
     EXPECT_FLOAT_EQ(view->getHeader()->getArrow()->getRotation(), 0);
-    EXPECT_EQ(headerText(), "refresh_slider.pull");
+    EXPECT_EQ(headerText(), text("refresh_slider.pull"));
     EXPECT_FALSE(view->isWindowOpen());
     EXPECT_EQ(listener.starts, 1);
 }

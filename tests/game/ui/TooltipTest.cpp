@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "2d/Layer.h"
-#include "ViewMetrics.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "game/ui/ArtFixture.h"
@@ -18,7 +17,6 @@ class TooltipTest : public gametest::ArtFixture {
 protected:
     void SetUp() override {
         ArtFixture::SetUp();
-        ViewMetrics::initScales();
         frame("tooltip-bubble_final.png", 1067, 1422, 0, 0, 255);
         frame("tooltip-arrow-head.png", 171, 171, 255, 0, 0);
         frame("tooltip-bubble-corner.png", 142, 142, 0, 255, 0);

@@ -19,6 +19,7 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/view/canvas/GLAndroidSurface.h"
 #include "game/view/drawingtools/DrawingToolManager.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
@@ -44,7 +45,6 @@ const char* const kPageTearFrame = "UIAtlas/Page-Tear.png";
 const char* const kFillRectFrame = "fill_rect.png";
 const char* const kLowInkText = "low_ink_menu";
 const char* const kOutOfInkText = "out_of_ink_menu";
-constexpr int kNonModalPopup = 1;
 // White in RGB565.
 constexpr unsigned kWhite565 = 0xFFFF;
 constexpr float kLowInk = 0.75f;
@@ -64,6 +64,18 @@ Sprite* frameSprite(const char* name) {
 
 boost::shared_ptr<DrawingCommand> makeCommand(uint32_t type) {
     return boost::shared_ptr<DrawingCommand>(new DrawingCommand(type));
+}
+
+// The ink warnings are the game's error dialog in its low, non-modal look.
+void showInkPopup(const char* key, std::function<void()> done) {
+    const DrawingArea::Links& links = DrawingArea::GetLinks();
+    if (links.showErrorMessage) {
+        links.showErrorMessage(key, EP_NonModalLow, std::move(done));
+        return;
+    }
+    std::function<void(void*)> completion;
+    if (done) completion = [done](void*) { done(); };
+    ErrorPopup::ShowErrorMessage(key, completion, EP_NonModalLow);
 }
 
 }  // namespace
@@ -399,11 +411,9 @@ bool DrawingArea::isInsideSurface(const Vec2& view) {
 void DrawingArea::endStrokeOutOfInk(Touch* touch, Event* event) {
     onTouchEnded(touch, event);
     m_penDown = false;
-    if (GetLinks().showErrorMessage) {
-        GetLinks().showErrorMessage(kOutOfInkText, kNonModalPopup, [] {
-            if (GetLinks().sendDrawingForcefully) GetLinks().sendDrawingForcefully();
-        });
-    }
+    showInkPopup(kOutOfInkText, [] {
+        if (GetLinks().sendDrawingForcefully) GetLinks().sendDrawingForcefully();
+    });
 }
 
 bool DrawingArea::checkLowInk(float usage, Touch* touch, Event* event) {
@@ -746,7 +756,7 @@ void DrawingArea::inkMeterCreateAndShowWarning(float usage) {
     m_inkMeter = links.createInkMeter ? links.createInkMeter() : nullptr;
     if (m_inkMeter && links.setMeterValue) links.setMeterValue(m_inkMeter, usage);
     if (m_inkMeter && m_infoView && links.addInkMeterNode) links.addInkMeterNode(m_infoView, m_inkMeter);
-    if (links.showErrorMessage) links.showErrorMessage(kLowInkText, kNonModalPopup, nullptr);
+    showInkPopup(kLowInkText, nullptr);
     m_lowInkWarningShown = true;
 }
 

@@ -38,8 +38,8 @@ class DrawingArea : public cocos2d::Layer {
 public:
     using TargetFunction = void (cocos2d::Ref::*)(DrawingCommand*);
 
-    // The drawing board's services that the area calls: the ink bar, the board's panels, the error
-    // popup, the out-of-ink send and the board's undo. Plugged in at start-up; empty slots do nothing.
+    // The drawing board's services that the area calls: the ink bar, the board's panels, the out-of-ink
+    // send and the board's undo. Plugged in at start-up; empty slots do nothing.
     struct Links {
         std::function<InkMeter*()> createInkMeter;
         std::function<void(InkMeter*, float)> setMeterValue;
@@ -47,7 +47,7 @@ public:
         std::function<void(AbstractGameboardInfoView*, InkMeter*)> addInkMeterNode;
         std::function<void(AbstractGameboardInfoView*, InkMeter*)> removeInkMeterNode;
         std::function<void(AbstractGameboardInfoView*, bool)> enableAllInputControls;
-        // Error popup: text key, style, completion.
+        // In place of the error dialog (text key, style, completion); empty: the dialog itself.
         std::function<void(const std::string&, int, std::function<void()>)> showErrorMessage;
         // The "out_of_ink_menu" completion: sends the drawing as it is.
         std::function<void()> sendDrawingForcefully;

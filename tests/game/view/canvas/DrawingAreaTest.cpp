@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DrawingAreaFixture.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
 #include "game/view/drawingtools/ToolSizeChangeEvent.h"
@@ -156,6 +157,21 @@ TEST_F(DrawingAreaTest, ReplayedInputReachesNoTarget) {
     frames(4);
     EXPECT_TRUE(board->types.empty());
     EXPECT_FALSE(isWhite(canvasOf(area), 100, 101));
+}
+
+// Without a stand-in the warning is the game's error dialog, on the running scene.
+TEST_F(DrawingAreaTest, TheLowInkWarningIsTheErrorDialog) {
+    ErrorPopup::ResetQueue();
+    DrawingArea::GetLinks().showErrorMessage = nullptr;
+    DrawingArea* area = makeArea(true);
+    area->inkMeterCreateAndShowWarning(0.8f);
+    int dialogs = 0;
+    for (Node* child : director()->getRunningScene()->getChildren())
+        dialogs += dynamic_cast<ErrorPopup*>(child) ? 1 : 0;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(ErrorPopup::IsShowing());
+    director()->getRunningScene()->removeAllChildren();
+    ErrorPopup::ResetQueue();
 }
 
 // A replayed trash clears through the same call as the player's, which records the clear.

@@ -50,7 +50,6 @@ public:
     std::string getLetter() const { return _letter; }
     void setTileType(TileType type);
     int getTileType() const { return _type; }
-    float getBaseScale() const { return _baseScale; }
     void updateBackground();
     void showCorrect();
     void showIncorrect();

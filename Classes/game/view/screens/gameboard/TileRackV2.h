@@ -127,10 +127,8 @@ public:
     // --- What the rack shows ---
     const std::vector<LetterTile*>& getTiles() const { return _tiles; }
     const std::vector<cocos2d::Vec2>& getPositions() const { return _positions; }
-    const std::vector<std::string>& getLetterPool() const { return _letterPool; }
     int getLetterCount() const { return static_cast<int>(_answerLetters.size()); }
     float getVerticalOffset() const { return _verticalOffset; }
-    const cocos2d::Rect& getAnswerArea() const { return _answerArea; }
     const cocos2d::Rect& getPoolArea() const { return _poolArea; }
     CCUIControlButton* getBombButton() const { return _bombButton; }
     CustomButton* getShareButton() const { return _shareButton; }
@@ -140,7 +138,6 @@ public:
     cocos2d::Sprite* getRedBar() const { return _redBar; }
     cocos2d::Sprite* getCorrectFlag() const { return _correctFlag; }
     cocos2d::Label* getCorrectLabel() const { return _correctLabel; }
-    cocos2d::LayerColor* getBackground() const { return _background; }
 
 private:
     int letterCount() const { return static_cast<int>(_answerLetters.size()); }

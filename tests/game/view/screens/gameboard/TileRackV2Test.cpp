@@ -298,6 +298,8 @@ TEST_F(TileRackTest, AfterAWrongGuessALetterPutBackOnItsPlaceStaysRed) {
     ASSERT_EQ(notifications->guesses, std::vector<std::string>{"TAC"});
     rack->showIncorrect();
     ASSERT_TRUE(showsRed(rack->getTiles()[0]));
+    EXPECT_TRUE(rack->getRedBar()->isVisible());
+    EXPECT_FALSE(rack->getBlueBar()->isVisible());
     commands->commands.clear();
     down(screenOf(rack, 0));
     move(screenOf(rack, 5));
@@ -332,6 +334,9 @@ TEST_F(TileRackTest, AfterACorrectGuessTouchesAreRefused) {
     EXPECT_EQ(commands->codes(), std::vector<int>{GuessingCommand::CORRECT_GUESS});
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackFanfare});
     EXPECT_TRUE(rack->getGreenBar()->isVisible());
+    EXPECT_TRUE(rack->getCorrectFlag()->isVisible());
+    EXPECT_TRUE(rack->getCorrectLabel()->isVisible());
+    EXPECT_FALSE(rack->getBlueBar()->isVisible());
     EXPECT_TRUE(rack->getTiles()[0]->getBackground(LetterTile::BG_CORRECT)->isVisible());
     const auto before = arrangement(rack);
     tapPosition(rack, 0);
@@ -380,6 +385,25 @@ TEST_F(TileRackTest, HidingTheSelectedTilesHidesTheSlotsAndTheirLettersOnly) {
         const bool slotLetter = tile->getTileType() == LetterTile::SLOT_LETTER;
         EXPECT_EQ(tile->isVisible(), !frame && !slotLetter) << tile->getLetter() << " " << tile->_tileId;
     }
+}
+
+TEST_F(TileRackTest, ALetterUnderADraggedTileGrowsUntilTheTileMovesOn) {
+    TileRackV2* rack = guessingRack("cat");
+    tapPoolLetter(rack, "C");
+    const LetterTile* c = rack->getTiles()[0];
+    const int a = poolPositionOf(rack, "A");
+    const auto settle = [this] {
+        for (int i = 0; i < 30; ++i) stepFrame();
+    };
+    down(screenOf(rack, a));
+    move(screenOf(rack, 0));
+    settle();
+    EXPECT_NEAR(c->getScale(), LetterTile::kPressedScale, 1e-3f);
+    move(screenOf(rack, 2));
+    settle();
+    EXPECT_NEAR(c->getScale(), 1.0f, 1e-3f);
+    up(screenOf(rack, 2));
+    EXPECT_EQ(slots(rack), "C_A");
 }
 
 // --- The bomb button ---
