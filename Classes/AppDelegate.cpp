@@ -33,6 +33,7 @@
 #include "game/model/WordListModel.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
+#include "game/model/gameboard/controller/GameStartController.h"
 #include "game/model/gameboard/controller/LoginController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
@@ -94,6 +95,7 @@ void AppDelegate::RegisterModelFactories() {
 
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
+    board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
 }
 
 void AppDelegate::PlugServices() {
