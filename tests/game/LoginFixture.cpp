@@ -214,7 +214,16 @@ LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
     if (!document.IsObject() || !document.HasMember("password")) return account;
     account.password = document["password"].GetString();
     account.userId = document["user_id"].GetUint64();
+    account.session = document["session_id"].GetString();
     return account;
+}
+
+bool LoginFixture::CreateBlobAs(const Account& account, const std::string& key, const std::string& data) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+                               httplib::detail::encode_query_param(key) + "&session_id=" + account.session;
+    const auto reply = client.Post(target.c_str(), data, "application/octet-stream");
+    return reply && reply->status == 200 && !reply->has_header("error_code");
 }
 
 void LoginFixture::StoreAccount(const Account& account) {
