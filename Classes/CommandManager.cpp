@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
+#include "game/model/MatchmakingData.h"
 #include "game/model/RecordJson.h"
 
 namespace {
@@ -289,8 +290,7 @@ void CommandManager::HandleAddGame(const rapidjson::Value& command) {
     const rapidjson::Value* random = RecordJson::Find(command, "IsFromRandomQueue");
     const bool fromRandom = random != nullptr && random->IsBool() && random->GetBool();
     const Links& links = GetLinks();
-    if (fromRandom && Has(command, "OriginGameID") && links.takeQueuedRandomGame)
-        links.takeQueuedRandomGame(Text(command, "OriginGameID"));
+    if (fromRandom && Has(command, "OriginGameID")) LeaveMatchedSearch(Text(command, "OriginGameID"));
     const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
     if (gameType != nullptr && gameType->IsInt() && gameType->GetInt() == RandomGame) {
         if (links.addRandomGame) links.addRandomGame(gameId, source);
@@ -299,6 +299,16 @@ void CommandManager::HandleAddGame(const rapidjson::Value& command) {
     GameData* g = GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
     GameListManager::GetInstance()->AddGameToLocalList(g, source, fromRandom);
     if (links.removeRandomGameOf) links.removeRandomGameOf(source);
+}
+
+// The instant random search that made this game is over: its queue entry goes, and the server is told.
+void CommandManager::LeaveMatchedSearch(const std::string& originGameId) {
+    MatchmakingData* matchmaking = GameDataManager::GetInstance()->GetMatchMakingData();
+    if (matchmaking == nullptr) return;
+    const std::unique_ptr<MatchmakingData::QueueEntry> entry = matchmaking->RemoveGame(originGameId.c_str());
+    if (!entry) return;
+    if (GetLinks().saveLocalFeature) GetLinks().saveLocalFeature();
+    YondelServer::LeaveNoWaitRandomQueue(entry->GameId.c_str(), entry->Locale.c_str(), nullptr, nullptr);
 }
 
 void CommandManager::HandleUpdateGame(const rapidjson::Value& command, int type) {

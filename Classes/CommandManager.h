@@ -37,9 +37,8 @@ public:
         std::function<bool()> hasLocalUser;
         // The sender's name for "friend_installed"; empty without a local user record.
         std::function<std::string()> localUserName;
-        // An instant random search the server matched: the feature records are saved and the search
-        // left.
-        std::function<bool(const std::string& originGameId)> takeQueuedRandomGame;
+        // Stores the local player's feature records (the matchmaking record among them).
+        std::function<void()> saveLocalFeature;
     };
     static Links& GetLinks();
 
@@ -83,6 +82,7 @@ private:
     void OnClearConflict(const ServerBlob& server);
     void OnCount(YondelServerOp& op);
     void HandleAddGame(const rapidjson::Value& command);
+    void LeaveMatchedSearch(const std::string& originGameId);
     void HandleUpdateGame(const rapidjson::Value& command, int type);
     void HandleDeleteGame(const rapidjson::Value& command, int type);
     void HandleEraseGame(const rapidjson::Value& command, int type);

@@ -6,6 +6,7 @@
 #include "GameSettings.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
+#include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Log.h"
 #include "game/model/GameData.h"
@@ -16,6 +17,11 @@
 namespace {
 
 int _MaxRetryCount = 2;
+
+// How the game began, as analytics name it.
+const char* StartingKind(const GameData& g) {
+    return g.GetGameStartingType() == 1 ? "virus" : "normal";
+}
 
 }  // namespace
 
@@ -58,6 +64,8 @@ GameData* GameDataManager::FindGameStateByUniqueID(const std::string& uid) const
 }
 
 void GameDataManager::LoadGameDataFromLoginResponse(ServerBlob* reply) {
+    // The blob cache opens with the login, so that every blob stored or read from now on is on disk.
+    ServerBlobCache::GetInstance()->Open();
     if (reply == nullptr) return;
     rapidjson::Document document;
     if (!RecordJson::Parse(*reply, document)) return;
@@ -157,6 +165,10 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     }
     if (GetLinks().gameReceived) GetLinks().gameReceived(*g);
     GameRefreshEndEvent event;
+    const std::string opponentId = std::to_string(opponent->GetUserID());
+    XTracker::GetTracker()->LogCount("yon_qst", "game_received", g->GetGameKey().c_str(), nullptr, nullptr,
+                                     opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()), StartingKind(*g),
+                                     g->GetIsRandom() ? "random" : "friends");
     EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
 }
 
@@ -171,6 +183,11 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
     if (links.gameSent) links.gameSent(*g, stored.GetNotify() != 0);
+    if (g->GetIsLocalPlayersTurn()) return;
+    const std::string opponentId = std::to_string(opponent);
+    XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(), nullptr,
+                                     StartingKind(*g), static_cast<int>(g->GetCurrentStreak()),
+                                     g->GetIsRandom() ? "random" : "friends");
 }
 
 // Another device stored the game first: the player is told once, and memory takes the server's record.

@@ -30,9 +30,9 @@ public:
         std::function<UserData*(uint64_t)> loadUserData;
         // "errors.multiple_logins": the record was saved from another device or login.
         std::function<void()> showMultipleLoginError;
-        // A game the opponent moved in arrived: local notifications and analytics.
+        // A game the opponent moved in arrived: the local notifications are planned again.
         std::function<void(GameData&)> gameReceived;
-        // A move was stored: pushes to the opponent and analytics.
+        // A move was stored: the pushes to the opponent.
         std::function<void(GameData&, bool notify)> gameSent;
         // The local player's feature record "Matchmaking".
         std::function<MatchmakingData*()> matchmakingData;

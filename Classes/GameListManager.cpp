@@ -10,6 +10,7 @@
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
 #include "base/Log.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -43,9 +44,11 @@ GameListManager* GameListManager::GetInstance() {
 GameListManager::GameListManager()
     : _saver(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnListStored(stored); },
                                     [this](const ServerBlob& server) { OnListConflict(server); },
-                                    [] {
-                                        if (GetLinks().showError) GetLinks().showError("errors.save_game_list");
-                                    }}) {}
+                                    [] { GetLinks().showError("errors.save_game_list"); }}) {}
+
+void GameListManager::ShowErrorDialog(const char* key) {
+    ErrorPopup::ShowServerErrorMessage(key, nullptr);
+}
 
 GameListState& GameListManager::ListOf(unsigned long long user) {
     std::unique_ptr<GameListState>& list = _lists[user];
@@ -79,6 +82,7 @@ void GameListManager::WriteGamelistToBlob(ServerBlob* blob, const rapidjson::Val
 void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
     const rapidjson::Value* gamelist = RecordJson::Find(doc, kGameListName);
     if (gamelist == nullptr) return;
+    PublishToServerLinks();
     const rapidjson::Value* revision = RecordJson::Find(*gamelist, "revision");
     const rapidjson::Value* value = RecordJson::Find(*gamelist, "value");
     if (value != nullptr && value->IsArray()) {
@@ -112,6 +116,7 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const rapi
 }
 
 GameListState* GameListManager::LoadLocalGameList(const void* context) {
+    PublishToServerLinks();
     return LoadGameList(LocalId(), context);
 }
 
@@ -159,7 +164,10 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
         _readRetry.Reset();
         if (!list->ReadFromBlob(op.blob)) {
             cocos2d::log("The server's copy of %s is no game list; the list is kept", op.blob->GetKey().c_str());
-            return OnReadFailed(context);
+            if (owner == LocalId() && !IsContext(context, "create_game")) return OnReadFailed(context);
+            if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded)
+                GetLinks().pendingGameListLoaded(list);
+            return;
         }
         ServerBlobCache::GetInstance()->SaveBlob(op.blob);
         if (owner == LocalId()) PublishSnapshot();
@@ -168,8 +176,9 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
         if (IsContext(context, "game_refresh")) FireRefreshEnd();
         return;
     }
-    if (op.result == 3 && IsContext(context, "create_game")) {
-        if (GetLinks().pendingGameListLoaded) GetLinks().pendingGameListLoaded(list);
+    if (IsContext(context, "create_game") || owner != LocalId()) {
+        // Game creation goes on with what it has of the opponent's list.
+        if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded) GetLinks().pendingGameListLoaded(list);
         return;
     }
     if (op.result == 3 && op.errorCode == YondelServer::ErrorRevisionMismatch) {
@@ -194,7 +203,7 @@ void GameListManager::OnReadFailed(const char* context) {
     const char* kept = IsContext(context, "game_refresh") ? "game_refresh" : nullptr;
     if (_readRetry.Schedule([this, kept] { LoadLocalGameList(kept); })) return;
     _readRetry.Reset();
-    if (GetLinks().showError) GetLinks().showError("errors.load_game_list");
+    GetLinks().showError("errors.load_game_list");
 }
 
 void GameListManager::OnCreated(YondelServerOp& op) {

@@ -28,12 +28,14 @@ public:
     struct Links {
         std::function<void(uint64_t)> loadUserData;
         std::function<void()> showMultipleLoginError;
-        // An error dialog with the text of the key; shown once the retries are used up.
-        std::function<void(const char* key)> showError;
+        // The error dialog shown once a list call's retries are used up; the game's error dialog
+        // unless a test listens instead.
+        std::function<void(const char* key)> showError = ShowErrorDialog;
         // Game creation waited for an opponent's list.
         std::function<void(GameListState*)> pendingGameListLoaded;
     };
     static Links& GetLinks();
+    static void ShowErrorDialog(const char* key);
 
     static GameListManager* GetInstance();
 
@@ -59,7 +61,8 @@ public:
 
     // The login document's "gamelist" as a list blob: every entry copied whole.
     static void WriteGamelistToBlob(ServerBlob* blob, const rapidjson::Value& gamelist);
-    // Plugs the server client's links to the local list; they may be called from any thread.
+    // Plugs the server client's links to the local list (done when the local list is first read at
+    // login); they may be called from any thread.
     void PublishToServerLinks();
 
 private:

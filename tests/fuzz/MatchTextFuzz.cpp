@@ -1,6 +1,7 @@
 // A host's match text: filled, its data object written, read back, written again the same.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "RecordRoundTrip.h"
@@ -8,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (text == "test") return 0;
+    // The debug text fills only the tracks.
+    if (std::strcmp(text.c_str(), "test") == 0) return 0;
     MatchData first;
     first.processMatchJSON(text.c_str());
     first.matchId = "m";

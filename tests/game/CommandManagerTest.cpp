@@ -12,6 +12,7 @@
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
+#include "game/model/MatchmakingData.h"
 
 namespace {
 
@@ -204,6 +205,31 @@ TEST_F(CommandQueueServerTest, CountingAnotherQueue) {
     EXPECT_EQ(seen.owner, userB);
     EXPECT_EQ(seen.addGames, 3);
     EXPECT_EQ(seen.deleteSources, (std::vector<uint64_t>{42}));
+}
+
+// A game that instant random matchmaking made: its search leaves the player's queue and the server's.
+TEST_F(CommandQueueServerTest, AGameFromTheRandomQueueEndsItsSearch) {
+    MatchmakingData matchmaking;
+    rapidjson::Document record;
+    ASSERT_TRUE(cocos2d::JsonReader::parse(
+        "{\"QueueEntries\":[{\"GameId\":\"origin\",\"TimeStamp\":1,\"Locale\":\"en_us\"}]}", record));
+    ASSERT_TRUE(matchmaking.ReadFromObject(record));
+    int saves = 0;
+    GameDataManager::GetLinks().matchmakingData = [&matchmaking] { return &matchmaking; };
+    CommandManager::GetLinks().saveLocalFeature = [&saves] { ++saves; };
+    std::string command = AddGame("r");
+    command.replace(command.find("false}"), 6, "true,\"OriginGameID\":\"origin\"}");
+    ASSERT_EQ(AppendAsB(queueA, command), "");
+    server->ClearReceived();
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(matchmaking.GetNumQueuedGames(), 0);
+    EXPECT_EQ(saves, 1);
+    int cancels = 0;
+    for (const auto& request : server->GetReceived())
+        cancels += request.target.find("cancel_no_wait_random_matchmaking") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(List()->GetEntry((std::to_string(userB) + ":game_r").c_str())->isRandom);
 }
 
 TEST_F(CommandQueueServerTest, FriendCommandsAreNotSentToNoOneOrOneself) {

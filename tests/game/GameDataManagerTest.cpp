@@ -7,7 +7,14 @@
 #include "GameSettings.h"
 #include "RecordsServerFixture.h"
 #include "ServerBlob.h"
+#include "CommandManager.h"
+#include "GameListManager.h"
+#include "RequestRecorder.h"
 #include "ServerBlobCache.h"
+#include "YondelServer.h"
+#include "base/JsonReader.h"
+#include "game/model/GameListState.h"
+#include "XTracker.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 
@@ -90,6 +97,16 @@ TEST_P(StoreFaults, TheMoveIsStoredOnceWithoutADialog) {
     ExpectAgreement(2, 1);
     EXPECT_EQ(multipleLoginErrors, 0);
     EXPECT_EQ(CountOf(g->ToJson(), "\"TotalDrawings\":1.0"), 2) << "one drawing, in both statistics blocks";
+    int sent = 0;
+    for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
+        if (count.kingdom != "game_sent") continue;
+        ++sent;
+        EXPECT_EQ(count.phylum, std::to_string(userB));
+        EXPECT_EQ(count.className, key);
+        EXPECT_EQ(count.genus, "normal");
+        EXPECT_EQ(count.attribute, "friends");
+    }
+    EXPECT_EQ(sent, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreFaults,
@@ -183,6 +200,88 @@ TEST_F(GameDataManagerServerTest, ThreeQuickSavesSendTheFirstAndTheThird) {
     EXPECT_EQ(stores, 2);
     EXPECT_EQ(g->GetTotalTurns(), 3);
     ExpectAgreement(3, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The login bundle as the login hands it over: inflated, then given to each keeper.
+class ColdStartTest : public GameDataManagerServerTest {
+protected:
+    void ColdStart() {
+        GameDataManager::GetInstance()->Clear();
+        GameListManager::GetInstance()->Clear();
+        gametest::RequestRecorder recorder;
+        recorder.keepBlob = true;
+        YondelServer::GetGameInitBlob(new ServerBlob((std::to_string(userA) + ":gamelist").c_str(), ""), &recorder,
+                                      nullptr, false);
+        ASSERT_TRUE(cctest::pumpUntil([&] { return recorder.seen.calls > 0; }));
+        ASSERT_EQ(recorder.seen.result, 1);
+        ASSERT_NE(recorder.kept, nullptr);
+        std::unique_ptr<ServerBlob> bundle(recorder.kept);
+        ASSERT_TRUE(bundle->UnzipData());
+        rapidjson::Document doc;
+        ASSERT_TRUE(cocos2d::JsonReader::parse(
+            std::string(bundle->GetData().begin(), bundle->GetData().end()), doc));
+        GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(bundle.get());
+        GameListManager::GetInstance()->ParseLocalGameList(doc);
+        GameListManager::GetInstance()->LoadLocalGameList(doc);
+        CommandManager::GetInstance()->RefreshQueue(doc);
+        ASSERT_TRUE(doc.HasMember("currencybalance"));
+        ASSERT_TRUE(doc["users"].IsObject());
+    }
+};
+
+TEST_F(ColdStartTest, BuildsTheRecordsTheServerHolds) {
+    const std::string listKey = std::to_string(userA) + ":gamelist";
+    GameListState list;
+    list.AddGameToGameList(key.c_str(), userB, false, false, static_cast<int>(kServerNow));
+    ASSERT_EQ(CreateBlob(sessionA, listKey, list.ToJson(), ""), "");
+    Move();
+    ASSERT_TRUE(AwaitRevision(2));
+    ASSERT_EQ(AppendAsB(std::to_string(userA) + ":commandqueue",
+                        "{\"Type\":\"update_game\",\"GameID\":\"" + key + "\",\"SourceUserID\":" +
+                            std::to_string(userB) + ",\"GameType\":0}\n"),
+              "");
+
+    ColdStart();
+    GameData* cold = GameDataManager::GetInstance()->GetGameData(key);
+    ASSERT_NE(cold, nullptr);
+    EXPECT_EQ(cold->ToJson(), ServerHolds(key).data);
+    EXPECT_EQ(static_cast<long long>(cold->GetRevision()), ServerHolds(key).revision);
+    GameListState* coldList = GameListManager::GetInstance()->FindLocalGameListState();
+    ASSERT_NE(coldList, nullptr);
+    EXPECT_EQ(coldList->ToJson(), ServerHolds(listKey).data);
+    EXPECT_EQ(static_cast<long long>(coldList->GetRevision()), ServerHolds(listKey).revision);
+    EXPECT_EQ(CacheHolds(listKey).data, ServerHolds(listKey).data);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(ServerHolds(std::to_string(userA) + ":commandqueue").data, "\n") << "the queue ran and was cleared";
+}
+
+}  // namespace
+
+namespace {
+
+using BlobReplyTest = gametest::RecordsServerTest;
+
+// A blob reply used to hand over whatever body arrived; one shorter than the length it names is now a
+// failed read that the caller tries again.
+TEST_F(BlobReplyTest, ABodyShorterThanItsNamedLengthIsAFailedReadNotData) {
+    const std::string key = std::to_string(userA) + ":one";
+    ASSERT_EQ(CreateBlob(sessionA, key, "0123456789"), "");
+    Arm(gameserver::FaultKind::TruncateBody, "mobile_controller/blob/read", key);
+    gametest::RequestRecorder cut;
+    YondelServer::ReadBlob(new ServerBlob(key.c_str(), ""), &cut, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return cut.seen.calls > 0; }));
+    EXPECT_EQ(cut.seen.result, 3);
+    EXPECT_EQ(cut.seen.errorCode, YondelServer::ErrorServer);
+    EXPECT_EQ(cut.seen.blobData, "");
+    gametest::RequestRecorder whole;
+    YondelServer::ReadBlob(new ServerBlob(key.c_str(), ""), &whole, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return whole.seen.calls > 0; }));
+    EXPECT_EQ(whole.seen.result, 1);
+    EXPECT_EQ(whole.seen.blobData, "0123456789");
 }
 
 }  // namespace

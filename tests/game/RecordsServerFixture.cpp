@@ -11,6 +11,7 @@
 #include "Secrets.h"
 #include "ServerBlobCache.h"
 #include "WebRequest.h"
+#include "XTracker.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
 #include "engine/network/NetworkTestSupport.h"
@@ -81,7 +82,8 @@ void RecordsServerTest::SetUp() {
     CommandManager::GetInstance()->Clear();
     GameDataManager::GetLinks().showMultipleLoginError = [this] { ++multipleLoginErrors; };
     GameListManager::GetLinks().showMultipleLoginError = [this] { ++multipleLoginErrors; };
-    GameListManager::GetLinks().showError = [this](const char*) { ++errorDialogs; };
+    GameListManager::GetLinks().showError = [this](const char* key) { ++errorDialogs[key]; };
+    XTracker::GetTracker()->ClearLoggedCounts();
     server->RecordRequests();
 }
 
@@ -99,6 +101,7 @@ void RecordsServerTest::TearDown() {
     GameSettings::SetMobileUserID(0);
     YondelServer::GetLinks() = YondelServer::Links();
     ServerBlobCache::Close();
+    XTracker::GetTracker()->ClearLoggedCounts();
     server->Stop();
     StoreTest::TearDown();
 }

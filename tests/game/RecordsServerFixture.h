@@ -4,6 +4,7 @@
 #include <httplib.h>
 #undef DELETE
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,6 +52,7 @@ protected:
     Held ServerHolds(const std::string& key);
     Held CacheHolds(const std::string& key);
 
+
     // Fault for the next call of that path and key.
     void Arm(gameserver::FaultKind kind, const std::string& path, const std::string& key, int calls = 1);
     bool AwaitIdle();
@@ -72,7 +74,8 @@ protected:
     unsigned long long userB = 0;
     int relogins = 0;
     int multipleLoginErrors = 0;
-    int errorDialogs = 0;
+    // Error dialogs asked for, by text key.
+    std::map<std::string, int> errorDialogs;
 };
 
 }  // namespace gametest

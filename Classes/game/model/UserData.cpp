@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "BadgeDictionary.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "ServerBlob.h"
@@ -496,4 +497,42 @@ bool UserData::IsUserBanned() {
     m_ban.startTime = YondelServer::GetServerStartTime();
     Save();
     return true;
+}
+
+void UserData::updateInsterstitialVideoSeen() {
+    m_lastInterstitialVideoSeen = YondelServer::GetNow();
+    Save();
+}
+
+void UserData::UpdatePrestitialSeen() {
+    m_lastPrestitialSeen = YondelServer::GetNow();
+    m_lastPrestitialSeenCount = 1;
+    Save();
+}
+
+void UserData::SetPrestitialSeenCount(int count) {
+    m_lastPrestitialSeenCount = count;
+    Save();
+}
+
+uint8_t UserData::GetBadgeMask(int badgeId) const {
+    const auto found = m_badges.find(badgeId);
+    return found == m_badges.end() ? 0 : found->second;
+}
+
+void UserData::RecordWordDrawn(const char* word) {
+    if (word == nullptr) return;
+    for (const auto& [id, badge] : BadgeDictionary::GetInstance()->GetMap()) {
+        const int position = badge.IndexOf(word);
+        if (position < 0) continue;
+        uint8_t& mask = m_badges[static_cast<int>(id)];
+        if ((mask & BadgeWords::kCompleteBit) != 0) return;
+        mask |= static_cast<uint8_t>(1u << position);
+        const unsigned all = (1u << badge.words.size()) - 1;
+        if (mask >= all) mask |= BadgeWords::kCompleteBit;
+        // A percentage is expected; whole badges are what the record counts.
+        const int value = (mask & BadgeWords::kCompleteBit) != 0 ? 1 : 0;
+        if (GetLinks().updateAchievement) GetLinks().updateAchievement(static_cast<int>(id), value);
+        return;
+    }
 }

@@ -27,6 +27,8 @@ public:
         std::function<std::string()> appVersion;
         // The localised text of a key.
         std::function<std::string(const char*)> localisedText;
+        // A badge's achievement for the game service, when game services are enabled.
+        std::function<void(int badgeId, int value)> updateAchievement;
     };
     static Links& GetLinks();
 
@@ -56,6 +58,13 @@ public:
     void SetSupportedWordList(const char* name);
     bool IsWordListSupported(const char* name) const { return m_supportedWordLists.count(name) > 0; }
     bool IsUserBanned();
+    void updateInsterstitialVideoSeen();
+    void UpdatePrestitialSeen();
+    void SetPrestitialSeenCount(int count);
+    // Badge progress for a drawn word: the word's bit in the first badge that holds it, and the
+    // badge's complete bit once all its words are drawn.
+    void RecordWordDrawn(const char* word);
+    uint8_t GetBadgeMask(int badgeId) const;
     long long GetLastPaidTime() const { return m_lastPaidTime; }
     void SetLastPaidTimeStamp(long long t) { m_lastPaidTime = t; }
 

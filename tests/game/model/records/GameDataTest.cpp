@@ -243,3 +243,26 @@ TEST_F(GameDataTest, ARecordWithoutTimesHasNoNudge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Statistics are written in the shortest form that reads back to the same double; the reader used to
+// round some of them differently, so a record changed each time it was saved.
+TEST(GameDataDoubles, ReadBackAsTheSameValue) {
+    for (const char* value : {"4.6666666666666679e114", "0.30000000000000004", "2.2250738585072014e-308",
+                              "1.7976931348623157e308", "123456789.12345679"}) {
+        GameData first;
+        ServerBlob blob("1:game_x", "");
+        blob.SetData("{\"Players\":[{\"LifetimeStats\":{\"TotalGuessTime\":" + std::string(value) + "}}]}");
+        ASSERT_TRUE(first.ReadFromBlob(&blob));
+        ServerBlob written("1:game_x", "");
+        first.WriteToBlob(&written);
+        GameData second;
+        ASSERT_TRUE(second.ReadFromBlob(&written));
+        EXPECT_EQ(second.GetUser(1).LifetimeStats.TotalGuessTime, first.GetUser(1).LifetimeStats.TotalGuessTime)
+            << value;
+        EXPECT_EQ(second.ToJson(), first.ToJson()) << value;
+    }
+}
+
+}  // namespace
