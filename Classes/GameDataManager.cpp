@@ -64,6 +64,8 @@ GameData* GameDataManager::FindGameStateByUniqueID(const std::string& uid) const
 }
 
 void GameDataManager::LoadGameDataFromLoginResponse(ServerBlob* reply) {
+    // The blob cache opens with the login, so that every blob stored or read from now on is on disk.
+    ServerBlobCache::GetInstance()->Open();
     if (reply == nullptr) return;
     rapidjson::Document document;
     if (!RecordJson::Parse(*reply, document)) return;

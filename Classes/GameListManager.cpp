@@ -82,6 +82,7 @@ void GameListManager::WriteGamelistToBlob(ServerBlob* blob, const rapidjson::Val
 void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
     const rapidjson::Value* gamelist = RecordJson::Find(doc, kGameListName);
     if (gamelist == nullptr) return;
+    PublishToServerLinks();
     const rapidjson::Value* revision = RecordJson::Find(*gamelist, "revision");
     const rapidjson::Value* value = RecordJson::Find(*gamelist, "value");
     if (value != nullptr && value->IsArray()) {
@@ -115,6 +116,7 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const rapi
 }
 
 GameListState* GameListManager::LoadLocalGameList(const void* context) {
+    PublishToServerLinks();
     return LoadGameList(LocalId(), context);
 }
 
@@ -162,7 +164,10 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
         _readRetry.Reset();
         if (!list->ReadFromBlob(op.blob)) {
             cocos2d::log("The server's copy of %s is no game list; the list is kept", op.blob->GetKey().c_str());
-            return OnReadFailed(context);
+            if (owner == LocalId() && !IsContext(context, "create_game")) return OnReadFailed(context);
+            if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded)
+                GetLinks().pendingGameListLoaded(list);
+            return;
         }
         ServerBlobCache::GetInstance()->SaveBlob(op.blob);
         if (owner == LocalId()) PublishSnapshot();
@@ -171,8 +176,9 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
         if (IsContext(context, "game_refresh")) FireRefreshEnd();
         return;
     }
-    if (op.result == 3 && IsContext(context, "create_game")) {
-        if (GetLinks().pendingGameListLoaded) GetLinks().pendingGameListLoaded(list);
+    if (IsContext(context, "create_game") || owner != LocalId()) {
+        // Game creation goes on with what it has of the opponent's list.
+        if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded) GetLinks().pendingGameListLoaded(list);
         return;
     }
     if (op.result == 3 && op.errorCode == YondelServer::ErrorRevisionMismatch) {

@@ -61,7 +61,8 @@ public:
 
     // The login document's "gamelist" as a list blob: every entry copied whole.
     static void WriteGamelistToBlob(ServerBlob* blob, const rapidjson::Value& gamelist);
-    // Plugs the server client's links to the local list; they may be called from any thread.
+    // Plugs the server client's links to the local list (done when the local list is first read at
+    // login); they may be called from any thread.
     void PublishToServerLinks();
 
 private:

@@ -210,8 +210,9 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
     if (users != document.MemberEnd() && users->value.IsObject()) {
         for (const auto& member : users->value.GetObject()) {
             const uint64_t id = std::strtoull(member.name.GetString(), nullptr, 10);
-            UserData* user = Register(id);
-            user->processJSON(ToText(member.value).c_str());
+            const bool keep = KeepsUnsavedChange(id);
+            UserData* user = keep ? GetUserData(id) : Register(id);
+            if (!keep) user->processJSON(ToText(member.value).c_str());
             if (id != LocalId()) continue;
             localFound = true;
             LoginManager::GetInstance()->SetLastLoginTime(user->GetLastLoginTime());
@@ -231,6 +232,12 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
     local->WriteToBlob(out.get());
     _firstStoreOut = true;
     YondelServer::StoreBlob(out.release(), this, nullptr);
+}
+
+// A store of the local record still out (its reply lost to an ended session) holds a change the
+// login document cannot know of yet: the record in memory is kept so that the change lands.
+bool UserManager::KeepsUnsavedChange(uint64_t id) const {
+    return id == LocalId() && GetUserData(id) != nullptr && (_saver->IsBusy() || _saver->HasWaiting());
 }
 
 UserData* UserManager::LoadUserData(uint64_t id) {

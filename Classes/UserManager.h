@@ -66,6 +66,7 @@ private:
     UserManager();
 
     UserData* Register(uint64_t id);
+    bool KeepsUnsavedChange(uint64_t id) const;
     // The fields the local player's device owns, set anew at every login.
     void RefreshLocalRecord(UserData& user);
     void OnCreateOrStoreReply(YondelServerOp* op);

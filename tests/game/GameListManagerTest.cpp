@@ -8,6 +8,7 @@
 #include "ExperimentManager.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "RetrySchedule.h"
 #include "RecordsServerFixture.h"
 #include "ServerBlob.h"
 #include "YondelServer.h"
@@ -144,9 +145,13 @@ TEST_F(GameListServerTest, FailedListCallsAreRetriedAndTheDialogComesOnlyAfterTh
     Arm(FaultKind::ServerError, kCar, listKey, 100);
     manager->AddGameToLocalList(NewGame("5", 55), 55, false);
     ASSERT_TRUE(AwaitListRevision(2));
+    server->ClearReceived();
     manager->LoadLocalGameList("game_refresh");
     ASSERT_TRUE(cctest::pumpUntil([this] { return errorDialogs["errors.load_game_list"] == 1; }, 60 * 80));
     EXPECT_EQ(errorDialogs.size(), 1u);
+    int reads = 0;
+    for (const auto& request : server->GetReceived()) reads += request.target.find("/blob/car") != std::string::npos;
+    EXPECT_EQ(reads, 1 + RetrySchedule::kMaxRetries) << "the first read and every retry, then the dialog";
     EXPECT_TRUE(List()->HasGameWithID((std::to_string(userA) + ":game_5").c_str()));
     server->GetFaults().Clear();
     ExpectAgreement(2);

@@ -59,6 +59,15 @@ public:
     void backButtonHandler(cocos2d::Ref*) override {}
 };
 
+// The main state's controller, as far as the login needs it: it shows the main screen.
+class MainStandIn : public AbstractGameboardController {
+public:
+    void start(bool animate) override {
+        AbstractGameboardController::start(animate);
+        ScreenManager::sharedManager()->setScreen(ScreenID::MAIN, animate);
+    }
+};
+
 // The node the screen manager shows its stack in; it lives as long as the manager (the process) and
 // joins each test's running scene.
 cocos2d::Node* GameNode() {
@@ -159,9 +168,12 @@ void LoginFixture::SetUp() {
     Model::sharedModel()->clearInstanceMap();
     Model::sharedModel()->add(Model::GAMEBOARD, static_cast<GameboardModel*>(GameboardModel::create()));
     Board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
+    Board()->setController(GameboardModel::STATE_MAIN, new MainStandIn());
     ScreenManager* screens = Screens();
-    GameNode()->removeFromParent();
+    GameNode()->removeFromParentAndCleanup(false);
     scene()->addChild(GameNode());
+    // Screens made in an earlier test hold that test's action manager: each test builds its own.
+    screens->clearScreen();
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
     screens->registerScreen(ScreenID::MAIN, &BlankScreen::create);
     screens->setScreen(ScreenID::MAIN, false);
@@ -170,11 +182,14 @@ void LoginFixture::SetUp() {
 
 void LoginFixture::TearDown() {
     EXPECT_TRUE(AwaitIdle());
+    // A slide left running would hold every later screen request of the process.
+    EXPECT_TRUE(PumpUntil(
+        [] { return !Screens()->getNavController()->isBusy() && Screens()->pendingRequestCount() == 0; }));
     LoginManager::GetInstance()->Reset();
     ResetServices();
     Spinner::DestroyInstance();
     Model::sharedModel()->clearInstanceMap();
-    GameNode()->removeFromParent();
+    GameNode()->removeFromParentAndCleanup(false);
     ServerBlobCache::Close();
     server->Stop();
     env.clear();
@@ -199,7 +214,16 @@ LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
     if (!document.IsObject() || !document.HasMember("password")) return account;
     account.password = document["password"].GetString();
     account.userId = document["user_id"].GetUint64();
+    account.session = document["session_id"].GetString();
     return account;
+}
+
+bool LoginFixture::CreateBlobAs(const Account& account, const std::string& key, const std::string& data) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+                               httplib::detail::encode_query_param(key) + "&session_id=" + account.session;
+    const auto reply = client.Post(target.c_str(), data, "application/octet-stream");
+    return reply && reply->status == 200 && !reply->has_header("error_code");
 }
 
 void LoginFixture::StoreAccount(const Account& account) {

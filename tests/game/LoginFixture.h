@@ -30,9 +30,12 @@ protected:
         std::string email;
         std::string password;
         unsigned long long userId = 0;
+        std::string session;
     };
     Account MakeAccount(const std::string& email);
     void StoreAccount(const Account& account);
+    // Creates a blob as the account's own client would; false when the server refuses.
+    bool CreateBlobAs(const Account& account, const std::string& key, const std::string& data);
     // What start-up does once the assets are in: the login state, then the sequence.
     void ColdStart();
     // Frames until the condition holds (false after the limit); the spinner's texts are noted.

@@ -233,7 +233,7 @@ TEST_F(LoginFlowTest, LogoutEmptiesTheAccountAndShowsTheLoginScreenAtOnce) {
     Fire<EmailCreateEvent>(std::string("leave@example.test"), std::string("Lee"));
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
     ASSERT_TRUE(AwaitIdle());
-    ASSERT_EQ(ShownLoginScene(), nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return ShownLoginScene() == nullptr; }, 60));
 
     Fire<EmailLogoutEvent>();
     Fire<LogoutEvent>();
