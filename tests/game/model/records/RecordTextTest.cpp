@@ -205,6 +205,10 @@ TEST(MatchDataText, StreaksBelowOneReadAsOneAndTheDataObjectPrintsInOrder) {
     match.processMatchJSON("{\"data\":{\"lastStreak\":0,\"currentStreak\":3.9,\"locale\":\"de\"}}");
     EXPECT_EQ(match.lastStreak, 1);
     EXPECT_EQ(match.currentStreak, 3);
+    MatchData odd;
+    odd.processMatchJSON("{\"data\":{\"lastStreak\":-0e340,\"currentStreak\":1e20}}");
+    EXPECT_EQ(odd.lastStreak, 1) << "a number the host's reader makes nothing of";
+    EXPECT_EQ(odd.currentStreak, 2147483647) << "held at the end of its range";
     match.reset();
     EXPECT_EQ(match.getGameDataJSON(),
               "{\"lastStreak\":1,\"currentStreak\":1,\"playbackSeen\":0,\"guessComplete\":false,\"locale\":\"\"}");
