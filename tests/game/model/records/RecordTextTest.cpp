@@ -215,3 +215,28 @@ TEST(MatchDataText, StreaksBelowOneReadAsOneAndTheDataObjectPrintsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserDataChallenges, ANewChallengeStartsAtZeroAndPrunesTheOldOnes) {
+    UserData user;
+    int started = 0;
+    UserData::GetLinks().currentChallengeId = [] { return 5; };
+    UserData::GetLinks().challengeStarted = [&started](int) { ++started; };
+    user.SetBlitzquizMetric(3, "rank", 2);
+    user.NudgedForChallenge(3, "99");
+    user.NudgedForChallenge(5, "98");
+    const UserData::MetricMap metrics = user.GetOrCreateBlitzquizData(5);
+    EXPECT_EQ(metrics.size(), 5u);
+    EXPECT_EQ(metrics.at("bombsEarned"), 0);
+    EXPECT_FALSE(user.HasBlitzquizId(3));
+    EXPECT_EQ(started, 1);
+    user.GetOrCreateBlitzquizData(5);
+    EXPECT_EQ(started, 1) << "only a new challenge is announced";
+    EXPECT_EQ(user.ToJson().find("\"99\""), std::string::npos) << "nudges of other challenges are gone";
+    EXPECT_NE(user.ToJson().find("\"98\""), std::string::npos);
+    EXPECT_EQ(user.GetBlitzquizMetric(7, "rank", -4), -4);
+    UserData::GetLinks() = UserData::Links();
+}
+
+}  // namespace
