@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "2d/Sprite.h"
+#include "game/ui/SpriteWithInheritedOpacity.h"
 
 class CCUISpriteAsync;
 class UserData;
 
 // The square picture of a player: the record's avatar frame scaled to the square, or a picture
-// fetched through the asynchronous sprite that fades in once it has arrived.
-class UserImage : public cocos2d::Sprite {
+// fetched through the asynchronous sprite that fades in once it has arrived. Fading the image fades
+// whichever picture it holds.
+class UserImage : public SpriteWithInheritedOpacity {
 public:
     static constexpr int kDefaultSize = 100;
     static constexpr float kFadeSeconds = 0.3f;

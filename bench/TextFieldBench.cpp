@@ -1,7 +1,7 @@
 // The cost of one keystroke in a text field that already holds 100, 2,000 or 20,000 characters: the
 // field takes the letter and its labels are laid out and drawn again, as the next frame would. A
-// keystroke is a letter typed and taken away again, so the length stays where it was; the time shown is
-// per key.
+// keystroke is a letter typed and taken away again, so the length stays where it was; the time column
+// is per pair of keys, the "key" column per key. The text is one long word, or words of five letters.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,7 +30,7 @@ void drawLabels(TextFieldView* field) {
     }
 }
 
-void keystroke(benchmark::State& state, TextFieldView::Kind kind) {
+void keystroke(benchmark::State& state, TextFieldView::Kind kind, bool words) {
     if (!context()) {
         state.SkipWithError("no headless GL context");
         return;
@@ -40,7 +40,9 @@ void keystroke(benchmark::State& state, TextFieldView::Kind kind) {
     field->setContentSize(Size(200, kind == TextFieldView::Kind::MULTI_LINE ? 120 : 40));
     field->setFont(TextFieldView::systemFontOfSize(16));
     std::string text;
-    for (int64_t i = 0; i < state.range(0); ++i) text += static_cast<char>('a' + i % 26);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        text += words && i % 6 == 5 ? ' ' : static_cast<char>('a' + i % 26);
+    }
     field->setText(text);
     drawLabels(field);
     for (auto _ : state) {
@@ -50,20 +52,26 @@ void keystroke(benchmark::State& state, TextFieldView::Kind kind) {
         drawLabels(field);
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    state.counters["key"] = benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     field->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 void BM_KeystrokeOneLine(benchmark::State& state) {
-    keystroke(state, TextFieldView::Kind::SINGLE_LINE);
+    keystroke(state, TextFieldView::Kind::SINGLE_LINE, false);
 }
 void BM_KeystrokeSeveralLines(benchmark::State& state) {
-    keystroke(state, TextFieldView::Kind::MULTI_LINE);
+    keystroke(state, TextFieldView::Kind::MULTI_LINE, false);
+}
+void BM_KeystrokeSeveralLinesOfWords(benchmark::State& state) {
+    keystroke(state, TextFieldView::Kind::MULTI_LINE, true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_KeystrokeOneLine)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeSeveralLines)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeSeveralLinesOfWords)->Arg(100)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

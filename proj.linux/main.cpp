@@ -34,6 +34,7 @@
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "EventManager.h"
 
@@ -106,7 +107,11 @@ public:
         return true;
     }
 
-    void applicationDidEnterBackground() override { Director::getInstance()->stopAnimation(); }
+    void applicationDidEnterBackground() override {
+        Director::getInstance()->stopAnimation();
+        AppDidEnterBackgroundEvent event;
+        EventManager::GetInstance()->FireEvent(&event);
+    }
 
     void applicationWillEnterForeground() override {
         Director::getInstance()->startAnimation();

@@ -1,5 +1,7 @@
 #include "Helpers/TRQBridgeGameToApp.h"
 
+#include <cstdio>
+
 namespace {
 
 TRQBridgeGameToApp* currentBridge = nullptr;
@@ -220,7 +222,10 @@ bool TRQBridgeGameToApp::getRuntimeModelBoolForKey(const std::string&, bool fall
     return fallback;
 }
 void TRQBridgeGameToApp::writeDataToDiskAsync(Bytes&, const char*) {}
-void TRQBridgeGameToApp::deleteFromDiskAsync(const char*) {}
+// The phone's host deletes the game's autosaved drawings; here the game keeps them itself.
+void TRQBridgeGameToApp::deleteFromDiskAsync(const char* path) {
+    if (path) std::remove(path);
+}
 int TRQBridgeGameToApp::getExperimentVariant(const std::string&) {
     return 0;
 }

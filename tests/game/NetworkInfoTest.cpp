@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -87,5 +88,34 @@ TEST_F(NetworkInfoTest, AListenerRemovedByAnEarlierListenerIsNotCalled) {
     EXPECT_EQ(earlier->types.size(), 1u);
     EXPECT_TRUE(later->types.empty());
 }
+
+struct SettingCase {
+    const char* name;
+    const char* value;  // null: unset
+    int type;
+};
+
+class NetworkInfoSettingTest : public ::testing::TestWithParam<SettingCase> {};
+
+// The setting is read once per process: the threadsafe style checks each value in a fresh one.
+TEST_P(NetworkInfoSettingTest, TheSettingChoosesTheStartingType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const SettingCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            if (c.value) {
+                setenv("CC_NETWORK_TYPE", c.value, 1);
+            } else {
+                unsetenv("CC_NETWORK_TYPE");
+            }
+            exit(NetworkInfo::GetConnectionType() == c.type ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NetworkInfoSettingTest,
+                         ::testing::Values(SettingCase{"Unset", nullptr, 1}, SettingCase{"None", "0", 0},
+                                           SettingCase{"Cellular", "2", 2}, SettingCase{"Other", "x", 1}),
+                         [](const ::testing::TestParamInfo<SettingCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "DictionaryManager.h"
 #include "DisplaySettings.h"
 #include "LocalizationManager.h"
 #include "NetworkInfo.h"
@@ -107,6 +108,10 @@ TEST_F(SpinnerTest, TheOverlayDimsTheWindowAndSwallowsEveryTap) {
     Spinner::GetInstance()->HideSpinner();
     tap(5, 5);
     EXPECT_EQ(touchesBelow, 1);
+    // Shown again after a hide, it still swallows.
+    Spinner::GetInstance()->ShowSpinner("Saving", false);
+    tap(5, 5);
+    EXPECT_EQ(touchesBelow, 1);
 }
 
 TEST_F(SpinnerTest, OfflineTheNoInternetOverlayComesUnaskedAndStaysUntilTheNetworkReturns) {
@@ -197,6 +202,17 @@ TEST_F(SpinnerTest, ATabletGetsTheWideBrushStroke) {
     EXPECT_EQ(spinner->getBrushStrokeSprite()->getTexture()->getPixelsWide(), 351);
     Spinner::DestroyInstance();
     EXPECT_EQ(Spinner::GetInstance()->getBrushStrokeSprite()->getTexture()->getPixelsWide(), 150);
+}
+
+TEST_F(SpinnerTest, TheWordListDownloadsShowAndHideTheOverlayOncePluggedIn) {
+    Spinner::PlugIntoDictionaryManager();
+    DictionaryManager::GetLinks().showSpinner("Fetching words");
+    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), Spinner::GetInstance());
+    EXPECT_EQ(Spinner::GetInstance()->getMessageLabel()->getString(), "Fetching words");
+    EXPECT_FALSE(Spinner::GetInstance()->getTipLabel()->isVisible());
+    DictionaryManager::GetLinks().hideSpinner();
+    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr);
+    DictionaryManager::GetLinks() = DictionaryManager::Links();
 }
 
 struct TipCase {

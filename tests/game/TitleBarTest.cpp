@@ -16,6 +16,8 @@
 #include "GameServer.h"
 #include "GameSettings.h"
 #include "LazyRequest.h"
+#include "LocalizationManager.h"
+#include "RealignUIEvent.h"
 #include "RequestRecorder.h"
 #include "Storage.h"
 #include "StoreFixture.h"
@@ -254,6 +256,187 @@ TEST_F(TitleBarTest, ADestroyedBarNeverHearsAnInventoryReload) {
     TitleBarIsChangingEvent event;
     EventManager::GetInstance()->FireEvent(&event);
     SUCCEED();
+}
+
+struct CountCase {
+    const char* name;
+    int bombs;
+    const char* shown;
+};
+
+class TitleBarCountTest : public TitleBarTest, public ::testing::WithParamInterface<CountCase> {};
+
+// A known count replaces the spinner with plain digits; the unknown marker leaves spinner and texts.
+TEST_P(TitleBarCountTest, UpdatingTheBombsShowsAKnownCountAsPlainDigits) {
+    TitleBar* bar = doubleBar();
+    bar->ShowBombs(true, true);
+    ASSERT_TRUE(hasSpinner(bar));
+    const std::string before = bar->getBombLabel()->getString();
+    CurrencyManager::GetInstance()->setBombCount(GetParam().bombs);
+    bar->UpdateBombsLabel();
+    const bool known = GetParam().bombs != GameConstants::GetDefaultUnsetBombvalue();
+    EXPECT_EQ(hasSpinner(bar), !known);
+    EXPECT_EQ(bar->getBombLabel()->getString(), known ? GetParam().shown : before);
+    EXPECT_EQ(countText(bar->getBombCountItem()), known ? GetParam().shown : before);
+    EXPECT_EQ(bar->getBombLabel()->isVisible(), known);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TitleBarCountTest,
+                         ::testing::Values(CountCase{"Zero", 0, "0"}, CountCase{"Thousands", 1234, "1234"},
+                                           CountCase{"Unknown", -99, ""}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+
+TEST_F(TitleBarTest, CounterOperationsOnABarWithoutTheirPartsOnlyLayItOut) {
+    TitleBar* bar = doubleBar();
+    bar->UpdateBombsLabel();
+    bar->UpdateCoinsLabel();
+    bar->removeBombSpinner();
+    bar->SetButtonsTouch(false);
+    bar->SetTimerText("0:10");
+    EXPECT_EQ(bar->getBombLabelHolder(), nullptr);
+    EXPECT_EQ(bar->getTimerLabel(), nullptr);
+
+    CurrencyManager::GetInstance()->setBombCount(5);
+    bar->ShowBombs(true, false);
+    bar->removeBombSpinner();  // no spinner: nothing changes
+    EXPECT_TRUE(bar->getBombLabel()->isVisible());
+    EXPECT_EQ(bar->getBombLabel()->getString(), "5");
+}
+
+TEST_F(TitleBarTest, HiddenShopButtonsLeaveTheCountersShowing) {
+    CurrencyManager::GetInstance()->setBombCount(5);
+    TitleBar* bar = doubleBar();
+    bar->ShowBombs(false, false);
+    bar->ShowCoins(false);
+    EXPECT_FALSE(bar->getBombPlusButton()->isVisible());
+    EXPECT_FALSE(bar->getBombHitButton()->isVisible());
+    EXPECT_FALSE(bar->getCoinPlusButton()->isVisible());
+    EXPECT_TRUE(bar->getBombLabel()->isVisible());
+    EXPECT_TRUE(bar->getCoinLabel()->isVisible());
+    // The counters sit on the info strip, the coins at the left end and the bombs at the right.
+    const float infoMiddle = bar->getInfoStrip()->getBoundingBox().size.height * 0.5f;
+    EXPECT_FLOAT_EQ(bar->getCoinLabel()->getPositionY(), infoMiddle);
+    EXPECT_FLOAT_EQ(bar->getBombPlusButton()->getPositionY(), infoMiddle);
+    EXPECT_LT(bar->getCoinLabel()->getPositionX(), 240);
+    EXPECT_GT(bar->getBombCountItem()->getPositionX(), 240);
+}
+
+TEST_F(TitleBarTest, TheAboutAndSettingsButtonsOpenTheirMenusOverTheRunningScene) {
+    // The menus' own classes make a new menu for every tap; these two are kept for the checks.
+    cocos2d::Vector<cocos2d::Node*> menus;
+    menus.pushBack(cocos2d::Node::create());
+    menus.pushBack(cocos2d::Node::create());
+    cocos2d::Node* about = menus.at(0);
+    cocos2d::Node* settings = menus.at(1);
+    int bannersHidden = 0;
+    TitleBar::Links& links = TitleBar::GetLinks();
+    links.createAboutMenu = [about] { return about; };
+    links.createSettingsMenu = [settings] { return settings; };
+    links.hideBanner = [&bannersHidden] { ++bannersHidden; };
+    TitleBar* bar = doubleBar();
+    bar->ShowAboutButton();
+    bar->ShowSettingsButton();
+    stepFrame();
+
+    tapOn(bar->getAboutButton());
+    EXPECT_EQ(scene()->getChildByTag(TitleBar::kMenuTag), about);
+    EXPECT_EQ(about->getLocalZOrder(), TitleBar::kMenuZOrder);
+    EXPECT_FLOAT_EQ(about->getPositionX(), -480);
+    EXPECT_EQ(bannersHidden, 1);
+    for (int i = 0; i < 8; ++i) stepFrame();
+    EXPECT_FLOAT_EQ(about->getPositionX(), 0);
+    about->removeFromParent();
+
+    tapOn(bar->getRightButton());
+    EXPECT_EQ(scene()->getChildByTag(TitleBar::kMenuTag), settings);
+
+    // The main screen switches the two off while a tray is open.
+    bar->SetButtonsTouch(false);
+    EXPECT_FALSE(bar->getAboutButton()->isTouchEnabled());
+    EXPECT_FALSE(bar->getRightButton()->isTouchEnabled());
+    bar->SetButtonsTouch(true);
+    EXPECT_TRUE(bar->getAboutButton()->isTouchEnabled());
+}
+
+TEST_F(TitleBarTest, WithoutMenusPluggedInATapOnlyLogs) {
+    TitleBar* bar = doubleBar();
+    bar->ShowAboutButton();
+    stepFrame();
+    testing::internal::CaptureStdout();
+    tapOn(bar->getAboutButton());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("no about menu"), std::string::npos) << log;
+    EXPECT_EQ(scene()->getChildByTag(TitleBar::kMenuTag), nullptr);
+}
+
+TEST_F(TitleBarTest, NoSettingsButtonOnAScreenReachedFromTheDrawingBoard) {
+    _model->setState(GameboardModel::STATE_DRAWING, false, false);
+    _model->setState(GameboardModel::STATE_COIN_SHOP, false, true);
+    TitleBar* fromBoard = doubleBar();
+    fromBoard->ShowSettingsButton();
+    EXPECT_EQ(fromBoard->getRightButton(), nullptr);
+
+    _model->setState(GameboardModel::STATE_MAIN, false, false);
+    TitleBar* fromMain = doubleBar();
+    fromMain->ShowSettingsButton();
+    EXPECT_NE(fromMain->getRightButton(), nullptr);
+}
+
+TEST_F(TitleBarTest, TheWordChoiceTitleIsBlueWithAWhiteShadow) {
+    TitleBar* bar = TitleBar::createBar(TitleBar::SINGLE_SHADOW);
+    scene()->addChild(bar);
+    const std::string wordChoice =
+        LocalizationManager::GetInstance()->GetLanguageString("draw_select_menu.main_title");
+    bar->ShowTitleText(wordChoice);
+    bar->ShowTitleText("Badges");
+    cocos2d::Label* blue = nullptr;
+    cocos2d::Label* plain = nullptr;
+    for (cocos2d::Node* child : bar->getChildren()) {
+        auto* label = dynamic_cast<cocos2d::Label*>(child);
+        if (label && label->getString() == wordChoice) blue = label;
+        if (label && label->getString() == "Badges") plain = label;
+    }
+    ASSERT_NE(blue, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(blue->getTextColor(), cocos2d::Color4B(31, 125, 165, 255));
+    EXPECT_NE(plain->getTextColor(), cocos2d::Color4B(31, 125, 165, 255));
+    EXPECT_FLOAT_EQ(blue->getPositionX(), 240);
+}
+
+// Counts RealignUIEvent.
+class RealignCounter {
+public:
+    RealignCounter() { EventManager::GetInstance()->RegisterForEvent(this, &RealignCounter::onRealign); }
+    ~RealignCounter() { EventManager::GetInstance()->UnRegisterForEvent(this, &RealignCounter::onRealign); }
+    void onRealign(RealignUIEvent*) { ++count; }
+    int count = 0;
+};
+
+TEST_F(TitleBarTest, ATapOnTheLogoAsksForARealignment) {
+    TitleBar* bar = TitleBar::createBar(TitleBar::SINGLE);
+    bar->setPosition(0, 100);
+    scene()->addChild(bar);
+    bar->ShowLogo();
+    stepFrame();
+    RealignCounter realign;
+    const cocos2d::Rect logo = bar->getLogoSprite()->getBoundingBox();
+    tap(logo.getMidX(), 100 + logo.getMidY());
+    EXPECT_EQ(realign.count, 1);
+    tap(5, 5);
+    EXPECT_EQ(realign.count, 1);
+}
+
+TEST_F(TitleBarTest, TheTimerShowsItsTextAtTheRightEndAboveTheInfoStrip) {
+    TitleBar* bar = doubleBar();
+    bar->ShowTimer(true);
+    bar->SetTimerText("0:42");
+    EXPECT_EQ(bar->getTimerLabel()->getString(), "0:42");
+    EXPECT_TRUE(bar->getTimerLabel()->isVisible());
+    const float infoHeight = bar->getInfoStrip()->getBoundingBox().size.height;
+    EXPECT_FLOAT_EQ(bar->getTimerLabel()->getPositionY(), infoHeight + 5);
+    EXPECT_GT(bar->getTimerLabel()->getPositionX(), 400);
+    bar->ShowTimer(false);
+    EXPECT_FALSE(bar->getTimerLabel()->isVisible());
 }
 
 }  // namespace

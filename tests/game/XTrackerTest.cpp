@@ -12,7 +12,8 @@ protected:
 
 TEST_F(XTrackerTest, ACountIsKeptInOrderWithItsNullTextsLeftEmpty) {
     XTracker::GetTracker()->LogCount("pop_up", "client", "error", "errors.default", nullptr, "", 0);
-    XTracker::GetTracker()->LogCount("flows", "login_success", nullptr, nullptr, nullptr, nullptr, 3, "a", "m");
+    XTracker::GetTracker()->LogCount("flows", "login_success", nullptr, nullptr, nullptr, nullptr, 3, "a",
+                                     "m");
     const auto& calls = XTracker::GetTracker()->GetLoggedCounts();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].counter, "pop_up");

@@ -6,6 +6,7 @@
 
 #include "game/model/Model.h"
 #include "game/model/WordListModel.h"
+#include "game/model/gameboard/processing/DrawTrackGenerator.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
 
@@ -59,3 +60,5 @@ std::vector<char> DebugModel::generateGuessTrack(int wordId, bool) {
     recorder.stopRecording();
     return recorder.getGuessForSubmit();
 }
+
+std::vector<char> DebugModel::generateDrawTrack() { return DrawTrackGenerator::getDrawTrackVector(); }

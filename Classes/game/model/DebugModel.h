@@ -5,7 +5,8 @@
 
 #include "game/model/AbstractModel.h"
 
-// Test tracks for playing a match without a second player: a guess track that solves a word.
+// Test tracks for playing a match without a second player: a guess track that solves a word and a
+// generated drawing.
 class DebugModel : public AbstractModel {
 public:
     // Letters on the rack.
@@ -15,6 +16,8 @@ public:
 
     // A complete guess track for the word of the id (the flag has no effect).
     std::vector<char> generateGuessTrack(int wordId, bool flag);
+    // The generated test drawing's track.
+    std::vector<char> generateDrawTrack();
     // The sorted tile set of a word: its letters and random ones from A to Y up to 13.
     std::string getRandomLetters(std::string& word);
     // The tiles before sorting. A word longer than the rack keeps all its letters, so the track

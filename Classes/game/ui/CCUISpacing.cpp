@@ -2,12 +2,13 @@
 
 #include <cstdarg>
 
-void CCUISpacing::setValues(unsigned count, ...) {
-    if (count < 1 || count > 4) return;
+void CCUISpacing::setValues(int count, ...) {
+    if (count < 1) return;
+    const int read = count < 4 ? count : 4;
     float v[4] = {};
     va_list args;
     va_start(args, count);
-    for (unsigned i = 0; i < count; ++i) v[i] = static_cast<float>(va_arg(args, double));
+    for (int i = 0; i < read; ++i) v[i] = static_cast<float>(va_arg(args, double));
     va_end(args);
     switch (count) {
     case 1:

@@ -9,11 +9,12 @@ public:
     virtual ~CCUISpacing() = default;
 
     // Like the shorthand of style sheets: 1 value for every side; 2 for top and bottom, then right and
-    // left; 3 for top, right and left, bottom; 4 for top, right, bottom, left. Other counts change nothing.
-    void setValues(unsigned count, ...);
+    // left; 3 for top, right and left, bottom; 4 or more for top, right, bottom, left (values past the
+    // fourth are not read). Counts of 0 and below change nothing, as no value may follow them.
+    virtual void setValues(int count, ...);
 
-    float getHorizontal() const { return right + left; }
-    float getVertical() const { return top + bottom; }
+    virtual float getHorizontal() const { return right + left; }
+    virtual float getVertical() const { return top + bottom; }
 
     bool operator==(const CCUISpacing& other) const {
         return top == other.top && right == other.right && bottom == other.bottom && left == other.left;

@@ -27,7 +27,9 @@ namespace {
 constexpr int kDialogZOrder = 10;
 constexpr int kDialogTag = 10;
 
-Color3B rgb(const Color4B& colour) { return Color3B(colour.r, colour.g, colour.b); }
+Color3B rgb(const Color4B& colour) {
+    return Color3B(colour.r, colour.g, colour.b);
+}
 
 std::string textOr(const std::string& key, const std::string& fallback) {
     LocalizationManager* strings = LocalizationManager::GetInstance();
@@ -66,7 +68,9 @@ void ErrorPopup::ResetQueue() {
     isVisible = false;
 }
 
-ErrorPopup::~ErrorPopup() { delete m_builder; }
+ErrorPopup::~ErrorPopup() {
+    delete m_builder;
+}
 
 bool ErrorPopup::init(std::string key, std::function<void(void*)> completion) {
     if (!Layer::init()) return false;
@@ -80,8 +84,10 @@ bool ErrorPopup::init(std::string key, std::function<void(void*)> completion) {
     }
     m_completion = std::move(completion);
     m_builder = new Popup(this, this);
-    if (m_type == EP_NonModalLow) AddLowRows(title, message, button);
-    else AddStandardRows(title, message, button);
+    if (m_type == EP_NonModalLow)
+        AddLowRows(title, message, button);
+    else
+        AddStandardRows(title, message, button);
     m_builder->CreatePopup();
     Menu* menu = m_builder->GetPopup();
     if (m_type == EP_Standard) {
@@ -95,7 +101,8 @@ bool ErrorPopup::init(std::string key, std::function<void(void*)> completion) {
     return true;
 }
 
-void ErrorPopup::AddStandardRows(const std::string& title, const std::string& message, const std::string& button) {
+void ErrorPopup::AddStandardRows(const std::string& title, const std::string& message,
+                                 const std::string& button) {
     _textProperties titleStyle(Fonts::GOTHAM_BLACK, 9, Color3B::WHITE);
     m_builder->AddHeaderWithText2("36x96_blue.png", "36x96_blue_left.png", title, titleStyle, kClipTop,
                                   Color3B::WHITE);
@@ -107,7 +114,8 @@ void ErrorPopup::AddStandardRows(const std::string& title, const std::string& me
                                rgb(DisplaySettings::ColorErrorYellow), false);
     m_builder->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
     _textProperties buttonStyle(Fonts::GOTHAM_BLACK, 12, rgb(DisplaySettings::ColorSkyBlue));
-    m_buttonTag = m_builder->AddItemWithText("MenuItem.png", button, buttonStyle, kClipBottom, Color3B::WHITE, true);
+    m_buttonTag =
+        m_builder->AddItemWithText("MenuItem.png", button, buttonStyle, kClipBottom, Color3B::WHITE, true);
 }
 
 void ErrorPopup::AddLowRows(const std::string& title, const std::string& message, const std::string& button) {
@@ -123,11 +131,12 @@ void ErrorPopup::AddLowRows(const std::string& title, const std::string& message
     texts.line2Style = texts.line1Style;
     texts.line2Style.fontName = Fonts::GOTHAMNARROW_MEDIUM;
     texts.line2Style.fontSize = 8;
-    m_builder->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "", texts,
-                                          kClipTop, Color3B::WHITE, false);
+    m_builder->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "",
+                                          texts, kClipTop, Color3B::WHITE, false);
     m_builder->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
     _textProperties buttonStyle(Fonts::GOTHAM_BLACK, 11, rgb(DisplaySettings::ColorSkyBlue));
-    m_buttonTag = m_builder->AddItemWithText("MenuItem.png", button, buttonStyle, kClipBottom, Color3B::WHITE, true);
+    m_buttonTag =
+        m_builder->AddItemWithText("MenuItem.png", button, buttonStyle, kClipBottom, Color3B::WHITE, true);
 }
 
 void ErrorPopup::AddShade() {

@@ -38,7 +38,7 @@ void ErrorPopupAnimated::OnClickHandler(int tag, _typeofSubMenuItemAction, Touch
     if (tag != m_buttonTag) return;
     Menu* menu = m_builder->GetPopup();
     // The zoom stops with the dialog if it is discarded meanwhile, and Close then never runs.
-    menu->runAction(Sequence::create(
-        TargetedAction::create(menu, ScaleTo::create(DisplaySettings::PopupZoomDuration, 0)),
-        CallFunc::create([this] { Close(); }), nullptr));
+    menu->runAction(
+        Sequence::create(TargetedAction::create(menu, ScaleTo::create(DisplaySettings::PopupZoomDuration, 0)),
+                         CallFunc::create([this] { Close(); }), nullptr));
 }

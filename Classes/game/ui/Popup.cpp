@@ -1,7 +1,9 @@
 #include "game/ui/Popup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -24,6 +26,8 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 #include "base/Touch.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/PopupRowPieces.h"
 #include "game/ui/UIClipper.h"
@@ -50,12 +54,16 @@ enum RowTypes : int {
     kRowButtons = 10,
 };
 
-void* asUserData(intptr_t value) { return reinterpret_cast<void*>(value); }
+void* asUserData(intptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 int fromUserData(const Node* node) {
     return static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData()));
 }
 
-void playTrack(SoundTrack track) { SoundManager::GetInstance()->PlaySound(track); }
+void playTrack(SoundTrack track) {
+    SoundManager::GetInstance()->PlaySound(track);
+}
 
 bool answersOptionAreas(int type) {
     return type == 1 || type == 4 || type == 5 || type == 6 || type == 8;
@@ -75,12 +83,17 @@ bool childContains(const Node* parent, int tag, const Vec2& point) {
     return child && child->getBoundingBox().containsPoint(point);
 }
 
-Color4B opaque(const Color3B& colour) { return Color4B(colour.r, colour.g, colour.b, 255); }
-Color3B rgb(const Color4B& colour) { return Color3B(colour.r, colour.g, colour.b); }
+Color4B opaque(const Color3B& colour) {
+    return Color4B(colour.r, colour.g, colour.b, 255);
+}
+Color3B rgb(const Color4B& colour) {
+    return Color3B(colour.r, colour.g, colour.b);
+}
 
 // Header labels always have a shadow: dark under white text, white under any other.
 void headerShadow(Label* label, const Color3B& textColour, float offset) {
-    const Color4B shadow = textColour == Color3B::WHITE ? DisplaySettings::FadeHalfBlack : DisplaySettings::ColorWhite;
+    const Color4B shadow =
+        textColour == Color3B::WHITE ? DisplaySettings::FadeHalfBlack : DisplaySettings::ColorWhite;
     label->enableShadow(shadow, Size(0, offset), 0);
 }
 
@@ -93,7 +106,8 @@ Label* headerLabel(const std::string& text, const _textProperties& style, float 
 }
 
 // An edge image on each end of the row, the right one mirrored; the row sprite fills the middle.
-bool addHeaderEdgePair(Sprite* rowSprite, const std::string& edge, int width, int height, const Color3B& colour) {
+bool addHeaderEdgePair(Sprite* rowSprite, const std::string& edge, int width, int height,
+                       const Color3B& colour) {
     Sprite* left = PopupRowPieces::LoadImage(edge);
     Sprite* right = PopupRowPieces::LoadImage(edge);
     if (!left || !right) return false;
@@ -149,9 +163,9 @@ void Popup::editBoxEditingDidBegin(ui::EditBox*) {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     // The sequence outlives the call: it reaches the sound table, not this builder.
-    scene->runAction(Sequence::create(CallFunc::create([] { playTrack(SoundTrackButtonPressed); }),
-                                      DelayTime::create(0.1f),
-                                      CallFunc::create([] { playTrack(SoundTrackButtonReleased); }), nullptr));
+    scene->runAction(Sequence::create(
+        CallFunc::create([] { playTrack(SoundTrackButtonPressed); }), DelayTime::create(0.1f),
+        CallFunc::create([] { playTrack(SoundTrackButtonReleased); }), nullptr));
 }
 
 void Popup::editBoxEditingDidEnd(ui::EditBox*) {}
@@ -167,9 +181,13 @@ void Popup::playSound(const std::string& name) {
 
 // --- Rows ---
 
-void Popup::SetRowType(Node* rowSprite, int type) { rowSprite->setUserData(asUserData(type)); }
+void Popup::SetRowType(Node* rowSprite, int type) {
+    rowSprite->setUserData(asUserData(type));
+}
 
-int Popup::RowType(Node* node) { return fromUserData(node); }
+int Popup::RowType(Node* node) {
+    return fromUserData(node);
+}
 
 void Popup::AddRow(Sprite* rowSprite, MenuItem* rowItem) {
     m_rowSprites.pushBack(rowSprite);
@@ -192,13 +210,13 @@ static void finishItem(MenuItem* item, int tag, bool enabled) {
 
 // The usual background of an item row: the bottom corner set with clip 2, else the full width.
 // Answers whether the row item must be a plain one, or false with ok cleared when a piece is missing.
-static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, int height, bool* ok) {
+static bool usualBackground(Sprite* rowSprite, _typeClip clip, int width, float height, bool* ok) {
     *ok = true;
     if (clip == kClipBottom) {
-        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width), static_cast<float>(height)) >= 0;
+        *ok = PopupRowPieces::AddBottomCornerSet(rowSprite, static_cast<float>(width), height) >= 0;
         return true;
     }
-    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), static_cast<float>(height));
+    PopupRowPieces::SetTextureRect(rowSprite, static_cast<float>(width), height);
     return false;
 }
 
@@ -236,13 +254,62 @@ int Popup::AddHeaderWithText2(const std::string& background, const std::string& 
     return tag;
 }
 
+// The ends of a multi-line header: each in its own image and width, the row sprite between them.
+static void addMultilineEdges(Sprite* sprite, Sprite* left, Sprite* right, float width, int h,
+                              const Color3B& colour) {
+    const float le = left->getContentSize().width;
+    const float re = right->getContentSize().width;
+    PopupRowPieces::SetTextureRect(sprite, width - 2 * le, static_cast<float>(h));
+    sprite->setPositionX(le);
+    PopupRowPieces::SetTextureRect(left, le, static_cast<float>(h));
+    left->setPosition(-le, 0);
+    PopupRowPieces::SetTextureRect(right, re, static_cast<float>(h));
+    right->setPosition(width - re - le, 0);
+    for (Sprite* edge : {left, right}) {
+        edge->setAnchorPoint(Vec2::ZERO);
+        edge->setColor(colour);
+        sprite->addChild(edge);
+    }
+}
+
+// A timer text beside the subtitle with a clock above it.
+static bool addTimer(Sprite* sprite, const std::string& text, float width, double subtitleY) {
+    Label* timer = PopupRowPieces::MakeLabel(text, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, 0);
+    Sprite* clock = PopupRowPieces::LoadImage("Timer.png");
+    if (!timer || !clock) return false;
+    timer->setPosition(width - DisplaySettings::DoubleMarginX - timer->getContentSize().width / 2,
+                       static_cast<float>(subtitleY + 0.5 * DisplaySettings::DoubleMarginY));
+    clock->setColor(Color3B::WHITE);
+    clock->setPosition(timer->getPositionX(), timer->getPositionY() + clock->getContentSize().height * 4 / 5);
+    sprite->addChild(timer);
+    sprite->addChild(clock);
+    return true;
+}
+
+void Popup::StyleMultilineTitles(Label* title, Label* subtitle, const _multiLineItemText& texts) const {
+    title->setTextColor(opaque(texts.line1Style.color));
+    title->setAnchorPoint(Vec2::ZERO);
+    if (texts.line1Style.shadowEnabled) {
+        title->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, m_shadowOffset), 0);
+    }
+    title->setMaxLineWidth(static_cast<float>(m_innerWidth));
+    title->setVerticalAlignment(TextVAlignment::TOP);
+    subtitle->setTextColor(opaque(texts.line2Style.color));
+    subtitle->setAnchorPoint(Vec2::ZERO);
+    if (subtitle->getContentSize().width > m_innerWidth) {
+        subtitle->setScaleX(m_innerWidth / subtitle->getContentSize().width);
+        subtitle->setContentSize(Size(static_cast<float>(m_innerWidth), subtitle->getContentSize().height));
+    }
+}
+
 int Popup::AddHeaderWithMultilineText(const std::string& background, const std::string& leftEdge,
                                       const std::string& rightEdge, const std::string& optionIcon,
                                       _multiLineItemText texts, _typeClip clip, const Color3B& color,
                                       bool systemFont) {
     const _textProperties& s1 = texts.line1Style;
     const _textProperties& s2 = texts.line2Style;
-    Label* title = PopupRowPieces::MakeLabel(texts.line1, s1.fontName, s1.fontSize, Size::ZERO, 0, systemFont);
+    Label* title =
+        PopupRowPieces::MakeLabel(texts.line1, s1.fontName, s1.fontSize, Size::ZERO, 0, systemFont);
     Label* subtitle = PopupRowPieces::MakeLabel(texts.line2, s2.fontName, s2.fontSize, Size::ZERO, 0);
     Sprite* sprite = newRowSprite(background, color, optionIcon.empty() ? kRowHeader : kRowHeaderWithOptions);
     Sprite* left = PopupRowPieces::LoadImage(leftEdge);
@@ -252,64 +319,29 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
     Sprite* option = nullptr;
     if (!texts.line2Icon.empty() && !(icon = PopupRowPieces::LoadImage(texts.line2Icon))) return -1;
     if (!optionIcon.empty() && !(option = PopupRowPieces::LoadImage(optionIcon))) return -1;
-
-    title->setTextColor(opaque(s1.color));
-    title->setAnchorPoint(Vec2::ZERO);
-    if (s1.shadowEnabled) title->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, m_shadowOffset), 0);
-    title->setMaxLineWidth(static_cast<float>(m_innerWidth));
-    title->setVerticalAlignment(TextVAlignment::TOP);
-    subtitle->setTextColor(opaque(s2.color));
-    subtitle->setAnchorPoint(Vec2::ZERO);
-    if (subtitle->getContentSize().width > m_innerWidth) {
-        subtitle->setScaleX(m_innerWidth / subtitle->getContentSize().width);
-        subtitle->setContentSize(Size(static_cast<float>(m_innerWidth), subtitle->getContentSize().height));
-    }
+    StyleMultilineTitles(title, subtitle, texts);
     const double titleH = title->getContentSize().height;
     const double subH = subtitle->getContentSize().height;
     const int h = static_cast<int>(titleH + 2 * subH);
     const float W = static_cast<float>(m_popupWidth);
-
-    const float le = left->getContentSize().width;
-    const float re = right->getContentSize().width;
-    PopupRowPieces::SetTextureRect(sprite, W - 2 * le, static_cast<float>(h));
-    sprite->setPositionX(le);
-    PopupRowPieces::SetTextureRect(left, le, static_cast<float>(h));
-    left->setAnchorPoint(Vec2::ZERO);
-    left->setPosition(-le, 0);
-    left->setColor(color);
-    PopupRowPieces::SetTextureRect(right, re, static_cast<float>(h));
-    right->setAnchorPoint(Vec2::ZERO);
-    right->setPosition(W - re - le, 0);
-    right->setColor(color);
-    sprite->addChild(left);
-    sprite->addChild(right);
+    addMultilineEdges(sprite, left, right, W, h, color);
 
     double titleY = h - 1.3 * titleH;
     const double subY = titleY - 1.2 * subH;
     if (texts.line2 == " ") titleY -= subH / 2;
-    title->setPosition(static_cast<float>(0.5 * W - 0.5 * title->getContentSize().width), static_cast<float>(titleY));
+    title->setPosition(static_cast<float>(0.5 * W - 0.5 * title->getContentSize().width),
+                       static_cast<float>(titleY));
     subtitle->setPosition(static_cast<float>(0.5 * W - 0.5 * subtitle->getContentSize().width),
                           static_cast<float>(subY));
     sprite->addChild(title);
     sprite->addChild(subtitle);
-
     if (icon) {
         icon->setAnchorPoint(Vec2::ZERO);
         icon->setPosition(subtitle->getBoundingBox().getMaxX() + DisplaySettings::DoubleMarginX / 3,
                           static_cast<float>(subY));
         sprite->addChild(icon);
     }
-    if (!texts.line2Timer.empty()) {
-        Label* timer = PopupRowPieces::MakeLabel(texts.line2Timer, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, 0);
-        Sprite* clock = PopupRowPieces::LoadImage("Timer.png");
-        if (!timer || !clock) return -1;
-        timer->setPosition(W - DisplaySettings::DoubleMarginX - timer->getContentSize().width / 2,
-                           static_cast<float>(subY + 0.5 * DisplaySettings::DoubleMarginY));
-        clock->setColor(Color3B::WHITE);
-        clock->setPosition(timer->getPositionX(), timer->getPositionY() + clock->getContentSize().height * 4 / 5);
-        sprite->addChild(timer);
-        sprite->addChild(clock);
-    }
+    if (!texts.line2Timer.empty() && !addTimer(sprite, texts.line2Timer, W, subY)) return -1;
     if (option) {
         const Size size = option->getContentSize();
         option->setAnchorPoint(Vec2(0, 0.5f));
@@ -382,16 +414,9 @@ int Popup::AddHeaderWithMultilineTextAndIcons(const std::string& background, con
     const Vec2* positions[2] = {&positionA, &positionB};
     const int iconTags[2] = {kActionIconArea, kActionOptionButton};
     for (int i = 0; i < 2; ++i) {
-        if (!icons[i]) continue;
-        Sprite* icon = icons[i];
-        if (icon->getContentSize().height > h) icon->setScale(h / icon->getContentSize().height);
-        const Size box = icon->getBoundingBox().size;
-        const float sx = sprite->getScaleX();
-        const float sy = sprite->getScaleY();
-        icon->setPosition(((W - box.width) * positions[i]->x + box.width / 2) / sx,
-                          ((h - box.height) * positions[i]->y + box.height / 2) / sy);
-        icon->setScale(icon->getScaleX() / sx, icon->getScaleY() / sy);
-        sprite->addChild(icon, 0, iconTags[i]);
+        if (icons[i])
+            PopupRowPieces::PlaceHeaderIcon(sprite, icons[i], W, static_cast<float>(h), *positions[i],
+                                            iconTags[i]);
     }
     const int tag = NextTag();
     finishItem(item, tag, true);
@@ -413,13 +438,15 @@ static void placeRightOption(Sprite* sprite, Sprite* option, int width, int heig
 static Label* squeezedHeaderLabel(const std::string& text, const _textProperties& style, float shadowOffset,
                                   int width) {
     Label* label = headerLabel(text, style, shadowOffset);
-    if (label && label->getContentSize().width > width) label->setScaleX(width / label->getContentSize().width);
+    if (label && label->getContentSize().width > width)
+        label->setScaleX(width / label->getContentSize().width);
     return label;
 }
 
 int Popup::AddHeaderWithTextAndOptions(const std::string& background, const std::string& edge,
-                                       const std::string& text, _textProperties& style, const std::string& leftIcon,
-                                       const std::string& rightIcon, _typeClip, const Color3B& color) {
+                                       const std::string& text, _textProperties& style,
+                                       const std::string& leftIcon, const std::string& rightIcon, _typeClip,
+                                       const Color3B& color) {
     Label* label = squeezedHeaderLabel(text, style, m_shadowOffset, m_popupWidth);
     Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
     if (!label || !sprite) return -1;
@@ -449,9 +476,9 @@ int Popup::AddHeaderWithTextAndOptions(const std::string& background, const std:
 }
 
 int Popup::AddHeaderWithTextAndImage(const std::string& background, const std::string& edge,
-                                     const std::string& text, _textProperties& style, const std::string& image,
-                                     const std::string& rightIcon, _typeClip, const Color3B& color,
-                                     const Vec2& imagePosition) {
+                                     const std::string& text, _textProperties& style,
+                                     const std::string& image, const std::string& rightIcon, _typeClip,
+                                     const Color3B& color, const Vec2& imagePosition) {
     Label* label = squeezedHeaderLabel(text, style, m_shadowOffset, m_popupWidth);
     Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
     if (!label || !sprite) return -1;
@@ -476,9 +503,9 @@ int Popup::AddHeaderWithTextAndImage(const std::string& background, const std::s
     return tag;
 }
 
-int Popup::AddHeaderWithImage(const std::string& background, const std::string& edge, const std::string& image,
-                              const std::string& optionIcon, _typeClip clip, const Color3B& color,
-                              _typeAlignImage align) {
+int Popup::AddHeaderWithImage(const std::string& background, const std::string& edge,
+                              const std::string& image, const std::string& optionIcon, _typeClip clip,
+                              const Color3B& color, _typeAlignImage align) {
     Sprite* sprite = newRowSprite(background, color, kRowHeaderWithOptions);
     Sprite* picture = PopupRowPieces::LoadImage(image);
     Sprite* edges[2] = {PopupRowPieces::LoadImage(edge), PopupRowPieces::LoadImage(edge)};
@@ -549,7 +576,7 @@ int Popup::AddItemWithText(const std::string& background, const std::string& tex
     if (!label || !sprite) return -1;
     const int h = static_cast<int>(1.2 * static_cast<double>(DisplaySettings::MenuHeight));
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -581,7 +608,7 @@ int Popup::AddText(const std::string& background, const std::string& text, _text
     const float factor = heightFactor > 0 ? heightFactor : 2;
     const int h = static_cast<int>(factor * label->getContentSize().height);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -609,7 +636,7 @@ int Popup::AddWrapText(const std::string& background, const std::string& text, _
     wrapped->setTextColor(opaque(style.color));
     if (style.shadowEnabled) wrapped->enableShadow(style.shadowColor, Size(0, m_shadowOffset), 0);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -628,9 +655,8 @@ int Popup::AddItemWithOnlineImage(const std::string& background, const std::stri
     if (!sprite || !image) return -1;
     const float rowHeight = 0.25f * 1.1f * m_visibleSize.height;
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<int>(rowHeight), &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, rowHeight, &ok);
     if (!ok) return -1;
-    if (clip != kClipBottom) PopupRowPieces::SetTextureRect(sprite, static_cast<float>(m_popupWidth), rowHeight);
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
     image->setTextureRect(Rect(0, 0, m_visibleSize.width / 3 - 8, 0.25f * m_visibleSize.height));
@@ -650,7 +676,8 @@ static void placeLeftIcon(Sprite* sprite, Sprite* icon, int h, const Color3B& co
     const float side = size.height / size.width * (h - DisplaySettings::DoubleMarginX);
     icon->setScale(side / size.width, side / size.height);
     icon->setAnchorPoint(Vec2(0, 0.5f));
-    icon->setPosition(static_cast<float>(static_cast<int>(DisplaySettings::DefaultMarginX)), static_cast<float>(h / 2));
+    icon->setPosition(static_cast<float>(static_cast<int>(DisplaySettings::DefaultMarginX)),
+                      static_cast<float>(h / 2));
     icon->setColor(colour);
     sprite->addChild(icon);
 }
@@ -668,9 +695,10 @@ static void rememberIconSize(const Sprite* icon) {
     DisplaySettings::GlobalIconHeight = icon->getBoundingBox().size.height;
 }
 
-int Popup::AddSingleRoundedNode(const std::string& background, const std::string& text, const std::string& edgeFrame,
-                                _textProperties& style, Sprite* icon, const std::string& arrow, _typeClip clip,
-                                const Color3B& color, bool enabled) {
+int Popup::AddSingleRoundedNode(const std::string& background, const std::string& text,
+                                const std::string& edgeFrame, _textProperties& style, Sprite* icon,
+                                const std::string& arrow, _typeClip clip, const Color3B& color,
+                                bool enabled) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     Sprite* edges[2] = {PopupRowPieces::LoadImage(edgeFrame), PopupRowPieces::LoadImage(edgeFrame)};
@@ -697,8 +725,9 @@ int Popup::AddSingleRoundedNode(const std::string& background, const std::string
     if (arrowIcon) {
         scaleRightIcon(arrowIcon);
         arrowIcon->setAnchorPoint(Vec2(1, 0.5f));
-        arrowIcon->setPosition(static_cast<float>(static_cast<int>(W - 1.4f * DisplaySettings::DoubleMarginX)),
-                               static_cast<float>(h / 2));
+        arrowIcon->setPosition(
+            static_cast<float>(static_cast<int>(W - 1.4f * DisplaySettings::DoubleMarginX)),
+            static_cast<float>(h / 2));
         arrowIcon->setColor(color);
         sprite->addChild(arrowIcon);
     }
@@ -706,8 +735,9 @@ int Popup::AddSingleRoundedNode(const std::string& background, const std::string
     if (!item) return -1;
     if (icon) {
         label->setAnchorPoint(Vec2(0, 0.5f));
-        label->setPosition(icon->getPositionX() + icon->getContentSize().width + 3 * DisplaySettings::DefaultMarginX,
-                           static_cast<float>(h / 2));
+        label->setPosition(
+            icon->getPositionX() + icon->getContentSize().width + 3 * DisplaySettings::DefaultMarginX,
+            static_cast<float>(h / 2));
     } else {
         label->setPosition(static_cast<float>(m_popupWidth / 2), static_cast<float>(h / 2));
     }
@@ -719,9 +749,13 @@ int Popup::AddSingleRoundedNode(const std::string& background, const std::string
 }
 
 // The corner or edge pieces of clip 2 and 3; answers their width (0 without), negative when missing.
-static float iconRowBackground(Sprite* sprite, _typeClip clip, const std::string& background, int width, int h) {
-    if (clip == kClipAll) return PopupRowPieces::AddSideEdgeSet(sprite, static_cast<float>(width), static_cast<float>(h), background);
-    if (clip == kClipBottom) return PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(width), static_cast<float>(h));
+static float iconRowBackground(Sprite* sprite, _typeClip clip, const std::string& background, int width,
+                               int h) {
+    if (clip == kClipAll)
+        return PopupRowPieces::AddSideEdgeSet(sprite, static_cast<float>(width), static_cast<float>(h),
+                                              background);
+    if (clip == kClipBottom)
+        return PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(width), static_cast<float>(h));
     PopupRowPieces::SetTextureRect(sprite, static_cast<float>(width), static_cast<float>(h));
     return 0;
 }
@@ -732,8 +766,8 @@ struct IconRowText {
     Label* subtitle = nullptr;
 };
 
-static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSubtitle, bool hasIcon, float textX,
-                             int width, int h) {
+static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSubtitle, bool hasIcon,
+                             float textX, int width, int h) {
     const int mid = h / 2;
     const float subtitleHeight = text.subtitle->getContentSize().height;
     const float labelY = hasSubtitle ? mid + 0.25f * (subtitleHeight + DisplaySettings::DoubleMarginY)
@@ -745,7 +779,8 @@ static void placeIconRowText(MenuItem* item, const IconRowText& text, bool hasSu
         text.label->setPosition(static_cast<float>(width / 2), labelY);
     }
     text.subtitle->setAnchorPoint(Vec2(0, 0.5f));
-    text.subtitle->setPosition(hasIcon ? textX : static_cast<float>(width / 2), labelY - DisplaySettings::DoubleMarginY);
+    text.subtitle->setPosition(hasIcon ? textX : static_cast<float>(width / 2),
+                               labelY - DisplaySettings::DoubleMarginY);
     item->addChild(text.label);
     item->addChild(text.subtitle);
 }
@@ -758,7 +793,8 @@ static Label* subtitleLabel(const std::string& subtitle) {
     return label;
 }
 
-static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float pieces, const Color3B& colour) {
+static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float pieces,
+                           const Color3B& colour) {
     scaleRightIcon(icon);
     icon->setAnchorPoint(Vec2(1, 0.5f));
     const float x = pieces > 0 ? static_cast<int>(width - 0.5f * DisplaySettings::DoubleMarginX) - pieces
@@ -768,10 +804,12 @@ static void placeRightIcon(Sprite* sprite, Sprite* icon, int width, int h, float
     sprite->addChild(icon);
 }
 
-int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, const std::string& subtitle,
-                                   _textProperties& style, const std::string& leftIcon, const std::string& rightIcon,
-                                   _typeClip clip, const Color3B& color, bool enabled) {
-    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset), subtitleLabel(subtitle)};
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                   const std::string& subtitle, _textProperties& style,
+                                   const std::string& leftIcon, const std::string& rightIcon, _typeClip clip,
+                                   const Color3B& color, bool enabled) {
+    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset),
+                      subtitleLabel(subtitle)};
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     if (!texts.label || !texts.subtitle || !sprite) return -1;
     Sprite* left = nullptr;
@@ -797,10 +835,12 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
     return tag;
 }
 
-int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, const std::string& subtitle,
-                                   _textProperties& style, Sprite* icon, const std::string& rightIcon, _typeClip clip,
-                                   const Color3B& color, bool enabled) {
-    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset), subtitleLabel(subtitle)};
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                   const std::string& subtitle, _textProperties& style, Sprite* icon,
+                                   const std::string& rightIcon, _typeClip clip, const Color3B& color,
+                                   bool enabled) {
+    IconRowText texts{PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset),
+                      subtitleLabel(subtitle)};
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     if (!texts.label || !texts.subtitle || !sprite) return -1;
     Sprite* right = nullptr;
@@ -828,9 +868,9 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
     return tag;
 }
 
-int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text, _textProperties& style,
-                                   Sprite* icon, const std::string& rightIcon, _typeClip clip, const Color3B& color,
-                                   bool enabled) {
+int Popup::AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                   _textProperties& style, Sprite* icon, const std::string& rightIcon,
+                                   _typeClip clip, const Color3B& color, bool enabled) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
     Sprite* sprite = newRowSprite(background, color, kRowItem);
     if (!label || !sprite) return -1;
@@ -864,11 +904,13 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
 
 // --- Input and choice rows ---
 
-int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& leftText, const std::string& rightText,
-                                       _typeClip clip, const Color4B& leftColor, const Color4B& rightColor,
-                                       float leftFontSize, float rightFontSize, const std::string& leftFont,
-                                       const std::string& rightFont, const Color3B&) {
-    Sprite* sprite = newRowSprite("left_stretcher.png", rgb(DisplaySettings::ColorDividerShadow), kRowButtons);
+int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& leftText,
+                                       const std::string& rightText, _typeClip clip, const Color4B& leftColor,
+                                       const Color4B& rightColor, float leftFontSize, float rightFontSize,
+                                       const std::string& leftFont, const std::string& rightFont,
+                                       const Color3B&) {
+    Sprite* sprite =
+        newRowSprite("left_stretcher.png", rgb(DisplaySettings::ColorDividerShadow), kRowButtons);
     if (!sprite) return -1;
     const float h = 1.2f * DisplaySettings::MenuHeight;
     bool plain = false;
@@ -904,8 +946,9 @@ int Popup::AddItemWithButtonsLeftRight(const std::string&, const std::string& le
 }
 
 int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const std::string& text,
-                                            _textProperties& style, const std::string& checkMark, bool selected,
-                                            _typeClip clip, const Color3B& color, bool enabled, bool systemFont) {
+                                            _textProperties& style, const std::string& checkMark,
+                                            bool selected, _typeClip clip, const Color3B& color, bool enabled,
+                                            bool systemFont) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset, systemFont);
     Sprite* sprite = newRowSprite(background, color, kRowRadio);
     if (!label || !sprite) return -1;
@@ -913,7 +956,7 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
     if (!checkMark.empty() && !(mark = PopupRowPieces::LoadImage(checkMark))) return -1;
     const int h = static_cast<int>(3 * label->getContentSize().height);
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     if (mark) {
         const float u = 0.6f * h;
@@ -921,7 +964,8 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
         const float markWidth = u * size.height / size.width;
         mark->setScale(markWidth / size.width, u / size.height);
         mark->setAnchorPoint(Vec2(0, 0.5f));
-        mark->setPosition(static_cast<float>(static_cast<int>(m_popupWidth - markWidth)), static_cast<float>(h / 2));
+        mark->setPosition(static_cast<float>(static_cast<int>(m_popupWidth - markWidth)),
+                          static_cast<float>(h / 2));
         mark->setVisible(selected);
         sprite->addChild(mark, 0, kActionRadio);
     }
@@ -936,8 +980,8 @@ int Popup::AddItemWithTextAndRadioCheckIcon(const std::string& background, const
 }
 
 // Both toggle icons at the row's right, one of them shown; none when a name is missing.
-static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std::string& onIcon, bool on, int width,
-                           int h) {
+static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std::string& onIcon, bool on,
+                           int width, int h) {
     if (offIcon.empty() || onIcon.empty()) return true;
     Sprite* onSprite = PopupRowPieces::LoadImage(onIcon);
     Sprite* offSprite = PopupRowPieces::LoadImage(offIcon);
@@ -953,8 +997,9 @@ static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std
 }
 
 int Popup::AddItemWithTextAndToggleIcon(const std::string& background, const std::string& text,
-                                        _textProperties& style, const std::string& offIcon, const std::string& onIcon,
-                                        bool on, _typeClip clip, const Color3B& color, bool enabled) {
+                                        _textProperties& style, const std::string& offIcon,
+                                        const std::string& onIcon, bool on, _typeClip clip,
+                                        const Color3B& color, bool enabled) {
     Label* label = PopupRowPieces::RowLabel(text, style, Size::ZERO, 0, m_shadowOffset);
     Sprite* sprite = newRowSprite(background, color, kRowToggle);
     if (!label || !sprite) return -1;
@@ -972,8 +1017,9 @@ int Popup::AddItemWithTextAndToggleIcon(const std::string& background, const std
 }
 
 int Popup::AddItemWithMultilineTextAndToggleIcon(const std::string& background, _multiLineItemText texts,
-                                                 const std::string& offIcon, const std::string& onIcon, bool on,
-                                                 _typeClip clip, const Color3B& color, bool enabled) {
+                                                 const std::string& offIcon, const std::string& onIcon,
+                                                 bool on, _typeClip clip, const Color3B& color,
+                                                 bool enabled) {
     const std::string* lines[3] = {&texts.line1, &texts.line2, &texts.line3};
     const _textProperties* styles[3] = {&texts.line1Style, &texts.line2Style, &texts.line3Style};
     Label* labels[3] = {nullptr, nullptr, nullptr};
@@ -1035,7 +1081,8 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
     ui::Scale9Sprite* frame = ui::Scale9Sprite::createWithSpriteFrameName("edit_box_sprite.png");
     if (!frame) log("Popup: no sprite frame named \"edit_box_sprite.png\"");
     if (!sprite || !frame) return -1;
-    const Size boxSize(static_cast<float>(m_popupWidth - m_popupWidth / 10), static_cast<float>(m_editBoxUnit));
+    const Size boxSize(static_cast<float>(m_popupWidth - m_popupWidth / 10),
+                       static_cast<float>(m_editBoxUnit));
     ui::EditBox* box = ui::EditBox::create(boxSize, frame);
     if (!box) return -1;
     box->setFontSize(style.fontSize);
@@ -1066,7 +1113,7 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
         boxY = placement == kPaddingTop ? h - 0.5f * boxHeight : 0.5f * boxHeight;
     }
     bool ok = true;
-    const bool plain = usualBackground(sprite, clip, m_popupWidth, h, &ok);
+    const bool plain = usualBackground(sprite, clip, m_popupWidth, static_cast<float>(h), &ok);
     if (!ok) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, plain);
     if (!item) return -1;
@@ -1078,8 +1125,8 @@ int Popup::AddEditControl(const std::string& background, const std::string&, con
     return tag;
 }
 
-int Popup::AddNodeItem(const std::string& background, Node* node, _typeClip clip, const Vec2& relativePosition,
-                       const Color3B& color, bool enabled) {
+int Popup::AddNodeItem(const std::string& background, Node* node, _typeClip clip,
+                       const Vec2& relativePosition, const Color3B& color, bool enabled) {
     if (!node) return -1;
     const float h = static_cast<float>(
         static_cast<int>(node->getBoundingBox().size.height + 2 * DisplaySettings::DefaultMarginY));
@@ -1111,9 +1158,12 @@ int Popup::AddItemWithCustomButton(const std::string& background, CustomButton* 
     const int h = static_cast<int>(button->getBoundingBox().size.height + 2 * DisplaySettings::DoubleMarginY);
     const float W = static_cast<float>(m_popupWidth);
     float pieces = 0;
-    if (clip == kClipBottom) pieces = PopupRowPieces::AddBottomCornerSet(sprite, W, static_cast<float>(h));
-    else if (clip == kClipTop) pieces = PopupRowPieces::AddTopCornerSet(sprite, W, static_cast<float>(h));
-    else PopupRowPieces::SetTextureRect(sprite, W, static_cast<float>(h));
+    if (clip == kClipBottom)
+        pieces = PopupRowPieces::AddBottomCornerSet(sprite, W, static_cast<float>(h));
+    else if (clip == kClipTop)
+        pieces = PopupRowPieces::AddTopCornerSet(sprite, W, static_cast<float>(h));
+    else
+        PopupRowPieces::SetTextureRect(sprite, W, static_cast<float>(h));
     if (pieces < 0) return -1;
     MenuItem* item = MakeRowItem(sprite, clip, false);
     if (!item) return -1;
@@ -1169,30 +1219,49 @@ bool Popup::RemoveSubMenuItemOptions(int tag, bool hideSecondOption, bool hideOp
         if (fromUserData(m_rowItems.at(i)) != tag) continue;
         Sprite* sprite = m_rowSprites.at(i);
         Node* second = sprite->getChildByTag(kActionSecondOption);
-        if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker)) second->setVisible(false);
+        if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker))
+            second->setVisible(false);
         Node* option = sprite->getChildByTag(kActionOptionButton);
         if (hideOptionButton && option) option->setVisible(false);
     }
     return false;
 }
 
-void Popup::SetModalEnabled(bool modal) { m_modal = modal; }
+void Popup::SetModalEnabled(bool modal) {
+    m_modal = modal;
+}
 
-bool Popup::GetModalEnabled() { return m_modal; }
+bool Popup::GetModalEnabled() {
+    return m_modal;
+}
 
-Menu* Popup::GetPopup() { return m_menu; }
+Menu* Popup::GetPopup() {
+    return m_menu;
+}
 
-int Popup::GetBeginTopPos() { return m_topPos; }
+int Popup::GetBeginTopPos() {
+    return m_topPos;
+}
 
-void Popup::SetBeginTopPos(int top) { m_topPos = top; }
+void Popup::SetBeginTopPos(int top) {
+    m_topPos = top;
+}
 
-void Popup::SetBeginLeftPos(int left) { m_leftPos = left; }
+void Popup::SetBeginLeftPos(int left) {
+    m_leftPos = left;
+}
 
-bool Popup::getIsSoundEnabled() { return m_soundEnabled; }
+bool Popup::getIsSoundEnabled() {
+    return m_soundEnabled;
+}
 
-void Popup::setIsSoundEnabled(bool enabled) { m_soundEnabled = enabled; }
+void Popup::setIsSoundEnabled(bool enabled) {
+    m_soundEnabled = enabled;
+}
 
-Size Popup::GetPopupSize() { return Size(static_cast<float>(m_popupWidth), m_totalHeight); }
+Size Popup::GetPopupSize() {
+    return Size(static_cast<float>(m_popupWidth), m_totalHeight);
+}
 
 void Popup::SetRelativePosition(Node* frame, Node* node, const Vec2& relative) {
     const Size size = frame->getBoundingBox().size;
@@ -1222,11 +1291,13 @@ ui::Scale9Sprite* Popup::CreateClippedBg(bool bottomLeft, bool topLeft, bool top
     if (height == 0) height = 1;
     // A frame of its own: the cached one keeps the whole image for the next call.
     const Rect cut(image.origin.x + (left ? 0 : hw), image.origin.y + (top ? 0 : hh), width, height);
-    SpriteFrame* frame = SpriteFrame::createWithTexture(whole->getTexture(), cut, false, Vec2::ZERO, Size(width, height));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(whole->getTexture(), cut, false, Vec2::ZERO, Size(width, height));
     ui::Scale9Sprite* sprite = frame ? ui::Scale9Sprite::createWithSpriteFrame(frame) : nullptr;
     if (!sprite) return nullptr;
     const float scale = Director::getInstance()->getContentScaleFactor();
-    sprite->setCapInsets(Rect((left ? width - 1 : 0) / scale, (top ? height - 1 : 0) / scale, 1 / scale, 1 / scale));
+    sprite->setCapInsets(
+        Rect((left ? width - 1 : 0) / scale, (top ? height - 1 : 0) / scale, 1 / scale, 1 / scale));
     return sprite;
 }
 
@@ -1339,7 +1410,8 @@ bool Popup::onTouchBegan(Touch* touch, Event*) {
             if (type == kRowButtons) {
                 if (Node* cell = CellUnder(item, item->convertToNodeSpace(location))) m_pressedNode = cell;
             }
-            if ((type != kRowHeader && type != kRowHeaderWithOptions) || option) playTrack(SoundTrackButtonPressed);
+            if ((type != kRowHeader && type != kRowHeaderWithOptions) || option)
+                playTrack(SoundTrackButtonPressed);
         }
         m_savedColour = m_pressedNode->getColor();
         if (RowType(m_pressedNode) >= 2) PopupRowPieces::TintWithEdgePieces(m_pressedNode, kPressedTint);
@@ -1373,11 +1445,12 @@ _typeofSubMenuItemAction Popup::ChooseAction(int tag, const Vec2& inItem, const 
         return kActionRowBody;
     }
     if (!answersOptionAreas(type)) return kActionRowBody;
-    _typeofSubMenuItemAction action = childContains(row, kActionClickableText, point) ? kActionClickableText
-                                                                                        : kActionRowBody;
+    _typeofSubMenuItemAction action =
+        childContains(row, kActionClickableText, point) ? kActionClickableText : kActionRowBody;
     if (childContains(row, kActionSecondOption, point)) action = kActionSecondOption;
     const Node* button = row->getChildByTag(kActionOptionButton);
-    if (action == kActionRowBody && button && enlargedBox(button).containsPoint(point)) action = kActionOptionButton;
+    if (action == kActionRowBody && button && enlargedBox(button).containsPoint(point))
+        action = kActionOptionButton;
     if (action == kActionRowBody && childContains(row, kActionIconArea, point)) action = kActionIconArea;
     if (row->getChildByTag(kActionRadio)) {
         UncheckAllRadioIcons();
@@ -1418,9 +1491,11 @@ void Popup::onTouchEnded(Touch* touch, Event* event) {
     const Vec2 point = m_pressedItem->convertToNodeSpace(location);
     if (!m_pressedNode->getBoundingBox().containsPoint(point)) return;
     // The row's option areas are its children: they are tested in its own space.
-    const _typeofSubMenuItemAction action = ChooseAction(tag, point, m_pressedNode->convertToNodeSpace(location));
+    const _typeofSubMenuItemAction action =
+        ChooseAction(tag, point, m_pressedNode->convertToNodeSpace(location));
     const int type = RowType(m_pressedNode);
-    const bool releaseSound = (type != kRowHeader && type != kRowHeaderWithOptions) || action == kActionOptionButton;
+    const bool releaseSound =
+        (type != kRowHeader && type != kRowHeaderWithOptions) || action == kActionOptionButton;
     // The owner may close the popup and delete this builder in its handler: nothing of the builder is
     // read after the call.
     m_callback->OnClickHandler(tag, action, touch, event);
@@ -1431,4 +1506,471 @@ void Popup::callbackfunc(AppWillEnterForegroundEvent*) {
     if (!m_pressedNode) return;
     m_pressedNode->setColor(m_savedColour);
     PopupRowPieces::TintEdgePieces(m_pressedNode, Color3B::WHITE);
+}
+
+// --- Multi-line item rows ---
+
+namespace {
+
+constexpr int kRowMultiLine = 2;
+constexpr int kRowOptions = 8;
+
+float heightOf(const Node* node) { return node != nullptr ? node->getContentSize().height * node->getScaleY() : 0; }
+float trunc0(float value) { return static_cast<float>(static_cast<int>(value)); }
+
+// The three lines of a row: each in its style's font, size and colour, a shadow where its style asks
+// for one, in the given shadow colour or else the style's own.
+struct MultiLineLabels {
+    Label* lines[3] = {nullptr, nullptr, nullptr};
+
+    MultiLineLabels(const _multiLineItemText& texts, float shadowOffset, const Color4B* sharedShadow) {
+        const std::string* strings[3] = {&texts.line1, &texts.line2, &texts.line3};
+        const _textProperties* styles[3] = {&texts.line1Style, &texts.line2Style, &texts.line3Style};
+        for (int i = 0; i < 3; ++i) {
+            _textProperties style = *styles[i];
+            if (sharedShadow != nullptr) style.shadowColor = *sharedShadow;
+            lines[i] = PopupRowPieces::RowLabel(*strings[i], style, Size::ZERO, 0, shadowOffset);
+        }
+    }
+    bool complete() const { return lines[0] && lines[1] && lines[2]; }
+    float h(int i) const { return heightOf(lines[i]); }
+    void anchor(const Vec2& point) {
+        for (Label* line : lines) line->setAnchorPoint(point);
+    }
+    void addTo(Node* parent, float x, const float ys[3]) {
+        for (int i = 0; i < 3; ++i) {
+            lines[i]->setPosition(x, ys[i]);
+            parent->addChild(lines[i]);
+        }
+    }
+};
+
+Sprite* multiLineRowSprite(const std::string& background, const Color3B& colour, int type) {
+    Sprite* sprite = PopupRowPieces::LoadImage(background);
+    if (!sprite) return nullptr;
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setColor(colour);
+    sprite->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(type)));
+    return sprite;
+}
+
+void makeGrey(Sprite* sprite) {
+    sprite->setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE));
+}
+
+// The bottom corner set in the purple art of the light purple rows, the same shape as the usual one.
+float addPurpleCornerSet(Sprite* row, float width, float height) {
+    Sprite* strips[2] = {PopupRowPieces::LoadImage("bot_rectangle_purple.png"),
+                         PopupRowPieces::LoadImage("bot_rectangle_purple.png")};
+    Sprite* corners[2] = {PopupRowPieces::LoadImage("bot_left_corner_purple.png"),
+                          PopupRowPieces::LoadImage("bot_left_corner_purple.png")};
+    if (!strips[0] || !strips[1] || !corners[0] || !corners[1]) return -1;
+    const float c = corners[0]->getContentSize().width;
+    const float ch = corners[0]->getContentSize().height;
+    PopupRowPieces::SetTextureRect(row, width - 2 * c, height);
+    row->setPositionX(row->getPositionX() + c);
+    const float xs[2] = {-c / 2, row->getContentSize().width + c / 2};
+    for (int i = 0; i < 2; ++i) {
+        strips[i]->setScaleY((height - ch) / strips[i]->getContentSize().height);
+        strips[i]->setAnchorPoint(Vec2(0.5f, 1));
+        strips[i]->setPosition(xs[i], height);
+        corners[i]->setFlippedX(i == 1);
+        corners[i]->setAnchorPoint(Vec2(0.5f, 0));
+        corners[i]->setPosition(xs[i], 0);
+        row->addChild(strips[i], 0, PopupRowPieces::kEdgePiece);
+        row->addChild(corners[i], 0, PopupRowPieces::kEdgePiece);
+    }
+    return c;
+}
+
+// Pieces of clip 3 (side edges) or clip 2 (bottom corners, purple under the purple background), else
+// the full width. Answers the width of the pieces, 0 without them.
+float multiLineBackground(Sprite* row, _typeClip clip, const std::string& background, int width, float h) {
+    float pieces = -1;
+    if (clip == kClipAll) pieces = PopupRowPieces::AddSideEdgeSet(row, static_cast<float>(width), h, background);
+    if (clip == kClipBottom) {
+        pieces = background == "stretch_light_purple.png" ? addPurpleCornerSet(row, static_cast<float>(width), h)
+                                                          : PopupRowPieces::AddBottomCornerSet(row, static_cast<float>(width), h);
+    }
+    if (pieces >= 0) return pieces;
+    PopupRowPieces::SetTextureRect(row, static_cast<float>(width), h);
+    return 0;
+}
+
+// The same size for a left icon as the add-game icon of the popup's earlier rows.
+void matchLastIconSize(Sprite* icon) {
+    const Size size = icon->getContentSize();
+    icon->setScale(DisplaySettings::GlobalIconWidth / size.width, DisplaySettings::GlobalIconHeight / size.height);
+}
+
+void fitLeftIcon(Sprite* icon, int h) {
+    const Size size = icon->getContentSize();
+    const float scale = std::min(0.7f * h * size.height / size.width / size.width, 0.75f * h / size.height);
+    icon->setScale(scale);
+}
+
+void addExtraIcon(Sprite* row, const std::string& name, const Sprite* left, int h, float x, int mid) {
+    Sprite* extra = name.empty() ? nullptr : PopupRowPieces::LoadImage(name);
+    if (!extra) return;
+    const float ratio = left ? left->getContentSize().height / left->getContentSize().width : 1;
+    extra->setScale(0.7f * h * ratio / extra->getContentSize().width, 0.7f * h / extra->getContentSize().height);
+    extra->setAnchorPoint(Vec2(0, 0.5f));
+    extra->setPosition(x, static_cast<float>(mid));
+    row->addChild(extra, 1);
+}
+
+void addMultiLineRightIcon(Sprite* row, const std::string& name, int width, float pieces, int mid) {
+    Sprite* icon = name.empty() ? nullptr : PopupRowPieces::LoadImage(name);
+    if (!icon) return;
+    const Size size = icon->getContentSize();
+    const float mh = DisplaySettings::MenuHeight;
+    icon->setScale(size.height / size.width * 0.35f * mh / size.width, 0.35f * mh / size.height);
+    icon->setAnchorPoint(Vec2(1, 0.5f));
+    const float x = pieces > 0 ? trunc0(width - 0.5f * DisplaySettings::DoubleMarginX) - pieces
+                               : width - 0.5f * DisplaySettings::DoubleMarginX;
+    icon->setPosition(x, static_cast<float>(mid));
+    row->addChild(icon);
+}
+
+}  // namespace
+
+int Popup::AddItemWithMultiText(const std::string& background, _multiLineItemText texts, _typeClip clip,
+                                const Color3B& color, bool enabled) {
+    const float W = static_cast<float>(m_popupWidth);
+    Label* first = PopupRowPieces::RowLabel(texts.line1, texts.line1Style, Size(W - DisplaySettings::DoubleMarginX, 0),
+                                            1, m_shadowOffset);
+    Label* second = PopupRowPieces::RowLabel(texts.line2, texts.line2Style, Size::ZERO, 0, m_shadowOffset);
+    Label* third = PopupRowPieces::RowLabel(texts.line3, texts.line3Style, Size::ZERO, 0, m_shadowOffset);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!first || !second || !third || !row) return -1;
+    const float H1 = heightOf(first), H2 = heightOf(second);
+    const float h = trunc0(3 * DisplaySettings::DefaultMarginY + H1 + H2 + heightOf(third));
+    bool plain = false;
+    if (clip == kClipBottom) plain = PopupRowPieces::AddBottomCornerSet(row, W, h) >= 0;
+    if (!plain) PopupRowPieces::SetTextureRect(row, W, h);
+    const float y1 = h - DisplaySettings::DefaultMarginY;
+    const float y2 = y1 - H1 - DisplaySettings::DefaultMarginY;
+    const float ys[3] = {y1, y2, y2 - H2};
+    Label* lines[3] = {first, second, third};
+    for (int i = 0; i < 3; ++i) {
+        lines[i]->setAnchorPoint(Vec2(0.5f, 1));
+        lines[i]->setPosition(static_cast<float>(m_popupWidth / 2), ys[i]);
+        row->addChild(lines[i]);
+    }
+    MenuItem* item = MakeRowItem(row, clip, plain);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts,
+                                        const std::string& leftIcon, const std::string& extraIcon,
+                                        const std::string& rightIcon, _typeClip clip, const Color3B& color,
+                                        bool enabled, bool tall, ui::Widget::TextureResType leftIconType, bool grey) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    const int h = static_cast<int>(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
+    const int mid = h / 2;
+    const float p = multiLineBackground(row, clip, background, m_popupWidth, static_cast<float>(h));
+    const float C = p > 0 ? trunc0(trunc0(0.15f * h) - p / 2) : trunc0(0.15f * h);
+    Sprite* left = nullptr;
+    if (!leftIcon.empty()) {
+        left = leftIconType == ui::Widget::TextureResType::PLIST ? Sprite::createWithSpriteFrameName(leftIcon)
+                                                                  : Sprite::create(leftIcon);
+        if (!left) log("Popup: no icon \"%s\"; left out", leftIcon.c_str());
+    }
+    std::string extra = extraIcon;
+    if (left) {
+        if (grey) makeGrey(left);
+        fitLeftIcon(left, h);
+        if (leftIcon != "icon_coin_amount4.png") matchLastIconSize(left);
+        left->setAnchorPoint(Vec2(0, 0.5f));
+        left->setPosition(leftIcon == "button_orange_achievements.png" ? C : 1.5f * C, static_cast<float>(mid));
+        row->addChild(left, 0);
+        if (leftIcon == "button_icon_invite_friend.png" && extraIcon == "show_coin_image") {
+            extra.clear();
+            if (Sprite* coin = PopupRowPieces::LoadImage("icon_coin_small.png")) {
+                coin->setAnchorPoint(Vec2(0.75f, 0.75f));
+                coin->setPosition(left->getPositionX() + left->getContentSize().width,
+                                  left->getPositionY() + left->getContentSize().height / 2);
+                row->addChild(coin);
+            }
+        }
+    }
+    addExtraIcon(row, extra, left, h, C, mid);
+    const float textX = left ? left->getPositionX() + left->getBoundingBox().size.width / 2 +
+                                   3.4f * DisplaySettings::DefaultMarginX
+                             : 1.5f;
+    addMultiLineRightIcon(row, rightIcon, m_popupWidth, p, mid);
+    float D = 0;
+    if (left) {
+        D = heightOf(left) - (labels.h(0) + labels.h(1) + (leftIcon == "icon_coin_amount4.png" ? labels.h(2) : 0));
+    }
+    const float y1 = 0.85f * h - 4.59f * std::fabs(D / 2);
+    const float ys[3] = {y1, y1 - labels.h(0), y1 - 2 * labels.h(0)};
+    labels.addTo(row, textX, ys);
+    MenuItem* item = MakeRowItem(row, clip, clip == kClipBottom || clip == kClipAll);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts, Sprite* icon,
+                                        const std::string& extraIcon, const std::string& rightIcon, _typeClip clip,
+                                        const Color3B& color, bool enabled, bool tall, bool grey) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    const int h = static_cast<int>(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
+    const int mid = h / 2;
+    const float p = multiLineBackground(row, clip, background, m_popupWidth, static_cast<float>(h));
+    const float C = p > 0 ? 0.15f * h - p / 4 : 0.15f * h;
+    float textX = 1.5f;
+    if (icon) {
+        if (grey) makeGrey(icon);
+        fitLeftIcon(icon, h);
+        icon->setAnchorPoint(Vec2(0, 0.5f));
+        icon->setPosition(4.5f * C, static_cast<float>(mid));
+        row->addChild(icon, 0);
+        textX = icon->getPositionX() + icon->getBoundingBox().size.width / 2 + 2 * DisplaySettings::DefaultMarginX;
+    }
+    addExtraIcon(row, extraIcon, icon, h, C, mid);
+    addMultiLineRightIcon(row, rightIcon, m_popupWidth, p, mid);
+    const float y1 = 0.85f * h;
+    const float y2 = y1 - labels.h(0);
+    const float ys[3] = {y1, y2, y2 - labels.h(1) - 0.5f * DisplaySettings::DoubleMarginY};
+    labels.addTo(row, textX, ys);
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText& texts,
+                                        IconProperties_t& leftIcon, IconProperties_t& rightIcon, bool caret,
+                                        _typeClip clip, const Color3B& color, bool enabled) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    const float h = trunc0(DisplaySettings::MenuActionButtonHeight);
+    multiLineBackground(row, clip, background, m_popupWidth, h);
+    Sprite* icons[2] = {nullptr, nullptr};
+    IconProperties_t* descriptions[2] = {&leftIcon, &rightIcon};
+    for (int i = 0; i < 2; ++i) {
+        const IconProperties_t& d = *descriptions[i];
+        if (d.name.empty()) continue;
+        icons[i] = d.resourceType == 1 ? Sprite::createWithSpriteFrameName(d.name) : Sprite::create(d.name);
+        if (!icons[i]) {
+            log("Popup: no icon \"%s\"; left out", d.name.c_str());
+            continue;
+        }
+        icons[i]->setAnchorPoint(d.anchor);
+        icons[i]->setPosition(d.position);
+        icons[i]->setScale(d.scaleX, d.scaleY);
+        row->addChild(icons[i], 0);
+    }
+    if (caret) {
+        if (Sprite* carat = PopupRowPieces::LoadImage("carat.png")) {
+            carat->setAnchorPoint(Vec2(1, 0.5f));
+            carat->setPosition(m_popupWidth - 0.7f * DisplaySettings::DoubleMarginX, 0.5f * h);
+            row->addChild(carat);
+        }
+    }
+    const float textX = icons[0] ? DisplaySettings::DefaultMarginX + icons[0]->getPositionX() +
+                                       icons[0]->getContentSize().width * icons[0]->getScaleX() *
+                                           (1 - icons[0]->getAnchorPoint().x)
+                                 : 1.5f;
+    const float total = labels.h(0) + labels.h(1) + labels.h(2);
+    Node* column = Node::create();
+    column->setAnchorPoint(Vec2(0, 0.5f));
+    column->setContentSize(Size(20, total));
+    column->setPosition(textX, 0.5f * h);
+    const float ys[3] = {total, total - labels.h(0), total - labels.h(0) - labels.h(1)};
+    labels.addTo(column, 0, ys);
+    row->addChild(column);
+    if (icons[1] && rightIcon.attachToTitle) {
+        icons[1]->removeFromParentAndCleanup(false);
+        icons[1]->setPosition(labels.lines[0]->getContentSize().width, 0.75f * labels.lines[0]->getContentSize().height);
+        labels.lines[0]->addChild(icons[1]);
+    }
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndOptions(const std::string& background, _multiLineItemText texts, Sprite* avatar,
+                                          const std::string& icon, const std::string& optionA,
+                                          const std::string& optionB, _typeClip clip, const Color3B& color,
+                                          bool enabled) {
+    MultiLineLabels labels(texts, m_shadowOffset, nullptr);
+    Sprite* row = multiLineRowSprite(background, color, kRowOptions);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2::ZERO);
+    const float W = static_cast<float>(m_popupWidth);
+    const float h = trunc0(labels.h(0) + 2 * (labels.h(1) + labels.h(2)));
+    const int mid = static_cast<int>(h) / 2;
+    float c = 0;
+    if (clip == kClipBottom) c = std::max(0.0f, PopupRowPieces::AddBottomCornerSet(row, W, h));
+    if (c <= 0) PopupRowPieces::SetTextureRect(row, W, h);
+    const float v = 0.7f * h;
+    float textX = 0, top = 0;
+    if (Sprite* iconSprite = icon.empty() ? nullptr : PopupRowPieces::LoadImage(icon)) {
+        const Size size = iconSprite->getContentSize();
+        const float width = v * size.height / size.width;
+        iconSprite->setScale(width / size.width, v / size.height);
+        iconSprite->setAnchorPoint(Vec2(0, 0.5f));
+        iconSprite->setPosition(trunc0(0.25f * width), static_cast<float>(mid));
+        matchLastIconSize(iconSprite);
+        row->addChild(iconSprite, 0);
+        top = trunc0(mid + iconSprite->getBoundingBox().size.height / 2);
+        if (avatar) {
+            const float B = v * avatar->getContentSize().height / avatar->getContentSize().width;
+            const float D = trunc0(0.25f * B);
+            avatar->setScale(B / avatar->getContentSize().width, v / avatar->getContentSize().height);
+            avatar->setAnchorPoint(Vec2(0, 0.5f));
+            avatar->setPosition(D, static_cast<float>(mid));
+            row->addChild(avatar, 1);
+            textX = trunc0(B + 2 * D);
+        }
+    }
+    const float y1 = trunc0(top - labels.h(0));
+    const float y2 = trunc0(y1 - labels.h(1));
+    const float ys[3] = {y1, y2, trunc0(y2 - labels.h(2))};
+    labels.addTo(row, textX, ys);
+    if (Sprite* b = optionB.empty() ? nullptr : PopupRowPieces::LoadImage(optionB)) {
+        const Size size = b->getContentSize();
+        b->setAnchorPoint(Vec2(0, 0.5f));
+        b->setPosition(trunc0(W - 0.75f * h * size.height / size.width) - DisplaySettings::DoubleMarginX,
+                       static_cast<float>(mid));
+        row->addChild(b, 0, kActionOptionButton);
+    }
+    if (Sprite* a = optionA.empty() ? nullptr : PopupRowPieces::LoadImage(optionA)) {
+        const Size size = a->getContentSize();
+        const float w = 0.4f * h * size.height / size.width;
+        a->setScale(w / size.width, 0.4f * h / size.height);
+        a->setAnchorPoint(Vec2(0, 0.5f));
+        a->setPosition(trunc0(W - 2.3f * w) - c, static_cast<float>(mid));
+        row->addChild(a, 0, kActionSecondOption);
+    }
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddItemWithMultiTextAndSpinner(const std::string& background, _multiLineItemText texts,
+                                          const std::string& icon, const std::string& overlay, Sprite* spinner,
+                                          _typeClip clip, const Color3B& color, bool enabled, bool tall) {
+    MultiLineLabels labels(texts, m_shadowOffset, &texts.line1Style.shadowColor);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!labels.complete() || !row) return -1;
+    labels.anchor(Vec2(0, 1));
+    labels.lines[0]->setOpacity(100);
+    const float h = trunc0(tall ? DisplaySettings::MenuActionButtonHeight : DisplaySettings::MenuHeight);
+    const int mid = static_cast<int>(h) / 2;
+    PopupRowPieces::SetTextureRect(row, static_cast<float>(m_popupWidth), h);
+    float textX = 1.5f, y1 = 0;
+    if (Sprite* iconSprite = icon.empty() ? nullptr : PopupRowPieces::LoadImage(icon)) {
+        const Size size = iconSprite->getContentSize();
+        iconSprite->setScale(0.7f * h * size.height / size.width / size.width, 0.7f * h / size.height);
+        iconSprite->setOpacity(100);
+        iconSprite->setAnchorPoint(Vec2(0, 0.5f));
+        iconSprite->setPosition(trunc0(DisplaySettings::DefaultMarginX), static_cast<float>(mid));
+        row->addChild(iconSprite, 0);
+        if (Sprite* cover = overlay.empty() ? nullptr : PopupRowPieces::LoadImage(overlay)) {
+            const float side = size.height / size.width * (h - DisplaySettings::DoubleMarginX);
+            cover->setScale(side / cover->getContentSize().width, side / cover->getContentSize().height);
+            cover->setAnchorPoint(Vec2(0, 0.5f));
+            cover->setPosition(iconSprite->getPosition());
+            row->addChild(cover, 1);
+        }
+        textX = iconSprite->getBoundingBox().size.width + 2 * DisplaySettings::DefaultMarginX;
+        const float total = labels.h(0) + labels.h(1) + labels.h(2);
+        y1 = (h - DisplaySettings::DefaultMarginY) - (iconSprite->getBoundingBox().size.height - total) / 2;
+    }
+    if (spinner) {
+        spinner->setPosition(trunc0(m_popupWidth - 2 * DisplaySettings::DoubleMarginX), static_cast<float>(mid));
+        spinner->setOpacity(100);
+        row->addChild(spinner);
+    }
+    const float ys[3] = {y1, y1 - labels.h(0), y1 - 2 * labels.h(0)};
+    labels.addTo(row, textX, ys);
+    MenuItem* item = MakeRowItem(row, clip, false);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, enabled);
+    AddRow(row, item);
+    return tag;
+}
+
+int Popup::AddBadgeItemWithMultiText(const std::string& background, const std::string& title,
+                                     const std::map<int, std::map<std::string, bool>>& badges, _typeClip clip,
+                                     const Color3B& color, bool enabled) {
+    Label* titleLabel = PopupRowPieces::MakeLabel(title, Fonts::GOTHAM_BLACK, 5, Size::ZERO, 1);
+    Sprite* row = multiLineRowSprite(background, color, kRowMultiLine);
+    if (!titleLabel || !row) return -1;
+    (void)enabled;  // a badge row never reacts to touches
+    const float W = static_cast<float>(m_popupWidth);
+    const float h = trunc0(10 * DisplaySettings::DefaultMarginY);
+    const float dmx = DisplaySettings::DoubleMarginX, dmy = DisplaySettings::DoubleMarginY;
+    bool plain = false;
+    if (clip == kClipBottom) plain = PopupRowPieces::AddBottomCornerSet(row, W, h) >= 0;
+    if (!plain) PopupRowPieces::SetTextureRect(row, W, h);
+    titleLabel->setTextColor(DisplaySettings::ColorLightGray);
+    titleLabel->setAnchorPoint(Vec2(0.5f, 1));
+    titleLabel->setPosition(static_cast<float>(m_popupWidth / 2), h - DisplaySettings::DefaultMarginY);
+    row->addChild(titleLabel);
+    const float titleHeight = titleLabel->getContentSize().height;
+    const float lineTops[2] = {h - 2 * DisplaySettings::DefaultMarginY - titleHeight - dmy,
+                               h - 2 * DisplaySettings::DefaultMarginY - titleHeight - 2.5f * dmy};
+    int line = 0;
+    for (const auto& entry : badges) {
+        if (line == 2) break;  // only two lines fit the row
+        Node* container = Node::create();
+        container->setContentSize(Size(W, 2 * dmy));
+        container->setAnchorPoint(Vec2(0.5f, 1));
+        container->setPosition(static_cast<float>(m_popupWidth / 2), lineTops[line]);
+        std::vector<Label*> labels;
+        float total = 0;
+        for (const auto& badge : entry.second) {
+            Label* label = PopupRowPieces::MakeLabel(badge.first, Fonts::GOTHAM_BLACK, 10, Size::ZERO, 1);
+            if (!label) continue;
+            label->enableShadow(Color4B::GRAY, Size(0, m_shadowOffset), 0);
+            label->setTextColor(badge.second ? DisplaySettings::ColorHeaderGreen : DisplaySettings::ColorLightGray);
+            total += label->getContentSize().width + dmx;
+            labels.push_back(label);
+        }
+        const float T = std::max(70.0f, total);
+        // Centred on the line's middle.
+        float right = W / 2 - T / 2 + 0.5f * dmx - dmx;
+        for (Label* label : labels) {
+            const float w = label->getContentSize().width;
+            label->setPosition(right + dmx + w / 2, dmy);
+            right += dmx + w;
+            container->addChild(label);
+        }
+        row->addChild(container);
+        ++line;
+    }
+    MenuItem* item = MakeRowItem(row, clip, plain);
+    if (!item) return -1;
+    const int tag = NextTag();
+    finishItem(item, tag, false);
+    AddRow(row, item);
+    return tag;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "2d/MenuItem.h"
@@ -7,6 +8,7 @@
 #include "base/Types.h"
 #include "base/Vector.h"
 #include "game/ui/IMenuCallback.h"
+#include "game/ui/IconProperties_t.h"
 #include "game/ui/PopupTypes.h"
 #include "game/ui/_multiLineItemText.h"
 #include "game/ui/_textProperties.h"
@@ -14,10 +16,12 @@
 #include "math/Vec2.h"
 #include "ui/EditBox.h"
 #include "ui/EditBoxDelegate.h"
+#include "ui/Widget.h"
 
 namespace cocos2d {
 class __String;
 class Event;
+class Label;
 class Layer;
 class Menu;
 class Node;
@@ -47,14 +51,15 @@ public:
     void editBoxReturn(cocos2d::ui::EditBox* editBox) override;
 
     // Header rows (types 0 and 1): never tinted, silent unless their option button is hit.
-    virtual int AddHeaderWithText(const std::string& background, const std::string& text, _textProperties& style,
-                                  _typeClip clip, const cocos2d::Color3B& color);
-    virtual int AddHeaderWithText2(const std::string& background, const std::string& edge, const std::string& text,
-                                   _textProperties& style, _typeClip clip, const cocos2d::Color3B& color);
+    virtual int AddHeaderWithText(const std::string& background, const std::string& text,
+                                  _textProperties& style, _typeClip clip, const cocos2d::Color3B& color);
+    virtual int AddHeaderWithText2(const std::string& background, const std::string& edge,
+                                   const std::string& text, _textProperties& style, _typeClip clip,
+                                   const cocos2d::Color3B& color);
     virtual int AddHeaderWithMultilineText(const std::string& background, const std::string& leftEdge,
                                            const std::string& rightEdge, const std::string& optionIcon,
-                                           _multiLineItemText texts, _typeClip clip, const cocos2d::Color3B& color,
-                                           bool systemFont);
+                                           _multiLineItemText texts, _typeClip clip,
+                                           const cocos2d::Color3B& color, bool systemFont);
     virtual int AddHeaderWithMultilineTextAndIcons(const std::string& background, const std::string& edge,
                                                    const std::string& iconA, const std::string& iconB,
                                                    _multiLineItemText texts, const cocos2d::Vec2& positionA,
@@ -66,51 +71,85 @@ public:
                                             _typeClip clip, const cocos2d::Color3B& color);
     virtual int AddHeaderWithTextAndImage(const std::string& background, const std::string& edge,
                                           const std::string& text, _textProperties& style,
-                                          const std::string& image, const std::string& rightIcon, _typeClip clip,
-                                          const cocos2d::Color3B& color, const cocos2d::Vec2& imagePosition);
+                                          const std::string& image, const std::string& rightIcon,
+                                          _typeClip clip, const cocos2d::Color3B& color,
+                                          const cocos2d::Vec2& imagePosition);
     virtual int AddHeaderWithImage(const std::string& background, const std::string& edge,
                                    const std::string& image, const std::string& optionIcon, _typeClip clip,
                                    const cocos2d::Color3B& color, _typeAlignImage align);
 
     // Single-line item rows (type 4).
     virtual int AddEmptyItem(const std::string& background, _typeClip clip, bool enabled);
-    virtual int AddItemWithText(const std::string& background, const std::string& text, _textProperties& style,
-                                _typeClip clip, const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithText(const std::string& background, const std::string& text,
+                                _textProperties& style, _typeClip clip, const cocos2d::Color3B& color,
+                                bool enabled);
     virtual int AddItemWithOnlineImage(const std::string& background, const std::string& url, _typeClip clip,
                                        const cocos2d::Color3B& color, bool enabled);
     virtual int AddItemWithTextAndIcons(const std::string& background, const std::string& text,
                                         const std::string& subtitle, _textProperties& style,
-                                        const std::string& leftIcon, const std::string& rightIcon, _typeClip clip,
-                                        const cocos2d::Color3B& color, bool enabled);
-    virtual int AddItemWithTextAndIcons(const std::string& background, const std::string& text,
-                                        const std::string& subtitle, _textProperties& style, cocos2d::Sprite* icon,
-                                        const std::string& rightIcon, _typeClip clip, const cocos2d::Color3B& color,
-                                        bool enabled);
-    virtual int AddSingleRoundedNode(const std::string& background, const std::string& text,
-                                     const std::string& edgeFrame, _textProperties& style, cocos2d::Sprite* icon,
-                                     const std::string& arrow, _typeClip clip, const cocos2d::Color3B& color,
-                                     bool enabled);
-    virtual int AddItemWithTextAndIcons(const std::string& background, const std::string& text,
-                                        _textProperties& style, cocos2d::Sprite* icon, const std::string& rightIcon,
+                                        const std::string& leftIcon, const std::string& rightIcon,
                                         _typeClip clip, const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                        const std::string& subtitle, _textProperties& style,
+                                        cocos2d::Sprite* icon, const std::string& rightIcon, _typeClip clip,
+                                        const cocos2d::Color3B& color, bool enabled);
+    virtual int AddSingleRoundedNode(const std::string& background, const std::string& text,
+                                     const std::string& edgeFrame, _textProperties& style,
+                                     cocos2d::Sprite* icon, const std::string& arrow, _typeClip clip,
+                                     const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithTextAndIcons(const std::string& background, const std::string& text,
+                                        _textProperties& style, cocos2d::Sprite* icon,
+                                        const std::string& rightIcon, _typeClip clip,
+                                        const cocos2d::Color3B& color, bool enabled);
+
+    // Multi-line item rows (type 2, the options row type 8): two or three lines of text beside icons.
+    virtual int AddItemWithMultiText(const std::string& background, _multiLineItemText texts, _typeClip clip,
+                                     const cocos2d::Color3B& color, bool enabled);
+    // Only the first two lines of badges are shown; the row never reacts to touches.
+    virtual int AddBadgeItemWithMultiText(const std::string& background, const std::string& title,
+                                          const std::map<int, std::map<std::string, bool>>& badges, _typeClip clip,
+                                          const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts,
+                                             const std::string& leftIcon, const std::string& extraIcon,
+                                             const std::string& rightIcon, _typeClip clip,
+                                             const cocos2d::Color3B& color, bool enabled, bool tall,
+                                             cocos2d::ui::Widget::TextureResType leftIconType, bool grey);
+    virtual int AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText texts,
+                                             cocos2d::Sprite* icon, const std::string& extraIcon,
+                                             const std::string& rightIcon, _typeClip clip,
+                                             const cocos2d::Color3B& color, bool enabled, bool tall, bool grey);
+    virtual int AddItemWithMultiTextAndIcons(const std::string& background, _multiLineItemText& texts,
+                                             IconProperties_t& leftIcon, IconProperties_t& rightIcon, bool caret,
+                                             _typeClip clip, const cocos2d::Color3B& color, bool enabled);
+    virtual int AddItemWithMultiTextAndOptions(const std::string& background, _multiLineItemText texts,
+                                               cocos2d::Sprite* avatar, const std::string& icon,
+                                               const std::string& optionA, const std::string& optionB, _typeClip clip,
+                                               const cocos2d::Color3B& color, bool enabled);
+    // A dimmed placeholder row while its content loads.
+    virtual int AddItemWithMultiTextAndSpinner(const std::string& background, _multiLineItemText texts,
+                                               const std::string& icon, const std::string& overlay,
+                                               cocos2d::Sprite* spinner, _typeClip clip, const cocos2d::Color3B& color,
+                                               bool enabled, bool tall);
 
     // Choice rows.
     virtual int AddItemWithButtonsLeftRight(const std::string& background, const std::string& leftText,
                                             const std::string& rightText, _typeClip clip,
-                                            const cocos2d::Color4B& leftColor, const cocos2d::Color4B& rightColor,
-                                            float leftFontSize, float rightFontSize, const std::string& leftFont,
+                                            const cocos2d::Color4B& leftColor,
+                                            const cocos2d::Color4B& rightColor, float leftFontSize,
+                                            float rightFontSize, const std::string& leftFont,
                                             const std::string& rightFont, const cocos2d::Color3B& unused);
     virtual int AddItemWithTextAndRadioCheckIcon(const std::string& background, const std::string& text,
-                                                 _textProperties& style, const std::string& checkMark, bool selected,
-                                                 _typeClip clip, const cocos2d::Color3B& color, bool enabled,
-                                                 bool systemFont);
+                                                 _textProperties& style, const std::string& checkMark,
+                                                 bool selected, _typeClip clip, const cocos2d::Color3B& color,
+                                                 bool enabled, bool systemFont);
     virtual int AddItemWithTextAndToggleIcon(const std::string& background, const std::string& text,
                                              _textProperties& style, const std::string& offIcon,
                                              const std::string& onIcon, bool on, _typeClip clip,
                                              const cocos2d::Color3B& color, bool enabled);
     virtual int AddItemWithMultilineTextAndToggleIcon(const std::string& background, _multiLineItemText texts,
-                                                      const std::string& offIcon, const std::string& onIcon, bool on,
-                                                      _typeClip clip, const cocos2d::Color3B& color, bool enabled);
+                                                      const std::string& offIcon, const std::string& onIcon,
+                                                      bool on, _typeClip clip, const cocos2d::Color3B& color,
+                                                      bool enabled);
 
     // Hides option nodes of the rows with the tag; their areas still answer taps. Always false.
     virtual bool RemoveSubMenuItemOptions(int tag, bool hideSecondOption, bool hideOptionButton);
@@ -123,19 +162,22 @@ public:
                         _typeClip clip, const cocos2d::Color3B& color, bool enabled, float heightFactor);
     virtual int AddWrapText(const std::string& background, const std::string& text, _textProperties& style,
                             _typeClip clip, const cocos2d::Color3B& color, bool enabled, float heightFactor);
-    virtual int AddClickableText(const std::string& background, const std::string& text, _textProperties& style,
-                                 _typeClip clip, const cocos2d::Color3B& color, bool enabled, float heightFactor);
+    virtual int AddClickableText(const std::string& background, const std::string& text,
+                                 _textProperties& style, _typeClip clip, const cocos2d::Color3B& color,
+                                 bool enabled, float heightFactor);
     virtual int AddEditControl(const std::string& background, const std::string& unusedText,
                                const std::string& placeholder, _textProperties& style, _typeClip clip,
                                cocos2d::ui::EditBox::InputMode inputMode, const cocos2d::Color3B& color,
                                const cocos2d::Color3B& unusedColor, bool password, float heightFactor,
                                _typePadding placement);
     virtual int AddNodeItem(const std::string& background, cocos2d::Node* node, _typeClip clip,
-                            const cocos2d::Vec2& relativePosition, const cocos2d::Color3B& color, bool enabled);
+                            const cocos2d::Vec2& relativePosition, const cocos2d::Color3B& color,
+                            bool enabled);
     virtual int AddItemWithCustomButton(const std::string& background, CustomButton* button, _typeClip clip,
                                         const cocos2d::Vec2& relativePosition, bool enabled);
-    virtual int AddNodeItem(const std::string& background, cocos2d::Node* node, float rowHeight, _typeClip clip,
-                            const cocos2d::Vec2& relativePosition, const cocos2d::Color3B& color, bool enabled);
+    virtual int AddNodeItem(const std::string& background, cocos2d::Node* node, float rowHeight,
+                            _typeClip clip, const cocos2d::Vec2& relativePosition,
+                            const cocos2d::Color3B& color, bool enabled);
 
     // The edit box of the edit row with this tag.
     virtual std::string GetEditText(int tag);
@@ -155,9 +197,10 @@ public:
     virtual void PlaceChildObjects();
     virtual bool CheckRadioIcon(int tag);
     virtual void UncheckAllRadioIcons();
-    virtual void CreateHorizontalItems(cocos2d::Node* parent, int count, float width, float height, _typeClip clip,
-                                       const cocos2d::Color3B& unused);
-    virtual void SetRelativePosition(cocos2d::Node* frame, cocos2d::Node* node, const cocos2d::Vec2& relative);
+    virtual void CreateHorizontalItems(cocos2d::Node* parent, int count, float width, float height,
+                                       _typeClip clip, const cocos2d::Color3B& unused);
+    virtual void SetRelativePosition(cocos2d::Node* frame, cocos2d::Node* node,
+                                     const cocos2d::Vec2& relative);
     // Back from the background: a pressed row loses its tint.
     virtual void callbackfunc(AppWillEnterForegroundEvent* event);
 
@@ -181,6 +224,9 @@ protected:
     int NextTag() { return ++m_rowCounter; }
     static void SetRowType(cocos2d::Node* rowSprite, int type);
     static int RowType(cocos2d::Node* node);
+
+    void StyleMultilineTitles(cocos2d::Label* title, cocos2d::Label* subtitle,
+                              const _multiLineItemText& texts) const;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
     void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);

@@ -22,8 +22,8 @@ Sprite* PopupRowPieces::LoadImage(const std::string& name) {
     return nullptr;
 }
 
-Label* PopupRowPieces::MakeLabel(const std::string& text, const std::string& font, int fontSize, const Size& box,
-                                 int hAlignment, bool systemFont, int vAlignment) {
+Label* PopupRowPieces::MakeLabel(const std::string& text, const std::string& font, int fontSize,
+                                 const Size& box, int hAlignment, bool systemFont, int vAlignment) {
     const auto h = static_cast<TextHAlignment>(hAlignment);
     const auto v = static_cast<TextVAlignment>(vAlignment);
     const auto size = static_cast<float>(fontSize);
@@ -85,8 +85,9 @@ float PopupRowPieces::AddCornerSet(Sprite* rowSprite, float rowWidth, float rowH
 }
 
 float PopupRowPieces::AddSideEdgeSet(Sprite* rowSprite, float rowWidth, float rowHeight,
-                                    const std::string& background) {
-    const char* name = background == "MenuItem_yellow.png" ? "left_rounded_edge_yellow.png" : "left_rounded_edge.png";
+                                     const std::string& background) {
+    const char* name =
+        background == "MenuItem_yellow.png" ? "left_rounded_edge_yellow.png" : "left_rounded_edge.png";
     Sprite* edges[2] = {LoadImage(name), LoadImage(name)};
     if (!edges[0] || !edges[1]) return -1;
     const float e = edges[0]->getContentSize().width;
@@ -101,6 +102,18 @@ float PopupRowPieces::AddSideEdgeSet(Sprite* rowSprite, float rowWidth, float ro
         rowSprite->addChild(edges[i], 0, kEdgePiece);
     }
     return e;
+}
+
+void PopupRowPieces::PlaceHeaderIcon(Sprite* rowSprite, Sprite* icon, float rowWidth, float rowHeight,
+                                     const Vec2& relative, int tag) {
+    if (icon->getContentSize().height > rowHeight) icon->setScale(rowHeight / icon->getContentSize().height);
+    const Size box = icon->getBoundingBox().size;
+    const float sx = rowSprite->getScaleX();
+    const float sy = rowSprite->getScaleY();
+    icon->setPosition(((rowWidth - box.width) * relative.x + box.width * 0.5f) / sx,
+                      ((rowHeight - box.height) * relative.y + box.height * 0.5f) / sy);
+    icon->setScale(icon->getScaleX() / sx, icon->getScaleY() / sy);
+    rowSprite->addChild(icon, 0, tag);
 }
 
 void PopupRowPieces::TintEdgePieces(Node* node, const Color3B& colour) {

@@ -4,6 +4,7 @@
 
 #include "base/Types.h"
 #include "math/Size.h"
+#include "math/Vec2.h"
 
 namespace cocos2d {
 class Label;
@@ -27,8 +28,9 @@ public:
                                      const cocos2d::Size& box, int hAlignment, bool systemFont = false,
                                      int vAlignment = 0);
     // A label in the style's colour, fully opaque, with the style's shadow when it asks for one.
-    static cocos2d::Label* RowLabel(const std::string& text, const _textProperties& style, const cocos2d::Size& box,
-                                    int hAlignment, float shadowOffset, bool systemFont = false);
+    static cocos2d::Label* RowLabel(const std::string& text, const _textProperties& style,
+                                    const cocos2d::Size& box, int hAlignment, float shadowOffset,
+                                    bool systemFont = false);
     // Shows the rectangle (0, 0, width, height) of the image; the content size follows.
     static void SetTextureRect(cocos2d::Sprite* sprite, float width, float height);
 
@@ -40,6 +42,10 @@ public:
     // Rounded ends on both sides, full height.
     static float AddSideEdgeSet(cocos2d::Sprite* rowSprite, float rowWidth, float rowHeight,
                                 const std::string& background);
+    // An icon of a header: shrunk to the row when taller, centred at a position relative to the row
+    // (0 to 1 across the room left beside it), keeping its size whatever the row sprite's scale.
+    static void PlaceHeaderIcon(cocos2d::Sprite* rowSprite, cocos2d::Sprite* icon, float rowWidth,
+                                float rowHeight, const cocos2d::Vec2& relative, int tag);
     static void TintEdgePieces(cocos2d::Node* node, const cocos2d::Color3B& colour);
     static void TintWithEdgePieces(cocos2d::Node* node, const cocos2d::Color3B& colour);
 

@@ -22,9 +22,13 @@ constexpr int kButtonRowKind = 8;
 const Color4B kNoShadow(172, 187, 188, 255);
 const Color4B kYesShadow(55, 164, 0, 255);
 
-void* asUserData(intptr_t value) { return reinterpret_cast<void*>(value); }
+void* asUserData(intptr_t value) {
+    return reinterpret_cast<void*>(value);
+}
 
-bool contains(const Node* node, const Vec2& point) { return node && node->getBoundingBox().containsPoint(point); }
+bool contains(const Node* node, const Vec2& point) {
+    return node && node->getBoundingBox().containsPoint(point);
+}
 
 Label* headerLine(const std::string& text, const _textProperties& style) {
     Label* label = PopupRowPieces::MakeLabel(text, style.fontName, style.fontSize, Size::ZERO, 0);
@@ -58,8 +62,10 @@ int YesNoPopup::AddHeaderWithMultilineTextAndIcons(const std::string& background
         if (!labels[i]) return -1;
         textHeight += labels[i]->getContentSize().height;
     }
-    if (labels[0] && texts.line1Style.shadowEnabled) labels[0]->enableShadow(texts.line1Style.shadowColor, Size(0, 0.01f), 0);
-    if (labels[2] && texts.line3Style.shadowEnabled) labels[2]->enableShadow(texts.line3Style.shadowColor, Size(0, m_shadowOffset), 0);
+    if (labels[0] && texts.line1Style.shadowEnabled)
+        labels[0]->enableShadow(texts.line1Style.shadowColor, Size(0, 0.01f), 0);
+    if (labels[2] && texts.line3Style.shadowEnabled)
+        labels[2]->enableShadow(texts.line3Style.shadowColor, Size(0, m_shadowOffset), 0);
 
     Sprite* sprite = PopupRowPieces::LoadImage(background);
     Sprite* leftEdge = PopupRowPieces::LoadImage(edge);
@@ -94,16 +100,9 @@ int YesNoPopup::AddHeaderWithMultilineTextAndIcons(const std::string& background
     const Vec2* positions[2] = {&leftIconPosition, &rightIconPosition};
     const int tags[2] = {kActionIconArea, kActionOptionButton};
     for (int i = 0; i < 2; ++i) {
-        Sprite* icon = icons[i];
-        if (!icon) continue;
-        if (icon->getContentSize().height > H) icon->setScale(H / icon->getContentSize().height);
-        const Size box = icon->getBoundingBox().size;
-        const float sx = sprite->getScaleX();
-        const float sy = sprite->getScaleY();
-        icon->setPosition(((W - box.width) * positions[i]->x + box.width * 0.5f) / sx,
-                          ((H - box.height) * positions[i]->y + box.height * 0.5f) / sy);
-        icon->setScale(icon->getScaleX() / sx, icon->getScaleY() / sy);
-        sprite->addChild(icon, 0, tags[i]);
+        if (icons[i])
+            PopupRowPieces::PlaceHeaderIcon(sprite, icons[i], W, static_cast<float>(H), *positions[i],
+                                            tags[i]);
     }
     leftHeaderIcon = icons[0] ? icons[0] : leftHeaderIcon;
     rightHeaderIcon = icons[1] ? icons[1] : rightHeaderIcon;
@@ -124,23 +123,25 @@ int YesNoPopup::AddHeaderWithMultilineTextAndIcons(const std::string& background
 }
 
 int YesNoPopup::AddItemWithButtonsLeftRight(std::string background, std::string noText, std::string yesText,
-                                            _textProperties& noStyle, _textProperties& yesStyle, _typeClip clip) {
-    return AddButtonRow(background, noText, yesText, noStyle, yesStyle, clip, "no_but_bg.png", "yes_but_bg.png",
-                        false);
+                                            _textProperties& noStyle, _textProperties& yesStyle,
+                                            _typeClip clip) {
+    return AddButtonRow(background, noText, yesText, noStyle, yesStyle, clip, "no_but_bg.png",
+                        "yes_but_bg.png", false);
 }
 
-int YesNoPopup::AddCustomItemWithButtonsLeftRight(std::string background, std::string noText, std::string yesText,
-                                                  _textProperties& noStyle, _textProperties& yesStyle,
-                                                  _typeClip clip, _buttonProperties noLook,
-                                                  _buttonProperties yesLook) {
+int YesNoPopup::AddCustomItemWithButtonsLeftRight(std::string background, std::string noText,
+                                                  std::string yesText, _textProperties& noStyle,
+                                                  _textProperties& yesStyle, _typeClip clip,
+                                                  _buttonProperties noLook, _buttonProperties yesLook) {
     return AddButtonRow(background, noText, yesText, noStyle, yesStyle, clip,
                         noLook == kButtonLookShare ? "fbshare2.png" : "no_but_bg.png",
                         yesLook == kButtonLookShare ? "fbshare2.png" : "yes_but_bg.png", true);
 }
 
-int YesNoPopup::AddButtonRow(const std::string& background, const std::string& noText, const std::string& yesText,
-                             const _textProperties& noStyle, const _textProperties& yesStyle, _typeClip clip,
-                             const std::string& noImage, const std::string& yesImage, bool custom) {
+int YesNoPopup::AddButtonRow(const std::string& background, const std::string& noText,
+                             const std::string& yesText, const _textProperties& noStyle,
+                             const _textProperties& yesStyle, _typeClip clip, const std::string& noImage,
+                             const std::string& yesImage, bool custom) {
     Sprite* no = PopupRowPieces::LoadImage(noImage);
     Sprite* yes = PopupRowPieces::LoadImage(yesImage);
     Sprite* sprite = PopupRowPieces::LoadImage(background);
@@ -159,13 +160,14 @@ int YesNoPopup::AddButtonRow(const std::string& background, const std::string& n
     for (int i = 0; i < 2; ++i) {
         labels[i]->setTextColor(Color4B(styles[i]->color.r, styles[i]->color.g, styles[i]->color.b, 255));
         labels[i]->enableShadow(i == 0 ? kNoShadow : yesShadow, Size(0, offset), 0);
-        labels[i]->setPosition(buttons[i]->getContentSize().width / 2, buttons[i]->getContentSize().height / 2);
+        labels[i]->setPosition(buttons[i]->getContentSize().width / 2,
+                               buttons[i]->getContentSize().height / 2);
         buttons[i]->addChild(labels[i], 2);
     }
     sprite->setAnchorPoint(Vec2::ZERO);
     sprite->setUserData(asUserData(kButtonRowKind));
-    if (clip == kClipBottom &&
-        PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(m_popupWidth), static_cast<float>(H)) < 0) {
+    if (clip == kClipBottom && PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(m_popupWidth),
+                                                                  static_cast<float>(H)) < 0) {
         return -1;
     }
     const float width = sprite->getContentSize().width;
@@ -203,9 +205,12 @@ void YesNoPopup::CreatePopup() {
 bool YesNoPopup::onTouchBegan(Touch* touch, Event*) {
     const Vec2 inRow = m_noButton->getParent()->convertTouchToNodeSpace(touch);
     Sprite* pressed = nullptr;
-    if (contains(m_noButton, inRow)) pressed = m_noButton;
-    else if (contains(m_yesButton, inRow)) pressed = m_yesButton;
-    else if (rightHeaderIcon && contains(rightHeaderIcon, rightHeaderIcon->getParent()->convertTouchToNodeSpace(touch)))
+    if (contains(m_noButton, inRow))
+        pressed = m_noButton;
+    else if (contains(m_yesButton, inRow))
+        pressed = m_yesButton;
+    else if (rightHeaderIcon &&
+             contains(rightHeaderIcon, rightHeaderIcon->getParent()->convertTouchToNodeSpace(touch)))
         pressed = rightHeaderIcon;
     if (pressed) {
         SoundManager::GetInstance()->PlaySound(SoundTrackButtonPressed);
@@ -224,11 +229,15 @@ void YesNoPopup::onTouchMoved(Touch* touch, Event*) {
 void YesNoPopup::onTouchEnded(Touch* touch, Event* event) {
     const Vec2 inRow = m_noButton->getParent()->convertTouchToNodeSpace(touch);
     int action = 0;
-    if (contains(m_noButton, inRow)) action = kActionNo;
-    else if (contains(m_yesButton, inRow)) action = kActionYes;
-    else if (leftHeaderIcon && contains(leftHeaderIcon, leftHeaderIcon->getParent()->convertTouchToNodeSpace(touch)))
+    if (contains(m_noButton, inRow))
+        action = kActionNo;
+    else if (contains(m_yesButton, inRow))
+        action = kActionYes;
+    else if (leftHeaderIcon &&
+             contains(leftHeaderIcon, leftHeaderIcon->getParent()->convertTouchToNodeSpace(touch)))
         action = kActionOptionButton;
-    else if (rightHeaderIcon && contains(rightHeaderIcon, rightHeaderIcon->getParent()->convertTouchToNodeSpace(touch)))
+    else if (rightHeaderIcon &&
+             contains(rightHeaderIcon, rightHeaderIcon->getParent()->convertTouchToNodeSpace(touch)))
         action = kActionOptionButton;
     if (action == 0) return;
     SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased);
@@ -236,7 +245,8 @@ void YesNoPopup::onTouchEnded(Touch* touch, Event* event) {
     // its handler, and nothing of it is read after the call.
     Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
     m_listener = nullptr;
-    if (m_callback) m_callback->OnClickHandler(-1, static_cast<_typeofSubMenuItemAction>(action), touch, event);
+    if (m_callback)
+        m_callback->OnClickHandler(-1, static_cast<_typeofSubMenuItemAction>(action), touch, event);
 }
 
 void YesNoPopup::Whiten() {
@@ -246,4 +256,6 @@ void YesNoPopup::Whiten() {
     if (rightHeaderIcon) rightHeaderIcon->setColor(Color3B::WHITE);
 }
 
-void YesNoPopup::callbackfunc(AppWillEnterForegroundEvent*) { Whiten(); }
+void YesNoPopup::callbackfunc(AppWillEnterForegroundEvent*) {
+    Whiten();
+}

@@ -94,6 +94,8 @@ private:
     void sendEvent(EventType event) { sendActionsForControlEvents(event); }
     void placeCurrentTitleAndBackground();
 
+protected:
+    // Subclasses with their own layout read the state tables and the current title directly.
     bool _isPushed = false;
     bool _parentInited = false;
     bool _doesAdjustBackgroundImage = false;

@@ -113,7 +113,7 @@ std::set<std::string> bundleFrames() {
             const auto frames = sheet.find("frames");
             if (frames == sheet.end()) continue;
             for (const auto& frame : frames->second.asValueMap()) names.insert(frame.first);
-        } else if (entry.path().extension() == ".png" && entry.path().parent_path() == root) {
+        } else if (entry.path().extension() == ".png" && fs::equivalent(entry.path().parent_path(), root)) {
             names.insert(entry.path().filename().string());
         }
     }

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, CCUISpacingShorthand,
                          ::testing::Values(ShorthandCase{"one", 1, 1, 1, 1, 1}, ShorthandCase{"two", 2, 1, 2, 1, 2},
                                            ShorthandCase{"three", 3, 1, 2, 3, 2},
                                            ShorthandCase{"four", 4, 1, 2, 3, 4},
-                                           ShorthandCase{"five_ignored", 5, 0, 0, 0, 0}),
+                                           ShorthandCase{"five_reads_four", 5, 1, 2, 3, 4}),
                          [](const ::testing::TestParamInfo<ShorthandCase>& info) { return info.param.name; });
 
 TEST(CCUIObject, StoresCopiesOfMarginAndPadding) {
@@ -67,6 +67,24 @@ TEST(CCUIObject, StoresCopiesOfMarginAndPadding) {
     padding.setValues(1, 6.0);
     object.setPadding(padding);
     EXPECT_EQ(object.getPadding().getVertical(), 12);
+}
+
+TEST(CCUISpacing, ShorthandSumsAndEqualityAcrossSubclasses) {
+    CCUISpacing two;
+    two.setValues(2, 4.0, 8.0);
+    EXPECT_EQ(two.getHorizontal(), 16);
+    EXPECT_EQ(two.getVertical(), 8);
+    CCUIPadding three;
+    three.setValues(3, 1.0, 2.0, 3.0);
+    EXPECT_EQ(three.left, three.right);
+    EXPECT_EQ(three.left, 2);
+    CCUIMargin same;
+    same.setValues(3, 1.0, 2.0, 3.0);
+    EXPECT_TRUE(static_cast<const CCUISpacing&>(same) == three);
+    same.setValues(0);
+    EXPECT_TRUE(static_cast<const CCUISpacing&>(same) == three);
+    same.setValues(-1);
+    EXPECT_TRUE(static_cast<const CCUISpacing&>(same) == three);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ protected:
         PopupFixture::TearDown();
     }
 
-    static std::string text(const std::string& key) { return LocalizationManager::GetInstance()->GetLanguageString(key); }
+    static std::string text(const std::string& key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
 
     // The dialogs on the running scene, bottom first.
     std::vector<ErrorPopup*> dialogs() const {
@@ -204,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, ErrorPopupTouchTest, ::testing::Values(EP_Standa
                          });
 
 TEST_F(ErrorPopupTest, ACompletionMayRemoveTheDialogItself) {
-    ErrorPopup::ShowErrorMessage("errors.no_game", [this](void*) { director()->getRunningScene()->removeChildByTag(10); });
+    ErrorPopup::ShowErrorMessage("errors.no_game",
+                                 [this](void*) { director()->getRunningScene()->removeChildByTag(10); });
     ErrorPopup::ShowErrorMessage("errors.web_error");
     stepFrame();
     tapButton();

@@ -89,9 +89,10 @@ protected:
         writeFile("left_rounded_edge.png", 8, 30);
         const cctest::SpriteSheet sheet = cctest::makeSpriteSheet(
             {frame("main_shadow_stretcher.png", 8, 8), frame("main_shadow_corner.png", 6, 6),
-             frame("bg_round_white.png", 24, 24), frame("edit_box_sprite.png", 40, 24), frame("option.png", 20, 20),
-             frame("check.png", 16, 16), frame("toggle_on.png", 12, 12), frame("toggle_off.png", 12, 12),
-             frame("no_but_bg.png", 100, 30), frame("yes_but_bg.png", 100, 30), frame("tall_icon.png", 20, 200),
+             frame("bg_round_white.png", 24, 24), frame("edit_box_sprite.png", 40, 24),
+             frame("option.png", 20, 20), frame("check.png", 16, 16), frame("toggle_on.png", 12, 12),
+             frame("toggle_off.png", 12, 12), frame("no_but_bg.png", 100, 30),
+             frame("yes_but_bg.png", 100, 30), frame("tall_icon.png", 20, 200),
              frame("small_icon.png", 10, 10), frame("button_icon_addgame.png", 30, 30)},
             512);
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
@@ -115,7 +116,9 @@ protected:
     }
     void tapAt(const cocos2d::Vec2& p) { tap(p.x, p.y); }
 
-    static bool tinted(const cocos2d::Node* node) { return node->getColor() == cocos2d::Color3B(211, 211, 211); }
+    static bool tinted(const cocos2d::Node* node) {
+        return node->getColor() == cocos2d::Color3B(211, 211, 211);
+    }
 
     RecordingCallback callback;
     std::vector<SoundTrack> sounds;

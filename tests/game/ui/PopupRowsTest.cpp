@@ -68,15 +68,15 @@ const HeaderCase kHeaders[] = {
     {"TextAndOptionsReportsOne",
      [](ProbePopup& p) {
          _textProperties s = popuptest::PopupFixture::style();
-         return p.AddHeaderWithTextAndOptions("36x96_blue.png", "edge_narrow.png", "Title", s, "small_icon.png",
-                                              "option.png", kClipTop, Color3B::WHITE);
+         return p.AddHeaderWithTextAndOptions("36x96_blue.png", "edge_narrow.png", "Title", s,
+                                              "small_icon.png", "option.png", kClipTop, Color3B::WHITE);
      },
      1},
     {"TextAndImageReportsOne",
      [](ProbePopup& p) {
          _textProperties s = popuptest::PopupFixture::style();
-         return p.AddHeaderWithTextAndImage("36x96_blue.png", "edge_narrow.png", "Title", s, "small_icon.png", "",
-                                            kClipTop, Color3B::WHITE, Vec2(0.1f, 0.5f));
+         return p.AddHeaderWithTextAndImage("36x96_blue.png", "edge_narrow.png", "Title", s, "small_icon.png",
+                                            "", kClipTop, Color3B::WHITE, Vec2(0.1f, 0.5f));
      },
      1},
     {"ImageReportsItsTag",
@@ -90,8 +90,8 @@ const HeaderCase kHeaders[] = {
          _multiLineItemText texts;
          texts.line1 = "Title";
          texts.line1Style = popuptest::PopupFixture::style();
-         return p.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "", texts,
-                                             kClipTop, Color3B::WHITE, false);
+         return p.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "",
+                                             texts, kClipTop, Color3B::WHITE, false);
      },
      1},
     {"MultilineWithIconsReportsItsTag",
@@ -99,8 +99,9 @@ const HeaderCase kHeaders[] = {
          _multiLineItemText texts;
          texts.line1 = "Title";
          texts.line1Style = popuptest::PopupFixture::style();
-         return p.AddHeaderWithMultilineTextAndIcons("36x96_blue.png", "edge_narrow.png", "small_icon.png", "", texts,
-                                                     Vec2(0, 0.5f), Vec2(1, 0.5f), kClipTop, Color3B::WHITE);
+         return p.AddHeaderWithMultilineTextAndIcons("36x96_blue.png", "edge_narrow.png", "small_icon.png",
+                                                     "", texts, Vec2(0, 0.5f), Vec2(1, 0.5f), kClipTop,
+                                                     Color3B::WHITE);
      },
      2},
 };
@@ -122,7 +123,8 @@ TEST_F(PopupRowsTest, AnOptionsHeaderSqueezesATooLongTitleToTheRowWidth) {
     ProbePopup popup(nullptr, &callback);
     _textProperties s = style(30);
     const std::string title(60, 'W');
-    popup.AddHeaderWithTextAndOptions("36x96_blue.png", "edge_narrow.png", title, s, "", "", kClipTop, Color3B::WHITE);
+    popup.AddHeaderWithTextAndOptions("36x96_blue.png", "edge_narrow.png", title, s, "", "", kClipTop,
+                                      Color3B::WHITE);
     Label* label = labelWithText(popup.rowItem(0), title);
     ASSERT_NE(label, nullptr);
     EXPECT_GT(label->getContentSize().width, 456);
@@ -131,10 +133,10 @@ TEST_F(PopupRowsTest, AnOptionsHeaderSqueezesATooLongTitleToTheRowWidth) {
 
 TEST_F(PopupRowsTest, ASubtitleOfOneSpaceMovesTheTitleDownByHalfItsHeight) {
     ProbePopup popup(nullptr, &callback);
-    popup.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "", twoLines("x"),
-                                     kClipTop, Color3B::WHITE, false);
-    popup.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "", twoLines(" "),
-                                     kClipTop, Color3B::WHITE, false);
+    popup.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "",
+                                     twoLines("x"), kClipTop, Color3B::WHITE, false);
+    popup.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "",
+                                     twoLines(" "), kClipTop, Color3B::WHITE, false);
     Label* plain = labelWithText(popup.rowSprite(0), "Title");
     Label* moved = labelWithText(popup.rowSprite(1), "Title");
     Label* space = labelWithText(popup.rowSprite(1), " ");
@@ -153,8 +155,8 @@ TEST_F(PopupRowsTest, AHeaderWithIconsCentresOneLabelAndStacksThree) {
     three.line2Style = style(10);
     three.line3 = "Third";
     three.line3Style = style(8);
-    popup.AddHeaderWithMultilineTextAndIcons("36x96_blue.png", "edge_narrow.png", "", "", one, Vec2::ZERO, Vec2::ZERO,
-                                             kClipNone, Color3B::WHITE);
+    popup.AddHeaderWithMultilineTextAndIcons("36x96_blue.png", "edge_narrow.png", "", "", one, Vec2::ZERO,
+                                             Vec2::ZERO, kClipNone, Color3B::WHITE);
     popup.AddHeaderWithMultilineTextAndIcons("36x96_blue.png", "edge_narrow.png", "", "", three, Vec2::ZERO,
                                              Vec2::ZERO, kClipNone, Color3B::WHITE);
     const float h0 = popup.rowSprite(0)->getContentSize().height;
@@ -176,18 +178,38 @@ TEST_F(PopupRowsTest, AHeaderWithIconsCentresOneLabelAndStacksThree) {
     EXPECT_NEAR(h1 - top, bottom, 0.5);
 }
 
+TEST_F(PopupRowsTest, AHiddenOptionStillAnswersInItsArea) {
+    ProbePopup popup(nullptr, &callback);
+    _textProperties s = style();
+    popup.AddHeaderWithTextAndOptions("36x96_blue.png", "edge_narrow.png", "Title", s, "", "option.png",
+                                      kClipTop, Color3B::WHITE);
+    show(popup);
+    Node* option = popup.rowSprite(0)->getChildByTag(1003);
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(popup.RemoveSubMenuItemOptions(0, true, true));
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_FALSE(popup.RemoveSubMenuItemOptions(1, false, true));
+    EXPECT_FALSE(option->isVisible());
+    const Vec2 centre = popup.rowSprite(0)->convertToWorldSpace(
+        Vec2(option->getBoundingBox().getMidX(), option->getBoundingBox().getMidY()));
+    tap(centre.x, centre.y);
+    EXPECT_EQ(callback.reports, (std::vector<Report>{{1, 1003}}));
+}
+
 TEST_F(PopupRowsTest, TheLastIconSizeComesOnlyFromRoundedNodesAndTheAddGameIcon) {
     ProbePopup popup(nullptr, &callback);
     _textProperties s = style();
-    popup.AddItemWithTextAndIcons("row.png", "Text", "", s, "small_icon.png", "", kClipNone, Color3B::WHITE, true);
-    EXPECT_EQ(DisplaySettings::GlobalIconWidth, 0);
-    popup.AddItemWithTextAndIcons("row.png", "Text", "", s, "button_icon_addgame.png", "", kClipNone, Color3B::WHITE,
+    popup.AddItemWithTextAndIcons("row.png", "Text", "", s, "small_icon.png", "", kClipNone, Color3B::WHITE,
                                   true);
+    EXPECT_EQ(DisplaySettings::GlobalIconWidth, 0);
+    popup.AddItemWithTextAndIcons("row.png", "Text", "", s, "button_icon_addgame.png", "", kClipNone,
+                                  Color3B::WHITE, true);
     const float side = DisplaySettings::MenuHeight - DisplaySettings::DoubleMarginX;
     EXPECT_FLOAT_EQ(DisplaySettings::GlobalIconWidth, side);
     EXPECT_FLOAT_EQ(DisplaySettings::GlobalIconHeight, side);
     Sprite* icon = Sprite::createWithSpriteFrameName("tall_icon.png");
-    popup.AddSingleRoundedNode("row.png", "Text", "left_rounded_edge.png", s, icon, "", kClipNone, Color3B::WHITE, true);
+    popup.AddSingleRoundedNode("row.png", "Text", "left_rounded_edge.png", s, icon, "", kClipNone,
+                               Color3B::WHITE, true);
     EXPECT_FLOAT_EQ(DisplaySettings::GlobalIconWidth, 10 * side);
     EXPECT_FLOAT_EQ(DisplaySettings::GlobalIconHeight, 10 * side);
 }

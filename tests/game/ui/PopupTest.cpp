@@ -91,7 +91,8 @@ int labelRow(ProbePopup& popup, float factor) {
 
 int labelTimes(ProbePopup& popup, float factor) {
     for (Node* child : popup.rowItem(0)->getChildren()) {
-        if (auto* label = dynamic_cast<Label*>(child)) return static_cast<int>(factor * label->getContentSize().height);
+        if (auto* label = dynamic_cast<Label*>(child))
+            return static_cast<int>(factor * label->getContentSize().height);
     }
     return -1;
 }
@@ -102,7 +103,9 @@ int measuredLabel(float factor) {
     return static_cast<int>(factor * label->getContentSize().height);
 }
 
-int menuHeightTimes(double factor) { return static_cast<int>(factor * DisplaySettings::MenuHeight); }
+int menuHeightTimes(double factor) {
+    return static_cast<int>(factor * DisplaySettings::MenuHeight);
+}
 
 const HeightCase kHeights[] = {
     {"ItemWithTextIsOnePointTwoMenuHeights", 480,
@@ -129,21 +132,22 @@ const HeightCase kHeights[] = {
          _multiLineItemText texts;
          texts.line1 = "One";
          texts.line1Style = popuptest::PopupFixture::style();
-         return p.AddItemWithMultilineTextAndToggleIcon("row.png", texts, "toggle_off.png", "toggle_on.png", false,
-                                                        kClipAll, Color3B::WHITE, true);
+         return p.AddItemWithMultilineTextAndToggleIcon("row.png", texts, "toggle_off.png", "toggle_on.png",
+                                                        false, kClipAll, Color3B::WHITE, true);
      },
      [](ProbePopup&) { return static_cast<int>(DisplaySettings::MenuActionButtonHeight); }},
     {"IconRowIsAMenuHeight", 480,
      [](ProbePopup& p) {
          _textProperties s = popuptest::PopupFixture::style();
-         return p.AddItemWithTextAndIcons("row.png", "Words", "Sub", s, "small_icon.png", "small_icon.png", kClipAll,
-                                          Color3B::WHITE, true);
+         return p.AddItemWithTextAndIcons("row.png", "Words", "Sub", s, "small_icon.png", "small_icon.png",
+                                          kClipAll, Color3B::WHITE, true);
      },
      [](ProbePopup&) { return menuHeightTimes(1); }},
     {"SecondHeaderIsEightTenthsOfAMenuHeight", 480,
      [](ProbePopup& p) {
          _textProperties s = popuptest::PopupFixture::style();
-         return p.AddHeaderWithText2("36x96_blue.png", "36x96_blue_left.png", "Title", s, kClipTop, Color3B::WHITE);
+         return p.AddHeaderWithText2("36x96_blue.png", "36x96_blue_left.png", "Title", s, kClipTop,
+                                     Color3B::WHITE);
      },
      [](ProbePopup&) { return menuHeightTimes(0.8); }},
     {"NodeRowIsTheNodeAndTwoMargins", 480,
@@ -182,9 +186,9 @@ TEST_P(EditRowHeightTest, ThePlacementAndFactorSetTheRowHeightAndWhereTheBoxSits
     const EditCase& c = GetParam();
     ProbePopup popup(nullptr, &callback);
     _textProperties s = style();
-    const int tag = popup.AddEditControl("row.png", "", "Name", s, kClipNone, ui::EditBox::InputMode::SINGLE_LINE,
-                                         Color3B::WHITE, Color3B::WHITE, false, c.factor,
-                                         static_cast<_typePadding>(c.placement));
+    const int tag = popup.AddEditControl("row.png", "", "Name", s, kClipNone,
+                                         ui::EditBox::InputMode::SINGLE_LINE, Color3B::WHITE, Color3B::WHITE,
+                                         false, c.factor, static_cast<_typePadding>(c.placement));
     ASSERT_EQ(tag, 1);
     show(popup);
     EXPECT_EQ(popup.rowSprite(0)->getBoundingBox().size.height, c.height);
@@ -228,8 +232,8 @@ TEST_F(PopupTest, AnImageThatIsNoFileOrFrameMakesNoRowAndUsesNoTag) {
     _textProperties s = style();
     EXPECT_EQ(popup.AddEmptyItem("missing.png", kClipNone, true), -1);
     EXPECT_EQ(popup.AddItemWithText("row.png", "Text", s, kClipNone, Color3B::WHITE, true), 1);
-    EXPECT_EQ(popup.AddItemWithTextAndToggleIcon("row.png", "Toggle", s, "toggle_off.png", "no_such_icon.png", true,
-                                                 kClipNone, Color3B::WHITE, true),
+    EXPECT_EQ(popup.AddItemWithTextAndToggleIcon("row.png", "Toggle", s, "toggle_off.png", "no_such_icon.png",
+                                                 true, kClipNone, Color3B::WHITE, true),
               -1);
     EXPECT_EQ(popup.AddEmptyItem("row.png", kClipNone, true), 2);
     EXPECT_EQ(popup.rowCount(), 2);
@@ -340,8 +344,8 @@ TEST_F(PopupTest, AHeaderIsSilentUnlessItsOptionButtonIsHitInItsBoxGrownLeftAndD
     _textProperties s = style();
     popup.AddEmptyItem("row.png", kClipNone, true);
     // Narrow ends: the option icon sits inside the row (its place ignores the left end's width).
-    ASSERT_EQ(popup.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png", "option.png",
-                                               texts, kClipTop, Color3B::WHITE, false),
+    ASSERT_EQ(popup.AddHeaderWithMultilineText("36x96_blue.png", "edge_narrow.png", "edge_narrow.png",
+                                               "option.png", texts, kClipTop, Color3B::WHITE, false),
               2);
     show(popup);
     const Rect option = worldBox(popup.rowSprite(1)->getChildByTag(1003));
@@ -385,8 +389,8 @@ TEST_F(PopupTest, RadioRowsReportTheirTagAndLeaveOnlyTheTappedMarkShown) {
 TEST_F(PopupTest, AToggleRowFlipsItsIconsOnEveryTap) {
     ProbePopup popup(nullptr, &callback);
     _textProperties s = style();
-    popup.AddItemWithTextAndToggleIcon("row.png", "Sound", s, "toggle_off.png", "toggle_on.png", true, kClipNone,
-                                       Color3B::WHITE, true);
+    popup.AddItemWithTextAndToggleIcon("row.png", "Sound", s, "toggle_off.png", "toggle_on.png", true,
+                                       kClipNone, Color3B::WHITE, true);
     show(popup);
     Node* on = popup.rowSprite(0)->getChildByTag(1006);
     Node* off = popup.rowSprite(0)->getChildByTag(1007);
@@ -404,8 +408,8 @@ TEST_F(PopupTest, AToggleRowFlipsItsIconsOnEveryTap) {
 
 TEST_F(PopupTest, ALeftRightRowReportsTheCellIndexAndTheGapBetweenIsTheRowBody) {
     ProbePopup popup(nullptr, &callback);
-    popup.AddItemWithButtonsLeftRight("unused", "No", "Yes", kClipBottom, Color4B::BLACK, Color4B::BLACK, 12, 12,
-                                      cctest::kDejaVuSans, cctest::kDejaVuSans, Color3B::WHITE);
+    popup.AddItemWithButtonsLeftRight("unused", "No", "Yes", kClipBottom, Color4B::BLACK, Color4B::BLACK, 12,
+                                      12, cctest::kDejaVuSans, cctest::kDejaVuSans, Color3B::WHITE);
     show(popup);
     MenuItem* item = popup.rowItem(0);
     ASSERT_EQ(item->getChildrenCount(), 3);

@@ -142,7 +142,9 @@ TEST_P(CCCustomLabelBreakTest, LinesBreakWhereMixedTextAllowsIt) {
 INSTANTIATE_TEST_SUITE_P(Texts, CCCustomLabelBreakTest,
                          ::testing::Values(BreakCase{"LongWordBreaksInside", "ABCDEFGHIJKL", 3},
                                            BreakCase{"TwoWordsBreakAtTheSpace", "ABC DEFGH", 2},
-                                           BreakCase{"ShortTextStaysOneLine", "AB", 1}),
+                                           BreakCase{"ShortTextStaysOneLine", "AB", 1},
+                                           BreakCase{"OnlyChineseBreaksBetweenCharacters",
+                                                     "\u4e2d\u6587\u4e2d\u6587\u4e2d\u6587\u4e2d\u6587", 2}),
                          [](const ::testing::TestParamInfo<BreakCase>& info) { return info.param.name; });
 
 TEST_F(StyledLabelTTFTest, TheCustomLabelOfAMissingFontIsNull) {

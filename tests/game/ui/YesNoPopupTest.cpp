@@ -41,9 +41,9 @@ protected:
         texts.line1Style = style(14);
         texts.line2 = "You lose your streak.";
         texts.line2Style = style(10);
-        EXPECT_EQ(popup->AddHeaderWithMultilineTextAndIcons("row.png", "edge_narrow.png", "small_icon.png", rightIcon,
-                                                            texts, Vec2(0, 0.5f), Vec2(1, 0.5f), kClipTop,
-                                                            Color3B::WHITE),
+        EXPECT_EQ(popup->AddHeaderWithMultilineTextAndIcons("row.png", "edge_narrow.png", "small_icon.png",
+                                                            rightIcon, texts, Vec2(0, 0.5f), Vec2(1, 0.5f),
+                                                            kClipTop, Color3B::WHITE),
                   1);
         _textProperties s = style();
         EXPECT_EQ(popup->AddItemWithButtonsLeftRight("row.png", "No", "Yes", s, s, buttonClip), 2);
@@ -114,6 +114,36 @@ TEST_F(YesNoPopupTest, ATallHeaderIconShrinksToTheRowAndASmallOneKeepsItsSize) {
 
     tapAt(Vec2(tall.getMidX(), tall.getMidY()));
     EXPECT_EQ(callback.reports, (std::vector<Report>{{-1, 1003}}));
+}
+
+TEST_F(YesNoPopupTest, TheHeaderStacksItsLinesCentredTheThirdUnderTheSecond) {
+    ProbeYesNo popup(nullptr, &callback, Vec2::ZERO);
+    _multiLineItemText texts;
+    texts.line1 = "One";
+    texts.line1Style = style(14);
+    texts.line2 = "Two";
+    texts.line2Style = style(10);
+    texts.line3 = "Three";
+    texts.line3Style = style(8);
+    popup.AddHeaderWithMultilineTextAndIcons("row.png", "edge_narrow.png", "", "", texts, Vec2::ZERO,
+                                             Vec2::ZERO, kClipNone, Color3B::WHITE);
+    std::vector<Label*> lines;
+    for (Node* child : popup.rowItem(0)->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child)) lines.push_back(label);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    float sum = 0;
+    for (Label* line : lines) {
+        EXPECT_EQ(line->getPositionX(), 228);
+        sum += line->getContentSize().height;
+    }
+    const float h = popup.rowSprite(0)->getBoundingBox().size.height;
+    EXPECT_EQ(h, static_cast<int>(sum + 2 * DisplaySettings::DefaultMarginY));
+    float top = sum + (h - sum) / 2;
+    for (Label* line : lines) {
+        EXPECT_FLOAT_EQ(line->getPositionY(), top - line->getContentSize().height / 2) << line->getString();
+        top -= line->getContentSize().height;
+    }
 }
 
 TEST_F(YesNoPopupTest, OnlyTheBottomClipGivesTheButtonRowCornerPieces) {

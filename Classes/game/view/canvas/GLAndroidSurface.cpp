@@ -154,6 +154,7 @@ void GLAndroidSurface::commandLineTo(const GLSurfaceCommand& cmd) {
     m_penX = cmd.x;
     m_penY = cmd.y;
     m_linePoints.emplace_back(cmd.x, cmd.y);
+    renderOwnPass();
 }
 
 void GLAndroidSurface::commandDrawCircle(const GLSurfaceCommand& cmd) {
@@ -163,6 +164,15 @@ void GLAndroidSurface::commandDrawCircle(const GLSurfaceCommand& cmd) {
     }
     m_lastShape = cmd;
     m_dotCentres.emplace_back(cmd.x, cmd.y);
+    renderOwnPass();
+}
+
+// Live drawing runs the queue within each touch, so every segment and dot of the player's stroke is
+// rendered as a pass of its own; a replay renders them the same way, or the anti-aliased rims where
+// segments meet would take the ink once instead of twice and the opponent would see other pixels.
+// A fast replay keeps one pass per stroke: it only has to be quick.
+void GLAndroidSurface::renderOwnPass() {
+    if (!m_fastPlay) drawAgg();
 }
 
 // --- Rasterising ---
@@ -241,14 +251,22 @@ void GLAndroidSurface::commandFlush(const GLSurfaceCommand&) {
     m_rasterizer.clearBuffer();
 }
 
-void GLAndroidSurface::commandClear(const GLSurfaceCommand&) {
+// The canvas takes the colour it is cleared to: white for a new page, black for the light-peg board.
+// White is exact white, as the strokes draw it.
+Color4F GLAndroidSurface::clearColour(unsigned rgb565) {
+    const agg::rgba8 c = StrokeRasterizer::strokeColor(rgb565 & 0xFFFF, 1.0f);
+    return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+}
+
+void GLAndroidSurface::commandClear(const GLSurfaceCommand& cmd) {
     deactivateRenderTarget();
     // Shapes queued before the clear are cleared with the canvas.
     m_batch.clear();
     m_linePoints.clear();
     m_dotCentres.clear();
-    m_canvas->clear(1, 1, 1, 1);
-    m_committedCopy->clear(1, 1, 1, 1);
+    const Color4F paper = clearColour(cmd.color);
+    m_canvas->clear(paper.r, paper.g, paper.b, 1);
+    m_committedCopy->clear(paper.r, paper.g, paper.b, 1);
     getDoubleBuffer()->clear(0, 0, 0, 0);
     m_rasterizer.clearBuffer();
     m_rasterizer.resetDirtyRect();
@@ -306,12 +324,14 @@ void GLAndroidSurface::processCommandsForFastForward() {
                 commandDrawCircle(cmd);
                 break;
             case GLSurfaceCommand::Rectangle: commandDrawRect(cmd); break;
-            case GLSurfaceCommand::Clear:
+            case GLSurfaceCommand::Clear: {
                 m_linePoints.clear();
                 m_dotCentres.clear();
-                m_canvas->clear(1, 1, 1, 1);
+                const Color4F paper = clearColour(cmd.color);
+                m_canvas->clear(paper.r, paper.g, paper.b, 1);
                 blankoutGLTexture();
                 break;
+            }
             case GLSurfaceCommand::SaveScreen: drawAgg(); break;
             default: break;
         }

@@ -45,6 +45,8 @@ private:
     // Runs a command of the normal pass; false when the pass ends with it.
     bool runCommand(const GLSurfaceCommand& cmd, bool first);
     void prepareScreensForReplay();
+    void renderOwnPass();
+    static cocos2d::Color4F clearColour(unsigned rgb565);
     void drawAgg();
     void addDirtyBand();
     void updateGLTexture();

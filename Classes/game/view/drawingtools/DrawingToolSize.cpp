@@ -1,6 +1,8 @@
 #include "game/view/drawingtools/DrawingToolSize.h"
 
+#include "EventManager.h"
 #include "game/model/gameboard/processing/DrawingTrackFormat.h"
+#include "game/view/drawingtools/ToolSizeChangeEvent.h"
 
 namespace DrawingToolSize {
 
@@ -32,6 +34,9 @@ void ComputeMinMaxPenSize(int canvasWidth) {
     for (int i = 0; i < kSizeCount; ++i) {
         s_sizes[i] = factor * (s_minPenSize + (s_maxPenSize - s_minPenSize) * kSteps[i]);
     }
+    // The panels and the canvas take the second size as the pen of a new canvas.
+    ToolSizeChangeEvent event(static_cast<int>(s_sizes[1]));
+    EventManager::GetInstance()->FireEvent<ToolSizeChangeEvent>(&event);
 }
 
 int getNumberOfToolSizes() {

@@ -8,7 +8,7 @@ namespace DrawingToolSize {
 
 constexpr int DEFAULT_SIZE = 160;
 
-// Recomputes the four sizes from the canvas width.
+// Recomputes the four sizes from the canvas width and fires ToolSizeChangeEvent with the second.
 void ComputeMinMaxPenSize(int canvasWidth);
 int getNumberOfToolSizes();
 // Size i truncated to an integer; 1 for an index outside 0 to 3.

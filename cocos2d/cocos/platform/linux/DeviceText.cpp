@@ -15,19 +15,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "2d/GlyphCoverage.h"
 #include "base/Configuration.h"
 #include "platform/Device.h"
-#include "platform/linux/SystemFontResolver.h"
+#include "platform/linux/LineWrap.h"
+#include "platform/linux/SystemFontFace.h"
 
 NS_CC_BEGIN
 
 namespace {
-
-constexpr int kUnlimited = 0;
 
 struct Line {
     std::u32string text;
@@ -44,165 +42,30 @@ struct Paint {
     float r, g, b, a;
 };
 
-FT_Library sharedLibrary() {
-    // The library lives for the process: system text may be drawn until the very end.
-    static FT_Library library = [] {
-        FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-        return lib;
-    }();
-    return library;
-}
-
-// A face stays open for the process once a text used it, with the advances it measured at each size:
-// labels are re-rendered on every change, and opening the file and loading every glyph again for each
-// measurement made long text cost seconds.
-struct SharedFace {
-    FT_Face face = nullptr;
-    std::unordered_map<uint64_t, int> advances;  // (pixel size << 32 | character) -> advance in pixels
-};
-
-SharedFace* sharedFace(const std::string& path) {
-    static std::unordered_map<std::string, SharedFace> faces;
-    auto found = faces.find(path);
-    if (found != faces.end()) return &found->second;
-    FT_Library library = sharedLibrary();
-    FT_Face face = nullptr;
-    if (!library || FT_New_Face(library, path.c_str(), 0, &face) != 0) return nullptr;
-    SharedFace& entry = faces[path];
-    entry.face = face;
-    return &entry;
-}
-
-// One face at one pixel size; measures and draws lines of text.
-class TextFace {
-public:
-    bool open(const std::string& path) {
-        _shared = sharedFace(path);
-        return _shared != nullptr;
-    }
-
-    bool setSize(int pixels) {
-        if (pixels <= 0 || FT_Set_Char_Size(face(), 0, pixels * 64, 72, 72) != 0) return false;
-        _size = pixels;
-        const FT_Size_Metrics& m = face()->size->metrics;
-        _ascender = static_cast<int>((m.ascender + 63) >> 6);
-        const int descender = static_cast<int>((-m.descender + 63) >> 6);
-        _lineHeight = std::max(static_cast<int>((m.height + 63) >> 6), _ascender + descender);
-        return true;
-    }
-
-    int size() const { return _size; }
-    int ascender() const { return _ascender; }
-    int lineHeight() const { return _lineHeight; }
-    FT_Face face() const { return _shared->face; }
-
-    int advance(char32_t ch) const {
-        const uint64_t key = (static_cast<uint64_t>(_size) << 32) | ch;
-        auto cached = _shared->advances.find(key);
-        if (cached != _shared->advances.end()) return cached->second;
-        int pixels = 0;
-        if (FT_Load_Char(face(), ch, FT_LOAD_DEFAULT) == 0) {
-            pixels = static_cast<int>((face()->glyph->advance.x + 32) >> 6);
-        }
-        _shared->advances.emplace(key, pixels);
-        return pixels;
-    }
-
-    int width(const std::u32string& text) const {
-        int total = 0;
-        for (char32_t ch : text) total += advance(ch);
-        return total;
-    }
-
-    // Lines cut at '\n' and, with a wrap width, between words (inside a word too long for a line).
-    TextBlock layout(const std::u32string& text, int wrapWidth) const {
-        TextBlock block;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find(U'\n', start);
-            if (end == std::u32string::npos) end = text.size();
-            wrapParagraph(text.substr(start, end - start), wrapWidth, &block.lines);
-            start = end + 1;
-        }
-        for (const Line& line : block.lines) block.width = std::max(block.width, line.width);
-        block.height = static_cast<int>(block.lines.size()) * _lineHeight;
-        return block;
-    }
-
-private:
-    static bool isSpace(char32_t ch) { return ch == U' ' || ch == U'\t'; }
-
-    void pushLine(std::u32string text, std::vector<Line>* lines) const {
-        while (!text.empty() && isSpace(text.back())) text.pop_back();
+// Lines cut at '\n' and, with a wrap width, between words; trailing spaces are not drawn.
+TextBlock layout(const SystemFontFace& face, const std::u32string& text, int wrapWidth) {
+    std::vector<LineWrap::Span> spans;
+    LineWrap::wrap(face, text, wrapWidth, &spans);
+    TextBlock block;
+    block.lines.reserve(spans.size());
+    for (const LineWrap::Span& span : spans) {
+        size_t end = span.end;
+        while (end > span.begin && LineWrap::isSpace(text[end - 1])) --end;
         Line line;
-        line.width = width(text);
-        line.text = std::move(text);
-        lines->push_back(std::move(line));
+        line.text = text.substr(span.begin, end - span.begin);
+        line.width = face.width(line.text);
+        block.width = std::max(block.width, line.width);
+        block.lines.push_back(std::move(line));
     }
-
-    // Each character is measured a bounded number of times, so a paragraph wraps in linear time.
-    void wrapParagraph(const std::u32string& paragraph, int wrapWidth, std::vector<Line>* lines) const {
-        if (wrapWidth == kUnlimited) {
-            pushLine(paragraph, lines);
-            return;
-        }
-        std::u32string current;
-        int currentWidth = 0;  // trailing spaces included
-        size_t i = 0;
-        while (i < paragraph.size()) {
-            size_t inkEnd = i;
-            int inkWidth = 0;
-            while (inkEnd < paragraph.size() && !isSpace(paragraph[inkEnd]))
-                inkWidth += advance(paragraph[inkEnd++]);
-            size_t wordEnd = inkEnd;
-            int spaceWidth = 0;
-            while (wordEnd < paragraph.size() && isSpace(paragraph[wordEnd]))
-                spaceWidth += advance(paragraph[wordEnd++]);
-            if (!current.empty() && currentWidth + inkWidth > wrapWidth) {
-                pushLine(std::move(current), lines);
-                current.clear();
-                currentWidth = 0;
-            }
-            current.append(paragraph, i, wordEnd - i);
-            currentWidth += inkWidth + spaceWidth;
-            cutLongLine(wrapWidth, &current, &currentWidth, lines);
-            i = wordEnd;
-        }
-        pushLine(std::move(current), lines);
-    }
-
-    // A line wider than the wrap width is cut between characters, at least one character a line.
-    void cutLongLine(int wrapWidth, std::u32string* current, int* currentWidth,
-                     std::vector<Line>* lines) const {
-        size_t start = 0;
-        while (*currentWidth > wrapWidth && current->size() - start > 1) {
-            size_t fit = 1;
-            int fitWidth = advance((*current)[start]);
-            while (start + fit < current->size()) {
-                const int next = advance((*current)[start + fit]);
-                if (fitWidth + next > wrapWidth) break;
-                fitWidth += next;
-                ++fit;
-            }
-            pushLine(current->substr(start, fit), lines);
-            start += fit;
-            *currentWidth -= fitWidth;
-        }
-        current->erase(0, start);
-    }
-
-    SharedFace* _shared = nullptr;
-    int _size = 0;
-    int _ascender = 0;
-    int _lineHeight = 0;
-};
+    block.height = static_cast<int>(block.lines.size()) * face.lineHeight();
+    return block;
+}
 
 // What a glyph covers of one pixel, 0 to 255, whatever form FreeType rendered it in.
 class Coverage {
 public:
     explicit Coverage(const FT_Bitmap& bitmap) : _bitmap(bitmap) {
-        _pixels = GlyphCoverage::of(sharedLibrary(), bitmap, _storage);
+        _pixels = GlyphCoverage::of(SystemFontFace::library(), bitmap, _storage);
     }
     bool empty() const { return !_pixels; }
     unsigned width() const { return _bitmap.width; }
@@ -284,13 +147,13 @@ int lineStartX(const TextBlock& block, const Line& line, int horizontal) {
     return 0;
 }
 
-void fillGlyph(const TextFace& face, char32_t ch, int penX, int baseline, const Paint& paint, Canvas* canvas) {
+void fillGlyph(const SystemFontFace& face, char32_t ch, int penX, int baseline, const Paint& paint, Canvas* canvas) {
     if (FT_Load_Char(face.face(), ch, FT_LOAD_RENDER) != 0) return;
     const FT_GlyphSlot slot = face.face()->glyph;
     canvas->blend(slot->bitmap, penX + slot->bitmap_left, baseline - slot->bitmap_top, paint);
 }
 
-void strokeGlyph(const TextFace& face, FT_Stroker stroker, char32_t ch, int penX, int baseline,
+void strokeGlyph(const SystemFontFace& face, FT_Stroker stroker, char32_t ch, int penX, int baseline,
                  const Paint& paint, Canvas* canvas) {
     if (FT_Load_Char(face.face(), ch, FT_LOAD_NO_BITMAP) != 0) return;
     FT_Glyph glyph = nullptr;
@@ -305,7 +168,7 @@ void strokeGlyph(const TextFace& face, FT_Stroker stroker, char32_t ch, int penX
 
 // Draws every line of the block in the rectangle that starts at (x, y); the stroke (when given) under
 // the fill, glyph by glyph of the whole text, as the platform draws a stroke string before the fill.
-void drawBlock(const TextFace& face, const TextBlock& block, int x, int y, FT_Stroker stroker,
+void drawBlock(const SystemFontFace& face, const TextBlock& block, int x, int y, FT_Stroker stroker,
                const Paint* strokePaint, const Paint& fillPaint, int horizontal, Canvas* canvas) {
     for (int pass = strokePaint ? 0 : 1; pass < 2; ++pass) {
         int baseline = y + face.ascender();
@@ -326,7 +189,7 @@ void drawBlock(const TextFace& face, const TextBlock& block, int x, int y, FT_St
 
 // The shrink search of overflow 2: one size unit at a time until the text fits the box, a box side of
 // 0 taking the measured value so that it never forces shrinking.
-TextBlock shrinkToBox(TextFace* face, const std::u32string& text, int boxWidth, int boxHeight, bool wrap) {
+TextBlock shrinkToBox(SystemFontFace* face, const std::u32string& text, int boxWidth, int boxHeight, bool wrap) {
     int actualWidth = boxWidth + 1;
     int actualHeight = boxHeight + 1;
     int size = face->size() + 1;
@@ -335,7 +198,7 @@ TextBlock shrinkToBox(TextFace* face, const std::u32string& text, int boxWidth, 
         --size;
         if (size <= 0) break;
         if (!face->setSize(size)) continue;
-        TextBlock measured = face->layout(text, wrap ? boxWidth : kUnlimited);
+        TextBlock measured = layout(*face, text, wrap ? boxWidth : LineWrap::kUnlimited);
         if (measured.width == 0 || measured.height == 0) continue;
         actualWidth = measured.width;
         actualHeight = measured.height;
@@ -346,11 +209,11 @@ TextBlock shrinkToBox(TextFace* face, const std::u32string& text, int boxWidth, 
     return best;
 }
 
-TextBlock measure(TextFace* face, const std::u32string& text, const FontDefinition& def, int boxWidth,
+TextBlock measure(SystemFontFace* face, const std::u32string& text, const FontDefinition& def, int boxWidth,
                   int boxHeight) {
     if (def.overflow == 2) return shrinkToBox(face, text, boxWidth, boxHeight, def.enableWrap);
-    if (def.overflow == 1) return face->layout(text, def.enableWrap ? boxWidth : kUnlimited);
-    return face->layout(text, boxWidth);
+    if (def.overflow == 1) return layout(*face, text, def.enableWrap ? boxWidth : LineWrap::kUnlimited);
+    return layout(*face, text, boxWidth);
 }
 
 int startY(int vertical, int bitmapHeight, int textHeight) {
@@ -368,7 +231,7 @@ int startX(int horizontal, int bitmapWidth, int textWidth) {
 FT_Stroker makeStroker(const FontDefinition& def) {
     if (!def.stroke.strokeEnabled || def.stroke.strokeSize <= 0) return nullptr;
     FT_Stroker stroker = nullptr;
-    if (FT_Stroker_New(sharedLibrary(), &stroker) != 0) return nullptr;
+    if (FT_Stroker_New(SystemFontFace::library(), &stroker) != 0) return nullptr;
     // The stroke straddles the outline: its whole width is the stroke size.
     const auto radius = static_cast<FT_Fixed>(def.stroke.strokeSize * 0.5f * 64.0f);
     FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
@@ -387,9 +250,8 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
     std::u32string utf32;
     utf8::utf8to32(valid.begin(), valid.end(), std::back_inserter(utf32));
 
-    TextFace face;
-    const std::string path = SystemFontResolver::resolve(textDefinition.fontName);
-    if (path.empty() || !face.open(path) || !face.setSize(textDefinition.fontSize)) return result;
+    SystemFontFace face;
+    if (!face.open(textDefinition.fontName, textDefinition.fontSize)) return result;
 
     const int boxWidth = std::max(0, static_cast<int>(textDefinition.dimensions.width));
     const int boxHeight = std::max(0, static_cast<int>(textDefinition.dimensions.height));

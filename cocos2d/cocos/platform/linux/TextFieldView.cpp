@@ -10,9 +10,12 @@
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
+#include "base/Director.h"
 #include "base/RefHold.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/LineWrap.h"
+#include "platform/linux/SystemFontFace.h"
 #include "platform/linux/SystemFontResolver.h"
 
 NS_CC_BEGIN
@@ -236,8 +239,9 @@ void TextFieldView::refreshLabels() {
     for (Label* label : {_textLabel, _placeholderLabel}) {
         label->setSystemFontName(_font.name);
         label->setSystemFontSize(fontSize);
-        label->setDimensions(wrapWidth, 0);
     }
+    // The text label is given lines that are wrapped already.
+    _placeholderLabel->setDimensions(wrapWidth, 0);
     std::string shown = getText();
     if (_secureTextEntry) {
         std::string dots;
@@ -247,8 +251,11 @@ void TextFieldView::refreshLabels() {
         });
         shown = dots;
     }
-    _textLabel->setString(shown);
-    if (!isMultiLine()) showEndOfLine(shown);
+    if (isMultiLine()) {
+        showLastLines(shown, wrapWidth);
+    } else {
+        showEndOfLine(shown);
+    }
     _placeholderLabel->setString(_placeholder);
     _textLabel->setVisible(!shown.empty());
     if (isMultiLine()) {
@@ -275,45 +282,65 @@ void TextFieldView::fadePlaceholder(bool show) {
     _placeholderLabel->runAction(fade);
 }
 
+// The size the text label's picture is drawn at: whole points, then pixels.
+int TextFieldView::labelPixelSize() const {
+    const auto points = static_cast<float>(static_cast<int>(_textLabel->getSystemFontSize()));
+    return static_cast<int>(points * Director::getInstance()->getContentScaleFactor());
+}
+
+// The lines that fit the box, the last ones of a longer text, as the view scrolls to keep the caret at
+// the end of the text in sight. Only those lines are drawn, and only the lines an edit touched are
+// wrapped again, so a key costs the same however long the text is. They are wrapped in the pixels the
+// label is drawn in.
+void TextFieldView::showLastLines(const std::string& shown, float wrapWidth) {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    WrappedLines::Style style;
+    style.fontName = _textLabel->getSystemFontName();
+    style.pixelSize = labelPixelSize();
+    style.wrapWidth = std::max(0, static_cast<int>(wrapWidth * scale));
+    _wrappedLines.update(shown, style);
+    const size_t count = _wrappedLines.lineCount();
+    const float lineHeight = static_cast<float>(_wrappedLines.lineHeight()) / scale;
+    const float room = _contentSize.height - 2 * kTextInset;
+    size_t fitting = count;
+    if (lineHeight > 0 && room < lineHeight * static_cast<float>(count)) {
+        // At least the caret's line, however low the box.
+        fitting = std::max<size_t>(static_cast<size_t>(std::max(room, 0.0f) / lineHeight), 1);
+    }
+    _textLabel->setString(_wrappedLines.lines(count - fitting, fitting));
+}
+
 // A line wider than the field shows its end, as a one-line field scrolls to keep the caret in view.
-// Only the end is ever measured: the suffix grows from the last character until it no longer fits,
-// then the longest one that fits is searched between the last two tries. A keystroke therefore costs
-// what the visible part costs, however long the line is.
 void TextFieldView::showEndOfLine(const std::string& shown) {
+    _textLabel->setString(shown.substr(endOfLineStart(shown)));
+}
+
+// Byte offset of the longest end of the line that fits between the insets; the last character alone
+// when none does. Trailing spaces are not drawn and take no room. Only the end is read: pieces of the
+// line, each twice as long as the last, until one holds more than fits. A keystroke therefore costs
+// what the visible part costs, however long the line is.
+size_t TextFieldView::endOfLineStart(const std::string& shown) const {
     const float room = _contentSize.width - 2 * kTextInset;
-    if (room <= 0 || shown.empty()) return;
-    std::vector<size_t> starts;
-    forEachCharacter(shown, [&starts](size_t offset, size_t, size_t) {
-        starts.push_back(offset);
-        return true;
-    });
-    const size_t count = starts.size();
-    const auto fits = [&](size_t characters) {
-        _textLabel->setString(shown.substr(starts[count - characters]));
-        return _textLabel->getContentSize().width <= room;
-    };
-    size_t fitting = 0;  // this many last characters fit
-    size_t tooMany = 0;  // this many do not (0: not known yet)
-    for (size_t tried = 16; tooMany == 0; tried *= 2) {
-        const size_t characters = std::min(tried, count);
-        if (!fits(characters)) {
-            tooMany = characters;
-        } else if (characters == count) {
-            return;  // the whole line fits
-        } else {
-            fitting = characters;
+    SystemFontFace face;
+    if (room <= 0 || shown.empty() || !face.open(_textLabel->getSystemFontName(), labelPixelSize())) return 0;
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    for (size_t piece = 256;; piece *= 2) {
+        size_t from = shown.size() > piece ? shown.size() - piece : 0;
+        // A piece starts on a character.
+        while (from > 0 && from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) ++from;
+        std::u32string characters;
+        std::vector<size_t> offsets;
+        SystemFontFace::decode(shown, from, &characters, &offsets);
+        size_t start = characters.size();
+        while (start > 0 && LineWrap::isSpace(characters[start - 1])) --start;
+        int width = 0;
+        while (start > 0) {
+            width += face.advance(characters[start - 1]);
+            if (static_cast<float>(width) / scale > room) break;
+            --start;
         }
+        if (from == 0 || start > 0) return offsets[std::min(start, characters.size() - 1)];
     }
-    while (tooMany - fitting > 1) {
-        const size_t middle = (fitting + tooMany) / 2;
-        if (fits(middle)) {
-            fitting = middle;
-        } else {
-            tooMany = middle;
-        }
-    }
-    // The last character alone is shown even when it does not fit.
-    _textLabel->setString(shown.substr(starts[count - std::max<size_t>(fitting, 1)]));
 }
 
 // A one-line field being edited shows a caret after its text.

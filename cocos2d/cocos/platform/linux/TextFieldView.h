@@ -7,6 +7,7 @@
 #include "base/Types.h"
 #include "math/Rect.h"
 #include "platform/PlatformMacros.h"
+#include "platform/linux/WrappedLines.h"
 
 NS_CC_BEGIN
 
@@ -19,7 +20,8 @@ class LayerColor;
 // end of the text, "\n" is the return key, a deletion removes the last character, and an input method's
 // composition is shown as marked text after the text. No keyboard is drawn: the keyboard kind and traits
 // are recorded as the phone's toolkit numbers them. The field draws itself (text, dots for secure entry,
-// or its placeholder) over the node it is a child of.
+// or its placeholder) over the node it is a child of; a text longer than the field shows its end, as the
+// toolkit's views scroll to keep the caret in sight.
 class TextFieldView : public Node {
 public:
     enum class Kind { SINGLE_LINE, MULTI_LINE };
@@ -123,6 +125,9 @@ protected:
     void didChange();
     void refreshLabels();
     void showEndOfLine(const std::string& shown);
+    size_t endOfLineStart(const std::string& shown) const;
+    void showLastLines(const std::string& shown, float wrapWidth);
+    int labelPixelSize() const;
     void fadePlaceholder(bool show);
     void updateCaret();
 
@@ -143,6 +148,8 @@ protected:
     Label* _textLabel = nullptr;
     Label* _placeholderLabel = nullptr;
     LayerColor* _caret = nullptr;
+    // The lines of a multi-line view's text, kept between keys.
+    WrappedLines _wrappedLines;
     // While the delegate is asked whether the edit may end.
     bool _resigning = false;
     // The opacity the placeholder of a multi-line view is on its way to.

@@ -7,6 +7,8 @@
 #include "game/model/DebugModel.h"
 #include "game/model/Model.h"
 #include "game/model/WordListModel.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingParser.h"
 
@@ -88,6 +90,43 @@ TEST_F(DebugModelTest, ARepeatedLetterUsesTwoTilesAndAMissingWordNoMove) {
     EXPECT_NE(found[1].second.secondTileId, found[2].second.secondTileId);
     EXPECT_TRUE(moves(model.generateGuessTrack(0, false)).empty());
     EXPECT_TRUE(moves(model.generateGuessTrack(-4, false)).empty());
+}
+
+// The generated drawing: two spirals of one pen down, 64 moves and one pen up, a move every 266 ms.
+TEST(DebugModelDrawTrack, TwoSpiralsOfSixtyFourMovesAQuarterSecondApart) {
+    DebugModel model;
+    const std::vector<char> track = model.generateDrawTrack();
+    ASSERT_GE(track.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(track[0]), 0xB3);
+    EXPECT_EQ(track[1], 2);
+    DrawingParser parser;
+    parser.setData(track);
+    ASSERT_TRUE(parser.getIsValid());
+    // One tick a step: a command shows in the step after its recorded time.
+    std::vector<std::pair<int, uint32_t>> timeline;
+    for (int tick = 0; tick < 10000 && parser.getIsPlaying(); ++tick) {
+        DrawingParser::Commands commands;
+        parser.step(0.016f, commands, false);
+        for (const auto& c : commands) timeline.emplace_back(tick, c->type);
+    }
+    std::vector<std::vector<int>> spirals;
+    for (const auto& [tick, type] : timeline) {
+        if (type == 4) spirals.emplace_back();
+        if (type == DrawingCommand::PEN_MOVE && !spirals.empty()) spirals.back().push_back(tick);
+        if (type == 5 && !spirals.empty()) spirals.back().push_back(-1);
+    }
+    ASSERT_EQ(spirals.size(), 2u);
+    for (const auto& moves : spirals) {
+        ASSERT_EQ(moves.size(), 65u) << "64 moves and the pen up";
+        EXPECT_EQ(moves.back(), -1);
+        // The recorder's clock takes 0.26666668 s as 266 whole milliseconds, 16.625 ticks: the
+        // gaps are 16 or 17 ticks.
+        for (size_t i = 1; i + 1 < moves.size(); ++i) {
+            const int gap = moves[i] - moves[i - 1];
+            EXPECT_TRUE(gap == 16 || gap == 17) << "gap " << gap << " before move " << i;
+        }
+        EXPECT_NEAR(moves[63] - moves[0], 63 * 266 / 16.0, 1.0);
+    }
 }
 
 }  // namespace

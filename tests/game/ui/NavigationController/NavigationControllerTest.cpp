@@ -296,4 +296,29 @@ TEST_F(NavigationControllerTest, TopBarItemsComeInFromTheRightOnAPushAndTheDefau
     EXPECT_EQ(nav->getCurrentNode(), red);
 }
 
+TEST_F(NavigationControllerTest, AScreenWithoutTheBarAfterOneWithItSendsTheBarUpAndItsItemsAway) {
+    BarScreen* red = held(BarScreen::create("red", kRed, &trace));
+    nav->pushNode(red, false);
+    NavigationTopBar* bar = nav->getTopBar();
+    const float shownY = bar->getPositionY();
+    EXPECT_FLOAT_EQ(shownY, 320);
+
+    nav->pushNode(screen("green", kGreen), true);
+    EXPECT_FALSE(nav->isTopBarShown());
+    // 0.05 s up, then 0.1 s for the items to leave.
+    run(0.2f);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), 320 + bar->getMainBar()->getContentSize().height);
+    EXPECT_EQ(red->title->getParent(), nullptr);
+    EXPECT_FALSE(bar->getIsInfoBarShown());
+
+    // Back to the screen with the bar: its items come in from the left.
+    nav->popNode(true);
+    const float middle = std::round(bar->getMainBar()->getContentSize().width * 0.5f);
+    EXPECT_LT(red->title->getPositionX(), middle);
+    run(0.12f);
+    EXPECT_FLOAT_EQ(red->title->getPositionX(), middle);
+    EXPECT_FLOAT_EQ(bar->getPositionY(), shownY);
+    EXPECT_TRUE(nav->isTopBarShown());
+}
+
 }  // namespace

@@ -1,0 +1,317 @@
+#pragma once
+
+#include <boost/make_shared.hpp>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CanvasFixture.h"
+#include "EventManager.h"
+#include "GameConstants.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/history/DrawingHistoryModel.h"
+#include "game/model/gameboard/processing/DrawingAutoRecovery.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
+#include "game/model/gameboard/processing/DrawingRecorder.h"
+#include "game/view/canvas/DrawingArea.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "support/InjectedInput.h"
+
+// The drawing board's side of a drawing, as the drawing turn runs it: the recorder of the gameboard
+// model takes every command of the area, with an undo step at every pen down.
+class RecordingBoard : public cocos2d::Ref {
+public:
+    RecordingBoard(GameboardModel* model, DrawingHistoryModel* history)
+        : m_model(model), m_history(history), m_recorder(model->getDrawingRecorder()) {}
+
+    void start() {
+        m_recorder->startRecording();
+        addStep(DrawingHistoryStep::RECORDING_STARTED);
+        m_recorder->recordCurrWord("cat");
+        m_recorder->recordCurrValues(1, 2);
+        m_recorder->recordDrawingWord();
+    }
+
+    void processDrawingCommand(DrawingCommand* command) {
+        types.push_back(command->type);
+        if (command->type == 4) addStep(DrawingHistoryStep::PEN_DOWN);
+        m_recorder->recordCommand(command);
+        if (command->type == 2) m_model->setCurrentToolSize(command->penSize);
+        if (command->type == 14) m_model->setCurrentTool(command->toolId);
+        if (command->type == 2) sizes.push_back(command->penSize);
+        if (autoRecovery) autoRecovery->onCommandRecorded(command);
+    }
+
+    void undo() {
+        auto step = m_history->getUndoStep();
+        if (step && step->state) m_recorder->restoreRecorderState(step->state.get());
+        ++undos;
+    }
+
+    std::vector<char> track() { return m_recorder->getDrawingForSubmit(); }
+
+    std::vector<uint32_t> types;
+    std::vector<int> sizes;
+    int undos = 0;
+    DrawingAutoRecovery* autoRecovery = nullptr;
+
+private:
+    void addStep(int kind) {
+        auto step = boost::make_shared<DrawingHistoryStep>();
+        step->kind = kind;
+        step->state.reset(m_recorder->getCurrentState());
+        m_history->addStep(step);
+    }
+
+    GameboardModel* m_model;
+    DrawingHistoryModel* m_history;
+    DrawingRecorder* m_recorder;
+};
+
+// Replayed commands applied to an area as the board screens apply them.
+inline void feedReplayedCommands(DrawingArea* area, const DrawingParser::Commands& commands, bool fast,
+                                 cocos2d::Size& remoteSize) {
+    auto scale = [&](float& x, float& y) {
+        const cocos2d::Size local = area->GetDrawingArea();
+        if (std::round(local.width) != std::round(remoteSize.width) ||
+            std::round(local.height) != std::round(remoteSize.height)) {
+            const cocos2d::Size visible = area->GetDrawingVisibleArea();
+            x = x / remoteSize.width * visible.width;
+            y = y / remoteSize.height * visible.height;
+        }
+        const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
+        x += origin.x;
+        y += origin.y;
+    };
+    for (const auto& command : commands) {
+        DrawingCommand& c = *command;
+        switch (c.type) {
+            case 1:
+                area->setDrawingSize(c.canvasWidth, c.canvasHeight);
+                remoteSize = cocos2d::Size(c.canvasWidth, c.canvasHeight);
+                break;
+            case 2:
+                area->setToolSize(c.penSize, false);
+                break;
+            case 3:
+                area->setToolColor(c.color, false);
+                break;
+            case 4:
+                scale(c.x, c.y);
+                area->remotePenDown(c.x, c.y);
+                break;
+            case 5:
+                area->penUp();
+                break;
+            case 9:
+                area->setEraserEnabled(true, false);
+                break;
+            case 10:
+                area->setEraserEnabled(false, false);
+                break;
+            case 12:
+                area->clear(0xFFFFFFFF);
+                if (!fast) area->trashDrawing();
+                break;
+            case 14:
+                area->setTool(c.toolId, false);
+                break;
+            case 15:
+                area->clear(c.color);
+                break;
+            case DrawingCommand::VISUAL_ID: {
+                std::string id = c.visualId;
+                area->setToolVisualId(id, false);
+                break;
+            }
+            case DrawingCommand::PEN_MOVE:
+                scale(c.x, c.y);
+                area->penMove(c.x, c.y, true);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// An area of 240 x 240 points at the bottom left of a 512 x 256 window, laid out as a board lays
+// it out; positions are canvas points from its top left, as the track records them.
+class DrawingAreaFixture : public CanvasFixture {
+protected:
+    static constexpr float kSide = 240;
+    static constexpr float kFrame = 1.0f / 60;
+    static constexpr int kWindowWidth = 512;
+    static constexpr int kWindowHeight = 256;
+
+    struct Popup {
+        std::string key;
+        int style;
+        std::function<void()> done;
+    };
+
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        // The perspective projection's unprojection of a touch is off by up to a few tenths of a
+        // point, and the flat one's by float noise unless the window's sides are powers of two; so
+        // a touch lands on the whole point that the track records.
+        setFrameSize(kWindowWidth, kWindowHeight);
+        surface()->layoutSubviews();
+        glView()->setFrameSize(kWindowWidth, kWindowHeight);
+        glView()->setDesignResolutionSize(kWindowWidth, kWindowHeight, cocos2d::ResolutionPolicy::SHOW_ALL);
+        director()->setProjection(cocos2d::Director::Projection::_2D);
+        auto* registry = Model::sharedModel();
+        registry->clearInstanceMap();
+        m_gameboard = static_cast<GameboardModel*>(GameboardModel::create());
+        registry->add(Model::GAMEBOARD, m_gameboard);
+        m_history = static_cast<DrawingHistoryModel*>(DrawingHistoryModel::create());
+        board = new RecordingBoard(m_gameboard, m_history);
+        DrawingArea::Links& links = DrawingArea::GetLinks();
+        links.createInkMeter = [this] {
+            ++metersMade;
+            return reinterpret_cast<InkMeter*>(&meterValue);
+        };
+        links.setMeterValue = [this](InkMeter*, float value) { meterValue = value; };
+        links.showErrorMessage = [this](const std::string& key, int style, std::function<void()> done) {
+            popups.push_back(Popup{key, style, std::move(done)});
+        };
+        links.sendDrawingForcefully = [this] { ++forcedSends; };
+        links.onDrawingAreaUndo = [](cocos2d::Ref* target) { static_cast<RecordingBoard*>(target)->undo(); };
+    }
+
+    void TearDown() override {
+        if (director()) {
+            if (cocos2d::Scene* scene = director()->getRunningScene()) scene->removeAllChildren();
+        }
+        DrawingArea::GetLinks() = DrawingArea::Links();
+        board->release();
+        delete m_history;
+        Model::sharedModel()->clearInstanceMap();
+        GameConstants::SetInkMaxSize(0);
+        CanvasFixture::TearDown();
+    }
+
+    cocos2d::Scene* scene() {
+        cocos2d::Scene* scene = director()->getRunningScene();
+        if (scene) return scene;
+        scene = cocos2d::Scene::create();
+        director()->runWithScene(scene);
+        stepFrame();
+        return scene;
+    }
+
+    // A fresh area in place of any before it; the local player's when interactive, with the
+    // recording board as its target.
+    DrawingArea* makeArea(bool interactive) {
+        cocos2d::Scene* s = scene();
+        s->removeAllChildren();
+        stepFrame();
+        DrawingArea* area = DrawingArea::drawingAreaWithSize(cocos2d::Size(kSide, kSide));
+        s->addChild(area);
+        area->setPosition(cocos2d::Vec2(0, 0));
+        area->reset();
+        area->resizeDrawingArea(cocos2d::Size(kSide, kSide), 0);
+        if (interactive) {
+            area->setDrawingTarget(
+                board, static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
+            area->setIsInteractive(true);
+        }
+        stepFrame();
+        return area;
+    }
+
+    // One display frame with the recorder's clock, as the drawing controller steps it.
+    void frame() {
+        m_gameboard->getDrawingRecorder()->update(kFrame);
+        stepFrame(kFrame);
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+
+    void touch(cocos2d::InputEvent::Type type, float x, float y) {
+        // The area's content is 2 points taller than its canvas.
+        cctest::InjectedInput(gl()).touch(type, x, kSide + 2 - y);
+    }
+
+    // A stroke of one touch move per frame, and a few frames before the next.
+    void stroke(const std::vector<cocos2d::Vec2>& points) {
+        touch(cocos2d::InputEvent::Type::TouchBegan, points.front().x, points.front().y);
+        frame();
+        for (size_t i = 1; i < points.size(); ++i) {
+            touch(cocos2d::InputEvent::Type::TouchMoved, points[i].x, points[i].y);
+            frame();
+        }
+        touch(cocos2d::InputEvent::Type::TouchEnded, points.back().x, points.back().y);
+        frame();
+        frames(4);
+    }
+
+    void tap(float x, float y) { stroke({cocos2d::Vec2(x, y)}); }
+
+    // A finger-like wavy line from (x0, y) to (x1, y), one whole point step per frame.
+    static std::vector<cocos2d::Vec2> wave(float x0, float x1, float y, float amplitude = 8, float step = 4) {
+        std::vector<cocos2d::Vec2> points;
+        const float dir = x1 >= x0 ? 1.0f : -1.0f;
+        for (float x = x0; dir * (x1 - x) >= 0; x += dir * step) {
+            points.emplace_back(x, std::round(y + amplitude * std::sin((x - x0) / 15)));
+        }
+        return points;
+    }
+
+    static std::vector<cocos2d::Vec2> vertical(float x, float y0, float y1, float step = 4) {
+        std::vector<cocos2d::Vec2> points;
+        for (float y = y0; y <= y1; y += step) points.emplace_back(x, y);
+        return points;
+    }
+
+    void fire(EventBase&& event) { EventManager::GetInstance()->FireEvent(&event); }
+
+    // Replays a track into a fresh area at a speed, frame by frame, until it has ended and the
+    // canvas has settled.
+    DrawingArea* replay(const std::vector<char>& track, float speed) {
+        DrawingArea* area = makeArea(false);
+        DrawingParser parser;
+        parser.setData(track);
+        cocos2d::Size remoteSize;
+        int guard = 0;
+        while (parser.getIsPlaying() && guard++ < 100000) {
+            DrawingParser::Commands commands;
+            parser.step(kFrame * speed, commands, false);
+            feedReplayedCommands(area, commands, false, remoteSize);
+            stepFrame(kFrame);
+        }
+        for (int i = 0; i < 80; ++i) stepFrame(kFrame);
+        return area;
+    }
+
+    cctest::RgbaImage canvasOf(DrawingArea* area) {
+        stepFrame(kFrame);
+        return read(area->getSurfaceNode()->getCanvas());
+    }
+
+    static int differingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
+        if (a.width != b.width || a.height != b.height) return -1;
+        int count = 0;
+        for (size_t i = 0; i < a.pixels.size(); i += 4) {
+            if (std::memcmp(&a.pixels[i], &b.pixels[i], 4) != 0) ++count;
+        }
+        return count;
+    }
+
+    static bool isWhite(const cctest::RgbaImage& image, int x, int y) {
+        const unsigned char* p = image.at(x, y);
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+
+    GameboardModel* m_gameboard = nullptr;
+    DrawingHistoryModel* m_history = nullptr;
+    RecordingBoard* board = nullptr;
+    std::vector<Popup> popups;
+    int metersMade = 0;
+    float meterValue = 0;
+    int forcedSends = 0;
+};
