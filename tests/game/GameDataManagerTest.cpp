@@ -25,11 +25,7 @@ using gameserver::FaultKind;
 constexpr char kCas[] = "mobile_controller/blob/cas";
 constexpr char kCar[] = "mobile_controller/blob/car";
 
-int CountOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using gametest::CountOf;
 
 // A's game G with B, both command queues, and G opened by A at revision 1.
 class GameDataManagerServerTest : public gametest::RecordsServerTest {
