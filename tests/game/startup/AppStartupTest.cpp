@@ -13,6 +13,7 @@
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "LocalizationManager.h"
+#include "FreshScreenStack.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "Spinner.h"
@@ -51,14 +52,7 @@ protected:
         Game::Reset();
         // The launch opens the settings itself, as a new process does.
         GameSettings::Shutdown();
-        // Nodes keep the director they were made under: each test gets a stack of its own.
-        ScreenManager* screens = ScreenManager::sharedManager();
-        if (INavigationController* old = screens->getNavController(); old && old->getRootNode()) {
-            old->getRootNode()->removeFromParentAndCleanup(false);
-        }
-        screens->setNavController(nullptr);
-        screens->clearScreen();
-        screens->setNavController(NavigationController::sharedController());
+        UseFreshScreenStack(scene());
     }
 
     void TearDown() override {

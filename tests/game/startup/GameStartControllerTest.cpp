@@ -7,6 +7,7 @@
 #include "AppDelegate.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "FreshScreenStack.h"
 #include "LoginFixture.h"
 #include "game/model/GameData.h"
 #include "game/model/GameStartModel.h"
@@ -53,6 +54,8 @@ protected:
         LoginFixture::SetUp();
         RecordingStartScreen::Calls().clear();
         AppDelegate::RegisterModelFactories();
+        UseFreshScreenStack(scene());
+        ScreenManager::sharedManager()->setScreen(ScreenID::MAIN, false);
         ScreenManager::sharedManager()->registerScreen(ScreenID::GAME_STARTING, &RecordingStartScreen::create);
         Board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
         const Account account = MakeAccount("starter@example.test");
