@@ -43,8 +43,8 @@ void BM_BareHeadlessGLFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BareHeadlessGLFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One whole run of the game program, headless, against an address where no server listens (so that
-// no server child is started), ending after the given number of frames.
+// One whole run of the game program, headless, with every service at an address where nothing listens
+// (so that no server child is started and no name is looked up), ending after the given number of frames.
 void runGame(benchmark::State& state, const char* frames) {
     char folder[] = "/tmp/startup-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -54,7 +54,11 @@ void runGame(benchmark::State& state, const char* frames) {
     std::vector<std::string> settings = {std::string("CC_MAX_FRAMES=") + frames,
                                          std::string("CC_DATA_DIR=") + folder,
                                          std::string("CC_SCREENSHOT=") + folder + "/shot.png",
-                                         "CC_SERVER_MAIN_URL=http://127.0.0.1:1/", "CC_GL_BACKEND=headless",
+                                         "CC_SERVER_MAIN_URL=http://127.0.0.1:1/",
+                                         "CC_SERVER_MOBILE_DATA_URL=http://127.0.0.1:1/",
+                                         "CC_CONFIG_URL=http://127.0.0.1:1/drawguess",
+                                         "CC_DRAWINGS_URL=http://127.0.0.1:1/drawings",
+                                         "CC_TRACKING_URL=http://127.0.0.1:1/", "CC_GL_BACKEND=headless",
                                          "ALSOFT_DRIVERS=null"};
     std::vector<char*> env;
     for (std::string& s : settings) env.push_back(s.data());
