@@ -1,6 +1,7 @@
 #include "GameDataManager.h"
 
 #include "EventManager.h"
+#include "GameConstants.h"
 #include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
@@ -142,6 +143,14 @@ void GameDataManager::SaveGame(GameData* g, bool notify) {
     g->saveRequest = saver.IsBusy() ? 1 : 0;
 }
 
+void GameDataManager::SendGameCompleteNotification(unsigned long long exceptUser) {
+    const auto& push = GetLinks().sendGameCompletePush;
+    for (const GameListState::Entry* entry : GameListManager::GetInstance()->GetTheirTurnGames()) {
+        if (entry->opponent != exceptUser && push) push(entry->opponent);
+    }
+    GameSettings::UpdateGameCompleteNotificationTime(YondelServer::GetNow());
+}
+
 void GameDataManager::Callback(YondelServerOp* op, const void* /*context*/) {
     if (op != nullptr && op->operation == OP_CAR_BLOB) OnCompareAndRead(*op);
 }
@@ -183,6 +192,11 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
     if (links.gameSent) links.gameSent(*g, stored.GetNotify() != 0);
+    if (stored.GetNotify() != 0 &&
+        YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime()) {
+        UserData* other = g->GetNonLocalPlayer();
+        SendGameCompleteNotification(other != nullptr ? other->GetUserID() : 0);
+    }
     if (g->GetIsLocalPlayersTurn()) return;
     const std::string opponentId = std::to_string(opponent);
     XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(), nullptr,

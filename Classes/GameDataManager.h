@@ -34,6 +34,8 @@ public:
         std::function<void(GameData&)> gameReceived;
         // A move was stored: the pushes to the opponent.
         std::function<void(GameData&, bool notify)> gameSent;
+        // A push to an opponent that a game of theirs is waiting.
+        std::function<void(uint64_t opponent)> sendGameCompletePush;
         // The local player's feature record "Matchmaking".
         std::function<MatchmakingData*()> matchmakingData;
     };
@@ -52,6 +54,8 @@ public:
     bool UpdateGameState(GameData* g, ServerBlob* b);
     GameData* LoadGame(const char* key, bool cacheOnly);
     void SaveGame(GameData* g, bool notify);
+    // Reminds every opponent of a their-turn game but one that a game waits for them.
+    void SendGameCompleteNotification(unsigned long long exceptUser);
     void Callback(YondelServerOp* op, const void* context) override;
     void Clear();
     void SetMaxRetryCount(int n);

@@ -22,11 +22,7 @@ constexpr char kCas[] = "mobile_controller/blob/cas";
 constexpr char kCar[] = "mobile_controller/blob/car";
 constexpr char kAppend[] = "mobile_controller/blob/append";
 
-int CountOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using gametest::CountOf;
 
 std::string Friend(unsigned long long id) {
     return "{\"Type\":\"recently_joined_friend\",\"friend_id\":" + std::to_string(id) + "}\n";

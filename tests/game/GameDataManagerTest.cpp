@@ -14,6 +14,7 @@
 #include "YondelServer.h"
 #include "base/JsonReader.h"
 #include "game/model/GameListState.h"
+#include "game/model/UserData.h"
 #include "XTracker.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
@@ -25,11 +26,7 @@ using gameserver::FaultKind;
 constexpr char kCas[] = "mobile_controller/blob/cas";
 constexpr char kCar[] = "mobile_controller/blob/car";
 
-int CountOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using gametest::CountOf;
 
 // A's game G with B, both command queues, and G opened by A at revision 1.
 class GameDataManagerServerTest : public gametest::RecordsServerTest {
@@ -180,6 +177,32 @@ TEST_F(GameDataManagerServerTest, GarbageInTheCacheIsDroppedLoggedAndReadWhole) 
     EXPECT_EQ(g->GetRevision(), 0u) << "so the read asks for the whole blob";
     ASSERT_TRUE(AwaitRevision(1));
     ExpectAgreement(1, 0);
+}
+
+// A stored move that tells the opponent also reminds the opponents of the other their-turn games.
+TEST_F(GameDataManagerServerTest, ANotifyingMoveRemindsTheOtherWaitingOpponents) {
+    rapidjson::Document doc;
+    doc.Parse(("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + key + "\",\"OpponentID\":" +
+               std::to_string(userB) + "},{\"ID\":\"" + std::to_string(userA) + ":game_h\",\"OpponentID\":77}]}}")
+                  .c_str());
+    GameListManager::GetInstance()->ParseLocalGameList(doc);
+    auto* waiting = new GameData();
+    waiting->SetGameKey(std::to_string(userA) + ":game_h");
+    waiting->GetUser(1).UserID = userA;
+    waiting->GetUser(2).UserID = 77;
+    waiting->SetCurrentPlayer(2);
+    GameDataManager::GetInstance()->AddNewGameToList(waiting);
+    auto* opponent = UserData::create();
+    opponent->SetUserID(userB);
+    std::unique_ptr<UserData> kept(opponent);
+    GameDataManager::GetLinks().userData = [&](uint64_t id) { return id == userB ? opponent : nullptr; };
+    GameData::GetLinks().userData = GameDataManager::GetLinks().userData;
+    std::vector<uint64_t> pushed;
+    GameDataManager::GetLinks().sendGameCompletePush = [&pushed](uint64_t id) { pushed.push_back(id); };
+    g->AdvanceTurn();
+    GameDataManager::GetInstance()->SaveGame(g, true);
+    ASSERT_TRUE(AwaitRevision(2));
+    EXPECT_EQ(pushed, (std::vector<uint64_t>{77}));
 }
 
 // The first save goes out at once, the second is replaced by the third, which is sent with the

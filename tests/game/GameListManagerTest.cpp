@@ -23,11 +23,7 @@ using gameserver::FaultKind;
 constexpr char kCas[] = "mobile_controller/blob/cas";
 constexpr char kCar[] = "mobile_controller/blob/car";
 
-int CountOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using gametest::CountOf;
 
 // A's game list on the server with two games, read by A.
 class GameListServerTest : public gametest::RecordsServerTest {

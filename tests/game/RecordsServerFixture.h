@@ -14,6 +14,13 @@
 
 namespace gametest {
 
+// How often the piece occurs in the text.
+inline int CountOf(const std::string& text, const std::string& piece) {
+    int count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+
 // What the server holds under a key.
 struct Held {
     bool found = false;

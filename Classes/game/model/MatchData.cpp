@@ -27,7 +27,8 @@ int Truncated(double value) {
 
 int StreakOf(const TRQJsonObject& data, const char* name) {
     const double value = data.getNumber(name);
-    return value < 1 ? 1 : Truncated(value);
+    // Below 1, and what is no number at all (0 times a huge power reads as none), is a streak of 1.
+    return value >= 1 ? Truncated(value) : 1;
 }
 
 std::vector<unsigned char> ToBytes(const std::vector<char>& bytes) {

@@ -452,17 +452,39 @@ void UserData::NudgedForChallenge(int id, const char* friendId) {
     if (friendId != nullptr) m_challengeNudges[id][friendId] = YondelServer::GetNow();
 }
 
+namespace {
+
+UserData::MetricMap NewChallengeMetrics() {
+    return {{"completedTime", 0}, {"drawingsGuessed", 0}, {"rank", 0}, {"rewardsEarned", 0}, {"bombsEarned", 0}};
+}
+
+}  // namespace
+
+UserData::MetricMap UserData::GetOrCreateBlitzquizData(int id) {
+    const auto found = m_weeklyChallenges.find(id);
+    if (found != m_weeklyChallenges.end()) return found->second;
+    m_weeklyChallenges[id] = NewChallengeMetrics();
+    PruneBlitzquizData();
+    PruneChallengeNudge();
+    if (GetLinks().challengeStarted) GetLinks().challengeStarted(id);
+    return m_weeklyChallenges[id];
+}
+
+void UserData::PruneBlitzquizData() {
+    const int current = GetLinks().currentChallengeId ? GetLinks().currentChallengeId() : 0;
+    if (current <= 1) return;
+    m_weeklyChallenges.erase(m_weeklyChallenges.begin(), m_weeklyChallenges.lower_bound(current));
+}
+
+void UserData::PruneChallengeNudge() {
+    const int current = GetLinks().currentChallengeId ? GetLinks().currentChallengeId() : 0;
+    for (auto entry = m_challengeNudges.begin(); entry != m_challengeNudges.end();)
+        entry = entry->first == current ? std::next(entry) : m_challengeNudges.erase(entry);
+}
+
 void UserData::SetBlitzquizMetric(int id, const char* name, int value) {
     auto found = m_weeklyChallenges.find(id);
-    if (found == m_weeklyChallenges.end()) {
-        found = m_weeklyChallenges
-                    .emplace(id, MetricMap{{"completedTime", 0},
-                                           {"drawingsGuessed", 0},
-                                           {"rank", 0},
-                                           {"rewardsEarned", 0},
-                                           {"bombsEarned", 0}})
-                    .first;
-    }
+    if (found == m_weeklyChallenges.end()) found = m_weeklyChallenges.emplace(id, NewChallengeMetrics()).first;
     if (name != nullptr) found->second[name] = value;
 }
 

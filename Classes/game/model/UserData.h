@@ -27,6 +27,9 @@ public:
         std::function<std::string()> appVersion;
         // The localised text of a key.
         std::function<std::string(const char*)> localisedText;
+        // The timed mode's current challenge id, and its notice that a challenge was started.
+        std::function<int()> currentChallengeId;
+        std::function<void(int id)> challengeStarted;
         // A badge's achievement for the game service, when game services are enabled.
         std::function<void(int badgeId, int value)> updateAchievement;
     };
@@ -52,6 +55,13 @@ public:
     bool CanNudgeForChallenge(int id, const char* friendId) const;
     void NudgedForChallenge(int id, const char* friendId);
     bool HasBlitzquizId(int id) const { return m_weeklyChallenges.count(id) > 0; }
+    // A copy of the challenge's metrics; a missing one starts with the five metrics at 0, old
+    // challenges and nudges are pruned and the start is announced.
+    MetricMap GetOrCreateBlitzquizData(int id);
+    // A copy of the metrics; an empty entry is made for a missing challenge.
+    MetricMap GetBlitzquizData(int id) { return m_weeklyChallenges[id]; }
+    void PruneBlitzquizData();
+    void PruneChallengeNudge();
     void SetBlitzquizMetric(int id, const char* name, int value);
     int GetBlitzquizMetric(int id, const char* name, int fallback);
     std::string GetDisplayUserName() const;

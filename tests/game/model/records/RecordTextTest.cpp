@@ -205,9 +205,38 @@ TEST(MatchDataText, StreaksBelowOneReadAsOneAndTheDataObjectPrintsInOrder) {
     match.processMatchJSON("{\"data\":{\"lastStreak\":0,\"currentStreak\":3.9,\"locale\":\"de\"}}");
     EXPECT_EQ(match.lastStreak, 1);
     EXPECT_EQ(match.currentStreak, 3);
+    MatchData odd;
+    odd.processMatchJSON("{\"data\":{\"lastStreak\":-0e340,\"currentStreak\":1e20}}");
+    EXPECT_EQ(odd.lastStreak, 1) << "a number the host's reader makes nothing of";
+    EXPECT_EQ(odd.currentStreak, 2147483647) << "held at the end of its range";
     match.reset();
     EXPECT_EQ(match.getGameDataJSON(),
               "{\"lastStreak\":1,\"currentStreak\":1,\"playbackSeen\":0,\"guessComplete\":false,\"locale\":\"\"}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserDataChallenges, ANewChallengeStartsAtZeroAndPrunesTheOldOnes) {
+    UserData user;
+    int started = 0;
+    UserData::GetLinks().currentChallengeId = [] { return 5; };
+    UserData::GetLinks().challengeStarted = [&started](int) { ++started; };
+    user.SetBlitzquizMetric(3, "rank", 2);
+    user.NudgedForChallenge(3, "99");
+    user.NudgedForChallenge(5, "98");
+    const UserData::MetricMap metrics = user.GetOrCreateBlitzquizData(5);
+    EXPECT_EQ(metrics.size(), 5u);
+    EXPECT_EQ(metrics.at("bombsEarned"), 0);
+    EXPECT_FALSE(user.HasBlitzquizId(3));
+    EXPECT_EQ(started, 1);
+    user.GetOrCreateBlitzquizData(5);
+    EXPECT_EQ(started, 1) << "only a new challenge is announced";
+    EXPECT_EQ(user.ToJson().find("\"99\""), std::string::npos) << "nudges of other challenges are gone";
+    EXPECT_NE(user.ToJson().find("\"98\""), std::string::npos);
+    EXPECT_EQ(user.GetBlitzquizMetric(7, "rank", -4), -4);
+    UserData::GetLinks() = UserData::Links();
 }
 
 }  // namespace
