@@ -129,6 +129,7 @@ void ResetServices() {
 
 void LoginFixture::SetUp() {
     BundleUIFixture::SetUp();
+    savedWritablePath = cocos2d::FileUtils::getInstance()->getWritablePath();
     static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(writable.path());
     GameSettings::Shutdown();
     GameSettings::Init();
@@ -195,6 +196,8 @@ void LoginFixture::TearDown() {
     env.clear();
     YondelServer::SetClock(nullptr);
     GameSettings::Shutdown();
+    LocalizationManager::GetInstance()->GetStringTable().Clear();
+    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(savedWritablePath);
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
     BundleUIFixture::TearDown();
 }

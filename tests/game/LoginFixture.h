@@ -63,6 +63,7 @@ protected:
     int LoggedCount(const std::string& counter, const std::string& kingdom, const std::string& phylum = "") const;
 
     cctest::TempFolder writable;
+    std::string savedWritablePath;
     cctest::TempFolder serverFolder;
     gameserver::Options options;
     std::unique_ptr<gameserver::GameServer> server;

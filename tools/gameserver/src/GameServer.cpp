@@ -54,7 +54,7 @@ GameServer::GameServer(Options options)
     });
     AddTimeCalls(*this);
     AddAccountCalls(*this);
-    AddLoginCalls(*this);
+    AddSocialLoginCalls(*this);
     AddBlobCalls(*this);
     AddProfileCalls(*this);
     AddMatchmakingCalls(*this);

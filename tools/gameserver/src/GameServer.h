@@ -125,8 +125,8 @@ private:
 // The calls of the server, by family.
 void AddTimeCalls(GameServer& server);
 void AddAccountCalls(GameServer& server);
-// Account changes, the default social network, device ids and the social logins.
-void AddLoginCalls(GameServer& server);
+// The social logins: only for the access tokens of Options::socialTokens.
+void AddSocialLoginCalls(GameServer& server);
 void AddBlobCalls(GameServer& server);
 void AddProfileCalls(GameServer& server);
 void AddMatchmakingCalls(GameServer& server);

@@ -117,11 +117,6 @@ Reply LookupSocialUsers(Call& call) {
     return Envelope().SetRaw("mobile_users", "{}").ToReply();
 }
 
-// No social network can vouch for a token here, so social logins are refused.
-Reply SocialLogin(Call& call) {
-    return call.Error("invalid_access_token");
-}
-
 struct Devices {
     // Device id -> the users that saved it.
     std::map<std::string, std::set<long long>> owners;
@@ -149,8 +144,6 @@ void AddProfileCalls(GameServer& server) {
     get("mobile_controller/forgot_password", ForgotPassword);
     get("mobile_controller/mobile_user_lookup", LookupUser);
     post("mobile_controller/multi_fb_mobile_user_lookup", LookupSocialUsers);
-    get("mobile_controller/facebook_login", SocialLogin);
-    get("mobile_controller/create_facebook_login", SocialLogin);
     get("mobile_controller/default_sn",
         [](Call&) { return Envelope().Set("snid", kDefaultSocialNetwork).ToReply(); });
 
