@@ -121,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableAutosave,
                                                            track.resize(5);
                                                            return track;
                                                        }},
-                                           // 64 MB of records no track holds after a whole stroke.
+                                           // 16 MB of records no track holds after a whole stroke.
                                            BadFileCase{"HugeAndInvalid",
                                                        [] {
                                                            std::vector<char> track = validTrack();
-                                                           track.resize(track.size() + (64u << 20), 0x54);
+                                                           track.resize(track.size() + (16u << 20), 0x54);
                                                            return track;
                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
