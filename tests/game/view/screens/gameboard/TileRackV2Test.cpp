@@ -374,8 +374,8 @@ TEST_F(TileRackTest, AnOwnerThatDropsTheRackWhileItReportsATouchEndsThatTouchCle
 class RackDropper : public cocos2d::Ref {
 public:
     RackDropper(cocos2d::Node* rack, const char* name) : _rack(rack), _name(name) {
-        cocos2d::__NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(RackDropper::drop), name,
-                                                                   nullptr);
+        cocos2d::__NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(RackDropper::drop),
+                                                                  name, nullptr);
     }
     ~RackDropper() override { cocos2d::__NotificationCenter::getInstance()->removeObserver(this, _name); }
     void drop(cocos2d::Ref*) {
