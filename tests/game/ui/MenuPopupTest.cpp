@@ -31,8 +31,11 @@ class Owner : public IMenuCallback {
 public:
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, Touch* touch, Event* event) override {
         reports.push_back({tag, static_cast<int>(action), touch != nullptr || event != nullptr});
+        if (onReport) onReport();
     }
     std::vector<Report> reports;
+    // What the owner does next, inside its handler.
+    std::function<void()> onReport;
 };
 
 // Lists in the 480 x 320 frame: rows 456 points wide from x 12; streak rows 36.4 high. Backgrounds are
@@ -184,6 +187,38 @@ TEST_F(MenuPopupTest, AfterADragOnAnotherRowTheDeleteButtonStillReportsItsOwnRow
     ASSERT_TRUE(owner.reports.empty());
     tap(caratSpot(1).x, caratSpot(1).y);
     EXPECT_EQ(owner.reports, (std::vector<Report>{{1, 1015, false}}));
+}
+
+// The owner deletes the game from inside its handler and drops the list with it: the scene held the
+// list's only node, and the tap that reported it must still finish.
+TEST_F(MenuPopupTest, AnOwnerThatDropsTheListFromItsHandlerEndsTheTapCleanly) {
+    for (bool viaDelete : {true, false}) {
+        make();
+        streakRow();
+        streakRow();
+        show();
+        owner.reports.clear();
+        owner.onReport = [this] {
+            list->GetPopup()->removeFromParent();
+            delete list;
+            list = nullptr;
+        };
+        if (viaDelete) {
+            down(100, rowY(1));
+            move(110, rowY(1));
+            up(110, rowY(1));
+            ASSERT_TRUE(deleteShown(1));
+            tap(caratSpot(1).x, caratSpot(1).y);
+        } else {
+            tap(100, rowY(2));
+        }
+        EXPECT_EQ(owner.reports.size(), 1u) << (viaDelete ? "delete" : "row");
+        EXPECT_EQ(list, nullptr);
+        owner.onReport = nullptr;
+        stepFrame();
+        tap(100, rowY(1));
+        EXPECT_EQ(owner.reports.size(), 1u) << "a dropped list takes no touch";
+    }
 }
 
 // --- Touches ---

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "2d/Sprite.h"
@@ -21,8 +23,13 @@ class StartListener {
 public:
     StartListener() { EventManager::GetInstance()->RegisterForEvent(this, &StartListener::on); }
     ~StartListener() { EventManager::GetInstance()->UnRegisterForEvent(this, &StartListener::on); }
-    void on(GameRefreshStartEvent*) { ++starts; }
+    void on(GameRefreshStartEvent*) {
+        ++starts;
+        if (then) then();
+    }
     int starts = 0;
+    // What the game does next, inside its handler.
+    std::function<void()> then;
 };
 
 // A 300 x 200 view at (90, 60) (top edge at y 260) over 300 x 400 of red content. The header's
@@ -167,6 +174,25 @@ TEST_F(RefreshableScrollViewTest, ASecondViewOfTheSameSizeStillSizesItsContent) 
         return readFrame();
     }();
     EXPECT_TRUE(isColor(f, 240, 100, 255, 0, 0));
+}
+
+// The game may answer a refresh at once and rebuild its screen inside the handlers: the scene held the
+// view's only reference, and the release that asked must still finish.
+TEST_F(RefreshableScrollViewTest, AGameThatDropsTheViewInsideTheRefreshHandlersEndsTheReleaseCleanly) {
+    listener.then = [this] {
+        GameRefreshEndEvent end;
+        EventManager::GetInstance()->FireEvent(&end);
+        view->removeFromParent();
+        view = nullptr;
+    };
+    pull(50);
+    release(50);
+    EXPECT_EQ(listener.starts, 1);
+    listener.then = nullptr;
+    frames(400, 0.1f);
+    pull(50);
+    release(50);
+    EXPECT_EQ(listener.starts, 1) << "a dropped view asks no more";
 }
 
 class RefreshMenuArt : public gametest::ArtFixture {};

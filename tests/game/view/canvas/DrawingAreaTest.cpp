@@ -270,6 +270,30 @@ TEST_F(DrawingAreaTest, AnUnknownReplayedToolDrawsNothingUntilTheNextToolRecord)
     EXPECT_TRUE(rowHasInk(canvas, 161));
 }
 
+// A peer's track may carry any value its fields can hold: canvas sizes of 0, negative or the largest,
+// the largest pen size class, white-on-white colours and every tool id. The replay survives them, and a
+// plain record after them draws as usual.
+TEST_F(DrawingAreaTest, AHostileTrackReplaysWithoutHarmAndAPlainStrokeAfterItStillDraws) {
+    TrackBuilder track;
+    const int sizes[][2] = {{-240, 240}, {-1, -32768}, {32767, 1}, {1, 32767}};
+    // Empty sides come first, each followed by another size before any point needs scaling.
+    track.size(0, 0).size(0, 240).size(240, 0);
+    int row = 0;
+    for (int tool = 0; tool < 256; tool += 17) {
+        const int* size = sizes[row % 4];
+        track.size(size[0], size[1])
+            .penSizeClass(row % 2 ? 0xFFFFFFFFu : 0)
+            .colour(row % 3 ? 0xFFFF : 0)
+            .tool(tool)
+            .stroke({Vec2(-30000, 30000), Vec2(2000, -2000), Vec2(5, 5)});
+        ++row;
+    }
+    track.size(240, 240).penSizeClass(2048).colour(0).tool(1).stroke(wave(20, 220, 160));
+    DrawingArea* area = replay(track.bytes, 1);
+    const cctest::RgbaImage canvas = canvasOf(area);
+    EXPECT_TRUE(rowHasInk(canvas, 161));
+}
+
 TEST_F(DrawingAreaTest, ThePixelToolPaintsWholeCells) {
     TrackBuilder track;
     track.size(240, 240).penSizeClass(1024).tool(10).stroke({Vec2(50, 50)});

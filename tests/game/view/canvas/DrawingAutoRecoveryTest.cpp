@@ -113,6 +113,20 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableAutosave,
                                                            std::vector<char> track = validTrack();
                                                            track.push_back(0x54);
                                                            return track;
+                                                       }},
+                                           // Cut inside the word block, before any stroke.
+                                           BadFileCase{"CutInTheWord",
+                                                       [] {
+                                                           std::vector<char> track = validTrack();
+                                                           track.resize(5);
+                                                           return track;
+                                                       }},
+                                           // 16 MB of records no track holds after a whole stroke.
+                                           BadFileCase{"HugeAndInvalid",
+                                                       [] {
+                                                           std::vector<char> track = validTrack();
+                                                           track.resize(track.size() + (16u << 20), 0x54);
+                                                           return track;
                                                        }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

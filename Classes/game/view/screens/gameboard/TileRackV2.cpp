@@ -22,6 +22,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/NotificationCenter.h"
+#include "base/RefHold.h"
 #include "base/Touch.h"
 #include "game/model/Model.h"
 #include "game/model/WordListModel.h"
@@ -172,9 +173,17 @@ bool TileRackV2::init() {
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
     listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    // The board may take the rack off the screen from inside what a drop reports (the command, the
+    // guess): the rack stays alive until the drop is finished.
+    listener->onTouchEnded = [this](Touch* touch, Event* event) {
+        RefHold alive(this);
+        onTouchEnded(touch, event);
+    };
     // A touch the system takes away drops the tile where it is, as a lifted finger would.
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
+        RefHold alive(this);
+        onTouchEnded(touch, event);
+    };
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 
     EventManager::GetInstance()->RegisterForEvent(this, &TileRackV2::updateBombCount);
@@ -682,6 +691,7 @@ int TileRackV2::shownBombCount() {
 
 void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
     if (_revealIndex != -1 || !_isInteractive || _state == CORRECT) return;
+    RefHold alive(this);
     const Links& links = GetLinks();
     const bool multiBombs = links.useMultiBombsFeature && links.useMultiBombsFeature();
     GameboardNotification request;

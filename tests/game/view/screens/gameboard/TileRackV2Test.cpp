@@ -358,6 +358,59 @@ TEST_F(TileRackTest, TouchesWhileNotInteractiveOrAfterAResetMoveNothing) {
     EXPECT_TRUE(sounds.empty());
 }
 
+// The board may take the rack off the screen from inside what the rack reports (a command, the
+// guess); the scene was the rack's only owner, and the touch that caused it must still finish.
+TEST_F(TileRackTest, AnOwnerThatDropsTheRackWhileItReportsATouchEndsThatTouchCleanly) {
+    TileRackV2* rack = guessingRack("cat");
+    commands->onReceive = [rack](const GuessingCommand&) { rack->removeFromParent(); };
+    tapPoolLetter(rack, "C");
+    EXPECT_EQ(commands->codes(), std::vector<int>{GuessingCommand::MOVE});
+    stepFrame();
+    tap(Vec2(160, 100));
+    EXPECT_EQ(commands->commands.size(), 1u) << "a rack off the screen takes no touch";
+}
+
+// Takes the rack off the screen on the first post of one notification.
+class RackDropper : public cocos2d::Ref {
+public:
+    RackDropper(cocos2d::Node* rack, const char* name) : _rack(rack), _name(name) {
+        cocos2d::__NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(RackDropper::drop),
+                                                                  name, nullptr);
+    }
+    ~RackDropper() override { cocos2d::__NotificationCenter::getInstance()->removeObserver(this, _name); }
+    void drop(cocos2d::Ref*) {
+        if (_rack != nullptr) _rack->removeFromParent();
+        _rack = nullptr;
+    }
+
+private:
+    cocos2d::Node* _rack;
+    const char* _name;
+};
+
+TEST_F(TileRackTest, AnOwnerThatDropsTheRackOnTheGuessEndsTheLastTouchCleanly) {
+    TileRackV2* rack = guessingRack("cat");
+    spell(rack, {"C", "A"});
+    auto* dropper = new RackDropper(rack, "GameboardNotification_SubmitGuess");
+    tapPoolLetter(rack, "T");
+    dropper->release();
+    EXPECT_EQ(notifications->guesses, std::vector<std::string>{"CAT"});
+    EXPECT_EQ(commands->commands.size(), 3u);
+}
+
+TEST_F(TileRackTest, AnOwnerThatDropsTheRackOnABombRequestEndsTheTapCleanly) {
+    TileRackV2::GetLinks().activeGameStreak = [] { return std::optional<int>(7); };
+    TileRackV2* rack = guessingRack("cat");
+    CCUIControlButton* button = rack->getBombButton();
+    const Vec2 centre = rack->convertToWorldSpace(
+        Vec2(button->getBoundingBox().getMidX(), button->getBoundingBox().getMidY()));
+    auto* dropper = new RackDropper(rack, "GameboardNotification_ConsumeCurrency");
+    tap(centre);
+    dropper->release();
+    EXPECT_EQ(notifications->requests, std::vector<std::string>{"show_buy_bomb_popup"});
+    EXPECT_EQ(XTracker::GetTracker()->GetLoggedCounts().size(), 1u) << "the request is still counted";
+}
+
 TEST_F(TileRackTest, DroppingOntoALockedLetterOrOutsideMovesNothing) {
     TileRackV2* rack = guessingRack("cat");
     rack->revealPurchasedLetter();
