@@ -255,6 +255,27 @@ TEST_F(ErrorPopupTest, AWaitingRequestWithoutAKeyIsSkippedAndTheOnesBehindItShow
     EXPECT_TRUE(completed.empty());
 }
 
+// A burst of failures queues every request; a close walks past keyless ones without piling up calls,
+// and the rest keep their order.
+TEST_F(ErrorPopupTest, TenThousandWaitingRequestsStayQueuedInOrder) {
+    ErrorPopup::ShowErrorMessage("errors.no_game");
+    for (int i = 0; i < 9998; ++i) ErrorPopup::ShowErrorMessage("", completes("keyless"));
+    ErrorPopup::ShowErrorMessage("errors.web_error", completes("second"));
+    ErrorPopup::ShowErrorMessage("errors.no_game", completes("third"));
+    EXPECT_EQ(ErrorPopup::PendingCount(), 10000u);
+    stepFrame();
+    tapButton();
+    stepFrame();
+    EXPECT_TRUE(shows("errors.web_error"));
+    EXPECT_EQ(ErrorPopup::PendingCount(), 1u);
+    tapButton();
+    stepFrame();
+    EXPECT_TRUE(shows("errors.no_game"));
+    tapButton();
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    EXPECT_EQ(completed, (std::vector<std::string>{"second", "third"}));
+}
+
 TEST_F(ErrorPopupTest, TheZoomingDialogShowsAtOnceOverAnotherAndTheNextWaitingOneFollowsIt) {
     ErrorPopup::ShowErrorMessage("errors.no_game");
     ErrorPopup::ShowErrorMessage("errors.web_error");
