@@ -191,6 +191,26 @@ TEST_F(SpinnerTest, AShowInANewSceneTakesTheOverlayOutOfTheEarlierScene) {
     EXPECT_EQ(next->getChildByTag(Spinner::kTag), nullptr);
 }
 
+// The scene the overlay was on is replaced and freed while it shows; the next show puts it, turning,
+// on the new scene, and a hide takes it away there.
+TEST_F(SpinnerTest, AShowAfterItsSceneIsGoneUsesTheNewScene) {
+    Spinner* spinner = Spinner::GetInstance();
+    spinner->ShowSpinner("Loading", false);
+    ASSERT_EQ(spinner->getParent(), scene());
+    cocos2d::Scene* next = cocos2d::Scene::create();
+    director()->replaceScene(next);
+    stepFrame();
+    stepFrame();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    spinner->ShowSpinner("Again", false);
+    EXPECT_EQ(spinner->getParent(), next);
+    EXPECT_EQ(overlaysIn(next), 1);
+    EXPECT_NE(spinner->getPencilSprite()->getActionByTag(Spinner::kPencilLapTag), nullptr);
+    stepFrame();
+    spinner->HideSpinner();
+    EXPECT_EQ(overlaysIn(next), 0);
+}
+
 TEST_F(SpinnerTest, ATabletGetsTheWideBrushStroke) {
     {
         gametest::TestApplication app;

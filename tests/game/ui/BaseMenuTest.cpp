@@ -69,6 +69,7 @@ public:
                         MenuItem* item) override {
         taps.push_back(static_cast<Record*>(item->getUserData()));
         actions.push_back(action);
+        if (onTap) onTap();
         BaseMenu::OnClickHandler(tag, action, touch, event, item);
     }
 
@@ -78,6 +79,8 @@ public:
 
     std::vector<Record*> taps;
     std::vector<_typeofSubMenuItemAction> actions;
+    // Runs before the base handler buys, as a shop that closes on a tap would.
+    std::function<void()> onTap;
 
 private:
     void addRow(Record* record, bool withButton) {
@@ -215,6 +218,26 @@ TEST_F(BaseMenuTest, ADragThatEndsOnTheButtonReportsNothing) {
     up(400, 280);
     EXPECT_TRUE(shop->taps.empty());
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonPressed});
+}
+
+// The scene is the shop's only owner; the shop closes itself from the tap it is handling, on a row
+// with a button and on one without. The purchase still goes through.
+TEST_F(BaseMenuTest, AShopMayRemoveItselfFromItsOwnTap) {
+    shop->removeFromParent();
+    shop = nullptr;
+    const std::vector<std::pair<Vec2, Record*>> taps = {{Vec2(400, 280), &records[0]},
+                                                        {Vec2(100, 240), &records[1]}};
+    for (const auto& [point, record] : taps) {
+        TestShop* closing = TestShop::make(page, &records);
+        closing->setPosition(0, 300);
+        scene()->addChild(closing, 5, 77);
+        closing->onTap = [closing] { closing->removeFromParent(); };
+        purchases.clear();
+        tap(point.x, point.y);
+        stepFrame();
+        EXPECT_EQ(scene()->getChildByTag(77), nullptr);
+        EXPECT_EQ(purchases, std::vector<Record*>{record});
+    }
 }
 
 // A move event that reports the same position is no drag.

@@ -102,4 +102,37 @@ TEST_F(BlockerNodeTest, ATapPostsOneNotificationAndReachesNothingBelow) {
     EXPECT_EQ(touchesBelow, 1);
 }
 
+// The screen that listens for the blocker's tap takes the blocker away in its handler; the scene was
+// its only owner.
+class BlockerRemover : public cocos2d::Ref {
+public:
+    explicit BlockerRemover(cocos2d::Node* blocker) : _blocker(blocker) {
+        cocos2d::__NotificationCenter::getInstance()->addObserver(
+            this, callfuncO_selector(BlockerRemover::onClick), BlockerNode::kClickedNotification, nullptr);
+    }
+    ~BlockerRemover() override {
+        cocos2d::__NotificationCenter::getInstance()->removeObserver(this, BlockerNode::kClickedNotification);
+    }
+    void onClick(cocos2d::Ref*) {
+        if (_blocker) _blocker->removeFromParent();
+        _blocker = nullptr;
+    }
+
+private:
+    cocos2d::Node* _blocker;
+};
+
+TEST_F(BlockerNodeTest, TheListenerMayRemoveTheBlockerOnItsTap) {
+    BlockerNode* blocker = BlockerNode::create("UIAtlas/ResultsGameLoss-Bg.png", cocos2d::Size::ZERO, 0);
+    scene()->addChild(blocker, 0, 55);
+    BlockerRemover remover(blocker);
+    ClickCounter counter;
+    tap(100, 100);
+    stepFrame();
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(scene()->getChildByTag(55), nullptr);
+    tap(100, 100);
+    EXPECT_EQ(counter.clicks, 1);
+}
+
 }  // namespace

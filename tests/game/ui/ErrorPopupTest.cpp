@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "GameConstants.h"
 #include "LocalizationManager.h"
@@ -107,6 +108,21 @@ TEST_F(ErrorPopupTest, ThreeRequestsShowOneAtATimeInTheOrderAsked) {
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(ErrorPopup::IsShowing());
     EXPECT_EQ(completed, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+// Around the dialog the screen below shows through the shade (1, 21, 37) at opacity 125.
+TEST_F(ErrorPopupTest, TheShadeDimsTheScreenBelow) {
+    scene()->addChild(LayerColor::create(Color4B(255, 255, 255, 255)), -1);
+    ErrorPopup::ShowErrorMessage("errors.no_game");
+    stepFrame();
+    const auto blend = [](int top) { return (top * 125 + 255 * (255 - 125) + 127) / 255; };
+    const cctest::RgbaImage frame = readFrame();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {474, 314}}) {
+        const uint8_t* p = pixel(frame, x, y);
+        EXPECT_NEAR(p[0], blend(1), 2) << x << "," << y;
+        EXPECT_NEAR(p[1], blend(21), 2) << x << "," << y;
+        EXPECT_NEAR(p[2], blend(37), 2) << x << "," << y;
+    }
 }
 
 TEST_F(ErrorPopupTest, ARequestFromACompletionWaitsBehindTheOnesAlreadyWaiting) {
@@ -253,6 +269,27 @@ TEST_F(ErrorPopupTest, AWaitingRequestWithoutAKeyIsSkippedAndTheOnesBehindItShow
     EXPECT_TRUE(shows("errors.web_error"));
     EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
     EXPECT_TRUE(completed.empty());
+}
+
+// A burst of failures queues every request; a close walks past keyless ones without piling up calls,
+// and the rest keep their order.
+TEST_F(ErrorPopupTest, TenThousandWaitingRequestsStayQueuedInOrder) {
+    ErrorPopup::ShowErrorMessage("errors.no_game");
+    for (int i = 0; i < 9998; ++i) ErrorPopup::ShowErrorMessage("", completes("keyless"));
+    ErrorPopup::ShowErrorMessage("errors.web_error", completes("second"));
+    ErrorPopup::ShowErrorMessage("errors.no_game", completes("third"));
+    EXPECT_EQ(ErrorPopup::PendingCount(), 10000u);
+    stepFrame();
+    tapButton();
+    stepFrame();
+    EXPECT_TRUE(shows("errors.web_error"));
+    EXPECT_EQ(ErrorPopup::PendingCount(), 1u);
+    tapButton();
+    stepFrame();
+    EXPECT_TRUE(shows("errors.no_game"));
+    tapButton();
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    EXPECT_EQ(completed, (std::vector<std::string>{"second", "third"}));
 }
 
 TEST_F(ErrorPopupTest, TheZoomingDialogShowsAtOnceOverAnotherAndTheNextWaitingOneFollowsIt) {

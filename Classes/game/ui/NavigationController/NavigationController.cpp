@@ -8,6 +8,7 @@
 #include "2d/ActionInterval.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/__Array.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/ui/NavigationController/NavigationPropertyProtocol.h"
@@ -24,6 +25,14 @@ using cocos2d::Vec2;
 namespace {
 
 NavigationController* s_shared = nullptr;
+
+// The moves of a screen change, told apart from the screens' own actions.
+constexpr int kSlideActionTag = 0x51de;
+
+cocos2d::FiniteTimeAction* tagged(cocos2d::FiniteTimeAction* action) {
+    action->setTag(kSlideActionTag);
+    return action;
+}
 
 AbstractScreen* screen(Node* node) {
     return static_cast<AbstractScreen*>(node);
@@ -65,6 +74,9 @@ void NavigationController::installAsScreenManagerSource() {
 }
 
 NavigationController::~NavigationController() {
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(
+        CC_SCHEDULE_SELECTOR(NavigationController::finishSlide), this);
+    if (_slidingOut) _slidingOut->release();
     if (topBar) topBar->release();
     if (nodeList) nodeList->release();
     if (rootNode) rootNode->release();
@@ -128,6 +140,9 @@ Node* NavigationController::popNode(bool animated) {
     _isBusy = true;
     Node* incoming = static_cast<Node*>(nodeList->getObjectAtIndex(nodeList->count() - 2));
     Node* outgoing = getCurrentNode();
+    // Handed back alive to the caller even when the stack was its only owner.
+    outgoing->retain();
+    outgoing->autorelease();
     nodeList->removeLastObject();
     switchNodes(incoming, outgoing, animated ? NodeTransitionPop : NodeTransitionNone);
     return outgoing;
@@ -173,10 +188,25 @@ void NavigationController::switchNodes(Node* incoming, Node* outgoing, NodeTrans
     incoming->setPosition(Vec2(push ? width : -width, 0));
     if (incoming->getParent() != rootNode) rootNode->addChild(incoming);
     topBarStep(protocolOf(incoming), incomingWants, outgoingWants, transition);
-    incoming->runAction(moveToPositionAnimation(Vec2::ZERO, kSlideDuration));
-    outgoing->runAction(cocos2d::Sequence::create(
-        moveToPositionAnimation(Vec2(push ? -width : width, 0), kSlideDuration),
-        cocos2d::CallFunc::create([this, outgoing] { cleanupNode(outgoing); }), nullptr));
+    incoming->runAction(tagged(moveToPositionAnimation(Vec2::ZERO, kSlideDuration)));
+    outgoing->runAction(tagged(moveToPositionAnimation(Vec2(push ? -width : width, 0), kSlideDuration)));
+    // The end is timed apart from the slide: a scene change cleans up the root and stops the slide's
+    // actions, and the change must still finish.
+    outgoing->retain();
+    _slidingOut = outgoing;
+    cocos2d::Director::getInstance()->getScheduler()->schedule(
+        CC_SCHEDULE_SELECTOR(NavigationController::finishSlide), this, 0, 0, kSlideDuration, false);
+}
+
+void NavigationController::finishSlide(float) {
+    Node* outgoing = _slidingOut;
+    _slidingOut = nullptr;
+    if (Node* top = getCurrentNode()) {
+        top->stopActionByTag(kSlideActionTag);
+        top->setPosition(Vec2::ZERO);
+    }
+    cleanupNode(outgoing);
+    if (outgoing) outgoing->release();
 }
 
 void NavigationController::topBarStep(NavigationPropertyProtocol* incoming, bool incomingWants,

@@ -53,6 +53,7 @@ private:
     void topBarStep(NavigationPropertyProtocol* incoming, bool incomingWants, bool outgoingWants,
                     NodeTransitionType transition);
     void cleanupNode(cocos2d::Node* outgoing);
+    void finishSlide(float);
     void showTopBar(NodeTransitionType transition);
     void hideTopBar(NodeTransitionType transition);
     void addTopBarChildrenFromNode(NavigationPropertyProtocol* screen, NodeTransitionType transition);
@@ -66,4 +67,6 @@ private:
     cocos2d::Node* rootNode = nullptr;
     bool _isBusy = false;
     bool _isTopBarShown = false;
+    // The screen sliding out, held until the slide ends.
+    cocos2d::Node* _slidingOut = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2d/LayerColor.h"
+#include "2d/Scene.h"
 #include "base/__Array.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/CCUIControlButton.h"
@@ -15,6 +16,7 @@
 #include "game/ui/NavigationController/NavigationTopBar.h"
 #include "game/view/screens/AbstractScreen.h"
 #include "game/view/screens/ScreenManager.h"
+#include "ui/Scale9Sprite.h"
 
 namespace {
 
@@ -319,6 +321,86 @@ TEST_F(NavigationControllerTest, AScreenWithoutTheBarAfterOneWithItSendsTheBarUp
     EXPECT_FLOAT_EQ(red->title->getPositionX(), middle);
     EXPECT_FLOAT_EQ(bar->getPositionY(), shownY);
     EXPECT_TRUE(nav->isTopBarShown());
+}
+
+// A button on the screen itself that pops the stack at once, as a screen's own back button does.
+class InstantPopper : public cocos2d::Ref {
+public:
+    void pop(cocos2d::Ref*, cocos2d::extension::Control::EventType) {
+        popped = NavigationController::sharedController()->popNode(false);
+        poppedParent = popped ? popped->getParent() : nullptr;
+    }
+    cocos2d::Node* popped = nullptr;
+    cocos2d::Node* poppedParent = nullptr;
+};
+
+TEST_F(NavigationControllerTest, AScreenMayPopItselfFromItsOwnButtonWithTheStackAsItsOnlyOwner) {
+    nav->pushNode(screen("red", kRed), false);
+    // Not held by the test: the stack and the root are its only owners.
+    ColourScreen* green = ColourScreen::create("green", kGreen, &trace);
+    auto* button = CCUIControlButton::create(
+        cocos2d::ui::Scale9Sprite::createWithSpriteFrameName("UIAtlas/NavBarButton-Back-Normal.png"));
+    button->setPreferredSize(cocos2d::Size(80, 40));
+    button->setPosition(240, 160);
+    green->addChild(button, 1);
+    InstantPopper popper;
+    button->addTargetWithActionForControlEvents(&popper, cccontrol_selector(InstantPopper::pop),
+                                                cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    nav->pushNode(green, false);
+    stepFrame();
+    ASSERT_TRUE(shows(470, kGreen));
+    trace.clear();
+
+    tap(240, 160);
+    EXPECT_EQ(trace, (Trace{"willDisappear green", "willAppear red", "didDisappear green", "didAppear red"}));
+    EXPECT_NE(popper.popped, nullptr);
+    EXPECT_EQ(popper.poppedParent, nullptr);
+    EXPECT_FALSE(nav->isBusy());
+    stepFrame();
+    EXPECT_TRUE(shows(240, kRed));
+}
+
+TEST_F(NavigationControllerTest, TheDefaultBackButtonPopsAScreenTheStackAloneHolds) {
+    nav->pushNode(BarScreen::create("red", kRed, &trace), false);
+    nav->pushNode(BarScreen::create("green", kGreen, &trace), false);
+    CCUIControlButton* back = nullptr;
+    for (cocos2d::Node* child : nav->getTopBar()->getMainBar()->getChildren()) {
+        if (auto* button = dynamic_cast<CCUIControlButton*>(child)) back = button;
+    }
+    ASSERT_NE(back, nullptr);
+    stepFrame();
+    const cocos2d::Rect box = back->getBoundingBox();
+    const cocos2d::Vec2 centre =
+        back->getParent()->convertToWorldSpace(cocos2d::Vec2(box.getMidX(), box.getMidY()));
+    trace.clear();
+    tap(centre.x, centre.y);
+    run(0.2f);
+    EXPECT_EQ(trace, (Trace{"willDisappear green", "willAppear red", "didDisappear green", "didAppear red"}));
+    EXPECT_EQ(nav->getNodeList()->count(), 1);
+    EXPECT_TRUE(shows(240, kRed));
+}
+
+// The scene holding the stack may be replaced while a screen slides; the stack keeps taking requests
+// once its root is in the new scene.
+TEST_F(NavigationControllerTest, ASceneChangeMidSlideLeavesTheStackWorking) {
+    ColourScreen* red = screen("red", kRed);
+    ColourScreen* green = screen("green", kGreen);
+    nav->pushNode(red, false);
+    nav->pushNode(green, true);
+    run(0.05f);
+    cocos2d::Scene* next = cocos2d::Scene::create();
+    director()->replaceScene(next);
+    stepFrame();
+    nav->getRootNode()->removeFromParent();
+    next->addChild(nav->getRootNode());
+    run(0.12f);
+    EXPECT_FALSE(nav->isBusy());
+    EXPECT_EQ(red->getParent(), nullptr);
+    EXPECT_EQ(green->getPosition(), cocos2d::Vec2::ZERO);
+    nav->pushNode(screen("blue", kBlue), false);
+    stepFrame();
+    EXPECT_EQ(nav->getNodeList()->count(), 3);
+    EXPECT_TRUE(shows(240, kBlue));
 }
 
 }  // namespace
