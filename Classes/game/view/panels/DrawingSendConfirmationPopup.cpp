@@ -138,6 +138,8 @@ cocos2d::Node* DrawingSendConfirmationPopup::makeButtonNode() {
     CustomButton* cancel = makeButton("no_but_bg.png", text("done_drawing_menu.cancel"), cocos2d::Vec2(0, 0.5f));
     CustomButton* send = makeButton("yes_but_bg.png", text("done_drawing_menu.send"), cocos2d::Vec2(1, 0.5f));
     if (!cancel || !send) return nullptr;
+    cancelButton = cancel;
+    sendButton = send;
     const float visibleWidth = cocos2d::Director::getInstance()->getVisibleSize().width;
     const int width = static_cast<int>(visibleWidth - visibleWidth / 10);
     const int height =

@@ -49,6 +49,9 @@ public:
     const std::string& getComment() const { return comment; }
     int getCommentRowTag() const { return commentRowTag; }
     Popup* getPopupBuilder() const { return popup.get(); }
+    cocos2d::Label* getCommentLabel() const { return commentLabel; }
+    cocos2d::Node* getCancelButton() const { return cancelButton; }
+    cocos2d::Node* getSendButton() const { return sendButton; }
 
 private:
     cocos2d::Node* makeButtonNode();
@@ -59,6 +62,8 @@ private:
     std::unique_ptr<Popup> popup;
     std::string comment;
     cocos2d::Label* commentLabel = nullptr;
+    cocos2d::Node* cancelButton = nullptr;
+    cocos2d::Node* sendButton = nullptr;
     // Two fingers lifted on send in one frame must send once.
     bool closing = false;
 };
