@@ -6,6 +6,7 @@
 #include "game/view/panels/ColorSwatch1.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/panels/DrawControlPanel.h"
+#include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 
 using panelstest::PanelFixture;

@@ -76,7 +76,10 @@ TEST_F(DrawingSendConfirmationPopupTest, CommentRowOpensTheDialogAndATypedCommen
     InputDialog* asked = dialog();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(asked->getPopupBuilder()->GetEditText(asked->getEditTag()), "") << "not in edit mode";
-    InputDialogManager::GetInstance()->onOKButtonCallback("hello there");
+    asked->getPopupBuilder()->SetEditText(asked->getEditTag(), "hello there");
+    // The confirm cell of the button row, as the builder reports it.
+    asked->OnClickHandler(asked->getButtonsTag(), static_cast<_typeofSubMenuItemAction>(1), nullptr, nullptr);
+    EXPECT_EQ(dialog(), nullptr);
     stepFrame();
     stepFrame();
     EXPECT_EQ(popup->getCommentLabel()->getString(), "Hello there");
