@@ -6,7 +6,9 @@
 #include "2d/LayerColor.h"
 #include "InputDialog.h"
 #include "InputDialogManager.h"
+#include "MessageSendEvent.h"
 #include "XTracker.h"
+#include "game/ui/CustomButton.h"
 #include "game/ui/Popup.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "ui/EditBox.h"
@@ -160,5 +162,61 @@ TEST_F(DrawingSendConfirmationPopupTest, ForcedSendStoresAnEmptyCommentWithoutAP
     EXPECT_EQ(submits.count, 1);
     EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_MAIN);
 }
+
+}  // namespace
+
+namespace {
+
+class Heard {
+public:
+    Heard() { EventManager::GetInstance()->RegisterForEvent<Heard, MessageSendEvent>(this, &Heard::on); }
+    ~Heard() { EventManager::GetInstance()->UnRegisterForEvent<Heard, MessageSendEvent>(this, &Heard::on); }
+    void on(MessageSendEvent* e) { texts.push_back(e->text); }
+    std::vector<std::string> texts;
+};
+
+TEST_F(DrawingSendConfirmationPopupTest, TouchesOutsideTheButtonsReachNothingBehind) {
+    int clicks = 0;
+    auto* behind = CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
+    behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
+    behind->setPosition(cocos2d::Vec2(30, 30));
+    scene()->addChild(behind, 1);
+    open();
+    tap(30, 30);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(shown());
+}
+
+struct DialogCase {
+    const char* name;
+    bool editMode;
+    bool confirm;
+    const char* expected;
+};
+
+const DialogCase kDialogCases[] = {
+    {"EditModeConfirmKeepsThePrefill", true, true, "prefilled"},
+    {"PlaceholderOnlyConfirmsEmpty", false, true, ""},
+    {"CancelAnswersEmpty", true, false, ""},
+};
+
+class InputDialogTest : public PanelFixture, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(InputDialogTest, AnswersThroughMessageSendEventAndCloses) {
+    const DialogCase& c = GetParam();
+    Heard heard;
+    InputDialogManager::GetInstance()->ShowInputDialog("", "Chat", "prefilled", "OK", "Cancel", c.editMode);
+    InputDialog* shownDialog = nullptr;
+    for (cocos2d::Node* child : scene()->getChildren())
+        if (auto* d = dynamic_cast<InputDialog*>(child)) shownDialog = d;
+    ASSERT_NE(shownDialog, nullptr);
+    shownDialog->OnClickHandler(shownDialog->getButtonsTag(), static_cast<_typeofSubMenuItemAction>(c.confirm ? 1 : 0),
+                                nullptr, nullptr);
+    EXPECT_EQ(heard.texts, std::vector<std::string>{c.expected});
+    for (cocos2d::Node* child : scene()->getChildren()) EXPECT_EQ(dynamic_cast<InputDialog*>(child), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, InputDialogTest, ::testing::ValuesIn(kDialogCases),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; });
 
 }  // namespace
