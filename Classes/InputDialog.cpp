@@ -16,8 +16,9 @@ constexpr int kCancelCell = 0;
 constexpr int kConfirmCell = 1;
 }  // namespace
 
-InputDialog* InputDialog::create(const std::string& title, const std::string& message, const std::string& prefill,
-                                 const std::string& confirm, const std::string& cancel, bool editMode) {
+InputDialog* InputDialog::create(const std::string& title, const std::string& message,
+                                 const std::string& prefill, const std::string& confirm,
+                                 const std::string& cancel, bool editMode) {
     auto* dialog = new (std::nothrow) InputDialog();
     if (dialog && dialog->initDialog(title, message, prefill, confirm, cancel, editMode)) {
         dialog->autorelease();
@@ -30,7 +31,7 @@ InputDialog* InputDialog::create(const std::string& title, const std::string& me
 InputDialog::~InputDialog() = default;
 
 bool InputDialog::initDialog(const std::string& title, const std::string& message, const std::string& prefill,
-                       const std::string& confirm, const std::string& cancel, bool editMode) {
+                             const std::string& confirm, const std::string& cancel, bool editMode) {
     if (!cocos2d::Layer::init()) return false;
     popup = std::make_unique<Popup>(this, this);
     _textProperties titleStyle(Fonts::GOTHAM_BLACK, 8, cocos2d::Color3B::WHITE);
@@ -39,16 +40,16 @@ bool InputDialog::initDialog(const std::string& title, const std::string& messag
         popup->AddHeaderWithText2("36x96_blue.png", "36x96_blue_left.png", title, titleStyle, kClipTop,
                                   cocos2d::Color3B::WHITE);
     }
-    popup->AddText("MenuItem.png", message, textStyle, title.empty() ? kClipTop : kClipNone, cocos2d::Color3B::WHITE,
-                   false, 1);
+    popup->AddText("MenuItem.png", message, textStyle, title.empty() ? kClipTop : kClipNone,
+                   cocos2d::Color3B::WHITE, false, 1);
     editTag = popup->AddEditControl("MenuItem.png", "", prefill, textStyle, kClipNone,
                                     cocos2d::ui::EditBox::InputMode::SINGLE_LINE, cocos2d::Color3B::WHITE,
                                     cocos2d::Color3B::WHITE, false, 1, kPaddingCentre);
     if (editMode) popup->SetEditText(editTag, prefill);
-    buttonsTag = popup->AddItemWithButtonsLeftRight("MenuItem.png", cancel, confirm, kClipBottom,
-                                                    cocos2d::Color4B(77, 76, 76, 255),
-                                                    cocos2d::Color4B(77, 76, 76, 255), 8, 8, Fonts::GOTHAM_BLACK,
-                                                    Fonts::GOTHAM_BLACK, cocos2d::Color3B::WHITE);
+    buttonsTag = popup->AddItemWithButtonsLeftRight(
+        "MenuItem.png", cancel, confirm, kClipBottom, cocos2d::Color4B(77, 76, 76, 255),
+        cocos2d::Color4B(77, 76, 76, 255), 8, 8, Fonts::GOTHAM_BLACK, Fonts::GOTHAM_BLACK,
+        cocos2d::Color3B::WHITE);
     popup->CreatePopup();
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
     addChild(cocos2d::LayerColor::create(kDim, window.width, window.height), 0);

@@ -13,8 +13,9 @@ class Popup;
 // InputDialogManager.
 class InputDialog : public cocos2d::Layer, public IMenuCallback {
 public:
-    static InputDialog* create(const std::string& title, const std::string& message, const std::string& prefill,
-                               const std::string& confirm, const std::string& cancel, bool editMode);
+    static InputDialog* create(const std::string& title, const std::string& message,
+                               const std::string& prefill, const std::string& confirm,
+                               const std::string& cancel, bool editMode);
     ~InputDialog() override;
 
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
@@ -26,7 +27,7 @@ public:
 
 private:
     bool initDialog(const std::string& title, const std::string& message, const std::string& prefill,
-              const std::string& confirm, const std::string& cancel, bool editMode);
+                    const std::string& confirm, const std::string& cancel, bool editMode);
 
     std::unique_ptr<Popup> popup;
     int editTag = 0;

@@ -1,10 +1,10 @@
 #include "InputDialogManager.h"
 
+#include "2d/Scene.h"
 #include "EventManager.h"
 #include "InputDialog.h"
 #include "MessageSendEvent.h"
 #include "base/Director.h"
-#include "2d/Scene.h"
 
 namespace {
 // Above every popup of the boards (error dialog and spinner use 10).
@@ -24,8 +24,8 @@ void InputDialogManager::ShowInputDialog(const char* title, const char* message,
                                          const char* confirm, const char* cancel, bool editMode) {
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    InputDialog* dialog = InputDialog::create(orEmpty(title), orEmpty(message), orEmpty(prefill), orEmpty(confirm),
-                                              orEmpty(cancel), editMode);
+    InputDialog* dialog = InputDialog::create(orEmpty(title), orEmpty(message), orEmpty(prefill),
+                                              orEmpty(confirm), orEmpty(cancel), editMode);
     if (dialog) scene->addChild(dialog, kDialogZOrder);
 }
 

@@ -15,7 +15,8 @@ inline constexpr const char* PenUp = "GameboardNotification_PenUp";
 inline constexpr const char* PauseForTrash = "GameboardNotification_PauseForTrash";
 inline constexpr const char* UnpauseForTrash = "GameboardNotification_UnpauseForTrash";
 inline constexpr const char* ShowInfo = "GameboardNotification_ShowInfo";
-inline constexpr const char* SaveDrawingForShareSaveSuccess = "GameboardNotification_SaveDrawingForShareSaveSuccess";
+inline constexpr const char* SaveDrawingForShareSaveSuccess =
+    "GameboardNotification_SaveDrawingForShareSaveSuccess";
 inline constexpr const char* DrawingPlaybackDone = "GameboardNotification_DrawingPlaybackDone";
 inline constexpr const char* DoneAnimation = "GameboardNotification_DoneAnimation";
 inline constexpr const char* TurnTransitionComplete = "GameboardNotification_TurnTransitionComplete";

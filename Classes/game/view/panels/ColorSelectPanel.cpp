@@ -86,7 +86,8 @@ bool ColorSelectPanel::init() {
     background->setScaleY(1.1f);
     addChild(background);
 
-    plusButton = CustomButton::create("button_plus_small.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
+    plusButton =
+        CustomButton::create("button_plus_small.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     if (!plusButton) return false;
     plusButton->ignoreContentAdaptWithSize(true);
     addChild(plusButton, 1);
@@ -105,8 +106,8 @@ bool ColorSelectPanel::init() {
 
     const cocos2d::Size plus = plusButton->getContentSize();
     cocos2d::Label* label = cocos2d::Label::createWithTTF(
-        LocalizationManager::GetInstance()->GetLanguageString("color_palette.more_colors"), Fonts::GOTHAMNARROW_BOLD,
-        kLabelFontSize);
+        LocalizationManager::GetInstance()->GetLanguageString("color_palette.more_colors"),
+        Fonts::GOTHAMNARROW_BOLD, kLabelFontSize);
     if (label) {
         const cocos2d::Color4B& gray = DisplaySettings::ColorDefaultGray;
         label->setColor(cocos2d::Color3B(gray.r, gray.g, gray.b));
@@ -115,14 +116,16 @@ bool ColorSelectPanel::init() {
                                          0.5f * text.height + 0.5f * (plus.height - text.height)));
         plusButton->addChild(label);
     }
-    plusButton->setPosition(cocos2d::Vec2(visible.width - plus.width, colorScrollView->getContentSize().height / 3));
+    plusButton->setPosition(
+        cocos2d::Vec2(visible.width - plus.width, colorScrollView->getContentSize().height / 3));
     plusButton->addClickEventListener([this](cocos2d::Ref* sender) { plusButtonCallback(sender); });
 
     selectionArrow = cocos2d::Sprite::createWithSpriteFrameName("triangle.png");
     if (!selectionArrow) return false;
     selectionArrow->setAnchorPoint(cocos2d::Vec2(0.5f, 0));
     selectionArrow->retain();
-    selectionArrow->setPositionY(selectionArrow->getPositionY() - selectionArrow->getContentSize().height / 3);
+    selectionArrow->setPositionY(selectionArrow->getPositionY() -
+                                 selectionArrow->getContentSize().height / 3);
 
     addColorsToScrollBar(std::vector<std::string>(std::begin(kBasicColors), std::end(kBasicColors)), true);
     addColorsToScrollBar(ownedColors(GetLinks()), false);

@@ -54,7 +54,8 @@ bool ColorSwatch1::init(const std::string& frameName, bool touchEnabled) {
     listener->onTouchBegan = [this](cocos2d::Touch* t, cocos2d::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](cocos2d::Touch* t, cocos2d::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](cocos2d::Touch* t, cocos2d::Event* e) { onTouchEnded(t, e); };
-    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                   this);
     return true;
 }
 
@@ -70,7 +71,8 @@ bool ColorSwatch1::parseHex(const std::string& hex, cocos2d::Color3B& out) {
         value[i] = hexDigit(hex[i]);
         if (value[i] < 0) return false;
     }
-    out = cocos2d::Color3B(static_cast<uint8_t>(value[0] * 16 + value[1]), static_cast<uint8_t>(value[2] * 16 + value[3]),
+    out = cocos2d::Color3B(static_cast<uint8_t>(value[0] * 16 + value[1]),
+                           static_cast<uint8_t>(value[2] * 16 + value[3]),
                            static_cast<uint8_t>(value[4] * 16 + value[5]));
     return true;
 }

@@ -78,7 +78,8 @@ bool DrawControlPanel::init() {
     background->setScaleX(visible.width / background->getBoundingBox().size.width);
     addChild(background);
 
-    pencilButton = makeButton("icon_pencil_small.png", "", [this](cocos2d::Ref* s) { pencilButtonCallback(s); });
+    pencilButton =
+        makeButton("icon_pencil_small.png", "", [this](cocos2d::Ref* s) { pencilButtonCallback(s); });
     pencilColorStroke = makeButton(kStrokeFrame, "", [this](cocos2d::Ref* s) { pencilButtonCallback(s); });
     CustomButton* eraser =
         makeButton("button_eraser_large.png", "", [this](cocos2d::Ref* s) { eraserButtonCallback(s); });
@@ -113,7 +114,8 @@ bool DrawControlPanel::init() {
     const cocos2d::Size strip = background->getBoundingBox().size;
     placeButtons(strip);
 
-    const cocos2d::Vec2 above = pencilButton->getPosition() + cocos2d::Vec2(0, pencilButton->getContentSize().height);
+    const cocos2d::Vec2 above =
+        pencilButton->getPosition() + cocos2d::Vec2(0, pencilButton->getContentSize().height);
     pencilSizePanel = SizeSelectPanel::create();
     eraserSizePanel = SizeSelectPanel::create();
     if (!pencilSizePanel || !eraserSizePanel) return false;
@@ -129,8 +131,8 @@ bool DrawControlPanel::init() {
     EventManager::GetInstance()->RegisterForEvent<DrawControlPanel, ToolTrashNotifyEvent>(
         this, &DrawControlPanel::callbackfunc);
     inputEnable = true;
-    notifications()->addObserver(this, callfuncO_selector(DrawControlPanel::onPenUp), GameboardNotificationNames::PenUp,
-                                 nullptr);
+    notifications()->addObserver(this, callfuncO_selector(DrawControlPanel::onPenUp),
+                                 GameboardNotificationNames::PenUp, nullptr);
     notifications()->addObserver(this, callfuncO_selector(DrawControlPanel::onSendDrawingCancel),
                                  GameboardNotificationNames::SendDrawingCancel, nullptr);
     return true;
@@ -140,10 +142,14 @@ void DrawControlPanel::placeButtons(const cocos2d::Size& strip) {
     const float visibleWidth = cocos2d::Director::getInstance()->getVisibleSize().width;
     const float y = 0.5f * strip.height;
     const float pencilX = 0.125f * strip.width;
-    const float eraserX = pencilX + pencilColorStroke->getContentSize().width + DisplaySettings::DefaultMarginX;
-    const float doneX = visibleWidth - 0.5f * doneButton->getContentSize().width - DisplaySettings::DoubleMarginX;
-    const float undoX = eraserX + 0.5f * eraserFrame->getContentSize().width + 1.5f * DisplaySettings::DoubleMarginX;
-    const float trashX = undoX + 0.5f * undoButton->getContentSize().width + 2.5f * DisplaySettings::DefaultMarginX;
+    const float eraserX =
+        pencilX + pencilColorStroke->getContentSize().width + DisplaySettings::DefaultMarginX;
+    const float doneX =
+        visibleWidth - 0.5f * doneButton->getContentSize().width - DisplaySettings::DoubleMarginX;
+    const float undoX =
+        eraserX + 0.5f * eraserFrame->getContentSize().width + 1.5f * DisplaySettings::DoubleMarginX;
+    const float trashX =
+        undoX + 0.5f * undoButton->getContentSize().width + 2.5f * DisplaySettings::DefaultMarginX;
     pencilButton->setPosition(cocos2d::Vec2(pencilX, y));
     eraserFrame->setPosition(cocos2d::Vec2(eraserX, y));
     undoButton->setPosition(cocos2d::Vec2(undoX, y));

@@ -67,7 +67,8 @@ void returnToMainScreen() {
 }
 
 void postSubmit() {
-    cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::SubmitDrawingTest);
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        GameboardNotificationNames::SubmitDrawingTest);
 }
 
 CustomButton* makeButton(const std::string& image, const std::string& title, const cocos2d::Vec2& anchor) {
@@ -105,22 +106,23 @@ bool DrawingSendConfirmationPopup::init() {
     if (!cocos2d::Layer::init()) return false;
     _textProperties title(Fonts::GOTHAM_BLACK, 8, cocos2d::Color3B::WHITE);
     popup = std::make_unique<Popup>(this, this);
-    popup->SetBeginTopPos(static_cast<int>(popup->GetBeginTopPos() - DisplaySettings::VisibleSize.height / 6));
+    popup->SetBeginTopPos(
+        static_cast<int>(popup->GetBeginTopPos() - DisplaySettings::VisibleSize.height / 6));
     popup->AddHeaderWithText2("36x96_blue.png", "36x96_blue_left.png", text("done_drawing_menu.title"), title,
                               kClipTop, cocos2d::Color3B::WHITE);
     popup->AddItemSeperator("left_stretcher.png", cocos2d::Color3B::WHITE);
-    commentLabel = CCCustomLabel::createWithTTFCustom(
-        text("done_drawing_menu.message"), Fonts::GOTHAMNARROW_MEDIUM, 6,
-        cocos2d::Size(0.9f * DisplaySettings::MenuWidth, 0), cocos2d::TextHAlignment::CENTER,
-        cocos2d::TextVAlignment::TOP);
+    commentLabel =
+        CCCustomLabel::createWithTTFCustom(text("done_drawing_menu.message"), Fonts::GOTHAMNARROW_MEDIUM, 6,
+                                           cocos2d::Size(0.9f * DisplaySettings::MenuWidth, 0),
+                                           cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::TOP);
     if (commentLabel) commentLabel->setColor(rgb(DisplaySettings::ColorLightGray));
-    commentRowTag = popup->AddNodeItem("white_bg_gradient.png", commentLabel, DisplaySettings::MenuHeight, kClipNone,
-                                       cocos2d::Vec2(0.5f, 0.5f), cocos2d::Color3B::WHITE, true);
+    commentRowTag = popup->AddNodeItem("white_bg_gradient.png", commentLabel, DisplaySettings::MenuHeight,
+                                       kClipNone, cocos2d::Vec2(0.5f, 0.5f), cocos2d::Color3B::WHITE, true);
     popup->AddItemSeperator("left_stretcher.png", cocos2d::Color3B::WHITE);
     cocos2d::Node* buttons = makeButtonNode();
     if (!buttons) return false;
-    popup->AddNodeItem("MenuItem.png", buttons, kClipBottom, cocos2d::Vec2(0.5f, 0.5f), cocos2d::Color3B::WHITE,
-                       false);
+    popup->AddNodeItem("MenuItem.png", buttons, kClipBottom, cocos2d::Vec2(0.5f, 0.5f),
+                       cocos2d::Color3B::WHITE, false);
     popup->CreatePopup();
 
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
@@ -135,7 +137,8 @@ bool DrawingSendConfirmationPopup::init() {
 }
 
 cocos2d::Node* DrawingSendConfirmationPopup::makeButtonNode() {
-    CustomButton* cancel = makeButton("no_but_bg.png", text("done_drawing_menu.cancel"), cocos2d::Vec2(0, 0.5f));
+    CustomButton* cancel =
+        makeButton("no_but_bg.png", text("done_drawing_menu.cancel"), cocos2d::Vec2(0, 0.5f));
     CustomButton* send = makeButton("yes_but_bg.png", text("done_drawing_menu.send"), cocos2d::Vec2(1, 0.5f));
     if (!cancel || !send) return nullptr;
     cancelButton = cancel;
@@ -175,16 +178,19 @@ void DrawingSendConfirmationPopup::callbackfunc(MessageSendEvent* event) {
     if (!comment.empty()) {
         if (const std::optional<int64_t> opponent = opponentUserId()) {
             const std::string family = std::to_string(*opponent);
-            XTracker::GetTracker()->LogCount("chat", "chat_draw_me", comment.c_str(), "complete", family.c_str());
+            XTracker::GetTracker()->LogCount("chat", "chat_draw_me", comment.c_str(), "complete",
+                                             family.c_str());
         }
     }
     // The label changes on the next action step, not inside the event's dispatch.
-    runAction(cocos2d::Sequence::create(cocos2d::CallFunc::create([this] { SetCommentLabelText(); }), nullptr));
+    runAction(
+        cocos2d::Sequence::create(cocos2d::CallFunc::create([this] { SetCommentLabelText(); }), nullptr));
 }
 
 void DrawingSendConfirmationPopup::SetCommentLabelText() {
     if (!commentLabel) return;
-    commentLabel->setString(comment.empty() ? text("done_drawing_menu.message") : Util::StrCapitalize(comment));
+    commentLabel->setString(comment.empty() ? text("done_drawing_menu.message")
+                                            : Util::StrCapitalize(comment));
 }
 
 void DrawingSendConfirmationPopup::SendDrawingForcefully(void*) {
@@ -205,7 +211,8 @@ void DrawingSendConfirmationPopup::onCancelTouch(cocos2d::Ref*, Widget::TouchEve
     closing = true;
     if (links().reinitBrushTextures) links().reinitBrushTextures();
     SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased);
-    cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::SendDrawingCancel);
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        GameboardNotificationNames::SendDrawingCancel);
     removeFromParentAndCleanup(true);
 }
 

@@ -11,7 +11,8 @@ class Node;
 // and the control panel tints the pencil's dot.
 class PalletteColorChangeEvent : public EventBase {
 public:
-    PalletteColorChangeEvent(const cocos2d::Color3B& value, cocos2d::Node* node) : color(value), swatch(node) {}
+    PalletteColorChangeEvent(const cocos2d::Color3B& value, cocos2d::Node* node)
+        : color(value), swatch(node) {}
     cocos2d::Color3B color;
     cocos2d::Node* swatch;
 };

@@ -34,8 +34,9 @@ bool SizeSelectPanel::init() {
     const cocos2d::Size first = sizeButtons[0]->getContentSize();
     for (int i = 0; i < static_cast<int>(sizeButtons.size()); ++i) {
         SizeSelectorButton* button = sizeButtons[i];
-        button->addTouchEventListener(
-            [this](cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type) { onButtonTouch(sender, type); });
+        button->addTouchEventListener([this](cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type) {
+            onButtonTouch(sender, type);
+        });
         button->setPosition(cocos2d::Vec2(0, i * (first.width + kButtonGap)));
         addChild(button);
     }

@@ -69,8 +69,8 @@ bool TrashDrawingMenu::init() {
                                                                    "drawing_phrase", currentWord());
     texts.line2Style = whiteShadowed(Fonts::GOTHAMNARROW_BOOK, 8);
     texts.line3Style = whiteShadowed(Fonts::GOTHAMNARROW_BOOK, 8);
-    popup->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "", texts,
-                                      kClipTop, cocos2d::Color3B::WHITE, false);
+    popup->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "",
+                                      texts, kClipTop, cocos2d::Color3B::WHITE, false);
 
     _textProperties label = whiteShadowed(Fonts::GOTHAM_BLACK, 8);
     yesNoTag = popup->AddItemWithButtonsLeftRight("MenuItem.png", text("yes_no_menu_item.no"),
@@ -86,11 +86,13 @@ bool TrashDrawingMenu::init() {
     return true;
 }
 
-void TrashDrawingMenu::OnClickHandler(int, _typeofSubMenuItemAction action, cocos2d::Touch*, cocos2d::Event*) {
+void TrashDrawingMenu::OnClickHandler(int, _typeofSubMenuItemAction action, cocos2d::Touch*,
+                                      cocos2d::Event*) {
     if (action == kActionNo) {
-        getChildByName(kPopupName)->runAction(cocos2d::Sequence::create(
-            cocos2d::ScaleTo::create(DisplaySettings::PopupZoomDuration, 0),
-            cocos2d::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr));
+        getChildByName(kPopupName)
+            ->runAction(cocos2d::Sequence::create(
+                cocos2d::ScaleTo::create(DisplaySettings::PopupZoomDuration, 0),
+                cocos2d::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr));
         return;
     }
     if (action != kActionYes) return;

@@ -16,8 +16,10 @@ namespace names = GameboardNotificationNames;
 // it is the active one.
 class BoardController : public cocos2d::Ref {
 public:
-    BoardController(std::string name, std::vector<std::string>* trace) : m_name(std::move(name)), m_trace(trace) {
-        center()->addObserver(this, callfuncO_selector(BoardController::onIntroComplete), names::TapToStart, nullptr);
+    BoardController(std::string name, std::vector<std::string>* trace)
+        : m_name(std::move(name)), m_trace(trace) {
+        center()->addObserver(this, callfuncO_selector(BoardController::onIntroComplete), names::TapToStart,
+                              nullptr);
     }
     ~BoardController() override { center()->removeObserver(this, names::TapToStart); }
     void onIntroComplete(cocos2d::Ref*) {
@@ -37,7 +39,9 @@ class Receiver : public cocos2d::Ref {
 public:
     void first(cocos2d::Ref* object) { calls.push_back({"first", object}); }
     void second(cocos2d::Ref* object) { calls.push_back({"second", object}); }
-    void guess(cocos2d::Ref* object) { guesses.emplace_back(GameboardNotificationObjects::readGuess(object)); }
+    void guess(cocos2d::Ref* object) {
+        guesses.emplace_back(GameboardNotificationObjects::readGuess(object));
+    }
     void state(cocos2d::Ref* object) { states.push_back(GameboardNotificationObjects::readState(object)); }
     std::vector<std::pair<std::string, cocos2d::Ref*>> calls;
     std::vector<std::string> guesses;
@@ -56,8 +60,8 @@ TEST(GameboardNotificationNamesTest, TapToStartReachesEveryControllerInOrderAndO
         blitz("blitzquiz", &trace);
     drawing.active = true;
     center()->postNotification(names::TapToStart);
-    EXPECT_EQ(trace, (std::vector<std::string>{"heard guessing", "heard playback", "heard drawing", "acted drawing",
-                                               "heard blitzquiz"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"heard guessing", "heard playback", "heard drawing",
+                                               "acted drawing", "heard blitzquiz"}));
 }
 
 TEST(GameboardNotificationNamesTest, FilteredObserverGetsItsFilterOnAnObjectlessPostAndNothingFromOthers) {

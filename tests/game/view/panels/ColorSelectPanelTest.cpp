@@ -2,9 +2,9 @@
 
 #include "ColorBoughtEvent.h"
 #include "game/ui/CustomButton.h"
+#include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/panels/ColorSelectPanel.h"
 #include "game/view/panels/ColorSwatch1.h"
-#include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
@@ -46,7 +46,9 @@ protected:
         EventManager::GetInstance()->FireEvent(&bought);
         stepFrame();
     }
-    cocos2d::Vec2 swatchCentre(int i) const { return cocos2d::Vec2(i * kStep + kSwatchHalf, kPanelY + kSwatchHalf); }
+    cocos2d::Vec2 swatchCentre(int i) const {
+        return cocos2d::Vec2(i * kStep + kSwatchHalf, kPanelY + kSwatchHalf);
+    }
     std::vector<ColorSwatch1*> swatches() const {
         std::vector<ColorSwatch1*> list;
         for (cocos2d::Node* child : panel->getScrollView()->getInnerContainer()->getChildren()) {
@@ -81,8 +83,8 @@ TEST_P(BasicSwatchTest, ShowsItsColourAndATapPicksIt) {
     const cocos2d::Vec2 at = swatchCentre(c.index);
     EXPECT_EQ(pixelAt(at.x, at.y), c.color);
     tapAt(at);
-    const std::string palette = "palette " + std::to_string(c.color.r) + "," + std::to_string(c.color.g) + "," +
-                                std::to_string(c.color.b);
+    const std::string palette = "palette " + std::to_string(c.color.r) + "," + std::to_string(c.color.g) +
+                                "," + std::to_string(c.color.b);
     EXPECT_EQ(events->log, (std::vector<std::string>{std::string("colour ") + c.rgb565, palette}));
     ColorSwatch1* swatch = swatches().at(c.index);
     EXPECT_NE(swatch->getChildByName("colorArrow"), nullptr);
@@ -150,7 +152,8 @@ TEST_F(ColorSelectPanelTest, ABoughtPackIsSortedInAndThePlusMovesToTheRightEdge)
     ASSERT_EQ(row.size(), 6u);
     std::vector<ColorSwatch1*> byX = row;
     std::sort(byX.begin(), byX.end(), [](auto* a, auto* b) { return a->getPositionX() < b->getPositionX(); });
-    for (size_t i = 1; i < byX.size(); ++i) EXPECT_LE(byX[i - 1]->getHSLColor().sortKey, byX[i]->getHSLColor().sortKey);
+    for (size_t i = 1; i < byX.size(); ++i)
+        EXPECT_LE(byX[i - 1]->getHSLColor().sortKey, byX[i]->getHSLColor().sortKey);
     EXPECT_EQ(byX.back()->getColor(), cocos2d::Color3B::WHITE);
     EXPECT_FLOAT_EQ(panel->getPlusButton()->getPositionX(), kWidth - 12);
     EXPECT_EQ(panel->getPlusButton()->getChildrenCount(), 0) << "label gone";

@@ -50,7 +50,8 @@ TEST_F(DrawControlPanelTest, ButtonsStandWhereTheStripPutsThem) {
     const float stripWidth = panel->getContentSize().width;
     EXPECT_FLOAT_EQ(stripWidth, kWidth);
     EXPECT_FLOAT_EQ(panel->getPencilButton()->getPositionX(), 0.125f * stripWidth);
-    EXPECT_FLOAT_EQ(panel->getEraserFrame()->getPositionX(), 0.125f * stripWidth + 20 + DisplaySettings::DefaultMarginX);
+    EXPECT_FLOAT_EQ(panel->getEraserFrame()->getPositionX(),
+                    0.125f * stripWidth + 20 + DisplaySettings::DefaultMarginX);
     EXPECT_FLOAT_EQ(panel->getDoneButton()->getPositionX(), kWidth - 25 - DisplaySettings::DoubleMarginX);
     EXPECT_FLOAT_EQ(panel->getPencilButton()->getPositionY(), 0.5f * panel->getContentSize().height);
     EXPECT_FLOAT_EQ(panel->getContentSize().height, 44 + DisplaySettings::DefaultMarginY);
@@ -77,7 +78,8 @@ TEST_F(DrawControlPanelTest, TouchingASizeFiresItAndShutsTheColumnBeforeTheLift)
     events->log.clear();
     sounds.clear();
     down(third.x, third.y);
-    EXPECT_EQ(events->log, std::vector<std::string>{"size " + std::to_string(DrawingToolSize::getToolSizeAt(3))});
+    EXPECT_EQ(events->log,
+              std::vector<std::string>{"size " + std::to_string(DrawingToolSize::getToolSizeAt(3))});
     EXPECT_FALSE(column->isVisible());
     up(third.x, third.y);
     EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackButtonPressed, SoundTrackButtonReleased}));

@@ -72,7 +72,8 @@ TEST_F(DrawingSendConfirmationPopupTest, ZoomsInOverATenthOfASecond) {
     EXPECT_FLOAT_EQ(menu->getScale(), 1);
 }
 
-TEST_F(DrawingSendConfirmationPopupTest, CommentRowOpensTheDialogAndATypedCommentShowsCapitalisedButIsSentRaw) {
+TEST_F(DrawingSendConfirmationPopupTest,
+       CommentRowOpensTheDialogAndATypedCommentShowsCapitalisedButIsSentRaw) {
     open();
     tapAt(centre(popup->getCommentLabel()));
     InputDialog* asked = dialog();
@@ -177,7 +178,8 @@ public:
 
 TEST_F(DrawingSendConfirmationPopupTest, TouchesOutsideTheButtonsReachNothingBehind) {
     int clicks = 0;
-    auto* behind = CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
+    auto* behind =
+        CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
     behind->setPosition(cocos2d::Vec2(30, 30));
     scene()->addChild(behind, 1);
@@ -210,8 +212,8 @@ TEST_P(InputDialogTest, AnswersThroughMessageSendEventAndCloses) {
     for (cocos2d::Node* child : scene()->getChildren())
         if (auto* d = dynamic_cast<InputDialog*>(child)) shownDialog = d;
     ASSERT_NE(shownDialog, nullptr);
-    shownDialog->OnClickHandler(shownDialog->getButtonsTag(), static_cast<_typeofSubMenuItemAction>(c.confirm ? 1 : 0),
-                                nullptr, nullptr);
+    shownDialog->OnClickHandler(shownDialog->getButtonsTag(),
+                                static_cast<_typeofSubMenuItemAction>(c.confirm ? 1 : 0), nullptr, nullptr);
     EXPECT_EQ(heard.texts, std::vector<std::string>{c.expected});
     for (cocos2d::Node* child : scene()->getChildren()) EXPECT_EQ(dynamic_cast<InputDialog*>(child), nullptr);
 }
