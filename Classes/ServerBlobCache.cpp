@@ -130,6 +130,10 @@ void ServerBlobCache::Clear() {
     OpenDatabase(true);
 }
 
+void ServerBlobCache::Open() {
+    OpenDatabase(true);
+}
+
 void ServerBlobCache::Close() {
     CloseDatabase();
 }

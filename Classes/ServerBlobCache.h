@@ -17,6 +17,8 @@ public:
     bool Invalidate(const char* key);
     // Starts again from an empty file.
     void Clear();
+    // Opens the file as it stands (at login), so that every blob stored or read from then on is kept.
+    void Open();
 
     // Closes the file, as at process start.
     static void Close();

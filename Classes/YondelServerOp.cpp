@@ -138,6 +138,13 @@ void YondelServerOp::ParseHeaderBlob(const std::vector<char>& body,
         EndAsRetryWanted(YondelServer::ErrorServer);
         return;
     }
+    // A body of another length than the reply names was cut on its way: no data, a failed read.
+    int namedSize = 0;
+    if (headers.GetValue("blob-size", namedSize) && static_cast<size_t>(namedSize) != body.size()) {
+        cocos2d::log("%s: the reply names %d bytes but brought %zu", name, namedSize, body.size());
+        EndAsRetryWanted(YondelServer::ErrorServer);
+        return;
+    }
     revision = headerRevision;
     dataLength = static_cast<int>(body.size());
     if (blob != nullptr) {

@@ -415,7 +415,9 @@ TEST_F(ServerCallsTest, TheLoginBundleHoldsTheUsersBlobsCompressed) {
     ASSERT_NE(bundle.kept, nullptr);
     ASSERT_TRUE(bundle.kept->UnzipData());
     EXPECT_EQ(std::string(bundle.kept->GetData().begin(), bundle.kept->GetData().end()),
-              R"({"gamelist":"[]","user":"{\"name\":\"p\"}"})");
+              "{\"games\":{},\"nudges\":{},\"gamelist\":{\"revision\":1,\"value\":[]},\"users\":{\"" +
+                  std::to_string(userId) +
+                  "\":{\"name\":\"p\",\"revision\":1}},\"commandqueue\":{},\"currencybalance\":0}");
     delete bundle.kept;
 }
 

@@ -1,6 +1,12 @@
 #include "base/JsonReader.h"
 
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
@@ -24,8 +30,19 @@ public:
     bool Int64(int64_t value) { return _document.Int64(value); }
     bool Uint64(uint64_t value) { return _document.Uint64(value); }
     bool Double(double value) { return _document.Double(value); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-        return _document.RawNumber(text, length, copy);
+    // Numbers arrive as their text and are converted here: a double is read exactly (the nearest
+    // value), so that a number written in its shortest form reads back as the same value. The reader's
+    // own exact mode is not used: some long zeros send it into a fault.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool /*copy*/) {
+        const std::string number(text, length);
+        if (number.find_first_of(".eE") == std::string::npos && wholeNumber(number)) return _wholeResult;
+        errno = 0;
+        char* end = nullptr;
+        const double value = std::strtod(number.c_str(), &end);
+        if (end != number.c_str() + number.size()) return false;
+        // Too big for a double, as the reader itself refuses it.
+        if (errno == ERANGE && std::isinf(value)) return false;
+        return _document.Double(value);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
         return _document.String(text, length, copy);
@@ -47,6 +64,25 @@ public:
     bool tooDeep() const { return _tooDeep; }
 
 private:
+    // The kinds the reader gives whole numbers: 32-bit when they fit, else 64-bit; false (and a double
+    // instead) beyond 64 bits.
+    bool wholeNumber(const std::string& number) {
+        const char* first = number.data();
+        const char* last = first + number.size();
+        if (number[0] == '-') {
+            int64_t value = 0;
+            const auto [end, error] = std::from_chars(first, last, value);
+            if (error != std::errc() || end != last) return false;
+            _wholeResult = value >= INT32_MIN ? _document.Int(static_cast<int>(value)) : _document.Int64(value);
+            return true;
+        }
+        uint64_t value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last) return false;
+        _wholeResult = value <= UINT32_MAX ? _document.Uint(static_cast<unsigned>(value)) : _document.Uint64(value);
+        return true;
+    }
+
     bool enter() {
         if (_depth >= JsonReader::kMaxDepth) {
             _tooDeep = true;
@@ -59,6 +95,7 @@ private:
     rapidjson::Document& _document;
     unsigned _depth = 0;
     bool _tooDeep = false;
+    bool _wholeResult = true;
 };
 
 // Runs the parser for Document::Populate, which builds the document from the events on success.
@@ -71,7 +108,7 @@ public:
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
         DepthLimitedHandler handler(document);
         rapidjson::Reader reader;
-        _result = reader.Parse<rapidjson::kParseIterativeFlag>(input, handler);
+        _result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(input, handler);
         _tooDeep = handler.tooDeep();
         return succeeded();
     }

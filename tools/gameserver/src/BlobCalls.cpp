@@ -1,13 +1,21 @@
 #include <zlib.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <optional>
+#include <set>
 
 #include "GameServer.h"
 #include "Storage.h"
+#include "base/JsonReader.h"
 
 namespace gameserver {
 
 namespace {
+
+using BundleWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // Anyone logged in may read a blob, append to it (other players append to a command queue) or create
 // one; only its owner may replace or destroy it, unless it was created with the permission "everyone".
@@ -138,17 +146,94 @@ std::string Deflate(const std::string& text) {
     return packed;
 }
 
-// The login bundle: every blob of the user in the empty bucket, by name, compressed; the revision is
-// that of the user's game list. A user without a game list has no data yet.
+// A stored record as a member of the login bundle: its JSON with its revision added. Nothing when it
+// is no JSON object.
+bool WriteRecord(BundleWriter& writer, const std::string& name, const StoredBlob& blob) {
+    rapidjson::Document record;
+    if (!cocos2d::JsonReader::parse(blob.data, record) || !record.IsObject()) return false;
+    record.RemoveMember("revision");
+    record.AddMember("revision", rapidjson::Value(static_cast<int64_t>(blob.revision)), record.GetAllocator());
+    writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    record.Accept(writer);
+    return true;
+}
+
+std::string NameOf(const std::string& key) {
+    return key.substr(key.find(':') + 1);
+}
+
+// The games of the list, each record with its revision; the user's nudge records.
+void WriteGames(BundleWriter& writer, Call& call, const rapidjson::Value& list,
+                const std::vector<std::pair<std::string, StoredBlob>>& own) {
+    writer.Key("games");
+    writer.StartObject();
+    for (const auto& entry : list.GetArray()) {
+        if (!entry.IsObject() || !entry.HasMember("ID") || !entry["ID"].IsString()) continue;
+        const std::string id = entry["ID"].GetString();
+        if (const std::optional<StoredBlob> game = call.storage.ReadBlob("", id)) WriteRecord(writer, id, *game);
+    }
+    writer.EndObject();
+    writer.Key("nudges");
+    writer.StartObject();
+    for (const auto& [key, blob] : own) {
+        if (NameOf(key).rfind("nudge_", 0) == 0) WriteRecord(writer, key, blob);
+    }
+    writer.EndObject();
+}
+
+// The player's and the opponents' user records.
+void WriteUsers(BundleWriter& writer, Call& call, long long user, const rapidjson::Value& list) {
+    std::set<long long> users{user};
+    for (const auto& entry : list.GetArray()) {
+        if (entry.IsObject() && entry.HasMember("OpponentID") && entry["OpponentID"].IsInt64())
+            users.insert(entry["OpponentID"].GetInt64());
+    }
+    writer.Key("users");
+    writer.StartObject();
+    for (const long long id : users) {
+        if (const std::optional<StoredBlob> record = call.storage.ReadBlob("", std::to_string(id) + ":user"))
+            WriteRecord(writer, std::to_string(id), *record);
+    }
+    writer.EndObject();
+}
+
+// The login bundle, compressed: the player's games with their nudges, game list, user records,
+// command queue and coins; its revision is that of the game list. A player without a game list has
+// no bundle yet ("invalid_key").
 Reply InitApp(Call& call) {
     return OnExisting(call, false, [&call](StoredBlob& gamelist, const std::string&, const std::string& key) {
-        std::string document = "{";
-        for (const auto& [blobKey, blob] : call.storage.BlobsOf(*OwnerOfKey(key))) {
-            if (document.size() > 1) document += ",";
-            document += JsonString(blobKey.substr(blobKey.find(':') + 1)) + ":" + JsonString(blob.data);
+        const long long user = *OwnerOfKey(key);
+        rapidjson::Document list;
+        if (!cocos2d::JsonReader::parse(gamelist.data, list) || !list.IsArray()) list.SetArray();
+        const auto own = call.storage.BlobsOf(user);
+        rapidjson::StringBuffer buffer;
+        BundleWriter writer(buffer);
+        writer.StartObject();
+        WriteGames(writer, call, list, own);
+        writer.Key("gamelist");
+        writer.StartObject();
+        writer.Key("revision");
+        writer.Int64(gamelist.revision);
+        writer.Key("value");
+        list.Accept(writer);
+        writer.EndObject();
+        WriteUsers(writer, call, user, list);
+        writer.Key("commandqueue");
+        writer.StartObject();
+        if (const std::optional<StoredBlob> queue = call.storage.ReadBlob("", std::to_string(user) + ":commandqueue")) {
+            writer.Key(std::to_string(user).c_str());
+            writer.StartObject();
+            writer.Key("value");
+            writer.String(queue->data.data(), static_cast<rapidjson::SizeType>(queue->data.size()));
+            writer.Key("revision");
+            writer.Int64(queue->revision);
+            writer.EndObject();
         }
-        document += "}";
-        return Reply::Blob(Deflate(document), gamelist.revision);
+        writer.EndObject();
+        writer.Key("currencybalance");
+        writer.Int64(call.storage.Coins(user));
+        writer.EndObject();
+        return Reply::Blob(Deflate(std::string(buffer.GetString(), buffer.GetSize())), gamelist.revision);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 
 namespace gameserver {
 
@@ -32,13 +33,18 @@ struct Fault {
     FaultKind kind = FaultKind::DropReply;
     int delayMilliseconds = 0;
     std::function<void()> hold = nullptr;
+    // When set, only a call of this path ("mobile_controller/blob/cas") and this "key" parameter takes
+    // the fault; other calls pass it by.
+    std::string path = {};
+    std::string key = {};
 };
 
 // Faults for the next calls, in order, one call each. Tests arm them; every call takes the next.
 class Faults {
 public:
     void Add(Fault fault, int calls = 1);
-    std::optional<Fault> Next();
+    // The first armed fault aimed at this call, or at any call.
+    std::optional<Fault> Next(const std::string& path = "", const std::string& key = "");
     void Clear();
 
 private:

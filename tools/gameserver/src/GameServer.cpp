@@ -123,11 +123,13 @@ void GameServer::ClearReceived() {
     _received.Clear();
 }
 
-void GameServer::Serve(const std::string& /*path*/, Form form, ReplyKind kind, const Handler& handler,
+void GameServer::Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
                        const httplib::Request& request, httplib::Response& response) {
     // The body is read after routing starts, so it joins its request's entry here.
     _received.NoteBody(request);
-    const std::optional<Fault> fault = _faults.Next();
+    const std::multimap<std::string, std::string> params = QueryOf(request);
+    const auto key = params.find("key");
+    const std::optional<Fault> fault = _faults.Next(path, key == params.end() ? "" : key->second);
     const FaultKind faultKind = fault ? fault->kind : FaultKind::Delay;
     if (fault && faultKind == FaultKind::DropReply) return Drop(response);
     if (fault && faultKind == FaultKind::ServerError) return Write(ServerError(), response);
@@ -220,6 +222,12 @@ const char* GameServer::CheckIdentity(Form form,
     if (signature == params.end() || signature->second.empty()) return "missing_signature";
     const std::string expected = Secrets::Signature(_options.appName, deviceId->second, _options.secret);
     return Secrets::SameBytes(signature->second, expected) ? nullptr : "invalid_signature";
+}
+
+void GameServer::EndAllSessions() {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->EndAllSessions();
+    _storage->FinishCall();
 }
 
 long long GameServer::Now() const {

@@ -86,6 +86,8 @@ public:
 
     const Options& GetOptions() const { return _options; }
     Faults& GetFaults() { return _faults; }
+    // Every logged-in player must log in again: each session id is answered with "login" from now on.
+    void EndAllSessions();
     RequestLedger& GetRequestLedger() { return _requestLedger; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
     void RecordRequests(size_t limitBytes = kRecordLimitBytes);

@@ -35,6 +35,8 @@ Reply Reply::Blob(std::string data, long long revision) {
     reply.contentType = "application/octet-stream";
     reply.body = std::move(data);
     reply.headers.emplace_back("blob-revision", std::to_string(revision));
+    // The client tells a body cut on its way from a whole one by this length.
+    reply.headers.emplace_back("blob-size", std::to_string(reply.body.size()));
     return reply;
 }
 

@@ -237,6 +237,10 @@ void Storage::AddSession(const std::string& sessionId, long long userId) {
     insert.BindText(1, sessionId).Bind(2, userId).Run();
 }
 
+void Storage::EndAllSessions() {
+    Statement(*this, "DELETE FROM sessions").Run();
+}
+
 long long Storage::SessionUser(const std::string& sessionId) {
     Statement read(*this, "SELECT user_id FROM sessions WHERE session_id = ?");
     read.BindText(1, sessionId);

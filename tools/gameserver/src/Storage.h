@@ -75,6 +75,7 @@ public:
     // Writes the account's address, name and hash; false when the address or name is another's.
     bool UpdateAccount(const Account& account);
     void AddSession(const std::string& sessionId, long long userId);
+    void EndAllSessions();
     // 0 when the session is unknown.
     long long SessionUser(const std::string& sessionId);
 

@@ -1,0 +1,399 @@
+#include "CommandManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "EventManager.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameRefreshEndEvent.h"
+#include "GameSettings.h"
+#include "LogoutEvent.h"
+#include "ServerBlob.h"
+#include "YondelServer.h"
+#include "base/JsonReader.h"
+#include "base/Log.h"
+#include "game/model/GameData.h"
+#include "game/model/GameListState.h"
+#include "game/model/MatchmakingData.h"
+#include "game/model/RecordJson.h"
+
+namespace {
+
+const char kQueueName[] = "commandqueue";
+
+unsigned long long LocalId() {
+    return GameSettings::GetMobileUserID();
+}
+
+std::unique_ptr<ServerBlob> QueueBlob(unsigned long long owner) {
+    return std::make_unique<ServerBlob>(owner, "%s", kQueueName);
+}
+
+std::string Text(const rapidjson::Value& command, const char* name) {
+    std::string text;
+    RecordJson::ReadString(command, name, text);
+    return text;
+}
+
+// A member counts only when present; ids are unsigned 64-bit numbers.
+bool Id(const rapidjson::Value& command, const char* name, uint64_t& id) {
+    const rapidjson::Value* member = RecordJson::Find(command, name);
+    if (member == nullptr || !member->IsUint64()) return false;
+    id = member->GetUint64();
+    return true;
+}
+
+bool Has(const rapidjson::Value& command, const char* name) {
+    return RecordJson::Find(command, name) != nullptr;
+}
+
+class CommandWriter {
+public:
+    explicit CommandWriter(const char* type) : _writer(_buffer) {
+        _writer.StartObject();
+        RecordJson::WriteString(_writer, "Type", type);
+    }
+    CommandWriter& Text(const char* name, const char* value) {
+        RecordJson::WriteString(_writer, name, value != nullptr ? value : "");
+        return *this;
+    }
+    CommandWriter& Id(const char* name, unsigned long long value) {
+        _writer.Key(name);
+        _writer.Uint64(value);
+        return *this;
+    }
+    CommandWriter& Int(const char* name, int value) {
+        _writer.Key(name);
+        _writer.Int(value);
+        return *this;
+    }
+    CommandWriter& Bool(const char* name, bool value) {
+        _writer.Key(name);
+        _writer.Bool(value);
+        return *this;
+    }
+    std::string Done() {
+        _writer.EndObject();
+        return std::string(_buffer.GetString(), _buffer.GetSize());
+    }
+
+private:
+    rapidjson::StringBuffer _buffer;
+    RecordJson::Writer _writer;
+};
+
+}  // namespace
+
+CommandManager::Links& CommandManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+std::function<void(const CommandManager::PendingCount&)>& CommandManager::PendingCountListener() {
+    static std::function<void(const PendingCount&)> listener;
+    return listener;
+}
+
+CommandManager* CommandManager::GetInstance() {
+    static CommandManager* instance = new CommandManager();
+    return instance;
+}
+
+CommandManager::CommandManager()
+    : _clearing(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnCleared(stored); },
+                                       [this](const ServerBlob& server) { OnClearConflict(server); }, nullptr}) {
+    EventManager::GetInstance()->RegisterForEvent(this, &CommandManager::OnLogoutEvent);
+}
+
+// --- Sending ---
+
+void CommandManager::SendAddGameCommand(unsigned long long to, const char* gameId, GameTypes type,
+                                        bool fromRandomQueue, const char* originGameId) {
+    CommandWriter command("add_game");
+    command.Text("GameID", gameId).Int("GameType", type).Id("SourceUserID", LocalId()).Bool("IsFromRandomQueue",
+                                                                                          fromRandomQueue);
+    if (originGameId != nullptr) command.Text("OriginGameID", originGameId);
+    SendCommand(to, command.Done());
+}
+
+void CommandManager::SendUpdateGameCommand(unsigned long long to, const char* gameId, int type) {
+    SendCommand(to, CommandWriter("update_game").Text("GameID", gameId).Id("SourceUserID", LocalId()).Int("GameType", type).Done());
+}
+
+void CommandManager::SendDeleteGameCommand(unsigned long long to, const char* gameId, int type) {
+    SendCommand(to, CommandWriter("delete_game").Text("GameID", gameId).Id("SourceUserID", LocalId()).Int("GameType", type).Done());
+}
+
+void CommandManager::SendEraseGameCommand(unsigned long long to, const char* gameId, int type) {
+    SendCommand(to, CommandWriter("erase_game").Text("GameID", gameId).Id("SourceUserID", LocalId()).Int("GameType", type).Done());
+}
+
+void CommandManager::SendRecentlyJoinedFriend(unsigned long long to) {
+    if (to == 0 || to == LocalId()) return;
+    SendCommand(to, CommandWriter("recently_joined_friend").Id("friend_id", LocalId()).Done());
+}
+
+void CommandManager::SendFriendInstalled(unsigned long long to) {
+    if (to == 0 || to == LocalId()) return;
+    CommandWriter command("friend_installed");
+    command.Id("friend_id", LocalId()).Id("Reward", LocalId());
+    const auto& name = GetLinks().localUserName;
+    if (GetLinks().hasLocalUser && GetLinks().hasLocalUser() && name) command.Text("UserName", name().c_str());
+    SendCommand(to, command.Done());
+}
+
+// Fire and forget: the append carries a request id, so a re-sent append lands once.
+void CommandManager::SendCommand(unsigned long long to, const std::string& json) {
+    std::unique_ptr<ServerBlob> blob = QueueBlob(to);
+    blob->SetData(json + "\n");
+    YondelServer::AppendBlob(blob.release(), this, nullptr);
+}
+
+// --- Reading the own queue ---
+
+void CommandManager::RefreshQueue(const void* context) {
+    if (_pendingQueueOperation != 0) return;
+    std::unique_ptr<ServerBlob> blob = QueueBlob(LocalId());
+    blob->SetRevision(_queueRevision);
+    _pendingQueueOperation = YondelServer::CompareAndReadBlob(blob.release(), this, context);
+}
+
+void CommandManager::RefreshQueue(const rapidjson::Value& doc) {
+    const rapidjson::Value* queues = RecordJson::Find(doc, kQueueName);
+    const rapidjson::Value* own = queues != nullptr ? RecordJson::Find(*queues, std::to_string(LocalId()).c_str()) : nullptr;
+    const rapidjson::Value* value = own != nullptr ? RecordJson::Find(*own, "value") : nullptr;
+    if (value == nullptr || !value->IsString()) return;
+    const rapidjson::Value* revision = RecordJson::Find(*own, "revision");
+    const long long queueRevision = revision != nullptr && revision->IsInt64() ? revision->GetInt64() : _queueRevision;
+    _queueRevision = queueRevision;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(value->GetString());
+    Process(std::vector<unsigned char>(bytes, bytes + value->GetStringLength()), queueRevision);
+    _loadedOnce = true;
+}
+
+void CommandManager::Callback(YondelServerOp* op, const void* context) {
+    if (op == nullptr) return;
+    if (op->operation == OP_CAR_BLOB || op->operation == OP_CREATE_BLOB) return OnRead(*op, context);
+    if (op->operation == OP_READ_BLOB) return OnCount(*op);
+}
+
+void CommandManager::OnRead(YondelServerOp& op, const void* context) {
+    _pendingQueueOperation = 0;
+    if (op.result == 1 && op.blob != nullptr) {
+        _queueRevision = op.revision;
+        Process(op.blob->GetData(), op.revision);
+        _loadedOnce = true;
+        if (GetLinks().checkAndGrantReward) GetLinks().checkAndGrantReward();
+    } else if (op.result == 3 && op.errorCode == YondelServer::ErrorInvalidKey && op.blob != nullptr) {
+        ServerBlob* blob = op.blob;
+        op.blob = nullptr;
+        CreateQueue(blob);
+    }
+    const auto* text = static_cast<const char*>(context);
+    const bool refresh = text != nullptr && std::strcmp(text, "game_refresh") == 0;
+    if (refresh && GetLinks().hasLocalUser && GetLinks().hasLocalUser()) {
+        GameRefreshEndEvent event;
+        EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
+    }
+}
+
+void CommandManager::CreateQueue(ServerBlob* blob) {
+    blob->SetData(std::string("\n"));
+    blob->SetPermissions("everyone");
+    _pendingQueueOperation = YondelServer::CreateBlob(blob, this, nullptr);
+}
+
+// Runs the complete lines after those already run. A queue that no longer starts with what was run
+// was cleared meanwhile and is run from its start. A last line without its newline is not run and the
+// queue is not cleared, so that the line is read again whole.
+void CommandManager::Process(const std::vector<unsigned char>& data, long long /*revision*/) {
+    if (data.size() <= 1) {
+        _processedOffset = 0;
+        _processedPrefix = data;
+        return;
+    }
+    const bool grown = _processedOffset > 0 && data.size() > _processedPrefix.size() &&
+                       std::equal(_processedPrefix.begin(), _processedPrefix.end(), data.begin());
+    size_t position = grown ? static_cast<size_t>(_processedOffset) + 1 : 1;
+    if (!grown) _processedOffset = 0;
+    bool cut = false;
+    while (position < data.size()) {
+        const auto newline = std::find(data.begin() + static_cast<long>(position), data.end(), '\n');
+        if (newline == data.end()) {
+            cut = true;
+            break;
+        }
+        const size_t end = static_cast<size_t>(newline - data.begin());
+        _processedOffset = static_cast<int>(end);
+        _processedPrefix.assign(data.begin(), newline + 1);
+        HandleCommand(std::string(data.begin() + static_cast<long>(position), newline));
+        position = end + 1;
+    }
+    if (cut) {
+        cocos2d::log("The command queue ends in a cut line; it is read again, not cleared");
+        _reread.Schedule([this] { RefreshQueue(static_cast<const void*>(nullptr)); });
+        return;
+    }
+    _reread.Reset();
+    Update();
+}
+
+void CommandManager::Update() {
+    std::unique_ptr<ServerBlob> blob = QueueBlob(LocalId());
+    blob->SetRevision(_queueRevision);
+    blob->SetData(std::string("\n"));
+    _clearing.Save(std::move(blob));
+}
+
+void CommandManager::OnCleared(const ServerBlob& stored) {
+    _queueRevision = stored.GetRevision();
+    _processedOffset = 0;
+    _processedPrefix = stored.GetData();
+}
+
+// Another command was appended before the clearing store: the newer queue is run from where it was.
+void CommandManager::OnClearConflict(const ServerBlob& server) {
+    _queueRevision = server.GetRevision();
+    Process(server.GetData(), server.GetRevision());
+}
+
+// --- Running one command ---
+
+void CommandManager::HandleCommand(const std::string& line) {
+    rapidjson::Document command;
+    if (line.empty() || !cocos2d::JsonReader::parse(line, command) || !command.IsObject()) return;
+    const rapidjson::Value* typeMember = RecordJson::Find(command, "Type");
+    if (typeMember == nullptr || !typeMember->IsString()) return;
+    const std::string type = typeMember->GetString();
+    const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
+    const bool hasGameType = gameType != nullptr && gameType->IsInt();
+    const int kind = hasGameType ? gameType->GetInt() : 0;
+    const Links& links = GetLinks();
+    if (type == "add_game") return HandleAddGame(command);
+    if (type == "update_game") return HandleUpdateGame(command, kind);
+    if (type == "delete_game") return HandleDeleteGame(command, kind);
+    if (type == "erase_game") return HandleEraseGame(command, kind);
+    uint64_t friendId = 0;
+    if (type == "recently_joined_friend" && Id(command, "friend_id", friendId) && links.recentlyJoinedFriend)
+        return links.recentlyJoinedFriend(friendId);
+    if (type == "friend_installed" && Has(command, "friend_id") && Has(command, "UserName") && links.friendInstalled)
+        return links.friendInstalled(Text(command, "UserName"));
+    if (type == "update_gamelist" && hasGameType && kind == RandomGame && links.loadRandomGameList)
+        links.loadRandomGameList();
+}
+
+void CommandManager::HandleAddGame(const rapidjson::Value& command) {
+    uint64_t source = 0;
+    if (!Has(command, "GameID") || !Id(command, "SourceUserID", source)) return;
+    const std::string gameId = Text(command, "GameID");
+    const rapidjson::Value* random = RecordJson::Find(command, "IsFromRandomQueue");
+    const bool fromRandom = random != nullptr && random->IsBool() && random->GetBool();
+    const Links& links = GetLinks();
+    if (fromRandom && Has(command, "OriginGameID")) LeaveMatchedSearch(Text(command, "OriginGameID"));
+    const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
+    if (gameType != nullptr && gameType->IsInt() && gameType->GetInt() == RandomGame) {
+        if (links.addRandomGame) links.addRandomGame(gameId, source);
+        return;
+    }
+    GameData* g = GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
+    GameListManager::GetInstance()->AddGameToLocalList(g, source, fromRandom);
+    if (links.removeRandomGameOf) links.removeRandomGameOf(source);
+}
+
+// The instant random search that made this game is over: its queue entry goes, and the server is told.
+void CommandManager::LeaveMatchedSearch(const std::string& originGameId) {
+    MatchmakingData* matchmaking = GameDataManager::GetInstance()->GetMatchMakingData();
+    if (matchmaking == nullptr) return;
+    const std::unique_ptr<MatchmakingData::QueueEntry> entry = matchmaking->RemoveGame(originGameId.c_str());
+    if (!entry) return;
+    if (GetLinks().saveLocalFeature) GetLinks().saveLocalFeature();
+    YondelServer::LeaveNoWaitRandomQueue(entry->GameId.c_str(), entry->Locale.c_str(), nullptr, nullptr);
+}
+
+void CommandManager::HandleUpdateGame(const rapidjson::Value& command, int type) {
+    if (!Has(command, "GameID")) return;
+    const std::string gameId = Text(command, "GameID");
+    if (type == RandomGame) {
+        if (GetLinks().loadRandomGame) GetLinks().loadRandomGame(gameId);
+        return;
+    }
+    GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    GameListState::Entry* entry = list != nullptr ? list->GetEntry(gameId.c_str()) : nullptr;
+    if (entry != nullptr && !entry->markedForDelete) GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
+}
+
+// A game already marked by the local player and now deleted by the opponent is erased on both sides.
+// A repeat of the opponent's own deletion is no such thing and changes nothing.
+void CommandManager::HandleDeleteGame(const rapidjson::Value& command, int type) {
+    if (!Has(command, "GameID")) return;
+    const std::string gameId = Text(command, "GameID");
+    if (_markedByOpponent.count(gameId) > 0) return;
+    const Links& links = GetLinks();
+    const bool marked = type == RandomGame
+                            ? (links.markRandomGameForDelete && links.markRandomGameForDelete(gameId))
+                            : GameListManager::GetInstance()->MarkGameForDelete(gameId);
+    if (marked) {
+        _markedByOpponent.insert(gameId);
+        return;
+    }
+    SendEraseGameCommand(LocalId(), gameId.c_str(), type);
+    uint64_t source = 0;
+    if (Id(command, "SourceUserID", source)) SendEraseGameCommand(source, gameId.c_str(), type);
+}
+
+void CommandManager::HandleEraseGame(const rapidjson::Value& command, int type) {
+    const std::string gameId = Text(command, "GameID");
+    if (gameId.empty()) return;
+    if (type == RandomGame) {
+        if (GetLinks().eraseRandomGame) GetLinks().eraseRandomGame(gameId);
+        return;
+    }
+    if (GameListState* list = GameListManager::GetInstance()->FindLocalGameListState()) {
+        list->RemoveGameFromGameList(gameId.c_str());
+    }
+}
+
+// --- Counting another player's queue ---
+
+void CommandManager::LoadAndCountPendingGames(unsigned long long user) {
+    YondelServer::ReadBlob(QueueBlob(user).release(), this, nullptr);
+}
+
+void CommandManager::OnCount(YondelServerOp& op) {
+    PendingCount count;
+    if (op.blob != nullptr) count.owner = op.blob->GetOwnerID();
+    const std::vector<unsigned char>* data = op.blob != nullptr ? &op.blob->GetData() : nullptr;
+    if (op.result == 1 && data != nullptr && data->size() > 1) {
+        size_t position = 1;
+        while (position < data->size()) {
+            const auto newline = std::find(data->begin() + static_cast<long>(position), data->end(), '\n');
+            if (newline == data->end()) break;
+            rapidjson::Document command;
+            if (!cocos2d::JsonReader::parse(std::string(data->begin() + static_cast<long>(position), newline), command))
+                break;
+            position = static_cast<size_t>(newline - data->begin()) + 1;
+            const rapidjson::Value* type = RecordJson::Find(command, "Type");
+            if (!command.IsObject() || type == nullptr || !type->IsString()) continue;
+            uint64_t source = 0;
+            if (std::strcmp(type->GetString(), "add_game") == 0) count.addGames += 1;
+            if (std::strcmp(type->GetString(), "delete_game") == 0 && Id(command, "SourceUserID", source))
+                count.deleteSources.push_back(source);
+        }
+    }
+    if (PendingCountListener()) PendingCountListener()(count);
+}
+
+void CommandManager::Clear() {
+    _clearing.Abandon();
+    _reread.Reset();
+    _loadedOnce = false;
+    _processedOffset = 0;
+    _processedPrefix.clear();
+    _queueRevision = 0;
+    _markedByOpponent.clear();
+}
+
+void CommandManager::OnLogoutEvent(LogoutEvent* /*event*/) {
+    Clear();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RetrySchedule.h"
+#include "RevisionedSaver.h"
+#include "YondelServerOp.h"
+
+class LogoutEvent;
+
+// Messages between players: commands appended to the receiver's "commandqueue" blob, one JSON object
+// and a newline each. Sends them, reads and runs the local player's own queue, then clears it with a
+// store guarded by the queue's revision.
+class CommandManager : public IRequestCallBack {
+public:
+    enum GameTypes : int { NormalGame = 0, RandomGame = 1 };
+
+    // Calls into parts of the game not built yet; harmless when empty.
+    struct Links {
+        // The random-game feature's list: add, remove, load, mark, erase.
+        std::function<void(const std::string& gameId, uint64_t source)> addRandomGame;
+        std::function<void(uint64_t source)> removeRandomGameOf;
+        std::function<void(const std::string& gameId)> loadRandomGame;
+        std::function<bool(const std::string& gameId)> markRandomGameForDelete;
+        std::function<void(const std::string& gameId)> eraseRandomGame;
+        std::function<void()> loadRandomGameList;
+        std::function<void(uint64_t friendId)> recentlyJoinedFriend;
+        std::function<void(const std::string& userName)> friendInstalled;
+        std::function<void()> checkAndGrantReward;
+        // The local player's record exists (the user registry).
+        std::function<bool()> hasLocalUser;
+        // The sender's name for "friend_installed"; empty without a local user record.
+        std::function<std::string()> localUserName;
+        // Stores the local player's feature records (the matchmaking record among them).
+        std::function<void()> saveLocalFeature;
+    };
+    static Links& GetLinks();
+
+    struct PendingCount {
+        uint64_t owner = 0;
+        int addGames = 0;
+        std::vector<uint64_t> deleteSources;
+    };
+    // The answer of LoadAndCountPendingGames, until the event bus carries it.
+    static std::function<void(const PendingCount&)>& PendingCountListener();
+
+    static CommandManager* GetInstance();
+
+    void SendAddGameCommand(unsigned long long to, const char* gameId, GameTypes type, bool fromRandomQueue,
+                            const char* originGameId);
+    void SendUpdateGameCommand(unsigned long long to, const char* gameId, int type);
+    void SendDeleteGameCommand(unsigned long long to, const char* gameId, int type);
+    void SendEraseGameCommand(unsigned long long to, const char* gameId, int type);
+    void SendRecentlyJoinedFriend(unsigned long long to);
+    void SendFriendInstalled(unsigned long long to);
+    void SendCommand(unsigned long long to, const std::string& json);
+    void RefreshQueue(const void* context);
+    void RefreshQueue(const rapidjson::Value& doc);
+    void LoadAndCountPendingGames(unsigned long long user);
+    bool IsLoadedOnce() const { return _loadedOnce; }
+    void Clear();
+    void OnLogoutEvent(LogoutEvent* event);
+    void HandleCommand(const std::string& line);
+    void Callback(YondelServerOp* op, const void* context) override;
+
+    int GetProcessedOffset() const { return _processedOffset; }
+    long long GetQueueRevision() const { return _queueRevision; }
+
+private:
+    CommandManager();
+    void OnRead(YondelServerOp& op, const void* context);
+    void Process(const std::vector<unsigned char>& data, long long revision);
+    void Update();
+    void CreateQueue(ServerBlob* blob);
+    void OnCleared(const ServerBlob& stored);
+    void OnClearConflict(const ServerBlob& server);
+    void OnCount(YondelServerOp& op);
+    void HandleAddGame(const rapidjson::Value& command);
+    void LeaveMatchedSearch(const std::string& originGameId);
+    void HandleUpdateGame(const rapidjson::Value& command, int type);
+    void HandleDeleteGame(const rapidjson::Value& command, int type);
+    void HandleEraseGame(const rapidjson::Value& command, int type);
+
+    int _pendingQueueOperation = 0;
+    long long _queueRevision = 0;
+    bool _loadedOnce = false;
+    int _processedOffset = 0;
+    // The bytes of the own queue up to the processed offset, to tell a queue cleared since (which
+    // starts afresh) from one that only grew.
+    std::vector<unsigned char> _processedPrefix;
+    // Games marked deleted by a received "delete_game": a repeat of it is no deletion by both sides.
+    std::set<std::string> _markedByOpponent;
+    RevisionedSaver _clearing;
+    RetrySchedule _reread;
+};

@@ -1,0 +1,260 @@
+#include "GameDataManager.h"
+
+#include "EventManager.h"
+#include "GameConstants.h"
+#include "GameListManager.h"
+#include "GameRefreshEndEvent.h"
+#include "GameSettings.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "base/Log.h"
+#include "game/model/GameData.h"
+#include "game/model/GameListState.h"
+#include "game/model/RecordJson.h"
+#include "game/model/UserData.h"
+
+namespace {
+
+int _MaxRetryCount = 2;
+
+// How the game began, as analytics name it.
+const char* StartingKind(const GameData& g) {
+    return g.GetGameStartingType() == 1 ? "virus" : "normal";
+}
+
+}  // namespace
+
+GameDataManager::Links& GameDataManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+GameDataManager* GameDataManager::GetInstance() {
+    static GameDataManager* instance = new GameDataManager();
+    return instance;
+}
+
+GameData* GameDataManager::GetActiveGameData() const {
+    return _activeGameId.empty() ? nullptr : GetGameData(_activeGameId);
+}
+
+GameData* GameDataManager::GetGameData(const std::string& key) const {
+    const auto found = _records.find(key);
+    return found == _records.end() ? nullptr : found->second.get();
+}
+
+void GameDataManager::AddNewGameToList(GameData* g) {
+    if (g != nullptr) Keep(g->GetGameKey(), g);
+}
+
+void GameDataManager::Keep(const std::string& key, GameData* g) {
+    std::unique_ptr<GameData>& slot = _records[key];
+    if (slot.get() == g) return;
+    if (slot) _retired.push_back(std::move(slot));
+    slot.reset(g);
+}
+
+GameData* GameDataManager::FindGameStateByUniqueID(const std::string& uid) const {
+    if (uid.empty()) return nullptr;
+    for (const auto& [key, record] : _records) {
+        if (key.find(uid) != std::string::npos) return record.get();
+    }
+    return nullptr;
+}
+
+void GameDataManager::LoadGameDataFromLoginResponse(ServerBlob* reply) {
+    // The blob cache opens with the login, so that every blob stored or read from now on is on disk.
+    ServerBlobCache::GetInstance()->Open();
+    if (reply == nullptr) return;
+    rapidjson::Document document;
+    if (!RecordJson::Parse(*reply, document)) return;
+    LoadGameDataFromLoginResponse(document, reply->GetRevision());
+}
+
+void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root, long long replyRevision) {
+    const rapidjson::Value* games = RecordJson::Find(root, "games");
+    if (games == nullptr || !games->IsObject()) return;
+    ServerBlob replyBlob("0:init_app", "");
+    replyBlob.SetRevision(replyRevision);
+    for (const auto& member : games->GetObject()) {
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        auto* g = new GameData();
+        g->SetGameKey(key);
+        if (!g->ReadFromBlob(&replyBlob, member.value)) {
+            cocos2d::log("The login reply's game %s is no game record; it is read from the server", key.c_str());
+        }
+        Keep(key, g);
+        g->GetNudge().LoadBlob(g, root);
+    }
+}
+
+bool GameDataManager::UpdateGameState(GameData* g, ServerBlob* b) {
+    return g != nullptr && g->ReadFromBlob(b);
+}
+
+// A cached copy that is no game record is dropped, so that the server's copy is read whole.
+void GameDataManager::ReadCachedCopy(GameData& g, const std::string& key) {
+    ServerBlob cached(key.c_str(), "");
+    if (!ServerBlobCache::GetInstance()->LoadBlob(&cached)) return;
+    if (g.ReadFromBlob(&cached)) return;
+    cocos2d::log("The cached copy of %s is no game record; it is dropped and read from the server", key.c_str());
+    ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+}
+
+GameData* GameDataManager::LoadGame(const char* key, bool cacheOnly) {
+    if (key == nullptr) return nullptr;
+    GameData* g = GetGameData(key);
+    if (g == nullptr) {
+        g = new GameData();
+        g->SetGameKey(key);
+        Keep(key, g);
+        ReadCachedCopy(*g, key);
+    }
+    g->readRequest = 0;
+    if (cacheOnly) return g;
+    auto* blob = new ServerBlob(key, "");
+    blob->SetRevision(static_cast<long long>(g->GetRevision()));
+    g->readRequest = YondelServer::CompareAndReadBlob(blob, this, nullptr);
+    return g;
+}
+
+RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
+    std::unique_ptr<RevisionedSaver>& saver = _savers[key];
+    if (!saver) {
+        RevisionedSaver::Owner owner;
+        owner.stored = [this](const ServerBlob& stored) { OnGameStored(stored); };
+        owner.conflict = [this](const ServerBlob& server) { OnGameConflict(server); };
+        owner.gaveUp = [key] { cocos2d::log("The move in %s is not stored yet; it is sent with the next", key.c_str()); };
+        saver = std::make_unique<RevisionedSaver>(std::move(owner));
+    }
+    return *saver;
+}
+
+void GameDataManager::SaveGame(GameData* g, bool notify) {
+    if (g == nullptr) return;
+    g->SetLastMoveTime(YondelServer::GetNow());
+    auto blob = std::make_unique<ServerBlob>(g->GetGameKey().c_str(), "");
+    blob->SetNotify(notify ? 1 : 0);
+    g->WriteToBlob(blob.get());
+    RevisionedSaver& saver = SaverOf(g->GetGameKey());
+    saver.Save(std::move(blob));
+    g->saveRequest = saver.IsBusy() ? 1 : 0;
+}
+
+void GameDataManager::SendGameCompleteNotification(unsigned long long exceptUser) {
+    const auto& push = GetLinks().sendGameCompletePush;
+    for (const GameListState::Entry* entry : GameListManager::GetInstance()->GetTheirTurnGames()) {
+        if (entry->opponent != exceptUser && push) push(entry->opponent);
+    }
+    GameSettings::UpdateGameCompleteNotificationTime(YondelServer::GetNow());
+}
+
+void GameDataManager::Callback(YondelServerOp* op, const void* /*context*/) {
+    if (op != nullptr && op->operation == OP_CAR_BLOB) OnCompareAndRead(*op);
+}
+
+void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
+    if (op.result != 1 || op.blob == nullptr) return;
+    GameData* g = GetGameData(op.blob->GetKey());
+    if (g == nullptr || g->IsDeleted()) return;
+    g->readRequest = 0;
+    if (!g->ReadFromBlob(op.blob)) {
+        cocos2d::log("The server's copy of %s is no game record", op.blob->GetKey().c_str());
+        return;
+    }
+    ServerBlobCache::GetInstance()->SaveBlob(op.blob);
+    if (!g->GetIsLocalPlayersTurn()) return;
+    UserData* opponent = g->GetNonLocalPlayer();
+    if (opponent == nullptr) return;
+    if (opponent->GetUserName().empty() && opponent->GetFacebookName().empty() && opponent->GetSinaName().empty()) {
+        opponent->scheduleTurnNotificationsOnLoad = true;
+        return;
+    }
+    if (GetLinks().gameReceived) GetLinks().gameReceived(*g);
+    GameRefreshEndEvent event;
+    const std::string opponentId = std::to_string(opponent->GetUserID());
+    XTracker::GetTracker()->LogCount("yon_qst", "game_received", g->GetGameKey().c_str(), nullptr, nullptr,
+                                     opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()), StartingKind(*g),
+                                     g->GetIsRandom() ? "random" : "friends");
+    EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
+}
+
+void GameDataManager::OnGameStored(const ServerBlob& stored) {
+    GameData* g = GetGameData(stored.GetKey());
+    if (g == nullptr) return;
+    const uint64_t opponent = g->GetOtherUser()->UserID;
+    const Links& links = GetLinks();
+    if (opponent != 0 && links.userData && links.loadUserData && links.userData(opponent) == nullptr)
+        links.loadUserData(opponent);
+    g->saveRequest = SaverOf(stored.GetKey()).IsBusy() ? 1 : 0;
+    g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
+    g->SendUpdateGame();
+    if (links.gameSent) links.gameSent(*g, stored.GetNotify() != 0);
+    if (stored.GetNotify() != 0 &&
+        YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime()) {
+        UserData* other = g->GetNonLocalPlayer();
+        SendGameCompleteNotification(other != nullptr ? other->GetUserID() : 0);
+    }
+    if (g->GetIsLocalPlayersTurn()) return;
+    const std::string opponentId = std::to_string(opponent);
+    XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(), nullptr,
+                                     StartingKind(*g), static_cast<int>(g->GetCurrentStreak()),
+                                     g->GetIsRandom() ? "random" : "friends");
+}
+
+// Another device stored the game first: the player is told once, and memory takes the server's record.
+void GameDataManager::OnGameConflict(const ServerBlob& server) {
+    GameData* g = GetGameData(server.GetKey());
+    if (g == nullptr) return;
+    g->saveRequest = 0;
+    g->ReadFromBlob(&server);
+    if (GetLinks().showMultipleLoginError) GetLinks().showMultipleLoginError();
+}
+
+void GameDataManager::Clear() {
+    for (auto& [key, record] : _records) _retired.push_back(std::move(record));
+    _records.clear();
+    // A saver whose store is still on its way stays, so that the reply finds it; it forgets the store.
+    for (auto saver = _savers.begin(); saver != _savers.end();) {
+        saver->second->Abandon();
+        saver = saver->second->HasCallOut() ? std::next(saver) : _savers.erase(saver);
+    }
+}
+
+void GameDataManager::SetMaxRetryCount(int n) {
+    if (n >= 0) _MaxRetryCount = n;
+}
+
+int GameDataManager::GetMaxRetryCount() {
+    return _MaxRetryCount;
+}
+
+MatchmakingData* GameDataManager::GetMatchMakingData() const {
+    return GetLinks().matchmakingData ? GetLinks().matchmakingData() : nullptr;
+}
+
+int GameDataManager::GetActiveGames() const {
+    const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    return list == nullptr ? 0 : list->CountTheirTurns(0) + list->CountYourTurnGames();
+}
+
+void GameDataManager::SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map) {
+    map.clear();
+    for (const auto& [locale, language] : GameSettings::GetLocaleToLanguageNameMap()) {
+        (void)language;
+        const rapidjson::Value* member = RecordJson::Find(v, locale.c_str());
+        if (member != nullptr && member->IsUint64()) map[locale] = member->GetUint64();
+    }
+    const rapidjson::Value* fallback = RecordJson::Find(v, "default");
+    if (fallback != nullptr && fallback->IsUint64()) map["default"] = fallback->GetUint64();
+}
+
+void GameDataManager::SetRandomRetryIntervals(const rapidjson::Value& v) {
+    SetIntervals(v, _retryIntervals);
+}
+
+void GameDataManager::SetRandomTimeoutIntervals(const rapidjson::Value& v) {
+    SetIntervals(v, _timeoutIntervals);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RetrySchedule.h"
+#include "RevisionedSaver.h"
+#include "YondelServerOp.h"
+#include "game/model/GameListState.h"
+
+class GameData;
+
+// Keeps the game lists by user id: the local player's, and an opponent's while a game is created.
+// Reads them by compare-and-read and saves the local one through its saver; keeps one game per
+// opponent.
+class GameListManager : public IRequestCallBack {
+public:
+    using Entry = GameListState::Entry;
+
+    // Calls into parts of the game not built yet; harmless when empty.
+    struct Links {
+        std::function<void(uint64_t)> loadUserData;
+        std::function<void()> showMultipleLoginError;
+        // The error dialog shown once a list call's retries are used up; the game's error dialog
+        // unless a test listens instead.
+        std::function<void(const char* key)> showError = ShowErrorDialog;
+        // Game creation waited for an opponent's list.
+        std::function<void(GameListState*)> pendingGameListLoaded;
+    };
+    static Links& GetLinks();
+    static void ShowErrorDialog(const char* key);
+
+    static GameListManager* GetInstance();
+
+    void ParseLocalGameList(const rapidjson::Value& doc);
+    GameListState* LoadLocalGameList(const rapidjson::Value& doc);
+    GameListState* LoadGameList(unsigned long long user, const rapidjson::Value& doc);
+    GameListState* LoadLocalGameList(const void* context);
+    GameListState* LoadGameList(unsigned long long user, const void* context);
+    void SaveLocalGameList();
+    GameListState* FindGameListState(unsigned long long user) const;
+    GameListState* FindLocalGameListState() const;
+    std::vector<Entry*> GetActiveGames() const;
+    int GetNoOfActiveGames() const;
+    std::vector<Entry*> GetYourTurnGames(bool skipMarked) const;
+    std::vector<Entry*> GetTheirTurnGames() const;
+    int GetMaxStreakLength() const;
+    GameData* GetYourTurnGameDataWithMaxStreakLength() const;
+    void AddGameToLocalList(GameData* g, unsigned long long opponent, bool isRandom);
+    bool RemoveGameFromLocalList(std::string key);
+    bool MarkGameForDelete(const std::string& key);
+    void Clear();
+    void Callback(YondelServerOp* op, const void* context) override;
+
+    // The login document's "gamelist" as a list blob: every entry copied whole.
+    static void WriteGamelistToBlob(ServerBlob* blob, const rapidjson::Value& gamelist);
+    // Plugs the server client's links to the local list (done when the local list is first read at
+    // login); they may be called from any thread.
+    void PublishToServerLinks();
+
+private:
+    GameListManager();
+    GameListState& ListOf(unsigned long long user);
+    void OnRead(YondelServerOp& op, const char* context);
+    void OnReadFailed(const char* context);
+    void OnCreated(YondelServerOp& op);
+    void OnListStored(const ServerBlob& stored);
+    void OnListConflict(const ServerBlob& server);
+    void FireRefreshEnd();
+    // A copy of what other threads may ask about the local list, made under the lock.
+    void PublishSnapshot();
+
+    std::map<unsigned long long, std::unique_ptr<GameListState>> _lists;
+    int _pendingLoadHandle = 0;
+    RevisionedSaver _saver;
+    RetrySchedule _readRetry;
+    mutable std::mutex _snapshotMutex;
+    std::vector<uint64_t> _snapshotOpponents;
+    long long _snapshotActiveGames = 0;
+};

@@ -1,0 +1,209 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "2d/Layer.h"
+#include "extensions/Control.h"
+#include "game/view/screens/gameboard/TileShuffleRandom.h"
+#include "math/Rect.h"
+
+namespace cocos2d {
+class Label;
+class LayerColor;
+class Sprite;
+}  // namespace cocos2d
+
+class CCUIControlButton;
+class CustomButton;
+class GuessingCommand;
+class LetterTile;
+class TitleBarBombRefreshEvent;
+class Tooltip;
+
+// The panel at the bottom of a guessing board on which the guess is spelled: n answer slots on a
+// guess bar and a pool of twelve letter tiles in two rows, a bomb button and a share button. Every
+// action is reported as a guessing command to one receiver, and the same class replays a recorded
+// guess from those commands.
+//
+// Positions 0 .. n-1 are the answer slots, n .. n+11 the pool places; every position holds one tile.
+// Tiles carry ids (slot frame i: id i; pool tile k: id 8 + k) that name them in the guess track and in
+// bomb masks; a move exchanges two tiles together with their ids, so an id stays with its position.
+class TileRackV2 : public cocos2d::Layer {
+public:
+    enum TileRackState { NORMAL = 0, CORRECT = 1, INCORRECT = 2 };
+
+    static constexpr int kPoolSize = 12;
+    static constexpr int kFirstPoolId = 8;
+    // Bomb masks have one bit per id below this.
+    static constexpr int kMaskedIds = 20;
+    static constexpr int kMaxShownBombs = 99;
+    static constexpr int kBombTooltip = 4;
+
+    // Services of other parts of the game, plugged in at start-up. Until then the rack sees the
+    // multi-bomb feature off, the bomb tooltip unseen and no game record, and reports no goods use.
+    struct Links {
+        std::function<bool()> useMultiBombsFeature;
+        std::function<bool(int)> hasSeenTutorialPopup;
+        std::function<void(int)> setTutorialPopupSeen;
+        // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.
+        std::function<int()> revealRandom;
+        // goods name, goods type, kingdom, phylum, class, amount, total
+        std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)>
+            logGoodsUse;
+        // The current streak of the active game record (regular, else random); none in the timed mode.
+        std::function<std::optional<int>()> activeGameStreak;
+        std::function<std::string()> timedCounterName;
+        std::function<std::string()> timedLeaderboardId;
+        std::function<int()> timedDrawingNumber;
+    };
+    static Links& GetLinks();
+
+    using CommandHandler = void (cocos2d::Ref::*)(GuessingCommand*);
+
+    static TileRackV2* create();
+    static CCUIControlButton* createStarButton();
+    CustomButton* createShareButton();
+
+    TileRackV2();
+    ~TileRackV2() override;
+
+    bool init() override;
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchCancelled(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    virtual float updateDisplayLayout(float drawingAreaBottom);
+    virtual void onBombPressed(cocos2d::Node* sender);
+
+    // --- Set-up ---
+    void setGuessingTarget(cocos2d::Ref* target, CommandHandler handler);
+    void dispatchGuessingCommand(GuessingCommand* command);
+    void setIsInteractive(bool interactive);
+    bool getIsInteractive() const { return _isInteractive; }
+    void calculateContentSize();
+    void reset();
+    void clearTiles();
+    void initForGuessing(std::string& answer);
+    void generateTilePositions(int letters, int poolPlaces);
+
+    // --- Play ---
+    void setState(TileRackState state);
+    TileRackState getState() const { return _state; }
+    void showCorrect();
+    void showIncorrect();
+    void hideSelectedTiles();
+    void showBombTooltip(bool show);
+    void showShareButton(bool show);
+    void moveTiles(int from, int to);
+    void updateTilePositions();
+    void updateGuess();
+    void updateRecallButtonState();
+    int getTileIndexAtPoint(const cocos2d::Vec2& point) const;
+    LetterTile* getTileAtIndex(int index) const;
+    LetterTile* getSlotTileAtIndex(int index) const;
+    void onRevealLetterPressed(cocos2d::Ref* sender, cocos2d::extension::Control::EventType event);
+    void shareButtonCallback(cocos2d::Ref* sender);
+    void updateBombCount(TitleBarBombRefreshEvent* event);
+
+    // --- Shuffle, recall, bombs, reveals ---
+    void shuffleTiles(unsigned int seed);
+    bool recallTiles();
+    void compactTiles();
+    LetterTile* getTileByMarmaladeIndex(int id) const;
+    void lockLetter(int id);
+    void applyBombMask(unsigned int mask);
+    unsigned int useBomb();
+    void bombIncorrectLetters();
+    void revealPurchasedLetter();
+
+    // --- Replay ---
+    void initForPlayback(std::string& answer);
+    void setTilesForPlayback(std::string& tiles);
+    void moveRemoteTiles(int sourceId, int targetId);
+
+    // --- What the rack shows ---
+    const std::vector<LetterTile*>& getTiles() const { return _tiles; }
+    const std::vector<cocos2d::Vec2>& getPositions() const { return _positions; }
+    int getLetterCount() const { return static_cast<int>(_answerLetters.size()); }
+    float getVerticalOffset() const { return _verticalOffset; }
+    const cocos2d::Rect& getPoolArea() const { return _poolArea; }
+    CCUIControlButton* getBombButton() const { return _bombButton; }
+    CustomButton* getShareButton() const { return _shareButton; }
+    Tooltip* getBombTooltip() const { return _bombTooltip; }
+    cocos2d::Sprite* getBlueBar() const { return _blueBar; }
+    cocos2d::Sprite* getGreenBar() const { return _greenBar; }
+    cocos2d::Sprite* getRedBar() const { return _redBar; }
+    cocos2d::Sprite* getCorrectFlag() const { return _correctFlag; }
+    cocos2d::Label* getCorrectLabel() const { return _correctLabel; }
+
+private:
+    int letterCount() const { return static_cast<int>(_answerLetters.size()); }
+    int slotCount() const;
+    bool isSlot(int index) const { return index >= 0 && index < letterCount(); }
+    static bool holdsLetter(const LetterTile* tile);
+    static cocos2d::Vec2 touchPoint(cocos2d::Touch* touch);
+    static std::string upperCased(std::string& text);
+    LetterTile* tileAt(int index) const;
+    LetterTile* addTile(const std::string& letter, int type, const cocos2d::Vec2& position, int id);
+    void setAnswer(const std::string& answer);
+    void addSlotFrames();
+    cocos2d::Size probeSize(int type) const;
+    int firstPositionWithId(int id) const;
+    int firstFreePlace(int from, int to) const;
+    int tapTarget() const;
+    int dragTarget(LetterTile* held) const;
+    void dropTile(LetterTile* held);
+    void hoverOver(int index);
+    void setBombTitle(int count);
+    int shownBombCount();
+    void setShareTouch(bool enabled);
+    void sendCommand(int code, int sourceId, int targetId);
+    void sendBomb(unsigned int mask);
+    void logBombAnalytics();
+    bool isCorrectSlot(int slot) const;
+    int findRevealSource(int slot) const;
+    bool revealLetterAt(int slot);
+    void revealLaterLetter();
+
+    TileRackState _state = NORMAL;
+    cocos2d::Node* _tilesNode = nullptr;
+    float _verticalOffset = 0;
+    std::string _answer;
+    std::vector<std::string> _answerLetters;
+    bool _isInteractive = false;
+    bool _isDragging = false;
+    int _hoverIndex = -1;
+    int _selectedIndex = -1;
+    int _revealIndex = -1;
+    int _bombCount = 0;
+    bool _touchActive = false;
+    cocos2d::Rect _answerArea;
+    cocos2d::Rect _poolArea;
+    float _dragThreshold = 0;
+    cocos2d::Vec2 _grabOffset;
+    cocos2d::Vec2 _dragAnchor;
+    std::vector<LetterTile*> _tiles;
+    std::vector<LetterTile*> _slotFrames;
+    std::vector<cocos2d::Vec2> _positions;
+    std::vector<cocos2d::Vec2> _slotPositions;
+    std::vector<cocos2d::Vec2> _poolPositions;
+    cocos2d::Sprite* _blueBar = nullptr;
+    cocos2d::Sprite* _greenBar = nullptr;
+    cocos2d::Sprite* _redBar = nullptr;
+    cocos2d::Sprite* _correctFlag = nullptr;
+    cocos2d::Label* _correctLabel = nullptr;
+    cocos2d::LayerColor* _background = nullptr;
+    CCUIControlButton* _bombButton = nullptr;
+    CustomButton* _shareButton = nullptr;
+    Tooltip* _bombTooltip = nullptr;
+    bool _tooltipSeen = true;
+    cocos2d::Ref* _commandTarget = nullptr;
+    CommandHandler _commandHandler = nullptr;
+    int _bombsUsed = 0;
+    bool _shuffledSinceTouch = false;
+    std::vector<std::string> _letterPool;
+    TileShuffleRandom _shuffleRandom;
+};

@@ -1,0 +1,239 @@
+#include "CommandManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "RecordsServerFixture.h"
+#include "base/JsonReader.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/model/GameData.h"
+#include "game/model/MatchmakingData.h"
+
+namespace {
+
+using gameserver::FaultKind;
+
+constexpr char kCas[] = "mobile_controller/blob/cas";
+constexpr char kCar[] = "mobile_controller/blob/car";
+constexpr char kAppend[] = "mobile_controller/blob/append";
+
+using gametest::CountOf;
+
+std::string Friend(unsigned long long id) {
+    return "{\"Type\":\"recently_joined_friend\",\"friend_id\":" + std::to_string(id) + "}\n";
+}
+
+// Both command queues; A's list holds G1 with B; A hears which friends its commands named.
+class CommandQueueServerTest : public gametest::RecordsServerTest {
+protected:
+    void SetUp() override {
+        RecordsServerTest::SetUp();
+        queueA = std::to_string(userA) + ":commandqueue";
+        queueB = std::to_string(userB) + ":commandqueue";
+        game1 = std::to_string(userA) + ":game_g1";
+        ASSERT_EQ(CreateBlob(sessionA, queueA, "\n"), "");
+        ASSERT_EQ(CreateBlob(sessionB, queueB, "\n"), "");
+        rapidjson::Document doc;
+        ASSERT_TRUE(cocos2d::JsonReader::parse("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + game1 +
+                                                   "\",\"OpponentID\":" + std::to_string(userB) + "}]}}",
+                                               doc));
+        GameListManager::GetInstance()->ParseLocalGameList(doc);
+        ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", List()->ToJson(), ""), "");
+        List()->SetRevision(1);
+        CommandManager::GetLinks().recentlyJoinedFriend = [this](uint64_t id) { friends.push_back(id); };
+        commands = CommandManager::GetInstance();
+    }
+
+    GameListState* List() { return GameListManager::GetInstance()->FindLocalGameListState(); }
+
+    std::string DeleteGame1() const {
+        return "{\"Type\":\"delete_game\",\"GameID\":\"" + game1 + "\",\"SourceUserID\":" + std::to_string(userB) +
+               ",\"GameType\":0}\n";
+    }
+
+    bool Refresh() {
+        commands->RefreshQueue(static_cast<const void*>(nullptr));
+        return AwaitIdle();
+    }
+
+    // An "add_game" of a new game of B's, sent in the name of another player (one game per opponent
+    // would otherwise replace G1).
+    std::string AddGame(const std::string& unique) {
+        const std::string key = std::to_string(userB) + ":game_" + unique;
+        GameData g;
+        g.GetUser(1).UserID = userB;
+        g.GetUser(2).UserID = userA;
+        g.SetCreationTime(static_cast<unsigned>(kServerNow));
+        EXPECT_EQ(CreateBlob(sessionB, key, g.ToJson()), "");
+        return "{\"Type\":\"add_game\",\"GameID\":\"" + key +
+               "\",\"GameType\":0,\"SourceUserID\":777,\"IsFromRandomQueue\":false}\n";
+    }
+
+    std::string queueA;
+    std::string queueB;
+    std::string game1;
+    CommandManager* commands = nullptr;
+    std::vector<uint64_t> friends;
+};
+
+// Before, the half of the queue that arrived was run and then cleared away with the rest.
+TEST_F(CommandQueueServerTest, ACutQueueReadRunsNothingAndTheNextRunsBothOnce) {
+    ASSERT_EQ(AppendAsB(queueA, AddGame("x")), "");
+    ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
+    Arm(FaultKind::TruncateBody, kCar, queueA);
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(List()->Size(), 1u);
+    EXPECT_FALSE(List()->GetEntry(game1.c_str())->markedForDelete);
+    EXPECT_EQ(CountOf(ServerHolds(queueA).data, "\"Type\""), 2);
+
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(List()->Size(), 2u);
+    EXPECT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+    EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
+}
+
+TEST_F(CommandQueueServerTest, AnAppendWhoseReplyIsLostLandsOnce) {
+    Arm(FaultKind::CarryOutThenDropReply, kAppend, queueB);
+    commands->SendUpdateGameCommand(userB, game1.c_str(), 0);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "update_game"), 1) << ServerHolds(queueB).data;
+}
+
+// A "delete_game" sent again used to find the game already marked and erase it on both sides.
+TEST_F(CommandQueueServerTest, TheOpponentsDeletionTwiceMarksOnceAndErasesNothing) {
+    ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
+    ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
+    EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+TEST_F(CommandQueueServerTest, AGameMarkedByThePlayerAndDeletedByTheOpponentIsErasedOnBothSides) {
+    ASSERT_TRUE(GameListManager::GetInstance()->MarkGameForDelete(game1));
+    ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "erase_game"), 1);
+    EXPECT_EQ(List()->GetEntry(game1.c_str()), nullptr) << "the erase sent to A's own queue ran";
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+// The clearing store's reply is lost for good; B appends before A reads the queue back.
+TEST_F(CommandQueueServerTest, ACommandAppendedAfterALostClearRunsOnce) {
+    ASSERT_EQ(AppendAsB(queueA, Friend(501)), "");
+    Arm(FaultKind::CarryOutThenDropReply, kCas, queueA, 6);
+    gameserver::Fault appendFirst;
+    appendFirst.kind = FaultKind::Hold;
+    appendFirst.path = kCar;
+    appendFirst.key = queueA;
+    appendFirst.hold = [this] { AppendAsB(queueA, Friend(502)); };
+    // A's queue as the login document carries it, so that the first read-back is the saver's.
+    const gametest::Held held = ServerHolds(queueA);
+    rapidjson::Document login(rapidjson::kObjectType);
+    auto& allocator = login.GetAllocator();
+    rapidjson::Value own(rapidjson::kObjectType);
+    own.AddMember("revision", rapidjson::Value(static_cast<int64_t>(held.revision)), allocator);
+    own.AddMember("value", rapidjson::Value(held.data.c_str(), allocator), allocator);
+    rapidjson::Value queues(rapidjson::kObjectType);
+    queues.AddMember(rapidjson::Value(std::to_string(userA).c_str(), allocator), own, allocator);
+    login.AddMember("commandqueue", queues, allocator);
+    server->GetFaults().Add(appendFirst);
+    commands->RefreshQueue(login);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() == 2; }, 60 * 60));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(friends, (std::vector<uint64_t>{501, 502}));
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+// A third command appended while the clearing store is on its way: only that one runs next.
+TEST_F(CommandQueueServerTest, TheClearingRaceRunsOnlyTheNewCommand) {
+    ASSERT_EQ(AppendAsB(queueA, Friend(1)), "");
+    ASSERT_EQ(AppendAsB(queueA, Friend(2)), "");
+    gameserver::Fault appendFirst;
+    appendFirst.kind = FaultKind::Hold;
+    appendFirst.path = kCas;
+    appendFirst.key = queueA;
+    appendFirst.hold = [this] { AppendAsB(queueA, Friend(3)); };
+    server->GetFaults().Add(appendFirst);
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() >= 3; }));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(friends, (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+// A last line without its newline used to be skipped and then cleared away.
+TEST_F(CommandQueueServerTest, ACutLastLineIsNotRunAndTheQueueIsNotCleared) {
+    const std::string cut = Friend(9).substr(0, 20);
+    ASSERT_EQ(AppendAsB(queueA, Friend(8) + cut), "");
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(friends, (std::vector<uint64_t>{8}));
+    EXPECT_EQ(ServerHolds(queueA).data, "\n" + Friend(8) + cut);
+    ASSERT_EQ(AppendAsB(queueA, Friend(9).substr(20)), "");
+    ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() == 2; }, 60 * 10));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(friends, (std::vector<uint64_t>{8, 9}));
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+TEST_F(CommandQueueServerTest, CountingAnotherQueue) {
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(AppendAsB(queueB, AddGame("c" + std::to_string(i))), "");
+    ASSERT_EQ(AppendAsB(queueB, "{\"Type\":\"delete_game\",\"GameID\":\"x\",\"SourceUserID\":42}\n"), "");
+    CommandManager::PendingCount seen;
+    int answers = 0;
+    CommandManager::PendingCountListener() = [&](const CommandManager::PendingCount& count) {
+        seen = count;
+        ++answers;
+    };
+    commands->LoadAndCountPendingGames(userB);
+    ASSERT_TRUE(AwaitIdle());
+    CommandManager::PendingCountListener() = nullptr;
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(seen.owner, userB);
+    EXPECT_EQ(seen.addGames, 3);
+    EXPECT_EQ(seen.deleteSources, (std::vector<uint64_t>{42}));
+}
+
+// A game that instant random matchmaking made: its search leaves the player's queue and the server's.
+TEST_F(CommandQueueServerTest, AGameFromTheRandomQueueEndsItsSearch) {
+    MatchmakingData matchmaking;
+    rapidjson::Document record;
+    ASSERT_TRUE(cocos2d::JsonReader::parse(
+        "{\"QueueEntries\":[{\"GameId\":\"origin\",\"TimeStamp\":1,\"Locale\":\"en_us\"}]}", record));
+    ASSERT_TRUE(matchmaking.ReadFromObject(record));
+    int saves = 0;
+    GameDataManager::GetLinks().matchmakingData = [&matchmaking] { return &matchmaking; };
+    CommandManager::GetLinks().saveLocalFeature = [&saves] { ++saves; };
+    std::string command = AddGame("r");
+    command.replace(command.find("false}"), 6, "true,\"OriginGameID\":\"origin\"}");
+    ASSERT_EQ(AppendAsB(queueA, command), "");
+    server->ClearReceived();
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(matchmaking.GetNumQueuedGames(), 0);
+    EXPECT_EQ(saves, 1);
+    int cancels = 0;
+    for (const auto& request : server->GetReceived())
+        cancels += request.target.find("cancel_no_wait_random_matchmaking") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(List()->GetEntry((std::to_string(userB) + ":game_r").c_str())->isRandom);
+}
+
+TEST_F(CommandQueueServerTest, FriendCommandsAreNotSentToNoOneOrOneself) {
+    server->ClearReceived();
+    commands->SendFriendInstalled(0);
+    commands->SendRecentlyJoinedFriend(userA);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_TRUE(server->GetReceived().empty());
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The blob texts of the game list, the user record, the matchmaking record and the match data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameSettings.h"
+#include "ServerBlob.h"
+#include "YondelServer.h"
+#include "base/JsonReader.h"
+#include "game/model/GameListState.h"
+#include "game/model/MatchData.h"
+#include "game/model/MatchmakingData.h"
+#include "game/model/UserData.h"
+
+namespace {
+
+std::string TextOf(const ServerBlob& blob) {
+    return std::string(blob.GetData().begin(), blob.GetData().end());
+}
+
+TEST(GameListStateText, EntriesWriteInOrderWithTheMarkOnlyWhenSet) {
+    GameListState list;
+    list.SetRevision(4);
+    ASSERT_TRUE(list.AddGameToGameList("1:game_a", 18446744073709551615ull, true, false, -3));
+    ASSERT_TRUE(list.AddGameToGameList("1:game_b", 2, false, false, 1700000000));
+    EXPECT_FALSE(list.AddGameToGameList("1:game_a", 9, false, false, 0)) << "one entry per id";
+    EXPECT_TRUE(list.MarkGameForDelete("1:game_b"));
+    EXPECT_FALSE(list.MarkGameForDelete("1:game_b"));
+    ServerBlob blob("1:gamelist", "");
+    list.WriteToBlob(&blob);
+    EXPECT_EQ(TextOf(blob),
+              "[{\"ID\":\"1:game_a\",\"OpponentID\":18446744073709551615,\"CreationTime\":-3,\"IsRandom\":true},"
+              "{\"ID\":\"1:game_b\",\"OpponentID\":2,\"CreationTime\":1700000000,\"IsRandom\":false,"
+              "\"MarkedForDelete\":true}]");
+    EXPECT_EQ(blob.GetRevision(), 4);
+}
+
+// Reading a list blob that is no list used to empty the list and take the blob's revision, so the
+// next save stored an empty list over the player's games.
+TEST(GameListStateText, ABlobThatIsNoListKeepsTheListAndItsRevision) {
+    GameListState list;
+    list.SetRevision(4);
+    list.AddGameToGameList("1:game_a", 2, false, false, 0);
+    for (const char* text : {"[{\"ID\":", "{\"ID\":\"x\"}", ""}) {
+        ServerBlob blob("1:gamelist", "");
+        blob.SetRevision(9);
+        blob.SetData(std::string(text));
+        EXPECT_FALSE(list.ReadFromBlob(&blob)) << text;
+        EXPECT_EQ(list.Size(), 1u) << text;
+        EXPECT_EQ(list.GetRevision(), 4u) << text;
+    }
+}
+
+TEST(GameListStateText, ReadingTakesOnlyMembersOfTheirKind) {
+    GameListState list;
+    ServerBlob blob("1:gamelist", "");
+    blob.SetRevision(3);
+    blob.SetData(std::string("[{\"ID\":5,\"OpponentID\":-4,\"CreationTime\":1.5,\"IsRandom\":1},"
+                             "{\"ID\":\"k\",\"OpponentID\":7,\"MarkedForDelete\":true},{\"ID\":\"k\"}]"));
+    ASSERT_TRUE(list.ReadFromBlob(&blob));
+    EXPECT_EQ(list.GetRevision(), 3u);
+    EXPECT_EQ(list.ToJson(),
+              "[{\"ID\":\"\",\"OpponentID\":0,\"CreationTime\":0,\"IsRandom\":false},"
+              "{\"ID\":\"k\",\"OpponentID\":7,\"CreationTime\":0,\"IsRandom\":false,\"MarkedForDelete\":true}]");
+}
+
+class UserDataText : public ::testing::Test {
+protected:
+    void SetUp() override { GameSettings::SetMobileUserID(7); }
+    void TearDown() override {
+        GameSettings::SetMobileUserID(0);
+        YondelServer::SetClock(nullptr);
+        YondelServer::SetServerTime(0);
+    }
+};
+
+TEST_F(UserDataText, AnEmptyRecordWritesWhatIsAlwaysWritten) {
+    UserData user;
+    ASSERT_TRUE(user.processJSON("{}"));
+    EXPECT_EQ(user.GetLastPrestitialSeenCount(), 1);
+    EXPECT_EQ(user.GetLastPaidTime(), -1);
+    EXPECT_EQ(user.ToJson(),
+              "{\"ID\":0,\"UserName\":\"\",\"InRandomMatchQueue\":false,\"InterstitialTurnsCount\":0,"
+              "\"LastPrestitialSeenCount\":1}");
+}
+
+TEST_F(UserDataText, AFullRecordReadsAndWritesBackByteForByte) {
+    const std::string text =
+        "{\"ID\":7,\"UserName\":\"ann\",\"InRandomMatchQueue\":true,\"FacebookID\":18446744073709551615,"
+        "\"FacebookName\":\"Ann L.\",\"SinaID\":3,\"SinaName\":\"s\",\"SinaImageURL\":\"http://p\","
+        "\"LastLoginTime\":-2,\"TurnCounter\":4294967295,\"NextRatingPromptTurn\":-1,\"GuessCounter\":4,"
+        "\"NextRatingPromptGuess\":9,\"CountRatingPromptSurfaced\":1,\"TutorialSeenMask\":4294967295,"
+        "\"Locale\":\"en_us\",\"LastW2EVideoSeen\":5,\"LastGameVideoSeen\":6,\"LastInterstitialVideoSeen\":7,"
+        "\"InterstitialTurnsCount\":8,\"LastPrestitialSeen\":9,\"LastPrestitialSeenCount\":2,"
+        "\"SupportedWordLists\":[\"a\",\"b\"],\"FollowOfficialSinaWeibo\":true,"
+        "\"CancelFollowOfficialSinaWeiboCount\":2,\"Badges\":{\"-3\":255,\"12\":7},\"Challenges\":"
+        "{\"weekly_challenge\":{\"4\":{\"rank\":2}},\"nudges\":{\"4\":{\"99\":1700000000}}},"
+        "\"LastPaidDateVersion2\":9007199254740993,\"BetaSignUpShown\":1,\"BetaSignUpIOSSubmittedTime\":3,"
+        "\"BetaSignUpIOSEmailNotif\":1,\"BetaSignUpIOSEmailId\":\"x@y\",\"UserBanned\":{\"NoOfDaysUserBanned\":2,"
+        "\"BannedStartTime\":5,\"BannedReason\":\"r\"},\"OptedOutOfVirus\":true}";
+    UserData user;
+    ASSERT_TRUE(user.processJSON(text.c_str()));
+    EXPECT_EQ(user.ToJson(), text);
+    EXPECT_EQ(user.GetPictureAddress(), "http://p");
+}
+
+TEST_F(UserDataText, ANumberTheFieldCannotHoldRefusesTheRead) {
+    UserData user;
+    ASSERT_TRUE(user.processJSON("{\"ID\":7,\"UserName\":\"ann\"}"));
+    for (const char* text : {"{\"TurnCounter\":-1}", "{\"GuessCounter\":2.5}", "{\"ID\":-7}",
+                             "{\"Badges\":{\"1\":256}}", "{\"TutorialSeenMask\":-1}", "[]", "{\"ID\":"}) {
+        EXPECT_FALSE(user.processJSON(text)) << text;
+        EXPECT_EQ(user.GetUserName(), "ann") << text;
+    }
+}
+
+struct ChallengeNudgeCase {
+    const char* name;
+    long long since;
+    bool allowed;
+};
+
+class ChallengeNudges : public UserDataText, public ::testing::WithParamInterface<ChallengeNudgeCase> {};
+
+TEST_P(ChallengeNudges, WaitAFullDayPerFriend) {
+    UserData user;
+    YondelServer::SetClock([] { return 1700000000LL; });
+    YondelServer::SetServerTime(1700000000);
+    user.NudgedForChallenge(4, "99");
+    const long long now = 1700000000 + GetParam().since;
+    YondelServer::SetClock([now] { return now; });
+    YondelServer::SetServerTime(static_cast<int>(now));
+    EXPECT_EQ(user.CanNudgeForChallenge(4, "99"), GetParam().allowed);
+    EXPECT_TRUE(user.CanNudgeForChallenge(4, "98"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChallengeNudges,
+                         ::testing::Values(ChallengeNudgeCase{"OneSecondShort", 86399, false},
+                                           ChallengeNudgeCase{"AFullDay", 86400, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserDataText, SupportedWordListsPairTheChineseLists) {
+    UserData user;
+    user.SetSupportedWordList("wordlist_zh_cn");
+    EXPECT_TRUE(user.IsWordListSupported("wordlist_zh_cn_native"));
+    user.SetSupportedWordList("wordlist_en_us");
+    EXPECT_FALSE(user.IsWordListSupported("wordlist_zh_cn"));
+    EXPECT_TRUE(user.IsWordListSupported("wordlist_en_us"));
+}
+
+TEST(MatchmakingDataText, EntriesWriteBackWithTheirDefaults) {
+    rapidjson::Document document;
+    ASSERT_TRUE(cocos2d::JsonReader::parse(
+        "{\"QueueEntries\":[{\"GameId\":\"g\",\"TimeStamp\":1.9,\"Locale\":\"en_us\"},{\"GameId\":\"h\"},"
+        "{\"GameId\":\"g\",\"TimeStamp\":2,\"Locale\":\"de\",\"RetryCount\":3,\"RetryTimeStamp\":4}],"
+        "\"AvailableGameId\":\"a\"}",
+        document));
+    MatchmakingData data;
+    ASSERT_TRUE(data.ReadFromObject(document));
+    rapidjson::StringBuffer buffer;
+    RecordJson::Writer writer(buffer);
+    writer.StartObject();
+    data.WriteToJSON(writer);
+    writer.EndObject();
+    EXPECT_STREQ(buffer.GetString(),
+                 "{\"QueueEntries\":[{\"GameId\":\"g\",\"TimeStamp\":1,\"Locale\":\"en_us\",\"RetryCount\":0,"
+                 "\"RetryTimeStamp\":0},{\"GameId\":\"g\",\"TimeStamp\":2,\"Locale\":\"de\",\"RetryCount\":3,"
+                 "\"RetryTimeStamp\":4}],\"AvailableGameId\":\"a\"}");
+    EXPECT_NE(data.RemoveGame("g"), nullptr);
+    EXPECT_EQ(data.GetNumQueuedGames(), 1);
+    rapidjson::Document empty;
+    empty.SetObject();
+    ASSERT_TRUE(data.ReadFromObject(empty));
+    EXPECT_EQ(data.GetAvailableGameId(), "");
+}
+
+struct TurnCase {
+    const char* name;
+    int moveCount;
+    const char* text;
+};
+
+class MatchWordChoice : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(MatchWordChoice, IsTheCrcOfTheTurnNumberAndTheMatchId) {
+    MatchData match;
+    match.matchId = "abc";
+    match.moveCount = GetParam().moveCount;
+    EXPECT_EQ(match.getUniqueValueForMatch(), MatchData::Crc32(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchWordChoice,
+                         ::testing::Values(TurnCase{"Zero", 0, "0abc"}, TurnCase{"One", 1, "1abc"},
+                                           TurnCase{"Two", 2, "1abc"}, TurnCase{"Three", 3, "2abc"},
+                                           TurnCase{"Four", 4, "2abc"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchDataText, CrcOfZeroAbcIsZlibs) {
+    EXPECT_EQ(MatchData::Crc32("0abc"), 0x1b0abf6du);
+}
+
+TEST(MatchDataText, StreaksBelowOneReadAsOneAndTheDataObjectPrintsInOrder) {
+    MatchData match;
+    EXPECT_EQ(match.getGameDataJSON(), "{}");
+    match.processMatchJSON("{\"data\":{\"lastStreak\":0,\"currentStreak\":3.9,\"locale\":\"de\"}}");
+    EXPECT_EQ(match.lastStreak, 1);
+    EXPECT_EQ(match.currentStreak, 3);
+    MatchData odd;
+    odd.processMatchJSON("{\"data\":{\"lastStreak\":-0e340,\"currentStreak\":1e20}}");
+    EXPECT_EQ(odd.lastStreak, 1) << "a number the host's reader makes nothing of";
+    EXPECT_EQ(odd.currentStreak, 2147483647) << "held at the end of its range";
+    match.reset();
+    EXPECT_EQ(match.getGameDataJSON(),
+              "{\"lastStreak\":1,\"currentStreak\":1,\"playbackSeen\":0,\"guessComplete\":false,\"locale\":\"\"}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserDataChallenges, ANewChallengeStartsAtZeroAndPrunesTheOldOnes) {
+    UserData user;
+    int started = 0;
+    UserData::GetLinks().currentChallengeId = [] { return 5; };
+    UserData::GetLinks().challengeStarted = [&started](int) { ++started; };
+    user.SetBlitzquizMetric(3, "rank", 2);
+    user.NudgedForChallenge(3, "99");
+    user.NudgedForChallenge(5, "98");
+    const UserData::MetricMap metrics = user.GetOrCreateBlitzquizData(5);
+    EXPECT_EQ(metrics.size(), 5u);
+    EXPECT_EQ(metrics.at("bombsEarned"), 0);
+    EXPECT_FALSE(user.HasBlitzquizId(3));
+    EXPECT_EQ(started, 1);
+    user.GetOrCreateBlitzquizData(5);
+    EXPECT_EQ(started, 1) << "only a new challenge is announced";
+    EXPECT_EQ(user.ToJson().find("\"99\""), std::string::npos) << "nudges of other challenges are gone";
+    EXPECT_NE(user.ToJson().find("\"98\""), std::string::npos);
+    EXPECT_EQ(user.GetBlitzquizMetric(7, "rank", -4), -4);
+    UserData::GetLinks() = UserData::Links();
+}
+
+}  // namespace

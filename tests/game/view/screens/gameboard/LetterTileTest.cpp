@@ -1,0 +1,140 @@
+#include "game/view/screens/gameboard/LetterTile.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "2d/Label.h"
+#include "2d/Sprite.h"
+#include "RackFixture.h"
+
+using namespace racktest;
+using cocos2d::Vec2;
+
+namespace {
+
+class LetterTileTest : public RackFixture {
+protected:
+    LetterTile* placedTile(int type, const std::string& letter = "") {
+        LetterTile* tile = LetterTile::tile();
+        tile->setTileType(static_cast<LetterTile::TileType>(type));
+        if (!letter.empty()) tile->setLetter(letter);
+        tile->setPosition(Vec2(160, 240));
+        scene()->addChild(tile);
+        return tile;
+    }
+    static std::set<int> shownBackgrounds(const LetterTile* tile) {
+        std::set<int> shown;
+        for (int i = 0; i < LetterTile::BG_COUNT; ++i)
+            if (tile->getBackground(static_cast<LetterTile::Background>(i))->isVisible()) shown.insert(i);
+        return shown;
+    }
+    // What the screen shows of one tile of the type, with and without a letter.
+    cctest::RgbaImage render(int type, const std::string& letter) {
+        LetterTile* tile = placedTile(type, letter);
+        stepFrame();
+        cctest::RgbaImage frame = readFrame();
+        tile->removeFromParent();
+        return frame;
+    }
+    void settle() {
+        for (int i = 0; i < 30; ++i) stepFrame();
+    }
+};
+
+struct LookCase {
+    const char* name;
+    int type;
+    std::set<int> backgrounds;
+    bool letterShown;
+};
+
+class TileLookTest : public LetterTileTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(TileLookTest, ATileShowsItsTypesBackgroundAndALetterOnlyWhereTheTypeShowsOne) {
+    const LookCase& c = GetParam();
+    LetterTile* tile = placedTile(c.type);
+    EXPECT_EQ(shownBackgrounds(tile), c.backgrounds);
+    EXPECT_EQ(tile->getLetter(), "");
+    tile->removeFromParent();
+    const cctest::RgbaImage empty = render(c.type, "");
+    const cctest::RgbaImage lettered = render(c.type, "W");
+    EXPECT_EQ(empty.pixels != lettered.pixels, c.letterShown) << "the letter on the screen";
+}
+
+const LookCase kLooks[] = {
+    {"None", LetterTile::NONE, {}, false},
+    {"SlotLetter", LetterTile::SLOT_LETTER, {LetterTile::BG_PLACED}, true},
+    {"PoolLetter", LetterTile::POOL_LETTER, {LetterTile::BG_POOL}, true},
+    {"SlotEmpty", LetterTile::SLOT_EMPTY, {LetterTile::BG_EMPTY}, false},
+    {"SlotLetterSmall", LetterTile::SLOT_LETTER_SMALL, {LetterTile::BG_PLACED}, true},
+    {"SlotEmptySmall", LetterTile::SLOT_EMPTY_SMALL, {LetterTile::BG_EMPTY}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, TileLookTest, ::testing::ValuesIn(kLooks),
+                         [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+TEST_F(LetterTileTest, ANewTileShowsOnlyTheEmptyFrame) {
+    LetterTile* tile = LetterTile::tile();
+    EXPECT_EQ(shownBackgrounds(tile), std::set<int>{LetterTile::BG_EMPTY});
+    EXPECT_EQ(tile->getTileType(), LetterTile::NONE);
+    EXPECT_EQ(tile->_tileId, -1);
+    EXPECT_FALSE(tile->getLocked());
+}
+
+TEST_F(LetterTileTest, ALockedSlotLetterKeepsItsBackgroundDimsItsLetterAndTurnsPalerRedWhenWrong) {
+    LetterTile* tile = placedTile(LetterTile::SLOT_LETTER, "A");
+    tile->setLocked(true);
+    tile->reduceOpacity();
+    EXPECT_EQ(shownBackgrounds(tile), std::set<int>{LetterTile::BG_PLACED});
+    EXPECT_EQ(tile->getLabel()->getOpacity(), 120);
+    tile->showIncorrect();
+    EXPECT_EQ(shownBackgrounds(tile), std::set<int>{LetterTile::BG_INCORRECT_LOCKED});
+    EXPECT_EQ(tile->getBackground(LetterTile::BG_INCORRECT_LOCKED)->getOpacity(), 170);
+    EXPECT_TRUE(tile->getLabel()->isVisible());
+    tile->setLocked(false);
+    tile->showIncorrect();
+    EXPECT_EQ(shownBackgrounds(tile), std::set<int>{LetterTile::BG_INCORRECT});
+    EXPECT_EQ(tile->getBackground(LetterTile::BG_INCORRECT)->getOpacity(), 255);
+    tile->showCorrect();
+    EXPECT_EQ(shownBackgrounds(tile), std::set<int>{LetterTile::BG_CORRECT});
+}
+
+TEST_F(LetterTileTest, ResultLooksLeavePoolTilesAndEmptyFramesAlone) {
+    for (int type : {LetterTile::POOL_LETTER, LetterTile::SLOT_EMPTY, LetterTile::SLOT_EMPTY_SMALL}) {
+        LetterTile* tile = placedTile(type, "B");
+        const std::set<int> before = shownBackgrounds(tile);
+        tile->showCorrect();
+        tile->showIncorrect();
+        EXPECT_EQ(shownBackgrounds(tile), before) << "type " << type;
+    }
+}
+
+TEST_F(LetterTileTest, ASmallLetterGrowsWhilePressedAndReturnsToItsBaseScale) {
+    LetterTile* tile = placedTile(LetterTile::SLOT_LETTER_SMALL, "C");
+    EXPECT_FLOAT_EQ(tile->getScale(), 0.9f);
+    tile->onPressed();
+    settle();
+    EXPECT_NEAR(tile->getScale(), 1.17f, 1e-4f);
+    tile->onReleased();
+    settle();
+    EXPECT_NEAR(tile->getScale(), 0.9f, 1e-4f);
+    tile->onPressed();
+    settle();
+    tile->setTileType(LetterTile::POOL_LETTER);
+    EXPECT_FLOAT_EQ(tile->getScale(), 1.0f) << "a new type takes its base scale at once";
+}
+
+TEST_F(LetterTileTest, TheSizeFollowsTheReferenceBackgroundAndTheBaseScale) {
+    LetterTile* tile = placedTile(LetterTile::SLOT_EMPTY_SMALL);
+    const cocos2d::Size frame = tile->getBackground(LetterTile::BG_EMPTY)->getContentSize();
+    EXPECT_FLOAT_EQ(tile->getContentSize().width, frame.width * 0.9f);
+    EXPECT_FLOAT_EQ(tile->getContentSize().height, frame.height * 0.9f);
+    tile->animatePop();
+    EXPECT_NEAR(tile->getScale(), 1.17f, 1e-4f);
+    settle();
+    EXPECT_NEAR(tile->getScale(), 0.9f, 1e-4f);
+}
+
+}  // namespace

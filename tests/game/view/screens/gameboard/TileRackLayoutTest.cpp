@@ -1,0 +1,168 @@
+// Where the rack puts its slots, pool places and buttons on the small and the tall phone, derived from
+// the sizes of the bundle's frames.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "2d/Sprite.h"
+#include "DisplaySettings.h"
+#include "RackFixture.h"
+#include "game/ui/CCUIControlButton.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/Tooltip.h"
+
+using namespace racktest;
+using cocos2d::Rect;
+using cocos2d::Size;
+using cocos2d::Vec2;
+
+namespace {
+
+Size frameSize(const char* name) {
+    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
+    EXPECT_NE(sprite, nullptr) << name;
+    return sprite ? sprite->getContentSize() : Size();
+}
+
+struct ScreenCase {
+    const char* name;
+    float height;
+};
+
+class TileRackLayoutTest : public RackFixture, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    Size screenSize() const override { return Size(320, GetParam().height); }
+
+    void SetUp() override {
+        RackFixture::SetUp();
+        tile = frameSize("letter_block_blue.png");
+        slot = frameSize("letter_space_empty_topbar.png");
+        barHeight = frameSize("stretcher_guessbar_blue.png").height;
+        gap = 0.08f * tile.height;
+    }
+
+    // The slot centres' spacing, and that the row is centred on the window.
+    void expectSlotRow(const TileRackV2* rack, float slotWidth, float spacing) {
+        const int n = rack->getLetterCount();
+        const auto& positions = rack->getPositions();
+        for (int i = 1; i < n; ++i)
+            EXPECT_NEAR(positions[i].x - positions[i - 1].x, slotWidth + spacing * slotWidth, 1e-3f) << i;
+        EXPECT_NEAR(positions[0].x - slotWidth / 2, 320 - (positions[n - 1].x + slotWidth / 2), 1e-3f);
+        for (int i = 0; i < n; ++i) EXPECT_FLOAT_EQ(positions[i].y, rack->getBlueBar()->getPositionY());
+    }
+
+    Size tile, slot;
+    float barHeight = 0, gap = 0;
+};
+
+TEST_P(TileRackLayoutTest, TheRackIsTwoTileRowsAndTheBarHighAndSitsUnderTheDrawingArea) {
+    TileRackV2* rack = makeRack(300);
+    const float height = 2 * tile.height + 2 * gap + barHeight;
+    EXPECT_FLOAT_EQ(rack->getContentSize().height, height);
+    EXPECT_FLOAT_EQ(rack->getContentSize().width, 320);
+    EXPECT_FLOAT_EQ(rack->updateDisplayLayout(300), height);
+    EXPECT_FLOAT_EQ(rack->getVerticalOffset(), 300 - height);
+    EXPECT_FLOAT_EQ(rack->getBlueBar()->getPositionY(), 2 * tile.height + 3 * gap + barHeight / 2);
+    EXPECT_FLOAT_EQ(rack->getBlueBar()->getBoundingBox().size.width, 320);
+}
+
+TEST_P(TileRackLayoutTest, TheBombAndShareButtonsStandAtTheRightOfThePool) {
+    TileRackV2* rack = makeRack(300);
+    const float margin = (320 - 8 * tile.width) / 9;
+    const Rect bomb = rack->getBombButton()->getBoundingBox();
+    EXPECT_NEAR(bomb.getMaxX(), 320 - margin, 1e-3f);
+    EXPECT_NEAR(bomb.getMinY(), tile.height + 2 * gap, 1e-3f);
+    EXPECT_FLOAT_EQ(bomb.size.width, bomb.size.height);
+    const Rect share = rack->getShareButton()->getBoundingBox();
+    EXPECT_NEAR(share.getMaxX(), 320 - margin, 1e-3f);
+    EXPECT_NEAR(share.getMinY(), gap, 1e-3f);
+}
+
+TEST_P(TileRackLayoutTest, ShortAnswersSpaceTheirSlotsWiderThanEightLetters) {
+    TileRackV2* three = guessingRack("cat");
+    expectSlotRow(three, slot.width, 0.12f);
+    three->removeFromParent();
+    TileRackV2* eight = guessingRack("elephant");
+    expectSlotRow(eight, slot.width, 0.05f);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(eight->getTiles()[i]->getTileType(), LetterTile::SLOT_EMPTY);
+}
+
+TEST_P(TileRackLayoutTest, NineLettersUseTheSmallTypesAndTheNinthFrameSharesIdEight) {
+    TileRackV2* rack = guessingRack("crocodile");
+    expectSlotRow(rack, 0.9f * slot.width, 0.05f);
+    const auto& tiles = rack->getTiles();
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(tiles[i]->getTileType(), LetterTile::SLOT_EMPTY_SMALL);
+        EXPECT_FLOAT_EQ(tiles[i]->getScale(), 0.9f);
+    }
+    EXPECT_EQ(tiles[8]->_tileId, 8);
+    EXPECT_EQ(tiles[9]->_tileId, 8);
+    tapPoolLetter(rack, "C");
+    EXPECT_EQ(tiles[0]->getTileType(), LetterTile::SLOT_LETTER_SMALL);
+}
+
+TEST_P(TileRackLayoutTest, ThePoolIsTwoRowsOfSixLeftOfTheBombButton) {
+    TileRackV2* rack = guessingRack("cat");
+    const auto& positions = rack->getPositions();
+    const float edge = 0.08f * slot.height;
+    const float column = (320 - 7 * tile.width) / 8 * 0.35f;
+    const float inset = (320 - 6 * (column + tile.width)) / 2 - DisplaySettings::DoubleMarginX;
+    for (int k = 0; k < 12; ++k) {
+        const Vec2 place = positions[3 + k];
+        EXPECT_NEAR(place.x, column + tile.width / 2 + inset + (k % 6) * (column + tile.width), 1e-3f) << k;
+        EXPECT_NEAR(place.y, k < 6 ? 2 * edge + 1.5f * tile.height : edge + 0.5f * tile.height, 1e-3f) << k;
+        EXPECT_EQ(rack->getTiles()[3 + k]->getPosition(), place);
+    }
+    EXPECT_LT(positions[8].x + tile.width / 2, rack->getBombButton()->getBoundingBox().getMinX());
+    const Rect poolArea = rack->getPoolArea();
+    EXPECT_FLOAT_EQ(poolArea.getMinY(), rack->getVerticalOffset());
+    EXPECT_FLOAT_EQ(poolArea.size.height, 2 * edge + 2 * tile.height);
+}
+
+TEST_P(TileRackLayoutTest, TheScreenShowsTheBackgroundAndThePoolTilesWhereTheyAre) {
+    TileRackV2* rack = guessingRack("cat");
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    const auto colourAt = [&frame, this](const Vec2& p) {
+        const uint8_t* pixel =
+            frame.at(static_cast<int>(p.x), static_cast<int>(screenSize().height - 1 - p.y));
+        return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+    };
+    // Just above the lower row, between two tiles: the rack's own grey-green.
+    const Vec2 between = screenOf(rack, 3 + 6) + Vec2(tile.width / 2 + 1, 0);
+    EXPECT_EQ(colourAt(between), "219,224,219");
+    // The lower part of every pool tile, clear of its letter: the tile's blue.
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(colourAt(screenOf(rack, 3 + k) - Vec2(0, tile.height * 0.4f)), "191,232,251") << k;
+    // Above the rack: nothing drawn.
+    EXPECT_EQ(colourAt(Vec2(160, 305)), "0,0,0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TileRackLayoutTest,
+                         ::testing::Values(ScreenCase{"Small", 480}, ScreenCase{"Tall", 568}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+class TileRackTooltipTest : public RackFixture {};
+
+TEST_F(TileRackTooltipTest, TheBombTooltipShowsUntilItHasBeenSeenAndTheShareButtonHidesIt) {
+    std::vector<int> marked;
+    TileRackV2::GetLinks().setTutorialPopupSeen = [&marked](int id) { marked.push_back(id); };
+    TileRackV2* rack = makeRack(300);
+    EXPECT_TRUE(rack->getBombTooltip()->isVisible());
+    EXPECT_EQ(marked, std::vector<int>{4});
+    rack->getShareButton()->setPosition(Vec2(100, 10));
+    rack->setIsInteractive(true);
+    const Rect share = rack->getShareButton()->getBoundingBox();
+    tap(rack->convertToWorldSpace(Vec2(share.getMidX(), share.getMidY())));
+    EXPECT_EQ(notifications->names, std::vector<std::string>{"Share"});
+    EXPECT_FALSE(rack->getBombTooltip()->isVisible());
+
+    TileRackV2::GetLinks().hasSeenTutorialPopup = [](int id) { return id == 4; };
+    TileRackV2* seen = makeRack(300);
+    EXPECT_FALSE(seen->getBombTooltip()->isVisible());
+    seen->showBombTooltip(true);
+    EXPECT_FALSE(seen->getBombTooltip()->isVisible());
+}
+
+}  // namespace
