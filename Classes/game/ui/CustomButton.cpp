@@ -69,7 +69,8 @@ void CustomButton::onTouchMoved(Touch* touch, Event* event) {
 void CustomButton::onTouchEnded(Touch* touch, Event* event) {
     RefHold alive(this);
     Button::onTouchEnded(touch, event);
-    if (m_colorChange) setColor(Color3B::WHITE);
+    // A click handler that disabled the button has set the colour it wants kept.
+    if (m_colorChange && isEnabled()) setColor(Color3B::WHITE);
     SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "game/model/gameboard/GameboardNotificationObjects.h"
 #include "game/model/GameStartModel.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
@@ -45,7 +46,7 @@ int32_t ratio(int32_t numerator, int32_t denominator) {
 }  // namespace
 
 GameboardModel::State GameboardModel::stateFromNotification(cocos2d::Ref* object) {
-    return static_cast<State>(reinterpret_cast<intptr_t>(object));
+    return static_cast<State>(GameboardNotificationObjects::readState(object));
 }
 
 AbstractModel* GameboardModel::create() {
@@ -134,7 +135,7 @@ void GameboardModel::changeState(State state, bool animate, bool pushHistory) {
     // for here, the notification carries the state current by now.
     if (m_drawingRecorder) m_drawingRecorder->setGameState(state);
     cocos2d::__NotificationCenter::getInstance()->postNotification(
-        kStateChangeNotification, reinterpret_cast<cocos2d::Ref*>(static_cast<intptr_t>(m_state)));
+        kStateChangeNotification, GameboardNotificationObjects::wrapState(m_state));
 }
 
 void GameboardModel::navigateBack() {

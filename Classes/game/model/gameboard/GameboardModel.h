@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/model/AbstractModel.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/model/WordListItem.h"
 
 namespace cocos2d {
@@ -53,7 +54,7 @@ public:
         STATE_NO_ADS = 25,
     };
 
-    static constexpr const char* kStateChangeNotification = "GameboardNotification_ModelStateChange";
+    static constexpr const char* kStateChangeNotification = GameboardNotificationNames::ModelStateChange;
 
     // The state number that a "GameboardNotification_ModelStateChange" carries in place of its object.
     static State stateFromNotification(cocos2d::Ref* object);

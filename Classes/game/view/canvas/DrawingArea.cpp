@@ -15,6 +15,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/NotificationCenter.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "base/Touch.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -35,12 +36,12 @@ using namespace cocos2d;
 
 namespace {
 
-const char* const kPenDownNotification = "GameboardNotification_PenDown";
-const char* const kPenUpNotification = "GameboardNotification_PenUp";
-const char* const kHideSizePanelNotification = "GameUINotification_HideSizePanel";
-const char* const kPauseForTrashNotification = "GameboardNotification_PauseForTrash";
-const char* const kUnpauseForTrashNotification = "GameboardNotification_UnpauseForTrash";
-const char* const kLocaleChangeNotification = "GameboardNotification_LocaleChange";
+const char* const kPenDownNotification = GameboardNotificationNames::PenDown;
+const char* const kPenUpNotification = GameboardNotificationNames::PenUp;
+const char* const kHideSizePanelNotification = GameboardNotificationNames::HideSizePanel;
+const char* const kPauseForTrashNotification = GameboardNotificationNames::PauseForTrash;
+const char* const kUnpauseForTrashNotification = GameboardNotificationNames::UnpauseForTrash;
+const char* const kLocaleChangeNotification = GameboardNotificationNames::LocaleChange;
 const char* const kPageTearFrame = "UIAtlas/Page-Tear.png";
 const char* const kFillRectFrame = "fill_rect.png";
 const char* const kLowInkText = "low_ink_menu";

@@ -10,6 +10,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "base/Scheduler.h"
 #include "game/view/canvas/CCTextureManager.h"
 #include "game/view/canvas/KDBatchedMesh.h"
@@ -28,9 +29,9 @@
 
 using namespace cocos2d;
 
-const char* const GLDrawingSurface::kPlayedCompleteDrawing = "GameboardNotification_PlayedCompleteDrawing";
+const char* const GLDrawingSurface::kPlayedCompleteDrawing = GameboardNotificationNames::PlayedCompleteDrawing;
 const char* const GLDrawingSurface::kStartFastPlay = "GameboardDrawNotification_StartFastPlay";
-const char* const GLDrawingSurface::kSaveForShareSuccess = "GameboardNotification_SaveDrawingForShareSaveSuccess";
+const char* const GLDrawingSurface::kSaveForShareSuccess = GameboardNotificationNames::SaveDrawingForShareSaveSuccess;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "base/Scheduler.h"
 #include "game/model/UserData.h"
 #include "game/model/gameboard/GameboardNotification.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
 
 namespace {
@@ -23,15 +24,15 @@ struct Observation {
 };
 
 const Observation kObservations[] = {
-    {"GameboardNotification_BackButton", &AbstractGameboardController::onBackButton},
-    {"GameboardNotification_Pause", &AbstractGameboardController::onPause},
-    {"GameboardNotification_Unpause", &AbstractGameboardController::onUnpause},
-    {"GameboardNotification_PauseForTrash", &AbstractGameboardController::onPauseForTrash},
-    {"GameboardNotification_UnpauseForTrash", &AbstractGameboardController::onUnpauseForTrash},
-    {"GameboardNotification_ShowInfo", &AbstractGameboardController::onShowInfo},
-    {"GameboardNotification_ShowChat", &AbstractGameboardController::onShowChat},
-    {"GameboardNotification_QuitGame", &AbstractGameboardController::onBackToApp},
-    {"GameboardNotification_DrawingPlaybackDone", &AbstractGameboardController::onDrawingPlaybackDone},
+    {GameboardNotificationNames::BackButton, &AbstractGameboardController::onBackButton},
+    {GameboardNotificationNames::Pause, &AbstractGameboardController::onPause},
+    {GameboardNotificationNames::Unpause, &AbstractGameboardController::onUnpause},
+    {GameboardNotificationNames::PauseForTrash, &AbstractGameboardController::onPauseForTrash},
+    {GameboardNotificationNames::UnpauseForTrash, &AbstractGameboardController::onUnpauseForTrash},
+    {GameboardNotificationNames::ShowInfo, &AbstractGameboardController::onShowInfo},
+    {GameboardNotificationNames::ShowChat, &AbstractGameboardController::onShowChat},
+    {GameboardNotificationNames::QuitGame, &AbstractGameboardController::onBackToApp},
+    {GameboardNotificationNames::DrawingPlaybackDone, &AbstractGameboardController::onDrawingPlaybackDone},
 };
 
 constexpr float kResultsDelay = 3.0f;
@@ -167,7 +168,7 @@ void AbstractGameboardController::onShowChat(cocos2d::Ref*) {
 
 void AbstractGameboardController::onBackFromShop(const std::string&) {
     onUnpause(nullptr);
-    notifications()->postNotification("GameboardNotification_ReturnFromShop");
+    notifications()->postNotification(GameboardNotificationNames::ReturnFromShop);
 }
 
 void AbstractGameboardController::onShowLocale(cocos2d::Ref*) {
@@ -181,7 +182,7 @@ void AbstractGameboardController::onLocaleChange(const std::string& text) {
     boost::shared_ptr<TRQJsonObject> answer = TRQJson::parseJsonStringWithRootObject(text);
     GameboardNotification notification;
     if (answer) notification.text4 = answer->getString("locale");
-    notifications()->postNotification("GameboardNotification_LocaleChange", &notification);
+    notifications()->postNotification(GameboardNotificationNames::LocaleChange, &notification);
 }
 
 void AbstractGameboardController::onBackToApp(cocos2d::Ref*) {

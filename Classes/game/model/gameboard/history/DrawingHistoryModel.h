@@ -3,13 +3,14 @@
 #include <boost/shared_ptr.hpp>
 
 #include "game/model/AbstractModel.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/model/gameboard/history/DrawingHistoryStep.h"
 
 // One-level undo of the drawing board: holds the step made at the last pen down. Every change
 // posts "GameboardNotification_DrawingHistoryChange".
 class DrawingHistoryModel : public AbstractModel {
 public:
-    static constexpr const char* kChangeNotification = "GameboardNotification_DrawingHistoryChange";
+    static constexpr const char* kChangeNotification = GameboardNotificationNames::DrawingHistoryChange;
 
     // The registry's factory.
     static AbstractModel* create();

@@ -1,0 +1,74 @@
+#include "game/view/panels/ColorShopStandInController.h"
+
+#include "2d/Label.h"
+#include "2d/LayerColor.h"
+#include "2d/Menu.h"
+#include "2d/MenuItem.h"
+#include "2d/Scene.h"
+#include "Fonts.h"
+#include "LocalizationManager.h"
+#include "base/Director.h"
+#include "game/model/gameboard/GameboardModel.h"
+
+namespace {
+
+constexpr float kTitleSize = 12;
+constexpr float kTextSize = 8;
+
+std::string text(const std::string& key) {
+    return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
+
+cocos2d::Label* label(const std::string& key, float size) {
+    cocos2d::Label* label = cocos2d::Label::createWithTTF(text(key), Fonts::GOTHAM_BLACK, size);
+    if (label) label->setColor(cocos2d::Color3B(77, 76, 76));
+    return label;
+}
+
+}  // namespace
+
+void ColorShopStandInController::start(bool animate) {
+    AbstractGameboardController::start(animate);
+    m_active = true;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Size visible = director->getVisibleSize();
+    const cocos2d::Vec2 origin = director->getVisibleOrigin();
+    m_scene = cocos2d::Scene::create();
+    m_scene->addChild(cocos2d::LayerColor::create(cocos2d::Color4B::WHITE));
+    const cocos2d::Vec2 centre = origin + cocos2d::Vec2(visible.width / 2, visible.height / 2);
+    if (cocos2d::Label* title = label("color_shop_stand_in.title", kTitleSize)) {
+        title->setPosition(centre + cocos2d::Vec2(0, visible.height / 8));
+        m_scene->addChild(title);
+    }
+    if (cocos2d::Label* message = label("color_shop_stand_in.message", kTextSize)) {
+        message->setDimensions(0.8f * visible.width, 0);
+        message->setAlignment(cocos2d::TextHAlignment::CENTER);
+        message->setPosition(centre);
+        m_scene->addChild(message);
+    }
+    if (cocos2d::Label* back = label("color_shop_stand_in.back", kTitleSize)) {
+        auto* item = cocos2d::MenuItem::create([this](cocos2d::Ref*) { onBack(); });
+        item->setContentSize(back->getContentSize());
+        back->setPosition(cocos2d::Vec2(back->getContentSize().width / 2, back->getContentSize().height / 2));
+        item->addChild(back);
+        cocos2d::Vector<cocos2d::MenuItem*> items;
+        items.pushBack(item);
+        cocos2d::Menu* menu = cocos2d::Menu::createWithArray(items);
+        menu->setPosition(centre - cocos2d::Vec2(0, visible.height / 8));
+        m_scene->addChild(menu);
+    }
+    director->pushScene(m_scene);
+}
+
+void ColorShopStandInController::end() {
+    m_active = false;
+    if (!m_scene) return;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    if (director->getRunningScene() == m_scene) director->popScene();
+    m_scene = nullptr;
+}
+
+void ColorShopStandInController::onBack() {
+    if (!m_active || !m_gameboardModel) return;
+    m_gameboardModel->navigateBack();
+}
