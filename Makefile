@@ -44,10 +44,24 @@ configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON
 
 # Opens a window when a display exists; otherwise runs headless and writes screenshots to the path it
-# prints. CC_MAX_FRAMES=n ends the run after n frames.
+# prints. CC_MAX_FRAMES=n ends the run after n frames. Player 1 starts its own game server beside the
+# game (database, log and address in $(PLAY_DIR)/server/); `make run PLAYER=2` plays a second player on
+# the same machine against that running server. Each player keeps its data in $(PLAY_DIR)/player<n>/.
+PLAYER ?= 1
+PLAY_DIR := $(abspath $(RELEASE_DIR))/play
+
 run: configure-release
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess
-	$(RELEASE_DIR)/proj.linux/drawguess
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess gameserver bundle
+	@mkdir -p $(PLAY_DIR)/server $(PLAY_DIR)/player$(PLAYER)
+	@if [ "$(PLAYER)" != 1 ] && [ -z "$$CC_SERVER_MAIN_URL" ]; then \
+	  if [ ! -s $(PLAY_DIR)/server/url ]; then \
+	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
+	  u=$$(cat $(PLAY_DIR)/server/url); \
+	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
+	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http; \
+	fi; \
+	CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
+	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
 
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)

@@ -2,6 +2,6 @@
 
 #include "EventManager.h"
 
-// Fired when the games have been refreshed from the server; the main screen lays its lists out again
-// and the pulled list springs back.
+// A game record, the local game list or the own command queue was refreshed from the server; the
+// main screen lays out its games lists again.
 class GameRefreshEndEvent : public EventBase {};

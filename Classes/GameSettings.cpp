@@ -817,6 +817,9 @@ bool GameSettings::GetA2uNudgeNotify() {
 void GameSettings::SetA2UNudgeNotify(bool on) {
     TheSettings.a2uNudgeNotify = on;
 }
+LoginType GameSettings::GetLoginInType() {
+    return sMemory.loginType;
+}
 void GameSettings::SetLoginInType(LoginType type) {
     sMemory.loginType = type;
 }
@@ -960,6 +963,9 @@ bool GameSettings::IsDevLogin() {
 }
 bool GameSettings::GetUseAmazonPayments() {
     return false;
+}
+std::string GameSettings::GetGuestMailDomain() {
+    return configured("CC_GUEST_MAIL_DOMAIN", "guest.drawguess.example");
 }
 std::string GameSettings::GetConfigEndpointBaseString() {
     return configured("CC_CONFIG_URL", kConfigEndpointBase);

@@ -75,7 +75,7 @@ enum Language : int {
     LANGUAGE_COUNT,
 };
 
-enum LoginType : int { LOGIN_TYPE_EMAIL = 0, LOGIN_TYPE_FACEBOOK = 1, LOGIN_TYPE_NONE = 2 };
+enum LoginType : int { LOGIN_TYPE_FACEBOOK = 0, LOGIN_TYPE_EMAIL = 1, LOGIN_TYPE_NONE = 2 };
 
 struct __LanguageLocaleInfo {
     __LanguageLocaleInfo(std::string languageName, std::string localeCode)
@@ -197,6 +197,7 @@ public:
     static void SetA2UMode(bool on);
     static bool GetA2uNudgeNotify();
     static void SetA2UNudgeNotify(bool on);
+    static LoginType GetLoginInType();
     static void SetLoginInType(LoginType type);
     static void SetRewardString(const std::string& message);
 
@@ -232,6 +233,8 @@ public:
     static std::string GetMainServerEndpointBaseString();
     static std::string GetMobileDataServerEndpointBaseString();
     static std::string GetServerSecret();
+    // The mail domain of the guest accounts' made-up addresses; CC_GUEST_MAIL_DOMAIN replaces it.
+    static std::string GetGuestMailDomain();
     static std::string Escape(const std::string& text);
 
     // Scrambles or unscrambles in place; applying it twice restores the bytes. Not a cipher: anyone

@@ -25,6 +25,11 @@ bool RetrySchedule::Schedule(std::function<void()> action) {
     return true;
 }
 
+void RetrySchedule::ScheduleKeepingLastDelay(std::function<void()> action) {
+    if (_retries >= kMaxRetries) _retries = kMaxRetries - 1;
+    Schedule(std::move(action));
+}
+
 void RetrySchedule::tick(float dt) {
     _remaining -= dt;
     if (_remaining > 0.0f) return;

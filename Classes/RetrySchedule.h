@@ -16,6 +16,9 @@ public:
 
     // Runs the action after the next wait; false, running nothing, when the retries are used up.
     bool Schedule(std::function<void()> action);
+    // For a wait without end (a server that must come back): once the retries are used up, every
+    // further retry waits the last delay again.
+    void ScheduleKeepingLastDelay(std::function<void()> action);
     // After a success: the next failure waits the first delay again.
     void Reset();
     void Cancel();

@@ -1,7 +1,8 @@
-// The Linux launch code. It does what the phone's application controller does when the application
-// has finished launching (makes the GL surface view with the formats the application asks for, with
-// one touch at a time, wraps it in the engine's GL view, hands that to the director and runs the
-// application), then runs the display link until the director ends.
+// The Linux launch code. It starts the loopback game server beside the game (unless told where a
+// server runs), then does what the phone's application controller does when the application has
+// finished launching: makes the GL surface view with the formats the application asks for, with one
+// touch at a time, wraps it in the engine's GL view, hands that to the director and runs the
+// application; then it runs the display link until the director ends, and stops the server.
 //
 // Without a display the surface is headless: the program runs as it would in a window and writes a
 // screenshot of the frame once a second (and of the last frame) to the path it prints.
@@ -10,115 +11,56 @@
 //   CC_MAX_FRAMES=n       end after n frames (scripted runs)
 //   CC_SCREENSHOT=path    where a headless run writes its screenshot
 //   CC_GL_BACKEND=name    "headless" or "sdl" instead of choosing by display presence
+//   CC_SCREEN_SIZE=WxH    the screen in pixels (default 960x640)
+//   CC_DATA_DIR=path      the writable folder (settings, downloads)
+//   CC_SERVER_MAIN_URL    a running game server; without it a server is started as a child
+//   CC_SERVER_DIR=path    the child server's folder: database, log and URL file
+//   CC_SERVER_PROGRAM     the server program (default: the build's tools/gameserver/gameserver)
+//   CC_GAME_URL=url       a game URL to open once the game view has started
+//   CC_RANDOM_SEED=n      seeds the engine's random engine
+//   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
 
 #include <png.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "2d/LayerColor.h"
-#include "2d/Scene.h"
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "FirstRunSignUp.h"
+#include "Helpers/TRQBridgeAppToGame.h"
+#include "ServerChild.h"
+#include "StartupNotice.h"
 #include "base/Director.h"
-#include "base/EventDispatcher.h"
-#include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
-#include "base/Touch.h"
+#include "base/RandomHelper.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux/DisplayLink.h"
+#include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
-#include "AppDidEnterBackgroundEvent.h"
-#include "AppWillEnterForegroundEvent.h"
-#include "EventManager.h"
 
 USING_NS_CC;
 
 namespace {
 
-constexpr float kDesignWidth = 480;
-constexpr float kDesignHeight = 320;
 constexpr unsigned int kScreenshotEveryFrames = 60;
+constexpr int kDefaultScreenWidth = 960;
+constexpr int kDefaultScreenHeight = 640;
 
-void logTouch(const char* phase, Touch* touch) {
-    const Vec2 location = touch->getLocation();
-    log("touch %s: finger %d at (%.1f, %.1f)", phase, touch->getID(), location.x, location.y);
+const char* setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
-
-// The stage until the game's own start-up takes over: an empty scene that tells which touches reach it.
-class TouchLogScene : public Scene {
-public:
-    static TouchLogScene* create() {
-        auto* scene = new (std::nothrow) TouchLogScene();
-        if (scene && scene->init()) {
-            scene->autorelease();
-            return scene;
-        }
-        delete scene;
-        return nullptr;
-    }
-
-    bool init() override {
-        if (!Scene::init()) return false;
-        // The colour of the stage the game draws on.
-        LayerColor* stage = LayerColor::create(Color4B(26, 142, 209, 255));
-        if (stage == nullptr) return false;
-        addChild(stage);
-        auto* listener = EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [](Touch* touch, Event*) {
-            logTouch("began", touch);
-            return true;
-        };
-        listener->onTouchMoved = [](Touch* touch, Event*) { logTouch("moved", touch); };
-        listener->onTouchEnded = [](Touch* touch, Event*) { logTouch("ended", touch); };
-        listener->onTouchCancelled = [](Touch* touch, Event*) { logTouch("cancelled", touch); };
-        _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
-        return true;
-    }
-};
-
-class EmptyAppDelegate : public Application {
-public:
-    void initGLContextAttrs() override {
-        GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
-        GLView::setGLContextAttrs(attrs);
-    }
-
-    bool applicationDidFinishLaunching() override {
-        Director* director = Director::getInstance();
-        if (director->getOpenGLView() == nullptr) {
-            GLViewImpl* glView = GLViewImpl::create("DrawGuess");
-            if (glView == nullptr) return false;
-            director->setOpenGLView(glView);
-        }
-        director->setDisplayStats(false);
-        director->setAnimationInterval(1.0f / 60);
-        director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                           ResolutionPolicy::NO_BORDER);
-        TouchLogScene* scene = TouchLogScene::create();
-        if (scene == nullptr) return false;
-        director->runWithScene(scene);
-        return true;
-    }
-
-    void applicationDidEnterBackground() override {
-        Director::getInstance()->stopAnimation();
-        AppDidEnterBackgroundEvent event;
-        EventManager::GetInstance()->FireEvent(&event);
-    }
-
-    void applicationWillEnterForeground() override {
-        Director::getInstance()->startAnimation();
-        AppWillEnterForegroundEvent event;
-        EventManager::GetInstance()->FireEvent(&event);
-    }
-};
 
 // 0 when unset; -1 when not a positive number.
 long frameLimit() {
@@ -168,8 +110,96 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
 
 }  // namespace
 
+// "WxH" in pixels; the default when unset or malformed.
+Size screenSize() {
+    int width = 0, height = 0;
+    const char* text = setting("CC_SCREEN_SIZE");
+    if (text != nullptr && std::sscanf(text, "%dx%d", &width, &height) == 2 && width > 0 && height > 0 &&
+        width <= 16384 && height <= 16384) {
+        return Size(static_cast<float>(width), static_cast<float>(height));
+    }
+    if (text != nullptr) std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n",
+                                      kDefaultScreenWidth, kDefaultScreenHeight);
+    return Size(kDefaultScreenWidth, kDefaultScreenHeight);
+}
+
+std::string folderOfProgram() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) return ".";
+    const std::string path(buffer, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/'));
+}
+
+// The writable folder must keep files, or nothing the player does survives the run.
+void useDataFolder() {
+    const char* folder = setting("CC_DATA_DIR");
+    if (folder != nullptr) {
+        std::string path = folder;
+        if (path.back() != '/') path += '/';
+        FileUtils::getInstance()->createDirectory(path);
+        FileUtils::getInstance()->setWritablePath(path);
+    }
+    const std::string path = FileUtils::getInstance()->getWritablePath();
+    const std::string probe = path + ".write-probe";
+    const bool writable = std::ofstream(probe).good();
+    std::remove(probe.c_str());
+    if (!writable) StartupNotice::Report("startup.data_folder_not_writable", "folder", path);
+}
+
+// Points the game's five service addresses at one server.
+void useServer(const std::string& base) {
+    setenv("CC_SERVER_MAIN_URL", base.c_str(), 1);
+    setenv("CC_SERVER_MOBILE_DATA_URL", base.c_str(), 1);
+    setenv("CC_CONFIG_URL", (base + "drawguess").c_str(), 1);
+    setenv("CC_DRAWINGS_URL", (base + "drawings").c_str(), 1);
+    setenv("CC_TRACKING_URL", base.c_str(), 1);
+    setenv("CC_TRACKING_SCHEME", "http", 1);
+}
+
+// Without an address given, a server of our own runs beside the game; a server that cannot be had
+// leaves the game playing offline, with its login retrying.
+void startServer(ServerChild& child) {
+    if (const char* given = setting("CC_SERVER_MAIN_URL")) {
+        if (!ServerChild::IsReachable(given)) StartupNotice::Report("startup.server_unreachable", "address", given);
+        return;
+    }
+    const std::string build = folderOfProgram() + "/..";
+    const char* program = setting("CC_SERVER_PROGRAM");
+    const std::string programPath = program ? program : build + "/tools/gameserver/gameserver";
+    const char* folder = setting("CC_SERVER_DIR");
+    const std::string folderPath = folder ? folder : build + "/play/server";
+    FileUtils::getInstance()->createDirectory(folderPath + "/");
+    switch (child.Start(programPath, folderPath)) {
+        case ServerChild::Outcome::Started:
+            std::printf("Game server at %s (log %s)\n", child.BaseURL().c_str(), child.LogPath().c_str());
+            useServer(child.BaseURL());
+            return;
+        case ServerChild::Outcome::ProgramMissing:
+            StartupNotice::Report("startup.server_missing", "file", programPath);
+            return;
+        case ServerChild::Outcome::NotListening:
+            StartupNotice::Report("startup.server_unreachable", "address", "127.0.0.1 (see " + child.LogPath() + ")");
+            return;
+    }
+}
+
+void applySettings() {
+    if (const char* url = setting("CC_GAME_URL")) TRQBridgeAppToGame::pendingGameURL = url;
+    if (const char* seed = setting("CC_RANDOM_SEED")) {
+        RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+    }
+}
+
+// The child must not outlive the game whichever way the game ends.
+ServerChild* runningServer = nullptr;
+
+void stopServerAtExit() {
+    if (runningServer != nullptr) runningServer->Stop();
+}
+
 int main() {
-    EmptyAppDelegate app;
+    AppDelegate app;
     Application::setBundleVersion(DRAWGUESS_VERSION);
 
     const long maxFrames = frameLimit();
@@ -178,22 +208,33 @@ int main() {
         return 2;
     }
 
-    app.initGLContextAttrs();
-    GLViewImpl::convertAttrs();
-    const Size screen = GLSurfaceView::getMainScreenSize();
-    GLSurfaceView* surface =
-        GLSurfaceView::create(Rect(0, 0, screen.width, screen.height), GLViewImpl::getPixelFormat(),
-                              GLViewImpl::getDepthFormat(), false, false, 0, "DrawGuess");
-    if (surface == nullptr) {
+    useDataFolder();
+    ServerChild server;
+    runningServer = &server;
+    std::atexit(stopServerAtExit);
+    startServer(server);
+    applySettings();
+
+    GLContextProvider* provider = nullptr;
+    AppController controller;
+    const bool launched = controller.didFinishLaunching({}, [&provider]() -> GLView* {
+        GLViewImpl::convertAttrs();
+        const Size screen = screenSize();
+        GLSurfaceView* surface =
+            GLSurfaceView::create(Rect(0, 0, screen.width, screen.height), GLViewImpl::getPixelFormat(),
+                                  GLViewImpl::getDepthFormat(), false, false, 0, "DrawGuess");
+        if (surface == nullptr) return nullptr;
+        surface->setMultipleTouchEnabled(false);
+        provider = surface->getProvider();
+        return GLViewImpl::createWithEAGLView(surface);
+    });
+    if (provider == nullptr) {
         std::fprintf(stderr, "No OpenGL ES 2.0 surface could be made\n");
         return 1;
     }
-    surface->setMultipleTouchEnabled(false);
-    GLContextProvider* provider = surface->getProvider();
-    const bool headless = provider->isHeadless();
-
+    (void)launched;
     Director* director = Director::getInstance();
-    director->setOpenGLView(GLViewImpl::createWithEAGLView(surface));
+    const bool headless = provider->isHeadless();
 
     std::string screenshotPath;
     if (headless) {
@@ -205,11 +246,12 @@ int main() {
     }
     std::fflush(stdout);
 
-    app.run();
-
+    const char* playerName = setting("CC_PLAYER_NAME");
+    FirstRunSignUp signUp(playerName != nullptr ? playerName : "");
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     DisplayLink::run([&] {
+        signUp.Tick();
         frames = director->getTotalFrames();
         const bool lastFrame = maxFrames > 0 && frames >= static_cast<unsigned long>(maxFrames);
         if (headless && frames != lastShot && (frames % kScreenshotEveryFrames == 0 || lastFrame)) {
@@ -223,5 +265,7 @@ int main() {
         if (lastFrame) director->end();
     });
     std::printf("Stopped after %u frames\n", frames);
+    server.Stop();
+    runningServer = nullptr;
     return 0;
 }

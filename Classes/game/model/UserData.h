@@ -102,6 +102,12 @@ public:
     int GetNextRatingPromptTurn() const { return m_nextRatingPromptTurn; }
     int GetCountRatingPromptSurfaced() const { return m_countRatingPromptSurfaced; }
     int GetLastPrestitialSeenCount() const { return m_lastPrestitialSeenCount; }
+    int GetLastLoginTime() const { return m_lastLoginTime; }
+    void SetLastLoginTime(int t) { m_lastLoginTime = t; }
+    const std::string& GetLocale() const { return m_locale; }
+    void SetLocale(std::string locale) { m_locale = std::move(locale); }
+    uint64_t GetFacebookID() const { return m_facebookId; }
+    void SetFacebookID(uint64_t id) { m_facebookId = id; }
     bool GetInRandomMatchQueue() const { return m_inRandomMatchQueue; }
     void SetInRandomMatchQueue(bool on) { m_inRandomMatchQueue = on; }
     // Set while the opponent's data has not arrived; the turn notifications wait for it.

@@ -54,6 +54,7 @@ GameServer::GameServer(Options options)
     });
     AddTimeCalls(*this);
     AddAccountCalls(*this);
+    AddLoginCalls(*this);
     AddBlobCalls(*this);
     AddProfileCalls(*this);
     AddMatchmakingCalls(*this);

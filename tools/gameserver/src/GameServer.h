@@ -51,6 +51,9 @@ struct Options {
     // Runs when a call starts work outside the call lock (password hashing), before that work; tests
     // make another call at that moment.
     std::function<void()> onUnlockedWork;
+    // Social-network access tokens the server takes, each with the social id it stands for. Empty:
+    // every social login is refused, as there is no social network to ask.
+    std::map<std::string, std::string> socialTokens;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and
@@ -122,6 +125,8 @@ private:
 // The calls of the server, by family.
 void AddTimeCalls(GameServer& server);
 void AddAccountCalls(GameServer& server);
+// Account changes, the default social network, device ids and the social logins.
+void AddLoginCalls(GameServer& server);
 void AddBlobCalls(GameServer& server);
 void AddProfileCalls(GameServer& server);
 void AddMatchmakingCalls(GameServer& server);

@@ -1,21 +1,25 @@
 // The game server for local play: serves both services on one address until interrupted.
 //   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3]
+// With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
 // CC_SERVER_SECRET replaces the signing secret; the game then needs the same value.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "ExperimentService.h"
 #include "GameServer.h"
 
 namespace {
 
-gameserver::GameServer* sServer = nullptr;
+volatile std::sig_atomic_t sStopRequested = 0;
 
+// Only a flag: the main thread stops the server, as nothing else is safe inside a signal handler.
 void StopOnSignal(int) {
-    if (sServer != nullptr) sServer->Stop();
+    sStopRequested = 1;
 }
 
 }  // namespace
@@ -43,15 +47,18 @@ int main(int argc, char** argv) {
     gameserver::GameServer server(options);
     gameserver::ExperimentService experiments;
     gameserver::AddExperimentCalls(server, experiments);
-    sServer = &server;
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);
-    std::printf("gameserver: serving http://%s:%d/ from %s\n", host.c_str(), port,
-                options.databasePath.c_str());
-    std::fflush(stdout);
-    if (!server.Listen(host, port)) {
+    const int bound = server.Start(host, port);
+    if (bound < 0) {
         std::fprintf(stderr, "gameserver: cannot listen on %s:%d\n", host.c_str(), port);
         return 1;
     }
+    std::printf("gameserver: serving http://%s:%d/ from %s\n", host.c_str(), bound,
+                options.databasePath.c_str());
+    std::printf("gameserver: listening on port %d\n", bound);
+    std::fflush(stdout);
+    while (sStopRequested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server.Stop();
     return 0;
 }

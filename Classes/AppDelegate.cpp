@@ -1,0 +1,225 @@
+#include "AppDelegate.h"
+
+#include <string>
+
+#include "2d/LayerColor.h"
+#include "2d/Scene.h"
+#include "2d/SpriteFrameCache.h"
+#include "CommandManager.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
+#include "AppDidEnterBackgroundEvent.h"
+#include "AppWillEnterForegroundEvent.h"
+#include "FacebookImpl.h"
+#include "Game.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "LazyRequest.h"
+#include "LoginManager.h"
+#include "Spinner.h"
+#include "SpriteSheetResolution.h"
+#include "StartupLog.h"
+#include "StartupNotice.h"
+#include "ViewMetrics.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "game/GameController.h"
+#include "game/model/DebugModel.h"
+#include "game/model/GameStartModel.h"
+#include "game/model/MatchData.h"
+#include "game/model/Model.h"
+#include "game/model/WordListModel.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/TileRackModel.h"
+#include "game/model/gameboard/controller/GameStartController.h"
+#include "game/model/gameboard/controller/LoginController.h"
+#include "game/model/gameboard/history/DrawingHistoryModel.h"
+#include "game/model/shop/TRQInventoryModel.h"
+#include "game/model/shop/TRQShopModel.h"
+#include "game/view/GameView.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+
+USING_NS_CC;
+
+namespace {
+
+constexpr float kDesignWidth = 480;
+constexpr float kDesignHeight = 320;
+const char* const kSpriteSheets[] = {"UI.plist", "more_ui.plist", "LoadScreen.plist", "Graphic.plist"};
+
+void step(const char* name) {
+    StartupLog::Note(name);
+}
+
+template <class F>
+void runLink(const F& function) {
+    if (function) function();
+}
+
+GameboardModel* board() {
+    return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+}  // namespace
+
+AppDelegate::Links& AppDelegate::GetLinks() {
+    static Links links;
+    return links;
+}
+
+AppDelegate::AppDelegate() {
+    step("0 model factories");
+    RegisterModelFactories();
+    step("0 game controller");
+    GameController::sharedController();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::RegisterModelFactories() {
+    Model::Registry* registry = Model::getRegistry();
+    registry->addFactory(Model::GAMEBOARD, &GameboardModel::create);
+    registry->addFactory(Model::MATCH_DATA, []() -> AbstractModel* { return MatchData::create(); });
+    registry->addFactory(Model::WORD_LIST, []() -> AbstractModel* { return WordListModel::create(); });
+    registry->addFactory(Model::DEBUG, []() -> AbstractModel* { return DebugModel::create(); });
+    registry->addFactory(Model::TILE_RACK, &TileRackModel::create);
+    registry->addFactory(Model::INVENTORY, []() -> AbstractModel* { return TRQInventoryModel::create(); });
+    registry->addFactory(Model::DRAWING_HISTORY, &DrawingHistoryModel::create);
+    registry->addFactory(Model::SHOP, []() -> AbstractModel* { return TRQShopModel::create(); });
+    // The timed mode's model (13) has no factory until that mode exists.
+    registry->addFactory(Model::GAME_START, &GameStartModel::create);
+}
+
+void AppDelegate::InstallControllers() {
+    board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
+    board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+}
+
+void AppDelegate::PlugServices() {
+    LoginManager::PlugIntoServerCalls();
+    FacebookImpl::PlugIntoServerCalls();
+    Spinner::PlugIntoDictionaryManager();
+    LazyRequest::GetLinks().fireTracking = [] { Game::kd_debug_ts_fireTracking(); };
+    YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
+    GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+}
+
+void AppDelegate::initGLContextAttrs() {
+    GLContextAttrs attrs = {8, 8, 8, 8, 24, 8};
+    GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    step("3.1 launch time");
+    const double launchTime = Game::GetDateInMilliseconds();
+    Game::kd_debug_ts_start("Total Loadtime");
+    Game::kd_debug_ts_start("Launch(Post)");
+    Game::SetAppLaunchTime(launchTime);
+
+    step("3.2 social plug-in");
+    runLink(GetLinks().pluginSocialInit);
+
+    step("3.3 GL view");
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == nullptr && GetLinks().createGLView) GetLinks().createGLView();
+
+    step("3.4 frame interval");
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+
+    step("3.5 design resolution");
+    GLView* view = director->getOpenGLView();
+    if (view != nullptr) view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
+
+    step("3.6 frame size");
+    const Size frame = view != nullptr ? view->getFrameSize() : Size(kDesignWidth, kDesignHeight);
+
+    step("3.7 tablet flags");
+    if (getTargetPlatform() == Platform::OS_IPAD) {
+        DisplaySettings::isIPad = true;
+        const std::string model = GameSettings::GetDeviceID();
+        DisplaySettings::isIPad2Or3 =
+            model.find("iPad2") != std::string::npos || model.find("iPad3") != std::string::npos;
+    }
+
+    step("3.8 sprite folder and scale");
+    const SpriteSheetResolution resolution = SpriteSheetResolution::ForFrameHeight(frame.height);
+    director->setContentScaleFactor(resolution.contentScaleFactor);
+
+    step("3.9 sprite sheets");
+    loadSpriteSheets(resolution.folder);
+
+    step("3.10 search paths");
+    FileUtils::getInstance()->addSearchPath("fonts", false);
+    FileUtils::getInstance()->addSearchPath("audio", false);
+
+    step("3.11 colour scene");
+    Scene* colourScene = Scene::create();
+    colourScene->addChild(LayerColor::create(Color4B(26, 142, 209, 255)));
+    director->runWithScene(colourScene);
+
+    step("3.12 Game::Init");
+    Game::kd_debug_ts_start("Game::Init()");
+    PlugServices();
+    Game::Init();
+    Game::kd_debug_ts_end("Game::Init()");
+
+    step("3.13 view scales");
+    ViewMetrics::initScales();
+
+    step("3.14 game view and launch");
+    InstallControllers();
+    GameView::sharedView();
+    GameController::sharedController()->launch();
+
+    step("3.15 login timer");
+    director->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(AppDelegate::onAssetsLoaded), this,
+                                       kAssetsLoadedDelay, 0, 0.0f, false);
+
+    step("3.16 launch done");
+    Game::kd_debug_ts_end("Launch(Post)");
+    return true;
+}
+
+void AppDelegate::loadSpriteSheets(const std::string& folder) {
+    Game::kd_debug_ts_start("ImageSpriteCache");
+    for (const char* sheet : kSpriteSheets) {
+        const std::string file = folder + sheet;
+        if (!FileUtils::getInstance()->isFileExist(file)) {
+            StartupNotice::Report("startup.bundle_file_missing", "file", file);
+            continue;
+        }
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file);
+    }
+    Game::kd_debug_ts_end("ImageSpriteCache");
+}
+
+void AppDelegate::onAssetsLoaded(float) {
+    step("4 login");
+    Game::kd_debug_ts_end("AssetsLoadTime");
+    board()->setState(GameboardModel::STATE_LOGIN, true, true);
+    LoginManager::GetInstance()->Start();
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    runLink(GetLinks().pluginEndOfUse);
+    Director::getInstance()->stopAnimation();
+    runLink(GetLinks().localNotificationsOnPause);
+    // The drawing board autosaves on this event: a game sent to the background may be killed there.
+    AppDidEnterBackgroundEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    runLink(GetLinks().pluginStartOfUse);
+    Director::getInstance()->startAnimation();
+    LoginManager::GetInstance()->SyncTime(1);
+    if (GameSettings::GetIsLoggedIn()) CommandManager::GetInstance()->RefreshQueue(nullptr);
+    runLink(GetLinks().resetBadgeCount);
+    AppWillEnterForegroundEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include "base/Ref.h"
+#include "platform/Application.h"
+
+// The game's one application: registers the models, starts the game's services, assets and scene in
+// a fixed order when the engine has finished launching, and enters the login 2.0 s later. It relays
+// the background and foreground moves of the platform into the game.
+class AppDelegate : public cocos2d::Application, public cocos2d::Ref {
+public:
+    // Services of parts not built yet, called at their place; harmless when empty.
+    struct Links {
+        // Makes the GL view when the launch code has not (false when none could be made).
+        std::function<bool()> createGLView;
+        std::function<void()> pluginSocialInit;
+        std::function<void()> pluginStartOfUse;
+        std::function<void()> pluginEndOfUse;
+        std::function<void()> localNotificationsOnPause;
+        std::function<void()> resetBadgeCount;
+        std::function<bool()> isTabletModel;
+    };
+    static Links& GetLinks();
+
+    static constexpr float kAssetsLoadedDelay = 2.0f;
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void onAssetsLoaded(float dt);
+
+    // The model factories, in the order start-up registers them.
+    static void RegisterModelFactories();
+    // The controllers of the states whose parts exist; the others stay empty until they do.
+    static void InstallControllers();
+    // Plugs the services that exist into the slots other parts left open for them.
+    static void PlugServices();
+
+private:
+    void loadSpriteSheets(const std::string& folder);
+};

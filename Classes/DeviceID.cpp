@@ -1,0 +1,7 @@
+#include "DeviceID.h"
+
+#include "GameSettings.h"
+
+std::string DeviceID::GetUniqueID() {
+    return GameSettings::GetInstallID();
+}

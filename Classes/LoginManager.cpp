@@ -1,0 +1,543 @@
+#include "LoginManager.h"
+
+#include <utility>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "AccountOps.h"
+#include "CommandManager.h"
+#include "ConfigManager.h"
+#include "CurrencyManager.h"
+#include "DeviceID.h"
+#include "DictionaryManager.h"
+#include "EmailAccount.h"
+#include "EmailLoginEvent.h"
+#include "EmailUpdateEvent.h"
+#include "ExperimentManager.h"
+#include "FacebookImpl.h"
+#include "FacebookLoginEvent.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "LazyRequest.h"
+#include "LocalizationManager.h"
+#include "LogoutEvent.h"
+#include "ReloginEvent.h"
+#include "RevisionedSaver.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
+#include "ServerBlobOps.h"
+#include "ServerCallText.h"
+#include "Spinner.h"
+#include "UserManager.h"
+#include "XTracker.h"
+#include "base/Director.h"
+#include "base/JsonReader.h"
+#include "base/Scheduler.h"
+#include "game/model/Model.h"
+#include "game/model/UserData.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/view/login/InvalidEmailPopup.h"
+
+bool LoginManager::_IsFrictionLess = false;
+
+namespace {
+
+constexpr int kServerTimeForeground = 1;
+constexpr int kLapserClickWindowSeconds = 599;
+
+GameboardModel* Board() {
+    return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+void SetBoardState(GameboardModel::State state) {
+    if (GameboardModel* board = Board()) board->setState(state, true, true);
+}
+
+void ShowUserDataPopup(const char* text) {
+    InvalidEmailPopup* popup = InvalidEmailPopup::create();
+    if (popup == nullptr) return;
+    popup->SetMessageText(text);
+    LoginStandIn::ShowOnRunningScene(popup);
+}
+
+int MemberInt(const rapidjson::Value& object, const char* name, int fallback) {
+    auto found = object.FindMember(name);
+    return found != object.MemberEnd() && found->value.IsInt() ? found->value.GetInt() : fallback;
+}
+
+const rapidjson::Value* MemberObject(const rapidjson::Value& object, const char* name) {
+    auto found = object.FindMember(name);
+    return found != object.MemberEnd() && found->value.IsObject() ? &found->value : nullptr;
+}
+
+std::string VersionCode() {
+    return std::to_string(ServerCallText::AppVersion());
+}
+
+}  // namespace
+
+LoginManager::Links& LoginManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+LoginManager* LoginManager::GetInstance() {
+    static LoginManager* instance = new LoginManager();
+    return instance;
+}
+
+void LoginManager::ShowSpinner(const char* key, bool showTip) {
+    Spinner::GetInstance()->ShowSpinner(LocalizationManager::GetInstance()->GetLanguageString(key), showTip);
+}
+
+void LoginManager::HideSpinner() {
+    Spinner::GetInstance()->HideSpinner();
+}
+
+void LoginManager::DoRelogin() {
+    LoginManager* manager = GetInstance();
+    if (manager->_reloginUnderWay) return;
+    manager->_reloginUnderWay = true;
+    ReloginEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
+    SetBoardState(GameboardModel::STATE_LOGIN);
+    manager->Start();
+}
+
+void LoginManager::OnUnrecoverableError(void*) {
+    ServerBlobCache::GetInstance()->Clear();
+    DoRelogin();
+}
+
+void LoginManager::PlugIntoServerCalls() {
+    YondelServer::GetLinks().relogin = [] { DoRelogin(); };
+    DictionaryManager::GetLinks().startLogin = [] { GetInstance()->StartLogin(); };
+    ConfigManager::GetLinks().parseVersion = [](const rapidjson::Value& version) { ParseVersionJson(&version); };
+    UserData::GetLinks().saveLocalUser = [] { UserManager::GetInstance()->SaveLocalUser(); };
+    GameDataManager::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
+    GameDataManager::GetLinks().loadUserData = [](uint64_t id) { return UserManager::GetInstance()->LoadUserData(id); };
+    GameListManager::GetLinks().loadUserData = [](uint64_t id) { UserManager::GetInstance()->LoadUserData(id); };
+}
+
+void LoginManager::Init() {
+    Reset();
+    if (_registered) return;
+    _registered = true;
+    EventManager* events = EventManager::GetInstance();
+    events->RegisterForEvent<LoginManager, EmailUpdateEvent>(this, &LoginManager::callbackfunc);
+    events->RegisterForEvent<LoginManager, LogoutEvent>(this, &LoginManager::callbackfunc);
+    events->RegisterForEvent<LoginManager, ReloginEvent>(this, &LoginManager::callbackfunc);
+}
+
+void LoginManager::Reset() {
+    _reconnectStart = false;
+    _loginComplete = false;
+    _invitedPlayerId = 0;
+    _lastLoginTime = 0;
+    _is30dayLapser = false;
+    _udid.clear();
+    _udidSent = false;
+    _currentEmail[0] = '\0';
+    _reloginUnderWay = false;
+    _IsFrictionLess = false;
+    _geoRetry.Reset();
+    _timeRetry.Reset();
+    _gameInitRetry.Reset();
+    NetworkInfo::RemoveNetworkInfoEventListener(this);
+    cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+void LoginManager::Start() {
+    _reconnectStart = false;
+    ShowSpinner("server_status.login", true);
+    if (NetworkInfo::IsConnected()) {
+        StartOnConnection();
+        return;
+    }
+    NetworkInfo::AddNetworkInfoEventListener(this);
+}
+
+void LoginManager::OnConnectivityChanged(NetworkInfo::ConnectionTypes) {
+    if (!NetworkInfo::IsConnected() || _reconnectStart) return;
+    StartOnConnection();
+    _reconnectStart = true;
+}
+
+void LoginManager::StartOnConnection() {
+    // A restart replaces the waits of the run before.
+    _geoRetry.Reset();
+    _timeRetry.Reset();
+    if (GameSettings::GetOS() != GameSettings::OS_ANDROID) GetGEOIPSetting();
+    YondelServer::GetServerTime(this, nullptr);
+    Run(GetLinks().preloadPrestitial);
+    ConfigManager::GetInstance()->DownloadPreLoginJson();
+}
+
+void LoginManager::GetGEOIPSetting() {
+    if (GameSettings::GetIsLoggedIntoFacebook() || GameSettings::GetIsLoggedIntoSina()) return;
+    if (GameSettings::GetCountry() == "CN") return;
+    YondelServer::GetGeoIPSetting(this, nullptr);
+}
+
+void LoginManager::OnGeoIPResponse(YondelServerOp* op) {
+    if (op->result == 1) {
+        _geoRetry.Reset();
+        return;
+    }
+    // Asked again after a wait: the server may be down for a while.
+    _geoRetry.ScheduleKeepingLastDelay([this] { GetGEOIPSetting(); });
+}
+
+void LoginManager::SyncTime(int context) {
+    YondelServer::GetServerTime(this, reinterpret_cast<const void*>(static_cast<intptr_t>(context)));
+}
+
+void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
+    if (op->result != 1) {
+        _timeRetry.ScheduleKeepingLastDelay([this] { YondelServer::GetServerTime(this, nullptr); });
+        return;
+    }
+    _timeRetry.Reset();
+    unsigned ts = 0;
+    if (op->reply.IsObject()) {
+        auto found = std::as_const(op->reply).FindMember("ts");
+        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint()) ts = found->value.GetUint();
+    }
+    YondelServer::SetServerTime(static_cast<int>(ts));
+    if (GameSettings::GetIsLoggedIn()) Run(GetLinks().onResume);
+    const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
+    if (!foreground || !GetLinks().isNextChallengeAvailable || !GetLinks().isNextChallengeAvailable()) return;
+    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(LoginManager::TriggerReload), this,
+                                                               0.0f, 0, 0.0f, false);
+}
+
+void LoginManager::TriggerReload(float) {
+    SetBoardState(GameboardModel::STATE_LOGIN);
+    Run(GetLinks().blitzquizLogOut);
+    Start();
+}
+
+void LoginManager::ParseVersionJson(const rapidjson::Value* version) {
+    if (version == nullptr || !version->IsObject()) return;
+    char edition[32];
+    std::snprintf(edition, sizeof(edition), GameSettings::GetUseAmazonPayments() ? "%s_amazon" : "%s_new",
+                  GameSettings::GetSKU().c_str());
+    const rapidjson::Value* byEdition = MemberObject(*version, edition);
+    const rapidjson::Value* byOS = byEdition != nullptr ? MemberObject(*byEdition, GameSettings::GetOS().c_str()) : nullptr;
+    if (byOS == nullptr) return;
+    const int newest = MemberInt(*byOS, "version", -1);
+    if (newest < 0 || newest <= ServerCallText::AppVersion()) return;
+    const int force = MemberInt(*byOS, "force", 0);
+    const int forceVersion = MemberInt(*byOS, "forceversion", 0);
+    if (force == 1 || forceVersion == ServerCallText::AppVersion()) return;
+    if (GameSettings::getPopupShownForVersion() >= newest) return;
+    GameSettings::setPopupShownForVersion(newest);
+}
+
+void LoginManager::StartLogin() {
+    if (GameSettings::GetIsLoggedIntoFacebook()) {
+        const auto& enabled = GetLinks().frictionlessFBLoginEnabled;
+        if (enabled && enabled() && GameSettings::GetFrictionlessFBLogin()) {
+            YondelServer::DoFrictionlessLogin(EmailAccount::GetInstance(), nullptr);
+            _IsFrictionLess = true;
+        }
+        FacebookLoginEvent event;
+        EventManager::GetInstance()->FireEvent(&event);
+        return;
+    }
+    const std::string email = GameSettings::GetEmailLogin();
+    if (!email.empty()) {
+        EmailLoginEvent event(email, GameSettings::GetEmailLoginPassword());
+        EventManager::GetInstance()->FireEvent(&event);
+        return;
+    }
+    HideSpinner();
+}
+
+void LoginManager::OnLoginComplete(bool wasGuest) {
+    ShowSpinner("server_status.load_user_data", false);
+    UserManager::GetInstance()->LoadLocalUserData(wasGuest);
+    _gameInitRetry.Reset();
+    RequestGameInit(wasGuest);
+    XTracker* tracker = XTracker::GetTracker();
+    const std::string userId = std::to_string(GameSettings::GetMobileUserID());
+    if (GameSettings::IsFirstRun()) {
+        tracker->LogCount("yon_instl");
+        Run(GetLinks().registerInstall);
+        tracker->LogCount("associate_id", VersionCode().c_str(), userId.c_str(), GameSettings::GetSNUID().c_str());
+        GameSettings::SetFirstRun(false);
+        const std::string invited = GetLinks().invitedPlayerId ? GetLinks().invitedPlayerId() : "";
+        _invitedPlayerId = invited.empty() ? 0 : std::strtoull(invited.c_str(), nullptr, 10);
+    }
+    CountLogin();
+    GenerateUDID();
+    if (GameSettings::GetIsLoggedIntoFacebook()) {
+        RemoveUDIDFromServer();
+    } else {
+        SaveUDIDToServer();
+    }
+    tracker->LogCount("post_login", GameSettings::GetOS().c_str(), GameSettings::GetDeviceID().c_str(),
+                      VersionCode().c_str(), GameSettings::GetInstallID().c_str(), GetUDID().c_str());
+}
+
+void LoginManager::CountLogin() {
+    XTracker* tracker = XTracker::GetTracker();
+    const std::string userId = std::to_string(GameSettings::GetMobileUserID());
+    tracker->LogCount("sku", VersionCode().c_str(), GameSettings::GetDeviceID().c_str(), GameSettings::GetOS().c_str(),
+                      GameSettings::GetOSVersion().c_str());
+    const bool push = GetLinks().pushNotificationsEnabled && GetLinks().pushNotificationsEnabled();
+    tracker->LogCount("notification", "status", push ? "ON" : "OFF", userId.c_str());
+}
+
+void LoginManager::RequestGameInit(bool wasGuest) {
+    auto* blob = new ServerBlob(GameSettings::GetMobileUserID(), "%s", "gamelist");
+    blob->SetRevision(0);
+    YondelServer::GetGameInitBlob(blob, this, nullptr, wasGuest);
+}
+
+// The player's data is needed before anything else can be shown: it is asked for again after growing
+// waits, with the spinner saying so, until it comes.
+void LoginManager::RetryGameInit(bool wasGuest) {
+    ShowSpinner("server_status.load_user_data", false);
+    _gameInitRetry.ScheduleKeepingLastDelay([this, wasGuest] { RequestGameInit(wasGuest); });
+}
+
+void LoginManager::Callback(YondelServerOp* op, const void* context) {
+    switch (op->operation) {
+        case OP_SERVER_TIME:
+            OnServerTime(op, context);
+            break;
+        case OP_GEO_IP:
+            OnGeoIPResponse(op);
+            break;
+        case OP_UPDATE_ACCOUNT:
+            OnAccountUpdated(op);
+            break;
+        case OP_GET_GAME_INIT_BLOB:
+            OnGameInit(op);
+            break;
+        default:
+            break;
+    }
+}
+
+void LoginManager::OnGameInit(YondelServerOp* op) {
+    const bool wasGuest = static_cast<GetGameInitBlobOp*>(op)->flag;
+    const bool retry = op->result == 2 || op->result == 4 || op->result == 5 ||
+                       (op->result == 3 && op->errorCode == YondelServer::ErrorRevisionMismatch);
+    if (retry) {
+        RetryGameInit(wasGuest);
+        return;
+    }
+    _gameInitRetry.Reset();
+    if (op->result == 3) {
+        HideSpinner();
+        if (op->errorCode == YondelServer::ErrorInvalidKey) {
+            StartNewUser(wasGuest);
+            return;
+        }
+        ShowUserDataPopup("there is some problem with user data");
+        return;
+    }
+    if (op->result != 1 || op->blob == nullptr) return;
+    if (!op->blob->UnzipData()) {
+        PostOnLoginComplete();
+        return;
+    }
+    if (!LoadRecords(*op->blob, wasGuest)) return;
+    PostOnLoginComplete();
+}
+
+void LoginManager::StartNewUser(bool wasGuest) {
+    UserManager* users = UserManager::GetInstance();
+    users->ClearPendingLoad(GameSettings::GetMobileUserID());
+    users->CreateUserData();
+    Run(GetLinks().loadLocalFeature, nullptr);
+    GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+    CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    CurrencyManager::GetInstance()->RefreshBalance();
+    CurrencyManager::GetInstance()->RefreshInventory();
+    ApplyGuestRule(wasGuest);
+    PostOnLoginComplete();
+}
+
+bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
+    const auto& data = blob.GetData();
+    const std::string text(data.begin(), data.end());
+    rapidjson::Document document;
+    if (!cocos2d::JsonReader::parse(text, document)) {
+        ShowUserDataPopup("error parsing blob");
+        return false;
+    }
+    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION) > 1) {
+        std::unique_ptr<UserData> scratch(UserData::create());
+        scratch->processJSON(text.c_str());
+    }
+    Run(GetLinks().loadLocalFeature, &document);
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&blob);
+    GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(&blob);
+    GameListManager::GetInstance()->ParseLocalGameList(document);
+    GameListManager::GetInstance()->LoadLocalGameList(document);
+    Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), &document);
+    Run(GetLinks().loadRandomGameData, document);
+    CurrencyManager::GetInstance()->RefreshInventory();
+    CommandManager::GetInstance()->Clear();
+    CommandManager::GetInstance()->RefreshQueue(document);
+    ApplyGuestRule(wasGuest);
+    LazyRequest::setPause(false);
+    return true;
+}
+
+void LoginManager::ApplyGuestRule(bool wasGuest) {
+    if (wasGuest) GameSettings::SetIsGuest(false);
+    if (FacebookImpl::GetInstance()->GetIsLoggedIn()) GameSettings::SetIsGuest(false);
+}
+
+void LoginManager::PostOnLoginComplete() {
+    _loginComplete = true;
+    ConfigManager::GetInstance()->DownloadPostLoginJson();
+    const std::string snid = std::to_string(GameSettings::GetSNID());
+    XTracker::GetTracker()->LogCount("session", "started", VersionCode().c_str(), GameSettings::GetCountry().c_str(),
+                                     "device_locale", GameSettings::GetSelectedLocale().c_str(),
+                                     static_cast<int>(std::strtol(snid.c_str(), nullptr, 10)));
+    HideSpinner();
+    SetBoardState(GameboardModel::STATE_MAIN);
+    CheckLapser();
+    UserManager* users = UserManager::GetInstance();
+    users->SaveLocalUser();
+    UserData* local = users->GetLocalUserData();
+    if (local != nullptr && local->IsUserBanned()) {
+        Run(GetLinks().disableNotifications);
+    } else {
+        Run(GetLinks().scheduleLapserNotification);
+    }
+    if (_invitedPlayerId != 0) users->LoadUserData(_invitedPlayerId);
+    if (GetLinks().canShowPrestitial && GetLinks().canShowPrestitial()) Run(GetLinks().showPrestitial);
+    GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
+    if (GetLinks().gameCenterEnabled && GetLinks().gameCenterEnabled()) Run(GetLinks().gameCenterSignIn);
+    CurrencyManager::GetInstance()->RefreshBalance();
+    Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), nullptr);
+    Run(GetLinks().initRewardAdProvider);
+    if (FacebookImpl::GetInstance()->GetIsLoggedIn()) Run(GetLinks().loadProfilePic);
+    // The new session is in place: stores whose replies the old one lost are settled now.
+    _reloginUnderWay = false;
+    RevisionedSaver::ResumeAfterLogin();
+}
+
+void LoginManager::CheckLapser() {
+    const int last = _lastLoginTime;
+    const int now = YondelServer::GetNow();
+    Run(GetLinks().onResume);
+    if (last == 0) return;
+    const int lapserTime = GetLinks().lapserTime ? GetLinks().lapserTime() : 0;
+    const long long absence = static_cast<long long>(now) - last;
+    if (std::llabs(static_cast<long long>(last) + lapserTime - now) <= kLapserClickWindowSeconds) {
+        XTracker::GetTracker()->LogCount("notification", "lapser", "local_notif", "click");
+    }
+    if (absence > lapserTime && GetLinks().canShowWelcomeBack && GetLinks().canShowWelcomeBack()) {
+        Run(GetLinks().showWelcomeBack);
+    }
+    if (absence > k30DayLapserSeconds) _is30dayLapser = true;
+}
+
+void LoginManager::callbackfunc(EmailUpdateEvent* event) {
+    if (event == nullptr) return;
+    const std::string userName =
+        !event->userName.empty() && event->userName != GameSettings::GetUserName() ? event->userName : "";
+    const std::string email = !event->email.empty() && event->email != GameSettings::GetEmailLogin() ? event->email : "";
+    const std::string& password = event->password;
+    if (userName.empty() && email.empty() && password.empty()) return;
+    ShowSpinner("server_status.update_account", false);
+    YondelServer::UpdateAccount(userName.c_str(), email.c_str(), password.c_str(), this, nullptr);
+}
+
+void LoginManager::OnAccountUpdated(YondelServerOp* op) {
+    if (op->result == 1) {
+        auto* update = static_cast<UpdateAccountOp*>(op);
+        if (!update->GetUserName().empty()) GameSettings::SetUserName(update->GetUserName());
+        if (*op->GetEmailAddress() != '\0') GameSettings::SetEmailLogin(op->GetEmailAddress());
+        if (*op->GetPassword() != '\0') GameSettings::SetEmailLoginPassword(op->GetPassword());
+        Run(GetLinks().scheduleNewUserNotification);
+        SetBoardState(GameboardModel::STATE_MAIN);
+    } else {
+        const char* name = YondelServer::ErrorCodeToString(op->errorCode);
+        char key[256];
+        if (name != nullptr && *name != '\0') {
+            std::snprintf(key, sizeof(key), "errors.update_account.%s", name);
+        } else {
+            std::snprintf(key, sizeof(key), "%s", "errors.default");
+        }
+        ErrorPopup::ShowErrorMessage(key, nullptr, EP_Standard);
+    }
+    HideSpinner();
+}
+
+void LoginManager::callbackfunc(LogoutEvent* event) {
+    if (event == nullptr) return;
+    _loginComplete = false;
+    _lastLoginTime = 0;
+    _is30dayLapser = false;
+    _invitedPlayerId = 0;
+    GameSettings::ClearSessionData();
+    CurrencyManager* currency = CurrencyManager::GetInstance();
+    currency->setCoinCount(0);
+    currency->setBombCount(0);
+    currency->Reset();
+    Run(GetLinks().disposeFeatures);
+    Run(GetLinks().clearStreakChallenge);
+    GameSettings::SetFirstInstall(false);
+}
+
+void LoginManager::callbackfunc(ReloginEvent* event) {
+    if (event == nullptr) return;
+    _invitedPlayerId = 0;
+    GameSettings::SetIsAccountCreate(false);
+}
+
+void LoginManager::GenerateUDID() {
+    if (_udid.empty()) _udid = DeviceID::GetUniqueID();
+}
+
+const std::string& LoginManager::GetUDID() {
+    GenerateUDID();
+    return _udid;
+}
+
+void LoginManager::SaveUDIDToServer() {
+    const auto& enabled = GetLinks().seamlessUDIDLoginEnabled;
+    if (!enabled || !enabled() || _udidSent || _udid.empty()) return;
+    YondelServer::SaveUniqueDeviceID(_udid.c_str(), nullptr, nullptr);
+    _udidSent = true;
+}
+
+void LoginManager::RemoveUDIDFromServer() {
+    if (_udid.empty()) return;
+    YondelServer::RemoveUniqueDeviceID(_udid.c_str(), nullptr, nullptr);
+}
+
+void LoginManager::LogAssociateMappingForUser() {
+    XTracker* tracker = XTracker::GetTracker();
+    const std::string userId = std::to_string(GameSettings::GetMobileUserID());
+    const std::string snid = std::to_string(GameSettings::GetSNID());
+    const std::string xid = std::to_string(GameSettings::GetXID());
+    tracker->LogCount("associate", userId.c_str(), "snuid_device_mapping", GetUDID().c_str(), snid.c_str(),
+                      xid.c_str());
+    if (GameSettings::GetIsLoggedIntoFacebook()) return;
+    tracker->LogCount("associate", userId.c_str(), "uid_mappings", GameSettings::GetSNUID().c_str(), snid.c_str());
+}
+
+void LoginManager::SetCurrentEmailAddress(const char* text) {
+    std::snprintf(_currentEmail, sizeof(_currentEmail), "%s", text != nullptr ? text : "");
+}
+
+void LoginManager::SetupGuestLoginCredentials() {
+    const std::string& id = GetUDID();
+    const std::string head = id.substr(0, id.find('-'));
+    const std::string address = "g_" + head + "_" + std::to_string(YondelServer::GetNow()) + "@" +
+                                GameSettings::GetGuestMailDomain();
+    SetCurrentEmailAddress(address.c_str());
+}

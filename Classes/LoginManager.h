@@ -1,0 +1,145 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "NetworkInfo.h"
+#include "NetworkInfoEventListener.h"
+#include "RetrySchedule.h"
+#include "YondelServerOp.h"
+#include "base/Ref.h"
+
+class EmailUpdateEvent;
+class LogoutEvent;
+class ReloginEvent;
+
+// The player's way from a cold start (or a forced re-login) to the main screen: waits for a network,
+// synchronises the server clock, has the pre-login configuration fetched, logs in with the stored
+// account (or leaves the choice to the login screen), loads the player's data in one bulk request,
+// hands it to the record managers and ends on the main screen. Requests that fail because the server
+// cannot be reached are sent again after growing waits, never in a busy loop.
+class LoginManager : public IRequestCallBack, public NetworkInfoEventListener, public cocos2d::Ref {
+public:
+    // Services of parts not built yet, plugged in at start-up; harmless when empty.
+    struct Links {
+        std::function<void()> onResume;
+        std::function<bool()> isNextChallengeAvailable;
+        std::function<void()> blitzquizLogOut;
+        std::function<void()> preloadPrestitial;
+        std::function<bool()> canShowPrestitial;
+        std::function<void()> showPrestitial;
+        std::function<void()> initRewardAdProvider;
+        std::function<bool()> frictionlessFBLoginEnabled;
+        std::function<bool()> seamlessUDIDLoginEnabled;
+        std::function<void()> registerInstall;
+        std::function<std::string()> invitedPlayerId;
+        std::function<bool()> pushNotificationsEnabled;
+        std::function<void(const rapidjson::Value* document)> loadLocalFeature;
+        std::function<void()> disposeFeatures;
+        std::function<void(uint64_t user, const rapidjson::Value* document)> loadRandomGameList;
+        std::function<void(const rapidjson::Value& document)> loadRandomGameData;
+        std::function<int()> lapserTime;
+        std::function<bool()> canShowWelcomeBack;
+        std::function<void()> showWelcomeBack;
+        std::function<void()> disableNotifications;
+        std::function<void()> scheduleLapserNotification;
+        std::function<void()> scheduleNewUserNotification;
+        std::function<bool()> gameCenterEnabled;
+        std::function<void()> gameCenterSignIn;
+        std::function<void()> loadProfilePic;
+        // A guest who logs in with the social network loses the guest's leaderboards, feature records
+        // and streak challenge.
+        std::function<void()> clearGuestProgress;
+        std::function<void()> clearStreakChallenge;
+    };
+    static Links& GetLinks();
+    template <class F, class... Args>
+    static void Run(const F& function, Args&&... args) {
+        if (function) function(std::forward<Args>(args)...);
+    }
+
+    static constexpr int k30DayLapserSeconds = 2592000;
+
+    // Set while a frictionless social login runs: the game-server login goes through the stored
+    // e-mail account.
+    static bool _IsFrictionLess;
+
+    static LoginManager* GetInstance();
+    // The session ended (error "login") or an error cannot be recovered from: log in again from the
+    // start. A re-login under way takes in further requests for one.
+    static void DoRelogin();
+    static void OnUnrecoverableError(void* unused);
+    // Plugs the re-login into the server calls and the records.
+    static void PlugIntoServerCalls();
+
+    static void ShowSpinner(const char* key, bool showTip);
+    static void HideSpinner();
+
+    void Init();
+    void Start();
+    void StartOnConnection();
+    void OnConnectivityChanged(NetworkInfo::ConnectionTypes type) override;
+    void GetGEOIPSetting();
+    void OnGeoIPResponse(YondelServerOp* op);
+    void SyncTime(int context);
+    static void ParseVersionJson(const rapidjson::Value* version);
+    void StartLogin();
+    void OnLoginComplete(bool wasGuest);
+    void PostOnLoginComplete();
+    bool IsLoginComplete() const { return _loginComplete; }
+    bool IsReloginUnderWay() const { return _reloginUnderWay; }
+    void Callback(YondelServerOp* op, const void* context) override;
+    void TriggerReload(float dt);
+
+    void SetLastLoginTime(int t) { _lastLoginTime = t; }
+    bool Is30dayLapserUser() const { return _is30dayLapser; }
+    uint64_t GetInvitedPlayerID() const { return _invitedPlayerId; }
+    void GenerateUDID();
+    const std::string& GetUDID();
+    void SaveUDIDToServer();
+    void RemoveUDIDFromServer();
+    void LogAssociateMappingForUser();
+    void SetLapserPopupEnabled(bool) {}
+    const char* GetCurrentEmailAddress() const { return _currentEmail; }
+    void SetCurrentEmailAddress(const char* text);
+    void SetupGuestLoginCredentials();
+
+    void callbackfunc(EmailUpdateEvent* event);
+    void callbackfunc(LogoutEvent* event);
+    void callbackfunc(ReloginEvent* event);
+
+    // Tests: back to the state of a new process (handlers stay registered).
+    void Reset();
+
+private:
+    LoginManager() = default;
+
+    void OnServerTime(YondelServerOp* op, const void* context);
+    void OnAccountUpdated(YondelServerOp* op);
+    void OnGameInit(YondelServerOp* op);
+    void RequestGameInit(bool wasGuest);
+    void RetryGameInit(bool wasGuest);
+    void StartNewUser(bool wasGuest);
+    bool LoadRecords(ServerBlob& blob, bool wasGuest);
+    void ApplyGuestRule(bool wasGuest);
+    void CheckLapser();
+    void CountLogin();
+
+    bool _reconnectStart = false;
+    bool _loginComplete = false;
+    uint64_t _invitedPlayerId = 0;
+    int _lastLoginTime = 0;
+    bool _is30dayLapser = false;
+    std::string _udid;
+    bool _udidSent = false;
+    char _currentEmail[128] = {};
+    bool _registered = false;
+    bool _reloginUnderWay = false;
+    RetrySchedule _geoRetry;
+    RetrySchedule _timeRetry;
+    RetrySchedule _gameInitRetry;
+};

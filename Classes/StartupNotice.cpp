@@ -1,0 +1,89 @@
+#include "StartupNotice.h"
+
+#include "2d/Label.h"
+#include "2d/LayerColor.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "LocalizationManager.h"
+
+namespace {
+
+struct Item {
+    std::string key;
+    std::string name;
+    std::string value;
+    bool operator==(const Item&) const = default;
+};
+
+std::vector<Item>& items() {
+    static std::vector<Item> list;
+    return list;
+}
+
+// The texts of the items logged so far, in report order.
+std::vector<std::string>& messages() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+cocos2d::Node*& attachedScene() {
+    static cocos2d::Node* scene = nullptr;
+    return scene;
+}
+
+}  // namespace
+
+// Texts are made once the scene is attached, which is after the language has been loaded.
+void StartupNotice::Report(const std::string& key, const std::string& name, const std::string& value) {
+    const Item item{key, name, value};
+    for (const Item& known : items()) {
+        if (known == item) return;
+    }
+    items().push_back(item);
+    Refresh();
+}
+
+void StartupNotice::AttachTo(cocos2d::Node* scene) {
+    cocos2d::Node*& attached = attachedScene();
+    if (attached != nullptr) attached->release();
+    attached = scene;
+    if (attached != nullptr) attached->retain();
+    Refresh();
+}
+
+const std::vector<std::string>& StartupNotice::Messages() {
+    return messages();
+}
+
+void StartupNotice::Clear() {
+    items().clear();
+    messages().clear();
+    AttachTo(nullptr);
+}
+
+void StartupNotice::Refresh() {
+    cocos2d::Node* scene = attachedScene();
+    if (scene == nullptr) return;
+    LocalizationManager* strings = LocalizationManager::GetInstance();
+    for (size_t i = messages().size(); i < items().size(); ++i) {
+        const Item& item = items()[i];
+        messages().push_back(strings->FormatString(strings->GetLanguageString(item.key), item.name, item.value));
+        cocos2d::log("%s", messages().back().c_str());
+    }
+    scene->removeChildByName(kNodeName, true);
+    if (messages().empty()) return;
+    std::string text;
+    for (const std::string& message : messages()) text += (text.empty() ? "" : "\n") + message;
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
+    cocos2d::Label* label = cocos2d::Label::createWithSystemFont(text, "Helvetica", 9,
+                                                                 cocos2d::Size(visible.width - 8, 0));
+    if (label == nullptr) return;
+    const float height = label->getContentSize().height + 6;
+    auto* strip = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 190), visible.width, height);
+    strip->setPosition(origin);
+    label->setAnchorPoint(cocos2d::Vec2(0, 0));
+    label->setPosition(cocos2d::Vec2(4, 3));
+    strip->addChild(label);
+    scene->addChild(strip, kZOrder, kNodeName);
+}

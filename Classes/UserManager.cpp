@@ -1,0 +1,415 @@
+#include "UserManager.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+
+#include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "ExperimentManager.h"
+#include "FacebookFriendListAvailableEvent.h"
+#include "FacebookFriendListIdsMappedEvent.h"
+#include "FacebookImpl.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "KDDictionary.h"
+#include "LoginManager.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
+#include "UserDataUpdatedEvent.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "base/JsonReader.h"
+#include "game/model/GameData.h"
+#include "game/model/GameListState.h"
+#include "game/model/UserData.h"
+#include "game/view/login/InvalidEmailPopup.h"
+
+namespace {
+
+constexpr unsigned kMaxPushedFriends = 50;
+
+uint64_t LocalId() {
+    return GameSettings::GetMobileUserID();
+}
+
+std::unique_ptr<ServerBlob> RecordBlob(uint64_t owner) {
+    return std::make_unique<ServerBlob>(owner, "%s", "user");
+}
+
+bool ParseBlob(const ServerBlob& blob, rapidjson::Document& document) {
+    const auto& data = blob.GetData();
+    return cocos2d::JsonReader::parse(reinterpret_cast<const char*>(data.data()), data.size(), document);
+}
+
+std::string ToText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void ShowLoadError() {
+    InvalidEmailPopup* popup = InvalidEmailPopup::create();
+    if (popup == nullptr) return;
+    popup->SetMessageText("user data load error");
+    LoginStandIn::ShowOnRunningScene(popup);
+}
+
+}  // namespace
+
+UserManager::Links& UserManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+UserManager* UserManager::GetInstance() {
+    static UserManager* instance = new UserManager();
+    return instance;
+}
+
+UserManager::UserManager() {
+    RevisionedSaver::Owner owner;
+    owner.stored = [this](const ServerBlob& stored) { OnStored(stored); };
+    owner.conflict = [this](const ServerBlob& server) { OnConflict(server); };
+    _saver = std::make_unique<RevisionedSaver>(std::move(owner));
+    EventManager::GetInstance()->RegisterForEvent(this, &UserManager::LookupFacebookUsers);
+}
+
+void UserManager::Reset() {
+    _saver->Abandon();
+    for (auto& entry : _users) delete entry.second;
+    for (UserData* user : _retired) delete user;
+    _users.clear();
+    _retired.clear();
+    _pendingLoads.clear();
+    _socialIdByUser.clear();
+    _userBySocialId.clear();
+    _pushSent = false;
+    _firstStoreOut = false;
+    _saveWaiting = false;
+}
+
+UserData* UserManager::GetUserData(uint64_t id) const {
+    auto found = _users.find(id);
+    return found != _users.end() ? found->second : nullptr;
+}
+
+UserData* UserManager::GetUserData(const std::string& id) const {
+    return GetUserData(static_cast<uint64_t>(std::strtoull(id.c_str(), nullptr, 10)));
+}
+
+UserData* UserManager::GetLocalUserData() const {
+    return GetUserData(LocalId());
+}
+
+std::string UserManager::GetLocalUserId() const {
+    return std::to_string(static_cast<long long>(LocalId()));
+}
+
+void UserManager::MapIDToFacebookID(uint64_t id, uint64_t socialId) {
+    _socialIdByUser[id] = socialId;
+    _userBySocialId[socialId] = id;
+}
+
+void UserManager::MapFacebookIDToID(uint64_t socialId, uint64_t id) {
+    MapIDToFacebookID(id, socialId);
+}
+
+uint64_t UserManager::GetFacebookIDByID(uint64_t id) const {
+    auto found = _socialIdByUser.find(id);
+    return found != _socialIdByUser.end() ? found->second : 0;
+}
+
+uint64_t UserManager::GetIDByFacebookID(uint64_t socialId) const {
+    auto found = _userBySocialId.find(socialId);
+    return found != _userBySocialId.end() ? found->second : 0;
+}
+
+bool UserManager::IsLoading(uint64_t id) const {
+    auto found = _pendingLoads.find(id);
+    return found != _pendingLoads.end() && found->second != 0;
+}
+
+void UserManager::ClearPendingLoad(uint64_t id) {
+    _pendingLoads.erase(id);
+}
+
+UserData* UserManager::Register(uint64_t id) {
+    UserData* user = UserData::create();
+    user->SetUserID(id);
+    UserData*& slot = _users[id];
+    if (slot != nullptr) _retired.push_back(slot);
+    slot = user;
+    ClearPendingLoad(id);
+    return user;
+}
+
+bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*) {
+    if (user == nullptr || !user->ReadFromBlob(blob)) return false;
+    if (user->GetFacebookID() != 0) {
+        GetInstance()->MapIDToFacebookID(user->GetUserID(), user->GetFacebookID());
+        if (GetLinks().cacheImageForFBId) GetLinks().cacheImageForFBId(user->GetFacebookID());
+    }
+    UserDataUpdatedEvent event(user);
+    EventManager::GetInstance()->FireEvent(&event);
+    return true;
+}
+
+void UserManager::RefreshLocalRecord(UserData& user) {
+    user.SetLastLoginTime(YondelServer::GetNow());
+    user.SetUserName(GameSettings::GetUserName());
+    if (GameSettings::GetIsLoggedIntoFacebook()) {
+        user.SetFacebookID(std::strtoull(GameSettings::GetSNUID().c_str(), nullptr, 10));
+    }
+    user.SetLocale(GameSettings::GetSelectedLocale());
+    user.SetSupportedWordList(KDDictionary::GetWordListForCurrentLanguage().c_str());
+}
+
+void UserManager::CreateUserData() {
+    UserData* user = Register(LocalId());
+    RefreshLocalRecord(*user);
+    user->SetTurnCounter(0);
+    std::unique_ptr<ServerBlob> blob = RecordBlob(LocalId());
+    user->WriteToBlob(blob.get());
+    _firstStoreOut = true;
+    YondelServer::CreateBlob(blob.release(), this, nullptr);
+}
+
+UserData* UserManager::LoadLocalUserData(bool wasGuest) {
+    UserData* user = GetLocalUserData();
+    if (user != nullptr) {
+        ClearPendingLoad(LocalId());
+    } else {
+        user = Register(LocalId());
+    }
+    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION) <= 1) {
+        auto* blob = new ServerBlob(LocalId(), "%s", "gamelist");
+        blob->SetRevision(0);
+        YondelServer::GetGameInitBlob(blob, this, nullptr, wasGuest);
+    }
+    return user;
+}
+
+void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
+    rapidjson::Document parsed;
+    if (blob == nullptr || !ParseBlob(*blob, parsed) || !parsed.IsObject()) return;
+    const rapidjson::Value& document = parsed;
+    auto balance = document.FindMember("currencybalance");
+    if (balance != document.MemberEnd() && balance->value.IsObject()) {
+        auto coins = balance->value.FindMember("gc_mqhr_hard");
+        if (coins != balance->value.MemberEnd() && coins->value.IsInt()) {
+            CurrencyManager::GetInstance()->initCoins(coins->value.GetInt());
+        }
+    }
+    // A document without "users" holds no records.
+    auto users = document.FindMember("users");
+    bool localFound = false;
+    if (users != document.MemberEnd() && users->value.IsObject()) {
+        for (const auto& member : users->value.GetObject()) {
+            const uint64_t id = std::strtoull(member.name.GetString(), nullptr, 10);
+            const bool keep = KeepsUnsavedChange(id);
+            UserData* user = keep ? GetUserData(id) : Register(id);
+            if (!keep) user->processJSON(ToText(member.value).c_str());
+            if (id != LocalId()) continue;
+            localFound = true;
+            LoginManager::GetInstance()->SetLastLoginTime(user->GetLastLoginTime());
+            RefreshLocalRecord(*user);
+            SaveLocalUser();
+            CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+        }
+    }
+    UserData* local = GetLocalUserData();
+    if (localFound || local == nullptr) return;
+    ServerBlob cached(LocalId(), "%s", "user");
+    if (!ServerBlobCache::GetInstance()->LoadBlob(&cached) || !UpdateUserState(local, &cached, nullptr)) {
+        local->SetTurnCounter(0);
+    }
+    RefreshLocalRecord(*local);
+    std::unique_ptr<ServerBlob> out = RecordBlob(LocalId());
+    local->WriteToBlob(out.get());
+    _firstStoreOut = true;
+    YondelServer::StoreBlob(out.release(), this, nullptr);
+}
+
+// A store of the local record still out (its reply lost to an ended session) holds a change the
+// login document cannot know of yet: the record in memory is kept so that the change lands.
+bool UserManager::KeepsUnsavedChange(uint64_t id) const {
+    return id == LocalId() && GetUserData(id) != nullptr && (_saver->IsBusy() || _saver->HasWaiting());
+}
+
+UserData* UserManager::LoadUserData(uint64_t id) {
+    UserData* user = GetUserData(id);
+    if (user == nullptr) {
+        user = Register(id);
+        ServerBlob cached(id, "%s", "user");
+        if (id != LocalId() && ServerBlobCache::GetInstance()->LoadBlob(&cached)) UpdateUserState(user, &cached, nullptr);
+    }
+    if (IsLoading(id)) return user;
+    std::unique_ptr<ServerBlob> blob = RecordBlob(id);
+    blob->SetRevision(user->GetRevision());
+    const int handle = YondelServer::CompareAndReadBlob(blob.release(), this, nullptr);
+    if (handle != 0) _pendingLoads[id] = handle;
+    return user;
+}
+
+void UserManager::SaveLocalUser() {
+    UserData* local = GetLocalUserData();
+    if (local == nullptr) return;
+    if (_firstStoreOut) {
+        _saveWaiting = true;
+        return;
+    }
+    _saveWaiting = false;
+    std::unique_ptr<ServerBlob> blob = RecordBlob(LocalId());
+    local->WriteToBlob(blob.get());
+    _saver->Save(std::move(blob));
+}
+
+void UserManager::OnStored(const ServerBlob& stored) {
+    if (UserData* user = GetUserData(stored.GetOwnerID())) user->SetRevision(stored.GetRevision());
+}
+
+void UserManager::OnConflict(const ServerBlob& server) {
+    // Another device stored the record first: its copy is read back and the change here is dropped.
+    ServerBlobCache::GetInstance()->Invalidate(server.GetKey().c_str());
+    LoadUserData(LocalId());
+}
+
+void UserManager::Callback(YondelServerOp* op, const void*) {
+    switch (op->operation) {
+        case OP_CREATE_BLOB:
+        case OP_STORE_BLOB:
+            OnCreateOrStoreReply(op);
+            break;
+        case OP_CAR_BLOB:
+            OnReadReply(op);
+            break;
+        case OP_GET_GAME_INIT_BLOB:
+            OnGameInitReply(op);
+            break;
+        case OP_LOOKUP_FACEBOOK_USERS:
+            OnLookupReply(op);
+            break;
+        default:
+            break;
+    }
+}
+
+// The first store of the local record (a create, or a plain store of a record the login document did
+// not hold) ends as a compare-and-store does: its revision is taken and a save that waited goes out.
+void UserManager::OnCreateOrStoreReply(YondelServerOp* op) {
+    _firstStoreOut = false;
+    if (op->blob == nullptr) return;
+    UserData* user = GetUserData(op->blob->GetOwnerID());
+    if (user == nullptr) return;
+    ClearPendingLoad(user->GetUserID());
+    if (op->result != 1) return;
+    const long long revision = op->operation == OP_CREATE_BLOB ? 1 : op->revision;
+    op->blob->SetRevision(revision);
+    user->SetRevision(revision);
+    ServerBlobCache::GetInstance()->SaveBlob(op->blob);
+    if (_saveWaiting) SaveLocalUser();
+    if (op->operation == OP_CREATE_BLOB) CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+}
+
+void UserManager::OnReadReply(YondelServerOp* op) {
+    if (op->blob == nullptr) return;
+    UserData* user = GetUserData(op->blob->GetOwnerID());
+    if (user == nullptr) return;
+    ClearPendingLoad(user->GetUserID());
+    if (op->result == 5) return;
+    if (op->result == 1) {
+        UpdateUserState(user, op->blob, nullptr);
+        ServerBlobCache::GetInstance()->SaveBlob(op->blob);
+        return;
+    }
+    if (op->result == 3 && op->errorCode == YondelServer::ErrorRevisionMismatch) {
+        ServerBlobCache::GetInstance()->UpdateTimestamp(op->blob->GetKey().c_str());
+        return;
+    }
+    if (op->result == 3 && op->errorCode == YondelServer::ErrorInvalidKey) return;
+    ShowLoadError();
+}
+
+void UserManager::OnGameInitReply(YondelServerOp* op) {
+    if (op->blob == nullptr || !op->blob->UnzipData()) return;
+    rapidjson::Document document;
+    if (!ParseBlob(*op->blob, document)) return;
+    std::unique_ptr<UserData> scratch(UserData::create());
+    const auto& data = op->blob->GetData();
+    scratch->processJSON(std::string(data.begin(), data.end()).c_str());
+}
+
+void UserManager::LookupFacebookUsers(FacebookFriendListAvailableEvent*) {
+    const auto& friends = FacebookImpl::GetInstance()->GetFriendList();
+    if (!GameSettings::GetIsLoggedIn() || friends.empty()) return;
+    XTracker::GetTracker()->LogCount("friends_count", "fb", nullptr, nullptr, nullptr, nullptr,
+                                     static_cast<int>(friends.size()));
+    std::vector<uint64_t> ids;
+    ids.reserve(friends.size());
+    for (const FacebookImpl::UserInfo* info : friends) {
+        ids.push_back(info != nullptr ? std::strtoull(info->id.c_str(), nullptr, 10) : 0);
+    }
+    YondelServer::LookupFacebookUsers(ids.data(), static_cast<unsigned>(ids.size()), this, nullptr);
+}
+
+void UserManager::OnLookupReply(YondelServerOp* op) {
+    const rapidjson::Value& reply = op->reply;
+    if (op->result != 1 || !reply.IsObject()) return;
+    // A reply without "mobile_users" maps nobody.
+    auto users = reply.FindMember("mobile_users");
+    if (users == reply.MemberEnd() || !users->value.IsObject()) return;
+    std::vector<uint64_t> socialIds;
+    for (const auto& member : users->value.GetObject()) {
+        const uint64_t socialId = std::strtoull(member.name.GetString(), nullptr, 10);
+        const uint64_t id = member.value.IsString() ? std::strtoull(member.value.GetString(), nullptr, 10)
+                                                    : (member.value.IsUint64() ? member.value.GetUint64() : 0);
+        socialIds.push_back(socialId);
+        MapIDToFacebookID(id, socialId);
+    }
+    SendInstallerOrLapserPN(socialIds);
+    FacebookFriendListIdsMappedEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
+}
+
+bool UserManager::IsWaitingForLocalPlayer(uint64_t friendId) const {
+    GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    const char* gameId = list != nullptr ? list->GetGameIDWithOpponent(friendId) : nullptr;
+    if (gameId == nullptr || *gameId == '\0') return false;
+    GameData* game = GameDataManager::GetInstance()->GetGameData(gameId);
+    return game != nullptr && game->GetIsLocalPlayersTurn();
+}
+
+void UserManager::SendInstallerOrLapserPN(const std::vector<uint64_t>& socialIds) {
+    const bool lapser = LoginManager::GetInstance()->Is30dayLapserUser();
+    if (_pushSent || (!GameSettings::IsFirstInstall() && !lapser)) return;
+    std::vector<uint64_t> chosen;
+    for (const uint64_t socialId : socialIds) {
+        if (chosen.size() >= kMaxPushedFriends) break;
+        const uint64_t id = GetIDByFacebookID(socialId);
+        if (lapser && IsWaitingForLocalPlayer(id)) continue;
+        chosen.push_back(id);
+    }
+    const auto& send = lapser ? GetLinks().sendLapserNotification : GetLinks().sendInstallNotification;
+    if (!chosen.empty() && send) send(chosen);
+    _pushSent = true;
+}
+
+void UserManager::OnLocalUserLeftMatchQueue() {
+    UserData* local = GetLocalUserData();
+    if (local == nullptr) return;
+    local->SetInRandomMatchQueue(false);
+    SaveLocalUser();
+    YondelServer::LeaveRandomMatchQueue(nullptr, nullptr);
+}
+
+void UserManager::OnLocaleChange() {
+    UserData* local = GetLocalUserData();
+    if (local == nullptr) return;
+    local->SetLocale(GameSettings::GetSelectedLocale());
+    local->SetSupportedWordList(KDDictionary::GetWordListForCurrentLanguage().c_str());
+    SaveLocalUser();
+}

@@ -1,0 +1,336 @@
+#include "LoginFixture.h"
+
+#include <httplib.h>
+#undef DELETE
+#include <rapidjson/document.h>
+
+#include "2d/Label.h"
+#include "2d/Scene.h"
+#include "CommandManager.h"
+#include "ConfigDocuments.h"
+#include "ConfigManager.h"
+#include "CurrencyManager.h"
+#include "DictionaryManager.h"
+#include "EmailAccount.h"
+#include "ExperimentManager.h"
+#include "FacebookAccount.h"
+#include "FacebookImpl.h"
+#include "FileDownloader.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "KDDictionary.h"
+#include "LazyRequest.h"
+#include "LocalizationManager.h"
+#include "LoginManager.h"
+#include "NetworkInfo.h"
+#include "Secrets.h"
+#include "ServerBlobCache.h"
+#include "Spinner.h"
+#include "UserManager.h"
+#include "WebRequest.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/model/Model.h"
+#include "game/model/UserData.h"
+#include "game/model/gameboard/controller/LoginController.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/login/LoginScene.h"
+#include "game/view/login/LoginStandIn.h"
+#include "game/view/screens/ScreenManager.h"
+#include "platform/linux/FileUtilsLinux.h"
+
+namespace gametest {
+
+namespace {
+
+// A screen with nothing on it: what the stack shows before the login decides.
+class BlankScreen : public AbstractScreen {
+public:
+    static AbstractScreen* create() {
+        auto* screen = new BlankScreen();
+        screen->init();
+        screen->autorelease();
+        return screen;
+    }
+    void backButtonHandler(cocos2d::Ref*) override {}
+};
+
+// The main state's controller, as far as the login needs it: it shows the main screen.
+class MainStandIn : public AbstractGameboardController {
+public:
+    void start(bool animate) override {
+        AbstractGameboardController::start(animate);
+        ScreenManager::sharedManager()->setScreen(ScreenID::MAIN, animate);
+    }
+};
+
+// The node the screen manager shows its stack in; it lives as long as the manager (the process) and
+// joins each test's running scene.
+cocos2d::Node* GameNode() {
+    static cocos2d::Node* node = [] {
+        cocos2d::Node* made = cocos2d::Node::create();
+        made->retain();
+        return made;
+    }();
+    return node;
+}
+
+ScreenManager* Screens() {
+    static bool installed = [] {
+        NavigationController::installAsScreenManagerSource();
+        ScreenManager::setGameSceneSource([] { return GameNode(); });
+        return true;
+    }();
+    (void)installed;
+    return ScreenManager::sharedManager();
+}
+
+cocos2d::Label* FindLabel(cocos2d::Node* root, const std::string& text) {
+    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label != nullptr && label->getString() == text) return label;
+    for (cocos2d::Node* child : root->getChildren()) {
+        if (cocos2d::Label* found = FindLabel(child, text)) return found;
+    }
+    return nullptr;
+}
+
+void ResetServices() {
+    FileDownloader::Shutdown();
+    DictionaryManager::GetInstance()->Reset();
+    DictionaryManager::GetLinks() = DictionaryManager::Links();
+    ConfigManager::GetInstance()->Reset();
+    ConfigManager::GetLinks() = ConfigManager::Links();
+    KDDictionary::GetLinks() = KDDictionary::Links();
+    ExperimentManager::getInstance()->Reset();
+    GameDataManager::GetInstance()->Clear();
+    GameListManager::GetInstance()->Clear();
+    CommandManager::GetInstance()->Clear();
+    GameDataManager::GetLinks() = GameDataManager::Links();
+    GameListManager::GetLinks() = GameListManager::Links();
+    CommandManager::GetLinks() = CommandManager::Links();
+    UserData::GetLinks() = UserData::Links();
+    UserManager::GetInstance()->Reset();
+    UserManager::GetLinks() = UserManager::Links();
+    LoginManager::GetLinks() = LoginManager::Links();
+    EmailAccount::GetInstance()->Reset();
+    FacebookImpl::SetInstance(nullptr);
+    CurrencyManager::GetInstance()->Reset();
+    LazyRequest::Reset();
+    ErrorPopup::ResetQueue();
+    XTracker::GetTracker()->ClearLoggedCounts();
+    YondelServer::GetLinks() = YondelServer::Links();
+    GameSettings::GetLinks() = GameSettings::Links();
+}
+
+}  // namespace
+
+void LoginFixture::SetUp() {
+    BundleUIFixture::SetUp();
+    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(writable.path());
+    GameSettings::Shutdown();
+    GameSettings::Init();
+    GameSettings::SetSelectedLocale("en_us");
+    LocalizationManager::GetInstance()->LoadLanguage("en_us");
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
+
+    options.databasePath = serverFolder.path() + "/server.db3";
+    options.clock = [] { return kServerNow; };
+    Configure(options);
+    server = std::make_unique<gameserver::GameServer>(options);
+    server->RecordRequests();
+    port = server->Start();
+    ASSERT_GT(port, 0);
+    env.push_back(std::make_unique<ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str()));
+    env.push_back(std::make_unique<ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL().c_str()));
+    env.push_back(
+        std::make_unique<ScopedEnv>("CC_CONFIG_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
+
+    ResetServices();
+    YondelServer::Init();
+    YondelServer::SetAppName("vellorymobile");
+    YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+    YondelServer::SetDeviceID("iPhone9,1");
+    YondelServer::SetClock([] { return kServerNow; });
+    YondelServer::SetServerTime(static_cast<int>(kServerNow));
+    ServerBlobCache::Close();
+    ServerBlobCache::GetInstance()->Open();
+    FileDownloader::Init();
+    Spinner::PlugIntoDictionaryManager();
+    LoginManager::PlugIntoServerCalls();
+    FacebookImpl::PlugIntoServerCalls();
+    LoginManager::GetInstance()->Init();
+    EmailAccount::GetInstance()->Init();
+    FacebookAccount::GetInstance()->Init();
+
+    Model::sharedModel()->clearInstanceMap();
+    Model::sharedModel()->add(Model::GAMEBOARD, static_cast<GameboardModel*>(GameboardModel::create()));
+    Board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
+    Board()->setController(GameboardModel::STATE_MAIN, new MainStandIn());
+    ScreenManager* screens = Screens();
+    GameNode()->removeFromParentAndCleanup(false);
+    scene()->addChild(GameNode());
+    // Screens made in an earlier test hold that test's action manager: each test builds its own.
+    screens->clearScreen();
+    screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
+    screens->registerScreen(ScreenID::MAIN, &BlankScreen::create);
+    screens->setScreen(ScreenID::MAIN, false);
+    PumpFrames(2);
+}
+
+void LoginFixture::TearDown() {
+    EXPECT_TRUE(AwaitIdle());
+    // A slide left running would hold every later screen request of the process.
+    EXPECT_TRUE(PumpUntil(
+        [] { return !Screens()->getNavController()->isBusy() && Screens()->pendingRequestCount() == 0; }));
+    LoginManager::GetInstance()->Reset();
+    ResetServices();
+    Spinner::DestroyInstance();
+    Model::sharedModel()->clearInstanceMap();
+    GameNode()->removeFromParentAndCleanup(false);
+    ServerBlobCache::Close();
+    server->Stop();
+    env.clear();
+    YondelServer::SetClock(nullptr);
+    GameSettings::Shutdown();
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
+    BundleUIFixture::TearDown();
+}
+
+LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string signature = gameserver::Secrets::Signature("vellorymobile", "iPhone9,1",
+                                                                 GameSettings::GetServerSecret());
+    const std::string target = "/mobile_controller/create_email_login?app_name=vellorymobile&device_id=iPhone9%2C1"
+                               "&signature=" + signature + "&sku=paid&v=1&email_address=" + email;
+    const auto reply = client.Get(target.c_str());
+    Account account;
+    account.email = email;
+    rapidjson::Document document;
+    document.Parse(reply ? reply->body.c_str() : "null");
+    EXPECT_TRUE(document.IsObject() && document.HasMember("password")) << (reply ? reply->body : "no reply");
+    if (!document.IsObject() || !document.HasMember("password")) return account;
+    account.password = document["password"].GetString();
+    account.userId = document["user_id"].GetUint64();
+    account.session = document["session_id"].GetString();
+    return account;
+}
+
+bool LoginFixture::CreateBlobAs(const Account& account, const std::string& key, const std::string& data) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+                               httplib::detail::encode_query_param(key) + "&session_id=" + account.session;
+    const auto reply = client.Post(target.c_str(), data, "application/octet-stream");
+    return reply && reply->status == 200 && !reply->has_header("error_code");
+}
+
+void LoginFixture::StoreAccount(const Account& account) {
+    GameSettings::SetEmailLogin(account.email);
+    GameSettings::SetEmailLoginPassword(account.password);
+    GameSettings::SetMobileUserID(account.userId);
+}
+
+void LoginFixture::ColdStart() {
+    Board()->setState(GameboardModel::STATE_LOGIN, false, false);
+    LoginManager::GetInstance()->Start();
+}
+
+bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
+    return cctest::pumpUntil(
+        [this, &done] {
+            const std::string text = SpinnerShown() ? SpinnerText() : std::string();
+            if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text)) spinnerTexts.push_back(text);
+            const GameboardModel::State state = Board()->getState();
+            if (states.empty() || states.back() != state) states.push_back(state);
+            return done();
+        },
+        maxFrames);
+}
+
+void LoginFixture::PumpFrames(int frames) {
+    PumpUntil([] { return false; }, frames);
+}
+
+bool LoginFixture::ReachesState(GameboardModel::State state, int maxFrames) {
+    return PumpUntil([this, state] { return Board()->getState() == state; }, maxFrames);
+}
+
+bool LoginFixture::AwaitIdle() {
+    PumpFrames(5);
+    return PumpUntil([] { return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0; });
+}
+
+GameboardModel* LoginFixture::Board() const {
+    return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+LoginScene* LoginFixture::ShownLoginScene() const {
+    INavigationController* nav = Screens()->getNavController();
+    return nav != nullptr ? dynamic_cast<LoginScene*>(nav->getCurrentNode()) : nullptr;
+}
+
+cocos2d::Node* LoginFixture::LoginPopup() const {
+    return LoginStandIn::OnRunningScene();
+}
+
+std::string LoginFixture::LoginPopupText() const {
+    auto* popup = dynamic_cast<LoginStandIn*>(LoginPopup());
+    return popup != nullptr ? popup->GetText() : "";
+}
+
+bool LoginFixture::ShowsError(const std::string& key) const {
+    for (cocos2d::Node* child : scene()->getChildren()) {
+        if (dynamic_cast<ErrorPopup*>(child) != nullptr && FindLabel(child, Text(key + ".message")) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LoginFixture::SpinnerShown() const {
+    Spinner* spinner = Spinner::GetInstance();
+    return spinner->getParent() != nullptr && spinner->isVisible();
+}
+
+std::string LoginFixture::SpinnerText() const {
+    return Spinner::GetInstance()->getMessageLabel()->getString();
+}
+
+std::string LoginFixture::Text(const std::string& key) {
+    return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
+
+int LoginFixture::Received(const std::string& path) {
+    int count = 0;
+    for (const auto& call : server->GetReceived()) count += call.target.find(path) != std::string::npos;
+    return count;
+}
+
+std::string LoginFixture::ServerRecord(const std::string& key) {
+    httplib::Client client("127.0.0.1", port);
+    const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+                               httplib::detail::encode_query_param(key) + "&session_id=" + GameSettings::GetSessionID();
+    const auto reply = client.Get(target.c_str());
+    return reply && reply->has_header("blob-revision") ? reply->body : "";
+}
+
+void LoginFixture::RestartServer() {
+    server->Stop();
+    server.reset();
+    server = std::make_unique<gameserver::GameServer>(options);
+    server->RecordRequests();
+    ASSERT_EQ(server->Start("127.0.0.1", port), port);
+}
+
+int LoginFixture::LoggedCount(const std::string& counter, const std::string& kingdom,
+                              const std::string& phylum) const {
+    int count = 0;
+    for (const auto& call : XTracker::GetTracker()->GetLoggedCounts()) {
+        count += call.counter == counter && call.kingdom == kingdom && (phylum.empty() || call.phylum == phylum);
+    }
+    return count;
+}
+
+}  // namespace gametest

@@ -1,0 +1,108 @@
+// The user registry against the loopback server: one store of the local record in flight with the
+// newest waiting, a record stored first elsewhere read back without a dialog, one read per record in
+// flight, and the once-per-process push to at most 50 friends who play.
+
+#include "UserManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSettings.h"
+#include "LoginFixture.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
+#include "game/model/UserData.h"
+#include "game/ui/ErrorPopup.h"
+
+namespace gametest {
+namespace {
+
+class UserManagerTest : public LoginFixture {
+protected:
+    void LogIn(const std::string& email) {
+        account = MakeAccount(email);
+        StoreAccount(account);
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_TRUE(AwaitIdle());
+        server->ClearReceived();
+    }
+    std::string Key() const { return std::to_string(account.userId) + ":user"; }
+    int StoresCarrying(const std::string& text) {
+        int count = 0;
+        for (const auto& call : server->GetReceived()) {
+            count += call.target.find("blob/cas") != std::string::npos && call.body.find(text) != std::string::npos;
+        }
+        return count;
+    }
+    static UserData* Local() { return UserManager::GetInstance()->GetLocalUserData(); }
+
+    Account account;
+};
+
+TEST_F(UserManagerTest, ThreeSavesSendOneStoreAndThenTheNewestWithTheNewRevision) {
+    LogIn("three@example.test");
+    Local()->SetTurnCounter(1);
+    Local()->SetTurnCounter(2);
+    Local()->SetTurnCounter(3);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Received("blob/cas"), 2);
+    EXPECT_EQ(StoresCarrying("\"TurnCounter\":1"), 1);
+    EXPECT_EQ(StoresCarrying("\"TurnCounter\":2"), 0);
+    EXPECT_EQ(StoresCarrying("\"TurnCounter\":3"), 1);
+    EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":3"), std::string::npos);
+}
+
+TEST_F(UserManagerTest, ARecordStoredFirstByAnotherDeviceIsReadBackWithoutADialog) {
+    LogIn("other@example.test");
+    // Another device stores the record at the revision this one holds.
+    httplib::Client client("127.0.0.1", port);
+    const std::string target = "/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
+                               httplib::detail::encode_query_param(Key()) +
+                               "&revision=" + std::to_string(Local()->GetRevision()) +
+                               "&session_id=" + GameSettings::GetSessionID();
+    const auto reply = client.Post(target.c_str(), "{\"ID\":1,\"TurnCounter\":11}", "application/octet-stream");
+    ASSERT_TRUE(reply && !reply->has_header("error_code"));
+
+    Local()->SetTurnCounter(4);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Local()->GetTurnCounter(), 11u);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":11"), std::string::npos);
+}
+
+TEST_F(UserManagerTest, LoadingARecordTwiceBeforeItsReplyReadsItOnce) {
+    const Account opponent = MakeAccount("opponent@example.test");
+    LogIn("reader@example.test");
+    UserData* first = UserManager::GetInstance()->LoadUserData(opponent.userId);
+    UserData* second = UserManager::GetInstance()->LoadUserData(opponent.userId);
+    EXPECT_EQ(first, second);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Received("blob/car"), 1);
+    EXPECT_FALSE(UserManager::GetInstance()->IsLoading(opponent.userId));
+}
+
+TEST_F(UserManagerTest, AFirstInstallPushesToTheFirstFiftyOfSixtyFriendsOnce) {
+    std::vector<std::vector<uint64_t>> pushes;
+    UserManager::GetLinks().sendInstallNotification = [&pushes](const std::vector<uint64_t>& ids) {
+        pushes.push_back(ids);
+    };
+    GameSettings::SetFirstInstall(true);
+    std::vector<uint64_t> socialIds;
+    for (uint64_t i = 1; i <= 60; ++i) {
+        UserManager::GetInstance()->MapFacebookIDToID(9000 + i, 100 + i);
+        socialIds.push_back(9000 + i);
+    }
+    UserManager::GetInstance()->SendInstallerOrLapserPN(socialIds);
+    UserManager::GetInstance()->SendInstallerOrLapserPN(socialIds);
+    ASSERT_EQ(pushes.size(), 1u);
+    ASSERT_EQ(pushes[0].size(), 50u);
+    EXPECT_EQ(pushes[0].front(), 101u);
+    EXPECT_EQ(pushes[0].back(), 150u);
+    GameSettings::SetFirstInstall(false);
+}
+
+}  // namespace
+}  // namespace gametest

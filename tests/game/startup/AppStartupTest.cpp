@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "AppWillEnterForegroundEvent.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
+#include "Game.h"
+#include "GameSettings.h"
+#include "Helpers/TRQBridgeAppToGame.h"
+#include "LocalizationManager.h"
+#include "FreshScreenStack.h"
+#include "LoginFixture.h"
+#include "LoginManager.h"
+#include "Spinner.h"
+#include "StartupLog.h"
+#include "StartupNotice.h"
+#include "XTracker.h"
+#include "2d/LabelTTF.h"
+#include "2d/SpriteFrameCache.h"
+#include "extensions/ControlButton.h"
+#include "game/ui/CCMenuPassive.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "game/AssetManager.h"
+#include "game/GameController.h"
+#include "game/view/screens/BridgeTestPanel.h"
+#include "game/ui/NavigationController/NavigationController.h"
+#include "game/model/Model.h"
+#include "game/view/GameView.h"
+#include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/BlankScreen.h"
+#include "game/view/canvas/DrawingArea.h"
+#include "platform/linux/DisplayLink.h"
+#include "platform/linux/GLViewImpl.h"
+
+namespace gametest {
+namespace {
+
+// The whole launch of the game, as the launch code runs it, over the loopback server of the login
+// fixture; the frame clock moves only by scripted frames.
+class AppStartupTest : public LoginFixture {
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        StartupLog::Clear();
+        StartupNotice::Clear();
+        Game::Reset();
+        // The launch opens the settings itself, as a new process does.
+        GameSettings::Shutdown();
+        UseFreshScreenStack(scene());
+    }
+
+    void TearDown() override {
+        if (app) director()->getScheduler()->unscheduleAllForTarget(app.get());
+        app.reset();
+        GameView::sharedView()->Reset();
+        AssetManager::sharedAssetManager()->Reset();
+        StartupNotice::Clear();
+        TRQBridgeAppToGame::pendingGameURL.clear();
+        AppDelegate::GetLinks() = AppDelegate::Links();
+        AppController::GetLinks() = AppController::Links();
+        cocos2d::DisplayLink::destroy();
+        Game::Reset();
+        LoginFixture::TearDown();
+    }
+
+    void Launch() {
+        app = std::make_unique<AppDelegate>();
+        AppController controller;
+        launched = controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); });
+    }
+
+    AbstractScreen* TopScreen() const {
+        return dynamic_cast<AbstractScreen*>(NavigationController::sharedController()->getCurrentNode());
+    }
+
+    std::unique_ptr<AppDelegate> app;
+    bool launched = false;
+};
+
+std::vector<std::string> ExpectedLaunchOrder() {
+    return {"0 model factories",
+            "0 game controller",
+            "2.1 context attributes",
+            "2.2 window and view",
+            "2.3 launch options",
+            "2.4 one touch at a time",
+            "2.5 root view controller",
+            "2.6 engine view",
+            "2.7 social launch hook",
+            "2.8 crash kit",
+            "2.9 run",
+            "3.1 launch time",
+            "3.2 social plug-in",
+            "3.3 GL view",
+            "3.4 frame interval",
+            "3.5 design resolution",
+            "3.6 frame size",
+            "3.7 tablet flags",
+            "3.8 sprite folder and scale",
+            "3.9 sprite sheets",
+            "3.10 search paths",
+            "3.11 colour scene",
+            "3.12 Game::Init",
+            "Game::Init 1 keep screen on",
+            "Game::Init 2 stage arrays",
+            "Game::Init 3 utilities and reachability",
+            "Game::Init 4 native share and permissions",
+            "Game::Init 5 game-server client",
+            "Game::Init 6 display settings",
+            "Game::Init 7 player id event",
+            "Game::Init 8 settings",
+            "Game::Init 9 analytics tracker",
+            "Game::Init 10 accounts",
+            "Game::Init 11 fonts",
+            "Game::Init 12 downloads, notifications and dictionaries",
+            "Game::Init 13 images, login, configuration downloads and game service",
+            "Game::Init 14 language",
+            "Game::Init 15 sounds",
+            "Game::Init 16 report stages",
+            "3.13 view scales",
+            "3.14 game view and launch",
+            "3.15 login timer",
+            "3.16 launch done",
+            "2.10 launched"};
+}
+
+TEST_F(AppStartupTest, LaunchRunsEveryStepInItsFixedOrderAndLoginComesTwoSecondsLater) {
+    Launch();
+    EXPECT_TRUE(launched);
+    EXPECT_EQ(StartupLog::Steps(), ExpectedLaunchOrder());
+
+    // 119 frames of 1/60 s: the login timer has not fired.
+    for (int i = 0; i < 119; ++i) stepFrame();
+    EXPECT_NE(Board()->getState(), GameboardModel::STATE_LOGIN);
+    EXPECT_EQ(StartupLog::Steps().back(), "2.10 launched");
+    stepFrame();
+    stepFrame();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
+    EXPECT_EQ(StartupLog::Steps().back(), "4 login");
+    EXPECT_TRUE(SpinnerShown());
+    EXPECT_EQ(SpinnerText(), Text("server_status.login"));
+    for (int i = 0; i < 240; ++i) stepFrame();
+    EXPECT_TRUE(AwaitIdle());
+    EXPECT_EQ(Received("mobile_controller/server_time"), 1);
+    EXPECT_EQ(std::count(StartupLog::Steps().begin(), StartupLog::Steps().end(), "4 login"), 1);
+}
+
+TEST_F(AppStartupTest, LoadStagesAreReportedOnlyOnLaunchesAfterAFirstLogin) {
+    Launch();
+    EXPECT_EQ(LoggedCount("load_time", "splashscreen"), 0);
+    ASSERT_EQ(Game::GetLoadSize(), 5);
+
+    TearDown();
+    SetUp();
+    GameSettings::Init();
+    GameSettings::SetMobileUserID(42);
+    GameSettings::Shutdown();
+    XTracker::GetTracker()->ClearLoggedCounts();
+    Launch();
+    std::vector<std::string> stages;
+    for (const auto& call : XTracker::GetTracker()->GetLoggedCounts()) {
+        if (call.counter == "load_time" && call.kingdom == "splashscreen") stages.push_back(call.phylum);
+    }
+    EXPECT_EQ(stages, (std::vector<std::string>{"network", "managers", "initfont", "inits1", "finish"}));
+}
+
+TEST_F(AppStartupTest, TheGameSceneShowsTheBackgroundAndTitleBarAboveTheColourScene) {
+    Launch();
+    stepFrame();
+    ASSERT_NE(GameView::sharedView()->scene, nullptr);
+    EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
+    const cctest::RgbaImage frame = readFrame();
+    // The scribble background's paper colour fills the middle; the title bar's blue the top rows.
+    const uint8_t* middle = pixel(frame, 20, 150);
+    EXPECT_GT(middle[0], 200);
+    EXPECT_GT(middle[2], 200);
+    const uint8_t* top = pixel(frame, 5, frame.height - 3);
+    EXPECT_LT(top[0], 80);
+    EXPECT_GT(top[2], 150);
+    EXPECT_TRUE(StartupNotice::Messages().empty());
+}
+
+TEST_F(AppStartupTest, AtContentScaleTwoPointOneTheAtlasesLoadBackgroundFirst) {
+    Launch();
+    EXPECT_FLOAT_EQ(director()->getContentScaleFactor(), 1.0f);
+    director()->setContentScaleFactor(2.1333f);
+    AssetManager::sharedAssetManager()->loadAssets(nullptr);
+    EXPECT_EQ(AssetManager::sharedAssetManager()->getLoadedAtlases(),
+              (std::vector<std::string>{"BGAtlas-hd.plist", "UIAtlas-hd.plist"}));
+    director()->setContentScaleFactor(1.0f);
+}
+
+TEST_F(AppStartupTest, ForegroundWhileLoggedOutFiresOneEventAndRefreshesNoQueue) {
+    Launch();
+    struct Counter {
+        int count = 0;
+        void On(AppWillEnterForegroundEvent*) { ++count; }
+    } counter;
+    EventManager::GetInstance()->RegisterForEvent(&counter, &Counter::On);
+    server->ClearReceived();
+    ASSERT_FALSE(GameSettings::GetIsLoggedIn());
+    AppController().willEnterForeground();
+    EventManager::GetInstance()->UnRegisterForEvent(&counter, &Counter::On);
+    EXPECT_TRUE(AwaitIdle());
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(Received("commandqueue"), 0);
+}
+
+TEST_F(AppStartupTest, AMissingBackgroundFrameIsToldOnScreenInsteadOfCrashing) {
+    // The fixture loads the user-interface sheets only: the background atlas is missing.
+    ASSERT_EQ(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("background_scribble.png"), nullptr);
+    GameSettings::Init();
+    LocalizationManager::GetInstance()->LoadLanguage("en_us");
+    GameView::sharedView()->start();
+    ASSERT_TRUE(GameView::sharedView()->getIsStarted());
+    ASSERT_FALSE(StartupNotice::Messages().empty());
+    EXPECT_NE(StartupNotice::Messages().front().find("background_scribble.png"), std::string::npos);
+    EXPECT_NE(GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName), nullptr);
+}
+
+TEST_F(AppStartupTest, StartingTheViewTwiceBuildsOneScene) {
+    GameSettings::Init();
+    GameView* view = GameView::sharedView();
+    view->start();
+    cocos2d::Scene* first = view->scene;
+    const size_t children = first->getChildrenCount();
+    view->start();
+    EXPECT_EQ(view->scene, first);
+    EXPECT_EQ(first->getChildrenCount(), children);
+}
+
+TEST_F(AppStartupTest, TheDrawingAreaIsCappedByTheScreensAspectRatio) {
+    GameSettings::Init();
+    const cocos2d::Size visible = ViewMetrics::_visibleSize;
+    const float ratio = DisplaySettings::DrawingScreenAspectRatio;
+    ViewMetrics::_visibleSize = cocos2d::Size(320, 568);
+    DisplaySettings::DrawingScreenAspectRatio = 1.2f;
+    GameView::sharedView()->start();
+    ViewMetrics::_visibleSize = visible;
+    DisplaySettings::DrawingScreenAspectRatio = ratio;
+    ASSERT_NE(GameView::sharedView()->drawingArea, nullptr);
+    EXPECT_EQ(GameView::sharedView()->drawingArea->getContentSize(), cocos2d::Size(320, 384));
+}
+
+TEST_F(AppStartupTest, GameURLsOpenTheirBoardsAndABadIdShowsTheBlankScreen) {
+    Launch();
+    GameController* controller = GameController::sharedController();
+
+    controller->processGameURL("match/abc123");
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_WORD_SELECT);
+    ASSERT_FALSE(Board()->getStateHistory().empty());
+
+    controller->processGameURL("create/17");
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_FREE_DRAW);
+
+    const GameboardModel::State before = Board()->getState();
+    controller->processGameURL("create/17x");
+    controller->processGameURL("match/..%2F..%2Fetc");
+    EXPECT_EQ(Board()->getState(), before);
+    for (int i = 0; i < 3; ++i) stepFrame();
+    EXPECT_NE(dynamic_cast<BlankScreen*>(TopScreen()), nullptr);
+}
+
+TEST_F(AppStartupTest, APendingDebugURLOpensTheBridgeTestPanel) {
+    TRQBridgeAppToGame::pendingGameURL = "debug";
+    Launch();
+    EXPECT_TRUE(TRQBridgeAppToGame::pendingGameURL.empty());
+    for (int i = 0; i < 3; ++i) stepFrame();
+    auto* panel = dynamic_cast<BridgeTestPanel*>(TopScreen());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->getButtons().size(), 9u);
+    std::vector<std::string> labels;
+    for (cocos2d::Node* button : panel->getButtons()) {
+        auto* control = static_cast<cocos2d::extension::ControlButton*>(button);
+        auto* label = dynamic_cast<cocos2d::LabelTTF*>(control->getTitleLabel());
+        labels.push_back(label != nullptr ? label->getString() : "");
+    }
+    EXPECT_EQ(labels, std::vector<std::string>(std::begin(BridgeTestPanel::kLabels), std::end(BridgeTestPanel::kLabels)));
+    // The title stands above the first button.
+    EXPECT_GT(panel->getMenu()->getChildren().at(0)->getPositionY(), panel->getButtons().front()->getPositionY());
+}
+
+TEST_F(AppStartupTest, FreeDrawFromTheBridgePanelEntersDrawingWithHistoryAlsoAfterReEntry) {
+    TRQBridgeAppToGame::pendingGameURL = "debug";
+    Launch();
+    for (int i = 0; i < 3; ++i) stepFrame();
+    for (int entry = 0; entry < 2; ++entry) {
+        auto* panel = dynamic_cast<BridgeTestPanel*>(TopScreen());
+        ASSERT_NE(panel, nullptr);
+        const GameboardModel::State before = Board()->getState();
+        panel->onButtonPressed(panel->getButtons().at(8), cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        EXPECT_EQ(Board()->getState(), GameboardModel::STATE_DRAWING);
+        ASSERT_FALSE(Board()->getStateHistory().empty());
+        EXPECT_EQ(Board()->getStateHistory().back(), before);
+        // Leave and enter the panel again: its new buttons act as before.
+        ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
+        for (int i = 0; i < 3; ++i) stepFrame();
+        ScreenManager::sharedManager()->setScreen(ScreenID::BRIDGE_TEST_PANEL, false);
+        for (int i = 0; i < 3; ++i) stepFrame();
+    }
+}
+
+}  // namespace
+}  // namespace gametest
