@@ -95,7 +95,6 @@ public:
     const std::string& GetUserName() const { return m_userName; }
     void SetUserName(std::string name) { m_userName = std::move(name); }
     const std::string& GetFacebookName() const { return m_facebookName; }
-    uint64_t GetFacebookID() const { return m_facebookId; }
     const std::string& GetSinaName() const { return m_sinaName; }
     const std::string& GetPictureAddress() const { return m_pictureAddress; }
     unsigned GetTurnCounter() const { return m_turnCounter; }
