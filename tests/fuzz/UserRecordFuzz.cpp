@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSettings.h"
 #include "RecordRoundTrip.h"
 #include "ServerBlob.h"
 #include "game/model/UserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Record 1 is the local player's, so that its starter-pack members are read and written too.
+    static const bool local = [] {
+        GameSettings::SetMobileUserID(1);
+        return true;
+    }();
+    (void)local;
     ServerBlob blob("1:user", "");
     blob.SetData(data, static_cast<int>(size));
     UserData read;

@@ -38,13 +38,23 @@ protected:
         game1 = std::to_string(userA) + ":game_g1";
         ASSERT_EQ(CreateBlob(sessionA, queueA, "\n"), "");
         ASSERT_EQ(CreateBlob(sessionB, queueB, "\n"), "");
-        rapidjson::Document doc;
-        ASSERT_TRUE(cocos2d::JsonReader::parse("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + game1 +
-                                                   "\",\"OpponentID\":" + std::to_string(userB) + "}]}}",
-                                               doc));
-        GameListManager::GetInstance()->ParseLocalGameList(doc);
-        ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", List()->ToJson(), ""), "");
-        List()->SetRevision(1);
+        GameData initial;
+        initial.GetUser(1).UserID = userA;
+        initial.GetUser(2).UserID = userB;
+        initial.SetCurrentPlayer(1);
+        initial.SetCreationTime(static_cast<unsigned>(kServerNow));
+        ASSERT_EQ(CreateBlob(sessionA, game1, initial.ToJson()), "");
+        listKey = std::to_string(userA) + ":gamelist";
+        ASSERT_EQ(CreateBlob(sessionA, listKey,
+                             "[{\"ID\":\"" + game1 + "\",\"OpponentID\":" + std::to_string(userB) +
+                                 ",\"CreationTime\":" + std::to_string(kServerNow) + ",\"IsRandom\":false}]",
+                             ""),
+                  "");
+        GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+        ASSERT_TRUE(cctest::pumpUntil([this] { return List() != nullptr && List()->GetRevision() == 1; }));
+        g = GameDataManager::GetInstance()->LoadGame(game1.c_str(), false);
+        ASSERT_TRUE(cctest::pumpUntil([this] { return g->GetRevision() == 1; }));
+        ASSERT_TRUE(AwaitIdle());
         CommandManager::GetLinks().recentlyJoinedFriend = [this](uint64_t id) { friends.push_back(id); };
         commands = CommandManager::GetInstance();
     }
@@ -74,9 +84,27 @@ protected:
                "\",\"GameType\":0,\"SourceUserID\":777,\"IsFromRandomQueue\":false}\n";
     }
 
+    // One move by A on G: the turn passes and the record is saved.
+    void Move() {
+        g->OnPlayerDrew();
+        g->OnCurrentPlayerSavedDrawing();
+        g->AdvanceTurn();
+        GameDataManager::GetInstance()->SaveGame(g, false);
+    }
+
+    // G and A's list agree on the server, in A's blob cache and in A's memory; B's queue got one
+    // "update_game" per stored move.
+    void ExpectAgreement(long long gameRevision, long long listRevision, int storedMoves) {
+        ExpectGameAgreement(game1, g->ToJson(), static_cast<long long>(g->GetRevision()), gameRevision, storedMoves);
+        RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(), static_cast<long long>(List()->GetRevision()),
+                                           listRevision);
+    }
+
     std::string queueA;
     std::string queueB;
     std::string game1;
+    std::string listKey;
+    GameData* g = nullptr;
     CommandManager* commands = nullptr;
     std::vector<uint64_t> friends;
 };
@@ -97,13 +125,16 @@ TEST_F(CommandQueueServerTest, ACutQueueReadRunsNothingAndTheNextRunsBothOnce) {
     EXPECT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
+    ExpectAgreement(1, 3, 0);
 }
 
 TEST_F(CommandQueueServerTest, AnAppendWhoseReplyIsLostLandsOnce) {
     Arm(FaultKind::CarryOutThenDropReply, kAppend, queueB);
-    commands->SendUpdateGameCommand(userB, game1.c_str(), 0);
+    Move();
+    ASSERT_TRUE(cctest::pumpUntil([this] { return g->GetRevision() == 2; }));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(CountOf(ServerHolds(queueB).data, "update_game"), 1) << ServerHolds(queueB).data;
+    ExpectAgreement(2, 1, 1);
 }
 
 // A "delete_game" sent again used to find the game already marked and erase it on both sides.
@@ -115,6 +146,7 @@ TEST_F(CommandQueueServerTest, TheOpponentsDeletionTwiceMarksOnceAndErasesNothin
     EXPECT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
+    ExpectAgreement(1, 2, 0);
 }
 
 TEST_F(CommandQueueServerTest, AGameMarkedByThePlayerAndDeletedByTheOpponentIsErasedOnBothSides) {
@@ -152,6 +184,7 @@ TEST_F(CommandQueueServerTest, ACommandAppendedAfterALostClearRunsOnce) {
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(friends, (std::vector<uint64_t>{501, 502}));
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
+    ExpectAgreement(1, 1, 0);
 }
 
 // A third command appended while the clearing store is on its way: only that one runs next.

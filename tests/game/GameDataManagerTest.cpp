@@ -62,17 +62,7 @@ protected:
     // G's bytes and revision agree on the server, in A's blob cache and in A's memory; B's queue got
     // one "update_game" per stored move.
     void ExpectAgreement(long long revision, int storedMoves) {
-        const gametest::Held onServer = ServerHolds(key);
-        const gametest::Held inCache = CacheHolds(key);
-        ASSERT_TRUE(onServer.found);
-        EXPECT_EQ(onServer.revision, revision);
-        EXPECT_TRUE(inCache.found);
-        EXPECT_EQ(inCache.revision, revision);
-        EXPECT_EQ(inCache.data, onServer.data);
-        EXPECT_EQ(static_cast<long long>(g->GetRevision()), revision);
-        EXPECT_EQ(g->ToJson(), onServer.data);
-        const std::string queue = ServerHolds(std::to_string(userB) + ":commandqueue").data;
-        EXPECT_EQ(CountOf(queue, "\"update_game\",\"GameID\":\"" + key + "\""), storedMoves) << queue;
+        ExpectGameAgreement(key, g->ToJson(), static_cast<long long>(g->GetRevision()), revision, storedMoves);
     }
 
     std::string key;

@@ -62,13 +62,8 @@ protected:
     }
 
     void ExpectAgreement(unsigned long long revision) {
-        const gametest::Held onServer = ServerHolds(listKey);
-        const gametest::Held inCache = CacheHolds(listKey);
-        EXPECT_EQ(onServer.revision, static_cast<long long>(revision));
-        EXPECT_EQ(inCache.revision, static_cast<long long>(revision));
-        EXPECT_EQ(inCache.data, onServer.data);
-        EXPECT_EQ(List()->GetRevision(), revision);
-        EXPECT_EQ(List()->ToJson(), onServer.data);
+        RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(), static_cast<long long>(List()->GetRevision()),
+                                           static_cast<long long>(revision));
     }
 
     std::string listKey;

@@ -194,6 +194,26 @@ Held RecordsServerTest::CacheHolds(const std::string& key) {
     return held;
 }
 
+void RecordsServerTest::ExpectAgreement(const std::string& key, const std::string& inMemory,
+                                        long long memoryRevision, long long revision) {
+    const Held onServer = ServerHolds(key);
+    const Held inCache = CacheHolds(key);
+    ASSERT_TRUE(onServer.found) << key;
+    EXPECT_EQ(onServer.revision, revision) << key;
+    EXPECT_TRUE(inCache.found) << key;
+    EXPECT_EQ(inCache.revision, revision) << key;
+    EXPECT_EQ(inCache.data, onServer.data) << key;
+    EXPECT_EQ(memoryRevision, revision) << key;
+    EXPECT_EQ(inMemory, onServer.data) << key;
+}
+
+void RecordsServerTest::ExpectGameAgreement(const std::string& key, const std::string& inMemory,
+                                            long long memoryRevision, long long revision, int storedMoves) {
+    ExpectAgreement(key, inMemory, memoryRevision, revision);
+    const std::string queue = ServerHolds(std::to_string(userB) + ":commandqueue").data;
+    EXPECT_EQ(CountOf(queue, "\"update_game\",\"GameID\":\"" + key + "\""), storedMoves) << queue;
+}
+
 void RecordsServerTest::Arm(gameserver::FaultKind kind, const std::string& path, const std::string& key,
                             int calls) {
     gameserver::Fault fault;

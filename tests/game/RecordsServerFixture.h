@@ -58,7 +58,12 @@ protected:
     std::string AppendAsB(const std::string& key, const std::string& data);
     Held ServerHolds(const std::string& key);
     Held CacheHolds(const std::string& key);
-
+    // The record's bytes and revision agree on the server, in A's blob cache and in A's memory.
+    void ExpectAgreement(const std::string& key, const std::string& inMemory, long long memoryRevision,
+                         long long revision);
+    // Game G agrees everywhere, and B's queue got one "update_game" for it per stored move.
+    void ExpectGameAgreement(const std::string& key, const std::string& inMemory, long long memoryRevision,
+                             long long revision, int storedMoves);
 
     // Fault for the next call of that path and key.
     void Arm(gameserver::FaultKind kind, const std::string& path, const std::string& key, int calls = 1);

@@ -544,6 +544,18 @@ void GameData::NudgeInfo::SendNudge(GameData* g) {
     UserData* opponent = g->GetNonLocalPlayer();
     const auto& push = GetLinks().sendNudgeNotification;
     if (push && opponent != nullptr) push(opponent->GetUserID());
+    NotifyOnSocialNetwork(g, opponent);
+}
+
+// An opponent idle for long also hears of the nudge through the social network, when it is linked.
+void GameData::NudgeInfo::NotifyOnSocialNetwork(const GameData* g, const UserData* opponent) {
+    const auto& links = GetLinks();
+    if (!GameSettings::GetA2uMode() || !GameSettings::GetA2uNudgeNotify()) return;
+    if (!links.socialLoggedIn || !links.socialLoggedIn() || !links.sendA2uNotification) return;
+    const long long idle = static_cast<long long>(YondelServer::GetNow()) - g->_lastMoveTime;
+    if (idle < GameConstants::GetA2UNudgeNotificationInterval()) return;
+    if (opponent == nullptr || opponent->GetFacebookID() == 0) return;
+    links.sendA2uNotification(opponent->GetFacebookID(), true);
 }
 
 bool GameData::NudgeInfo::ReadFromBlob(const rapidjson::Value& v, const ServerBlob& blob) {

@@ -83,6 +83,9 @@ public:
         void CreateBlob(GameData* g);
         void LoadBlob(GameData* g, const rapidjson::Value& loginReply);
         void Callback(YondelServerOp* op, const void* context) override;
+
+    private:
+        static void NotifyOnSocialNetwork(const GameData* g, const UserData* opponent);
     };
 
     // Calls into parts of the game not built yet; harmless when empty.
@@ -91,6 +94,9 @@ public:
         std::function<UserData*(uint64_t)> userData;
         // A push to the opponent that it is their turn again (the nudge).
         std::function<void(uint64_t)> sendNudgeNotification;
+        // The social network: whether a player is logged in, and its app-to-user notification.
+        std::function<bool()> socialLoggedIn;
+        std::function<void(uint64_t socialId, bool nudge)> sendA2uNotification;
     };
     static Links& GetLinks();
 

@@ -53,9 +53,10 @@ void MatchData::reset() {
 
 void MatchData::processMatchJSON(const char* text) {
     if (text != nullptr && std::string(text) == "test") {
-        // The debug model makes no drawing tracks yet; only the guess track is supplied.
         DebugModel debug;
         opponentGuessTrack = ToBytes(debug.generateGuessTrack(kDebugGuessWordId, true));
+        opponentDrawingTrack = ToBytes(debug.generateDrawTrack());
+        ownDrawingTrack = ToBytes(debug.generateDrawTrack());
         return;
     }
     boost::shared_ptr<TRQJsonObject> root = TRQJson::parseJsonStringWithRootObject(text != nullptr ? text : "");

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "ServerBlob.h"
+#include "Util.h"
 #include "YondelServer.h"
 #include "platform/FileUtils.h"
 
@@ -42,6 +44,14 @@ bool Int32NumberFits(const rapidjson::Value& v, const char* name) {
 const rapidjson::Value* NumberMember(const rapidjson::Value& v, const char* name) {
     const rapidjson::Value* member = RecordJson::Find(v, name);
     return member != nullptr && member->IsNumber() ? member : nullptr;
+}
+
+// Bytes of the UTF-8 character that starts with this byte (1 for a stray continuation byte).
+size_t Utf8LeadLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
 }
 
 // A "number" member converted towards zero (its range checked before), else the absent value.
@@ -158,6 +168,7 @@ bool UserData::Fits(const rapidjson::Value& v) {
     if (RecordJson::Uint64Misfit(v, "FacebookID") || RecordJson::Uint32Misfit(v, "TutorialSeenMask")) return false;
     const rapidjson::Value* paid = RecordJson::Find(v, "LastPaidDateVersion2");
     if (paid != nullptr && paid->IsNumber() && !paid->IsInt64()) return false;
+    if (!StarterPackState::Fits(v)) return false;
     const rapidjson::Value* badges = RecordJson::Find(v, "Badges");
     if (badges != nullptr && badges->IsObject()) {
         for (const auto& badge : badges->GetObject()) {
@@ -247,10 +258,10 @@ void UserData::ReadCollections(const rapidjson::Value& v) {
     }
 }
 
-// The starter-pack offer's own members are read by its state, which this record does not carry yet.
 void UserData::ReadAccountFlags(const rapidjson::Value& v) {
     const rapidjson::Value* paid = RecordJson::Find(v, "LastPaidDateVersion2");
     m_lastPaidTime = paid != nullptr && paid->IsInt64() ? paid->GetInt64() : -1;
+    ReadStarterPack(v);
     m_betaSignUpShown = FlagOr(v, "BetaSignUpShown");
     m_betaSignUpSubmittedTime = NumberOr<int>(v, "BetaSignUpIOSSubmittedTime", 0);
     m_betaSignUpEmailNotif = FlagOr(v, "BetaSignUpIOSEmailNotif");
@@ -262,6 +273,13 @@ void UserData::ReadAccountFlags(const rapidjson::Value& v) {
         m_ban.reason = TextOr(*ban, "BannedReason");
     }
     m_optedOutOfVirus = BoolOr(v, "OptedOutOfVirus");
+}
+
+// Only the local player who has not paid is offered the starter pack; an unknown payment is asked for.
+void UserData::ReadStarterPack(const rapidjson::Value& v) {
+    if (m_lastPaidTime > 0 || m_userId == 0 || m_userId != GameSettings::GetMobileUserID()) return;
+    if (!m_starterPack) m_starterPack = std::make_unique<StarterPackState>(m_lastPaidTime == -1);
+    m_starterPack->JSONRead(v);
 }
 
 void UserData::CheckRatingPromptVersion() {
@@ -355,6 +373,7 @@ void UserData::WriteCollections(RecordJson::Writer& w) const {
 
 void UserData::WriteAccountFlags(RecordJson::Writer& w) const {
     WriteIntIf(w, "LastPaidDateVersion2", m_lastPaidTime, m_lastPaidTime >= 0);
+    if (m_lastPaidTime <= 0 && m_starterPack) m_starterPack->JSONWrite(w);
     if (m_betaSignUpShown) {
         WriteIntIf(w, "BetaSignUpShown", 1, true);
         WriteIntIf(w, "BetaSignUpIOSSubmittedTime", m_betaSignUpSubmittedTime, true);
@@ -540,6 +559,34 @@ void UserData::SetPrestitialSeenCount(int count) {
 uint8_t UserData::GetBadgeMask(int badgeId) const {
     const auto found = m_badges.find(badgeId);
     return found == m_badges.end() ? 0 : found->second;
+}
+
+void UserData::IncrementTurnCounter() {
+    SetTurnCounter(m_turnCounter + 1);
+    const auto& links = GetLinks();
+    if (links.challengeAvailable && links.challengeAvailable() && links.challengeConfigUpdated)
+        links.challengeConfigUpdated();
+}
+
+void UserData::UpdateFacebookDetails() {
+    std::string first;
+    std::string last;
+    std::string id;
+    const auto& social = GetLinks().socialUser;
+    if (!social || !social(first, last, id)) {
+        m_facebookName.clear();
+        m_facebookId = 0;
+        return;
+    }
+    m_facebookName = first;
+    if (!first.empty() && !last.empty()) {
+        // The last name's first character, however many bytes it takes.
+        const std::string initial = last.substr(0, Utf8LeadLength(static_cast<unsigned char>(last[0])));
+        char name[64];
+        std::snprintf(name, sizeof name, "%s %s.", first.c_str(), initial.c_str());
+        m_facebookName = name;
+    }
+    m_facebookId = static_cast<uint64_t>(Util::StringToInt(id, false));
 }
 
 void UserData::RecordWordDrawn(const char* word) {

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "game/model/AbstractModel.h"
 #include "game/model/RecordJson.h"
+#include "game/model/StarterPackState.h"
 
 class ServerBlob;
 
@@ -32,6 +34,12 @@ public:
         std::function<void(int id)> challengeStarted;
         // A badge's achievement for the game service, when game services are enabled.
         std::function<void(int badgeId, int value)> updateAchievement;
+        // The social-network client: false without a login, else the player's names and id text.
+        std::function<bool(std::string& firstName, std::string& lastName, std::string& id)> socialUser;
+        // Whether a timed-mode challenge can be played, and the notice that its configuration changed
+        // (sent with the main screen's automatic scroll off).
+        std::function<bool()> challengeAvailable;
+        std::function<void()> challengeConfigUpdated;
     };
     static Links& GetLinks();
 
@@ -47,7 +55,9 @@ public:
     void SetRatingPromptReminder();
     void SetRatingPromptDismissed();
     void SetTurnCounter(unsigned n);
-    void IncrementTurnCounter() { SetTurnCounter(m_turnCounter + 1); }
+    void IncrementTurnCounter();
+    // The social network's name ("Ann L.") and id of the logged-in player; none without a login.
+    void UpdateFacebookDetails();
     void SetGuessCounter(unsigned n);
     void IncrementGuessCounter() { SetGuessCounter(static_cast<unsigned>(m_guessCounter) + 1); }
     bool HasSeenTutorialPopup(unsigned bits) const { return (m_tutorialSeenMask & bits) != 0; }
@@ -102,6 +112,9 @@ public:
     // Set while the opponent's data has not arrived; the turn notifications wait for it.
     bool scheduleTurnNotificationsOnLoad = false;
     bool quickMatchInProgress = false;
+    // The starter-pack offer's state: only the local player who has not paid has one.
+    StarterPackState* GetStarterPackState() const { return m_starterPack.get(); }
+
     // The sprite frame shown as the player's picture; empty for none.
     const std::string& GetAvatarFrameName() const { return m_avatarFrameName; }
     void SetAvatarFrameName(std::string name) { m_avatarFrameName = std::move(name); }
@@ -120,12 +133,14 @@ private:
     void ReadCounters(const rapidjson::Value& v);
     void ReadCollections(const rapidjson::Value& v);
     void ReadAccountFlags(const rapidjson::Value& v);
+    void ReadStarterPack(const rapidjson::Value& v);
     void WriteIdentity(RecordJson::Writer& w) const;
     void WriteCounters(RecordJson::Writer& w) const;
     void WriteCollections(RecordJson::Writer& w) const;
     void WriteAccountFlags(RecordJson::Writer& w) const;
 
     long long m_revision = 0;
+    std::unique_ptr<StarterPackState> m_starterPack;
     uint64_t m_userId = 0;
     std::string m_userName;
     bool m_inRandomMatchQueue = false;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameSettings.h"
 #include "ServerBlob.h"
 #include "YondelServer.h"
+#include "game/model/UserData.h"
 
 namespace {
 
@@ -234,6 +237,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, NudgeTimes,
                          ::testing::Values(NudgeCase{"OneSecondShort", 86399, false},
                                            NudgeCase{"AFullDay", 86400, true}),
                          [](const ::testing::TestParamInfo<NudgeCase>& info) { return std::string(info.param.name); });
+
+struct SocialNudgeCase {
+    const char* name;
+    bool a2uMode;
+    bool nudgeNotify;
+    bool loggedIn;
+    long long idle;
+    unsigned long long socialId;
+    bool sent;
+};
+
+class SocialNudges : public GameDataTest, public ::testing::WithParamInterface<SocialNudgeCase> {
+protected:
+    void TearDown() override {
+        GameData::GetLinks() = GameData::Links();
+        GameSettings::SetA2UMode(false);
+        GameSettings::SetA2UNudgeNotify(false);
+        GameDataTest::TearDown();
+    }
+};
+
+// Besides the push, an opponent idle for 30 days hears of the nudge on the social network it linked.
+TEST_P(SocialNudges, ReachTheLinkedIdleOpponent) {
+    const SocialNudgeCase& c = GetParam();
+    GameSettings::SetA2UMode(c.a2uMode);
+    GameSettings::SetA2UNudgeNotify(c.nudgeNotify);
+    UserData opponent;
+    ASSERT_TRUE(opponent.processJSON(
+        ("{\"ID\":22,\"FacebookID\":" + std::to_string(c.socialId) + "}").c_str()));
+    std::vector<std::pair<uint64_t, bool>> sent;
+    std::vector<uint64_t> pushed;
+    auto& links = GameData::GetLinks();
+    links.userData = [&](uint64_t id) { return id == kOpponent ? &opponent : nullptr; };
+    links.sendNudgeNotification = [&](uint64_t id) { pushed.push_back(id); };
+    links.socialLoggedIn = [&] { return c.loggedIn; };
+    links.sendA2uNotification = [&](uint64_t id, bool nudge) { sent.emplace_back(id, nudge); };
+    const long long lastMove = 1700000000;
+    SetNow(lastMove + c.idle);
+    GameData g;
+    g.GetUser(1).UserID = kLocal;
+    g.GetUser(2).UserID = kOpponent;
+    g.SetLastMoveTime(static_cast<int32_t>(lastMove));
+    g.SendNudge();
+    EXPECT_EQ(pushed, std::vector<uint64_t>{kOpponent});
+    const auto expected = c.sent ? std::vector<std::pair<uint64_t, bool>>{{c.socialId, true}}
+                                 : std::vector<std::pair<uint64_t, bool>>{};
+    EXPECT_EQ(sent, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SocialNudges,
+    ::testing::Values(SocialNudgeCase{"ThirtyDaysIdle", true, true, true, 2592000, 99, true},
+                      SocialNudgeCase{"OneSecondShort", true, true, true, 2591999, 99, false},
+                      SocialNudgeCase{"ModeOff", false, true, true, 2592000, 99, false},
+                      SocialNudgeCase{"NudgeNoticeOff", true, false, true, 2592000, 99, false},
+                      SocialNudgeCase{"NotLoggedIn", true, true, false, 2592000, 99, false},
+                      SocialNudgeCase{"OpponentNotLinked", true, true, true, 2592000, 0, false}),
+    [](const ::testing::TestParamInfo<SocialNudgeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameDataTest, ARecordWithoutTimesHasNoNudge) {
     SetNow(1700000000);

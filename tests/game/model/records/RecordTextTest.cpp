@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameSettings.h"
 #include "ServerBlob.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
+#include "game/model/DebugModel.h"
 #include "game/model/GameListState.h"
 #include "game/model/MatchData.h"
 #include "game/model/MatchmakingData.h"
@@ -104,11 +106,137 @@ TEST_F(UserDataText, AFullRecordReadsAndWritesBackByteForByte) {
     EXPECT_EQ(user.GetPictureAddress(), "http://p");
 }
 
+struct SocialNameCase {
+    const char* name;
+    bool loggedIn;
+    const char* first;
+    const char* last;
+    const char* id;
+    std::string facebookName;
+    unsigned long long facebookId;
+};
+
+class SocialNames : public UserDataText, public ::testing::WithParamInterface<SocialNameCase> {
+protected:
+    void TearDown() override {
+        UserData::GetLinks().socialUser = nullptr;
+        UserDataText::TearDown();
+    }
+};
+
+// The name shown for the social account: first name and the last name's initial.
+TEST_P(SocialNames, ComeFromTheLoggedInAccount) {
+    const SocialNameCase& c = GetParam();
+    UserData user;
+    ASSERT_TRUE(user.processJSON("{\"ID\":7,\"FacebookID\":5,\"FacebookName\":\"old\"}"));
+    UserData::GetLinks().socialUser = [&](std::string& first, std::string& last, std::string& id) {
+        first = c.first;
+        last = c.last;
+        id = c.id;
+        return c.loggedIn;
+    };
+    user.UpdateFacebookDetails();
+    EXPECT_EQ(user.GetFacebookName(), c.facebookName);
+    EXPECT_EQ(user.GetFacebookID(), c.facebookId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserDataText, SocialNames,
+    ::testing::Values(SocialNameCase{"FirstAndInitial", true, "Ann", "Lee", "123", "Ann L.", 123},
+                      SocialNameCase{"AnInitialOfTwoBytes", true, "Ann", "\xc3\x89mile", "9", "Ann \xc3\x89.", 9},
+                      SocialNameCase{"FirstOnly", true, "Ann", "", "12x", "Ann", 12},
+                      SocialNameCase{"LastOnly", true, "", "Lee", "", "", 0},
+                      SocialNameCase{"CutAt63Bytes", true,
+                                     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "Lee", "1",
+                                     std::string(63, 'a'), 1},
+                      SocialNameCase{"NotLoggedIn", false, "Ann", "Lee", "123", "", 0}),
+    [](const ::testing::TestParamInfo<SocialNameCase>& info) { return std::string(info.param.name); });
+
+// A turn while a timed-mode challenge can be played tells the timed mode its configuration changed.
+TEST_F(UserDataText, ATurnDuringAChallengeUpdatesTheChallenge) {
+    int updates = 0;
+    bool available = false;
+    UserData::GetLinks().challengeAvailable = [&] { return available; };
+    UserData::GetLinks().challengeConfigUpdated = [&] { ++updates; };
+    UserData user;
+    user.IncrementTurnCounter();
+    available = true;
+    user.IncrementTurnCounter();
+    UserData::GetLinks().challengeAvailable = nullptr;
+    UserData::GetLinks().challengeConfigUpdated = nullptr;
+    EXPECT_EQ(updates, 1);
+    EXPECT_NE(user.ToJson().find("\"TurnCounter\":2"), std::string::npos) << user.ToJson();
+}
+
+struct StarterPackCase {
+    const char* name;
+    const char* text;
+    // What is written back; null: the text itself.
+    const char* written;
+    bool hasState;
+};
+
+class StarterPackMembers : public UserDataText, public ::testing::WithParamInterface<StarterPackCase> {};
+
+// The offer's members sit after the payment time, only in the record of the local player who has not
+// paid; the opponents are kept only until the first showing.
+TEST_P(StarterPackMembers, AreReadAndWrittenInPlace) {
+    UserData user;
+    ASSERT_TRUE(user.processJSON(GetParam().text));
+    EXPECT_EQ(user.ToJson(), GetParam().written != nullptr ? GetParam().written : GetParam().text);
+    EXPECT_EQ(user.GetStarterPackState() != nullptr, GetParam().hasState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserDataText, StarterPackMembers,
+    ::testing::Values(
+        StarterPackCase{"NeverPaid",
+                        "{\"ID\":7,\"UserName\":\"\",\"InRandomMatchQueue\":false,\"InterstitialTurnsCount\":0,"
+                        "\"LastPrestitialSeenCount\":1,\"LastPaidDateVersion2\":0,\"SP_Users\":\"8:8:9:\","
+                        "\"SP_LastSeen\":0,\"SP_Turns\":3,\"OptedOutOfVirus\":true}",
+                        nullptr, true},
+        StarterPackCase{"PaymentUnknownAndShownBefore",
+                        "{\"ID\":7,\"SP_Users\":\"8:\",\"SP_LastSeen\":9007199254740993,\"SP_Turns\":-2}",
+                        "{\"ID\":7,\"UserName\":\"\",\"InRandomMatchQueue\":false,\"InterstitialTurnsCount\":0,"
+                        "\"LastPrestitialSeenCount\":1,\"SP_LastSeen\":9007199254740993,\"SP_Turns\":-2}",
+                        true},
+        StarterPackCase{"MistypedMembersReadAsAbsent",
+                        "{\"ID\":7,\"SP_Users\":5,\"SP_LastSeen\":\"1\",\"SP_Turns\":true}",
+                        "{\"ID\":7,\"UserName\":\"\",\"InRandomMatchQueue\":false,\"InterstitialTurnsCount\":0,"
+                        "\"LastPrestitialSeenCount\":1,\"SP_Users\":\"\",\"SP_LastSeen\":0,\"SP_Turns\":0}",
+                        true},
+        StarterPackCase{"Paid",
+                        "{\"ID\":7,\"LastPaidDateVersion2\":5,\"SP_Users\":\"8:\",\"SP_LastSeen\":0,\"SP_Turns\":3}",
+                        "{\"ID\":7,\"UserName\":\"\",\"InRandomMatchQueue\":false,\"InterstitialTurnsCount\":0,"
+                        "\"LastPrestitialSeenCount\":1,\"LastPaidDateVersion2\":5}",
+                        false},
+        StarterPackCase{"AnotherPlayer",
+                        "{\"ID\":8,\"LastPaidDateVersion2\":0,\"SP_Users\":\"8:\",\"SP_LastSeen\":0,\"SP_Turns\":3}",
+                        "{\"ID\":8,\"UserName\":\"\",\"InRandomMatchQueue\":false,\"InterstitialTurnsCount\":0,"
+                        "\"LastPrestitialSeenCount\":1,\"LastPaidDateVersion2\":0}",
+                        false}),
+    [](const ::testing::TestParamInfo<StarterPackCase>& info) { return std::string(info.param.name); });
+
+// Only a record whose payment time is unknown asks the server whether the player paid.
+TEST_F(UserDataText, AnUnknownPaymentAsksOnceWhetherThePlayerPaid) {
+    int asked = 0;
+    StarterPackState::GetLinks().queryIsPayer = [&](StarterPackState*) { ++asked; };
+    UserData unknown;
+    ASSERT_TRUE(unknown.processJSON("{\"ID\":7}"));
+    ASSERT_TRUE(unknown.processJSON("{\"ID\":7,\"SP_Turns\":1}"));
+    UserData neverPaid;
+    ASSERT_TRUE(neverPaid.processJSON("{\"ID\":7,\"LastPaidDateVersion2\":0}"));
+    StarterPackState::GetLinks().queryIsPayer = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(unknown.GetStarterPackState()->GetTurns(), 1);
+}
+
 TEST_F(UserDataText, ANumberTheFieldCannotHoldRefusesTheRead) {
     UserData user;
     ASSERT_TRUE(user.processJSON("{\"ID\":7,\"UserName\":\"ann\"}"));
     for (const char* text : {"{\"TurnCounter\":-1}", "{\"GuessCounter\":2.5}", "{\"ID\":-7}",
-                             "{\"Badges\":{\"1\":256}}", "{\"TutorialSeenMask\":-1}", "[]", "{\"ID\":"}) {
+                             "{\"Badges\":{\"1\":256}}", "{\"TutorialSeenMask\":-1}", "[]", "{\"ID\":",
+                             "{\"SP_Turns\":2.5}", "{\"SP_LastSeen\":1e30}"}) {
         EXPECT_FALSE(user.processJSON(text)) << text;
         EXPECT_EQ(user.GetUserName(), "ann") << text;
     }
@@ -197,6 +325,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchWordChoice,
 
 TEST(MatchDataText, CrcOfZeroAbcIsZlibs) {
     EXPECT_EQ(MatchData::Crc32("0abc"), 0x1b0abf6du);
+}
+
+// The text "test" stands for a match whose three tracks the debug model makes; nothing else is read.
+TEST(MatchDataText, TheTestTextTakesTheDebugModelsTracks) {
+    DebugModel debug;
+    const std::vector<char> drawing = debug.generateDrawTrack();
+    const std::vector<char> guess = debug.generateGuessTrack(10, true);
+    MatchData match;
+    match.processMatchJSON("test");
+    ASSERT_FALSE(drawing.empty());
+    EXPECT_EQ(match.ownDrawingTrack, std::vector<unsigned char>(drawing.begin(), drawing.end()));
+    EXPECT_EQ(match.opponentDrawingTrack, std::vector<unsigned char>(drawing.begin(), drawing.end()));
+    EXPECT_EQ(match.opponentGuessTrack, std::vector<unsigned char>(guess.begin(), guess.end()));
+    EXPECT_EQ(match.getGameDataJSON(), MatchData().getGameDataJSON());
+    EXPECT_TRUE(match.moves.empty());
 }
 
 TEST(MatchDataText, StreaksBelowOneReadAsOneAndTheDataObjectPrintsInOrder) {
