@@ -7,6 +7,7 @@
 #include "GameSettings.h"
 #include "Helpers/SqliteUtil.h"
 #include "LocalNotificationInfo.h"
+#include "Util.h"
 #include "YondelServer.h"
 
 namespace {
@@ -59,14 +60,6 @@ NotificationDatabaseRow* rowOf(sqlite3_stmt* statement) {
     row->setRewardMessage(textColumn(statement, 8));
     row->messageId = sqlite3_column_int(statement, 9);
     return row;
-}
-
-// At most limit bytes, never ending inside a UTF-8 character.
-std::string cutToBytes(const std::string& text, size_t limit) {
-    if (text.size() <= limit) return text;
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut);
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ bool NotificationDatabase::SaveNotificationSync(LocalNotificationInfo* info) {
     sqlite3_bind_int(s, 6, t.hasReward ? t.rewardExpireTime : -1);
     sqlite3_bind_int(s, 7, t.notificationType);
     bindText(s, 8, t.hasReward ? t.rewardUrl : "");
-    bindText(s, 9, t.hasReward ? cutToBytes(info->rewardMessage, kRewardMessageLimit) : "");
+    bindText(s, 9, t.hasReward ? Util::CutAtCharacter(info->rewardMessage, kRewardMessageLimit) : "");
     sqlite3_bind_int(s, 10, info->messageIndex);
     RecordResult(sqlite3_step(s));
     sqlite3_reset(s);

@@ -195,3 +195,11 @@ std::string Util::GetTruncatedString(std::string s) {
 void Util::SetClockForTesting(long long (*now)()) {
     sNow = now != nullptr ? now : systemNow;
 }
+
+std::string Util::CutAtCharacter(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t cut = limit;
+    // A continuation byte (10xxxxxx) at the cut means the cut falls inside a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}

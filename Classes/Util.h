@@ -35,6 +35,8 @@ public:
     static std::string UrlEscape(const std::string& s);
     // n characters of 0-9, A-Z and a-z drawn from the engine's random engine.
     static std::string GenerateUniqueID(unsigned n);
+    // At most limit bytes, never ending inside a UTF-8 character.
+    static std::string CutAtCharacter(const std::string& text, size_t limit);
     // At most 12 bytes, else the first 12 and "...".
     static std::string GetTruncatedString(std::string s);
 

@@ -7,6 +7,7 @@
 #include "2d/Sprite.h"
 #include "base/FontDefinition.h"
 #include "base/Log.h"
+#include "Util.h"
 
 using namespace cocos2d;
 
@@ -17,16 +18,6 @@ constexpr int kStartFontSize = 11;
 const Color3B kTextColour(99, 99, 99);
 constexpr float kFontSizes[] = {11, 9, 7};
 constexpr float kBubbleScale = 0.75f;
-
-// The first maxBytes bytes of a UTF-8 text, less the start of a character the cut would split: the
-// shown comment must stay valid text whatever script it is written in.
-std::string cutAtCharacter(const std::string& text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t end = maxBytes;
-    // A continuation byte (10xxxxxx) at the cut means the cut falls inside a character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -85,7 +76,7 @@ bool ChatBubble::init(float textWidthIn, float maxTextWidthIn) {
 
 void ChatBubble::SetText(std::string text) {
     textLength = static_cast<int>(text.size());
-    if (text.size() > kMaxShownBytes) text = cutAtCharacter(text, kMaxShownBytes) + "...";
+    if (text.size() > kMaxShownBytes) text = Util::CutAtCharacter(text, kMaxShownBytes) + "...";
     label->setString(text);
 
     Size box;
