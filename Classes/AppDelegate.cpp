@@ -21,12 +21,14 @@
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
+#include "UserManager.h"
 #include "ViewMetrics.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "game/GameController.h"
 #include "game/model/DebugModel.h"
+#include "game/model/GameData.h"
 #include "game/model/GameStartModel.h"
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
@@ -39,6 +41,8 @@
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
+#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -61,6 +65,24 @@ void runLink(const F& function) {
 
 GameboardModel* board() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+// The send question writes the comment into the active game's records.
+void plugSendConfirmation() {
+    DrawingSendConfirmationPopup::Links& links = DrawingSendConfirmationPopup::GetLinks();
+    links.hasActiveGame = [] { return GameDataManager::GetInstance()->GetActiveGameData() != nullptr; };
+    links.setLastDrawComment = [](const std::string& comment) {
+        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        if (game != nullptr) game->GetLocalUser()->LastDrawComment = comment;
+    };
+    links.opponentUserId = []() -> std::optional<int64_t> {
+        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        if (game == nullptr) return std::nullopt;
+        const uint64_t opponent = game->GetOtherUser()->UserID;
+        if (UserManager::GetInstance()->GetUserData(opponent) == nullptr) return std::nullopt;
+        return static_cast<int64_t>(opponent);
+    };
+    links.setActiveGameId = [](const std::string& id) { GameDataManager::GetInstance()->SetActiveGameID(id); };
 }
 
 }  // namespace
@@ -96,6 +118,7 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
 }
 
 void AppDelegate::PlugServices() {
@@ -106,6 +129,7 @@ void AppDelegate::PlugServices() {
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    plugSendConfirmation();
 }
 
 void AppDelegate::initGLContextAttrs() {
