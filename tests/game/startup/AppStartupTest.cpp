@@ -250,6 +250,8 @@ TEST_F(AppStartupTest, TheColourShopStandsInForStateTwentyOne) {
 // own slot when the drawing is sent.
 TEST_F(AppStartupTest, TheSendQuestionWritesItsCommentIntoTheActiveGame) {
     Launch();
+    // The game scene takes over from the colour scene on the first frame.
+    stepFrame();
     const uint64_t me = GameSettings::GetMobileUserID();
     auto* game = new GameData();
     game->SetGameKey(std::to_string(me) + ":game_sent");
