@@ -230,7 +230,12 @@ bool StartNextTurnScene::init(int resultCode) {
 
     addChild(background);
     addChild(pencil, 3);
-    if (_isSuccess && _pencilParticle != nullptr) addChild(_pencilParticle, 2);
+    // The trail exists only on success; a failure's system is dropped, not kept for the flight's stop.
+    if (_isSuccess && _pencilParticle != nullptr) {
+        addChild(_pencilParticle, 2);
+    } else {
+        _pencilParticle = nullptr;
+    }
     addChild(panelShadow);
     addChild(panel);
     addChild(newNumber);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "2d/Label.h"
 #include "2d/TransitionScene.h"
 #include "StartNextTurnScene.h"
 #include "results/ResultFixture.h"
@@ -104,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PencilPath,
 
 // The scribble's 27 segments are all on the card by 2.5 s, the last one drawn in the tick at 2.5 s.
 TEST_F(ResultSceneTest, ScribblesTwentySevenSegmentsByTwoAndAHalfSeconds) {
+    makeGame();
     start(kFailure);
     const float w = 0.8f * 480, h = 0.8f * w;
     const float left = 240 - w / 2, right = 240 + w / 2, top = 160 + h / 2, bottom = 160 - h / 2;
@@ -132,12 +134,14 @@ TEST_F(ResultSceneTest, ScribblesTwentySevenSegmentsByTwoAndAHalfSeconds) {
     const cctest::RgbaImage frame = readFrame();
     for (const auto& s : segments) {
         const Vec2 m = middle(s);
+        const uint8_t* px = pixel(frame, static_cast<int>(m.x), static_cast<int>(m.y));
         EXPECT_TRUE(near(frame, static_cast<int>(m.x), static_cast<int>(m.y), 75, 75, 75))
-            << m.x << "," << m.y;
+            << m.x << "," << m.y << " is " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
     }
 }
 
 TEST_F(ResultSceneTest, AFailureRevealsTheWordHalfASecondAfterThePencilLeaves) {
+    makeGame();
     board()->setWord("apple");
     start(kFailure);
     runTo(4.49);
@@ -159,6 +163,7 @@ class SuccessCoins : public ResultSceneTest, public ::testing::WithParamInterfac
 
 // From 4.502 s one coin bounces in every 0.3 s; a word worth nothing still shows ten.
 TEST_P(SuccessCoins, BounceInOneEveryThreeTenthsFromFourPointFive) {
+    makeGame();
     board()->setWordValue(GetParam().wordValue);
     start(kSuccess);
     const int n = GetParam().coins;

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "game/model/gameboard/TileRackModel.h"
-include "game/ui/StyledLabelTTF.h"
+#include "game/ui/StyledLabelTTF.h"
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameresults/GameResultsLossLayer.h"
 #include "game/view/screens/gameresults/GameResultsWinLayer.h"
 #include "results/ResultFixture.h"
 
-    using namespace cocos2d;
+using namespace cocos2d;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         rack = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK);
         rack->_slotCentres = {Vec2(200, 100), Vec2(240, 100)};
         board()->setWord("ab");
-        elapsed = 0;
+        coarseStep = 0.005;
     }
     void TearDown() override {
         rack->_slotCentres.clear();
@@ -33,6 +33,7 @@ protected:
         ASSERT_NE(layer, nullptr);
         scene()->addChild(layer);
         layer->startShow();
+        startClock();
     }
     void tapContinue() { tap(240, 45 - ViewMetrics::categoryRowHeight / 2); }
 
@@ -48,24 +49,25 @@ TEST_F(ResultLayerTest, TheLossStreakFallsFromTwelveToOne) {
     runTo(1.49);
     EXPECT_EQ(streak->getString(), "12");
     EXPECT_EQ(streak->getFontStyle().fontSize, 70);
-    runTo(1.51);
+    runTo(1.52);
     EXPECT_EQ(streak->getString(), "1");
     EXPECT_EQ(streak->getFontStyle().fontSize, 90);
 }
 
-// The continue button takes taps from 2.6 s; two taps hand over once.
+// The continue button takes taps from 2.6 s (each of the three chained steps starts a frame late); two
+// taps hand over once.
 TEST_F(ResultLayerTest, TheLossContinueIsArmedAtTwoPointSixAndHandsOverOnce) {
     show(GameResultsLossLayer::create(3, 1));
     runTo(2.58);
     tapContinue();
     EXPECT_EQ(transition->count, 0);
-    runTo(2.62);
+    runTo(2.64);
     tapContinue();
     tapContinue();
     EXPECT_EQ(transition->count, 1);
 }
 
-TEST(ResultLayerFontSize, ShrinksWithTheDigits) {
+TEST_F(ResultLayerTest, StreakFontShrinksWithTheDigits) {
     struct Row {
         int streak, size;
     };
@@ -104,8 +106,8 @@ class WinCoinRow : public ResultLayerTest, public ::testing::WithParamInterface<
 // On a 300-point card with a 45-point coin at scale 1, fourteen icons fit: the coins are shared out
 // among the largest count of icons that divides them, or all go on one icon.
 TEST_P(WinCoinRow, SharesTheCoinsAmongTheIcons) {
-    frame("UIAtlas/ResultsGameWin-Coin.png", 45, 45);
-    ASSERT_EQ(ViewMetrics::scaleFactor, 1);
+    replaceFrame("UIAtlas/ResultsGameWin-Coin.png", 45, 45);
+    ViewMetrics::scaleFactor = 1;
     GameResultsWinLayer* layer = GameResultsWinLayer::create(GetParam().coins, 1, 2);
     show(layer);
     runTo(2.6);
@@ -155,6 +157,7 @@ TEST_P(WinCelebration, TitleComesFromTheList) {
     TRQBridgeGameToApp::setBridge(&bridge);
     GameResultsWinLayer* layer = GameResultsWinLayer::create(5, 1, 2);
     ASSERT_NE(layer, nullptr);
+    scene()->addChild(layer);
     auto* title = dynamic_cast<StyledLabelTTF*>(find(layer, "celebrationTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->getString(), GetParam().title);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "2d/SpriteFrameCache.h"
 #include "ExperimentManager.h"
@@ -12,6 +13,7 @@
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "ResultSceneLinks.h"
+#include "SoundManager.h"
 #include "ViewMetrics.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
@@ -19,6 +21,7 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/model/gameboard/TileRackModel.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/view/screens/gameresults/ResultRandom.h"
 
@@ -42,18 +45,23 @@ private:
 };
 
 // The result scenes and layers over the bundle's art in the 480 x 320 frame, on a clock the test moves
-// in steps of at most 10 ms. The local player is user 1; a game, when a test makes one, is against 2.
-class ResultFixture : public gametest::BundleUIFixture {
+// in steps of at most 5 ms (an action started by another one starts a frame late). The local player is user
+// 1; a game, when a test makes one, is against 2.
+class ResultFixture : public BundleUIFixture {
 protected:
     static constexpr unsigned long long kLocalId = 1;
     static constexpr unsigned long long kOpponentId = 2;
 
     void SetUp() override {
-        gametest::BundleUIFixture::SetUp();
+        BundleUIFixture::SetUp();
         ViewMetrics::initMetrics();
+        Model::sharedModel()->clearInstanceMap();
+        Model::sharedModel()->add(Model::GAMEBOARD, GameboardModel::create());
+        Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
         SetupDefaultExperiments();
         GameSettings::SetMobileUserID(kLocalId);
         ResultRandom::setClock([] { return std::time_t(42); });
+        SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         GameboardModel* model = board();
         model->setWordValue(0);
         model->setWord("apple");
@@ -66,10 +74,12 @@ protected:
         GameDataManager::GetInstance()->Clear();
         ResultSceneLinks::Get() = ResultSceneLinks();
         ResultRandom::setClock(nullptr);
+        SoundManager::SetPlayHook(nullptr);
         ExperimentManager::getInstance()->Reset();
         GameSettings::SetMobileUserID(0);
         TRQBridgeGameToApp::setBridge(nullptr);
-        gametest::BundleUIFixture::TearDown();
+        BundleUIFixture::TearDown();
+        Model::sharedModel()->clearInstanceMap();
     }
 
     static GameboardModel* board() { return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD); }
@@ -96,16 +106,22 @@ protected:
         ExperimentManager::getInstance()->parseRPOXCallResponse(doc);
     }
 
-    // Pushes the scene over the fixture's and lets it enter: its clock starts at 0.
+    // Pushes the scene over the fixture's and lets it enter: its clock starts at 0. An action's first
+    // frame only starts it, so a second short frame does that before the clock starts.
     void push(cocos2d::Scene* pushed) {
         director()->pushScene(pushed);
-        stepFrame(0.001f);
+        stepFrame(0.0001f);
+        startClock();
+    }
+    void startClock() {
+        stepFrame(0.0001f);
         elapsed = 0;
     }
     // Runs frames until the scene's clock reads t.
     void runTo(double t) {
         while (elapsed + 1e-6 < t) {
-            const double dt = std::min(0.01, t - elapsed);
+            // Long stretches go in coarse frames; the last 30 ms before a check in 5 ms ones.
+            const double dt = std::min(t - elapsed > 0.03 ? coarseStep : 0.005, t - elapsed);
             stepFrame(static_cast<float>(dt));
             elapsed += dt;
         }
@@ -119,7 +135,16 @@ protected:
         }
         return nullptr;
     }
-    // A sprite frame of one colour under the name, replacing the bundle's.
+    // A sprite frame of one colour under the name in place of the bundle's: the first frame loaded
+    // under a name wins, so the sheets are loaded again after it.
+    void replaceFrame(const std::string& name, int width, int height) {
+        cocos2d::SpriteFrameCache::destroyInstance();
+        frame(name, width, height);
+        for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
+                                  "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist"}) {
+            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        }
+    }
     void frame(const std::string& name, int width, int height) {
         std::vector<uint8_t> rgba(static_cast<size_t>(width * height) * 4, 255);
         cocos2d::Texture2D* tex = texture("frame:" + name, width, height, rgba);
@@ -147,6 +172,9 @@ protected:
     }
 
     double elapsed = 0;
+    // Shows whose steps start one another lose a frame at each step: they run in fine frames throughout.
+    double coarseStep = 0.02;
+    std::vector<SoundTrack> sounds;
     std::unique_ptr<NotificationCounter> done =
         std::make_unique<NotificationCounter>(GameboardNotificationNames::DoneAnimation);
     std::unique_ptr<NotificationCounter> transition =

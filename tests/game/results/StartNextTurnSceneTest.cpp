@@ -51,10 +51,11 @@ TEST_F(NextTurnTest, RollsFourToFiveAndFadesTheTitleIn) {
     EXPECT_GT(oldNumber->getPositionY(), centre.y - h * 0.5f);
     EXPECT_GT(newNumber->getPositionY(), centre.y);
     EXPECT_LT(newNumber->getPositionY(), centre.y + h);
-    runTo(2.0);
+    runTo(1.99);
+    EXPECT_EQ(label("resultText")->getOpacity(), 0);
+    runTo(2.01);
     EXPECT_NEAR(newNumber->getPositionY(), centre.y, 0.01);
     EXPECT_EQ(oldNumber->getOpacity(), 0);
-    EXPECT_EQ(label("resultText")->getOpacity(), 0);
     runTo(2.08);
     EXPECT_GT(label("resultText")->getOpacity(), 0);
     EXPECT_LT(label("resultText")->getOpacity(), 255);
