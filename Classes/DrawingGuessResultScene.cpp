@@ -469,18 +469,15 @@ void DrawingGuessResultScene::showMessageBox() {
     const cocos2d::Size field = _textField->getContentSize();
     _textField->setPosition(Vec2(vo.x + vs.width + field.width / 2, vo.y + field.height / 2));
     addChild(_textField, 0);
-    auto* listener = cocos2d::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](cocos2d::Touch* touch, cocos2d::Event*) {
-        const Vec2 point = _textField->getParent()->convertToNodeSpace(touch->getLocation());
-        if (!_textField->isVisible() || !_textField->getBoundingBox().containsPoint(point)) return false;
-        SoundManager::GetInstance()->PlaySound(SoundTrackButtonPressed);
-        onMessageClicked();
-        return true;
-    };
-    listener->onTouchEnded = [](cocos2d::Touch*, cocos2d::Event*) {
-        SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased);
-    };
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, _textField);
+    // The field is a touch-enabled widget: its own touch events are the ones it receives.
+    _textField->addTouchEventListener([this](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
+        if (type == cocos2d::ui::Widget::TouchEventType::BEGAN) {
+            SoundManager::GetInstance()->PlaySound(SoundTrackButtonPressed);
+            onMessageClicked();
+        } else if (type == cocos2d::ui::Widget::TouchEventType::ENDED) {
+            SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased);
+        }
+    });
     _textField->runAction(cocos2d::MoveBy::create(0.5f, Vec2(-vs.width, 0)));
 }
 

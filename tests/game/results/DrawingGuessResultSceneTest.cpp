@@ -8,6 +8,7 @@
 
 #include "2d/Label.h"
 #include "2d/TransitionScene.h"
+#include "InputDialogManager.h"
 #include "StartNextTurnScene.h"
 #include "results/ResultFixture.h"
 
@@ -209,6 +210,59 @@ TEST_F(ResultSceneTest, ModeOneWithoutACommentShowsTheBoxThenSlidesIn) {
     runTo(coinsDone + 0.1 + 3.5 - 0.01);
     EXPECT_FALSE(handedOver());
     runTo(coinsDone + 0.1 + 3.5 + 0.03);
+    EXPECT_TRUE(handedOver());
+}
+
+// A tap on the message box drops the rest of the sequence and opens the input dialog; a cancel brings
+// the next-turn scene 1 s later.
+TEST_F(ResultSceneTest, TappingTheMessageBoxWaitsForTheDialog) {
+    makeGame(1);
+    start(kSuccess);
+    const double boxIn = 4.502 + 3.0 + 0.1 + 0.5;
+    runTo(boxIn + 0.05);
+    Node* box = scene->getChildByName("messageBox");
+    ASSERT_NE(box, nullptr);
+    const Vec2 at = box->getParent()->convertToWorldSpace(box->getPosition());
+    tap(at.x, at.y);
+    EXPECT_TRUE(sounds.size() >= 2 && sounds[sounds.size() - 2] == SoundTrackButtonPressed &&
+                sounds.back() == SoundTrackButtonReleased);
+    runTo(boxIn + 5);
+    EXPECT_FALSE(handedOver()) << "the slide-in waits for the dialog";
+    InputDialogManager::GetInstance()->onCancelButtonCallback();
+    const double cancelled = elapsed;
+    runTo(cancelled + 0.99);
+    EXPECT_FALSE(handedOver());
+    runTo(cancelled + 1.03);
+    EXPECT_TRUE(handedOver());
+}
+
+// A comment typed in a random game shows in the local bubble and goes through the random-game saver;
+// the next-turn scene follows 1.6 s after the answer.
+TEST_F(ResultSceneTest, ACommentInARandomGameGoesThroughItsSaver) {
+    GameData random;
+    random.GetUser(1).UserID = kLocalId;
+    random.GetUser(2).UserID = kOpponentId;
+    int saves = 0;
+    std::string saved;
+    ResultSceneLinks::Get().activeVGame = [&random] { return &random; };
+    ResultSceneLinks::Get().saveVGame = [&](GameData* g) {
+        ++saves;
+        saved = g->GetLocalUser()->LastGuessComment;
+    };
+    start(kSuccess);
+    runTo(8.2);
+    InputDialogManager::GetInstance()->onOKButtonCallback("well drawn");
+    const double answered = elapsed;
+    runTo(answered + 0.12);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saved, "well drawn");
+    Node* bubble = scene->getChildByName("bubble1");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_EQ(GameDataManager::GetInstance()->GetActiveGameData(), nullptr);
+    runTo(answered + 1.58);
+    EXPECT_FALSE(handedOver());
+    runTo(answered + 1.63);
     EXPECT_TRUE(handedOver());
 }
 
