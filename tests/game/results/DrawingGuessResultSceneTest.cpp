@@ -281,6 +281,21 @@ TEST_F(ResultSceneTest, SkipTouchesSlideInOnce) {
     EXPECT_EQ(done->count, 0) << "the next-turn scene hands over, not the skip";
 }
 
+// In the timed mode the scene ends on its continue button: two taps hand over once.
+TEST_F(ResultSceneTest, TimedContinueTappedTwiceHandsOverOnce) {
+    Scene* base = director()->getRunningScene();
+    start(kSuccess);
+    runTo(0.5);
+    Node* button = scene->getChildByName("continue");
+    ASSERT_NE(button, nullptr);
+    const Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+    tap(at.x, at.y);
+    tap(at.x, at.y);
+    runTo(0.6);
+    EXPECT_EQ(done->count, 1);
+    EXPECT_EQ(director()->getRunningScene(), base);
+}
+
 // In the timed mode a skip touch hands over at once, and a second touch does not pop again.
 TEST_F(ResultSceneTest, TimedSkipHandsOverOnce) {
     setSkipExperiment(1);
