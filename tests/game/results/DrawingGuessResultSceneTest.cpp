@@ -266,8 +266,8 @@ TEST_F(ResultSceneTest, ACommentInARandomGameGoesThroughItsSaver) {
     EXPECT_TRUE(handedOver());
 }
 
-// With experiment 13 every touch asks to skip, but only the first starts the slide-in: the next-turn
-// scene stands 1 s after the first touch, not 1 s after the last.
+// With the skip-on-tap experiment every touch asks to skip, but only the first starts the slide-in: the
+// next-turn scene stands 1 s after the first touch, not 1 s after the last.
 TEST_F(ResultSceneTest, SkipTouchesSlideInOnce) {
     setSkipExperiment(1);
     makeGame(1);

@@ -99,7 +99,7 @@ TEST_F(NextTurnTest, TwoGoReleasesHandOverOnce) {
     EXPECT_EQ(director()->getRunningScene(), base);
 }
 
-// With experiment 13 a touch on GO is a touch anywhere too; the hand-over still happens once.
+// With the skip-on-tap experiment a touch on GO is a touch anywhere too; the hand-over still happens once.
 TEST_F(NextTurnTest, GoAndTheSkipTouchHandOverOnce) {
     setSkipExperiment(1);
     makeGame();
