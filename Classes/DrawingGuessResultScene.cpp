@@ -1,5 +1,6 @@
 #include "DrawingGuessResultScene.h"
 
+#include <algorithm>
 #include <new>
 
 #include "2d/ActionEase.h"
@@ -116,12 +117,11 @@ bool DrawingGuessResultScene::init(int code) {
     const Vec2 vo = director->getVisibleOrigin();
     const cocos2d::Size ws = director->getWinSize();
 
-    director->getTextureCache()->addImage("particle_star.png");
+    cocos2d::Texture2D* star = director->getTextureCache()->addImage("particle_star.png");
     const ResultSceneLinks& links = ResultSceneLinks::Get();
     _stars = links.createStars ? links.createStars(_success ? 200 : 0) : nullptr;
     if (_stars != nullptr) {
-        if (cocos2d::Texture2D* star = director->getTextureCache()->addImage("particle_star.png"))
-            _stars->setTexture(star);
+        if (star != nullptr) _stars->setTexture(star);
         _stars->setPosition(vo.x, ws.height);
         addChild(_stars, 2);
     }
