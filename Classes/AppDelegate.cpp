@@ -17,6 +17,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "LoginManager.h"
+#include "MainScreenController.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -96,6 +97,7 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
 }
 
 void AppDelegate::PlugServices() {
