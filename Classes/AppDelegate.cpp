@@ -22,6 +22,7 @@
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
+#include "UserManager.h"
 #include "ViewMetrics.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -108,6 +109,8 @@ void AppDelegate::PlugServices() {
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    // A games-list refresh ends with its event only for a player with a record.
+    CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
 }
 
 void AppDelegate::initGLContextAttrs() {

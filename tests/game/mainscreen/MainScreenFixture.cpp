@@ -3,6 +3,7 @@
 #include <httplib.h>
 #undef DELETE
 
+#include "2d/Camera.h"
 #include "2d/Label.h"
 #include "AppDelegate.h"
 #include "BadgesMenu.h"
@@ -31,6 +32,7 @@
 #include "game/model/UserData.h"
 #include "game/model/gameboard/controller/GameStartController.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/ScreenManager.h"
 #include "startup/FreshScreenStack.h"
 #include "support/InjectedInput.h"
@@ -68,8 +70,16 @@ void MainScreenFixture::SetUp() {
     NewsTrayContainer::releaseInstance();
     W2ETrayContainer::releaseInstance();
     AppDelegate::RegisterModelFactories();
+    AppDelegate::PlugServices();
     UseFreshScreenStack(scene());
     ScreenManager* screens = ScreenManager::sharedManager();
+    // Frames are drawn here: nodes made under an earlier test's director (the login fixture's shared
+    // holder) leave the scene, which keeps only this test's screen stack.
+    cocos2d::Node* stack = screens->getNavController()->getRootNode();
+    const cocos2d::Vector<cocos2d::Node*> children = scene()->getChildren();
+    for (cocos2d::Node* child : children) {
+        if (child != stack && dynamic_cast<cocos2d::Camera*>(child) == nullptr) child->removeFromParentAndCleanup(false);
+    }
     screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
     Board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
@@ -84,7 +94,7 @@ void MainScreenFixture::TearDown() {
     if (cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene()) {
         running->removeChildByTag(10, true);
     }
-    ScreenManager::sharedManager()->getNavController()->setNode(cocos2d::Node::create(), NodeTransitionNone);
+    ScreenManager::sharedManager()->getNavController()->setNode(BlankScreen::create(), NodeTransitionNone);
     ScreenManager::sharedManager()->clearScreen();
     GameDataManager::GetInstance()->SetActiveGameID("");
     TitleBar::GetLinks() = TitleBar::Links();
