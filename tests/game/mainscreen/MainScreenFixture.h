@@ -40,6 +40,8 @@ protected:
     // B makes a game with A on the server and tells A's command queue.
     std::string ServerGameFrom(const Account& b, const std::string& unique);
     std::string AppendAs(const Account& who, const std::string& key, const std::string& data);
+    // An opponent account with its own command queue, as its first login makes it.
+    Account MakeOpponent(const std::string& email);
     // The command-queue lines the server holds for the user.
     std::string QueueOf(uint64_t user);
 
