@@ -5,6 +5,7 @@
 
 #include "2d/Camera.h"
 #include "2d/Label.h"
+#include "2d/SpriteFrameCache.h"
 #include "AppDelegate.h"
 #include "BadgesMenu.h"
 #include "ChallengeMenu.h"
@@ -69,6 +70,8 @@ void MainScreenFixture::SetUp() {
     ResetStandIns();
     NewsTrayContainer::releaseInstance();
     W2ETrayContainer::releaseInstance();
+    // The sheet of the edit rows, as the application loads it.
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
     AppDelegate::RegisterModelFactories();
     AppDelegate::PlugServices();
     UseFreshScreenStack(scene());
