@@ -29,6 +29,7 @@
 #include "base/Scheduler.h"
 #include "game/GameController.h"
 #include "game/model/DebugModel.h"
+#include "game/model/GameData.h"
 #include "game/model/GameStartModel.h"
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
@@ -41,6 +42,8 @@
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
+#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -63,6 +66,24 @@ void runLink(const F& function) {
 
 GameboardModel* board() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+// The send question writes the comment into the active game's records.
+void plugSendConfirmation() {
+    DrawingSendConfirmationPopup::Links& links = DrawingSendConfirmationPopup::GetLinks();
+    links.hasActiveGame = [] { return GameDataManager::GetInstance()->GetActiveGameData() != nullptr; };
+    links.setLastDrawComment = [](const std::string& comment) {
+        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        if (game != nullptr) game->GetLocalUser()->LastDrawComment = comment;
+    };
+    links.opponentUserId = []() -> std::optional<int64_t> {
+        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        if (game == nullptr) return std::nullopt;
+        const uint64_t opponent = game->GetOtherUser()->UserID;
+        if (UserManager::GetInstance()->GetUserData(opponent) == nullptr) return std::nullopt;
+        return static_cast<int64_t>(opponent);
+    };
+    links.setActiveGameId = [](const std::string& id) { GameDataManager::GetInstance()->SetActiveGameID(id); };
 }
 
 }  // namespace
@@ -99,6 +120,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
+    board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
 }
 
 void AppDelegate::PlugServices() {
@@ -111,6 +133,7 @@ void AppDelegate::PlugServices() {
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     // A games-list refresh ends with its event only for a player with a record.
     CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
+    plugSendConfirmation();
 }
 
 void AppDelegate::initGLContextAttrs() {
