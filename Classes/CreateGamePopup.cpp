@@ -13,6 +13,7 @@
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
+#include "GameCreateManager.h"
 #include "Fonts.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
@@ -74,6 +75,22 @@ void RunLink(const std::function<void()>& link) {
 }
 
 }  // namespace
+
+void CreateGamePopup::DefaultCreateRandomGame() {
+    GameCreateManager::GetInstance()->CreateRandomGame();
+}
+
+void CreateGamePopup::DefaultCreateNoWaitRandomGame() {
+    GameCreateManager::GetInstance()->CreateNoWaitRandomGame();
+}
+
+void CreateGamePopup::DefaultCreateGameWithEmail(const std::string& email) {
+    GameCreateManager::GetInstance()->CreateGameWithEmail(email);
+}
+
+void CreateGamePopup::DefaultCreateGameWithUsername(const std::string& name) {
+    GameCreateManager::GetInstance()->CreateGameWithUsername(name);
+}
 
 CreateGamePopup::Links& CreateGamePopup::GetLinks() {
     static Links links;

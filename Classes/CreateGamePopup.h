@@ -14,14 +14,19 @@ class Popup;
 // the search starts or ends.
 class CreateGamePopup : public cocos2d::Layer, public IMenuCallback {
 public:
-    // Game creation and sharing, reached here until those parts are in this build; empty ones do nothing.
+    // Where the popups hand a new game over: the game creation manager unless a test listens; the
+    // native invite share is not in this build (empty does nothing).
     struct Links {
-        std::function<void()> createRandomGame;
-        std::function<void()> createNoWaitRandomGame;
-        std::function<void(const std::string&)> createGameWithEmail;
-        std::function<void(const std::string&)> createGameWithUsername;
+        std::function<void()> createRandomGame = DefaultCreateRandomGame;
+        std::function<void()> createNoWaitRandomGame = DefaultCreateNoWaitRandomGame;
+        std::function<void(const std::string&)> createGameWithEmail = DefaultCreateGameWithEmail;
+        std::function<void(const std::string&)> createGameWithUsername = DefaultCreateGameWithUsername;
         std::function<void()> inviteShare;
     };
+    static void DefaultCreateRandomGame();
+    static void DefaultCreateNoWaitRandomGame();
+    static void DefaultCreateGameWithEmail(const std::string& email);
+    static void DefaultCreateGameWithUsername(const std::string& name);
     static Links& GetLinks();
 
     static constexpr float kCheckInterval = 1.0f;

@@ -161,6 +161,8 @@ TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {
 TEST_F(MainSceneTest, ASavedScrollPositionIsRestoredOnce) {
     GameStuffMenu::standInHeight = 900;
     LogIn();
+    // The first appearance's scroll to the top runs out first.
+    PumpFrames(30);
     RefreshableScrollView* view = Main()->getScrollView();
     const cocos2d::Vec2 scrolled(0, -300);
     view->setInnerContainerPosition(scrolled);
