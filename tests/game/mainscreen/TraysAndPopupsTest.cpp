@@ -9,6 +9,8 @@
 #include "CreateGameWithEmailUsernamePopup.h"
 #include "FacebookImpl.h"
 #include "GameDataManager.h"
+#include "GameSettings.h"
+#include "GuestFBLoginMenu.h"
 #include "LocalizationManager.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
@@ -134,6 +136,20 @@ TEST_F(TraysAndPopupsTest, TheMainScreenWithoutAUserRecordSkipsTheStarterPackAnd
     ASSERT_NE(Main(), nullptr);
     EXPECT_EQ(offers, 0);
     EXPECT_TRUE(Shown(Main()->getStartGameMenu()));
+}
+
+// --- Guest prompt ---
+
+TEST_F(TraysAndPopupsTest, TheGuestPromptsTapEndsInTheSocialLoginFailure) {
+    LogIn();
+    GameSettings::SetIsGuest(true);
+    Main()->screenWillAppear();
+    GuestFBLoginMenu* guest = Main()->getGuestMenu();
+    ASSERT_NE(guest, nullptr);
+    EXPECT_TRUE(Shown(guest));
+    guest->OnClickHandler(guest->getRowTag(), kActionRowBody, nullptr, nullptr);
+    EXPECT_TRUE(PumpUntil([this] { return ShowsError("errors.facebook_login_failed"); }, 120));
+    GameSettings::SetIsGuest(false);
 }
 
 // --- Create-game popup ---
