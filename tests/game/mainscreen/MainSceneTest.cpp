@@ -63,7 +63,24 @@ struct QueueFault {
     gameserver::FaultKind kind;
 };
 
-class MainSceneRefreshFault : public MainSceneTest, public ::testing::WithParamInterface<QueueFault> {};
+// Counts the refreshes that pulls ask for.
+struct PullCounter {
+    void OnStart(GameRefreshStartEvent*) { ++count; }
+    int count = 0;
+};
+
+class MainSceneRefreshFault : public MainSceneTest, public ::testing::WithParamInterface<QueueFault> {
+protected:
+    void SetUp() override {
+        MainSceneTest::SetUp();
+        EventManager::GetInstance()->RegisterForEvent(&pulls, &PullCounter::OnStart);
+    }
+    void TearDown() override {
+        EventManager::GetInstance()->UnRegisterForEvent(&pulls, &PullCounter::OnStart);
+        MainSceneTest::TearDown();
+    }
+    PullCounter pulls;
+};
 
 TEST_P(MainSceneRefreshFault, RowsStayTheHeaderClosesAndTheNextMinuteShowsTheNewGame) {
     LogIn();
@@ -73,7 +90,7 @@ TEST_P(MainSceneRefreshFault, RowsStayTheHeaderClosesAndTheNextMinuteShowsTheNew
     const std::string first = ServerGameFrom(b, "first");
     server->ClearReceived();
     Pull();
-    EXPECT_TRUE(Main()->getScrollView()->isWindowOpen());
+    EXPECT_EQ(pulls.count, 1);
     ASSERT_TRUE(AwaitIdle());
     ASSERT_TRUE(PumpUntil([&] { return CountOf(YourRows(), first) == 1; }, 600))
         << QueueReads() << " reads; queue " << QueueOf(a.userId) << "; list "
@@ -90,7 +107,7 @@ TEST_P(MainSceneRefreshFault, RowsStayTheHeaderClosesAndTheNextMinuteShowsTheNew
     }
     server->ClearReceived();
     Pull();
-    ASSERT_TRUE(Main()->getScrollView()->isWindowOpen());
+    ASSERT_EQ(pulls.count, 2) << "the pull asked for a refresh";
     // The end event closes the header before the scroll view's own limit (15 s after the first pull).
     int frames = 0;
     EXPECT_TRUE(PumpUntil([&] { return ++frames, !Main()->getScrollView()->isWindowOpen(); }, 1200));
