@@ -17,6 +17,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "LoginManager.h"
+#include "MainScreenController.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -118,6 +119,7 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
 }
 
@@ -129,6 +131,8 @@ void AppDelegate::PlugServices() {
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    // A games-list refresh ends with its event only for a player with a record.
+    CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
     plugSendConfirmation();
 }
 

@@ -6,6 +6,8 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "DisplaySettings.h"
+#include "GameStartingScene.h"
+#include "MainScene.h"
 #include "StartupNotice.h"
 #include "TitleBar.h"
 #include "ViewMetrics.h"
@@ -83,6 +85,8 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::BLANK, &BlankScreen::create);
     screens->registerScreen(ScreenID::BRIDGE_TEST_PANEL, &BridgeTestPanel::createScreen);
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
+    screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
+    screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
 }
 
 void GameView::makeDrawingArea() {
