@@ -190,6 +190,57 @@ TEST_F(GameboardDrawingInfoViewTest, AStrokeOrASwatchClosesTheOpenPenSizes) {
     EXPECT_FALSE(overlay->getDrawControlPanel()->getPencilSizePanel()->isVisible());
 }
 
+TEST_F(GameboardDrawingInfoViewTest, ACardTitleWiderThanTheCardIsSqueezedToItsWidth) {
+    overlay = GameboardDrawingInfoView::create();
+    EXPECT_FLOAT_EQ(overlay->getTapToTitle()->getScaleX(), 1);
+
+    LocalizationManager::GetInstance()->GetStringTable().LoadJsonString(
+        "{\"game_screen\":{\"tap_to_draw\":\"Tap anywhere on this card to start drawing the word you chose\"}}");
+    GameboardDrawingInfoView* squeezed = GameboardDrawingInfoView::create();
+    LocalizationManager::GetInstance()->LoadLanguage("en_us");
+    EXPECT_LT(squeezed->getTapToTitle()->getScaleX(), 1);
+    EXPECT_FLOAT_EQ(squeezed->getTapToTitle()->getBoundingBox().size.width, kWidth);
+}
+
+// An overlay that keeps taking touches after its card: the base's own listener at work.
+class PlainOverlay : public AbstractGameboardInfoView {
+public:
+    static PlainOverlay* create() {
+        auto* view = new PlainOverlay();
+        view->init();
+        view->enableForInput(true);
+        view->autorelease();
+        return view;
+    }
+    void createIcons() override {}
+    void layout() override {}
+    void removeInfoView() override {}
+};
+
+TEST_F(GameboardDrawingInfoViewTest, AfterTheCardTheTitleStripIsLeftAloneAndOtherTouchesHideTheTimerHint) {
+    panelstest::NotificationLog tapToStart({GameboardNotificationNames::TapToStart});
+    panelstest::NotificationLog unpause({GameboardNotificationNames::Unpause});
+    gameboard->setState(GameboardModel::STATE_BLITZQUIZ, false, false);
+    PlainOverlay* plain = PlainOverlay::create();
+    scene()->addChild(plain);
+    frames(1);
+    ASSERT_TRUE(plain->getGuessTimerTooltip()->isVisible());
+
+    tap(100, 200);
+    EXPECT_EQ(tapToStart.count, 1);
+    EXPECT_EQ(unpause.count, 1);
+    EXPECT_TRUE(plain->getGuessTimerTooltip()->isVisible()) << "the armed card took the touch";
+
+    tap(100, kHeight - 10);
+    EXPECT_EQ(unpause.count, 1);
+    EXPECT_TRUE(plain->getGuessTimerTooltip()->isVisible());
+
+    tap(100, 200);
+    EXPECT_EQ(unpause.count, 2);
+    EXPECT_EQ(tapToStart.count, 1);
+    EXPECT_FALSE(plain->getGuessTimerTooltip()->isVisible());
+}
+
 struct TooltipCase {
     const char* name;
     GameboardModel::State state;
