@@ -303,6 +303,8 @@ protected:
         send.setLastDrawComment = [this](const std::string& comment) { comments.push_back(comment); };
     }
     void TearDown() override {
+        // The canvas's reset lets its meter go, as leaving the board does.
+        if (area) area->reset();
         DrawingArea::GetLinks() = DrawingArea::Links();
         DrawingSendConfirmationPopup::GetLinks() = DrawingSendConfirmationPopup::Links();
         if (target) target->release();
