@@ -34,6 +34,9 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/controller/GameStartController.h"
+#include "game/model/gameboard/controller/GameboardDrawingController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/model/gameboard/controller/LoginController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
@@ -97,6 +100,7 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
 }
 
 void AppDelegate::PlugServices() {
@@ -104,6 +108,11 @@ void AppDelegate::PlugServices() {
     FacebookImpl::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
     GameboardDrawingInfoView::PlugIntoCanvas();
+    GameboardDrawingScreen::PlugIntoCanvas();
+    DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {
+        auto* drawing = dynamic_cast<GameboardDrawingController*>(board()->getCurrentController());
+        if (drawing) drawing->ReinitBrushTextures();
+    };
     LazyRequest::GetLinks().fireTracking = [] { Game::kd_debug_ts_fireTracking(); };
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
