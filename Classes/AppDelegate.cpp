@@ -37,6 +37,9 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/controller/GameStartController.h"
+#include "game/model/gameboard/controller/GameboardDrawingController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/model/gameboard/controller/LoginController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
@@ -44,6 +47,7 @@
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -121,12 +125,19 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
+    board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
 }
 
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
+    GameboardDrawingInfoView::PlugIntoCanvas();
+    GameboardDrawingScreen::PlugIntoCanvas();
+    DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {
+        auto* drawing = dynamic_cast<GameboardDrawingController*>(board()->getCurrentController());
+        if (drawing) drawing->ReinitBrushTextures();
+    };
     LazyRequest::GetLinks().fireTracking = [] { Game::kd_debug_ts_fireTracking(); };
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };

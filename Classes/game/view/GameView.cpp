@@ -20,6 +20,7 @@
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 
 USING_NS_CC;
 
@@ -87,6 +88,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
     screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
+    screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
 }
 
 void GameView::makeDrawingArea() {
