@@ -6,6 +6,8 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "KDDictionary.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "AppDidEnterBackgroundEvent.h"
@@ -39,6 +41,7 @@
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
+#include "WordSelectNewController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -96,6 +99,7 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
 }
 
 void AppDelegate::PlugServices() {
@@ -106,6 +110,7 @@ void AppDelegate::PlugServices() {
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) { CurrencyManager::GetInstance()->SetWordRefreshPrice(price); };
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -18,6 +18,8 @@
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/wordselect/WordSelectScreen.h"
+#include "WordSelectNewScreen.h"
 
 USING_NS_CC;
 
@@ -83,6 +85,8 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::BLANK, &BlankScreen::create);
     screens->registerScreen(ScreenID::BRIDGE_TEST_PANEL, &BridgeTestPanel::createScreen);
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
+    screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
+    screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
 }
 
 void GameView::makeDrawingArea() {
