@@ -208,9 +208,8 @@ void WordSelectMenu::takeWord(WordListItem item) {
 }
 
 void WordSelectMenu::OnBuyCoinEvent(BuyCoinEvent*) {
-    const auto& create = WordChoiceLinks::Get().createGetCoins;
-    cocos2d::Node* popup = create ? create() : nullptr;
     WordSelectNewScreen* owner = screen();
-    if (popup == nullptr || owner == nullptr || owner->getChildByName(kBuyCoinPopupName) != nullptr) return;
-    owner->addChild(popup, kBuyCoinPopupZOrder, kBuyCoinPopupName);
+    if (owner == nullptr || owner->getChildByName(kBuyCoinPopupName) != nullptr) return;
+    const auto& create = WordChoiceLinks::Get().createGetCoins;
+    if (cocos2d::Node* popup = create ? create() : nullptr) owner->addChild(popup, kBuyCoinPopupZOrder, kBuyCoinPopupName);
 }

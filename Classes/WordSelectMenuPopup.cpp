@@ -272,6 +272,13 @@ void WordSelectMenuPopup::PlaceChildObjects() {
     }
 }
 
+Sprite* WordSelectMenuPopup::GetRowSprite(int tag) const {
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        if (fromUserData(m_rowItems.at(i)) == tag) return m_rowSprites.at(i);
+    }
+    return nullptr;
+}
+
 Size WordSelectMenuPopup::GetPopupSize() {
     return Size(static_cast<float>(m_popupWidth), _totalHeight);
 }

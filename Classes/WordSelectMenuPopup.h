@@ -36,6 +36,8 @@ public:
     cocos2d::Size GetPopupSize();
     // The row sprites, top row first.
     const cocos2d::Vector<cocos2d::Sprite*>& GetRowSprites() const { return m_rowSprites; }
+    // The row sprite of the row the tag was handed out for; null for an unknown tag.
+    cocos2d::Sprite* GetRowSprite(int tag) const;
 
 private:
     int appendRow(cocos2d::Sprite* row, _typeClip clip, cocos2d::MenuItem** made = nullptr);

@@ -112,7 +112,7 @@ WordSelectNewScreen::SpecialWordsPriceCallout::SpecialWordsPriceCallout(const st
     if (_nameLabel) {
         _nameLabel->setDimensions(_placeholder ? _placeholder->getBoundingBox().size.width : width, 0);
         _nameLabel->setHorizontalAlignment(TextHAlignment::CENTER);
-        _nameLabel->setTextColor(Color4B(kCategoryNameColour));
+        _nameLabel->setTextColor(Color4B(kCategoryNameColour.r, kCategoryNameColour.g, kCategoryNameColour.b, 255));
     }
     const float baseHeight = _base ? _base->getBoundingBox().size.height : 0;
     const Vec2 basePosition(width / 2, _base ? _base->getContentSize().height / 2 : 0);
@@ -185,6 +185,8 @@ bool WordSelectNewScreen::init() {
     }
     _titleBar = TitleBar::createBar(TitleBar::DOUBLE);
     if (_titleBar) {
+        // Kept for the screen's life: opening a special category takes the bar off the screen for a while.
+        _titleBar->retain();
         _titleBar->setPosition(origin.x, origin.y + visible.height - _titleBar->getContentSize().height);
         _titleBar->ShowBackButton();
         _titleBar->ShowBombs(true, false);

@@ -7,6 +7,7 @@
 #include "2d/Label.h"
 #include "W2ELuckyCategory.h"
 #include "WordChoiceFixture.h"
+#include "ui/ScrollView.h"
 
 namespace wordchoicetest {
 namespace {

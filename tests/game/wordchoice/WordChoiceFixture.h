@@ -66,12 +66,15 @@ private:
 };
 
 class WordChoiceTest : public BundleUIFixture {
-protected:
+public:
     static constexpr long long kSecond = 1700000000;
     static constexpr const char* kMatchId = "match-42";
 
     void SetUp() override {
         BundleUIFixture::SetUp();
+        for (const char* sheet : {"SpriteSheets/768x1024/Graphic.plist", "BGAtlas.plist"}) {
+            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        }
         startServer();
         auto* files = cocos2d::FileUtils::getInstance();
         _writable = files->getWritablePath();
@@ -96,6 +99,8 @@ protected:
         match->moveCount = 4;
         registry->add(Model::MATCH_DATA, match);
 
+        // The process's screen manager starts once, on the scene of the first test that reaches it.
+        ScreenManager::setGameSceneSource([] { return cocos2d::Director::getInstance()->getRunningScene(); });
         gametest::UseFreshScreenStack(scene());
         ScreenManager::sharedManager()->registerScreen(
             ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
@@ -231,11 +236,7 @@ protected:
         return node->convertToWorldSpace(cocos2d::Vec2(s.width / 2, s.height / 2));
     }
     // The window point of a row's middle.
-    cocos2d::Vec2 rowCentre(int tag) {
-        WordSelectMenuPopup* popup = menu()->getPopupBuilder();
-        const auto& sprites = popup->GetRowSprites();
-        return centre(sprites.at(static_cast<ssize_t>(tag - 1)));
-    }
+    cocos2d::Vec2 rowCentre(int tag) { return centre(menu()->getPopupBuilder()->GetRowSprite(tag)); }
     cocos2d::Node* refreshButton() {
         cocos2d::Node* header = menu()->getPopupBuilder()->GetRowSprites().at(0)->getParent();
         return header->getChildByTag(WordSelectMenuPopup::kRefreshTag);

@@ -142,7 +142,7 @@ TEST_F(WordMenuTest, EventWordsOfTableDifficultyFourAreSpecialWorthFourStoredAsT
     ASSERT_EQ(menu()->getKind(), WordSelectMenu::kEventWords);
     const int last = menu()->getRows().rbegin()->first;
     EXPECT_EQ(menu()->getRows().at(last).word, "haunted house");
-    const std::vector<std::string> texts = labelsUnder(menu()->getPopupBuilder()->GetRowSprites().at(last - 1));
+    const std::vector<std::string> texts = labelsUnder(menu()->getPopupBuilder()->GetRowSprite(last));
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Special"), texts.end());
     tapAt(rowCentre(last));
     EXPECT_EQ(model->getWord(), "haunted house");

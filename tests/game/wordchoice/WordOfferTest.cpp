@@ -19,10 +19,9 @@ struct Row {
 
 std::vector<Row> rowsOf(WordSelectMenu* menu) {
     std::vector<Row> rows;
-    const auto& sprites = menu->getPopupBuilder()->GetRowSprites();
     for (const auto& [tag, word] : menu->getRows()) {
         std::string shown;
-        for (cocos2d::Node* child : sprites.at(tag - 1)->getChildren()) {
+        for (cocos2d::Node* child : menu->getPopupBuilder()->GetRowSprite(tag)->getChildren()) {
             auto* label = dynamic_cast<cocos2d::Label*>(child);
             if (label != nullptr && child->getLocalZOrder() == 3) shown = label->getString();
         }

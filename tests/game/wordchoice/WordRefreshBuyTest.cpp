@@ -85,19 +85,30 @@ void tapYes(WordRefreshBuyTest& t) {
     t.tapAt(t.button(true));
 }
 
-void boughtOnce(WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t seedBefore,
-                int notifications) {
-    EXPECT_EQ(t.serverCoins(), 7);
-    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 7);
-    EXPECT_EQ(t.titleBarCoins(), "7");
-    const auto spent = t.received("mobile_controller/spend_coins");
-    ASSERT_EQ(spent.size(), 1u);
-    EXPECT_NE(spent[0].target.find("reason=refreshWord"), std::string::npos) << spent[0].target;
-    EXPECT_EQ(notifications, 1);
-    EXPECT_NE(t.controller->getOfferSeed(), seedBefore);
-    EXPECT_EQ(t.shownWords(), t.offerOf(t.controller->getOfferSeed()));
-    EXPECT_NE(t.shownWords(), before);
-    EXPECT_FALSE(t.spinnerShown());
+// The server applied one spend of the price; a re-sent request carried the first one's request id.
+auto bought(size_t sends) {
+    return [sends](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t seedBefore,
+                   int notifications) {
+        EXPECT_EQ(t.serverCoins(), 7);
+        EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 7);
+        EXPECT_EQ(t.titleBarCoins(), "7");
+        const auto spent = t.received("mobile_controller/spend_coins");
+        ASSERT_EQ(spent.size(), sends);
+        for (const auto& request : spent) {
+            EXPECT_NE(request.target.find("reason=refreshWord"), std::string::npos) << request.target;
+            const std::string id = request.target.substr(request.target.find("request_id="));
+            EXPECT_EQ(id, spent[0].target.substr(spent[0].target.find("request_id=")));
+        }
+        EXPECT_EQ(notifications, 1);
+        EXPECT_NE(t.controller->getOfferSeed(), seedBefore);
+        EXPECT_EQ(t.shownWords(), t.offerOf(t.controller->getOfferSeed()));
+        EXPECT_NE(t.shownWords(), before);
+        EXPECT_FALSE(t.spinnerShown());
+    };
+}
+
+void PrintTo(const BuyCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.clock += 1;
                     tapYes(t);
                 },
-                boughtOnce},
+                bought(1)},
         BuyCase{"YesTwiceDuringTheZoomOut", 12,
                 [](WordRefreshBuyTest& t) {
                     t.clock += 1;
@@ -122,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     popup->OnClickHandler(-1, kActionYes, nullptr, nullptr);
                     popup->release();
                 },
-                boughtOnce},
+                bought(1)},
         BuyCase{"YesRefusedWithStatus500", 12,
                 [](WordRefreshBuyTest& t) {
                     t._server->GetFaults().Add({FaultKind::ServerError}, 6);
@@ -145,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     t.clock += 1;
                     tapYes(t);
                 },
-                boughtOnce},
-        BuyCase{"YesInTheSecondOfTheOffersDraw", 12, tapYes, boughtOnce},
+                bought(2)},
+        BuyCase{"YesInTheSecondOfTheOffersDraw", 12, tapYes, bought(1)},
         BuyCase{"YesWithFourCoins", 4, tapYes,
                 [](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t, int notifications) {
                     EXPECT_EQ(t.buyCoinPopups, 1);
@@ -169,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BuyCase{"RefreshButtonTwice", 12,
                 [](WordRefreshBuyTest& t) {
-                    t.tapAt(centre(t.refreshButton()));
+                    t.tapAt(WordChoiceTest::centre(t.refreshButton()));
                     t.frames(2);
-                    t.tapAt(centre(t.refreshButton()));
+                    t.tapAt(WordChoiceTest::centre(t.refreshButton()));
                     t.frames(8);
                 },
                 [](WordRefreshBuyTest& t, const std::vector<std::string>&, uint32_t, int) {

@@ -119,7 +119,7 @@ void WordSelectScreen::loadSpecialCategories() {
         tile->setPositionX(origin.x + (2 * i + 1) * visible.width / 6);
         placeholder->setScaleX(0.2f);
         placeholder->setScaleY(0.15f);
-        name->setTextColor(Color4B(Color3B::BLUE));
+        name->setTextColor(Color4B(0, 0, 255, 255));
         const Size t = tile->getContentSize();
         if (Sprite* bomb = PopupRowPieces::LoadImage("icon_bomb_small.png")) {
             bomb->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
