@@ -182,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](WordRefreshBuyTest& t) {
                     t.tapAt(WordChoiceTest::centre(t.refreshButton()));
                     t.frames(2);
+                    // The open popup takes the second touch; a second report of the button opens nothing.
                     t.tapAt(WordChoiceTest::centre(t.refreshButton()));
+                    t.menu()->OnClickHandler(1, kActionLogo, nullptr, nullptr);
                     t.frames(8);
                 },
                 [](WordRefreshBuyTest& t, const std::vector<std::string>&, uint32_t, int) {
