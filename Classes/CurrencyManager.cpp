@@ -92,7 +92,6 @@ void CurrencyManager::RefreshBalance() {
 
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
     if (isContext(context, kSpendCoinContext)) return applySpend(op);
-    if (isContext(context, kConsumeBombContext)) return applyConsumeBomb(op);
     if (isContext(context, kLoadInventoryContext)) {
         applyInventory(op);
     } else if (isContext(context, kRefreshBalanceContext)) {
@@ -177,16 +176,4 @@ void CurrencyManager::ProcessInventoryUpdate(const rapidjson::Value& item) {
     const int quantity = counted ? item["quantity"].GetInt() : 1;
     setBombCount(quantity == GameConstants::GetDefaultUnsetBombvalue() ? 0 : quantity);
     m_bombInstanceId = item["inventory_item_id"].GetInt64();
-}
-
-void CurrencyManager::ConsumeBomb(int quantity) {
-    if (m_bombs <= 0) return;
-    YondelServer::ConsumeItem(static_cast<unsigned>(m_bombInstanceId), static_cast<unsigned>(quantity), this,
-                              kConsumeBombContext);
-}
-
-void CurrencyManager::applyConsumeBomb(YondelServerOp* op) {
-    auto* consume = dynamic_cast<ConsumeItemOp*>(op);
-    const int quantity = consume != nullptr ? static_cast<int>(consume->quantity) : 0;
-    setBombCount(m_bombs > quantity ? m_bombs - quantity : 0);
 }

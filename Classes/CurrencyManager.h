@@ -60,10 +60,6 @@ public:
     // Shows the busy overlay and asks the server to spend the coins; the balance drops on the reply.
     bool spendCoins(unsigned amount, const std::string& reason, const std::string& detail);
 
-    // Uses bombs on the server when the player has any; the count drops when the reply comes.
-    static constexpr const char* kConsumeBombContext = "consumeBombContext";
-    void ConsumeBomb(int quantity);
-
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
     void ProcessInventoryUpdate(const rapidjson::Value& item);
@@ -78,7 +74,6 @@ private:
     void applyInventory(YondelServerOp* op);
     void applyBalance(YondelServerOp* op);
     void applySpend(YondelServerOp* op);
-    void applyConsumeBomb(YondelServerOp* op);
 
     int m_coins = 0;
     int m_bombs = 0;
