@@ -28,6 +28,8 @@ public:
     // Kinds of RefreshWordList: the special event's word list, else the regular offer.
     static constexpr int kEventWordList = 1;
     static constexpr int kNormalWordList = 0;
+    static constexpr const char* kConsumeBombContext = "consumeBombContext";
+    static constexpr const char* kRequestRewardContext = "requestRewardContext";
 
     static CurrencyManager* GetInstance();
     static Links& GetLinks();
@@ -59,6 +61,12 @@ public:
     void RefreshWordList(bool notify, int kind);
     // Shows the busy overlay and asks the server to spend the coins; the balance drops on the reply.
     bool spendCoins(unsigned amount, const std::string& reason, const std::string& detail);
+    // Uses bombs on the server when the player has any; the count drops when the reply comes, whatever
+    // it says. The call carries a request id, so a re-sent use is applied once by the server.
+    void ConsumeBomb(int quantity);
+    // Asks the server for the reward of a correct guess: amounts 1 to 9 have their own reward, any
+    // other amount counts as 1. The balance comes from the reply; a re-sent request is granted once.
+    void OnCorrectGuess(int coins, unsigned long long opponentId);
 
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
@@ -74,6 +82,8 @@ private:
     void applyInventory(YondelServerOp* op);
     void applyBalance(YondelServerOp* op);
     void applySpend(YondelServerOp* op);
+    void applyConsumedBombs(YondelServerOp* op);
+    void applyReward(YondelServerOp* op);
 
     int m_coins = 0;
     int m_bombs = 0;
