@@ -6,6 +6,8 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "KDDictionary.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "AppDidEnterBackgroundEvent.h"
@@ -48,6 +50,7 @@
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
+#include "WordSelectNewController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -126,6 +129,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
+    board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
 }
 
 void AppDelegate::PlugServices() {
@@ -145,6 +149,7 @@ void AppDelegate::PlugServices() {
     // A games-list refresh ends with its event only for a player with a record.
     CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
     plugSendConfirmation();
+    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) { CurrencyManager::GetInstance()->SetWordRefreshPrice(price); };
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -21,6 +21,8 @@
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
+#include "game/view/screens/wordselect/WordSelectScreen.h"
+#include "WordSelectNewScreen.h"
 
 USING_NS_CC;
 
@@ -89,6 +91,8 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
+    screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
+    screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
 }
 
 void GameView::makeDrawingArea() {
