@@ -1,6 +1,9 @@
 #include "CurrencyManager.h"
 
+#include <array>
 #include <cstring>
+
+#include "CurrencyOps.h"
 
 #include "GameConstants.h"
 #include "GameSettings.h"
@@ -13,6 +16,13 @@
 namespace {
 
 constexpr int kBombGroup = 0;
+
+// The reward of a correct guess for 1 to 9 coins, in order.
+constexpr std::array<YondelServer::RewardType, 9> kCoinRewardToRewardId = {
+    YondelServer::Reward1Coin,   YondelServer::Reward2Coins, YondelServer::Reward3Coins,
+    YondelServer::Reward4Coins,  YondelServer::Reward5Coins, YondelServer::Reward6Coins,
+    YondelServer::Reward7Coins,  YondelServer::Reward8Coins, YondelServer::Reward9Coins,
+};
 
 bool isContext(const void* context, const char* name) {
     return context != nullptr && std::strcmp(static_cast<const char*>(context), name) == 0;
@@ -71,12 +81,39 @@ void CurrencyManager::RefreshBalance() {
     YondelServer::GetCurrencyBalance(this, kRefreshBalanceContext);
 }
 
+void CurrencyManager::ConsumeBomb(int quantity) {
+    if (m_bombs <= 0) return;
+    YondelServer::ConsumeItem(static_cast<unsigned>(m_bombInstanceId), static_cast<unsigned>(quantity), this,
+                              kConsumeBombContext);
+}
+
+void CurrencyManager::OnCorrectGuess(int coins, unsigned long long opponentId) {
+    const int amount = coins >= 1 && coins <= 9 ? coins : 1;
+    YondelServer::RequestReward(kCoinRewardToRewardId[amount - 1], opponentId, "guess", "", this,
+                                kRequestRewardContext, amount);
+}
+
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
     if (isContext(context, kLoadInventoryContext)) {
         applyInventory(op);
     } else if (isContext(context, kRefreshBalanceContext)) {
         applyBalance(op);
+    } else if (isContext(context, kConsumeBombContext)) {
+        applyConsumedBombs(op);
+    } else if (isContext(context, kRequestRewardContext)) {
+        applyReward(op);
     }
+}
+
+// The server's answer is not waited for: the next inventory reload brings its count back.
+void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
+    const auto* consumed = dynamic_cast<ConsumeItemOp*>(op);
+    const int quantity = consumed != nullptr ? static_cast<int>(consumed->quantity) : 1;
+    setBombCount(m_bombs > quantity ? m_bombs - quantity : 0);
+}
+
+void CurrencyManager::applyReward(YondelServerOp* op) {
+    applyBalance(op);
 }
 
 void CurrencyManager::applyBalance(YondelServerOp* op) {

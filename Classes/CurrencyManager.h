@@ -20,6 +20,8 @@ public:
 
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
     static constexpr const char* kRefreshBalanceContext = "refreshBalanceContext";
+    static constexpr const char* kConsumeBombContext = "consumeBombContext";
+    static constexpr const char* kRequestRewardContext = "requestRewardContext";
 
     static CurrencyManager* GetInstance();
     static Links& GetLinks();
@@ -42,6 +44,13 @@ public:
     void RefreshInventory();
     void RefreshBalance();
 
+    // Uses bombs on the server when the player has any; the count drops when the reply comes, whatever
+    // it says. The call carries a request id, so a re-sent use is applied once by the server.
+    void ConsumeBomb(int quantity);
+    // Asks the server for the reward of a correct guess: amounts 1 to 9 have their own reward, any
+    // other amount counts as 1. The balance comes from the reply; a re-sent request is granted once.
+    void OnCorrectGuess(int coins, unsigned long long opponentId);
+
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
     void ProcessInventoryUpdate(const rapidjson::Value& item);
@@ -55,6 +64,8 @@ private:
 
     void applyInventory(YondelServerOp* op);
     void applyBalance(YondelServerOp* op);
+    void applyConsumedBombs(YondelServerOp* op);
+    void applyReward(YondelServerOp* op);
 
     int m_coins = 0;
     int m_bombs = 0;
