@@ -85,7 +85,7 @@ bool AbstractGameboardInfoView::init() {
     const float titleHeight = titleBar->getContentSize().height;
     titleBar->setPosition(Vec2(0, visible.height - titleHeight));
     addChild(titleBar);
-    createPanels(visible);
+    createPanels();
     createTapToCard(visible, titleHeight);
     createDividers();
     createGuessTimerTooltip(visible, titleHeight, state);
@@ -111,7 +111,7 @@ void AbstractGameboardInfoView::createBottomBackground(const Size& visible) {
     addChild(bottomBackground);
 }
 
-void AbstractGameboardInfoView::createPanels(const Size&) {
+void AbstractGameboardInfoView::createPanels() {
     colorSelectPanel = ColorSelectPanel::create();
     if (colorSelectPanel) {
         colorSelectPanel->setAnchorPoint(Vec2(0, 0));

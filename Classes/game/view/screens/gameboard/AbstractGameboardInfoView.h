@@ -98,7 +98,7 @@ protected:
 
 private:
     void createBottomBackground(const cocos2d::Size& visible);
-    void createPanels(const cocos2d::Size& visible);
+    void createPanels();
     void createTapToCard(const cocos2d::Size& visible, float titleHeight);
     void createDividers();
     void createGuessTimerTooltip(const cocos2d::Size& visible, float titleHeight, int state);

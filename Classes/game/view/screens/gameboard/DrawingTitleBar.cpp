@@ -180,7 +180,8 @@ void DrawingTitleBar::addStrips() {
 DrawingTitleBar::Texts DrawingTitleBar::textsForGame(GameData* game) {
     Texts texts;
     const GameData::User* other = game->GetOtherUser();
-    texts.user = UserManager::GetInstance()->GetUserData(other->UserID);
+    texts.userId = other->UserID;
+    texts.user = UserManager::GetInstance()->GetUserData(texts.userId);
     const std::string streak = std::to_string(game->GetCurrentStreak());
     switch (game->GetGameMode()) {
         case kKindDrawing:
@@ -222,12 +223,13 @@ DrawingTitleBar::Texts DrawingTitleBar::textsForTimedMode() {
     texts.first = text("game_screen.guess_action_1");
     texts.second = format("game_screen.guess_action_2", "other_player", drawing.artistName);
     texts.count = std::to_string(drawing.number);
-    texts.user = UserManager::GetInstance()->GetUserData(drawing.artistId);
+    texts.userId = drawing.artistId;
+    texts.user = UserManager::GetInstance()->GetUserData(texts.userId);
     return texts;
 }
 
 uint64_t DrawingTitleBar::pictureSocialId(const Texts& texts) const {
-    if (texts.user) return UserManager::GetInstance()->GetFacebookIDByID(texts.user->GetUserID());
+    if (texts.user) return UserManager::GetInstance()->GetFacebookIDByID(texts.userId);
     const int mode = challengeMode();
     if (mode == kTimedWeekly || mode == kTimedBonus) return timedDrawing().artistId;
     return 0;

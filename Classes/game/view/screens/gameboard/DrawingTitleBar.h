@@ -77,6 +77,7 @@ private:
         std::string second;
         std::string count;
         UserData* user = nullptr;
+        uint64_t userId = 0;
         cocos2d::Sprite* picture = nullptr;
     };
 
