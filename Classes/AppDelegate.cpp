@@ -40,6 +40,7 @@
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -97,6 +98,7 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
 }
 
 void AppDelegate::PlugServices() {

@@ -38,7 +38,7 @@ protected:
     }
     void StartWithBoard(float drawingSeconds) {
         StartTurn(gametest::MakeDrawingTrack("CAT", 1, 2, drawingSeconds));
-        controller->attachScreen(results);
+        controller->setScreen(results);
     }
     bool replaying() const { return controller->getDrawingParser()->getIsPlaying(); }
 

@@ -18,6 +18,7 @@
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 
 USING_NS_CC;
 
@@ -83,6 +84,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::BLANK, &BlankScreen::create);
     screens->registerScreen(ScreenID::BRIDGE_TEST_PANEL, &BridgeTestPanel::createScreen);
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
+    screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
 }
 
 void GameView::makeDrawingArea() {

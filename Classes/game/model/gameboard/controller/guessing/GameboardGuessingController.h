@@ -74,9 +74,6 @@ public:
     // The replay factor for a drawing of that length: one per 8 s, from 2 to 6.
     static float replaySpeedFor(double drawingMilliseconds);
 
-    // The screen links itself when it appears.
-    void attachScreen(AbstractGameboardScreen* screen) { m_screen = screen; }
-
     float getReplaySpeed() const { return m_replaySpeed; }
     bool isTurnEnded() const { return m_turnEnded; }
     bool isOutcomeDecided() const { return m_outcomeDecided; }

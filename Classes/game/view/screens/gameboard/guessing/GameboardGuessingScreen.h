@@ -25,8 +25,6 @@ public:
     struct Links {
         // The out-of-bombs popup, which reports its close through the given function.
         std::function<cocos2d::Node*(std::function<void(void*)> onClosed)> createBuyBombPopup;
-        // The result scene of a code, already playing it.
-        std::function<cocos2d::Scene*(int code)> createResultScene;
         // The banner ad on or off.
         std::function<void(bool show)> showBanner;
     };
@@ -50,9 +48,8 @@ public:
     void backButtonHandler(cocos2d::Ref* sender) override;
     void showSuccess() override;
     void showFail() override;
-    void OnTapToStart();
-    void drawingComplete(bool instant);
-    template <class C> void processRemoteDrawingCommands(const C&, bool) {}
+    void OnTapToStart() override;
+    void drawingComplete(bool instant) override;
     virtual GuessingControls* getGuessingControls();
 
     void showCorrectGuess();
