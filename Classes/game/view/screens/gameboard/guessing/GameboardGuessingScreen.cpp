@@ -9,6 +9,7 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "DrawingGuessResultScene.h"
@@ -134,7 +135,7 @@ void GameboardGuessingScreen::screenWillAppear() {
 void GameboardGuessingScreen::createInfoView() {
     _infoView = GameboardGuessingInfoView::create(kGuessingInfoMode);
     replaceInfoView(_infoView);
-    if (GetLinks().showBanner) GetLinks().showBanner(true);
+    AdManager::ShowBanner();
 }
 
 // The canvas sits between the card's top and the rack; the rack goes right under the canvas.
@@ -205,7 +206,7 @@ void GameboardGuessingScreen::OnTapToStart() {
     _controls->setVisible(true);
     if (drawingArea != nullptr && drawingArea->getChildByName(kCategoryLabelName) != nullptr && _categoryLabel)
         _categoryLabel->setVisible(true);
-    if (GetLinks().showBanner) GetLinks().showBanner(false);
+    AdManager::HideBanner();
 }
 
 void GameboardGuessingScreen::drawingComplete(bool instant) {

@@ -25,8 +25,6 @@ public:
     struct Links {
         // The out-of-bombs popup, which reports its close through the given function.
         std::function<cocos2d::Node*(std::function<void(void*)> onClosed)> createBuyBombPopup;
-        // The banner ad on or off.
-        std::function<void(bool show)> showBanner;
     };
     static Links& GetLinks();
 
