@@ -51,6 +51,7 @@
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "WordSelectNewController.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -130,6 +131,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
+    board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
 }
 
 void AppDelegate::PlugServices() {

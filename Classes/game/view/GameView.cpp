@@ -23,6 +23,7 @@
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/view/screens/wordselect/WordSelectScreen.h"
 #include "WordSelectNewScreen.h"
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 
 USING_NS_CC;
 
@@ -93,6 +94,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
     screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
     screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
+    screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
 }
 
 void GameView::makeDrawingArea() {
