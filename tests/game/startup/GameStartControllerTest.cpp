@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "GameStartFixture.h"
+#include "ServerBlob.h"
 #include "UserManager.h"
 #include "WebRequest.h"
 #include "game/model/GameData.h"
@@ -20,16 +23,16 @@ namespace {
 class GameStartControllerTest : public GameStartFixture {
 protected:
     // A game of the local player (player 1) against the opponent, with the mode's pending tracks.
-    GameData* MakeActiveGame(uint64_t opponent, int mode) {
+    GameData* MakeActiveGame(uint64_t opponent, int mode, const std::string& unique = "testgame") {
         auto* game = new GameData();
-        const std::string key = std::to_string(local) + ":game_testgame";
+        const std::string key = std::to_string(local) + ":game_" + unique;
         game->SetGameKey(key);
         game->GetUser(1).UserID = local;
-        game->GetUser(1).DrawingKey = std::to_string(local) + ":drawing_testgame";
-        game->GetUser(1).GuessTrackKey = std::to_string(local) + ":guess_testgame";
+        game->GetUser(1).DrawingKey = std::to_string(local) + ":drawing_" + unique;
+        game->GetUser(1).GuessTrackKey = std::to_string(local) + ":guess_" + unique;
         game->GetUser(2).UserID = opponent;
-        game->GetUser(2).DrawingKey = opponent ? std::to_string(opponent) + ":drawing_testgame" : "";
-        game->GetUser(2).GuessTrackKey = opponent ? std::to_string(opponent) + ":guess_testgame" : "";
+        game->GetUser(2).DrawingKey = opponent ? std::to_string(opponent) + ":drawing_" + unique : "";
+        game->GetUser(2).GuessTrackKey = opponent ? std::to_string(opponent) + ":guess_" + unique : "";
         game->SetCurrentPlayer(1);
         if (mode == 2) game->SetPendingDrawingPlayer(2);
         if (mode == 3) game->SetPendingGuessTrackPlayer(2);
@@ -178,6 +181,35 @@ const ReadFaultCase kReadFaultCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Faults, ReadFaultTest, ::testing::ValuesIn(kReadFaultCases),
                          [](const ::testing::TestParamInfo<ReadFaultCase>& info) { return std::string(info.param.name); });
+
+// A read of a game the player left comes back while the next game's reads are out: it must neither
+// fill the next game's tracks nor count as one of its reads.
+TEST_F(GameStartControllerTest, AReadOfAnEarlierStartIsNotTakenForTheNextGames) {
+    const Account first = MakeAccount("first@example.test");
+    const Account second = MakeAccount("second@example.test");
+    const std::string firstDrawing = std::to_string(first.userId) + ":drawing_firstgame";
+    const std::string secondDrawing = std::to_string(second.userId) + ":drawing_secondgame";
+    ASSERT_TRUE(CreateBlobAs(first, firstDrawing, std::string(64, '\x11')));
+    ASSERT_TRUE(CreateBlobAs(second, secondDrawing, std::string(64, '\x22')));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Bounded, so that a test gone wrong still ends.
+    server->GetFaults().Add({gameserver::FaultKind::Hold, 0, [released] { released.wait_for(std::chrono::seconds(60)); },
+                             "mobile_controller/blob/read", firstDrawing});
+
+    MakeActiveGame(first.userId, 2, "firstgame");
+    Board()->setState(GameboardModel::STATE_GAME_START, true, true);
+    ASSERT_TRUE(PumpUntil([this] { return Controller()->GetOutstandingReads() <= 2; }));
+    Controller()->onBackButton(nullptr);
+    ASSERT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+
+    GameData* next = MakeActiveGame(second.userId, 2, "secondgame");
+    Board()->setState(GameboardModel::STATE_GAME_START, true, true);
+    release.set_value();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_GUESSING));
+    ASSERT_NE(next->GetOtherUser()->drawingBlob, nullptr);
+    EXPECT_EQ(next->GetOtherUser()->drawingBlob->GetData(), std::vector<unsigned char>(64, 0x22));
+}
 
 }  // namespace
 }  // namespace gametest

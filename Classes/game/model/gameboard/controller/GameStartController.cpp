@@ -161,9 +161,12 @@ void GameStartController::OnPlayButtonClicked(Ref*) {
 
 void GameStartController::Callback(YondelServerOp* op, const void* context) {
     if (op == nullptr || !m_active) return;
+    const int slot = static_cast<int>(reinterpret_cast<intptr_t>(context));
+    // A read of an earlier start (left with back, or read again with play) holds another blob: it
+    // would put an old turn's tracks into this game and end its wait early.
+    if (slot < 0 || slot >= 4 || op->blob != blobs[slot]) return;
     // An abandoned request still counts down: its reply will never come.
     --outstanding;
-    const int slot = static_cast<int>(reinterpret_cast<intptr_t>(context));
     GameData* game = activeGame();
     GameData::User* local = game != nullptr ? game->GetLocalUser() : nullptr;
     GameData::User* other = game != nullptr ? game->GetOtherUser() : nullptr;
