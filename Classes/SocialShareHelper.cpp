@@ -23,10 +23,19 @@ ScreenShotState& state() {
 
 }  // namespace
 
+SocialShareHelper::Links& SocialShareHelper::GetLinks() {
+    static Links instance;
+    return instance;
+}
+
 void SocialShareHelper::SaveScreenShot(ScreenShotDone done) {
     const bool pending = IsScreenShotPending();
     state().waiting.push_back(std::move(done));
     if (pending) return;
+    if (GetLinks().captureScreen) {
+        GetLinks().captureScreen(&SocialShareHelper::OnScreenShotSaved, kScreenShotName);
+        return;
+    }
     cocos2d::utils::captureScreen(&SocialShareHelper::OnScreenShotSaved, kScreenShotName);
 }
 

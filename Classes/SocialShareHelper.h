@@ -20,6 +20,12 @@ public:
 
     static constexpr const char* kNotAvailable = "not available";
 
+    // Where the picture comes from; empty: the engine's capture of the next drawn frame.
+    struct Links {
+        std::function<void(ScreenShotDone done, const std::string& fileName)> captureScreen;
+    };
+    static Links& GetLinks();
+
     // One capture at a time: a request made while one is pending gets that capture's answer, so a
     // send that asked for its own picture still goes on when the earlier picture is done.
     static void SaveScreenShot(ScreenShotDone done);
