@@ -146,19 +146,19 @@ protected:
         EXPECT_TRUE(AwaitIdle());
         PumpFrames(5);
     }
-    bool Finished() const {
-        return Popups() > 0 || ErrorPopup::IsShowing() || GameDataManager::GetInstance()->GetActiveGameData() == nullptr;
-    }
+    // The popup, an error dialog, or nothing to send.
+    bool Finished() const { return Popups() > 0 || ErrorPopup::IsShowing() || !submission->IsSending(); }
     int Popups() const {
         int count = 0;
         for (cocos2d::Node* child : scene()->getChildren())
             count += child->getTag() == SentDrawingPopup::kTag && dynamic_cast<SentDrawingPopup*>(child) != nullptr;
         return count;
     }
-    Stored ServerHolds(const std::string& key) {
+    Stored ServerHolds(const std::string& key, const std::string& bucket = "") {
         httplib::Client client("127.0.0.1", port);
         const auto reply = client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                       httplib::detail::encode_query_param(key) + "&session_id=" + GameSettings::GetSessionID())
+                                       httplib::detail::encode_query_param(key) + "&bucket=" + bucket +
+                                       "&session_id=" + GameSettings::GetSessionID())
                                           .c_str());
         Stored held;
         if (!reply || !reply->has_header("blob-revision")) return held;
@@ -233,6 +233,26 @@ TEST_F(DrawingSubmissionTest, AFirstDrawingWhoseStoreFailedIsSentAgain) {
     Arm(gameserver::FaultKind::ServerError);
     Send();
     ExpectSent(drawing, 1, 0);
+}
+
+TEST_F(DrawingSubmissionTest, ARandomGamesDrawingGoesToItsBucketThenTheGameIsSavedAndConverted) {
+    std::vector<std::string> calls;
+    DrawingSubmission::Links& links = DrawingSubmission::GetLinks();
+    GameData* randomGame = Game();
+    links.activeRandomGame = [&] { return randomGame; };
+    links.saveRandomGame = [&](GameData* game, bool) { calls.push_back("save " + game->GetGameKey()); };
+    links.endActiveRandomGame = [&](bool convert) {
+        calls.push_back(convert ? "convert" : "end");
+        randomGame = nullptr;
+    };
+    GameDataManager::GetInstance()->SetActiveGameID("");
+    const std::string drawing = Draw(10);
+    Send();
+    DrawingSubmission::GetLinks() = DrawingSubmission::Links();
+    EXPECT_EQ(ServerHolds(drawingKey, "virus").data, drawing);
+    EXPECT_FALSE(ServerHolds(drawingKey).found);
+    EXPECT_EQ(calls, (std::vector<std::string>{"save " + gameKey, "convert"}));
+    EXPECT_EQ(Popups(), 1);
 }
 
 // The slot keeps the blob of its first send: the second send compares against the stored revision.
