@@ -20,6 +20,7 @@
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/controller/DrawingSubmission.h"
+#include "game/model/gameboard/controller/GameStartController.h"
 #include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
@@ -87,6 +88,21 @@ protected:
     // Game G of A (player 1, to draw) and B at revision 1 on the server, in A's game list, so that
     // every login of A loads it.
     void StoreGame() {
+        const std::string entry = ",\"OpponentID\":" + std::to_string(b.userId) +
+                                  ",\"CreationTime\":" + std::to_string(kServerNow - 100) + ",\"IsRandom\":false}";
+        std::string list = "[{\"ID\":\"" + gameKey + "\"" + entry;
+        if (yourTurnGame) {
+            GameData other;
+            const std::string otherKey = std::to_string(a.userId) + ":game_waiting";
+            other.SetGameKey(otherKey);
+            other.SetCreationTime(static_cast<unsigned>(kServerNow - 100));
+            other.SetLastMoveTime(static_cast<int32_t>(kServerNow - 100));
+            other.GetUser(1).UserID = a.userId;
+            other.GetUser(2).UserID = b.userId;
+            other.SetCurrentPlayer(1);
+            ASSERT_TRUE(CreateBlobAs(a, otherKey, other.ToJson()));
+            list += ",{\"ID\":\"" + otherKey + "\"" + entry;
+        }
         GameData game;
         game.SetGameKey(gameKey);
         game.SetCreationTime(static_cast<unsigned>(kServerNow - 100));
@@ -97,9 +113,7 @@ protected:
         game.GetUser(2).DrawingKey = std::to_string(b.userId) + ":drawing_sendtest_2";
         game.SetCurrentPlayer(1);
         ASSERT_TRUE(CreateBlobAs(a, gameKey, game.ToJson()));
-        ASSERT_TRUE(CreateBlobAs(a, std::to_string(a.userId) + ":gamelist",
-                                 "[{\"ID\":\"" + gameKey + "\",\"OpponentID\":" + std::to_string(b.userId) +
-                                     ",\"CreationTime\":" + std::to_string(kServerNow - 100) + ",\"IsRandom\":false}]"));
+        ASSERT_TRUE(CreateBlobAs(a, std::to_string(a.userId) + ":gamelist", list + "]"));
     }
     GameData* Game() const { return GameDataManager::GetInstance()->GetGameData(gameKey); }
     // A drew before: the slot's drawing blob is at revision 1 on the server and in the slot.
@@ -211,6 +225,8 @@ protected:
 
     std::vector<std::function<void()>> pictures;
     bool holdPictures = false;
+    // A second game of A waits for A's turn.
+    bool yourTurnGame = false;
     Account a;
     Account b;
     std::string gameKey;
@@ -271,6 +287,30 @@ TEST_F(DrawingSubmissionTest, ASecondSendWithoutReloadComparesAgainstTheFirstSto
     EXPECT_FALSE(ErrorPopup::IsShowing());
     EXPECT_EQ(Popups(), 1);
 }
+
+// After the send no game is active; the popup goes on to A's next turn when there is one.
+class SentDrawingNextState : public DrawingSubmissionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        yourTurnGame = GetParam();
+        DrawingSubmissionTest::SetUp();
+        Board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    }
+};
+
+TEST_P(SentDrawingNextState, OkayGoesToTheNextYourTurnGameElseTheMainScreen) {
+    Draw(10);
+    Send();
+    auto* popup = static_cast<SentDrawingPopup*>(scene()->getChildByTag(SentDrawingPopup::kTag));
+    ASSERT_NE(popup, nullptr);
+    Board()->setState(GameboardModel::STATE_DRAWING, false, true);
+    popup->OnClickHandler(popup->getOkayRowTag(), static_cast<_typeofSubMenuItemAction>(1001), nullptr, nullptr);
+    EXPECT_EQ(Board()->getState(), GetParam() ? GameboardModel::STATE_GAME_START : GameboardModel::STATE_MAIN);
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(YourTurnGames, SentDrawingNextState, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "One" : "None"); });
 
 struct FaultCase {
     const char* name;
