@@ -39,6 +39,7 @@
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
+#include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -102,6 +103,7 @@ void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
+    GameboardDrawingInfoView::PlugIntoCanvas();
     LazyRequest::GetLinks().fireTracking = [] { Game::kd_debug_ts_fireTracking(); };
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };

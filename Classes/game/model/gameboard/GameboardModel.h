@@ -111,6 +111,9 @@ public:
     void setWordItem(const WordListItem& item) { m_wordItem = item; }
     const std::string& getWord() const { return m_word; }
     void setWord(const std::string& word) { m_word = word; }
+    // The word of the drawing being replayed, as its track names it.
+    const std::string& getPlaybackWord() const { return m_playbackWord; }
+    void setPlaybackWord(const std::string& word) { m_playbackWord = word; }
     const std::string& getCategory() const { return m_category; }
     void setCategory(const std::string& category) { m_category = category; }
     int32_t getWordValue() const { return m_wordValue; }
@@ -151,6 +154,7 @@ private:
     UserData* m_otherUser = nullptr;
     WordListItem m_wordItem;
     std::string m_word;
+    std::string m_playbackWord;
     std::string m_category;
     int32_t m_wordValue = 0;
     int32_t m_wordDifficulty = 0;
