@@ -19,7 +19,10 @@
 #include "ServerBlob.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
+#include "base/NotificationCenter.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/model/gameboard/controller/DrawingSubmission.h"
+#include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/controller/GameStartController.h"
 #include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
@@ -396,6 +399,20 @@ TEST_F(DrawingSubmissionTest, ASendWaitingOnAnotherScreenShotGoesOnWhenItEnds) {
     Send();
     EXPECT_EQ(earlier, 1);
     ExpectSent(drawing, 1, 0);
+}
+
+TEST_F(DrawingSubmissionTest, TheDrawingTurnSendsItsDrawingOnceOnTheConfirmedSend) {
+    Board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
+    Board()->setState(GameboardModel::STATE_DRAWING, false, true);
+    const std::string drawing = Draw(10);
+    auto* center = cocos2d::__NotificationCenter::getInstance();
+    center->postNotification(GameboardNotificationNames::SubmitDrawingTest);
+    center->postNotification(GameboardNotificationNames::SubmitDrawingTest);
+    EXPECT_TRUE(PumpUntil([this] { return Popups() > 0 || ErrorPopup::IsShowing(); }));
+    EXPECT_TRUE(AwaitIdle());
+    ExpectSent(drawing, 1, 0);
+    EXPECT_EQ(CasCalls(drawingKey), 1);
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
 }
 
 TEST_F(DrawingSubmissionTest, ASecondSubmitDuringTheSendIsIgnored) {
