@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "network/HttpClient.h"
 #include "FreshScreenStack.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
@@ -53,6 +54,24 @@ public:
         server->GetFaults().Add(fault, calls);
     }
     void EndSessions() { server->EndAllSessions(); }
+    // The store is carried out 2 s late, after the client gave up waiting at 1 s.
+    void ArmTimeout() {
+        timeout = std::make_unique<ScopedRequestTimeout>(1);
+        Arm(gameserver::FaultKind::Delay, 1, 2000);
+    }
+
+    // The client's request timeout for one test.
+    class ScopedRequestTimeout {
+    public:
+        explicit ScopedRequestTimeout(int seconds) : saved(cocos2d::network::HttpClient::getInstance()->getTimeoutForRequest()) {
+            cocos2d::network::HttpClient::getInstance()->setTimeoutForRequest(seconds);
+        }
+        ~ScopedRequestTimeout() { cocos2d::network::HttpClient::getInstance()->setTimeoutForRequest(saved); }
+
+    private:
+        int saved;
+    };
+    std::unique_ptr<ScopedRequestTimeout> timeout;
 
 protected:
     void SetUp() override {
@@ -81,6 +100,7 @@ protected:
         submission = std::make_unique<DrawingSubmission>();
     }
     void TearDown() override {
+        timeout.reset();
         submission.reset();
         GameDataManager::GetInstance()->SetActiveGameID("");
         SocialShareHelper::Reset();
@@ -340,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::RevisionMismatch); }},
         FaultCase{"StoredReplyDropped",
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenDropReply); }},
-        FaultCase{"Timeout", [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::Delay, 1, 2000); }},
+        FaultCase{"Timeout", [](DrawingSubmissionTest& t) { t.ArmTimeout(); }},
         FaultCase{"LoginEnded", [](DrawingSubmissionTest& t) { t.EndSessions(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
