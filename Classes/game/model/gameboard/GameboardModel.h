@@ -120,6 +120,9 @@ public:
     void setWordValue(int32_t value) { m_wordValue = value; }
     int32_t getWordDifficulty() const { return m_wordDifficulty; }
     void setWordDifficulty(int32_t difficulty) { m_wordDifficulty = difficulty; }
+    // The special category the word was picked from; -1 when none.
+    int32_t getSelectedWordCategory() const { return m_selectedWordCategory; }
+    void setSelectedWordCategory(int32_t category) { m_selectedWordCategory = category; }
 
     int32_t getResult() const { return m_result; }
     void setResult(int32_t result) { m_result = result; }
@@ -158,6 +161,7 @@ private:
     std::string m_category;
     int32_t m_wordValue = 0;
     int32_t m_wordDifficulty = 0;
+    int32_t m_selectedWordCategory = -1;
     State m_state = STATE_NONE;
     std::vector<State> m_stateHistory;
     int32_t m_result = 0;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../panels/PanelFixture.h"
+#include "InfoViewFixture.h"
 #include "2d/Label.h"
 #include "2d/RenderTexture.h"
 #include "DisplaySettings.h"
@@ -29,17 +29,21 @@
 
 namespace boardtest {
 
-// The board frames the panels' art lacks: the canvas's strips and tear, and the blocker.
+// The board frames the panels' and the overlay's art lack: the canvas's tear, the blocker and the
+// screen stack's bar.
 inline std::unique_ptr<cctest::SearchPathScope> writeBoardArt(cctest::TempFolder& folder) {
+    infoviewtest::writeOverlayArt(folder);
     struct Frame {
         const char* name;
         int width, height;
         uint8_t r, g, b, a;
     };
     static const Frame kFrames[] = {
-        {"fill_rect.png", 8, 8, 255, 255, 255, 255},
         {"UIAtlas/Page-Tear.png", 16, 16, 200, 200, 200, 255},
         {"UIAtlas/ResultsGameLoss-Bg.png", 16, 16, 0, 0, 0, 255},
+        {"UIAtlas/NavBar-Bg.png", 320, 44, 90, 90, 90, 255},
+        {"UIAtlas/NavBarButton-Back-Normal.png", 40, 30, 0, 0, 0, 0},
+        {"UIAtlas/NavBarButton-Back-Selected.png", 40, 30, 0, 0, 0, 0},
     };
     std::vector<cctest::SheetFrame> frames;
     for (const Frame& art : kFrames) {
@@ -49,7 +53,7 @@ inline std::unique_ptr<cctest::SearchPathScope> writeBoardArt(cctest::TempFolder
         f.height = f.sourceHeight = art.height;
         frames.push_back(f);
     }
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 128);
+    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
     for (const cctest::SheetFrame& f : sheet.frames) {
         for (const Frame& art : kFrames) {
             if (f.name != art.name) continue;
