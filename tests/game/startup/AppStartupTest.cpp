@@ -378,7 +378,8 @@ TEST_F(AppStartupTest, FreeDrawFromTheBridgePanelEntersDrawingWithHistoryAlsoAft
         EXPECT_EQ(Board()->getState(), GameboardModel::STATE_DRAWING);
         ASSERT_FALSE(Board()->getStateHistory().empty());
         EXPECT_EQ(Board()->getStateHistory().back(), before);
-        // Leave and enter the panel again: its new buttons act as before.
+        // The drawing screen slides in; then leave and enter the panel again: its new buttons act as before.
+        for (int i = 0; i < 60; ++i) stepFrame();
         ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
         for (int i = 0; i < 3; ++i) stepFrame();
         ScreenManager::sharedManager()->setScreen(ScreenID::BRIDGE_TEST_PANEL, false);
