@@ -169,6 +169,9 @@ void WordSelectMenu::OnClickHandler(int tag, _typeofSubMenuItemAction action, co
 }
 
 void WordSelectMenu::openRefreshPopup() {
+    // A taken word ends the offer; the menu stays visible while the drawing slides in, and coins spent
+    // then would buy words that can no longer be picked.
+    if (!_enabled) return;
     WordSelectNewScreen* owner = screen();
     if (owner == nullptr) return;
     // One question at a time: a second tap while the popup is up would stack a second purchase.

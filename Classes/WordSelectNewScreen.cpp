@@ -503,6 +503,10 @@ bool WordSelectNewScreen::onTouchBegan(Touch* touch, Event*) {
 }
 
 void WordSelectNewScreen::onTouchEnded(Touch* touch, Event*) {
+    // The screen stays under the finger while the next state slides in: a category opened then would
+    // spend bombs and rename the category of a word already taken.
+    GameboardModel* current = gameboard();
+    if (current == nullptr || current->getState() != GameboardModel::STATE_WORD_SELECT) return;
     for (Node* node : _callouts) {
         auto* callout = static_cast<SpecialWordsPriceCallout*>(node);
         if (!callout->containsPoint(touch->getLocation())) continue;

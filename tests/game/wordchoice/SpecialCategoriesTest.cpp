@@ -63,6 +63,26 @@ TEST_F(SpecialCategoriesTest, PhaseOneShowsOneFreeCalloutWithTheBombTooltip) {
     EXPECT_TRUE(hasLabel(screen()->getScrollView(), "Use a bomb to clear wrong letters."));
 }
 
+// The screen lingers while the drawing slides in: a category tapped after the word was taken would
+// spend bombs and overwrite the chosen word's category.
+TEST_F(SpecialCategoriesTest, ACategoryTapAfterAWordIsTakenSpendsNothing) {
+    alterList("UPDATE categories SET price = 3");
+    seeBothTutorials();
+    giveBombs(5);
+    enterWordChoice();
+    ASSERT_FALSE(screen()->getCallouts().empty());
+    const cocos2d::Vec2 calloutAt = centre(callout(0));
+    tapAt(centre(menu()->getPopupBuilder()->GetRowSprite(2)));
+    ASSERT_EQ(model->getState(), GameboardModel::STATE_DRAWING);
+    _server->ClearReceived();
+    tapAt(calloutAt);
+    settle();
+    frames(30);
+    EXPECT_TRUE(received("consume_item").empty());
+    EXPECT_EQ(serverBombs(), 5);
+    EXPECT_EQ(model->getSelectedWordCategory(), -1);
+}
+
 TEST_F(SpecialCategoriesTest, TooFewBombsOpenTheBuyBombSlotAndSpendNothing) {
     alterList("UPDATE categories SET price = 3");
     seeBothTutorials();

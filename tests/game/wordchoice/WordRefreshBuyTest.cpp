@@ -54,6 +54,26 @@ public:
     int buyCoinPopups = 0;
 };
 
+// Once a word is taken the offer is spent: the screen lingers while the drawing slides in, and a
+// refresh bought then would take coins for words nobody can pick.
+TEST_F(WordRefreshBuyTest, TheRefreshButtonSellsNothingAfterAWordIsTaken) {
+    giveCoins(12);
+    enterWordChoice();
+    ASSERT_NE(menu(), nullptr);
+    cocos2d::Node* refresh = refreshButton();
+    const cocos2d::Vec2 refreshAt = centre(refresh);
+    tapAt(rowCentre(2));
+    ASSERT_EQ(model->getState(), GameboardModel::STATE_DRAWING);
+    tapAt(refreshAt);
+    frames(8);
+    EXPECT_EQ(popupCount(), 0);
+    _server->ClearReceived();
+    if (WordRefreshPopup* open = popup()) open->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    settle();
+    EXPECT_EQ(spends(), 0);
+    EXPECT_EQ(serverCoins(), 12);
+}
+
 struct BuyCase {
     const char* name;
     int coins;
