@@ -3,6 +3,7 @@
 // and its memory agree.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "CurrencyManager.h"
@@ -193,6 +194,54 @@ TEST_F(GuessTurnServerTest, AGiveUpBeginsTheStreakOnceAndItsRefusedStoreIsSentAg
     ExpectRecordAgreement(2, 1);
     EXPECT_EQ(CoinsOnServer(), 0);
     EXPECT_EQ(multipleLoginErrors, 0);
+}
+
+// Two give-ups made while offline, in two games: each game's turn is stored once back online.
+TEST_F(GuessTurnServerTest, TurnsOfTwoGamesWaitingForTheConnectionAreBothStored) {
+    const std::string key2 = std::to_string(userA) + ":game_g2";
+    const std::string guessKey2 = std::to_string(userA) + ":guess_g2";
+    ASSERT_EQ(CreateBlob(sessionA, guessKey2, ""), "");
+    GameData initial;
+    initial.GetUser(1).UserID = userA;
+    initial.GetUser(1).GuessTrackKey = guessKey2;
+    initial.GetUser(2).UserID = userB;
+    initial.GetUser(2).DrawingKey = std::to_string(userB) + ":drawing_g2";
+    initial.SetCurrentPlayer(1);
+    initial.SetPendingDrawingPlayer(2);
+    ASSERT_EQ(CreateBlob(sessionA, key2, initial.ToJson()), "");
+    GameData* g2 = GameDataManager::GetInstance()->LoadGame(key2.c_str(), false);
+    ASSERT_TRUE(cctest::pumpUntil([g2] { return g2->GetRevision() == 1; }));
+    ASSERT_TRUE(Settle());
+    auto guessBlob2 = std::make_unique<ServerBlob>(guessKey2.c_str(), "");
+    guessBlob2->SetRevision(1);
+    g2->GetLocalUser()->guessBlob = std::move(guessBlob2);
+
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_NONE);
+    StartTurn(gametest::MakeDrawingTrack("CAT", 1, 2, kDrawingSeconds));
+    Tap();
+    Frames(0.5f);
+    Pass();
+    const std::string firstTrack = Recorded();
+    board->setState(GameboardModel::STATE_MAIN, false, false);
+
+    GameDataManager::GetInstance()->SetActiveGameID(key2);
+    const std::vector<char> drawing = gametest::MakeDrawingTrack("DOG", 1, 2, kDrawingSeconds);
+    g2->GetOtherUser()->drawingTrack.assign(drawing.begin(), drawing.end());
+    board->setState(GameboardModel::STATE_GUESSING, false, false);
+    Tap();
+    Frames(0.5f);
+    Pass();
+    board->setState(GameboardModel::STATE_MAIN, false, false);
+
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(ServerHolds(guessKey).revision, 2) << "the first game's turn was dropped";
+    EXPECT_EQ(ServerHolds(guessKey).data, firstTrack);
+    EXPECT_EQ(ServerHolds(guessKey2).revision, 2);
+    ExpectRecordAgreement(2, 1);
+    ExpectGameAgreement(key2, g2->ToJson(), static_cast<long long>(g2->GetRevision()), 2, 1);
+    EXPECT_EQ(multipleLoginErrors, 0);
+    EXPECT_EQ(saveErrors, 0);
 }
 
 }  // namespace

@@ -168,18 +168,6 @@ GameboardGuessingController::GameboardGuessingController() : m_parser(new Drawin
         notifications()->addObserver(this, static_cast<cocos2d::SEL_CallFuncO>(handler), observation.name,
                                      observation.selfFiltered ? this : nullptr);
     }
-    RevisionedSaver::Owner owner;
-    owner.stored = [this](const ServerBlob& stored) { onGuessTrackStored(stored); };
-    owner.conflict = [](const ServerBlob&) {
-        if (GetLinks().showMultipleLoginError) return GetLinks().showMultipleLoginError();
-        Game::ShowMultipleLoginError();
-    };
-    // Only once every retry is used up; the scored turn stays and goes out again after the new login.
-    owner.gaveUp = [] {
-        if (GetLinks().showSaveError) return GetLinks().showSaveError();
-        ErrorPopup::ShowServerErrorMessage("errors.save_guess_track", Game::OnUnrecoverableError);
-    };
-    m_saver = std::make_unique<RevisionedSaver>(std::move(owner));
     NetworkInfo::AddNetworkInfoEventListener(this);
 }
 
@@ -438,40 +426,65 @@ void GameboardGuessingController::applyOutcome(GameData& game, bool correct) {
     if (UserData* local = UserManager::GetInstance()->GetLocalUserData()) local->IncrementTurnCounter();
 }
 
+GameboardGuessingController::GuessTrackStore& GameboardGuessingController::storeFor(const std::string& gameKey) {
+    GuessTrackStore& store = m_stores[gameKey];
+    if (store.saver) return store;
+    RevisionedSaver::Owner owner;
+    owner.stored = [this, gameKey](const ServerBlob& stored) { onGuessTrackStored(gameKey, stored); };
+    owner.conflict = [](const ServerBlob&) {
+        if (GetLinks().showMultipleLoginError) return GetLinks().showMultipleLoginError();
+        Game::ShowMultipleLoginError();
+    };
+    // Only once every retry is used up; the scored turn stays and goes out again after the new login.
+    owner.gaveUp = [] {
+        if (GetLinks().showSaveError) return GetLinks().showSaveError();
+        ErrorPopup::ShowServerErrorMessage("errors.save_guess_track", Game::OnUnrecoverableError);
+    };
+    store.saver = std::make_unique<RevisionedSaver>(std::move(owner));
+    return store;
+}
+
+bool GameboardGuessingController::hasStoreWaiting() const {
+    for (const auto& [gameKey, store] : m_stores)
+        if (store.waiting) return true;
+    return false;
+}
+
 void GameboardGuessingController::storeGuessTrack(GameData& game, const std::vector<char>& track) {
     GameData::User* local = game.GetLocalUser();
     GameData::User* other = game.GetOtherUser();
     if (local == nullptr || other == nullptr) return;
-    m_storedRandom = isRandomTurn();
-    m_storedGameKey = game.GetGameKey();
-    m_storedCorrect = m_guessedCorrectly;
-    m_awardAmount = m_gameboardModel ? m_gameboardModel->getWordValue() : 0;
-    m_awardOpponent = other->UserID;
-    auto blob = std::make_unique<ServerBlob>(game.GetLocalPlayerGuessTrackKey(), m_storedRandom ? kRandomBucket : "");
+    GuessTrackStore& store = storeFor(game.GetGameKey());
+    store.random = isRandomTurn();
+    store.correct = m_guessedCorrectly;
+    store.awardAmount = m_gameboardModel ? m_gameboardModel->getWordValue() : 0;
+    store.awardOpponent = other->UserID;
+    auto blob = std::make_unique<ServerBlob>(game.GetLocalPlayerGuessTrackKey(), store.random ? kRandomBucket : "");
     blob->SetData(track.data(), static_cast<int>(track.size()));
     if (local->guessBlob) blob->SetRevision(local->guessBlob->GetRevision());
     local->guessBlob = std::make_unique<ServerBlob>(*blob);
-    m_waitingStore = std::move(blob);
-    if (NetworkInfo::IsConnected()) sendWaitingStore();
+    store.waiting = std::move(blob);
+    if (NetworkInfo::IsConnected()) sendWaitingStores();
 }
 
-void GameboardGuessingController::sendWaitingStore() {
-    if (m_waitingStore) m_saver->Save(std::move(m_waitingStore));
+void GameboardGuessingController::sendWaitingStores() {
+    for (auto& [gameKey, store] : m_stores)
+        if (store.waiting) store.saver->Save(std::move(store.waiting));
 }
 
 void GameboardGuessingController::OnConnectivityChanged(NetworkInfo::ConnectionTypes type) {
-    if (type != NetworkInfo::CONNECTION_NONE) sendWaitingStore();
+    if (type != NetworkInfo::CONNECTION_NONE) sendWaitingStores();
 }
 
-void GameboardGuessingController::onGuessTrackStored(const ServerBlob& stored) {
-    GameData* game = m_storedRandom && GetLinks().activeRandomGame
-                         ? GetLinks().activeRandomGame()
-                         : GameDataManager::GetInstance()->GetGameData(m_storedGameKey);
+void GameboardGuessingController::onGuessTrackStored(const std::string& gameKey, const ServerBlob& stored) {
+    const GuessTrackStore& store = m_stores[gameKey];
+    GameData* game = store.random && GetLinks().activeRandomGame ? GetLinks().activeRandomGame()
+                                                                 : GameDataManager::GetInstance()->GetGameData(gameKey);
     if (game == nullptr) return;
     if (GameData::User* local = game->GetLocalUser(); local->guessBlob)
         local->guessBlob->SetRevision(stored.GetRevision());
-    if (m_storedCorrect) CurrencyManager::GetInstance()->OnCorrectGuess(m_awardAmount, m_awardOpponent);
-    if (m_storedRandom) {
+    if (store.correct) CurrencyManager::GetInstance()->OnCorrectGuess(store.awardAmount, store.awardOpponent);
+    if (store.random) {
         if (GetLinks().saveRandomGame) GetLinks().saveRandomGame(game);
         return;
     }

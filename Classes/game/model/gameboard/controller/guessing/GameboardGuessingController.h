@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -79,7 +80,7 @@ public:
     bool isOutcomeDecided() const { return m_outcomeDecided; }
     DrawingParser* getDrawingParser() const { return m_parser; }
     // A scored turn whose store waits for the connection.
-    bool hasStoreWaiting() const { return m_waitingStore != nullptr; }
+    bool hasStoreWaiting() const;
 
     static bool IsUserInactiveDuringGuess;
     static bool IsFreeBombPopupShown;
@@ -102,8 +103,7 @@ private:
     void onSubmitTest();
     void applyOutcome(GameData& game, bool correct);
     void storeGuessTrack(GameData& game, const std::vector<char>& track);
-    void sendWaitingStore();
-    void onGuessTrackStored(const ServerBlob& stored);
+    void sendWaitingStores();
     void processPlayback(float dt);
     void runFastPlay();
     void StartFreeBombTimer();
@@ -116,15 +116,21 @@ private:
 
     DrawingParser* m_parser = nullptr;
     GuessingRecorder* m_recorder = nullptr;
-    std::unique_ptr<RevisionedSaver> m_saver;
-    // A scored guess track made while offline, sent when the connection comes back.
-    std::unique_ptr<ServerBlob> m_waitingStore;
-    // The game the stored track belongs to, and whether its turn was a right guess.
-    std::string m_storedGameKey;
-    bool m_storedRandom = false;
-    bool m_storedCorrect = false;
-    int m_awardAmount = 0;
-    unsigned long long m_awardOpponent = 0;
+    // The store of one game's guess track: its own saver, so that the turns of different games never
+    // share a revision or a reward, and what its stored reply must do.
+    struct GuessTrackStore {
+        std::unique_ptr<RevisionedSaver> saver;
+        // A scored guess track made while offline, sent when the connection comes back.
+        std::unique_ptr<ServerBlob> waiting;
+        bool random = false;
+        bool correct = false;
+        int awardAmount = 0;
+        unsigned long long awardOpponent = 0;
+    };
+    GuessTrackStore& storeFor(const std::string& gameKey);
+    void onGuessTrackStored(const std::string& gameKey, const ServerBlob& stored);
+
+    std::map<std::string, GuessTrackStore> m_stores;
     float m_replaySpeed = 2.0f;
     bool m_turnEnded = false;
     bool m_guessedCorrectly = false;
