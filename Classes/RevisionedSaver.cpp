@@ -21,6 +21,12 @@ bool OutcomeUnknown(const YondelServerOp& op) {
                               op.errorCode == YondelServer::ErrorRevisionMismatch);
 }
 
+bool StoreNotDone(const YondelServerOp& readBack, long long sentRevision) {
+    if (readBack.result != 3) return false;
+    if (readBack.errorCode == YondelServer::ErrorRevisionMismatch) return true;
+    return sentRevision == 0 && readBack.errorCode == YondelServer::ErrorInvalidKey;
+}
+
 std::unique_ptr<ServerBlob> Copy(const ServerBlob& blob) {
     return std::make_unique<ServerBlob>(blob);
 }
@@ -105,8 +111,9 @@ void RevisionedSaver::OnStoreReply(YondelServerOp& op) {
 }
 
 void RevisionedSaver::OnReadBackReply(YondelServerOp& op) {
-    if (op.result == 3 && op.errorCode == YondelServer::ErrorRevisionMismatch) {
-        // The server still holds the revision sent: the store never happened.
+    if (StoreNotDone(op, _inFlight->GetRevision())) {
+        // The server still holds the revision sent (or, for a first store at revision 0, still no
+        // blob): the store never happened.
         if (NextRound()) Send();
         return;
     }

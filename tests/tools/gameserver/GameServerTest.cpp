@@ -107,6 +107,28 @@ TEST_F(GameServerTest, OnlyTheOwnerReplacesABlobButOthersMayAppendAndRead) {
     EXPECT_EQ(missing->get_header_value("error_code"), "invalid_key");
 }
 
+TEST_F(GameServerTest, CompareAndStoreAtRevisionZeroCreatesAMissingBlobOnce) {
+    const auto [owner, password, user] = CreateAccount("o%40x.test");
+    const auto other = CreateAccount("p%40x.test").session;
+    const std::string id = std::to_string(user);
+    const std::string key = "key=" + id + "%3Adrawing_g1_1&bucket=&session_id=";
+    auto post = [this](const std::string& query, const std::string& body) {
+        rapidjson::Document document;
+        const auto reply = client->Post(("/mobile_controller/blob/cas" + Plain() + query).c_str(), body, "text/plain");
+        document.Parse(reply ? reply->body.c_str() : "null");
+        return document;
+    };
+    EXPECT_EQ(ErrorOf(post(key + other + "&revision=0", "x")), "permission");
+    EXPECT_EQ(ErrorOf(post(key + owner + "&revision=1", "x")), "invalid_key");
+    EXPECT_EQ(post(key + owner + "&revision=0", "first")["blob-revision"].GetInt(), 1);
+    EXPECT_EQ(ErrorOf(post(key + owner + "&revision=0", "again")), "revision_mismatch");
+    EXPECT_EQ(post(key + owner + "&revision=1", "second")["blob-revision"].GetInt(), 2);
+    const auto read = client->Get(("/mobile_controller/blob/read" + Plain() + key + owner).c_str());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->body, "second");
+    EXPECT_EQ(read->get_header_value("blob-revision"), "2");
+}
+
 TEST_F(GameServerTest, AFormEncodedBodyNeverAddsParameters) {
     const auto owner = CreateAccount("o%40x.test").session;
     const std::string target =

@@ -92,7 +92,19 @@ Reply Store(Call& call) {
     return Stored(blob);
 }
 
+// A player slot's first drawing is sent against revision 0, before any blob exists under its key:
+// that store creates the blob at revision 1.
 Reply CompareAndStore(Call& call) {
+    long long user = 0;
+    if (auto refused = Refuse(call, user)) return *refused;
+    const std::string bucket = call.Param("bucket");
+    const std::string key = call.Param("key");
+    if (call.IntParam("revision") == 0 && !call.storage.ReadBlob(bucket, key)) {
+        const StoredBlob blob{*OwnerOfKey(key), "", 1, call.body};
+        if (!MayReplace(blob, user)) return call.Error("permission");
+        call.storage.WriteBlob(bucket, key, blob);
+        return Stored(blob);
+    }
     return OnExisting(call, true,
                       [&call](StoredBlob& blob, const std::string& bucket, const std::string& key) {
                           if (blob.revision != call.IntParam("revision"))

@@ -16,6 +16,7 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardNotification.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/model/gameboard/controller/DrawingSubmission.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/gameboard/history/DrawingHistoryStep.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
@@ -72,7 +73,7 @@ GameboardDrawingController* GameboardDrawingController::create() {
     return new GameboardDrawingController();
 }
 
-GameboardDrawingController::GameboardDrawingController() {
+GameboardDrawingController::GameboardDrawingController() : submission(std::make_unique<DrawingSubmission>()) {
     for (const Observation& observation : kObservations) {
         notifications()->addObserver(this, static_cast<cocos2d::SEL_CallFuncO>(observation.handler),
                                      observation.name, nullptr);
@@ -104,6 +105,7 @@ void GameboardDrawingController::start(bool animate) {
     m_totalTime = 0;
     m_active = true;
     m_paused = true;
+    submission->Reset();
 
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
     if (!game && GetLinks().getActiveVGameData) game = GetLinks().getActiveVGameData();
@@ -156,10 +158,9 @@ void GameboardDrawingController::onIntroComplete(cocos2d::Ref*) {
     trackAction("start", false);
 }
 
-// The sending road joins here; until then a sent drawing only stops taking touches.
 void GameboardDrawingController::onSubmitTest(cocos2d::Ref*) {
     if (!m_active) return;
-    if (DrawingArea* canvas = screenCanvas()) canvas->setIsInteractive(false);
+    submission->Submit(screenCanvas(), DrawingStartTime);
 }
 
 void GameboardDrawingController::onSaveDrawingToPhoneForShareSuccess(cocos2d::Ref*) {

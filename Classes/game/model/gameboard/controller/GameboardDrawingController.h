@@ -3,11 +3,13 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
 
 class DrawingHistoryStep;
+class DrawingSubmission;
 class DrawingRecorder;
 class GameData;
 
@@ -63,6 +65,8 @@ private:
     class DrawingArea* screenCanvas() const;
 
     DrawingRecorder* recorder = nullptr;
+    // The sending road of this turn's drawing.
+    std::unique_ptr<DrawingSubmission> submission;
     uint32_t saveStartTime = 0;
     bool wordSelected = false;
 };

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "RevisionedSaver.h"
+
+class DrawingArea;
+class GameData;
+class ServerBlob;
+
+// The sending road of a finished drawing, run by the drawing turn's controller: a screenshot of the
+// board, the game record advanced one turn, the player's own record updated, then the drawing track
+// stored under the local player's drawing key against the revision of that slot's previous drawing.
+// A store whose outcome is unknown is read back (the one saver's rules), so the drawing is stored
+// once whatever the network does. Success shows the sent-drawing popup and saves the advanced record
+// of the game the drawing was sent for; failure puts the record back as it was before the send.
+class DrawingSubmission {
+public:
+    // Services of parts not built yet; idle when empty (no random game, no event, no reminders).
+    struct Links {
+        std::function<GameData*()> activeRandomGame;
+        std::function<void(GameData* game, bool notify)> saveRandomGame;
+        std::function<void(bool convert)> endActiveRandomGame;
+        std::function<void(GameData* game)> createRandomGamesAtServer;
+        // A successful send of the special event's drawing.
+        std::function<void()> eventWordDrawn;
+    };
+    static Links& GetLinks();
+
+    DrawingSubmission();
+    ~DrawingSubmission();
+    DrawingSubmission(const DrawingSubmission&) = delete;
+    DrawingSubmission& operator=(const DrawingSubmission&) = delete;
+
+    // The player confirmed the send: the canvas stops taking touches and the screenshot is asked for.
+    // Ignored while this drawing is being sent.
+    void Submit(DrawingArea* canvas, const timeval& drawingStartTime);
+    // True from the confirmed send on, until Reset starts a new drawing.
+    bool IsSending() const { return sending; }
+    // A new drawing: forgets the last send (a reply still out is ignored).
+    void Reset();
+    // The screenshot ended (whatever its outcome): advances the record and stores the drawing.
+    void onSaveScreenShotAfterDrawingCompleted(bool ok, const std::string& path);
+    // The auto-recovery number of a game's drawing in the turn about to be sent.
+    static int AutosaveNumber(const GameData& game);
+
+private:
+    struct Sent;
+
+    void OnStored(const ServerBlob& stored);
+    void OnConflict();
+    void OnGaveUp();
+    // Puts the game record and its slot's drawing blob back as they were before the send.
+    void RestoreRecord(GameData* game);
+    void KeepAdvance(GameData* game);
+    static void ReadRecord(GameData* game, const std::string& json);
+    void ShowSentPopup();
+    void SaveSentGame(GameData* game);
+    // The send's game, found again by its key: a game deleted meanwhile is not touched.
+    GameData* SentGame() const;
+    void Finish();
+    void TrackDone(GameData* game, const std::string& opponent);
+
+    RevisionedSaver saver;
+    std::unique_ptr<Sent> sent;
+    bool sending = false;
+    timeval startTime = {0, 0};
+    timeval endTime = {0, 0};
+};

@@ -1,0 +1,448 @@
+// A finished drawing sent to the loopback server, whatever the network does on the way.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "network/HttpClient.h"
+#include "FreshScreenStack.h"
+#include "GameDataManager.h"
+#include "GameSettings.h"
+#include "LoginFixture.h"
+#include "SocialShareHelper.h"
+#include "ServerBlob.h"
+#include "game/model/GameData.h"
+#include "game/model/Model.h"
+#include "base/NotificationCenter.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/model/gameboard/controller/DrawingSubmission.h"
+#include "game/model/gameboard/controller/GameboardDrawingController.h"
+#include "game/model/gameboard/controller/GameStartController.h"
+#include "game/model/gameboard/processing/DrawingAutoRecovery.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingRecorder.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/view/panels/SentDrawingPopup.h"
+#include "game/view/screens/ScreenManager.h"
+
+namespace gametest {
+namespace {
+
+constexpr char kCas[] = "mobile_controller/blob/cas";
+
+struct Stored {
+    bool found = false;
+    std::string data;
+    long long revision = -1;
+};
+
+class DrawingSubmissionTest : public LoginFixture {
+public:
+    void Arm(gameserver::FaultKind kind, int calls = 1, int delay = 0) {
+        gameserver::Fault fault;
+        fault.kind = kind;
+        fault.delayMilliseconds = delay;
+        fault.path = kCas;
+        fault.key = drawingKey;
+        server->GetFaults().Add(fault, calls);
+    }
+    void EndSessions() { server->EndAllSessions(); }
+    // The store is carried out 2 s late, after the client gave up waiting at 1 s.
+    void ArmTimeout() {
+        timeout = std::make_unique<ScopedRequestTimeout>(1);
+        Arm(gameserver::FaultKind::Delay, 1, 2000);
+    }
+
+    // The client's request timeout for one test.
+    class ScopedRequestTimeout {
+    public:
+        explicit ScopedRequestTimeout(int seconds) : saved(cocos2d::network::HttpClient::getInstance()->getTimeoutForRequest()) {
+            cocos2d::network::HttpClient::getInstance()->setTimeoutForRequest(seconds);
+        }
+        ~ScopedRequestTimeout() { cocos2d::network::HttpClient::getInstance()->setTimeoutForRequest(saved); }
+
+    private:
+        int saved;
+    };
+    std::unique_ptr<ScopedRequestTimeout> timeout;
+
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        AppDelegate::RegisterModelFactories();
+        UseFreshScreenStack(scene());
+        ScreenManager::sharedManager()->setScreen(ScreenID::MAIN, false);
+        SocialShareHelper::Reset();
+        // The board's picture is taken a frame after it is asked for; this fixture draws no frames.
+        SocialShareHelper::GetLinks().captureScreen = [this](SocialShareHelper::ScreenShotDone done,
+                                                             const std::string& name) {
+            pictures.push_back([done, name] { done(true, name); });
+            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([this] { TakePictures(); });
+        };
+        ErrorPopup::ResetQueue();
+        a = MakeAccount("drawer@example.test");
+        b = MakeAccount("guesser@example.test");
+        gameKey = std::to_string(a.userId) + ":game_sendtest";
+        drawingKey = std::to_string(a.userId) + ":drawing_sendtest_1";
+        StoreGame();
+        StoreAccount(a);
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_NE(Game(), nullptr) << "the login loads G";
+        GameDataManager::GetInstance()->SetActiveGameID(gameKey);
+        submission = std::make_unique<DrawingSubmission>();
+    }
+    void TearDown() override {
+        timeout.reset();
+        submission.reset();
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        SocialShareHelper::Reset();
+        SocialShareHelper::GetLinks() = SocialShareHelper::Links();
+        LoginFixture::TearDown();
+    }
+
+    // Game G of A (player 1, to draw) and B at revision 1 on the server, in A's game list, so that
+    // every login of A loads it.
+    void StoreGame() {
+        const std::string entry = ",\"OpponentID\":" + std::to_string(b.userId) +
+                                  ",\"CreationTime\":" + std::to_string(kServerNow - 100) + ",\"IsRandom\":false}";
+        std::string list = "[{\"ID\":\"" + gameKey + "\"" + entry;
+        if (yourTurnGame) {
+            GameData other;
+            const std::string otherKey = std::to_string(a.userId) + ":game_waiting";
+            other.SetGameKey(otherKey);
+            other.SetCreationTime(static_cast<unsigned>(kServerNow - 100));
+            other.SetLastMoveTime(static_cast<int32_t>(kServerNow - 100));
+            other.GetUser(1).UserID = a.userId;
+            other.GetUser(2).UserID = b.userId;
+            other.SetCurrentPlayer(1);
+            ASSERT_TRUE(CreateBlobAs(a, otherKey, other.ToJson()));
+            list += ",{\"ID\":\"" + otherKey + "\"" + entry;
+        }
+        GameData game;
+        game.SetGameKey(gameKey);
+        game.SetCreationTime(static_cast<unsigned>(kServerNow - 100));
+        game.SetLastMoveTime(static_cast<int32_t>(kServerNow - 100));
+        game.GetUser(1).UserID = a.userId;
+        game.GetUser(1).DrawingKey = drawingKey;
+        game.GetUser(2).UserID = b.userId;
+        game.GetUser(2).DrawingKey = std::to_string(b.userId) + ":drawing_sendtest_2";
+        game.SetCurrentPlayer(1);
+        ASSERT_TRUE(CreateBlobAs(a, gameKey, game.ToJson()));
+        ASSERT_TRUE(CreateBlobAs(a, std::to_string(a.userId) + ":gamelist", list + "]"));
+    }
+    GameData* Game() const { return GameDataManager::GetInstance()->GetGameData(gameKey); }
+    // A drew before: the slot's drawing blob is at revision 1 on the server and in the slot.
+    void PreviousDrawing() {
+        ASSERT_TRUE(CreateBlobAs(a, drawingKey, "earlier drawing"));
+        auto blob = std::make_unique<ServerBlob>(drawingKey.c_str(), "");
+        blob->SetRevision(1);
+        Game()->GetLocalUser()->drawingBlob = std::move(blob);
+    }
+    // A stroke across the canvas, starting at x: the recorder's track is the drawing D.
+    std::string Draw(float x) {
+        DrawingRecorder* recorder = Board()->getDrawingRecorder();
+        recorder->reset();
+        recorder->startRecording();
+        recorder->recordCurrWord("cat");
+        recorder->recordDrawingWord();
+        for (const auto& [type, px] : std::vector<std::pair<uint32_t, float>>{
+                 {4, x}, {DrawingCommand::PEN_MOVE, x + 40}, {DrawingCommand::PEN_MOVE, x + 80}, {5, x + 80}}) {
+            DrawingCommand command(type);
+            command.x = px;
+            command.y = 100;
+            recorder->recordCommand(&command);
+            recorder->update(0.05f);
+        }
+        const std::vector<char>& track = recorder->getDrawingForSubmit();
+        return std::string(track.begin(), track.end());
+    }
+    // The auto-recovery file of this turn, as the board keeps it while A draws.
+    void Autosave() {
+        DrawingAutoRecovery autosave;
+        autosave.setDrawingRecorder(Board()->getDrawingRecorder());
+        autosave.setDrawingId(gameKey, DrawingSubmission::AutosaveNumber(*Game()));
+        ASSERT_TRUE(autosave.saveAutosave());
+    }
+    std::string AutosaveBytes(int number) const {
+        std::ifstream in(DrawingAutoRecovery::autosavePath(gameKey, number), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    void Send() {
+        submission->Submit(nullptr, timeval{0, 0});
+        EXPECT_TRUE(PumpUntil([this] { return Finished(); }));
+        EXPECT_TRUE(AwaitIdle());
+        PumpFrames(5);
+    }
+    // The popup, an error dialog, or nothing to send.
+    bool Finished() const { return Popups() > 0 || ErrorPopup::IsShowing() || !submission->IsSending(); }
+    int Popups() const {
+        int count = 0;
+        for (cocos2d::Node* child : scene()->getChildren())
+            count += child->getTag() == SentDrawingPopup::kTag && dynamic_cast<SentDrawingPopup*>(child) != nullptr;
+        return count;
+    }
+    Stored ServerHolds(const std::string& key, const std::string& bucket = "") {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                       httplib::detail::encode_query_param(key) + "&bucket=" + bucket +
+                                       "&session_id=" + GameSettings::GetSessionID())
+                                          .c_str());
+        Stored held;
+        if (!reply || !reply->has_header("blob-revision")) return held;
+        held = {true, reply->body, std::stoll(reply->get_header_value("blob-revision"))};
+        return held;
+    }
+    int ServerTurns() {
+        rapidjson::Document record;
+        record.Parse(ServerHolds(gameKey).data.c_str());
+        return record.IsObject() && record.HasMember("TotalTurns") ? record["TotalTurns"].GetInt() : -1;
+    }
+    int CasCalls(const std::string& key) {
+        int count = 0;
+        const std::string encoded = "key=" + httplib::detail::encode_query_param(key) + "&";
+        for (const auto& call : server->GetReceived())
+            count += call.target.find(kCas) != std::string::npos && call.target.find(encoded) != std::string::npos;
+        return count;
+    }
+    // A's other device, through A's session: a compare-and-store of the slot's drawing at revision 1.
+    std::string StoreFromOtherDevice(const std::string& data) {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Post(("/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                        httplib::detail::encode_query_param(drawingKey) +
+                                        "&bucket=&revision=1&session_id=" + GameSettings::GetSessionID())
+                                           .c_str(),
+                                       data, "application/octet-stream");
+        if (!reply) return "no reply";
+        return reply->body.find("error_code") == std::string::npos ? "" : reply->body;
+    }
+    // The outcome every successful row shares: D at the revision, the record stored once and one turn
+    // on, the popup once, no spinner, no dialog, the auto-recovery file gone.
+    void ExpectSent(const std::string& drawing, long long revision, int turnsBefore) {
+        const Stored held = ServerHolds(drawingKey);
+        EXPECT_EQ(held.data, drawing);
+        EXPECT_EQ(held.revision, revision);
+        EXPECT_EQ(ServerTurns(), turnsBefore + 1);
+        EXPECT_EQ(ServerHolds(gameKey).revision, 2) << "the record is stored once";
+        EXPECT_EQ(Popups(), 1);
+        EXPECT_FALSE(SpinnerShown());
+        EXPECT_FALSE(ErrorPopup::IsShowing());
+        EXPECT_TRUE(AutosaveBytes(turnsBefore).empty()) << "the auto-recovery file goes once stored";
+    }
+
+    void TakePictures() {
+        if (holdPictures) return;
+        std::vector<std::function<void()>> taken = std::move(pictures);
+        pictures.clear();
+        for (auto& take : taken) take();
+    }
+
+    std::vector<std::function<void()>> pictures;
+    bool holdPictures = false;
+    // A second game of A waits for A's turn.
+    bool yourTurnGame = false;
+    Account a;
+    Account b;
+    std::string gameKey;
+    std::string drawingKey;
+    std::unique_ptr<DrawingSubmission> submission;
+};
+
+TEST_F(DrawingSubmissionTest, AFirstDrawingIsStoredAtRevisionOne) {
+    const std::string drawing = Draw(10);
+    Autosave();
+    ASSERT_FALSE(AutosaveBytes(0).empty());
+    Send();
+    ExpectSent(drawing, 1, 0);
+    EXPECT_EQ(Game()->GetLocalUser()->drawingBlob->GetRevision(), 1);
+}
+
+// With no blob under the key yet, a read-back that finds none means the store never happened.
+TEST_F(DrawingSubmissionTest, AFirstDrawingWhoseStoreFailedIsSentAgain) {
+    const std::string drawing = Draw(10);
+    Arm(gameserver::FaultKind::ServerError);
+    Send();
+    ExpectSent(drawing, 1, 0);
+}
+
+TEST_F(DrawingSubmissionTest, ARandomGamesDrawingGoesToItsBucketThenTheGameIsSavedAndConverted) {
+    std::vector<std::string> calls;
+    DrawingSubmission::Links& links = DrawingSubmission::GetLinks();
+    GameData* randomGame = Game();
+    links.activeRandomGame = [&] { return randomGame; };
+    links.saveRandomGame = [&](GameData* game, bool) { calls.push_back("save " + game->GetGameKey()); };
+    links.endActiveRandomGame = [&](bool convert) {
+        calls.push_back(convert ? "convert" : "end");
+        randomGame = nullptr;
+    };
+    GameDataManager::GetInstance()->SetActiveGameID("");
+    const std::string drawing = Draw(10);
+    Send();
+    DrawingSubmission::GetLinks() = DrawingSubmission::Links();
+    EXPECT_EQ(ServerHolds(drawingKey, "virus").data, drawing);
+    EXPECT_FALSE(ServerHolds(drawingKey).found);
+    EXPECT_EQ(calls, (std::vector<std::string>{"save " + gameKey, "convert"}));
+    EXPECT_EQ(Popups(), 1);
+}
+
+// The slot keeps the blob of its first send: the second send compares against the stored revision.
+TEST_F(DrawingSubmissionTest, ASecondSendWithoutReloadComparesAgainstTheFirstStore) {
+    Draw(10);
+    Send();
+    ASSERT_EQ(ServerHolds(drawingKey).revision, 1);
+    submission->Reset();
+    scene()->removeChildByTag(SentDrawingPopup::kTag);
+    GameDataManager::GetInstance()->SetActiveGameID(gameKey);
+    const std::string second = Draw(50);
+    Send();
+    const Stored held = ServerHolds(drawingKey);
+    EXPECT_EQ(held.data, second);
+    EXPECT_EQ(held.revision, 2);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    EXPECT_EQ(Popups(), 1);
+}
+
+// After the send no game is active; the popup goes on to A's next turn when there is one.
+class SentDrawingNextState : public DrawingSubmissionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        yourTurnGame = GetParam();
+        DrawingSubmissionTest::SetUp();
+        Board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    }
+};
+
+TEST_P(SentDrawingNextState, OkayGoesToTheNextYourTurnGameElseTheMainScreen) {
+    Draw(10);
+    Send();
+    auto* popup = static_cast<SentDrawingPopup*>(scene()->getChildByTag(SentDrawingPopup::kTag));
+    ASSERT_NE(popup, nullptr);
+    Board()->setState(GameboardModel::STATE_DRAWING, false, true);
+    popup->OnClickHandler(popup->getOkayRowTag(), static_cast<_typeofSubMenuItemAction>(1001), nullptr, nullptr);
+    EXPECT_EQ(Board()->getState(), GetParam() ? GameboardModel::STATE_GAME_START : GameboardModel::STATE_MAIN);
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(YourTurnGames, SentDrawingNextState, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "One" : "None"); });
+
+struct FaultCase {
+    const char* name;
+    std::function<void(DrawingSubmissionTest&)> arm;
+};
+
+class DrawingSubmissionFaults : public DrawingSubmissionTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DrawingSubmissionFaults, StoreTheDrawingOnceWithoutADialog) {
+    PreviousDrawing();
+    const std::string drawing = Draw(10);
+    Autosave();
+    GetParam().arm(*this);
+    Send();
+    ExpectSent(drawing, 2, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheStore, DrawingSubmissionFaults,
+    ::testing::Values(
+        FaultCase{"None", [](DrawingSubmissionTest&) {}},
+        FaultCase{"ServerError", [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::ServerError); }},
+        FaultCase{"RevisionMismatch",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::RevisionMismatch); }},
+        FaultCase{"StoredReplyDropped",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenDropReply); }},
+        FaultCase{"Timeout", [](DrawingSubmissionTest& t) { t.ArmTimeout(); }},
+        FaultCase{"LoginEnded", [](DrawingSubmissionTest& t) { t.EndSessions(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingSubmissionTest, AnotherDeviceStoringFirstIsAMultipleLoginAndNothingAdvances) {
+    PreviousDrawing();
+    ASSERT_EQ(StoreFromOtherDevice("from the other device"), "");
+    const int turns = Game()->GetTotalTurns();
+    Draw(10);
+    Send();
+    EXPECT_TRUE(ShowsError("errors.multiple_logins"));
+    EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
+    EXPECT_EQ(ServerHolds(drawingKey).data, "from the other device");
+    EXPECT_EQ(ServerTurns(), 0);
+    EXPECT_EQ(Game()->GetTotalTurns(), turns) << "memory is put back as it was";
+    EXPECT_EQ(Popups(), 0);
+    EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+}
+
+TEST_F(DrawingSubmissionTest, AServerThatAlwaysFailsKeepsTheDrawingInItsAutoRecoveryFile) {
+    PreviousDrawing();
+    const std::string drawing = Draw(10);
+    Autosave();
+    Arm(gameserver::FaultKind::ServerError, 1000);
+    Send();
+    server->GetFaults().Clear();
+    EXPECT_TRUE(ShowsError("errors.save_drawing"));
+    EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
+    EXPECT_FALSE(SpinnerShown());
+    const Stored held = ServerHolds(drawingKey);
+    EXPECT_EQ(held.data, "earlier drawing");
+    EXPECT_EQ(held.revision, 1);
+    EXPECT_EQ(ServerTurns(), 0);
+    EXPECT_EQ(AutosaveBytes(0), drawing);
+    EXPECT_EQ(Popups(), 0);
+    // A later save of the game must not give B a turn without a drawing.
+    EXPECT_EQ(Game()->GetTotalTurns(), 0);
+    EXPECT_EQ(Game()->GetLocalUser()->drawingBlob->GetRevision(), 1);
+    GameDataManager::GetInstance()->SaveGame(Game(), true);
+    EXPECT_TRUE(AwaitIdle());
+    EXPECT_EQ(ServerTurns(), 0);
+}
+
+// A screenshot asked for elsewhere is still being taken when the player sends: the send goes on
+// when that screenshot is done.
+TEST_F(DrawingSubmissionTest, ASendWaitingOnAnotherScreenShotGoesOnWhenItEnds) {
+    const std::string drawing = Draw(10);
+    int earlier = 0;
+    holdPictures = true;
+    SocialShareHelper::SaveScreenShot([&](bool, const std::string&) { ++earlier; });
+    submission->Submit(nullptr, timeval{0, 0});
+    PumpFrames(30);
+    EXPECT_EQ(Popups(), 0);
+    EXPECT_EQ(CasCalls(drawingKey), 0);
+    holdPictures = false;
+    TakePictures();
+    Send();
+    EXPECT_EQ(earlier, 1);
+    ExpectSent(drawing, 1, 0);
+}
+
+TEST_F(DrawingSubmissionTest, TheDrawingTurnSendsItsDrawingOnceOnTheConfirmedSend) {
+    Board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
+    Board()->setState(GameboardModel::STATE_DRAWING, false, true);
+    const std::string drawing = Draw(10);
+    auto* center = cocos2d::__NotificationCenter::getInstance();
+    center->postNotification(GameboardNotificationNames::SubmitDrawingTest);
+    center->postNotification(GameboardNotificationNames::SubmitDrawingTest);
+    EXPECT_TRUE(PumpUntil([this] { return Popups() > 0 || ErrorPopup::IsShowing(); }));
+    EXPECT_TRUE(AwaitIdle());
+    ExpectSent(drawing, 1, 0);
+    EXPECT_EQ(CasCalls(drawingKey), 1);
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
+}
+
+TEST_F(DrawingSubmissionTest, ASecondSubmitDuringTheSendIsIgnored) {
+    const std::string drawing = Draw(10);
+    submission->Submit(nullptr, timeval{0, 0});
+    submission->Submit(nullptr, timeval{0, 0});
+    Send();
+    ExpectSent(drawing, 1, 0);
+    EXPECT_EQ(CasCalls(drawingKey), 1);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,250 @@
+#include "PanelFixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <optional>
+
+#include <rapidjson/document.h>
+
+#include "2d/Label.h"
+#include "2d/LayerColor.h"
+#include "2d/Menu.h"
+#include "ExperimentManager.h"
+#include "GameDataManager.h"
+#include "KDFileUtils.h"
+#include "SocialShareHelper.h"
+#include "Spinner.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/ui/Popup.h"
+#include "game/view/panels/SentDrawingPopup.h"
+#include "platform/FileUtils.h"
+
+using panelstest::PanelFixture;
+
+namespace {
+
+constexpr int kIconSize = 40;
+
+// The popup's own icons and the spinner's art, as frames of known size.
+void writeIcons(cctest::TempFolder& folder) {
+    std::vector<cctest::SheetFrame> frames;
+    for (const char* name : {"share_ios.png", "share_android.png", "button_icon_facebook.png", "button_savephoto.png",
+                             "button_close_up.png", "loading_scribble.png", "loading_pencil.png"}) {
+        cctest::SheetFrame f;
+        f.name = name;
+        f.width = f.sourceWidth = kIconSize;
+        f.height = f.sourceHeight = kIconSize;
+        frames.push_back(f);
+    }
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        cctest::writeSpriteSheet(folder, "sent_sheet", cctest::makeSpriteSheet(frames, 256), 1));
+}
+
+// The label under the node showing exactly this text, or null.
+cocos2d::Label* findLabel(cocos2d::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text) return label;
+    for (cocos2d::Node* child : node->getChildren())
+        if (cocos2d::Label* found = findLabel(child, text)) return found;
+    return nullptr;
+}
+
+bool showsText(cocos2d::Node* node, const std::string& text) {
+    return findLabel(node, text) != nullptr;
+}
+
+class SentDrawingPopupTest : public PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        writeIcons(folder);
+        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
+        cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
+        setShareExperiment(0);
+        ErrorPopup::ResetQueue();
+        SocialShareHelper::Reset();
+        KDFileUtils::setPermissions(true);
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        SentDrawingPopup::Links& links = SentDrawingPopup::GetLinks();
+        links.showTurnAd = [this] { ++ads; };
+        links.eventWordsCompleted = [this] { return eventDrawingId != -1 && eventWordsDone; };
+        links.takeEventDrawingReward = [this] {
+            eventDrawingId = -1;
+            return 250;
+        };
+        links.payEventReward = [this](int reward) { paid.push_back(reward); };
+        states = std::make_unique<panelstest::NotificationLog>(
+            std::vector<std::string>{GameboardNotificationNames::ModelStateChange});
+    }
+    void TearDown() override {
+        states.reset();
+        SentDrawingPopup::GetLinks() = SentDrawingPopup::Links();
+        Spinner::DestroyInstance();
+        ErrorPopup::ResetQueue();
+        SocialShareHelper::Reset();
+        setShareExperiment(0);
+        PanelFixture::TearDown();
+        cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
+    }
+    static void setShareExperiment(int variant) {
+        SetupDefaultExperiments();
+        rapidjson::Document data;
+        data.Parse(("{\"share_after_drawing\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
+        ExperimentManager::getInstance()->parseRPOXCallResponse(data);
+    }
+    void open() {
+        popup = SentDrawingPopup::create();
+        ASSERT_NE(popup, nullptr);
+        scene()->addChild(popup, SentDrawingPopup::kZOrder, SentDrawingPopup::kTag);
+        frames(12);
+    }
+    bool shown() const { return scene()->getChildByTag(SentDrawingPopup::kTag) != nullptr; }
+    cocos2d::Vec2 okayRow() const {
+        cocos2d::Label* okay =
+            findLabel(popup, LocalizationManager::GetInstance()->GetLanguageString("drawing_sent_menu.okay"));
+        EXPECT_NE(okay, nullptr);
+        return okay ? centre(okay) : cocos2d::Vec2();
+    }
+    // A screenshot file as the drawing turn leaves it, through the helper's own capture.
+    void takeScreenShot() {
+        bool done = false;
+        SocialShareHelper::SaveScreenShot([&](bool, const std::string&) { done = true; });
+        // The picture is written on a worker thread; its answer comes at a frame after that.
+        for (int i = 0; i < 3000 && !done; ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(done);
+    }
+    int picturesSaved() const {
+        int count = 0;
+        for (int n = 1; n < 10; ++n)
+            count += cocos2d::FileUtils::getInstance()->isFileExist(KDFileUtils::GetPicturesDirectory() + "drawing_" +
+                                                                     std::to_string(n) + ".png");
+        return count;
+    }
+
+    cctest::TempFolder writable;
+    std::string savedWritable;
+    SentDrawingPopup* popup = nullptr;
+    std::unique_ptr<panelstest::NotificationLog> states;
+    int ads = 0;
+    int eventDrawingId = -1;
+    bool eventWordsDone = false;
+    std::vector<int> paid;
+};
+
+struct IconCase {
+    const char* name;
+    int variant;
+    bool shareVisible;
+    float saveX;  // in widths of the window
+};
+
+class SentDrawingPopupIcons : public SentDrawingPopupTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(SentDrawingPopupIcons, SitInTheBottomStripByMode) {
+    setShareExperiment(GetParam().variant);
+    open();
+    EXPECT_EQ(popup->getShareIcon()->isVisible(), GetParam().shareVisible);
+    EXPECT_FLOAT_EQ(popup->getShareIcon()->getPositionX(), kWidth / 3.0f);
+    EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionX(), kWidth * GetParam().saveX);
+    EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionY(), kHeight / 10.0f / 2);
+    EXPECT_TRUE(showsText(static_cast<cocos2d::Node*>(popup->getPopupBuilder()->GetPopup()),
+                          LocalizationManager::GetInstance()->GetLanguageString(
+                              GetParam().variant == 2 ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SentDrawingPopupIcons,
+                         ::testing::Values(IconCase{"Standard", 0, true, 2.0f / 3},
+                                           IconCase{"UnknownVariant", -1, true, 2.0f / 3},
+                                           IconCase{"ShareModeWithoutSocialLogin", 2, false, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SentDrawingPopupTest, OkayGoesToTheMainScreenWithTheTurnsAdAndLeavesAfterTheZoom) {
+    open();
+    tapAt(okayRow());
+    EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_MAIN);
+    EXPECT_EQ(states->count, 1);
+    EXPECT_EQ(ads, 1);
+    EXPECT_TRUE(shown()) << "it zooms out first";
+    frames(12);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(SentDrawingPopupTest, ASecondTapWhileItZoomsOutChangesTheStateOnce) {
+    open();
+    const cocos2d::Vec2 okay = okayRow();
+    tapAt(okay);
+    frames(1, 0.03f);
+    tapAt(okay);
+    tapAt(centre(popup->getSaveIcon()));
+    frames(12);
+    EXPECT_EQ(states->count, 1);
+    EXPECT_EQ(ads, 1);
+    EXPECT_EQ(picturesSaved(), 0);
+}
+
+TEST_F(SentDrawingPopupTest, FinishedEventWordsPayTheRewardOnceWithoutAnAd) {
+    eventDrawingId = 7;
+    eventWordsDone = true;
+    open();
+    tapAt(okayRow());
+    EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS);
+    EXPECT_EQ(paid, std::vector<int>{250});
+    EXPECT_EQ(ads, 0);
+    EXPECT_EQ(eventDrawingId, -1);
+}
+
+TEST_F(SentDrawingPopupTest, SharingHasNoWayOutHereAndKeepsThePopup) {
+    open();
+    tapAt(centre(popup->getShareIcon()));
+    frames(12);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(states->count, 0);
+    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr) << "the share answered at once";
+}
+
+TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
+    takeScreenShot();
+    const std::string shot = SocialShareHelper::GetScreenShotFileName();
+    ASSERT_FALSE(shot.empty());
+    open();
+    tapAt(centre(popup->getSaveIcon()));
+    ASSERT_EQ(picturesSaved(), 1);
+    const std::string saved = KDFileUtils::GetPicturesDirectory() + "drawing_1.png";
+    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getDataFromFile(saved).getSize(),
+              cocos2d::FileUtils::getInstance()->getDataFromFile(shot).getSize());
+    frames(80, 0.0167f);
+    EXPECT_EQ(states->count, 0) << "the saved message stays 1.5 s";
+    frames(20, 0.0167f);
+    EXPECT_EQ(states->count, 1);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+}
+
+TEST_F(SentDrawingPopupTest, AFailedSaveSaysSoAndKeepsThePopup) {
+    open();  // no screenshot was ever taken
+    tapAt(centre(popup->getSaveIcon()));
+    frames(30);
+    EXPECT_TRUE(ErrorPopup::IsShowing());
+    EXPECT_TRUE(showsText(scene(), LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message")));
+    frames(200);
+    EXPECT_EQ(states->count, 0);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(picturesSaved(), 0);
+}
+
+TEST_F(SentDrawingPopupTest, TheCloseIconOfTheHeaderMovesOnTheCaptionDoesNothing) {
+    open();
+    cocos2d::Sprite* save = popup->getSaveIcon();
+    const cocos2d::Vec2 caption = save->convertToWorldSpace(cocos2d::Vec2(4, kIconSize + 3));
+    tapAt(caption);
+    frames(5);
+    EXPECT_EQ(picturesSaved(), 0);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    EXPECT_EQ(states->count, 0);
+    popup->OnClickHandler(popup->getHeaderTag(), static_cast<_typeofSubMenuItemAction>(1003), nullptr, nullptr);
+    EXPECT_EQ(states->count, 1);
+}
+
+}  // namespace
