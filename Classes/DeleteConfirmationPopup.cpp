@@ -63,6 +63,8 @@ bool DeleteConfirmationPopup::init() {
 
 void DeleteConfirmationPopup::OnClickHandler(int, _typeofSubMenuItemAction action, Touch*, Event*) {
     if (action != kActionYes && action != kActionNo) return;
+    if (answered) return;
+    answered = true;
     if (callback) callback(action == kActionYes ? reinterpret_cast<void*>(1) : nullptr);
     Node* node = getChildByName("popup");
     auto closeSelf = CallFunc::create([this] { removeFromParentAndCleanup(true); });

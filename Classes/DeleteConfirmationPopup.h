@@ -25,4 +25,6 @@ public:
 private:
     std::function<void(void*)> callback;
     YesNoPopup* builder = nullptr;
+    // A second tap while the popup zooms out must not delete the game again.
+    bool answered = false;
 };

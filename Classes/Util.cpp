@@ -189,7 +189,7 @@ std::string Util::GenerateUniqueID(unsigned n) {
 
 std::string Util::GetTruncatedString(std::string s) {
     if (s.size() <= 12) return s;
-    return s.substr(0, 12) + "...";
+    return CutAtCharacter(s, 12) + "...";
 }
 
 void Util::SetClockForTesting(long long (*now)()) {

@@ -184,6 +184,16 @@ TEST_F(GamesListTest, NamesShowLoadingWhileEmptyAndAreCutAfterTwelveBytes) {
     EXPECT_TRUE(HasText(Yours(), "abcdefghijkl..."));
 }
 
+TEST_F(GamesListTest, ANameIsNeverCutInsideACharacter) {
+    LogIn();
+    const Account c = MakeAccount("c@example.test");
+    MakeGame(c.userId, true, Now(), Now());
+    // Eleven bytes, then a two-byte letter across the twelve-byte limit.
+    KnowUser(c.userId, "abcdefghijk\xC3\xA9z");
+    Rebuild();
+    EXPECT_TRUE(HasText(Yours(), "abcdefghijk...")) << ::testing::PrintToString(Texts(Yours()));
+}
+
 TEST_F(GamesListTest, AnExpiredRowIsErasedWithoutAQuestionAndBothErasesReachTheServer) {
     LogIn();
     const Account b = MakeOpponent("b@example.test");
@@ -221,6 +231,22 @@ TEST_F(GamesListTest, ASwipeAsksAndYesPutsOneDeleteInTheOpponentsQueue) {
     EXPECT_EQ(CountOf(queue, "\"delete_game\""), 1) << queue;
     EXPECT_NE(queue.find(id), std::string::npos);
     EXPECT_TRUE(PumpUntil([this] { return Question() == nullptr; }, 60)) << "the question closes itself";
+}
+
+// The question zooms out after the answer; a second tap on yes in that time must not delete again.
+TEST_F(GamesListTest, YesTappedTwiceDeletesOnce) {
+    LogIn();
+    const Account b = MakeOpponent("b@example.test");
+    const std::string id = MakeGame(b.userId, false, Now(), Now())->GetGameKey();
+    Rebuild();
+    Theirs()->OnClickHandler(TagOf(Theirs()->getRowGames(), id), kActionOptionButton, nullptr, nullptr);
+    DeleteConfirmationPopup* question = Question();
+    ASSERT_NE(question, nullptr);
+    question->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    question->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(GameListManager::GetInstance()->FindLocalGameListState()->GetEntry(id.c_str()), nullptr);
+    EXPECT_EQ(CountOf(QueueOf(b.userId), "\"delete_game\""), 1) << QueueOf(b.userId);
 }
 
 TEST_F(GamesListTest, TheCreateRowAlwaysPlaysSoundOne) {
