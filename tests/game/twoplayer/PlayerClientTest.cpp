@@ -20,6 +20,7 @@
 #include "GameSettings.h"
 #include "LoginManager.h"
 #include "UserManager.h"
+#include "2d/LabelProtocol.h"
 #include "base/Director.h"
 #include "base/RandomHelper.h"
 #include "base/Scheduler.h"
@@ -100,6 +101,28 @@ protected:
 
     std::string Run(const std::string& line);
 
+    // The labels a player can see, in drawing order of the running scene.
+    static void VisibleLabels(cocos2d::Node* node, std::vector<cocos2d::Node*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        if (dynamic_cast<cocos2d::LabelProtocol*>(node) != nullptr) out.push_back(node);
+        for (cocos2d::Node* child : node->getChildren()) VisibleLabels(child, out);
+    }
+    static std::vector<cocos2d::Node*> VisibleLabels() {
+        std::vector<cocos2d::Node*> labels;
+        VisibleLabels(cocos2d::Director::getInstance()->getRunningScene(), labels);
+        return labels;
+    }
+    static const std::string& TextOf(cocos2d::Node* label) {
+        return dynamic_cast<cocos2d::LabelProtocol*>(label)->getString();
+    }
+    // The middle of a node in window points of the frame, y up.
+    cocos2d::Vec2 WindowPoint(cocos2d::Node* node) const {
+        const cocos2d::Size size = node->getContentSize();
+        const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+        const cocos2d::Rect port = glView()->getViewPortRect();
+        return {world.x * glView()->getScaleX() + port.origin.x, world.y * glView()->getScaleY() + port.origin.y};
+    }
+
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<FirstRunSignUp> signUp;
 };
@@ -161,6 +184,23 @@ std::string PlayerClient::Run(const std::string& line) {
         input.text(rest);
         Frame();
         return "ok";
+    }
+    if (command == "labels") {
+        std::string all;
+        for (cocos2d::Node* label : VisibleLabels()) all += TextOf(label) + "|";
+        return "ok " + all;
+    }
+    if (command == "tap-label") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        for (cocos2d::Node* label : VisibleLabels()) {
+            if (TextOf(label) != text) continue;
+            const cocos2d::Vec2 at = WindowPoint(label);
+            input.tap(at.x, at.y);
+            Frame();
+            return "ok";
+        }
+        return "fail no label " + text;
     }
     if (command == "status") return "ok " + Status();
     if (command == "user") {

@@ -14,6 +14,7 @@ namespace gametest {
 //   until-screen NAME N           frames until the screen class NAME is on top, at most N
 //   tap X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window, window points, y up
 //   until-user N                  frames until a player is logged in, at most N
+//   labels | tap-label TEXT        the texts of the visible labels; a tap on the middle of one
 //   status | user                 the board state and top screen; the local user id
 // Each answer starts with "ok" or "fail".
 class PlayerProcess {
