@@ -6,6 +6,8 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "KDDictionary.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "AppDidEnterBackgroundEvent.h"
@@ -17,16 +19,19 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "LoginManager.h"
+#include "MainScreenController.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
+#include "UserManager.h"
 #include "ViewMetrics.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "game/GameController.h"
 #include "game/model/DebugModel.h"
+#include "game/model/GameData.h"
 #include "game/model/GameStartModel.h"
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
@@ -34,11 +39,19 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/controller/GameStartController.h"
+#include "game/model/gameboard/controller/GameboardDrawingController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/model/gameboard/controller/LoginController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
+#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
+#include "WordSelectNewController.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -61,6 +74,24 @@ void runLink(const F& function) {
 
 GameboardModel* board() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+// The send question writes the comment into the active game's records.
+void plugSendConfirmation() {
+    DrawingSendConfirmationPopup::Links& links = DrawingSendConfirmationPopup::GetLinks();
+    links.hasActiveGame = [] { return GameDataManager::GetInstance()->GetActiveGameData() != nullptr; };
+    links.setLastDrawComment = [](const std::string& comment) {
+        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        if (game != nullptr) game->GetLocalUser()->LastDrawComment = comment;
+    };
+    links.opponentUserId = []() -> std::optional<int64_t> {
+        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        if (game == nullptr) return std::nullopt;
+        const uint64_t opponent = game->GetOtherUser()->UserID;
+        if (UserManager::GetInstance()->GetUserData(opponent) == nullptr) return std::nullopt;
+        return static_cast<int64_t>(opponent);
+    };
+    links.setActiveGameId = [](const std::string& id) { GameDataManager::GetInstance()->SetActiveGameID(id); };
 }
 
 }  // namespace
@@ -96,16 +127,31 @@ void AppDelegate::RegisterModelFactories() {
 void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
+    board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
+    board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
+    board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
+    board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
+    board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
 }
 
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
+    GameboardDrawingInfoView::PlugIntoCanvas();
+    GameboardDrawingScreen::PlugIntoCanvas();
+    DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {
+        auto* drawing = dynamic_cast<GameboardDrawingController*>(board()->getCurrentController());
+        if (drawing) drawing->ReinitBrushTextures();
+    };
     LazyRequest::GetLinks().fireTracking = [] { Game::kd_debug_ts_fireTracking(); };
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    // A games-list refresh ends with its event only for a player with a record.
+    CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
+    plugSendConfirmation();
+    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) { CurrencyManager::GetInstance()->SetWordRefreshPrice(price); };
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -9,6 +9,7 @@
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
 #include "LogoutEvent.h"
+#include "PendingGameCountResultEvent.h"
 #include "ServerBlob.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
@@ -88,11 +89,6 @@ private:
 CommandManager::Links& CommandManager::GetLinks() {
     static Links links;
     return links;
-}
-
-std::function<void(const CommandManager::PendingCount&)>& CommandManager::PendingCountListener() {
-    static std::function<void(const PendingCount&)> listener;
-    return listener;
 }
 
 CommandManager* CommandManager::GetInstance() {
@@ -363,6 +359,7 @@ void CommandManager::LoadAndCountPendingGames(unsigned long long user) {
 void CommandManager::OnCount(YondelServerOp& op) {
     PendingCount count;
     if (op.blob != nullptr) count.owner = op.blob->GetOwnerID();
+    count.abandoned = op.result == 5;
     const std::vector<unsigned char>* data = op.blob != nullptr ? &op.blob->GetData() : nullptr;
     if (op.result == 1 && data != nullptr && data->size() > 1) {
         size_t position = 1;
@@ -381,7 +378,8 @@ void CommandManager::OnCount(YondelServerOp& op) {
                 count.deleteSources.push_back(source);
         }
     }
-    if (PendingCountListener()) PendingCountListener()(count);
+    PendingGameCountResultEvent event(&count);
+    EventManager::GetInstance()->FireEvent<PendingGameCountResultEvent>(&event);
 }
 
 void CommandManager::Clear() {

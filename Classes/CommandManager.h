@@ -42,13 +42,14 @@ public:
     };
     static Links& GetLinks();
 
+    // The answer of LoadAndCountPendingGames, carried by PendingGameCountResultEvent.
     struct PendingCount {
         uint64_t owner = 0;
         int addGames = 0;
         std::vector<uint64_t> deleteSources;
+        // The read ended without a reply: the queue's content is unknown, so nothing was counted.
+        bool abandoned = false;
     };
-    // The answer of LoadAndCountPendingGames, until the event bus carries it.
-    static std::function<void(const PendingCount&)>& PendingCountListener();
 
     static CommandManager* GetInstance();
 

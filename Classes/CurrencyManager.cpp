@@ -1,21 +1,47 @@
 #include "CurrencyManager.h"
 
+#include <array>
 #include <cstring>
 
+#include "BuyCoinEvent.h"
+#include "CurrencyOps.h"
 #include "GameConstants.h"
+#include "GameDataManager.h"
 #include "GameSettings.h"
+#include "LocalizationManager.h"
 #include "SoundManager.h"
+#include "Spinner.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
 #include "TitleBarIsChangingEvent.h"
+#include "XTracker.h"
 #include "YondelServer.h"
+#include "base/NotificationCenter.h"
+#include "game/model/GameData.h"
+#include "game/ui/ErrorPopup.h"
 
 namespace {
 
 constexpr int kBombGroup = 0;
 
+// The reward of a correct guess for 1 to 9 coins, in order.
+constexpr std::array<YondelServer::RewardType, 9> kCoinRewardToRewardId = {
+    YondelServer::Reward1Coin,   YondelServer::Reward2Coins, YondelServer::Reward3Coins,
+    YondelServer::Reward4Coins,  YondelServer::Reward5Coins, YondelServer::Reward6Coins,
+    YondelServer::Reward7Coins,  YondelServer::Reward8Coins, YondelServer::Reward9Coins,
+};
+
 bool isContext(const void* context, const char* name) {
     return context != nullptr && std::strcmp(static_cast<const char*>(context), name) == 0;
+}
+
+constexpr const char* kWordListRefresh = "WordSelectNotification_WordListRefresh";
+constexpr const char* kEventWordListRefresh = "WordSelectNotification_EventWordListRefresh";
+constexpr const char* kRefreshFailedKey = "errors.refresh_words";
+
+std::string activeStreak() {
+    GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+    return game != nullptr ? std::to_string(game->GetCurrentStreak()) : "0";
 }
 
 int productTypeOf(int productId) {
@@ -41,6 +67,7 @@ CurrencyManager::CurrencyManager() {
 
 void CurrencyManager::Reset() {
     m_bombs = GameConstants::GetDefaultUnsetBombvalue();
+    m_wordRefreshPrice = kDefaultWordRefreshPrice;
 }
 
 void CurrencyManager::initCoins(int coins) {
@@ -71,12 +98,84 @@ void CurrencyManager::RefreshBalance() {
     YondelServer::GetCurrencyBalance(this, kRefreshBalanceContext);
 }
 
+void CurrencyManager::ConsumeBomb(int quantity) {
+    if (m_bombs <= 0) return;
+    YondelServer::ConsumeItem(static_cast<unsigned>(m_bombInstanceId), static_cast<unsigned>(quantity), this,
+                              kConsumeBombContext);
+}
+
+void CurrencyManager::OnCorrectGuess(int coins, unsigned long long opponentId) {
+    const int amount = coins >= 1 && coins <= 9 ? coins : 1;
+    YondelServer::RequestReward(kCoinRewardToRewardId[amount - 1], opponentId, "guess", "", this,
+                                kRequestRewardContext, amount);
+}
+
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
+    if (isContext(context, kSpendCoinContext)) return applySpend(op);
     if (isContext(context, kLoadInventoryContext)) {
         applyInventory(op);
     } else if (isContext(context, kRefreshBalanceContext)) {
         applyBalance(op);
+    } else if (isContext(context, kConsumeBombContext)) {
+        applyConsumedBombs(op);
+    } else if (isContext(context, kRequestRewardContext)) {
+        applyReward(op);
     }
+}
+
+void CurrencyManager::RefreshWordList(bool notify, int kind) {
+    const std::string streak = activeStreak();
+    if (m_coins < m_wordRefreshPrice) {
+        XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "get_bombs", "yes", streak.c_str());
+        BuyCoinEvent event;
+        EventManager::GetInstance()->FireEvent(&event);
+        return;
+    }
+    XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "bomb_use", nullptr, streak.c_str());
+    // The new offer waits for the server: words shown before the spend is confirmed would be free
+    // whenever the spend is refused.
+    m_pendingRefreshes.push_back(!notify ? "" : kind == kEventWordList ? kEventWordListRefresh : kWordListRefresh);
+    spendCoins(static_cast<unsigned>(m_wordRefreshPrice), kRefreshWordReason, "");
+}
+
+bool CurrencyManager::spendCoins(unsigned amount, const std::string& reason, const std::string& detail) {
+    Spinner::GetInstance()->ShowSpinner(
+        LocalizationManager::GetInstance()->GetLanguageString("server_status.refreshing_words"), false);
+    YondelServer::SpendCoins(amount, reason.c_str(), detail.c_str(), this, kSpendCoinContext);
+    return true;
+}
+
+void CurrencyManager::applySpend(YondelServerOp* op) {
+    auto* spend = dynamic_cast<SpendCoinsOp*>(op);
+    const bool refresh = spend != nullptr && spend->reason == kRefreshWordReason;
+    std::string notification;
+    if (refresh && !m_pendingRefreshes.empty()) {
+        notification = m_pendingRefreshes.front();
+        m_pendingRefreshes.pop_front();
+    }
+    Spinner::GetInstance()->HideSpinner();
+    if (op->result != 1) {
+        if (refresh) ErrorPopup::ShowErrorMessage(kRefreshFailedKey);
+        return;
+    }
+    if (spend != nullptr) setCoinCount(m_coins - static_cast<int>(spend->quantity));
+    const rapidjson::Value& reply = op->reply;
+    const bool known = reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt();
+    XTracker::GetTracker()->LogCount("flows", "word_select_screen", "word_refresh", "purchased", nullptr, nullptr,
+                                     known ? reply["gc_mqhr_hard"].GetInt() : 0);
+    if (refresh) SoundManager::GetInstance()->PlaySound(SoundTrackChaChing);
+    if (!notification.empty()) cocos2d::__NotificationCenter::getInstance()->postNotification(notification);
+}
+
+// The server's answer is not waited for: the next inventory reload brings its count back.
+void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
+    const auto* consumed = dynamic_cast<ConsumeItemOp*>(op);
+    const int quantity = consumed != nullptr ? static_cast<int>(consumed->quantity) : 1;
+    setBombCount(m_bombs > quantity ? m_bombs - quantity : 0);
+}
+
+void CurrencyManager::applyReward(YondelServerOp* op) {
+    applyBalance(op);
 }
 
 void CurrencyManager::applyBalance(YondelServerOp* op) {

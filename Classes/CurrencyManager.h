@@ -3,7 +3,9 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <string>
 
 #include "YondelServerOp.h"
 
@@ -20,11 +22,19 @@ public:
 
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
     static constexpr const char* kRefreshBalanceContext = "refreshBalanceContext";
+    static constexpr const char* kSpendCoinContext = "spendCoinContext";
+    static constexpr const char* kRefreshWordReason = "refreshWord";
+    static constexpr int kDefaultWordRefreshPrice = 5;
+    // Kinds of RefreshWordList: the special event's word list, else the regular offer.
+    static constexpr int kEventWordList = 1;
+    static constexpr int kNormalWordList = 0;
+    static constexpr const char* kConsumeBombContext = "consumeBombContext";
+    static constexpr const char* kRequestRewardContext = "requestRewardContext";
 
     static CurrencyManager* GetInstance();
     static Links& GetLinks();
 
-    // Bombs back to the unset marker; coins untouched.
+    // Bombs back to the unset marker and the word refresh price back to its default; coins untouched.
     void Reset();
 
     // Both set the balance: a rise plays the earn sound; every call fires TitleBarCoinRefreshEvent.
@@ -42,6 +52,22 @@ public:
     void RefreshInventory();
     void RefreshBalance();
 
+    // The coins a new word offer costs.
+    int GetWordRefreshPrice() const { return m_wordRefreshPrice; }
+    void SetWordRefreshPrice(int price) { m_wordRefreshPrice = price; }
+    // Buys a new word offer: too few coins fires BuyCoinEvent; otherwise the price is spent, and once
+    // the server has confirmed the spend the offer of the kind is renewed (when notify is set). A
+    // refused spend renews nothing and tells the player.
+    void RefreshWordList(bool notify, int kind);
+    // Shows the busy overlay and asks the server to spend the coins; the balance drops on the reply.
+    bool spendCoins(unsigned amount, const std::string& reason, const std::string& detail);
+    // Uses bombs on the server when the player has any; the count drops when the reply comes, whatever
+    // it says. The call carries a request id, so a re-sent use is applied once by the server.
+    void ConsumeBomb(int quantity);
+    // Asks the server for the reward of a correct guess: amounts 1 to 9 have their own reward, any
+    // other amount counts as 1. The balance comes from the reply; a re-sent request is granted once.
+    void OnCorrectGuess(int coins, unsigned long long opponentId);
+
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
     void ProcessInventoryUpdate(const rapidjson::Value& item);
@@ -55,9 +81,16 @@ private:
 
     void applyInventory(YondelServerOp* op);
     void applyBalance(YondelServerOp* op);
+    void applySpend(YondelServerOp* op);
+    void applyConsumedBombs(YondelServerOp* op);
+    void applyReward(YondelServerOp* op);
 
     int m_coins = 0;
     int m_bombs = 0;
     long long m_bombInstanceId = 0;
     int m_inventoryRetries = 0;
+    int m_wordRefreshPrice = kDefaultWordRefreshPrice;
+    // The notification of each word refresh whose spend is on its way, in the order sent; an empty
+    // name for a refresh bought without one. Spends travel one at a time, in order.
+    std::deque<std::string> m_pendingRefreshes;
 };

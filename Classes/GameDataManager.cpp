@@ -49,6 +49,14 @@ void GameDataManager::AddNewGameToList(GameData* g) {
     if (g != nullptr) Keep(g->GetGameKey(), g);
 }
 
+void GameDataManager::RemoveGame(const std::string& key) {
+    const auto found = _records.find(key);
+    if (found == _records.end()) return;
+    _retired.push_back(std::move(found->second));
+    _records.erase(found);
+    if (_activeGameId == key) _activeGameId.clear();
+}
+
 void GameDataManager::Keep(const std::string& key, GameData* g) {
     std::unique_ptr<GameData>& slot = _records[key];
     if (slot.get() == g) return;

@@ -47,6 +47,8 @@ public:
     GameData* GetActiveGameData() const;
     GameData* GetGameData(const std::string& key) const;
     void AddNewGameToList(GameData* g);
+    // Forgets the record (it stays alive for screens that still hold it); the active id too when it named it.
+    void RemoveGame(const std::string& key);
     GameData* FindGameStateByUniqueID(const std::string& uid) const;
     // The reply blob holds the login document (already inflated).
     void LoadGameDataFromLoginResponse(ServerBlob* reply);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "EventManager.h"
+#include "GameCreateManager.h"
 #include "GameDataManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
@@ -158,27 +159,32 @@ void GameListManager::Callback(YondelServerOp* op, const void* context) {
 void GameListManager::OnRead(YondelServerOp& op, const char* context) {
     const unsigned long long owner = op.blob->GetOwnerID();
     if (owner == LocalId()) _pendingLoadHandle = 0;
+    const bool forCreation = IsContext(context, GameCreateManager::pendingLoadContext);
     GameListState* list = FindGameListState(owner);
+    // A read that ended without a reply, or whose list was dropped meanwhile, tells game creation
+    // nothing about the opponent: it only ends the check.
+    if (forCreation && (list == nullptr || op.result == 5)) {
+        GameCreateManager::GetInstance()->OnPendingGameListLoaded(nullptr);
+        return;
+    }
     if (list == nullptr) return;
     if (op.result == 1) {
         _readRetry.Reset();
         if (!list->ReadFromBlob(op.blob)) {
             cocos2d::log("The server's copy of %s is no game list; the list is kept", op.blob->GetKey().c_str());
-            if (owner == LocalId() && !IsContext(context, "create_game")) return OnReadFailed(context);
-            if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded)
-                GetLinks().pendingGameListLoaded(list);
+            if (owner == LocalId() && !forCreation) return OnReadFailed(context);
+            if (forCreation) GameCreateManager::GetInstance()->OnPendingGameListLoaded(list);
             return;
         }
         ServerBlobCache::GetInstance()->SaveBlob(op.blob);
         if (owner == LocalId()) PublishSnapshot();
-        if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded)
-            GetLinks().pendingGameListLoaded(list);
+        if (forCreation) GameCreateManager::GetInstance()->OnPendingGameListLoaded(list);
         if (IsContext(context, "game_refresh")) FireRefreshEnd();
         return;
     }
-    if (IsContext(context, "create_game") || owner != LocalId()) {
+    if (forCreation || owner != LocalId()) {
         // Game creation goes on with what it has of the opponent's list.
-        if (IsContext(context, "create_game") && GetLinks().pendingGameListLoaded) GetLinks().pendingGameListLoaded(list);
+        if (forCreation) GameCreateManager::GetInstance()->OnPendingGameListLoaded(list);
         return;
     }
     if (op.result == 3 && op.errorCode == YondelServer::ErrorRevisionMismatch) {

@@ -31,8 +31,6 @@ public:
         // The error dialog shown once a list call's retries are used up; the game's error dialog
         // unless a test listens instead.
         std::function<void(const char* key)> showError = ShowErrorDialog;
-        // Game creation waited for an opponent's list.
-        std::function<void(GameListState*)> pendingGameListLoaded;
     };
     static Links& GetLinks();
     static void ShowErrorDialog(const char* key);

@@ -17,7 +17,7 @@
 //   CC_SERVER_DIR=path    the child server's folder: database, log and URL file
 //   CC_SERVER_PROGRAM     the server program (default: the build's tools/gameserver/gameserver)
 //   CC_GAME_URL=url       a game URL to open once the game view has started
-//   CC_RANDOM_SEED=n      seeds the engine's random engine
+//   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
 
 #include <png.h>
@@ -42,6 +42,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/RandomHelper.h"
+#include "game/model/WordOfferRandom.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux/DisplayLink.h"
@@ -188,6 +189,7 @@ void applySettings() {
     if (const char* url = setting("CC_GAME_URL")) TRQBridgeAppToGame::pendingGameURL = url;
     if (const char* seed = setting("CC_RANDOM_SEED")) {
         RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+        WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }
 

@@ -5,10 +5,17 @@
 #include <string>
 
 #include "CommandManager.h"
+#include "EventManager.h"
+#include "PendingGameCountResultEvent.h"
 #include "ServerBlob.h"
 #include "YondelServerOp.h"
 
 namespace {
+
+struct Listener {
+    CommandManager::PendingCount seen;
+    void On(PendingGameCountResultEvent* event) { seen = *event->result; }
+};
 
 class ReadOp : public YondelServerOp {
 public:
@@ -19,8 +26,13 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CommandManager::PendingCount seen;
-    CommandManager::PendingCountListener() = [&seen](const CommandManager::PendingCount& count) { seen = count; };
+    static Listener* listener = [] {
+        auto* made = new Listener();
+        EventManager::GetInstance()->RegisterForEvent(made, &Listener::On);
+        return made;
+    }();
+    listener->seen = CommandManager::PendingCount();
+    const CommandManager::PendingCount& seen = listener->seen;
     ReadOp op;
     op.result = 1;
     op.blob = new ServerBlob("42:commandqueue", "");

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "EventManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "PendingGameCountResultEvent.h"
 #include "RecordsServerFixture.h"
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
@@ -221,16 +223,20 @@ TEST_F(CommandQueueServerTest, ACutLastLineIsNotRunAndTheQueueIsNotCleared) {
 TEST_F(CommandQueueServerTest, CountingAnotherQueue) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(AppendAsB(queueB, AddGame("c" + std::to_string(i))), "");
     ASSERT_EQ(AppendAsB(queueB, "{\"Type\":\"delete_game\",\"GameID\":\"x\",\"SourceUserID\":42}\n"), "");
-    CommandManager::PendingCount seen;
-    int answers = 0;
-    CommandManager::PendingCountListener() = [&](const CommandManager::PendingCount& count) {
-        seen = count;
-        ++answers;
-    };
+    struct Listener {
+        CommandManager::PendingCount seen;
+        int answers = 0;
+        void On(PendingGameCountResultEvent* event) {
+            seen = *event->result;
+            ++answers;
+        }
+    } listener;
+    EventManager::GetInstance()->RegisterForEvent(&listener, &Listener::On);
     commands->LoadAndCountPendingGames(userB);
     ASSERT_TRUE(AwaitIdle());
-    CommandManager::PendingCountListener() = nullptr;
-    EXPECT_EQ(answers, 1);
+    EventManager::GetInstance()->UnRegisterForEvent(&listener, &Listener::On);
+    const CommandManager::PendingCount& seen = listener.seen;
+    EXPECT_EQ(listener.answers, 1);
     EXPECT_EQ(seen.owner, userB);
     EXPECT_EQ(seen.addGames, 3);
     EXPECT_EQ(seen.deleteSources, (std::vector<uint64_t>{42}));

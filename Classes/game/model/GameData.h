@@ -172,6 +172,7 @@ public:
     int32_t GetLastMoveTime() const { return _lastMoveTime; }
     void SetLastMoveTime(int32_t t) { _lastMoveTime = t; }
     uint32_t GetStreakStartTime() const { return _streakStartTime; }
+    void SetStreakStartTime(uint32_t t) { _streakStartTime = t; }
     bool GetIsRandom() const { return _isRandom; }
     void SetIsRandom(bool on) { _isRandom = on; }
     int32_t GetGameStartingType() const { return _gameStartingType; }

@@ -6,6 +6,8 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "DisplaySettings.h"
+#include "GameStartingScene.h"
+#include "MainScene.h"
 #include "StartupNotice.h"
 #include "TitleBar.h"
 #include "ViewMetrics.h"
@@ -18,6 +20,10 @@
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
+#include "game/view/screens/wordselect/WordSelectScreen.h"
+#include "WordSelectNewScreen.h"
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 
 USING_NS_CC;
 
@@ -83,6 +89,12 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::BLANK, &BlankScreen::create);
     screens->registerScreen(ScreenID::BRIDGE_TEST_PANEL, &BridgeTestPanel::createScreen);
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
+    screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
+    screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
+    screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
+    screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
+    screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
+    screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
 }
 
 void GameView::makeDrawingArea() {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -45,6 +48,48 @@ TEST(ServerChildTest, TheChildServesOnThePortItNamesAndIsGoneAfterStopWithItsLog
     EXPECT_FALSE(ServerChild::IsReachable(url));
     EXPECT_FALSE(Exists(child.URLFilePath()));
     EXPECT_NE(ReadAll(child.LogPath()).find("listening on port"), std::string::npos);
+}
+
+// The game killed outright (no Stop, no destructor): the parent-death signal ends its server. This
+// process adopts the orphaned server, so that it can see the server end.
+TEST(ServerChildTest, TheChildEndsWhenTheGameThatStartedItDies) {
+    cctest::TempFolder folder;
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        close(pipeFds[0]);
+        ServerChild child;
+        const pid_t server = child.Start(CC_GAMESERVER_PROGRAM, folder.path()) == ServerChild::Outcome::Started
+                                 ? child.GetPid()
+                                 : -1;
+        (void)!write(pipeFds[1], &server, sizeof(server));
+        raise(SIGKILL);
+    }
+    close(pipeFds[1]);
+    pid_t server = -1;
+    ASSERT_EQ(read(pipeFds[0], &server, sizeof(server)), static_cast<ssize_t>(sizeof(server)));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(server, 0);
+
+    // Bounded, so that a server that never ends fails the test instead of hanging it.
+    bool ended = false;
+    for (int poll = 0; poll < 3000 && !ended; ++poll) {
+        ended = waitpid(server, &status, WNOHANG) == server;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(server, SIGKILL);
+        waitpid(server, &status, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(ended) << "the server outlived the game that started it";
+    EXPECT_NE(ReadAll(folder.path() + "/" + ServerChild::kLogName).find("listening on port"), std::string::npos);
 }
 
 TEST(ServerChildTest, AMissingProgramIsToldAndNothingRuns) {

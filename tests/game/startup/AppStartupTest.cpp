@@ -16,6 +16,12 @@
 #include "FreshScreenStack.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
+#include "MessageSendEvent.h"
+#include "UserManager.h"
+#include "GameDataManager.h"
+#include "game/model/GameData.h"
+#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "Spinner.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
@@ -196,6 +202,80 @@ TEST_F(AppStartupTest, AtContentScaleTwoPointOneTheAtlasesLoadBackgroundFirst) {
     director()->setContentScaleFactor(1.0f);
 }
 
+// The device kind and model text set the tablet flags the layouts read.
+struct TabletCase {
+    const char* name;
+    const char* kind;
+    const char* model;
+    bool isTablet;
+    bool isOldTablet;
+};
+
+class TabletFlagsTest : public AppStartupTest, public ::testing::WithParamInterface<TabletCase> {
+protected:
+    void TearDown() override {
+        DisplaySettings::isIPad = false;
+        DisplaySettings::isIPad2Or3 = false;
+        AppStartupTest::TearDown();
+    }
+};
+
+TEST_P(TabletFlagsTest, TheModelTextSetsTheFlags) {
+    DisplaySettings::isIPad = false;
+    DisplaySettings::isIPad2Or3 = false;
+    ScopedEnv kind("CC_DEVICE_KIND", GetParam().kind);
+    ScopedEnv model("CC_DEVICE_MODEL", GetParam().model);
+    Launch();
+    EXPECT_EQ(DisplaySettings::isIPad, GetParam().isTablet);
+    EXPECT_EQ(DisplaySettings::isIPad2Or3, GetParam().isOldTablet);
+}
+
+const TabletCase kTabletCases[] = {
+    {"Phone", "phone", "iPhone9,1", false, false},
+    {"PhoneNamedLikeAnOldTablet", "phone", "iPad2,1", false, false},
+    {"SecondTablet", "tablet", "iPad2,5", true, true},
+    {"ThirdTablet", "tablet", "iPad3,4", true, true},
+    {"NewerTablet", "tablet", "iPad6,11", true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Models, TabletFlagsTest, ::testing::ValuesIn(kTabletCases),
+                         [](const ::testing::TestParamInfo<TabletCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AppStartupTest, TheColourShopStandsInForStateTwentyOne) {
+    Launch();
+    EXPECT_NE(dynamic_cast<ColorShopStandInController*>(Board()->getController(GameboardModel::STATE_BOMB_SHOP)),
+              nullptr);
+}
+
+// The send question of the drawing board, as launched: a typed comment lands in the active game's
+// own slot when the drawing is sent.
+TEST_F(AppStartupTest, TheSendQuestionWritesItsCommentIntoTheActiveGame) {
+    Launch();
+    // The game scene takes over from the colour scene on the first frame.
+    stepFrame();
+    const uint64_t me = GameSettings::GetMobileUserID();
+    auto* game = new GameData();
+    game->SetGameKey(std::to_string(me) + ":game_sent");
+    game->GetUser(1).UserID = 77;
+    game->GetUser(2).UserID = me;
+    GameDataManager::GetInstance()->AddNewGameToList(game);
+    GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
+    auto* popup = DrawingSendConfirmationPopup::create();
+    ASSERT_NE(popup, nullptr);
+    director()->getRunningScene()->addChild(popup, 50);
+    MessageSendEvent typed("nice one");
+    EventManager::GetInstance()->FireEvent<MessageSendEvent>(&typed);
+    for (int i = 0; i < 12; ++i) stepFrame();
+    cocos2d::Node* send = popup->getSendButton();
+    const cocos2d::Vec2 centre =
+        send->convertToWorldSpace(cocos2d::Vec2(send->getContentSize().width / 2, send->getContentSize().height / 2));
+    tap(centre.x, centre.y);
+    stepFrame();
+    EXPECT_EQ(game->GetUser(2).LastDrawComment, "nice one");
+    EXPECT_EQ(game->GetUser(1).LastDrawComment, "");
+    GameDataManager::GetInstance()->SetActiveGameID("");
+    DrawingSendConfirmationPopup::GetLinks() = DrawingSendConfirmationPopup::Links();
+}
+
 TEST_F(AppStartupTest, ForegroundWhileLoggedOutFiresOneEventAndRefreshesNoQueue) {
     Launch();
     struct Counter {
@@ -298,7 +378,8 @@ TEST_F(AppStartupTest, FreeDrawFromTheBridgePanelEntersDrawingWithHistoryAlsoAft
         EXPECT_EQ(Board()->getState(), GameboardModel::STATE_DRAWING);
         ASSERT_FALSE(Board()->getStateHistory().empty());
         EXPECT_EQ(Board()->getStateHistory().back(), before);
-        // Leave and enter the panel again: its new buttons act as before.
+        // The drawing screen slides in; then leave and enter the panel again: its new buttons act as before.
+        for (int i = 0; i < 60; ++i) stepFrame();
         ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
         for (int i = 0; i < 3; ++i) stepFrame();
         ScreenManager::sharedManager()->setScreen(ScreenID::BRIDGE_TEST_PANEL, false);

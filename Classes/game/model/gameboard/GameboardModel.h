@@ -111,12 +111,18 @@ public:
     void setWordItem(const WordListItem& item) { m_wordItem = item; }
     const std::string& getWord() const { return m_word; }
     void setWord(const std::string& word) { m_word = word; }
+    // The word of the drawing being replayed, as its track names it.
+    const std::string& getPlaybackWord() const { return m_playbackWord; }
+    void setPlaybackWord(const std::string& word) { m_playbackWord = word; }
     const std::string& getCategory() const { return m_category; }
     void setCategory(const std::string& category) { m_category = category; }
     int32_t getWordValue() const { return m_wordValue; }
     void setWordValue(int32_t value) { m_wordValue = value; }
     int32_t getWordDifficulty() const { return m_wordDifficulty; }
     void setWordDifficulty(int32_t difficulty) { m_wordDifficulty = difficulty; }
+    // The special category the word was picked from; -1 when none.
+    int32_t getSelectedWordCategory() const { return m_selectedWordCategory; }
+    void setSelectedWordCategory(int32_t category) { m_selectedWordCategory = category; }
 
     int32_t getResult() const { return m_result; }
     void setResult(int32_t result) { m_result = result; }
@@ -151,9 +157,11 @@ private:
     UserData* m_otherUser = nullptr;
     WordListItem m_wordItem;
     std::string m_word;
+    std::string m_playbackWord;
     std::string m_category;
     int32_t m_wordValue = 0;
     int32_t m_wordDifficulty = 0;
+    int32_t m_selectedWordCategory = -1;
     State m_state = STATE_NONE;
     std::vector<State> m_stateHistory;
     int32_t m_result = 0;

@@ -134,8 +134,15 @@ void GLDrawingSurface::update(float) {
     m_meshManager->updateFrame();
 }
 
+// The canvas already holds what the stroke layer showed when it was composited this frame, so the
+// layer sits this visit out; drawn again, its one command would paint the strokes offset by the
+// surface's place on screen.
 void GLDrawingSurface::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    const bool hideStrokes = m_strokeLayerComposited && m_strokeLayer && m_strokeLayer->isVisible();
+    m_strokeLayerComposited = false;
+    if (hideStrokes) m_strokeLayer->setVisible(false);
     Node::visit(renderer, parentTransform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    if (hideStrokes) m_strokeLayer->setVisible(true);
 }
 
 // --- Queuing ---
@@ -334,6 +341,7 @@ void GLDrawingSurface::compositeStrokeLayer() {
     setGLEnable(kBlendBit);
     drawInto(m_canvas, m_strokeLayer);
     drawInto(m_committedCopy, m_strokeLayer);
+    m_strokeLayerComposited = true;
     GLSurfaceCommand cleanup;
     cleanup.kind = GLSurfaceCommand::Cleanup;
     addCommand(cleanup);

@@ -172,6 +172,9 @@ protected:
     std::list<GLSurfaceCommand> m_queue;
     cocos2d::Size m_size;
     bool m_targetActive = false;
+    // Set when the stroke layer was drawn into the canvas this frame: its sprite has one draw command,
+    // which the scene's visit would re-aim at the layer's place on screen before the canvas is drawn.
+    bool m_strokeLayerComposited = false;
     unsigned m_blendEquation = 0x8006;  // GL_FUNC_ADD
     unsigned m_enabledBits = 1;
     int m_screenIndex = 0;

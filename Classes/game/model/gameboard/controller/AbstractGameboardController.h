@@ -62,6 +62,10 @@ public:
     // A stall longer than 0.2 s counts as one 60 Hz frame, so that a replay does not jump.
     static void clampDeltaTime(float& dt);
 
+    // The board screen sets itself each time it is shown.
+    void setScreen(AbstractGameboardScreen* screen) { m_screen = screen; }
+    AbstractGameboardScreen* getScreen() const { return m_screen; }
+
     bool isActive() const { return m_active; }
     bool isPaused() const { return m_paused; }
     bool isPausedForTrash() const { return m_pausedForTrash; }

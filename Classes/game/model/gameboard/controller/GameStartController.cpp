@@ -6,6 +6,7 @@
 #include "EventManager.h"
 #include "Game.h"
 #include "GameCreateEvent.h"
+#include "GameCreateManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -47,6 +48,7 @@ const Observer kObservers[] = {
     {"GameStartNotification_CantPlaySelf", &GameStartController::OnGameStartCantPlaySelf},
     {"GameStartNotification_TooManyGames", &GameStartController::OnGameStartCantTooManyGames},
     {"GameStartNotification_UserNotAvailable", &GameStartController::OnGameStartUserUnavailable},
+    {GameCreateManager::kCreateFailedNotification, &GameStartController::OnGameCreateFailed},
 };
 
 GameStartModel* startModel() {
@@ -293,7 +295,15 @@ void GameStartController::ChangeScene(float) {
 }
 
 void GameStartController::onResponseTimeout(float) {
+    // A limit check that never answered would hold back every later friend game.
+    GameCreateManager::GetInstance()->ResetPendingChecks();
     OnGameStartUserNotFound(nullptr);
+}
+
+// The creation's error dialog, with its way back, tells the player; the wait for a result ends.
+void GameStartController::OnGameCreateFailed(Ref*) {
+    if (!m_active) return;
+    cancelTimeout();
 }
 
 void GameStartController::ContinueGameLoop() {

@@ -54,6 +54,7 @@ public:
     virtual void OnGameStartCantPlaySelf(cocos2d::Ref* sender);
     virtual void OnGameStartCantTooManyGames(cocos2d::Ref* sender);
     virtual void OnGameStartUserUnavailable(cocos2d::Ref* sender);
+    void OnGameCreateFailed(cocos2d::Ref* sender);
 
     int GetOutstandingReads() const { return outstanding; }
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "YondelServerOp.h"
+
+class GameData;
+class GameListState;
+class LogoutEvent;
+class PendingGameCountResultEvent;
+
+// Creates new two-player games: against an opponent looked up by e-mail address, user name or social
+// id, against a known user id, through the server's random queue, or as an instant random game. Before
+// a game with a chosen opponent is written, both players' game limits and the opponent's pending
+// commands are checked, one check at a time. The results reach the game-start controller as
+// "GameStartNotification_..." notifications, GameCreateEvent or state 16.
+class GameCreateManager : public IRequestCallBack {
+public:
+    // Services of parts not built yet; harmless when empty.
+    struct Links {
+        // The random-game feature drops its games with that opponent.
+        std::function<void(uint64_t opponent)> removeRandomGamesOf;
+        // The main screen lays out its queue indicator again.
+        std::function<void()> refreshMainScreen;
+        // Stores the local player's feature records (the matchmaking record among them).
+        std::function<void()> saveLocalFeature;
+    };
+    static Links& GetLinks();
+
+    // The list-load context under which the opponent's game list is read for a limit check.
+    static constexpr const char* pendingLoadContext = "create_game";
+    // The random limit: random games in the list plus queued instant-random entries.
+    static constexpr int kMaxRandomGames = 30;
+    static constexpr int kUniquePartLength = 23;
+    // Posted when the new game's blob could not be created: the start screen stops waiting for it.
+    static constexpr const char* kCreateFailedNotification = "GameStartNotification_CreateFailed";
+
+    static GameCreateManager* GetInstance();
+
+    void CreateGameWithEmail(std::string email);
+    void CreateGameWithUsername(std::string name);
+    void CreateGameFromFacebookID(unsigned long long socialId);
+    void CreateGame(unsigned long long opponent, bool force);
+    void CreateRandomGame();
+    void CreateNoWaitRandomGame();
+
+    // A null list: the read ended without telling anything; the check only ends.
+    void OnPendingGameListLoaded(GameListState* list);
+    void OnPendingGameCountResult(PendingGameCountResultEvent* event);
+    void FinalizeGameCreation(unsigned long long opponent, bool isRandom);
+    void FinalizeNoWaitGameCreation(bool isRandom);
+
+    void Callback(YondelServerOp* op, const void* context) override;
+
+    // Gives up a limit check still waiting for the opponent's list or queue count; its answer, should
+    // it come later, is ignored. Called at the start screen's time-out and at logout.
+    void ResetPendingChecks();
+    void OnLogoutEvent(LogoutEvent* event);
+    bool IsCheckPending() const;
+
+    // Tests: the state of a new process.
+    void Reset();
+
+private:
+    GameCreateManager();
+
+    bool LocalLimitReached() const;
+    bool RandomLimitReached() const;
+    void TrackRequest(const char* type);
+    static std::string DrawUniquePart();
+    GameData* NewGame(const std::string& unique, unsigned long long opponent, bool isRandom);
+    void SendGameBlob(const GameData& game, const void* context);
+
+    void OnLookupReply(YondelServerOp& op);
+    void OnGameBlobCreated(YondelServerOp& op);
+    void OnGameBlobFailed(GameData& game);
+    void OnWaitingGameCreated(YondelServerOp& op);
+    void OnInstantGameRead(YondelServerOp& op);
+    void OnRandomQueueReply(YondelServerOp& op);
+    void OnInstantSearchReply(YondelServerOp& op);
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "EventManager.h"
+
+// The per-user feature blob was read.
+class IncrementalFeatureStateUpdatedEvent : public EventBase {};

@@ -1,0 +1,6 @@
+#include "ResultSceneLinks.h"
+
+ResultSceneLinks& ResultSceneLinks::Get() {
+    static ResultSceneLinks links;
+    return links;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class GameData;
+
+namespace cocos2d {
+class Node;
+class ParticleSystem;
+}  // namespace cocos2d
+
+// What the result scenes need from parts of the game not built yet: the random-game pool, the timed
+// guessing mode, the reward videos and the star burst. Every slot is harmless when empty: no random
+// game, no timed-mode data, no video, a plain particle system.
+struct ResultSceneLinks {
+    // The player just above the local player on the timed mode's leaderboard.
+    struct NextRank {
+        unsigned long long userId = 0;
+        std::string displayName;
+        int seconds = 0;
+    };
+
+    // The timed guessing mode's manager, as far as the result scenes read it.
+    struct Blitzquiz {
+        std::function<int()> challengeMode;
+        std::function<int()> guessesPendingForNextMilestone;
+        std::function<bool()> isTimerEnabled;
+        std::function<int()> timeTakenForGuess;
+        std::function<std::optional<NextRank>()> setAndGetUserChallengeDetails;
+        std::function<int()> drawingNumber;
+        std::function<void()> postOvertakenFriend;
+    };
+
+    // The active random game and its saver.
+    std::function<GameData*()> activeVGame;
+    std::function<void(GameData*)> saveVGame;
+    Blitzquiz blitzquiz;
+    // Reward videos after a timed-mode guess, and the button that offers one.
+    std::function<bool()> adColonyBlitzquizRewardEnabled;
+    std::function<bool()> coinAdAvailable;
+    std::function<cocos2d::Node*()> createWatch2EarnButton;
+    // The star burst over a success, of n particles.
+    std::function<cocos2d::ParticleSystem*(int)> createStars;
+
+    static ResultSceneLinks& Get();
+};

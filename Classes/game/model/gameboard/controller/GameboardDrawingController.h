@@ -1,0 +1,68 @@
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/model/gameboard/controller/AbstractGameboardController.h"
+
+class DrawingHistoryStep;
+class DrawingRecorder;
+class GameData;
+
+// The controller of the drawing turn (state 1). The word chosen in the word-choice state is drawn on
+// the shared canvas of the drawing board (screen 10); every canvas command goes into the gameboard
+// model's recorder, with one level of undo kept as a recorder snapshot taken at each pen down.
+//
+// The turn: "GameboardNotification_SelectWord" takes the recorder and starts the frame update; the
+// overlay's first tap ("GameboardNotification_TapToStart") starts recording with the word block and
+// lets the canvas take touches; "GameboardNotification_SubmitDrawingTest" sends the drawing. While
+// the gameboard model's shop-return flag is set the turn only hides behind the shop.
+class GameboardDrawingController : public AbstractGameboardController {
+public:
+    // Services of parts that come later; empty slots answer "no random game" and do nothing.
+    struct Links {
+        std::function<GameData*()> getActiveVGameData;
+        std::function<void(bool convert)> endActiveVGame;
+    };
+    static Links& GetLinks();
+
+    // The caller holds the creation reference (GameboardModel::setController takes it over).
+    static GameboardDrawingController* create();
+    ~GameboardDrawingController() override;
+
+    void start(bool animate) override;
+    void end() override;
+    void processDrawingCommand(DrawingCommand* command) override;
+    void processGuessingCommand(GuessingCommand*) override {}
+    void trackAction(const std::string& action, bool withTime) override;
+    std::string getTrackingTurnValue() override;
+
+    virtual void update(float dt);
+    virtual void undo();
+    virtual void onIntroComplete(cocos2d::Ref* sender);
+    virtual void onWordSelected(cocos2d::Ref* sender);
+    virtual void onSubmitTest(cocos2d::Ref* sender);
+    virtual void onSaveDrawingToPhoneForShareSuccess(cocos2d::Ref* sender);
+    virtual void addStepToHistory(boost::shared_ptr<DrawingHistoryStep> step);
+    virtual void startDrawingRecorder();
+
+    // The send confirmation's cancel rebuilds the canvas's brushes through the screen.
+    void ReinitBrushTextures();
+
+    DrawingRecorder* getRecorder() const { return recorder; }
+    bool isWordSelected() const { return wordSelected; }
+
+private:
+    GameboardDrawingController();
+
+    void addSnapshotStep(int kind);
+    void showBoardAgainOverShop();
+    // The canvas of the screen the controller is shown on, or null.
+    class DrawingArea* screenCanvas() const;
+
+    DrawingRecorder* recorder = nullptr;
+    uint32_t saveStartTime = 0;
+    bool wordSelected = false;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "NetworkInfoEventListener.h"
+#include "YondelServerOp.h"
+#include "game/model/gameboard/controller/AbstractGameboardController.h"
+
+class DrawingParser;
+class GameData;
+class GameboardGuessingScreen;
+class GuessingRecorder;
+class RevisionedSaver;
+class ServerBlob;
+
+// The guessing turn (state 2): replays the opponent's drawing on the guessing board, records the
+// player's tile actions into a guess track, checks a full rack against the word, scores the turn once,
+// stores the guess track on the server and hands over to the result scenes and the next state.
+class GameboardGuessingController : public AbstractGameboardController,
+                                   public IRequestCallBack,
+                                   public NetworkInfoEventListener {
+public:
+    // Services of parts not built here, plugged in at start-up; harmless when empty.
+    struct Links {
+        // The random-game pool: its active game, and the save of one of its records.
+        std::function<GameData*()> activeRandomGame;
+        std::function<void(GameData*)> saveRandomGame;
+        // The free-bomb offer: its delay in seconds (0 turns it off), whether it may show, whether a
+        // video is ready, and the popup itself.
+        std::function<int()> freeBombDelay;
+        std::function<bool()> canShowDelayedGuessAd;
+        std::function<bool()> isBombAdAvailable;
+        std::function<cocos2d::Node*()> createFreeBombPopup;
+        // The guess share of the social network.
+        std::function<void()> shareGuess;
+        // The social client: logged in, and dropping an id from the request recipients.
+        std::function<bool()> socialLoggedIn;
+        std::function<void(unsigned long long socialId)> removeSocialId;
+        // The server holds another login's guess track; the store could not be finished.
+        std::function<void()> showMultipleLoginError;
+        std::function<void()> showSaveError;
+    };
+    static Links& GetLinks();
+
+    static GameboardGuessingController* create();
+
+    GameboardGuessingController();
+    ~GameboardGuessingController() override;
+
+    void start(bool animate) override;
+    void end() override;
+    void processGuessingCommand(GuessingCommand* command) override;
+    void onDrawingPlaybackDone(cocos2d::Ref* sender) override;
+    void trackAction(const std::string& action, bool withTime) override;
+    void trackAction(const std::string& action, const std::string& value) override;
+    std::string getTrackingTurnValue() override;
+    void setFastPlay(bool fastPlay) override;
+    bool setConfirmationStrings() override;
+
+    virtual void guessCorrect(float dt);
+    virtual void giveUp();
+    virtual void onIntroComplete(cocos2d::Ref* sender);
+    virtual void onPass(cocos2d::Ref* sender);
+    virtual void trackOnPass() {}
+    virtual void trackOnPassCanceled() {}
+    virtual void trackOnPassConfirmed() {}
+    void Callback(YondelServerOp* op, const void* context) override;
+
+    void OnConnectivityChanged(NetworkInfo::ConnectionTypes type) override;
+    void update(float dt);
+
+    // The replay factor for a drawing of that length: one per 8 s, from 2 to 6.
+    static float replaySpeedFor(double drawingMilliseconds);
+
+    float getReplaySpeed() const { return m_replaySpeed; }
+    bool isTurnEnded() const { return m_turnEnded; }
+    bool isOutcomeDecided() const { return m_outcomeDecided; }
+    DrawingParser* getDrawingParser() const { return m_parser; }
+    // A scored turn whose store waits for the connection.
+    bool hasStoreWaiting() const { return m_waitingStore != nullptr; }
+
+    static bool IsUserInactiveDuringGuess;
+    static bool IsFreeBombPopupShown;
+
+private:
+    void onSubmitGuess(cocos2d::Ref* guess);
+    void OnPlayedCompleteDrawing(cocos2d::Ref* sender);
+    void onConsume(cocos2d::Ref* notification);
+    void OnTilePressed(cocos2d::Ref* sender);
+    void OnRecallButtonEnable(cocos2d::Ref* sender);
+    void OnRecallButtonDisable(cocos2d::Ref* sender);
+    void giveUpPressed(cocos2d::Ref* sender);
+    void guessLaterPressed(cocos2d::Ref* sender);
+    void onGuessLater(cocos2d::Ref* sender);
+    void OnSocialShareClicked(cocos2d::Ref* sender);
+    void onAnimationDone(cocos2d::Ref* sender);
+
+    void onPassConfirm(const std::string& text);
+    void confirmCorrectGuess(float delay);
+    void onSubmitTest();
+    void applyOutcome(GameData& game, bool correct);
+    void storeGuessTrack(GameData& game, const std::vector<char>& track);
+    void sendWaitingStore();
+    void onGuessTrackStored(const ServerBlob& stored);
+    void processPlayback(float dt);
+    void runFastPlay();
+    void StartFreeBombTimer();
+    void ShowFreeBombPopup(float dt);
+    void logGuess(const std::string& phylum);
+
+    GameData* turnGame() const;
+    bool isRandomTurn() const;
+    GameboardGuessingScreen* guessingScreen() const;
+
+    DrawingParser* m_parser = nullptr;
+    GuessingRecorder* m_recorder = nullptr;
+    std::unique_ptr<RevisionedSaver> m_saver;
+    // A scored guess track made while offline, sent when the connection comes back.
+    std::unique_ptr<ServerBlob> m_waitingStore;
+    // The game the stored track belongs to, and whether its turn was a right guess.
+    std::string m_storedGameKey;
+    bool m_storedRandom = false;
+    bool m_storedCorrect = false;
+    int m_awardAmount = 0;
+    unsigned long long m_awardOpponent = 0;
+    float m_replaySpeed = 2.0f;
+    bool m_turnEnded = false;
+    bool m_guessedCorrectly = false;
+    bool m_started = false;
+    bool m_drawingDone = false;
+    bool m_correctGuessPending = false;
+    bool m_surfaceIdleSeen = false;
+    bool m_resultsShown = false;
+    // A right guess or a confirmed give-up was taken: the turn has its one outcome.
+    bool m_outcomeDecided = false;
+};

@@ -1,0 +1,338 @@
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+
+#include <algorithm>
+#include <new>
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/DrawNode.h"
+#include "2d/Label.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "AdManager.h"
+#include "DisplaySettings.h"
+#include "Fonts.h"
+#include "DrawingGuessResultScene.h"
+#include "GiveUp.h"
+#include "GuessLaterPopup.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/NotificationCenter.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
+#include "game/view/canvas/DrawingArea.h"
+#include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
+#include "game/view/screens/gameboard/GuessingControls.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
+
+namespace {
+
+const char* const kCategoryLabelName = "specialCategoryLabel";
+const char* const kGiveUpName = "giveuppopup";
+const char* const kGuessLaterName = "guesslaterpopup";
+const char* const kTearName = "pgtear";
+const char* const kCoverName = "cover";
+constexpr int kGuessingInfoMode = -1;
+constexpr int kTearSteps = 100;
+constexpr float kTearStepDuration = 0.01f;
+constexpr float kCoverStepDuration = 0.005f;
+constexpr float kCategoryFontSize = 6;
+
+GameboardModel* board() {
+    return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+AbstractGameboardController* currentController() {
+    GameboardModel* model = board();
+    return model != nullptr ? model->getCurrentController() : nullptr;
+}
+
+cocos2d::Color3B rgb(const cocos2d::Color4B& colour) {
+    return cocos2d::Color3B(colour.r, colour.g, colour.b);
+}
+
+}  // namespace
+
+GameboardGuessingScreen::Links& GameboardGuessingScreen::GetLinks() {
+    static Links links;
+    return links;
+}
+
+GameboardGuessingScreen* GameboardGuessingScreen::create() {
+    auto* screen = new (std::nothrow) GameboardGuessingScreen();
+    if (screen != nullptr && screen->init()) {
+        screen->autorelease();
+        return screen;
+    }
+    delete screen;
+    return nullptr;
+}
+
+// The base lets go of the card.
+GameboardGuessingScreen::~GameboardGuessingScreen() {
+    if (_controls != nullptr) _controls->release();
+}
+
+GuessingControls* GameboardGuessingScreen::getGuessingControls() {
+    return GuessingControls::create();
+}
+
+bool GameboardGuessingScreen::init() {
+    if (!AbstractGameboardScreen::init()) return false;
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+    _skipSprite = cocos2d::Sprite::createWithSpriteFrameName("button_skip.png");
+    if (_skipSprite == nullptr) _skipSprite = cocos2d::Sprite::create();
+    const cocos2d::Size skip = _skipSprite->getContentSize();
+    _skipSprite->setPosition(window.width - skip.width, window.height - skip.height);
+    addChild(_skipSprite);
+    auto* listener = cocos2d::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](cocos2d::Touch* touch, cocos2d::Event*) { return onSkipTouched(touch); };
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+    _controls = getGuessingControls();
+    _controls->retain();
+    _controls->setGuessingTarget(
+        this, static_cast<GuessingControls::CommandHandler>(&GameboardGuessingScreen::onLocalGuessingCommand));
+    container->addChild(_controls);
+    return true;
+}
+
+// The skip corner opens a give-up question of its own, which tells no one when it closes.
+bool GameboardGuessingScreen::onSkipTouched(cocos2d::Touch* touch) {
+    if (_skipSprite->getBoundingBox().containsPoint(touch->getLocation())) {
+        if (GiveUp* popup = GiveUp::create()) addChild(popup, kPopupZOrder);
+    }
+    return true;
+}
+
+void GameboardGuessingScreen::linkController() {
+    controller = currentController();
+    if (controller != nullptr) controller->setScreen(this);
+}
+
+void GameboardGuessingScreen::screenWillAppear() {
+    if (isReturningFromShop()) {
+        linkController();
+        return;
+    }
+    AbstractGameboardScreen::screenWillAppear();
+    linkController();
+    drawingArea->setIsInteractive(false);
+    _controls->reset();
+    _controls->enableAllButtons(false);
+    createInfoView();
+    layoutBoard();
+    createCategoryLabel();
+    if (controller != nullptr) controller->setPause(true);
+    _controls->setDrawingComplete(false);
+    _controls->hidePlaybackControls();
+    _controls->showPlaybackControls();
+}
+
+void GameboardGuessingScreen::createInfoView() {
+    _infoView = GameboardGuessingInfoView::create(kGuessingInfoMode);
+    replaceInfoView(_infoView);
+    AdManager::ShowBanner();
+}
+
+// The canvas sits between the card's top and the rack; the rack goes right under the canvas.
+void GameboardGuessingScreen::layoutBoard() {
+    _tileRack = _controls->_tileRack;
+    setDAMinBottomPosition(static_cast<int>(_tileRack->getContentSize().height));
+    const int top = _infoView != nullptr ? _infoView->getDrawingAreaTopPosition() : 0;
+    if (top >= 1) setDAMinTopPosition(top);
+    if (_infoView != nullptr) {
+        const int bottom = _infoView->getDrawingAreaBottomPosition(getDrawingSize());
+        if (bottom >= 1) setDAMinBottomPosition(bottom);
+    }
+    drawingSize = getDrawingSize();
+    drawingVisibleSize = getDrawingVisibleSize();
+    drawingPosition.y = static_cast<float>(top) - drawingSize.height;
+    drawingAreaAdjust();
+    const float rackY = drawingPosition.y - _tileRack->getContentSize().height;
+    _tileRack->setPositionY(rackY);
+    if (_infoView != nullptr) _infoView->redrawBottomBG(cocos2d::Size(_tileRack->getContentSize().width, rackY));
+    _controls->alignToDrawingArea(drawingArea);
+    _controls->setVisible(false);
+    _controls->setIsInteractive(true);
+    std::string word = board()->getWord();
+    _tileRack->initForGuessing(word);
+    _tileRack->setIsInteractive(true);
+    addInfoViewToContainer();
+}
+
+void GameboardGuessingScreen::createCategoryLabel() {
+    _categoryLabel = nullptr;
+    const std::string& category = board()->getCategory();
+    if (category.empty()) return;
+    _categoryLabel = cocos2d::Label::create(category, Fonts::GOTHAM_BLACK, kCategoryFontSize, cocos2d::Size::ZERO,
+                                            cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
+    _categoryLabel->setColor(rgb(DisplaySettings::ColorLightGray));
+    _categoryLabel->setPosition(drawingVisibleSize.width / 2, DisplaySettings::DoubleMarginY);
+    _categoryLabel->setVisible(false);
+    drawingArea->addChild(_categoryLabel, 0, kCategoryLabelName);
+}
+
+void GameboardGuessingScreen::screenDidAppear() {
+    GameboardModel* model = board();
+    if (model->getReturningFromShop()) {
+        drawingArea->RestartDrawingScheduler();
+        model->setReturningFromShop(false);
+        return;
+    }
+    AbstractGameboardScreen::screenDidAppear();
+}
+
+void GameboardGuessingScreen::screenWillDisappear() {
+    if (isReturningFromShop()) return;
+    _controls->setIsInteractive(false);
+    AbstractGameboardScreen::screenWillDisappear();
+}
+
+void GameboardGuessingScreen::screenDidDisappear() {
+    if (isReturningFromShop()) return;
+    if (drawingArea != nullptr) drawingArea->removeChildByName(kCategoryLabelName, true);
+    _categoryLabel = nullptr;
+    AbstractGameboardScreen::screenDidDisappear();
+    removeChildByTag(kResultSceneTag, true);
+}
+
+void GameboardGuessingScreen::backButtonHandler(cocos2d::Ref*) {}
+
+void GameboardGuessingScreen::OnTapToStart() {
+    _controls->setVisible(true);
+    if (drawingArea != nullptr && drawingArea->getChildByName(kCategoryLabelName) != nullptr && _categoryLabel)
+        _categoryLabel->setVisible(true);
+    AdManager::HideBanner();
+}
+
+void GameboardGuessingScreen::drawingComplete(bool instant) {
+    cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::DrawingPlaybackDone);
+    if (instant) return;
+    _controls->setDrawingComplete(true);
+    _controls->hidePlaybackControls();
+}
+
+void GameboardGuessingScreen::setInteractionsEnable(bool on) {
+    _tileRack->setIsInteractive(on);
+    _controls->enableAllButtons(on);
+}
+
+void GameboardGuessingScreen::showCorrectGuess() {
+    _controls->resetPause();
+    _controls->setIsInteractive(false);
+    _controls->hidePlaybackControls();
+    _tileRack->showCorrect();
+}
+
+void GameboardGuessingScreen::showIncorrectGuess() {
+    _tileRack->showIncorrect();
+}
+
+void GameboardGuessingScreen::enableRecallButton(bool on) {
+    _controls->enableRecallButton(on);
+}
+
+void GameboardGuessingScreen::revealPurchasedLetter() {
+    _tileRack->revealPurchasedLetter();
+}
+
+void GameboardGuessingScreen::onLocalGuessingCommand(GuessingCommand* command) {
+    if (controller != nullptr) controller->processGuessingCommand(command);
+}
+
+void GameboardGuessingScreen::addPopup(cocos2d::Node* popup, const char* name) {
+    if (popup == nullptr) return;
+    if (name != nullptr) {
+        addChild(popup, kPopupZOrder, name);
+    } else {
+        addChild(popup, kPopupZOrder);
+    }
+    if (AbstractGameboardController* current = currentController()) current->setPause(true);
+}
+
+void GameboardGuessingScreen::showBuyBombPopup() {
+    if (!GetLinks().createBuyBombPopup) return;
+    addPopup(GetLinks().createBuyBombPopup([this](void* result) { OnPopupClosed(result); }), nullptr);
+}
+
+void GameboardGuessingScreen::showGiveUpPopup() {
+    GiveUp* popup = GiveUp::create();
+    if (popup == nullptr) return;
+    popup->SetCallback([this](void* result) { OnPopupClosed(result); });
+    addPopup(popup, kGiveUpName);
+}
+
+void GameboardGuessingScreen::showGuessLaterPopup() {
+    GuessLaterPopup* popup = GuessLaterPopup::create();
+    if (popup == nullptr) return;
+    popup->SetCallback([this](void* result) { OnPopupClosed(result); });
+    addPopup(popup, kGuessLaterName);
+}
+
+void GameboardGuessingScreen::OnPopupClosed(void* result) {
+    if (result != nullptr) _controls->setIsInteractive(false);
+    if (AbstractGameboardController* current = currentController()) current->setPause(false);
+}
+
+void GameboardGuessingScreen::showFail() {
+    _tileRack->setIsInteractive(false);
+    _controls->setIsInteractive(false);
+    pageTear(false);
+}
+
+void GameboardGuessingScreen::showSuccess() {
+    pageTear(true);
+}
+
+// The tear and its cover walk from the top edge down to the bottom right in 100 steps, uncovering the
+// board behind the cover's diagonal; then the result scene comes.
+void GameboardGuessingScreen::pageTear(bool success) {
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    const float f = w < 0.75f * h ? 0.75f : 0.5f;
+    const cocos2d::Vec2 start(f * w, h);
+    cocos2d::Sprite* tear = cocos2d::Sprite::createWithSpriteFrameName("UIAtlas/Page-Tear.png");
+    if (tear == nullptr) tear = cocos2d::Sprite::create();
+    tear->setVisible(true);
+    tear->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    tear->setPosition(start);
+    addChild(tear, 0, kTearName);
+
+    const float s = std::max(w, h);
+    const cocos2d::Vec2 corners[] = {{-s / 2, -s / 2}, {s / 2, s / 2}, {s / 2, 3 * s / 2}, {-3 * s / 2, 3 * s / 2},
+                                     {-3 * s / 2, -s / 2}};
+    const cocos2d::Color3B fill = success ? DisplaySettings::ColorYellowSuccessBG : DisplaySettings::ColorGrayFailureBG;
+    cocos2d::DrawNode* cover = cocos2d::DrawNode::create();
+    cover->drawSolidPoly(corners, 5, cocos2d::Color4F(cocos2d::Color4B(fill.r, fill.g, fill.b, 255)));
+    cover->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    cover->setPosition(start);
+    addChild(cover, 0, kCoverName);
+
+    const cocos2d::Vec2 step(w / kTearSteps, -h / kTearSteps);
+    cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
+    for (int i = 0; i < kTearSteps; ++i) {
+        steps.pushBack(cocos2d::Spawn::create(
+            cocos2d::TargetedAction::create(tear, cocos2d::MoveBy::create(kTearStepDuration, step)),
+            cocos2d::TargetedAction::create(cover, cocos2d::MoveBy::create(kCoverStepDuration, step)), nullptr));
+    }
+    const int code = success ? kCorrectGuessCode : kFailedGuessCode;
+    steps.pushBack(cocos2d::CallFunc::create([this, code] { finishPageTear(code); }));
+    runAction(cocos2d::Sequence::create(steps));
+}
+
+void GameboardGuessingScreen::finishPageTear(int code) {
+    removeChildByName(kTearName, true);
+    removeChildByName(kCoverName, true);
+    if (drawingArea != nullptr) drawingArea->removeChildByName(kCategoryLabelName, true);
+    _categoryLabel = nullptr;
+    DrawingGuessResultScene* scene = DrawingGuessResultScene::createScene(code);
+    if (scene == nullptr) return;
+    scene->play(code);
+    scene->setTag(kResultSceneTag);
+    cocos2d::Director::getInstance()->pushScene(scene);
+}

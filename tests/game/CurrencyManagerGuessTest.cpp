@@ -1,0 +1,164 @@
+// The guess reward and the bomb use against the loopback game server: what the server holds, what the
+// manager shows, and that a call whose reply was lost is applied once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CurrencyManager.h"
+#include "GameConstants.h"
+#include "SoundManager.h"
+#include "RequestRecorder.h"
+#include "ServerOpsFixture.h"
+#include "YondelServer.h"
+#include "engine/network/NetworkTestSupport.h"
+
+namespace {
+
+using gameserver::FaultKind;
+using Y = YondelServer;
+
+class CurrencyManagerGuessTest : public gametest::ServerOpsTest {
+protected:
+    void SetUp() override {
+        ServerOpsTest::SetUp();
+        manager()->setCoinCount(0);
+        manager()->Reset();
+        SoundManager::SetPlayHook([](SoundTrack) {});
+    }
+    void TearDown() override {
+        SoundManager::SetPlayHook(nullptr);
+        manager()->setCoinCount(0);
+        manager()->Reset();
+        ServerOpsTest::TearDown();
+    }
+    static CurrencyManager* manager() { return CurrencyManager::GetInstance(); }
+
+    long long CoinsOnServer() {
+        long long coins = -1;
+        gametest::RequestRecorder balance;
+        balance.onCallback = [&coins](YondelServerOp* op) {
+            if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard")) coins = op->reply["gc_mqhr_hard"].GetInt64();
+        };
+        Y::GetCurrencyBalance(&balance, nullptr);
+        EXPECT_TRUE(Await(balance));
+        return coins;
+    }
+
+    // Bombs of the server's inventory; the manager learns the count and the item id from it.
+    void GrantBombs(int count) {
+        for (int i = 0; i < count; ++i) {
+            gametest::RequestRecorder granted;
+            Y::RequestBombReward(1, "test", &granted, nullptr);
+            ASSERT_TRUE(Await(granted));
+        }
+        manager()->RefreshInventory();
+        ASSERT_TRUE(AwaitIdle());
+    }
+
+    int BombsOnServer() {
+        int bombs = 0;
+        gametest::RequestRecorder inventory;
+        inventory.onCallback = [&bombs](YondelServerOp* op) {
+            if (op->result != 1 || !op->reply.HasMember("inventory_items")) return;
+            for (const auto& item : op->reply["inventory_items"].GetArray())
+                if (item.HasMember("quantity")) bombs += item["quantity"].GetInt();
+        };
+        Y::LoadInventory(&inventory, nullptr);
+        EXPECT_TRUE(Await(inventory));
+        return bombs;
+    }
+};
+
+struct RewardCase {
+    const char* name;
+    int coins;
+    // What the player holds afterwards.
+    long long granted;
+};
+
+class CorrectGuessRewardTest : public CurrencyManagerGuessTest, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(CorrectGuessRewardTest, TheServerGrantsTheRewardOfTheAmountAndTheBalanceFollowsIt) {
+    manager()->OnCorrectGuess(GetParam().coins, 77);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CoinsOnServer(), GetParam().granted);
+    EXPECT_EQ(manager()->getCoinCount(), GetParam().granted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, CorrectGuessRewardTest,
+                         ::testing::Values(RewardCase{"One", 1, 1}, RewardCase{"Five", 5, 5}, RewardCase{"Nine", 9, 9},
+                                           RewardCase{"TwelveCountsAsOne", 12, 1},
+                                           RewardCase{"NoneCountsAsOne", 0, 1}),
+                         [](const ::testing::TestParamInfo<RewardCase>& info) { return info.param.name; });
+
+TEST_F(CurrencyManagerGuessTest, ARewardWhoseReplyWasLostIsGrantedOnce) {
+    server->GetFaults().Add({FaultKind::CarryOutThenDropReply});
+    manager()->OnCorrectGuess(4, 77);
+    ASSERT_TRUE(AwaitIdle());
+    cctest::pumpFrames(10);
+    EXPECT_EQ(CoinsOnServer(), 4);
+    EXPECT_EQ(manager()->getCoinCount(), 4);
+}
+
+TEST_F(CurrencyManagerGuessTest, AFailedRewardReplyLeavesTheBalance) {
+    manager()->setCoinCount(3);
+    server->GetFaults().Add({FaultKind::ServerError});
+    manager()->OnCorrectGuess(4, 77);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(manager()->getCoinCount(), 3);
+    EXPECT_EQ(CoinsOnServer(), 0);
+}
+
+TEST_F(CurrencyManagerGuessTest, ABombUseTakesOneBombOnTheServerAndHere) {
+    GrantBombs(3);
+    ASSERT_EQ(manager()->getBombCount(), 3);
+    manager()->ConsumeBomb(1);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(BombsOnServer(), 2);
+    EXPECT_EQ(manager()->getBombCount(), 2);
+}
+
+TEST_F(CurrencyManagerGuessTest, ABombUseWhoseReplyWasLostIsAppliedOnce) {
+    GrantBombs(3);
+    server->GetFaults().Add({FaultKind::CarryOutThenDropReply});
+    manager()->ConsumeBomb(1);
+    ASSERT_TRUE(AwaitIdle());
+    cctest::pumpFrames(10);
+    EXPECT_EQ(BombsOnServer(), 2);
+    EXPECT_EQ(manager()->getBombCount(), 2);
+}
+
+TEST_F(CurrencyManagerGuessTest, WithoutBombsNothingIsAskedOfTheServer) {
+    GrantBombs(0);
+    ASSERT_EQ(manager()->getBombCount(), 0);
+    server->ClearReceived();
+    manager()->ConsumeBomb(1);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_TRUE(Received().empty());
+    EXPECT_EQ(manager()->getBombCount(), 0);
+}
+
+struct ConsumeCase {
+    const char* name;
+    int held;
+    int used;
+    int left;
+};
+
+class ConsumeCountTest : public CurrencyManagerGuessTest, public ::testing::WithParamInterface<ConsumeCase> {};
+
+// The count drops by the reply, whatever the server said (here it refuses more than it holds).
+TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZero) {
+    GrantBombs(GetParam().held);
+    manager()->ConsumeBomb(GetParam().used);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(manager()->getBombCount(), GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ConsumeCountTest,
+                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0}, ConsumeCase{"ThreeOfTwo", 2, 3, 0},
+                                           ConsumeCase{"ThreeOfFive", 5, 3, 2}),
+                         [](const ::testing::TestParamInfo<ConsumeCase>& info) { return info.param.name; });
+
+}  // namespace

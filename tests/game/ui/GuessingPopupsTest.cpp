@@ -1,0 +1,138 @@
+// The guessing board's yes/no popups in a running scene: what each answer tells its opener and the
+// board, and that a popup takes one answer however often it is tapped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameDataManager.h"
+#include "GiveUp.h"
+#include "GuessLaterPopup.h"
+#include "PopupFixture.h"
+#include "ShareMessagePopup.h"
+#include "base/NotificationCenter.h"
+#include "game/ui/YesNoPopup.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Counts the board notifications the popups post.
+class Posts : public Ref {
+public:
+    Posts() {
+        auto* centre = __NotificationCenter::getInstance();
+        centre->addObserver(this, callfuncO_selector(Posts::onPass), "GameboardNotification_Pass", nullptr);
+        centre->addObserver(this, callfuncO_selector(Posts::onLater), "GameboardNotification_GuessLater", nullptr);
+    }
+    ~Posts() override {
+        __NotificationCenter::getInstance()->removeObserver(this, "GameboardNotification_Pass");
+        __NotificationCenter::getInstance()->removeObserver(this, "GameboardNotification_GuessLater");
+    }
+    void onPass(Ref*) { names.push_back("pass"); }
+    void onLater(Ref*) { names.push_back("later"); }
+    std::vector<std::string> names;
+};
+
+Vec2 centreOf(const Node* node) {
+    const Size size = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 b = node->convertToWorldSpace(Vec2(size.width, size.height));
+    return (a + b) / 2;
+}
+
+class GuessingPopupsTest : public popuptest::PopupFixture {
+protected:
+    // Frames of 1/60 s for the given time.
+    void frames(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) stepFrame();
+    }
+    void TearDown() override {
+        posts.names.clear();
+        GuessLaterPopup::GetLinks() = GuessLaterPopup::Links();
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        PopupFixture::TearDown();
+    }
+    template <class P>
+    P* open(std::vector<bool>* answers) {
+        others = scene()->getChildrenCount();
+        P* popup = P::create();
+        EXPECT_NE(popup, nullptr);
+        if (answers != nullptr) popup->SetCallback([answers](void* value) { answers->push_back(value != nullptr); });
+        scene()->addChild(popup, 6);
+        frames(0.2f);
+        return popup;
+    }
+    // Children of the scene besides the popup.
+    ssize_t others = 0;
+    Posts posts;
+};
+
+TEST_F(GuessingPopupsTest, GiveUpsYesTellsTheOpenerThenPassesOnceForTwoTaps) {
+    std::vector<bool> answers;
+    GiveUp* popup = open<GiveUp>(&answers);
+    const Vec2 yes = centreOf(popup->getPopupBuilder()->GetYesButton());
+    tapAt(yes);
+    tapAt(yes);
+    frames(0.2f);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(posts.names, std::vector<std::string>{"pass"});
+    EXPECT_EQ(scene()->getChildrenCount(), others) << "closed at once";
+}
+
+TEST_F(GuessingPopupsTest, GiveUpsNoZoomsAwayAndAYesDuringTheZoomDoesNothing) {
+    std::vector<bool> answers;
+    GiveUp* popup = open<GiveUp>(&answers);
+    const Vec2 no = centreOf(popup->getPopupBuilder()->GetNoButton());
+    const Vec2 yes = centreOf(popup->getPopupBuilder()->GetYesButton());
+    tapAt(no);
+    frames(0.03f);
+    tapAt(yes);
+    popup->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    EXPECT_EQ(scene()->getChildrenCount(), others + 1) << "still zooming away";
+    frames(0.2f);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_TRUE(posts.names.empty());
+    EXPECT_EQ(scene()->getChildrenCount(), others);
+}
+
+TEST_F(GuessingPopupsTest, AGiveUpWithoutCallbackStillPasses) {
+    GiveUp* popup = open<GiveUp>(nullptr);
+    tapAt(centreOf(popup->getPopupBuilder()->GetYesButton()));
+    EXPECT_EQ(posts.names, std::vector<std::string>{"pass"});
+}
+
+TEST_F(GuessingPopupsTest, GuessLaterYesTellsTheOpenerWithNullClearsTheGameAndPostsOnce) {
+    int ended = 0;
+    GuessLaterPopup::GetLinks().endActiveRandomGame = [&ended](bool) { ++ended; };
+    GameDataManager::GetInstance()->SetActiveGameID("some game");
+    std::vector<bool> answers;
+    GuessLaterPopup* popup = open<GuessLaterPopup>(&answers);
+    const Vec2 yes = centreOf(popup->getPopupBuilder()->GetYesButton());
+    tapAt(yes);
+    popup = nullptr;
+    tapAt(yes);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(posts.names, std::vector<std::string>{"later"});
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(GameDataManager::GetInstance()->GetActiveGameData(), nullptr);
+    EXPECT_EQ(scene()->getChildrenCount(), others);
+}
+
+TEST_F(GuessingPopupsTest, TheShareMessageIsReadInsideTheShareCallbackOnce) {
+    std::vector<std::string> messages;
+    others = scene()->getChildrenCount();
+    ShareMessagePopup* popup = ShareMessagePopup::create();
+    ASSERT_NE(popup, nullptr);
+    popup->setMessageText("look at this");
+    popup->SetCallback([&messages](void* value) {
+        messages.push_back(value ? static_cast<ShareMessagePopup*>(value)->getMessageText() : "<cancel>");
+    });
+    scene()->addChild(popup, 6);
+    frames(0.2f);
+    popup->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"look at this"});
+    EXPECT_EQ(scene()->getChildrenCount(), others);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#pragma once
+
+// A board on a running portrait scene of a chosen view size (one point is one pixel, origin at the
+// bottom left), with the game view's one canvas made as start-up makes it, the gameboard model
+// registered and art of known sizes and plain colours. Touches go through the GL view; time moves
+// only when a test steps a frame.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InfoViewFixture.h"
+#include "2d/Label.h"
+#include "2d/RenderTexture.h"
+#include "DisplaySettings.h"
+#include "ViewMetrics.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
+#include "game/model/gameboard/processing/DrawingRecorder.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/view/GameView.h"
+#include "game/view/canvas/DrawingArea.h"
+#include "game/view/canvas/GLAndroidSurface.h"
+#include "game/view/screens/gameboard/AbstractGameboardScreen.h"
+
+namespace boardtest {
+
+// The board frames the panels' and the overlay's art lack: the canvas's tear, the blocker and the
+// screen stack's bar.
+inline std::unique_ptr<cctest::SearchPathScope> writeBoardArt(cctest::TempFolder& folder) {
+    infoviewtest::writeOverlayArt(folder);
+    struct Frame {
+        const char* name;
+        int width, height;
+        uint8_t r, g, b, a;
+    };
+    static const Frame kFrames[] = {
+        {"UIAtlas/Page-Tear.png", 16, 16, 200, 200, 200, 255},
+        {"UIAtlas/ResultsGameLoss-Bg.png", 16, 16, 0, 0, 0, 255},
+        {"UIAtlas/NavBar-Bg.png", 320, 44, 90, 90, 90, 255},
+        {"UIAtlas/NavBarButton-Back-Normal.png", 40, 30, 0, 0, 0, 0},
+        {"UIAtlas/NavBarButton-Back-Selected.png", 40, 30, 0, 0, 0, 0},
+    };
+    std::vector<cctest::SheetFrame> frames;
+    for (const Frame& art : kFrames) {
+        cctest::SheetFrame f;
+        f.name = art.name;
+        f.width = f.sourceWidth = art.width;
+        f.height = f.sourceHeight = art.height;
+        frames.push_back(f);
+    }
+    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
+    for (const cctest::SheetFrame& f : sheet.frames) {
+        for (const Frame& art : kFrames) {
+            if (f.name != art.name) continue;
+            for (int y = 0; y < art.height; ++y) {
+                for (int x = 0; x < art.width; ++x) {
+                    uint8_t* p = const_cast<uint8_t*>(sheet.texture.at(f.x + x, f.y + y));
+                    p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
+                }
+            }
+        }
+    }
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        cctest::writeSpriteSheet(folder, "board_sheet", sheet, 1));
+    return panelstest::writeArt(folder);
+}
+
+class BoardFixture : public cctest::EngineGLTest {
+protected:
+    static constexpr float kFrame = 1.0f / 60;
+
+    void SetUp() override {
+        cctest::EngineGLTest::SetUp();
+        _fonts = std::make_unique<panelstest::FontScope>();
+        SoundManager::SetPlayHook([](SoundTrack) {});
+        ErrorPopup::ResetQueue();
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
+        _paths = writeBoardArt(folder);
+        useView(320, 568);
+    }
+
+    void TearDown() override {
+        if (director()) {
+            if (cocos2d::Scene* scene = director()->getRunningScene()) scene->removeAllChildren();
+        }
+        ErrorPopup::ResetQueue();
+        GameView::sharedView()->Reset();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        SoundManager::SetPlayHook(nullptr);
+        _fonts.reset();
+        cocos2d::SpriteFrameCache::destroyInstance();
+        Model::sharedModel()->clearInstanceMap();
+        cctest::EngineGLTest::TearDown();
+        _paths.reset();
+    }
+
+    // A fresh scene and gameboard model on a view of this size, and the game view's canvas made as
+    // start-up makes it: the view's width by min(height, int(width x 333/320)).
+    void useView(int width, int height) {
+        if (cocos2d::Scene* old = director()->getRunningScene()) old->removeAllChildren();
+        GameView::sharedView()->Reset();
+        view = cocos2d::Size(static_cast<float>(width), static_cast<float>(height));
+        setFrameSize(width, height);
+        surface()->layoutSubviews();
+        glView()->setFrameSize(view.width, view.height);
+        glView()->setDesignResolutionSize(view.width, view.height, cocos2d::ResolutionPolicy::SHOW_ALL);
+        director()->setProjection(cocos2d::Director::Projection::_2D);
+        ViewMetrics::initScales();
+        DisplaySettings::init(view, cocos2d::Vec2());
+        scene = cocos2d::Scene::create();
+        if (director()->getRunningScene()) {
+            director()->replaceScene(scene);
+        } else {
+            director()->runWithScene(scene);
+        }
+        stepFrame();
+        auto* registry = Model::sharedModel();
+        registry->clearInstanceMap();
+        clockedRecorder = nullptr;
+        gameboard = static_cast<GameboardModel*>(GameboardModel::create());
+        registry->add(Model::GAMEBOARD, gameboard);
+        const float canvasHeight =
+            std::min(view.height, std::floor(view.width * DisplaySettings::DrawingScreenAspectRatio));
+        DrawingArea* area = DrawingArea::drawingAreaWithSize(cocos2d::Size(view.width, canvasHeight));
+        area->retain();
+        GameView::sharedView()->drawingArea = area;
+    }
+
+    DrawingArea* canvas() const { return GameView::sharedView()->drawingArea; }
+
+    // One display frame; the recorder's clock moves with it when a test gives one, as the drawing
+    // turn's controller steps it.
+    void tick(float dt = kFrame) {
+        if (clockedRecorder) clockedRecorder->update(dt);
+        stepFrame(dt);
+    }
+    void frames(int count, float dt = kFrame) {
+        for (int i = 0; i < count; ++i) tick(dt);
+    }
+
+    // --- Touches, window points with y up ---
+    void down(float x, float y) { send(&cocos2d::GLView::handleTouchesBegin, x, y); }
+    void move(float x, float y) { send(&cocos2d::GLView::handleTouchesMove, x, y); }
+    void up(float x, float y) { send(&cocos2d::GLView::handleTouchesEnd, x, y); }
+    void tap(float x, float y) {
+        down(x, y);
+        up(x, y);
+    }
+    void tapAt(const cocos2d::Vec2& p) { tap(p.x, p.y); }
+    // A stroke of one touch move a frame, in window points.
+    void stroke(const std::vector<cocos2d::Vec2>& points) {
+        down(points.front().x, points.front().y);
+        tick();
+        for (size_t i = 1; i < points.size(); ++i) {
+            move(points[i].x, points[i].y);
+            tick();
+        }
+        up(points.back().x, points.back().y);
+        frames(4);
+    }
+    static std::vector<cocos2d::Vec2> line(cocos2d::Vec2 from, cocos2d::Vec2 to, int steps = 12) {
+        std::vector<cocos2d::Vec2> points;
+        for (int i = 0; i <= steps; ++i) points.push_back(from + (to - from) * (static_cast<float>(i) / steps));
+        return points;
+    }
+
+    // The pixel at window point (x, y), y up, of a fresh frame.
+    cocos2d::Color3B pixelAt(int x, int y) {
+        stepFrame();
+        const cctest::RgbaImage frame = readFrame();
+        const uint8_t* p = frame.at(x, frame.height - 1 - y);
+        return cocos2d::Color3B(p[0], p[1], p[2]);
+    }
+
+    // The canvas's own picture, top row first, in canvas points from its top left.
+    cctest::RgbaImage canvasPicture() {
+        stepFrame();
+        cocos2d::Image* image = canvas()->getSurfaceNode()->getCanvas()->newImage(true);
+        cctest::RgbaImage out;
+        out.width = image->getWidth();
+        out.height = image->getHeight();
+        out.pixels.assign(image->getData(), image->getData() + static_cast<size_t>(out.width) * out.height * 4);
+        image->release();
+        return out;
+    }
+    static bool isWhite(const cctest::RgbaImage& image, int x, int y) {
+        const uint8_t* p = image.at(x, y);
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+    static int inkedPixels(const cctest::RgbaImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) count += isWhite(image, x, y) ? 0 : 1;
+        return count;
+    }
+    static int differingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
+        if (a.width != b.width || a.height != b.height) return -1;
+        int count = 0;
+        for (size_t i = 0; i < a.pixels.size(); i += 4) count += std::memcmp(&a.pixels[i], &b.pixels[i], 4) ? 1 : 0;
+        return count;
+    }
+
+    // Plays a whole track on a board frame by frame, as a replay controller steps it, and lets the
+    // canvas settle.
+    void replay(AbstractGameboardScreen* board, const std::vector<char>& track) {
+        DrawingParser parser;
+        parser.setData(track);
+        int guard = 0;
+        while (parser.getIsPlaying() && guard++ < 100000) {
+            DrawingParser::Commands commands;
+            parser.step(kFrame, commands, false);
+            board->processRemoteDrawingCommands(commands, false);
+            stepFrame(kFrame);
+        }
+        frames(80);
+    }
+
+    static boost::shared_ptr<DrawingCommand> command(uint32_t type, float x = 0, float y = 0) {
+        auto made = boost::shared_ptr<DrawingCommand>(new DrawingCommand(type));
+        made->x = x;
+        made->y = y;
+        return made;
+    }
+    static boost::shared_ptr<DrawingCommand> canvasSize(float width, float height) {
+        auto made = command(1);
+        made->canvasWidth = width;
+        made->canvasHeight = height;
+        return made;
+    }
+    static boost::shared_ptr<DrawingCommand> penSize(int size) {
+        auto made = command(2);
+        made->penSize = size;
+        return made;
+    }
+
+    // The error dialogs on the running scene.
+    ErrorPopup* errorDialog() const {
+        for (cocos2d::Node* child : director()->getRunningScene()->getChildren()) {
+            if (auto* dialog = dynamic_cast<ErrorPopup*>(child)) return dialog;
+        }
+        return nullptr;
+    }
+    static cocos2d::Label* findLabel(cocos2d::Node* node, const std::string& text) {
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
+            if (label->getString() == text) return label;
+        }
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (cocos2d::Label* found = findLabel(child, text)) return found;
+        }
+        return nullptr;
+    }
+    // A tap in the middle of a shown text, as a player would.
+    bool tapText(cocos2d::Node* root, const std::string& shown) {
+        cocos2d::Label* label = root ? findLabel(root, shown) : nullptr;
+        if (!label) return false;
+        const cocos2d::Size size = label->getContentSize();
+        tapAt(label->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        return true;
+    }
+    static std::string text(const std::string& key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
+
+    cocos2d::Size view;
+    cocos2d::Scene* scene = nullptr;
+    GameboardModel* gameboard = nullptr;
+    DrawingRecorder* clockedRecorder = nullptr;
+    cctest::TempFolder folder;
+
+private:
+    void send(void (cocos2d::GLView::*handler)(int, intptr_t[], float[], float[]), float x, float y) {
+        intptr_t id = 0;
+        float vx = x, vy = view.height - y;
+        (glView()->*handler)(1, &id, &vx, &vy);
+    }
+
+    std::unique_ptr<panelstest::FontScope> _fonts;
+    std::unique_ptr<cctest::SearchPathScope> _paths;
+};
+
+}  // namespace boardtest

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2d/Label.h"
+#include "GameSettings.h"
+#include "InfoViewFixture.h"
+#include "game/model/GameData.h"
+#include "game/view/screens/gameboard/DrawingTitleBar.h"
+
+using cocos2d::Vec2;
+using infoviewtest::Colour;
+
+namespace {
+
+constexpr uint64_t kOpponentId = 42;
+constexpr uint64_t kOpponentSocialId = 4200;
+constexpr Colour kOwnPicture{20, 200, 40};
+constexpr Colour kOtherPicture{200, 20, 40};
+
+enum class Turn { Drawing, Guessing, Replay, NoOpponent, TimedWeekly, TimedEvent };
+
+struct TextCase {
+    const char* name;
+    Turn turn;
+    const char* word;
+    const char* first;
+    const char* second;
+    const char* count;
+};
+
+class DrawingTitleBarTest : public infoviewtest::InfoViewFixture {
+protected:
+    void SetUp() override {
+        InfoViewFixture::SetUp();
+        opponent = std::make_unique<UserData>();
+        opponent->SetUserName("Bob");
+        gameboard->setOtherUser(opponent.get());
+    }
+    void TearDown() override {
+        gameboard->setOtherUser(nullptr);
+        InfoViewFixture::TearDown();
+    }
+
+    // A game of the local player (slot 1) against player 42 in slot 2, on the given turn, reached as
+    // the active random game.
+    void activeGame(Turn turn) {
+        game = std::make_unique<GameData>();
+        game->GetUser(1).UserID = GameSettings::GetMobileUserID();
+        game->GetUser(2).UserID = turn == Turn::NoOpponent ? 0 : kOpponentId;
+        game->SetCurrentPlayer(1);
+        for (int i = 0; i < 6; ++i) game->OnStreakContinued();
+        if (turn == Turn::Guessing) game->SetPendingDrawingPlayer(2);
+        if (turn == Turn::Replay) game->SetPendingGuessTrackPlayer(2);
+        GameData* record = game.get();
+        DrawingTitleBar::GetLinks().activeRandomGame = [record] { return record; };
+    }
+
+    void timedMode(int mode) {
+        DrawingTitleBar::GetLinks().challengeMode = [mode] { return mode; };
+        DrawingTitleBar::GetLinks().drawingInfo = [] {
+            DrawingTitleBar::TimedDrawing drawing;
+            drawing.artistName = "Dora";
+            drawing.artistId = 77;
+            drawing.number = 4;
+            return drawing;
+        };
+        DrawingTitleBar::GetLinks().eventInfo = [] {
+            DrawingTitleBar::EventInfo event;
+            event.defaultName = "Fair";
+            event.namesByLocale[GameSettings::GetSelectedLocale()] = "Spring Fair";
+            event.namesByLocale["xx_yy"] = "Other Fair";
+            event.challengeDefaultText = "Draw a tree";
+            event.challengeTextsByLocale["xx_yy"] = "Other tree";
+            event.drawingIndex = 2;
+            return event;
+        };
+    }
+
+    DrawingTitleBar* showBar() {
+        DrawingTitleBar* bar = DrawingTitleBar::create();
+        scene()->addChild(bar);
+        return bar;
+    }
+
+    // The colour at the middle of the bar's picture.
+    cocos2d::Color3B pictureColour(DrawingTitleBar* bar) {
+        const Vec2 centre = bar->convertToWorldSpace(bar->getAvatar()->getPosition());
+        return pixelAt(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    }
+
+    std::unique_ptr<UserData> opponent;
+    std::unique_ptr<GameData> game;
+};
+
+class DrawingTitleBarTextTest : public DrawingTitleBarTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(DrawingTitleBarTextTest, ShowsTheLinesAndCountOfTheTurn) {
+    const TextCase& c = GetParam();
+    addUser(kOpponentId, "Carol");
+    gameboard->setWord(c.word);
+    gameboard->setPlaybackWord(c.word);
+    if (c.turn == Turn::TimedWeekly) {
+        timedMode(1);
+    } else if (c.turn == Turn::TimedEvent) {
+        timedMode(2);
+    } else {
+        activeGame(c.turn);
+    }
+    DrawingTitleBar* bar = showBar();
+    EXPECT_EQ(bar->getFirstLine()->getString(), c.first);
+    EXPECT_EQ(bar->getSecondLine()->getString(), c.second);
+    EXPECT_EQ(bar->getCountLabel()->getString(), c.count);
+}
+
+// The replay names the record's other player (Carol), the other turns the board's opponent (Bob).
+INSTANTIATE_TEST_SUITE_P(
+    Turns, DrawingTitleBarTextTest,
+    ::testing::Values(TextCase{"Drawing", Turn::Drawing, "flower", "Draw FLOWER", "for Bob", "7"},
+                      TextCase{"DrawingUtf8", Turn::Drawing, "\xC3\xA9t\xC3\xA9", "Draw \xC3\x89T\xC3\x89", "for Bob",
+                               "7"},
+                      TextCase{"Guessing", Turn::Guessing, "flower", "Your turn", "Guess Bob's drawing", "7"},
+                      TextCase{"Replay", Turn::Replay, "flower", "See how Carol", "guessed FLOWER", "7"},
+                      TextCase{"NoOpponent", Turn::NoOpponent, "flower", "", "", ""},
+                      TextCase{"TimedWeekly", Turn::TimedWeekly, "flower", "Your turn", "Guess Dora's drawing", "4"},
+                      TextCase{"TimedEvent", Turn::TimedEvent, "flower", "Spring Fair", "Draw a tree", "3"}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingTitleBarTest, AnotherPlayersPictureLeavesTheGenericOneAndItsOwnReplacesIt) {
+    addUser(kOpponentId, "Carol");
+    UserManager::GetInstance()->MapIDToFacebookID(kOpponentId, kOpponentSocialId);
+    activeGame(Turn::Drawing);
+    DrawingTitleBar* bar = showBar();
+    ASSERT_TRUE(near(pictureColour(bar), infoviewtest::kGeneric));
+    EXPECT_EQ(bar->getAwaitedPictureId(), kOpponentSocialId);
+
+    cachePicture(9999, kOtherPicture);
+    pictureArrived(9999);
+    EXPECT_TRUE(near(pictureColour(bar), infoviewtest::kGeneric));
+
+    // The cache announces only the last picture of a batch: the bar's own may come under another id.
+    cachePicture(kOpponentSocialId, kOwnPicture);
+    pictureArrived(9999);
+    EXPECT_TRUE(near(pictureColour(bar), kOwnPicture));
+    EXPECT_FLOAT_EQ(bar->getAvatar()->getBoundingBox().size.height, 24);
+}
+
+TEST_F(DrawingTitleBarTest, ACachedPictureShowsAtOnceAtTheGenericPicturesHeight) {
+    addUser(kOpponentId, "Carol");
+    UserManager::GetInstance()->MapIDToFacebookID(kOpponentId, kOpponentSocialId);
+    cachePicture(kOpponentSocialId, kOwnPicture, 60);
+    activeGame(Turn::Drawing);
+    DrawingTitleBar* bar = showBar();
+    EXPECT_TRUE(near(pictureColour(bar), kOwnPicture));
+    EXPECT_FLOAT_EQ(bar->getAvatar()->getBoundingBox().size.height, 24);
+    EXPECT_EQ(bar->getAwaitedPictureId(), 0u);
+}
+
+TEST_F(DrawingTitleBarTest, AnEventWithoutACachedBadgeShowsTheGenericPictureAndWaitsForNone) {
+    timedMode(2);
+    DrawingTitleBar* bar = showBar();
+    EXPECT_TRUE(near(pictureColour(bar), infoviewtest::kGeneric));
+    EXPECT_EQ(bar->getAwaitedPictureId(), 0u);
+}
+
+struct ClockCase {
+    const char* name;
+    int seconds;
+    const char* shown;
+};
+
+class DrawingTitleBarClockTest : public DrawingTitleBarTest, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(DrawingTitleBarClockTest, ShowsMinutesAndSecondsWithoutHours) {
+    DrawingTitleBar* bar = showBar();
+    bar->SetTimerTime(GetParam().seconds);
+    bar->ShowTimer(true);
+    EXPECT_EQ(bar->getTimerLabel()->getString(), GetParam().shown);
+    EXPECT_TRUE(bar->getTimerNode()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, DrawingTitleBarClockTest,
+                         ::testing::Values(ClockCase{"TwoMinutesFive", 125, "02:05"},
+                                           ClockCase{"OneHourTwoMinutesFive", 3725, "02:05"},
+                                           ClockCase{"Zero", 0, "00:00"}),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingTitleBarTest, TheTimerIsHiddenUntilShownAndAResetRedrawsNothing) {
+    DrawingTitleBar* bar = showBar();
+    EXPECT_FALSE(bar->getTimerNode()->isVisible());
+    bar->SetTimerTime(125);
+    bar->ShowTimer(true);
+    bar->ResetTimer();
+    EXPECT_EQ(bar->getTimerLabel()->getString(), "02:05");
+    EXPECT_EQ(bar->GetTimerTime(), 0);
+}
+
+TEST_F(DrawingTitleBarTest, StartedTwiceTheTimerTicksOnceASecondUntilStopped) {
+    DrawingTitleBar* bar = showBar();
+    bar->ShowTimer(true);
+    bar->StartTimer();
+    bar->StartTimer();
+    frames(1, 0.25f);  // the frame the tick was scheduled in does not count
+    frames(12, 0.25f);
+    EXPECT_EQ(bar->GetTimerTime(), 3);
+    EXPECT_EQ(bar->getTimerLabel()->getString(), "00:03");
+    bar->StopTimer();
+    bar->StopTimer();
+    frames(8, 0.25f);
+    EXPECT_EQ(bar->GetTimerTime(), 3);
+    EXPECT_FALSE(bar->isTimerRunning());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#pragma once
+
+// The drawing board's overlay on a 320 x 568 phone, over the drawing panels' art (PanelFixture) and
+// art of its own of known sizes and plain colours. The one-time hints, the timed mode, the special
+// events and the random game are fakes that each test sets; the user registry and the picture cache
+// start empty in a folder of the test's own.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EventManager.h"
+#include "GameDataManager.h"
+#include "ImageCache.h"
+#include "ImageCachingCompleteEvent.h"
+#include "ServerBlob.h"
+#include "UserManager.h"
+#include "game/model/UserData.h"
+#include "game/view/panels/PanelFixture.h"
+#include "game/view/screens/gameboard/AbstractGameboardInfoView.h"
+#include "game/view/screens/gameboard/DrawingTitleBar.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+
+namespace infoviewtest {
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+inline constexpr Colour kYellow{255, 227, 107};
+inline constexpr Colour kBlue{0, 141, 207};
+inline constexpr Colour kGeneric{194, 195, 196};
+inline constexpr Colour kHand{250, 180, 140};
+inline constexpr Colour kSquiggle{0, 192, 235};
+inline constexpr Colour kInkLabel{77, 76, 76};
+inline constexpr Colour kBottom{219, 224, 219};
+inline constexpr int kInkLabelWidth = 40;
+inline constexpr int kInkLabelHeight = 14;
+
+// The overlay's own frames, found through the fixture's folder beside the panels' sheet.
+inline void writeOverlayArt(cctest::TempFolder& folder) {
+    struct Art {
+        const char* name;
+        int width, height;
+        uint8_t r, g, b, a;
+    };
+    static const Art kFrames[] = {
+        {"fill_rect.png", 8, 8, 255, 255, 255, 255},
+        {"UIAtlas/InfoView-Divider.png", 300, 2, 0, 0, 0, 0},
+        {"stretcher_yellow_grad_top.png", 8, 8, kYellow.r, kYellow.g, kYellow.b, 255},
+        {"stretcher_blue_grad_top.png", 8, 8, kBlue.r, kBlue.g, kBlue.b, 255},
+        {"tip_stretcher_blue_grad_top.png", 8, 8, kBlue.r, kBlue.g, kBlue.b, 255},
+        {"generic_profile.png", 24, 24, kGeneric.r, kGeneric.g, kGeneric.b, 255},
+        {"hand.png", 36, 36, kHand.r, kHand.g, kHand.b, 255},
+        {"blue_squiggle.png", 120, 12, kSquiggle.r, kSquiggle.g, kSquiggle.b, 255},
+        {"Timer.png", 14, 14, 0, 141, 207, 255},
+        {"text_ink.png", kInkLabelWidth, kInkLabelHeight, kInkLabel.r, kInkLabel.g, kInkLabel.b, 255},
+        {"tooltip-bubble_final.png", 16, 16, 255, 255, 255, 255},
+        {"tooltip-arrow-head.png", 8, 8, 255, 255, 255, 255},
+        {"tooltip-bubble-corner.png", 6, 6, 255, 255, 255, 255},
+    };
+    // Each frame is packed one pixel larger on every side and that border painted with its colour,
+    // as the game's packer extrudes its frames: stretched sprites then show no seams at their edges.
+    std::vector<cctest::SheetFrame> frames;
+    for (const Art& art : kFrames) {
+        cctest::SheetFrame f;
+        f.name = art.name;
+        f.width = f.sourceWidth = art.width + 2;
+        f.height = f.sourceHeight = art.height + 2;
+        frames.push_back(f);
+    }
+    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
+    for (cctest::SheetFrame& f : sheet.frames) {
+        for (const Art& art : kFrames) {
+            if (f.name != art.name) continue;
+            for (int y = 0; y < f.height; ++y) {
+                for (int x = 0; x < f.width; ++x) {
+                    uint8_t* p = const_cast<uint8_t*>(sheet.texture.at(f.x + x, f.y + y));
+                    p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
+                }
+            }
+            f.x += 1;
+            f.y += 1;
+            f.width = f.sourceWidth = art.width;
+            f.height = f.sourceHeight = art.height;
+        }
+    }
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        cctest::writeSpriteSheet(folder, "overlay_sheet", sheet, 1));
+}
+
+// The one-time hints of one user, kept in memory.
+struct FakeTutorial {
+    std::set<int> seen;
+    int marks = 0;
+    void plug() {
+        AbstractGameboardInfoView::Links& links = AbstractGameboardInfoView::GetLinks();
+        links.hasSeenTutorialPopup = [this](int mask) { return seen.count(mask) != 0; };
+        links.setTutorialPopupSeen = [this](int mask) {
+            seen.insert(mask);
+            ++marks;
+        };
+    }
+};
+
+class InfoViewFixture : public panelstest::PanelFixture {
+protected:
+    void SetUp() override {
+        PanelFixture::SetUp();
+        writeOverlayArt(folder);
+        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
+        cocos2d::FileUtils::getInstance()->setWritablePath(folder.path());
+        ImageCache::GetInstance()->Reset();
+        UserManager::GetInstance()->Reset();
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        AbstractGameboardInfoView::GetLinks() = AbstractGameboardInfoView::Links();
+        DrawingTitleBar::GetLinks() = DrawingTitleBar::Links();
+        tutorial.plug();
+    }
+    void TearDown() override {
+        AbstractGameboardInfoView::GetLinks() = AbstractGameboardInfoView::Links();
+        DrawingTitleBar::GetLinks() = DrawingTitleBar::Links();
+        PanelFixture::TearDown();
+        UserManager::GetInstance()->Reset();
+        ImageCache::GetInstance()->Reset();
+        cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
+    }
+
+    // A record of another player in the user registry, as the login's document brings it.
+    UserData* addUser(uint64_t id, const std::string& name) {
+        ServerBlob document("login", "");
+        document.SetData("{\"users\":{\"" + std::to_string(id) + "\":{}}}");
+        UserManager::GetInstance()->LoadUserDataFromLoginResponse(&document);
+        UserData* user = UserManager::GetInstance()->GetUserData(id);
+        if (user) user->SetUserName(name);
+        return user;
+    }
+
+    // A picture of one colour in the picture cache, as a finished download leaves it.
+    static void cachePicture(uint64_t socialId, Colour colour, int side = 48) {
+        cocos2d::Image image;
+        const std::string png = cctest::encodePngBytes(cctest::solidImage(side, side, colour.r, colour.g, colour.b));
+        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
+        ASSERT_TRUE(ImageCache::GetInstance()->saveImageToFile(&image, std::to_string(socialId) + ".png"));
+        ASSERT_TRUE(ImageCache::GetInstance()->hasImageInCache(static_cast<long long>(socialId)));
+    }
+
+    static void pictureArrived(uint64_t socialId) {
+        ImageCachingCompleteEvent event(static_cast<long long>(socialId));
+        EventManager::GetInstance()->FireEvent(&event);
+    }
+
+    static bool near(cocos2d::Color3B c, Colour want, int tolerance = 2) {
+        return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+               std::abs(c.b - want.b) <= tolerance;
+    }
+
+    FakeTutorial tutorial;
+    std::string savedWritable;
+};
+
+}  // namespace infoviewtest
