@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+#include "AppController.h"
+#include "AppDelegate.h"
+#include "FirstRunSignUp.h"
+#include "Game.h"
+#include "GameSettings.h"
+#include "LoginManager.h"
+#include "UserManager.h"
+#include "2d/LabelProtocol.h"
+#include "base/Director.h"
+#include "base/RandomHelper.h"
+#include "base/Scheduler.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/ui/BundleUIFixture.h"
+#include "game/ui/NavigationController/NavigationController.h"
+#include "platform/linux/DisplayLink.h"
+#include "platform/linux/FileUtilsLinux.h"
+#include "support/InjectedInput.h"
+
+namespace gametest {
+namespace {
+
+// One player of the two-player runs: the whole start-up of the game in this process, over the server
+// the parent names, driven line by line on standard input (see PlayerProcess.h for the commands).
+// Without CC_TWOPLAYER_CLIENT the test has nothing to do.
+class PlayerClient : public BundleUIFixture {
+protected:
+    void SetUp() override {
+        if (std::getenv("CC_TWOPLAYER_CLIENT") == nullptr) GTEST_SKIP() << "run by the two-player test only";
+        BundleUIFixture::SetUp();
+        const std::string folder = std::string(std::getenv("CC_DATA_DIR")) + "/";
+        cocos2d::FileUtils::getInstance()->createDirectory(folder);
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
+        if (const char* seed = std::getenv("CC_RANDOM_SEED")) {
+            cocos2d::RandomHelper::getEngine().seed(
+                static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+        }
+        Game::Reset();
+        GameSettings::Shutdown();
+        app = std::make_unique<AppDelegate>();
+        AppController controller;
+        controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); });
+        signUp = std::make_unique<FirstRunSignUp>(std::getenv("CC_PLAYER_NAME"));
+    }
+
+    void TearDown() override {
+        // A skipped client set nothing up; a serving one ends its process itself.
+    }
+
+    // One frame of the game: the scripted clock moves 1/60 s; the server's replies, which arrive on
+    // other threads, get a moment before the frame.
+    void Frame() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        signUp->Tick();
+        stepFrame();
+    }
+
+    template <typename Done>
+    std::string FramesUntil(Done done, int limit) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return "ok " + std::to_string(frame);
+            Frame();
+        }
+        return done() ? "ok " + std::to_string(limit) : "fail " + Status();
+    }
+
+    static GameboardModel* Board() { return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD); }
+
+    static std::string TopScreen() {
+        cocos2d::Node* top = NavigationController::sharedController()->getCurrentNode();
+        if (top == nullptr) return "none";
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*top).name(), nullptr, nullptr, &status);
+        std::string text = status == 0 && name ? name : typeid(*top).name();
+        std::free(name);
+        return text;
+    }
+
+    std::string Status() const {
+        std::ostringstream out;
+        GameboardModel* board = Board();
+        out << "state=" << (board ? static_cast<int>(board->getState()) : -1) << " screen=" << TopScreen()
+            << " signedup=" << (signUp && signUp->HasSignedUp() ? 1 : 0);
+        return out.str();
+    }
+
+    std::string Run(const std::string& line);
+
+    // The labels a player can see, in drawing order of the running scene.
+    static void VisibleLabels(cocos2d::Node* node, std::vector<cocos2d::Node*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        if (dynamic_cast<cocos2d::LabelProtocol*>(node) != nullptr) out.push_back(node);
+        for (cocos2d::Node* child : node->getChildren()) VisibleLabels(child, out);
+    }
+    static std::vector<cocos2d::Node*> VisibleLabels() {
+        std::vector<cocos2d::Node*> labels;
+        VisibleLabels(cocos2d::Director::getInstance()->getRunningScene(), labels);
+        return labels;
+    }
+    static const std::string& TextOf(cocos2d::Node* label) {
+        return dynamic_cast<cocos2d::LabelProtocol*>(label)->getString();
+    }
+    // The middle of a node in window points of the frame, y up.
+    cocos2d::Vec2 WindowPoint(cocos2d::Node* node) const {
+        const cocos2d::Size size = node->getContentSize();
+        const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
+        const cocos2d::Rect port = glView()->getViewPortRect();
+        return {world.x * glView()->getScaleX() + port.origin.x, world.y * glView()->getScaleY() + port.origin.y};
+    }
+
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<FirstRunSignUp> signUp;
+};
+
+std::string PlayerClient::Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    cctest::InjectedInput input(gl());
+    if (command == "frames") {
+        int count = 0;
+        in >> count;
+        for (int i = 0; i < count; ++i) Frame();
+        return "ok";
+    }
+    if (command == "until-state") {
+        int state = 0;
+        int limit = 0;
+        in >> state >> limit;
+        return FramesUntil([state] { return Board() && static_cast<int>(Board()->getState()) == state; }, limit);
+    }
+    if (command == "until-user") {
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return LoginManager::GetInstance()->IsLoginComplete(); }, limit);
+    }
+    if (command == "until-screen") {
+        std::string name;
+        int limit = 0;
+        in >> name >> limit;
+        return FramesUntil([&name] { return TopScreen() == name; }, limit);
+    }
+    if (command == "tap") {
+        float x = 0;
+        float y = 0;
+        in >> x >> y;
+        input.tap(x, y);
+        Frame();
+        return "ok";
+    }
+    if (command == "stroke") {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int steps = 1;
+        in >> x0 >> y0 >> x1 >> y1 >> steps;
+        input.touch(cocos2d::InputEvent::Type::TouchBegan, x0, y0);
+        Frame();
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            input.touch(cocos2d::InputEvent::Type::TouchMoved, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+            Frame();
+        }
+        input.touch(cocos2d::InputEvent::Type::TouchEnded, x1, y1);
+        Frame();
+        return "ok";
+    }
+    if (command == "text") {
+        std::string rest;
+        std::getline(in >> std::ws, rest);
+        input.text(rest);
+        Frame();
+        return "ok";
+    }
+    if (command == "labels") {
+        std::string all;
+        for (cocos2d::Node* label : VisibleLabels()) all += TextOf(label) + "|";
+        return "ok " + all;
+    }
+    if (command == "tap-label") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        for (cocos2d::Node* label : VisibleLabels()) {
+            if (TextOf(label) != text) continue;
+            const cocos2d::Vec2 at = WindowPoint(label);
+            input.tap(at.x, at.y);
+            Frame();
+            return "ok";
+        }
+        return "fail no label " + text;
+    }
+    if (command == "status") return "ok " + Status();
+    if (command == "user") {
+        return "ok " + UserManager::GetInstance()->GetLocalUserId();
+    }
+    return "fail unknown command " + command;
+}
+
+TEST_F(PlayerClient, Serve) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "quit") break;
+        std::cout << Run(line) << std::endl;
+    }
+    if (app) director()->getScheduler()->unscheduleAllForTarget(app.get());
+    // The process ends here: what start-up made lives until exit, as in the program.
+    std::cout.flush();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+}  // namespace
+}  // namespace gametest
