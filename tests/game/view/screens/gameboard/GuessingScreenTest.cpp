@@ -64,3 +64,48 @@ TEST_F(GuessingScreenTest, ClosingAPopupUnpausesAndOnlyAConfirmedGiveUpTurnsTheB
 }
 
 }  // namespace
+
+namespace {
+
+struct TearCase {
+    const char* name;
+    bool success;
+    cocos2d::Color3B cover;
+};
+
+class PageTearTest : public GuessingScreenTest, public ::testing::WithParamInterface<TearCase> {};
+
+// On a portrait phone (W < 0.75 H) the tear starts at 0.75 W on the top edge and walks to the bottom
+// right in 100 steps of 0.01 s; its cover shows the result's colour; the result scene comes after 1 s.
+TEST_P(PageTearTest, WalksFromThreeQuartersAcrossForOneSecondUnderTheResultColour) {
+    const TearCase& c = GetParam();
+    fake->setPause(false);
+    if (c.success) {
+        screen->showSuccess();
+    } else {
+        screen->showFail();
+    }
+    cocos2d::Node* tear = screen->getChildByName("pgtear");
+    ASSERT_NE(tear, nullptr);
+    EXPECT_FLOAT_EQ(tear->getPositionX(), 240);
+    EXPECT_FLOAT_EQ(tear->getPositionY(), 568);
+    tick();
+    const cocos2d::Color3B covered = pixelAt(5, 560);
+    EXPECT_EQ(covered, c.cover);
+    // Half way: 50 steps of (W/100, -H/100); the step being run adds at most one more.
+    frames(29);
+    EXPECT_NEAR(tear->getPositionX(), 240 + 160, 3.2f + 0.5f);
+    EXPECT_NEAR(tear->getPositionY(), 568 - 284, 5.68f + 0.5f);
+    frames(25);
+    EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene()->getTag(), GameboardGuessingScreen::kResultSceneTag);
+    frames(12);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene()->getTag(), GameboardGuessingScreen::kResultSceneTag);
+    EXPECT_EQ(screen->getChildByName("pgtear"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, PageTearTest,
+                         ::testing::Values(TearCase{"Success", true, cocos2d::Color3B(253, 164, 63)},
+                                           TearCase{"Failure", false, cocos2d::Color3B(171, 171, 171)}),
+                         [](const ::testing::TestParamInfo<TearCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
