@@ -218,27 +218,9 @@ void GameResultsWinLayer::createTiles() {
 
 void GameResultsWinLayer::addPlayers(float cardWidth, float cardHeight) {
     const GameboardModel* model = gameboardModel();
-    auto holder = [&](UserData* user, float side) {
-        auto* avatar = SpriteWithInheritedOpacity::create();
-        cocos2d::Sprite* frame = ResultArt::sprite(_textures[2]);
-        const cocos2d::Size frameSize = frame->getContentSize();
-        avatar->setPosition(side * frameSize.width, cardHeight * 0.25f);
-        avatar->addChild(frame);
-        if (UserImage* image = UserImage::createWithSize(user, static_cast<int>(frameSize.height * 0.92f))) {
-            avatar->addChild(image);
-        }
-        const std::string name = user != nullptr ? user->GetDisplayUserName() : "";
-        auto* label = StyledLabelTTF::create(name.c_str(), StyleSheet::gameResultsNameLabel);
-        label->setAnchorPoint(Vec2(0.5f, 1));
-        label->setPosition(0, -frameSize.height * 0.5f);
-        Style::FontStyle style = label->getFontStyle();
-        style.dimensions = cocos2d::Size(cardWidth * 0.4f, style.dimensions.height);
-        label->setFontStyle(style);
-        avatar->addChild(label);
-        return avatar;
-    };
-    _opponentAvatarHolder = holder(model->getOtherUser(), 1);
-    _localAvatarHolder = holder(model->getLocalUser(), -1);
+    // Side is in frame widths: the opponent right of the middle, the player left of it.
+    _opponentAvatarHolder = ResultArt::avatarHolder(_textures[2], model->getOtherUser(), Vec2(1, cardHeight * 0.25f), cardWidth);
+    _localAvatarHolder = ResultArt::avatarHolder(_textures[2], model->getLocalUser(), Vec2(-1, cardHeight * 0.25f), cardWidth);
     _gameDataHolder->addChild(_opponentAvatarHolder);
     _gameDataHolder->addChild(_localAvatarHolder);
 }

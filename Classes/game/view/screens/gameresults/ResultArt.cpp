@@ -7,6 +7,11 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "ui/Scale9Sprite.h"
+#include "game/model/UserData.h"
+#include "UserImage.h"
+#include "game/ui/SpriteWithInheritedOpacity.h"
+#include "game/ui/StyleSheet.h"
+#include "game/ui/StyledLabelTTF.h"
 
 cocos2d::Sprite* ResultArt::sprite(const std::string& frame) {
     cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(frame);
@@ -20,6 +25,27 @@ cocos2d::ui::Scale9Sprite* ResultArt::nineSlice(const std::string& frame) {
     if (sprite != nullptr) return sprite;
     cocos2d::log("result art: sprite frame '%s' is missing", frame.c_str());
     return cocos2d::ui::Scale9Sprite::create();
+}
+
+SpriteWithInheritedOpacity* ResultArt::avatarHolder(const std::string& frame, UserData* user,
+                                                    const cocos2d::Vec2& position, float cardWidth) {
+    auto* avatar = SpriteWithInheritedOpacity::create();
+    cocos2d::Sprite* picture = sprite(frame);
+    const cocos2d::Size frameSize = picture->getContentSize();
+    avatar->setPosition(position.x * frameSize.width, position.y);
+    avatar->addChild(picture);
+    if (UserImage* image = UserImage::createWithSize(user, static_cast<int>(frameSize.height * 0.92f))) {
+        avatar->addChild(image);
+    }
+    const std::string name = user != nullptr ? user->GetDisplayUserName() : "";
+    auto* label = StyledLabelTTF::create(name.c_str(), StyleSheet::gameResultsNameLabel);
+    label->setAnchorPoint(cocos2d::Vec2(0.5f, 1));
+    label->setPosition(0, -frameSize.height * 0.5f);
+    Style::FontStyle style = label->getFontStyle();
+    style.dimensions = cocos2d::Size(cardWidth * 0.4f, style.dimensions.height);
+    label->setFontStyle(style);
+    avatar->addChild(label);
+    return avatar;
 }
 
 cocos2d::ParticleSystemQuad* ResultArt::particles(const std::string& plist) {
