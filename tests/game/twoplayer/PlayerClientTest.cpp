@@ -14,8 +14,10 @@
 #include <typeinfo>
 
 #include "AppController.h"
+#include "BoardProbe.h"
 #include "AppDelegate.h"
 #include "FirstRunSignUp.h"
+#include "CommandManager.h"
 #include "Game.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
@@ -24,6 +26,9 @@
 #include "base/Director.h"
 #include "base/RandomHelper.h"
 #include "base/Scheduler.h"
+#include "game/ui/CustomButton.h"
+#include "ui/Button.h"
+#include "game/view/panels/DrawControlPanel.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/BundleUIFixture.h"
@@ -112,6 +117,26 @@ protected:
         VisibleLabels(cocos2d::Director::getInstance()->getRunningScene(), labels);
         return labels;
     }
+    static void VisibleButtons(cocos2d::Node* node, std::vector<cocos2d::ui::Button*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        if (auto* button = dynamic_cast<cocos2d::ui::Button*>(node)) out.push_back(button);
+        for (cocos2d::Node* child : node->getChildren()) VisibleButtons(child, out);
+    }
+    static std::vector<cocos2d::ui::Button*> VisibleButtons() {
+        std::vector<cocos2d::ui::Button*> buttons;
+        VisibleButtons(cocos2d::Director::getInstance()->getRunningScene(), buttons);
+        return buttons;
+    }
+    // The first visible node of the class, depth first.
+    template <typename T>
+    static T* Find(cocos2d::Node* node) {
+        if (node == nullptr || !node->isVisible()) return nullptr;
+        if (auto* found = dynamic_cast<T*>(node)) return found;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (T* found = Find<T>(child)) return found;
+        }
+        return nullptr;
+    }
     static const std::string& TextOf(cocos2d::Node* label) {
         return dynamic_cast<cocos2d::LabelProtocol*>(label)->getString();
     }
@@ -121,6 +146,10 @@ protected:
         const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
         const cocos2d::Rect port = glView()->getViewPortRect();
         return {world.x * glView()->getScaleX() + port.origin.x, world.y * glView()->getScaleY() + port.origin.y};
+    }
+
+    BoardProbe::WindowPoint ToWindow() const {
+        return [this](cocos2d::Node* node) { return WindowPoint(node); };
     }
 
     std::unique_ptr<AppDelegate> app;
@@ -190,6 +219,20 @@ std::string PlayerClient::Run(const std::string& line) {
         for (cocos2d::Node* label : VisibleLabels()) all += TextOf(label) + "|";
         return "ok " + all;
     }
+    if (command == "until-label") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::Node* label : VisibleLabels()) {
+                    if (TextOf(label) == text) return true;
+                }
+                return false;
+            },
+            limit);
+    }
     if (command == "tap-label") {
         std::string text;
         std::getline(in >> std::ws, text);
@@ -201,6 +244,104 @@ std::string PlayerClient::Run(const std::string& line) {
             return "ok";
         }
         return "fail no label " + text;
+    }
+    if (command == "size") {
+        const cocos2d::Size frame = glView()->getFrameSize();
+        return "ok " + std::to_string(static_cast<int>(frame.width)) + " " +
+               std::to_string(static_cast<int>(frame.height));
+    }
+    if (command == "canvas-rect") return "ok " + BoardProbe::CanvasRect(ToWindow());
+    if (command == "word") return "ok " + BoardProbe::Word();
+    if (command == "track") return "ok " + BoardProbe::Hex(BoardProbe::RecordedTrack());
+    if (command == "until-replay-done") {
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return BoardProbe::ReplayDone(); }, limit);
+    }
+    if (command == "canvas-vs-track") {
+        // The canvas as it stands, against the track (hex) replayed into a fresh area.
+        std::string hex;
+        in >> hex;
+        const cctest::RgbaImage shown = BoardProbe::Canvas();
+        const cctest::RgbaImage replayed = BoardProbe::Replayed(BoardProbe::Unhex(hex), [this] { Frame(); });
+        int inked = 0;
+        for (size_t i = 0; i < shown.pixels.size(); i += 4) {
+            if (shown.pixels[i] != 255 || shown.pixels[i + 1] != 255 || shown.pixels[i + 2] != 255) ++inked;
+        }
+        return "ok differing=" + std::to_string(BoardProbe::DifferingPixels(shown, replayed)) +
+               " inked=" + std::to_string(inked) + " size=" + std::to_string(shown.width) + "x" +
+               std::to_string(shown.height);
+    }
+    if (command == "spell") {
+        std::string word;
+        in >> word;
+        const bool spelt = BoardProbe::Spell(
+            word, ToWindow(), [&input](const cocos2d::Vec2& at) { input.tap(at.x, at.y); }, [this] { Frame(); });
+        return spelt ? "ok" : "fail no tiles for " + word + " " + Status();
+    }
+    if (command == "games") return "ok " + BoardProbe::Games();
+    if (command == "coins") return "ok " + std::to_string(BoardProbe::Coins());
+    if (command == "error") return std::string("ok ") + (BoardProbe::ErrorShown() ? "1" : "0");
+    if (command == "buttons") {
+        std::string all;
+        for (cocos2d::ui::Button* button : VisibleButtons()) all += button->getTitleText() + "|";
+        return "ok " + all;
+    }
+    if (command == "tap-button") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        for (cocos2d::ui::Button* button : VisibleButtons()) {
+            if (button->getTitleText() != text) continue;
+            const cocos2d::Vec2 at = WindowPoint(button);
+            input.tap(at.x, at.y);
+            Frame();
+            return "ok";
+        }
+        return "fail no button " + text;
+    }
+    if (command == "queue") {
+        CommandManager* queue = CommandManager::GetInstance();
+        return "ok loaded=" + std::to_string(queue->IsLoadedOnce() ? 1 : 0) +
+               " revision=" + std::to_string(queue->GetQueueRevision()) +
+               " offset=" + std::to_string(queue->GetProcessedOffset());
+    }
+    if (command == "until-queue") {
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return CommandManager::GetInstance()->IsLoadedOnce(); }, limit);
+    }
+    if (command == "touch") {
+        std::string phase;
+        float x = 0;
+        float y = 0;
+        in >> phase >> x >> y;
+        const auto type = phase == "down"   ? cocos2d::InputEvent::Type::TouchBegan
+                          : phase == "move" ? cocos2d::InputEvent::Type::TouchMoved
+                                            : cocos2d::InputEvent::Type::TouchEnded;
+        input.touch(type, x, y);
+        return "ok";
+    }
+    if (command == "drag") {
+        // A finger put down, moved through the points in one go each frame, and lifted: x0 y0 x1 y1 ...
+        std::vector<cocos2d::Vec2> points;
+        float x = 0;
+        float y = 0;
+        while (in >> x >> y) points.emplace_back(x, y);
+        if (points.empty()) return "fail no points";
+        input.touch(cocos2d::InputEvent::Type::TouchBegan, points.front().x, points.front().y);
+        Frame();
+        for (size_t i = 1; i < points.size(); ++i) input.touch(cocos2d::InputEvent::Type::TouchMoved, points[i].x, points[i].y);
+        input.touch(cocos2d::InputEvent::Type::TouchEnded, points.back().x, points.back().y);
+        Frame();
+        return "ok";
+    }
+    if (command == "tap-done") {
+        auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
+        if (panel == nullptr || panel->getDoneButton() == nullptr) return "fail no draw panel " + Status();
+        const cocos2d::Vec2 at = WindowPoint(panel->getDoneButton());
+        input.tap(at.x, at.y);
+        Frame();
+        return "ok";
     }
     if (command == "status") return "ok " + Status();
     if (command == "user") {

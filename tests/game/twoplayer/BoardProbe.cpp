@@ -1,0 +1,262 @@
+#include "BoardProbe.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "CurrencyManager.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "game/model/GameData.h"
+#include "game/model/GameListState.h"
+#include "game/model/UserData.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
+#include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
+#include "game/model/gameboard/processing/DrawingRecorder.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/GameView.h"
+#include "game/view/canvas/DrawingArea.h"
+#include "game/view/canvas/GLAndroidSurface.h"
+#include "game/view/screens/gameboard/LetterTile.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "platform/Image.h"
+#include "2d/RenderTexture.h"
+
+namespace gametest {
+namespace {
+
+GameboardModel* Board() {
+    return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+}
+
+DrawingArea* SharedArea() {
+    return GameView::sharedView()->drawingArea;
+}
+
+cctest::RgbaImage Pixels(DrawingArea* area) {
+    cctest::RgbaImage out;
+    if (area == nullptr || area->getSurfaceNode() == nullptr) return out;
+    cocos2d::Image* image = area->getSurfaceNode()->getCanvas()->newImage(true);
+    if (image == nullptr) return out;
+    out.width = image->getWidth();
+    out.height = image->getHeight();
+    out.pixels.assign(image->getData(), image->getData() + static_cast<size_t>(out.width) * out.height * 4);
+    image->release();
+    return out;
+}
+
+bool SameRoundedSize(const cocos2d::Size& a, const cocos2d::Size& b) {
+    return std::round(a.width) == std::round(b.width) && std::round(a.height) == std::round(b.height);
+}
+
+// A replayed command applied to an area as the board screens apply it.
+void Apply(DrawingArea* area, DrawingCommand& c, cocos2d::Size& remote) {
+    auto scale = [&](float& x, float& y) {
+        if (remote.width > 0 && remote.height > 0 && !SameRoundedSize(area->GetDrawingArea(), remote)) {
+            const cocos2d::Size visible = area->GetDrawingVisibleArea();
+            x = x / remote.width * visible.width;
+            y = y / remote.height * visible.height;
+        }
+        const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
+        x += origin.x;
+        y += origin.y;
+    };
+    switch (c.type) {
+        case 1:
+            remote = cocos2d::Size(c.canvasWidth, c.canvasHeight);
+            area->setDrawingSize(c.canvasWidth, c.canvasHeight);
+            break;
+        case 2:
+            area->setToolSize(c.penSize, false);
+            break;
+        case 3:
+            area->setToolColor(c.color, false);
+            break;
+        case 4:
+            scale(c.x, c.y);
+            area->remotePenDown(c.x, c.y);
+            break;
+        case 5:
+            area->penUp();
+            break;
+        case 9:
+            area->setEraserEnabled(true, false);
+            break;
+        case 10:
+            area->setEraserEnabled(false, false);
+            break;
+        case 12:
+            area->clear(0xFFFFFFFF);
+            break;
+        case 14:
+            area->setTool(c.toolId, false);
+            break;
+        case 15:
+            area->clear(c.color);
+            break;
+        case DrawingCommand::VISUAL_ID: {
+            std::string id = c.visualId;
+            area->setToolVisualId(id, false);
+            break;
+        }
+        case DrawingCommand::PEN_MOVE:
+            scale(c.x, c.y);
+            area->penMove(c.x, c.y, true);
+            break;
+        default:
+            break;
+    }
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::string BoardProbe::Hex(const std::vector<char>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::vector<char> BoardProbe::Unhex(const std::string& text) {
+    std::vector<char> out;
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+std::vector<char> BoardProbe::RecordedTrack() {
+    GameboardModel* board = Board();
+    if (board == nullptr || board->getDrawingRecorder() == nullptr) return {};
+    return board->getDrawingRecorder()->getDrawingForSubmit();
+}
+
+std::string BoardProbe::Word() {
+    GameboardModel* board = Board();
+    return board ? board->getWord() : std::string();
+}
+
+std::string BoardProbe::CanvasRect(const WindowPoint& toWindow) {
+    DrawingArea* area = SharedArea();
+    if (area == nullptr || area->getParent() == nullptr) return "none";
+    const cocos2d::Size size = area->GetDrawingVisibleArea();
+    // The corners through the middle of a probe node placed at each.
+    auto* corner = cocos2d::Node::create();
+    area->addChild(corner);
+    corner->setPosition(0, 0);
+    const cocos2d::Vec2 low = toWindow(corner);
+    corner->setPosition(size.width, size.height);
+    const cocos2d::Vec2 high = toWindow(corner);
+    corner->removeFromParent();
+    std::ostringstream out;
+    out << low.x << " " << low.y << " " << high.x << " " << high.y;
+    return out.str();
+}
+
+cctest::RgbaImage BoardProbe::Canvas() {
+    return Pixels(SharedArea());
+}
+
+cctest::RgbaImage BoardProbe::Replayed(const std::vector<char>& track, const Frame& frame) {
+    DrawingArea* shared = SharedArea();
+    if (shared == nullptr) return {};
+    DrawingArea* area = DrawingArea::drawingAreaWithSize(shared->GetDrawingArea());
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    scene->addChild(area, -100);
+    area->setVisible(false);
+    area->reset();
+    area->resizeDrawingVisibleArea(shared->GetDrawingVisibleArea());
+    area->resizeDrawingArea(shared->GetDrawingArea(), 0);
+    frame();
+    DrawingParser parser;
+    parser.setData(track);
+    cocos2d::Size remote;
+    for (int guard = 0; parser.getIsPlaying() && guard < 20000; ++guard) {
+        DrawingParser::Commands commands;
+        parser.step(4.0f / 60, commands, false);
+        for (auto& command : commands) {
+            if (command) Apply(area, *command, remote);
+        }
+        frame();
+    }
+    for (int i = 0; i < 10; ++i) frame();
+    cctest::RgbaImage image = Pixels(area);
+    area->removeFromParent();
+    return image;
+}
+
+int BoardProbe::DifferingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4) {
+        if (std::memcmp(&a.pixels[i], &b.pixels[i], 4) != 0) ++count;
+    }
+    return count;
+}
+
+bool BoardProbe::ReplayDone() {
+    auto* guessing = dynamic_cast<GameboardGuessingController*>(Board()->getCurrentController());
+    if (guessing == nullptr || guessing->getDrawingParser() == nullptr) return false;
+    return !guessing->getDrawingParser()->getIsPlaying();
+}
+
+bool BoardProbe::Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap, const Frame& frame) {
+    auto* screen = dynamic_cast<GameboardGuessingScreen*>(NavigationController::sharedController()->getCurrentNode());
+    if (screen == nullptr || screen->getTileRack() == nullptr) return false;
+    TileRackV2* rack = screen->getTileRack();
+    for (char letter : word) {
+        const std::string wanted = Lower(std::string(1, letter));
+        const std::vector<LetterTile*>& tiles = rack->getTiles();
+        LetterTile* found = nullptr;
+        for (size_t i = static_cast<size_t>(rack->getLetterCount()); i < tiles.size() && !found; ++i) {
+            if (tiles[i] && tiles[i]->isVisible() && Lower(tiles[i]->getLetter()) == wanted) found = tiles[i];
+        }
+        if (found == nullptr) return false;
+        tap(toWindow(found));
+        for (int i = 0; i < 20; ++i) frame();
+    }
+    return true;
+}
+
+std::string BoardProbe::Games() {
+    std::string out;
+    for (GameListState::Entry* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id);
+        if (!out.empty()) out += ";";
+        out += entry->id + " " + (game ? game->ToJson() : std::string("none"));
+        if (game) {
+            UserData* other = game->GetNonLocalPlayer();
+            out += " localturn=" + std::to_string(game->GetIsLocalPlayersTurn()) + " other=" +
+                   (other ? other->GetUserName() : std::string("null")) + " readRequest=" + std::to_string(game->readRequest) + " rev=" + std::to_string(game->GetRevision());
+        }
+    }
+    return out;
+}
+
+int BoardProbe::Coins() {
+    return CurrencyManager::GetInstance()->getCoinCount();
+}
+
+bool BoardProbe::ErrorShown() {
+    return ErrorPopup::IsShowing() || ErrorPopup::PendingCount() > 0;
+}
+
+}  // namespace gametest
