@@ -218,6 +218,11 @@ bool BoardProbe::ReplayDone() {
     return !guessing->getDrawingParser()->getIsPlaying();
 }
 
+bool BoardProbe::ReplayRunning() {
+    auto* guessing = dynamic_cast<GameboardGuessingController*>(Board()->getCurrentController());
+    return guessing != nullptr && guessing->getDrawingParser() != nullptr && guessing->getDrawingParser()->getIsPlaying();
+}
+
 bool BoardProbe::Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap, const Frame& frame) {
     auto* screen = dynamic_cast<GameboardGuessingScreen*>(NavigationController::sharedController()->getCurrentNode());
     if (screen == nullptr || screen->getTileRack() == nullptr) return false;
@@ -225,12 +230,18 @@ bool BoardProbe::Spell(const std::string& word, const WindowPoint& toWindow, con
     for (char letter : word) {
         const std::string wanted = Lower(std::string(1, letter));
         const std::vector<LetterTile*>& tiles = rack->getTiles();
-        LetterTile* found = nullptr;
-        for (size_t i = static_cast<size_t>(rack->getLetterCount()); i < tiles.size() && !found; ++i) {
-            if (tiles[i] && tiles[i]->isVisible() && Lower(tiles[i]->getLetter()) == wanted) found = tiles[i];
+        int found = -1;
+        for (size_t i = static_cast<size_t>(rack->getLetterCount()); i < tiles.size() && found < 0; ++i) {
+            if (tiles[i] && tiles[i]->isVisible() && Lower(tiles[i]->getLetter()) == wanted) found = static_cast<int>(i);
         }
-        if (found == nullptr) return false;
-        tap(toWindow(found));
+        if (found < 0) return false;
+        // The rack takes a touch by the place nearest to it, not by the tile drawn there.
+        auto* place = cocos2d::Node::create();
+        rack->addChild(place);
+        place->setPosition(rack->getPositions()[static_cast<size_t>(found)] + cocos2d::Vec2(0, rack->getVerticalOffset()));
+        const cocos2d::Vec2 at = toWindow(place);
+        place->removeFromParent();
+        tap(at);
         for (int i = 0; i < 20; ++i) frame();
     }
     return true;

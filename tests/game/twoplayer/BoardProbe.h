@@ -38,6 +38,7 @@ public:
     static int DifferingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b);
     // Whether the guessing board's replay has ended.
     static bool ReplayDone();
+    static bool ReplayRunning();
     // Taps the pool tiles of the word's letters, in order; false when a letter has no tile.
     static bool Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap, const Frame& frame);
     // "key json" of each game record the player holds, ";" between them.

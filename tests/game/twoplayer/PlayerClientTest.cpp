@@ -256,7 +256,14 @@ std::string PlayerClient::Run(const std::string& line) {
     if (command == "until-replay-done") {
         int limit = 0;
         in >> limit;
-        return FramesUntil([] { return BoardProbe::ReplayDone(); }, limit);
+        // Done once the replay has been seen running and then stopping.
+        bool seenRunning = false;
+        return FramesUntil(
+            [&seenRunning] {
+                if (!BoardProbe::ReplayDone()) seenRunning = BoardProbe::ReplayRunning() || seenRunning;
+                return seenRunning && BoardProbe::ReplayDone();
+            },
+            limit);
     }
     if (command == "canvas-vs-track") {
         // The canvas as it stands, against the track (hex) replayed into a fresh area.
@@ -334,6 +341,11 @@ std::string PlayerClient::Run(const std::string& line) {
         input.touch(cocos2d::InputEvent::Type::TouchEnded, points.back().x, points.back().y);
         Frame();
         return "ok";
+    }
+    if (command == "shot") {
+        std::string path;
+        in >> path;
+        return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
     }
     if (command == "tap-done") {
         auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
