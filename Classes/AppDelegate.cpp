@@ -40,6 +40,7 @@
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/controller/GameStartController.h"
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
+#include "game/model/gameboard/controller/GameboardPlaybackController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/model/gameboard/controller/LoginController.h"
@@ -132,6 +133,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
+    board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
 }
 
 void AppDelegate::PlugServices() {

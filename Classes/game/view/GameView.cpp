@@ -24,6 +24,7 @@
 #include "game/view/screens/wordselect/WordSelectScreen.h"
 #include "WordSelectNewScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
 
 USING_NS_CC;
 
@@ -95,6 +96,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
     screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
+    screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
 }
 
 void GameView::makeDrawingArea() {

@@ -168,11 +168,11 @@ void GLAndroidSurface::commandDrawCircle(const GLSurfaceCommand& cmd) {
 }
 
 // Live drawing runs the queue within each touch, so every segment and dot of the player's stroke is
-// rendered as a pass of its own; a replay renders them the same way, or the anti-aliased rims where
-// segments meet would take the ink once instead of twice and the opponent would see other pixels.
-// A fast replay keeps one pass per stroke: it only has to be quick.
+// rendered as a pass of its own; a replay renders them the same way, fast or not, or the anti-aliased
+// rims where segments meet would take the ink once instead of twice and the drawer would see other
+// pixels at the end of a hurried or skipped replay.
 void GLAndroidSurface::renderOwnPass() {
-    if (!m_fastPlay) drawAgg();
+    drawAgg();
 }
 
 // --- Rasterising ---

@@ -102,6 +102,7 @@ void GameboardPlaybackController::start(bool animate) {
     }
     if (GameboardModel* model = getGameboardModel()) {
         model->setWord(drawingParser->getWord());
+        model->setPlaybackWord(drawingParser->getWord());
         model->setWordValue(drawingParser->getDifficultyClass());
         model->setWordDifficulty(drawingParser->getDifficulty());
     }
@@ -180,13 +181,12 @@ void GameboardPlaybackController::queueSuccessStep() {
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     winScheduled = true;
     if (!scene) return;
+    // The step keeps the controller alive until it runs, and lets go of it also when the scene drops
+    // the step unrun.
     retain();
+    std::shared_ptr<GameboardPlaybackController> self(this, [](GameboardPlaybackController* c) { c->release(); });
     scene->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kOutcomeDelay),
-                                               cocos2d::CallFunc::create([this] {
-                                                   onShowWin();
-                                                   release();
-                                               }),
-                                               nullptr));
+                                               cocos2d::CallFunc::create([self] { self->onShowWin(); }), nullptr));
 }
 
 void GameboardPlaybackController::stepGuess(float dt) {

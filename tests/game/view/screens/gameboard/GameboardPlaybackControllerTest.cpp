@@ -14,6 +14,7 @@
 #include "game/model/gameboard/processing/GuessingRecorder.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/PanelFixture.h"
+#include "game/view/screens/ScreenManager.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ class GameboardPlaybackControllerTest : public panelstest::PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
+        // The process has one screen stack, made by whoever asks first: made here without a scene,
+        // it would keep none of the screens that later tests show.
+        ScreenManager::setGameSceneSource([] { return cocos2d::Director::getInstance()->getRunningScene(); });
         GameSettings::SetMobileUserID(kLocal);
         ErrorPopup::ResetQueue();
         GameDataManager::GetInstance()->Clear();

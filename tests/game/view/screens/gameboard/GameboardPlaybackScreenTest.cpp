@@ -1,0 +1,312 @@
+// The replay of state 3 as the drawer watches it on the real screen stack: what the canvas ends on,
+// how fast it moves, how the replayed guess ends, and the board's tear and skip button.
+#include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DrawingGuessResultScene.h"
+#include "PlaybackBoardFixture.h"
+#include "game/model/gameboard/FakeGameboardController.h"
+#include "game/view/screens/gameboard/GameboardPlaybackInfoView.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
+#include "game/view/screens/gameresults/GameResultsLossLayer.h"
+#include "game/view/screens/gameresults/GameResultsWinLayer.h"
+
+using boardtest::PlaybackBoardFixture;
+using cocos2d::Vec2;
+using Step = PlaybackBoardFixture::GuessStep;
+
+namespace {
+
+class PlaybackScreenTest : public PlaybackBoardFixture {
+protected:
+    // The drawer's turn: three strokes on the drawing board; the canvas as the drawer left it.
+    std::vector<char> drawerTurn(cctest::RgbaImage& drawn) {
+        chooseWord("CAT");
+        tap(160, 300);
+        frames(3);
+        drawOnCanvas(Vec2(30, 40), Vec2(286, 56));
+        drawOnCanvas(Vec2(30, 120), Vec2(270, 104));
+        drawOnCanvas(Vec2(40, 300), Vec2(280, 188));
+        frames(4);
+        drawn = canvasPicture();
+        return recorder()->getDrawingForSubmit();
+    }
+
+    static int largestDifference(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
+        int largest = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            largest = std::max(largest, std::abs(a.pixels[i] - b.pixels[i]));
+        return largest;
+    }
+
+    // The drawer's one stroke along canvas row 100 from x = 10 to x = 310, a move a frame for 1.0 s.
+    std::vector<char> drawnStroke() {
+        chooseWord("CAT");
+        tap(160, 300);
+        std::vector<Vec2> window;
+        for (const Vec2& p : line(Vec2(10, 100), Vec2(310, 100), 60)) window.push_back(canvasToWindow(p));
+        stroke(window);
+        return recorder()->getDrawingForSubmit();
+    }
+
+    // The ink the player sees along canvas row y, stroke in progress included: the largest canvas x
+    // that is not white, or -1.
+    int inkedOnScreen(int y) {
+        stepFrame();
+        const cctest::RgbaImage frame = readFrame();
+        for (int x = static_cast<int>(canvas()->GetDrawingArea().width) - 1; x >= 0; --x) {
+            const Vec2 p = canvasToWindow(Vec2(static_cast<float>(x), static_cast<float>(y)));
+            const uint8_t* pixel = frame.at(static_cast<int>(p.x), frame.height - 1 - static_cast<int>(p.y));
+            if (pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255) return x;
+        }
+        return -1;
+    }
+
+    int inkedPaused() {
+        playback->setPause(true);
+        const int ink = inkedOnScreen(100);
+        playback->setPause(false);
+        return ink;
+    }
+
+    std::vector<std::string> trace;
+    cocos2d::Node* skipButton() const { return replayBoard()->getPlaybackControls()->getSkipButton(); }
+    void tapSkip() { tapAt(centre(skipButton())); }
+};
+
+// --- The canvas the replay ends on ---
+
+enum class Finish { Speed4, FastFinish, Skip };
+
+struct FinishCase {
+    const char* name;
+    Finish finish;
+};
+
+class PlaybackEndsOnTheDrawing : public PlaybackScreenTest, public ::testing::WithParamInterface<FinishCase> {};
+
+// The reference is the same track replayed frame by frame into a fresh canvas of the replay board;
+// the drawer's own canvas may differ from any replay by a rounding step on a few rim pixels.
+TEST_P(PlaybackEndsOnTheDrawing, TheCanvasEndsOnTheDrawing) {
+    cctest::RgbaImage drawn;
+    const std::vector<char> track = drawerTurn(drawn);
+    ASSERT_GT(inkedPixels(drawn), 500);
+    // A guess that ends at once counts as correct and hurries the drawing; a long one leaves it alone.
+    enterReplay(track, GetParam().finish == Finish::FastFinish ? guessTrack({}) : slowGuess());
+    ASSERT_NE(replayBoard(), nullptr);
+    replay(replayBoard(), track);
+    const cctest::RgbaImage reference = canvasPicture();
+    canvas()->reset();
+    frames(2);
+    ASSERT_EQ(inkedPixels(canvasPicture()), 0);
+
+    tapToWatch();
+    tick();
+    if (GetParam().finish == Finish::Skip) {
+        tapSkip();
+        EXPECT_FALSE(skipButton()->isVisible());
+    }
+    framesUntilDrawn();
+    frames(4);
+    // A skip delivers the rest of the guess at once, and its end counts as correct.
+    EXPECT_EQ(playback->isFastFinish(), GetParam().finish != Finish::Speed4);
+    const cctest::RgbaImage replayed = canvasPicture();
+    EXPECT_EQ(differingPixels(replayed, reference), 0);
+    EXPECT_LE(largestDifference(replayed, drawn), 1);
+    EXPECT_LT(differingPixels(replayed, drawn), inkedPixels(drawn) / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishes, PlaybackEndsOnTheDrawing,
+                         ::testing::Values(FinishCase{"Speed4", Finish::Speed4},
+                                           FinishCase{"FastFinish", Finish::FastFinish},
+                                           FinishCase{"Skip", Finish::Skip}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Timing ---
+
+struct FrameCase {
+    const char* name;
+    float dt;
+    // The replayed stroke runs 300 points in 1.0 s of recorded time.
+    int growthFrom, growthBelow;
+};
+
+class PlaybackFrameTime : public PlaybackScreenTest, public ::testing::WithParamInterface<FrameCase> {};
+
+// A stall counts as one 60 Hz frame; a shorter frame plays four times its time.
+TEST_P(PlaybackFrameTime, NothingMovesBeforeTheTapThenAFramePlaysFourTimesItsTime) {
+    enterReplay(drawnStroke(), slowGuess());
+    frames(20, 0.5f);
+    EXPECT_EQ(inkedOnScreen(100), -1);
+    EXPECT_FALSE(replayBoard()->getPlaybackControls()->isVisible());
+    tapToWatch();
+    EXPECT_TRUE(replayBoard()->getPlaybackControls()->isVisible());
+    frames(4);
+    const int before = inkedPaused();
+    ASSERT_GT(before, 0);
+    tick(GetParam().dt);
+    const int growth = inkedPaused() - before;
+    EXPECT_GE(growth, GetParam().growthFrom);
+    EXPECT_LT(growth, GetParam().growthBelow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PlaybackFrameTime,
+                         ::testing::Values(FrameCase{"Stall", 0.5f, 10, 35},      // 1/60 s x 4: 20 points
+                                           FrameCase{"Short", 0.2f, 225, 255}),  // 0.8 s: 240 points
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackScreenTest, AWrongWordShowsOnTheRackAndTheDrawingGoesOnAtFourTimesSpeed) {
+    std::vector<Step> steps = {{0.05f, GuessingCommand::MOVE, 10, 0},
+                               {0.05f, GuessingCommand::MOVE, 9, 1},
+                               {0.05f, GuessingCommand::MOVE, 8, 2},
+                               {60.0f, GuessingCommand::RECALL}};
+    enterReplay(drawnStroke(), guessTrack(steps));
+    tapToWatch();
+    TileRackV2* rack = replayBoard()->getTileRack();
+    const int shown = framesUntil([&] { return rack->getRedBar()->isVisible(); }, 12);
+    ASSERT_LT(shown, 12);
+    const int before = inkedPaused();
+    frames(3);  // 3 x 4/60 s of the drawing: 60 points
+    const int growth = inkedPaused() - before;
+    EXPECT_GE(growth, 50);
+    EXPECT_LT(growth, 70);
+}
+
+TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSuccessAndTheWinLayer) {
+    enterReplay(drawnStroke(), guessOf("CAT", 0.05f));
+    GameboardPlaybackScreen* board = replayBoard();
+    tapToWatch();
+    EXPECT_LT(framesUntil([&] { return board->getTileRack()->getGreenBar()->isVisible(); }, 12), 12);
+    framesUntilDrawn();
+    // The end is seen by the next frame, and the queued step runs a second after that.
+    const int toTear = framesUntil([&] { return board->getChildByName("pgtear") != nullptr; });
+    EXPECT_GE(toTear, 60);
+    EXPECT_LE(toTear, 63);
+    const int toScene = framesUntil([&] { return director()->getRunningScene() != scene; });
+    EXPECT_NEAR(toScene, 60, 1);
+    EXPECT_NE(dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()), nullptr);
+    EXPECT_EQ(director()->getRunningScene()->getTag(), GameboardPlaybackScreen::kResultTag);
+    EXPECT_EQ(pixelAt(4, 4), DisplaySettings::ColorYellowSuccessBG);
+    const int toLayer = framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); });
+    EXPECT_NEAR(toScene + toLayer, 180, 1);
+    EXPECT_NE(dynamic_cast<GameResultsWinLayer*>(board->getResultLayer()), nullptr);
+    EXPECT_EQ(gameboard->getResult(), 1);
+}
+
+TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwardsNothing) {
+    panelstest::NotificationLog passes({GameboardNotificationNames::Pass});
+    enterReplay(drawnStroke(),
+                guessTrack({{0.1f, GuessingCommand::MOVE, 8, 0}, {0.28f, GuessingCommand::GIVE_UP}}));
+    GameboardPlaybackScreen* board = replayBoard();
+    tapToWatch();
+    // The frame that delivers the give-up schedules the pass.
+    const int delivered = framesUntil([&] {
+        return director()->getScheduler()->isScheduled(CC_SCHEDULE_SELECTOR(GameboardPlaybackScreen::postPassEvent),
+                                                      board);
+    }, 30);
+    ASSERT_LT(delivered, 30);
+    frames(3, 0.25f);
+    EXPECT_EQ(passes.count, 0);
+    tick(0.25f);
+    EXPECT_EQ(passes.count, 1);
+    EXPECT_FALSE(playback->wasGuessCorrect());
+    EXPECT_NE(board->getChildByName("pgtear"), nullptr);
+    framesUntil([&] { return director()->getRunningScene() != scene; });
+    EXPECT_EQ(pixelAt(4, 4), DisplaySettings::ColorGrayFailureBG);
+    framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); }, 300);
+    EXPECT_NE(dynamic_cast<GameResultsLossLayer*>(board->getResultLayer()), nullptr);
+    EXPECT_EQ(gameboard->getResult(), 2);
+    post(GameboardNotificationNames::TurnTransitionComplete);
+    EXPECT_TRUE(host.grants.empty());
+}
+
+// --- The tear and the skip button on each window ---
+
+struct ViewCase {
+    const char* name;
+    int width, height;
+    Vec2 tearSpot;
+};
+
+class PlaybackBoardOnView : public PlaybackScreenTest, public ::testing::WithParamInterface<ViewCase> {
+protected:
+    void SetUp() override {
+        PlaybackScreenTest::SetUp();
+        closeGame();
+        useView(GetParam().width, GetParam().height);
+        openGame();
+        Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
+        gameboard->setController(GameboardModel::STATE_PLAYBACK, playback = GameboardPlaybackController::create());
+        enterReplay(drawnStroke(), slowGuess());
+        tapToWatch();
+        tick();
+    }
+};
+
+TEST_P(PlaybackBoardOnView, TheTearStartsOnTheTopEdgeUnderTheResultColour) {
+    GameboardPlaybackScreen* board = replayBoard();
+    board->doPageTearFailure();
+    cocos2d::Node* tear = board->getChildByName("pgtear");
+    ASSERT_NE(tear, nullptr);
+    EXPECT_EQ(tear->getPosition(), GetParam().tearSpot);
+    tick();
+    EXPECT_EQ(pixelAt(3, GetParam().height - 3), DisplaySettings::ColorGrayFailureBG);
+}
+
+TEST_P(PlaybackBoardOnView, SkipIsATwentiethOfTheWindowAndInertUnderAnotherController) {
+    const float width = skipButton()->getBoundingBox().size.width;
+    EXPECT_NEAR(width, GetParam().width / 20.0f, 0.01f);
+    auto* other = new gameboard_test::FakeGameboardController(GameboardModel::STATE_MAIN, &trace);
+    gameboard->setController(GameboardModel::STATE_MAIN, other);
+    gameboard->setState(GameboardModel::STATE_MAIN, false, false);
+    replayBoard()->getPlaybackControls()->onSkip(nullptr);
+    EXPECT_TRUE(skipButton()->isVisible());
+    EXPECT_FALSE(playback->isFastPlay());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PlaybackBoardOnView,
+                         ::testing::Values(ViewCase{"Phone", 320, 568, Vec2(240, 568)},
+                                           ViewCase{"Tablet", 768, 1024, Vec2(384, 1024)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Nothing to replay ---
+
+struct BadTrackCase {
+    const char* name;
+    bool cutDrawing;
+    bool garbledGuess;
+    bool noTrack;
+};
+
+class PlaybackBoardBadTrack : public PlaybackScreenTest, public ::testing::WithParamInterface<BadTrackCase> {};
+
+TEST_P(PlaybackBoardBadTrack, ShowsTheErrorGoesToTheMainScreenAndAwardsNothing) {
+    gameboard->setController(GameboardModel::STATE_MAIN,
+                             new gameboard_test::FakeGameboardController(GameboardModel::STATE_MAIN, &trace));
+    std::vector<char> drawing = drawnStroke();
+    std::vector<char> guess = guessOf("CAT");
+    if (GetParam().cutDrawing) drawing.resize(drawing.size() / 2);
+    if (GetParam().garbledGuess) guess.assign(40, '\x7f');
+    if (GetParam().noTrack) drawing.clear();
+    enterReplay(drawing, guess);
+    tapToWatch();
+    frames(60);
+    EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_MAIN);
+    ASSERT_NE(errorDialog(), nullptr);
+    EXPECT_NE(findLabel(errorDialog(), text("errors.playback_track.message")), nullptr);
+    EXPECT_EQ(gameboard->getResult(), 0);
+    post(GameboardNotificationNames::TurnTransitionComplete);
+    EXPECT_TRUE(host.grants.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, PlaybackBoardBadTrack,
+                         ::testing::Values(BadTrackCase{"CutDrawing", true, false, false},
+                                           BadTrackCase{"GarbledGuess", false, true, false},
+                                           BadTrackCase{"NoTrack", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
