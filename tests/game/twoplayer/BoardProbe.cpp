@@ -12,7 +12,6 @@
 #include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
-#include "game/model/UserData.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
@@ -51,6 +50,22 @@ cctest::RgbaImage Pixels(DrawingArea* area) {
     out.pixels.assign(image->getData(), image->getData() + static_cast<size_t>(out.width) * out.height * 4);
     image->release();
     return out;
+}
+
+std::string Told(DrawingArea* area) {
+    const cctest::RgbaImage image = Pixels(area);
+    uint64_t hash = 1469598103934665603ULL;
+    int inked = 0;
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        hash = (hash ^ image.pixels[i]) * 1099511628211ULL;
+        if (i % 4 == 0 && (image.pixels[i] != 255 || image.pixels[i + 1] != 255 || image.pixels[i + 2] != 255)) ++inked;
+    }
+    const cocos2d::Size size = area->GetDrawingArea();
+    const cocos2d::Size visible = area->GetDrawingVisibleArea();
+    std::ostringstream out;
+    out << size.width << " " << size.height << " " << visible.width << " " << visible.height << " " << std::hex
+        << hash << std::dec << " " << inked;
+    return out.str();
 }
 
 bool SameRoundedSize(const cocos2d::Size& a, const cocos2d::Size& b) {
@@ -171,20 +186,20 @@ std::string BoardProbe::CanvasRect(const WindowPoint& toWindow) {
     return out.str();
 }
 
-cctest::RgbaImage BoardProbe::Canvas() {
-    return Pixels(SharedArea());
+std::string BoardProbe::Canvas() {
+    DrawingArea* area = SharedArea();
+    if (area == nullptr) return "none";
+    return Told(area);
 }
 
-cctest::RgbaImage BoardProbe::Replayed(const std::vector<char>& track, const Frame& frame) {
-    DrawingArea* shared = SharedArea();
-    if (shared == nullptr) return {};
-    DrawingArea* area = DrawingArea::drawingAreaWithSize(shared->GetDrawingArea());
-    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    scene->addChild(area, -100);
-    area->setVisible(false);
+std::string BoardProbe::Replayed(const std::vector<char>& track, const cocos2d::Size& size,
+                                 const cocos2d::Size& visible, const Frame& frame) {
+    DrawingArea* area = DrawingArea::drawingAreaWithSize(size);
+    area->retain();
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(area);
     area->reset();
-    area->resizeDrawingVisibleArea(shared->GetDrawingVisibleArea());
-    area->resizeDrawingArea(shared->GetDrawingArea(), 0);
+    area->resizeDrawingVisibleArea(visible);
+    area->resizeDrawingArea(size, 0);
     frame();
     DrawingParser parser;
     parser.setData(track);
@@ -197,19 +212,8 @@ cctest::RgbaImage BoardProbe::Replayed(const std::vector<char>& track, const Fra
         }
         frame();
     }
-    for (int i = 0; i < 10; ++i) frame();
-    cctest::RgbaImage image = Pixels(area);
-    area->removeFromParent();
-    return image;
-}
-
-int BoardProbe::DifferingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int count = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4) {
-        if (std::memcmp(&a.pixels[i], &b.pixels[i], 4) != 0) ++count;
-    }
-    return count;
+    for (int i = 0; i < 60; ++i) frame();
+    return Told(area);
 }
 
 bool BoardProbe::ReplayDone() {
@@ -253,11 +257,6 @@ std::string BoardProbe::Games() {
         GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id);
         if (!out.empty()) out += ";";
         out += entry->id + " " + (game ? game->ToJson() : std::string("none"));
-        if (game) {
-            UserData* other = game->GetNonLocalPlayer();
-            out += " localturn=" + std::to_string(game->GetIsLocalPlayersTurn()) + " other=" +
-                   (other ? other->GetUserName() : std::string("null")) + " readRequest=" + std::to_string(game->readRequest) + " rev=" + std::to_string(game->GetRevision());
-        }
     }
     return out;
 }

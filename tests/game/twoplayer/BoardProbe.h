@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "math/Vec2.h"
+#include "math/Size.h"
 #include "support/GoldenImage.h"
 
 namespace cocos2d {
@@ -31,11 +32,14 @@ public:
     static std::string Word();
     // The shared canvas's visible area in window points, y up: "x0 y0 x1 y1".
     static std::string CanvasRect(const WindowPoint& toWindow);
-    // The pixels of the shared canvas, top row first.
-    static cctest::RgbaImage Canvas();
-    // A track replayed frame by frame into a fresh area of the shared canvas's sizes.
-    static cctest::RgbaImage Replayed(const std::vector<char>& track, const Frame& frame);
-    static int DifferingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b);
+    // The shared canvas: "W H VW VH HASH INKED", its area and visible sizes, a hash of its pixels and
+    // the count of pixels that are not white.
+    static std::string Canvas();
+    // A track replayed frame by frame into a fresh area of the given sizes, told as Canvas tells. A
+    // process holds one drawing area (they share their tools), so the replay runs in a process of its
+    // own, which keeps the area to its end.
+    static std::string Replayed(const std::vector<char>& track, const cocos2d::Size& area,
+                                const cocos2d::Size& visible, const Frame& frame);
     // Whether the guessing board's replay has ended.
     static bool ReplayDone();
     static bool ReplayRunning();

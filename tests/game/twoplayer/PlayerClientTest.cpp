@@ -19,6 +19,7 @@
 #include "FirstRunSignUp.h"
 #include "CommandManager.h"
 #include "Game.h"
+#include "TitleBar.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
 #include "UserManager.h"
@@ -60,6 +61,9 @@ protected:
         app = std::make_unique<AppDelegate>();
         AppController controller;
         controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); });
+        // The referee starts the game as a player's does, so that its canvases are made alike, but never
+        // logs in: it only replays tracks on canvases of its own.
+        if (std::getenv("CC_TWOPLAYER_REFEREE") != nullptr) return;
         signUp = std::make_unique<FirstRunSignUp>(std::getenv("CC_PLAYER_NAME"));
     }
 
@@ -71,7 +75,7 @@ protected:
     // other threads, get a moment before the frame.
     void Frame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        signUp->Tick();
+        if (signUp) signUp->Tick();
         stepFrame();
     }
 
@@ -126,6 +130,12 @@ protected:
         std::vector<cocos2d::ui::Button*> buttons;
         VisibleButtons(cocos2d::Director::getInstance()->getRunningScene(), buttons);
         return buttons;
+    }
+    template <typename T>
+    static void FindAll(cocos2d::Node* node, std::vector<T*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        if (auto* found = dynamic_cast<T*>(node)) out.push_back(found);
+        for (cocos2d::Node* child : node->getChildren()) FindAll<T>(child, out);
     }
     // The first visible node of the class, depth first.
     template <typename T>
@@ -265,19 +275,14 @@ std::string PlayerClient::Run(const std::string& line) {
             },
             limit);
     }
-    if (command == "canvas-vs-track") {
-        // The canvas as it stands, against the track (hex) replayed into a fresh area.
+    if (command == "canvas") return "ok " + BoardProbe::Canvas();
+    if (command == "replay") {
+        // Referee only: W H VW VH HEX, the sizes of a player's canvas and the track to replay.
+        float w = 0, h = 0, vw = 0, vh = 0;
         std::string hex;
-        in >> hex;
-        const cctest::RgbaImage shown = BoardProbe::Canvas();
-        const cctest::RgbaImage replayed = BoardProbe::Replayed(BoardProbe::Unhex(hex), [this] { Frame(); });
-        int inked = 0;
-        for (size_t i = 0; i < shown.pixels.size(); i += 4) {
-            if (shown.pixels[i] != 255 || shown.pixels[i + 1] != 255 || shown.pixels[i + 2] != 255) ++inked;
-        }
-        return "ok differing=" + std::to_string(BoardProbe::DifferingPixels(shown, replayed)) +
-               " inked=" + std::to_string(inked) + " size=" + std::to_string(shown.width) + "x" +
-               std::to_string(shown.height);
+        in >> w >> h >> vw >> vh >> hex;
+        return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h), cocos2d::Size(vw, vh),
+                                            [this] { stepFrame(); });
     }
     if (command == "spell") {
         std::string word;
@@ -293,6 +298,20 @@ std::string PlayerClient::Run(const std::string& line) {
         std::string all;
         for (cocos2d::ui::Button* button : VisibleButtons()) all += button->getTitleText() + "|";
         return "ok " + all;
+    }
+    if (command == "until-button") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::ui::Button* button : VisibleButtons()) {
+                    if (button->getTitleText() == text) return true;
+                }
+                return false;
+            },
+            limit);
     }
     if (command == "tap-button") {
         std::string text;
@@ -346,6 +365,20 @@ std::string PlayerClient::Run(const std::string& line) {
         std::string path;
         in >> path;
         return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
+    }
+    if (command == "tap-back") {
+        // The back button of the title bar on top.
+        TitleBar* bar = nullptr;
+        std::vector<TitleBar*> bars;
+        FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
+        for (TitleBar* candidate : bars) {
+            if (candidate->getBackButton() != nullptr && candidate->getBackButton()->isVisible()) bar = candidate;
+        }
+        if (bar == nullptr) return "fail no back button " + Status();
+        const cocos2d::Vec2 at = WindowPoint(bar->getBackButton());
+        input.tap(at.x, at.y);
+        Frame();
+        return "ok";
     }
     if (command == "tap-done") {
         auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
