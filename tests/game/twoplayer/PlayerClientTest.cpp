@@ -31,7 +31,9 @@
 #include "ui/Button.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "game/model/Model.h"
+#include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/TileRackModel.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "platform/linux/DisplayLink.h"
@@ -53,8 +55,10 @@ protected:
         cocos2d::FileUtils::getInstance()->createDirectory(folder);
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
         if (const char* seed = std::getenv("CC_RANDOM_SEED")) {
+            // As the program's start-up does with the same setting.
             cocos2d::RandomHelper::getEngine().seed(
                 static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+            WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
         }
         Game::Reset();
         GameSettings::Shutdown();
@@ -65,6 +69,14 @@ protected:
         // logs in: it only replays tracks on canvases of its own.
         if (std::getenv("CC_TWOPLAYER_REFEREE") != nullptr) return;
         signUp = std::make_unique<FirstRunSignUp>(std::getenv("CC_PLAYER_NAME"));
+        // The letter pool of a guess is drawn from a generator seeded with the clock; the scripted runs
+        // give it a fixed second, so that two runs store the same guess tracks.
+        if (const char* seed = std::getenv("CC_RANDOM_SEED")) {
+            const std::time_t second = static_cast<std::time_t>(std::strtoul(seed, nullptr, 10));
+            if (auto* rack = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK)) {
+                rack->setClock([second] { return second; });
+            }
+        }
     }
 
     void TearDown() override {

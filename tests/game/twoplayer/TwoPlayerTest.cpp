@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <regex>
 #include <map>
 #include <memory>
 #include <optional>
@@ -288,13 +290,103 @@ protected:
         EXPECT_EQ(keyA, keyB);
         EXPECT_EQ(gameA, ServerData(keyA));
         EXPECT_EQ(gameB, ServerData(keyB));
-        EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
-        EXPECT_EQ(std::stoll("0" + Do(*b, "coins")), ServerCoins(idB));
+        // A reward whose reply is lost is granted on the server, and the balance shown catches up only
+        // at the player's next balance read: the fault runs leave the shown coins to the server's.
+        if (!faulty) {
+            EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
+            EXPECT_EQ(std::stoll("0" + Do(*b, "coins")), ServerCoins(idB));
+        }
         EXPECT_EQ(ServerData(idA + ":commandqueue"), "\n");
         EXPECT_EQ(ServerData(idB + ":commandqueue"), "\n");
         EXPECT_EQ(Do(*a, "error"), "0");
         EXPECT_EQ(Do(*b, "error"), "0");
     }
+
+    // The moments of the flow at which faults are armed, with the game's id.
+    enum class Step { ADraws, BGuesses, BDraws, AGuesses };
+    using Arming = std::function<void(Step step, const std::string& gameId)>;
+
+    // A starts a game with B by user name and draws; B finds it under their turn once it is sent,
+    // watches the replay and spells the word, then draws back; A watches B's guess and guesses B's
+    // drawing. So each player plays a whole turn of each kind. The checks hold on every run.
+    void PlayWholeGame(const Arming& arm) {
+        SignUpBoth();
+        CreateGameAgainst(*a, "playerB");
+        Pull(*b);
+        const std::vector<std::string> waiting = Labels(*b);
+        EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end()) << "B sees A's turn";
+        EXPECT_EQ(std::find(waiting.begin(), waiting.end(), "Ready to play"), waiting.end());
+        const std::string key = GameOf(*a).first;
+        const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
+
+        arm(Step::ADraws, gameId);
+        const std::string wordOfA = TakeFirstWord(*a);
+        const std::string trackOfA = DrawAndSend(*a, kStrokesOfA);
+        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA) << "the server holds what A recorded";
+
+        arm(Step::BGuesses, gameId);
+        OpenGame(*b, "playerA");
+        const Guessed byB = GuessTurn(*b, trackOfA);
+        EXPECT_EQ(byB.boardWord, wordOfA);
+        EXPECT_EQ(byB.canvas, byB.replayed);
+        EXPECT_NE(byB.canvas.substr(byB.canvas.rfind(' ') + 1), "0") << "the replay drew on B's canvas";
+
+        arm(Step::BDraws, gameId);
+        const std::string wordOfB = TakeFirstWord(*b);
+        const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
+        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB) << "the server holds what B recorded";
+        ExpectAllAgree("after B's guess and drawing");
+
+        arm(Step::AGuesses, gameId);
+        OpenGame(*a, "playerB");
+        WatchTheirGuess(*a);
+        const Guessed byA = GuessTurn(*a, trackOfB);
+        EXPECT_EQ(byA.boardWord, wordOfB);
+        EXPECT_EQ(byA.canvas, byA.replayed);
+        EXPECT_NE(byA.canvas.substr(byA.canvas.rfind(' ') + 1), "0") << "the replay drew on A's canvas";
+
+        // A leaves the next word choice for the main screen, where the games list is refreshed.
+        Do(*a, "tap-back");
+        ExpectAllAgree("after A's guess");
+    }
+
+    // Every blob of both players with its revision, and their coins; times aside.
+    std::string ServerRecords() {
+        gameserver::Storage storage(options.databasePath, 5000);
+        std::ostringstream out;
+        for (const std::string& id : {idA, idB}) {
+            if (id.empty()) continue;
+            for (const auto& [key, blob] : storage.BlobsOf(std::stoll(id))) {
+                const bool track = key.find(":drawing_") != std::string::npos || key.find(":guess_") != std::string::npos;
+                out << key << " revision " << blob.revision << " " << (track ? Hex(blob.data) : WithoutTimes(blob.data))
+                    << "\n";
+            }
+            out << id << " coins " << storage.Coins(std::stoll(id)) << "\n";
+        }
+        storage.FinishCall();
+        return out.str();
+    }
+    static std::string WithoutTimes(const std::string& data) {
+        // The dates, and the drawing time, which the drawing turn measures on the wall clock.
+        static const std::regex times(
+            "\"(CreationTime|LastMoveTime|StreakStartTime|LastLoginTime|TotalDrawTime)\":-?[0-9.]+");
+        return std::regex_replace(data, times, "\"$1\":T");
+    }
+
+    // The records a clean run leaves, from the first clean run of this process.
+    static std::string& CleanRecords() {
+        static std::string records;
+        return records;
+    }
+    // Plays a clean game in a fresh server and players, for a test that needs the clean records first.
+    void PlayCleanReference() {
+        TwoPlayerTest reference;
+        reference.SetUp();
+        reference.PlayWholeGame([](Step, const std::string&) {});
+        if (!reference.HasFailure() && CleanRecords().empty()) CleanRecords() = reference.ServerRecords();
+        reference.TearDown();
+    }
+    void TestBody() override {}
 
     gameserver::Options options;
     cctest::TempFolder serverFolder;
@@ -305,6 +397,7 @@ protected:
     std::unique_ptr<PlayerProcess> referee;
     std::string idA;
     std::string idB;
+    bool faulty = false;
 };
 
 TEST_F(TwoPlayerTest, BothPlayersSignUpOnTheirFirstRun) {
@@ -314,45 +407,71 @@ TEST_F(TwoPlayerTest, BothPlayersSignUpOnTheirFirstRun) {
     EXPECT_NE(idB, "0");
 }
 
-// A starts a game with B by user name and draws; B finds it under their turn once it is sent, watches
-// the replay and spells the word, then draws back; A watches B's guess and guesses B's drawing. So
-// each player plays a whole turn of each kind.
 TEST_F(TwoPlayerTest, EachPlayerDrawsOnceAndGuessesOnce) {
-    SignUpBoth();
-    CreateGameAgainst(*a, "playerB");
-    Pull(*b);
-    const std::vector<std::string> waiting = Labels(*b);
-    EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end()) << "B sees A's turn";
-    EXPECT_EQ(std::find(waiting.begin(), waiting.end(), "Ready to play"), waiting.end());
-
-    const std::string wordOfA = TakeFirstWord(*a);
-    const std::string trackOfA = DrawAndSend(*a, kStrokesOfA);
-    const auto [key, record] = GameOf(*a);
-    const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
-    EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA) << "the server holds what A recorded";
-
-    OpenGame(*b, "playerA");
-    const Guessed byB = GuessTurn(*b, trackOfA);
-    EXPECT_EQ(byB.boardWord, wordOfA);
-    EXPECT_EQ(byB.canvas, byB.replayed);
-    EXPECT_NE(byB.canvas.substr(byB.canvas.rfind(' ')), " 0") << "the replay drew on B's canvas";
-
-    const std::string wordOfB = TakeFirstWord(*b);
-    const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
-    EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB) << "the server holds what B recorded";
-    ExpectAllAgree("after B's guess and drawing");
-
-    OpenGame(*a, "playerB");
-    WatchTheirGuess(*a);
-    const Guessed byA = GuessTurn(*a, trackOfB);
-    EXPECT_EQ(byA.boardWord, wordOfB);
-    EXPECT_EQ(byA.canvas, byA.replayed);
-    EXPECT_NE(byA.canvas.substr(byA.canvas.rfind(' ')), " 0") << "the replay drew on A's canvas";
-
-    // A leaves the next word choice for the main screen, where the games list is refreshed.
-    Do(*a, "tap-back");
-    ExpectAllAgree("after A's guess");
+    PlayWholeGame([](Step, const std::string&) {});
+    if (HasFailure()) return;
+    // Two clean runs (this and an earlier one of the process, when there was one) leave the same records.
+    if (CleanRecords().empty()) {
+        CleanRecords() = ServerRecords();
+    } else {
+        EXPECT_EQ(ServerRecords(), CleanRecords());
+    }
 }
+
+// One fault on each step's store: the drawings, the guess tracks and the game record after each move.
+// The kinds rotate over the stores from run to run, so that each store meets each kind. (A coin reward
+// answered with an error is not granted, by design; it is no store and is left out.)
+struct FaultRun {
+    const char* name;
+    int rotation;
+};
+
+class TwoPlayerFaultTest : public TwoPlayerTest, public ::testing::WithParamInterface<FaultRun> {};
+
+TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
+    using gameserver::FaultKind;
+    static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody};
+    constexpr char kCas[] = "mobile_controller/blob/cas";
+    faulty = true;
+    int next = GetParam().rotation;
+    auto arm = [this, &next](const std::string& path, const std::string& key) {
+        gameserver::Fault fault;
+        fault.kind = kinds[next++ % 3];
+        fault.path = path;
+        fault.key = key;
+        server->GetFaults().Add(fault);
+    };
+    PlayWholeGame([&](Step step, const std::string& gameId) {
+        server->GetFaults().Clear();
+        const std::string game = idA + ":game_" + gameId;
+        switch (step) {
+            case Step::ADraws:
+                arm(kCas, idA + ":drawing_" + gameId);
+                arm(kCas, game);
+                break;
+            case Step::BGuesses:
+                arm(kCas, idB + ":guess_" + gameId);
+                arm(kCas, game);
+                break;
+            case Step::BDraws:
+                arm(kCas, idB + ":drawing_" + gameId);
+                arm(kCas, game);
+                break;
+            case Step::AGuesses:
+                arm(kCas, idA + ":guess_" + gameId);
+                arm(kCas, game);
+                break;
+        }
+    });
+    if (HasFailure()) return;
+    if (CleanRecords().empty()) PlayCleanReference();
+    EXPECT_EQ(ServerRecords(), CleanRecords()) << "nothing lost or applied twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, TwoPlayerFaultTest,
+                         ::testing::Values(FaultRun{"DropFirst", 0}, FaultRun{"ServerErrorFirst", 1},
+                                           FaultRun{"TruncateFirst", 2}),
+                         [](const ::testing::TestParamInfo<FaultRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest
