@@ -409,13 +409,15 @@ TEST_F(TwoPlayerTest, BothPlayersSignUpOnTheirFirstRun) {
 
 TEST_F(TwoPlayerTest, EachPlayerDrawsOnceAndGuessesOnce) {
     PlayWholeGame([](Step, const std::string&) {});
+    // The reference of the runs below, when none was taken yet.
+    if (!HasFailure() && CleanRecords().empty()) CleanRecords() = ServerRecords();
+}
+
+TEST_F(TwoPlayerTest, TwoCleanRunsLeaveTheSameServerRecords) {
+    if (CleanRecords().empty()) PlayCleanReference();
+    PlayWholeGame([](Step, const std::string&) {});
     if (HasFailure()) return;
-    // Two clean runs (this and an earlier one of the process, when there was one) leave the same records.
-    if (CleanRecords().empty()) {
-        CleanRecords() = ServerRecords();
-    } else {
-        EXPECT_EQ(ServerRecords(), CleanRecords());
-    }
+    EXPECT_EQ(ServerRecords(), CleanRecords());
 }
 
 // One fault on each step's store: the drawings, the guess tracks and the game record after each move.
@@ -434,7 +436,14 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     constexpr char kCas[] = "mobile_controller/blob/cas";
     faulty = true;
     int next = GetParam().rotation;
-    auto arm = [this, &next](const std::string& path, const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> armed;
+    // Each fault armed for a step was taken by that step.
+    auto expectTaken = [this, &armed] {
+        for (const auto& [path, key] : armed) EXPECT_FALSE(server->GetFaults().Next(path, key)) << key << " met no fault";
+        armed.clear();
+    };
+    auto arm = [this, &next, &armed](const std::string& path, const std::string& key) {
+        armed.emplace_back(path, key);
         gameserver::Fault fault;
         fault.kind = kinds[next++ % 3];
         fault.path = path;
@@ -442,7 +451,7 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
         server->GetFaults().Add(fault);
     };
     PlayWholeGame([&](Step step, const std::string& gameId) {
-        server->GetFaults().Clear();
+        expectTaken();
         const std::string game = idA + ":game_" + gameId;
         switch (step) {
             case Step::ADraws:
@@ -463,6 +472,7 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
                 break;
         }
     });
+    expectTaken();
     if (HasFailure()) return;
     if (CleanRecords().empty()) PlayCleanReference();
     EXPECT_EQ(ServerRecords(), CleanRecords()) << "nothing lost or applied twice";
