@@ -380,6 +380,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::RevisionMismatch); }},
         FaultCase{"StoredReplyDropped",
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenDropReply); }},
+        FaultCase{"DroppedBeforeTheStore",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::DropReply); }},
+        FaultCase{"StoredThenServerError",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenServerError); }},
+        FaultCase{"StoredReplyCut", [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::TruncateBody); }},
         FaultCase{"Timeout", [](DrawingSubmissionTest& t) { t.ArmTimeout(); }},
         FaultCase{"LoginEnded", [](DrawingSubmissionTest& t) { t.EndSessions(); }}),
     [](const auto& info) { return std::string(info.param.name); });
