@@ -213,7 +213,7 @@ TEST_F(SentDrawingPopupTest, FinishedEventWordsPayTheRewardOnceWithoutAnAd) {
     EXPECT_EQ(eventDrawingId, -1);
 }
 
-// The badge wins over finished event words (and a game waiting for the player): no ad, no reward.
+// A badge the drawing completed wins over finished event words: no ad, no event reward.
 TEST_F(SentDrawingPopupTest, APendingBadgeOpensTheBadgeScreenFirst) {
     completeABadge();
     eventDrawingId = 7;
