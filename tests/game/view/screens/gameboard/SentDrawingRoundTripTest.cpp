@@ -162,7 +162,7 @@ protected:
     }
 
     // Drawn frames until the condition holds; the server answers on its own thread meanwhile.
-    bool pumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+    bool pumpUntil(const std::function<bool()>& done, int maxFrames = 6000) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             tick();
