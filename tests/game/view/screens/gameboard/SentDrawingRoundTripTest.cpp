@@ -126,9 +126,11 @@ protected:
         httplib::Client client("127.0.0.1", port);
         const std::string signature =
             gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
-        const auto reply = client.Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
-                                       "iPhone9%2C1&signature=" + signature + "&sku=paid&v=1&email_address=" + email)
-                                          .c_str());
+        const auto reply =
+            client.Get(("/mobile_controller/create_email_login?app_name=vellorymobile&device_id="
+                        "iPhone9%2C1&signature=" +
+                        signature + "&sku=paid&v=1&email_address=" + email)
+                           .c_str());
         rapidjson::Document document;
         document.Parse(reply ? reply->body.c_str() : "null");
         Player player;
@@ -150,11 +152,12 @@ protected:
         game->GetUser(2).DrawingKey = std::to_string(guesser.userId) + ":drawing_p1x3ls_2";
         game->SetCurrentPlayer(1);
         httplib::Client client("127.0.0.1", port);
-        const auto created = client.Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                          httplib::detail::encode_query_param(gameKey) +
-                                          "&permission=everyone&session_id=" + drawer.session)
-                                             .c_str(),
-                                         game->ToJson(), "application/octet-stream");
+        const auto created =
+            client.Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+                         httplib::detail::encode_query_param(gameKey) +
+                         "&permission=everyone&session_id=" + drawer.session)
+                            .c_str(),
+                        game->ToJson(), "application/octet-stream");
         ASSERT_TRUE(created && created->status == 200 && !created->has_header("error_code"));
         game->SetRevision(1);
         GameDataManager::GetInstance()->AddNewGameToList(game);
