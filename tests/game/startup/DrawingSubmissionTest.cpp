@@ -384,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::DropReply); }},
         FaultCase{"StoredThenServerError",
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenServerError); }},
-        FaultCase{"StoredReplyCut", [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::TruncateBody); }},
+        FaultCase{"StoredReplyCut",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::TruncateBody); }},
         FaultCase{"Timeout", [](DrawingSubmissionTest& t) { t.ArmTimeout(); }},
         FaultCase{"LoginEnded", [](DrawingSubmissionTest& t) { t.EndSessions(); }}),
     [](const auto& info) { return std::string(info.param.name); });
