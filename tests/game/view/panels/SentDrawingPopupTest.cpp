@@ -240,7 +240,8 @@ TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
     takeScreenShot();
     const std::string shot = SocialShareHelper::GetScreenShotFileName();
     ASSERT_FALSE(shot.empty());
-    EXPECT_EQ(shot.rfind(cocos2d::FileUtils::getInstance()->getWritablePath(), 0), 0u) << "in the writable folder";
+    EXPECT_EQ(shot.rfind(cocos2d::FileUtils::getInstance()->getWritablePath(), 0), 0u)
+        << "in the writable folder";
     open();
     tapAt(centre(popup->getSaveIcon()));
     ASSERT_EQ(picturesSaved(), 1);
