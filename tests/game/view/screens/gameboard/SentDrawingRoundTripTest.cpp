@@ -203,9 +203,6 @@ protected:
 TEST_F(SentDrawingRoundTripTest, TheDrawingFetchedBackFromTheServerReplaysToTheSentCanvas) {
     clockedRecorder = recorder();
     chooseWord("flower", 2, 3);
-    // Entering the board here ends the drawing controller the fixture installed, which forgets the
-    // active game: the game is made active again, as the game start leaves it for the turn.
-    GameDataManager::GetInstance()->SetActiveGameID(gameKey);
     ASSERT_NE(overlay(), nullptr);
     tap(160, 300);
     frames(3);
