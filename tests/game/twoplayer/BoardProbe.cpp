@@ -169,23 +169,6 @@ std::string BoardProbe::Word() {
     return board ? board->getWord() : std::string();
 }
 
-std::string BoardProbe::CanvasRect(const WindowPoint& toWindow) {
-    DrawingArea* area = SharedArea();
-    if (area == nullptr || area->getParent() == nullptr) return "none";
-    const cocos2d::Size size = area->GetDrawingVisibleArea();
-    // The corners through the middle of a probe node placed at each.
-    auto* corner = cocos2d::Node::create();
-    area->addChild(corner);
-    corner->setPosition(0, 0);
-    const cocos2d::Vec2 low = toWindow(corner);
-    corner->setPosition(size.width, size.height);
-    const cocos2d::Vec2 high = toWindow(corner);
-    corner->removeFromParent();
-    std::ostringstream out;
-    out << low.x << " " << low.y << " " << high.x << " " << high.y;
-    return out.str();
-}
-
 std::string BoardProbe::Canvas() {
     DrawingArea* area = SharedArea();
     if (area == nullptr) return "none";

@@ -30,8 +30,6 @@ public:
     static std::vector<char> RecordedTrack();
     // The board's word, and the word of the drawing being guessed.
     static std::string Word();
-    // The shared canvas's visible area in window points, y up: "x0 y0 x1 y1".
-    static std::string CanvasRect(const WindowPoint& toWindow);
     // The shared canvas: "W H VW VH HASH INKED", its area and visible sizes, a hash of its pixels and
     // the count of pixels that are not white.
     static std::string Canvas();

@@ -23,6 +23,7 @@
 #include "GameSettings.h"
 #include "LoginManager.h"
 #include "UserManager.h"
+#include "WebRequest.h"
 #include "2d/LabelProtocol.h"
 #include "base/Director.h"
 #include "base/RandomHelper.h"
@@ -195,6 +196,12 @@ std::string PlayerClient::Run(const std::string& line) {
         in >> state >> limit;
         return FramesUntil([state] { return Board() && static_cast<int>(Board()->getState()) == state; }, limit);
     }
+    if (command == "until-idle") {
+        // No request of the game is on its way to the server or back.
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return !WebRequest::anyPendingRequests(); }, limit);
+    }
     if (command == "until-user") {
         int limit = 0;
         in >> limit;
@@ -272,7 +279,6 @@ std::string PlayerClient::Run(const std::string& line) {
         return "ok " + std::to_string(static_cast<int>(frame.width)) + " " +
                std::to_string(static_cast<int>(frame.height));
     }
-    if (command == "canvas-rect") return "ok " + BoardProbe::CanvasRect(ToWindow());
     if (command == "word") return "ok " + BoardProbe::Word();
     if (command == "track") return "ok " + BoardProbe::Hex(BoardProbe::RecordedTrack());
     if (command == "until-replay-done") {
@@ -357,20 +363,6 @@ std::string PlayerClient::Run(const std::string& line) {
                           : phase == "move" ? cocos2d::InputEvent::Type::TouchMoved
                                             : cocos2d::InputEvent::Type::TouchEnded;
         input.touch(type, x, y);
-        return "ok";
-    }
-    if (command == "drag") {
-        // A finger put down, moved through the points in one go each frame, and lifted: x0 y0 x1 y1 ...
-        std::vector<cocos2d::Vec2> points;
-        float x = 0;
-        float y = 0;
-        while (in >> x >> y) points.emplace_back(x, y);
-        if (points.empty()) return "fail no points";
-        input.touch(cocos2d::InputEvent::Type::TouchBegan, points.front().x, points.front().y);
-        Frame();
-        for (size_t i = 1; i < points.size(); ++i) input.touch(cocos2d::InputEvent::Type::TouchMoved, points[i].x, points[i].y);
-        input.touch(cocos2d::InputEvent::Type::TouchEnded, points.back().x, points.back().y);
-        Frame();
         return "ok";
     }
     if (command == "shot") {

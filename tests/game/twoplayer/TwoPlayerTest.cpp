@@ -147,7 +147,11 @@ protected:
         Do(player, "touch move 240 100");
         Do(player, "frames 1");
         Do(player, "touch up 240 100");
-        Do(player, "frames 90");
+        // The queue read, then the reads of the games it names.
+        for (int i = 0; i < 3; ++i) {
+            Do(player, "frames 20");
+            Do(player, "until-idle " + std::to_string(kStepFrames));
+        }
     }
 
     // A label shown, then the frames that a popup takes to zoom in.
