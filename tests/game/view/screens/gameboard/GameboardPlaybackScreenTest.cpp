@@ -10,6 +10,7 @@
 #include "DrawingGuessResultScene.h"
 #include "PlaybackBoardFixture.h"
 #include "game/model/gameboard/FakeGameboardController.h"
+#include "game/ui/Tooltip.h"
 #include "game/view/screens/gameboard/GameboardPlaybackInfoView.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameresults/GameResultsLossLayer.h"
@@ -308,5 +309,31 @@ INSTANTIATE_TEST_SUITE_P(Tracks, PlaybackBoardBadTrack,
                                            BadTrackCase{"GarbledGuess", false, true, false},
                                            BadTrackCase{"NoTrack", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The hint stands in for the card's title on the first replay a player ever watches, and never again;
+// each showing brings a fresh card.
+TEST_F(PlaybackScreenTest, TheHintShowsOnTheFirstReplayOnlyAndEachShowingHasAFreshCard) {
+    enterReplay(drawnStroke(), slowGuess());
+    GameboardPlaybackInfoView* first = replayBoard()->getPlaybackInfoView();
+    ASSERT_NE(first->getPlaybackTooltip(), nullptr);
+    EXPECT_TRUE(first->getPlaybackTooltip()->isVisible());
+    EXPECT_FALSE(first->getTapToTitle()->isVisible());
+    EXPECT_EQ(first->getTapToTitle()->getString(), text("game_screen.tap_to_watch"));
+
+    enterReplay(drawnStroke(), slowGuess());
+    GameboardPlaybackInfoView* second = replayBoard()->getPlaybackInfoView();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getPlaybackTooltip(), nullptr);
+    EXPECT_TRUE(second->getTapToTitle()->isVisible());
+    EXPECT_EQ(tutorial.marks, 1);
+    int cards = 0;
+    for (cocos2d::Node* child : replayBoard()->getContainer()->getChildren())
+        cards += dynamic_cast<GameboardPlaybackInfoView*>(child) ? 1 : 0;
+    EXPECT_EQ(cards, 1);
+}
 
 }  // namespace
