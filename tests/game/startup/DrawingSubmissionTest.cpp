@@ -18,6 +18,7 @@
 #include "LoginFixture.h"
 #include "SocialShareHelper.h"
 #include "ServerBlob.h"
+#include "ServerBlobOps.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "base/NotificationCenter.h"
@@ -202,6 +203,21 @@ protected:
         held = {true, reply->body, std::stoll(reply->get_header_value("blob-revision"))};
         return held;
     }
+    // The drawing as another device fetches it from the drawings host: by its key's address alone.
+    std::string FromDrawingsHost() {
+        ScopedEnv host("CC_DRAWINGS_URL", (server->BaseURL() + gameserver::kDrawingsBasePath).c_str());
+        const std::string url = ReadChallengeDrawingBlobOp::DrawingURL(drawingKey);
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get(url.substr(server->BaseURL().size() - 1).c_str());
+        return reply && reply->status == 200 ? reply->body : "";
+    }
+    // The drawer's lifetime drawing time in the stored record, in seconds.
+    double ServerDrawTime() {
+        rapidjson::Document record;
+        record.Parse(ServerHolds(gameKey).data.c_str());
+        if (!record.IsObject() || !record.HasMember("Players")) return -1;
+        return record["Players"][0]["LifetimeStats"]["TotalDrawTime"].GetDouble();
+    }
     int ServerTurns() {
         rapidjson::Document record;
         record.Parse(ServerHolds(gameKey).data.c_str());
@@ -264,6 +280,7 @@ TEST_F(DrawingSubmissionTest, AFirstDrawingIsStoredAtRevisionOne) {
     Send();
     ExpectSent(drawing, 1, 0);
     EXPECT_EQ(Game()->GetLocalUser()->drawingBlob->GetRevision(), 1);
+    EXPECT_NEAR(ServerDrawTime(), 0.2, 0.001) << "the whole drawing's time, four frames of 0.05 s";
 }
 
 // With no blob under the key yet, a read-back that finds none means the store never happened.
@@ -279,7 +296,9 @@ TEST_F(DrawingSubmissionTest, ARandomGamesDrawingGoesToItsBucketThenTheGameIsSav
     DrawingSubmission::Links& links = DrawingSubmission::GetLinks();
     GameData* randomGame = Game();
     links.activeRandomGame = [&] { return randomGame; };
-    links.saveRandomGame = [&](GameData* game, bool) { calls.push_back("save " + game->GetGameKey()); };
+    links.saveRandomGame = [&](GameData* game, bool) {
+        calls.push_back("save " + game->GetGameKey() + " at turn " + std::to_string(game->GetTotalTurns()));
+    };
     links.endActiveRandomGame = [&](bool convert) {
         calls.push_back(convert ? "convert" : "end");
         randomGame = nullptr;
@@ -290,7 +309,8 @@ TEST_F(DrawingSubmissionTest, ARandomGamesDrawingGoesToItsBucketThenTheGameIsSav
     DrawingSubmission::GetLinks() = DrawingSubmission::Links();
     EXPECT_EQ(ServerHolds(drawingKey, "virus").data, drawing);
     EXPECT_FALSE(ServerHolds(drawingKey).found);
-    EXPECT_EQ(calls, (std::vector<std::string>{"save " + gameKey, "convert"}));
+    EXPECT_EQ(FromDrawingsHost(), drawing) << "the opponent finds it by its key";
+    EXPECT_EQ(calls, (std::vector<std::string>{"save " + gameKey + " at turn 1", "convert"}));
     EXPECT_EQ(Popups(), 1);
 }
 
@@ -360,6 +380,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::RevisionMismatch); }},
         FaultCase{"StoredReplyDropped",
                   [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenDropReply); }},
+        FaultCase{"DroppedBeforeTheStore",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::DropReply); }},
+        FaultCase{"StoredThenServerError",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::CarryOutThenServerError); }},
+        FaultCase{"StoredReplyCut",
+                  [](DrawingSubmissionTest& t) { t.Arm(gameserver::FaultKind::TruncateBody); }},
         FaultCase{"Timeout", [](DrawingSubmissionTest& t) { t.ArmTimeout(); }},
         FaultCase{"LoginEnded", [](DrawingSubmissionTest& t) { t.EndSessions(); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -376,6 +402,7 @@ TEST_F(DrawingSubmissionTest, AnotherDeviceStoringFirstIsAMultipleLoginAndNothin
     EXPECT_EQ(ServerTurns(), 0);
     EXPECT_EQ(Game()->GetTotalTurns(), turns) << "memory is put back as it was";
     EXPECT_EQ(Popups(), 0);
+    EXPECT_FALSE(SpinnerShown());
     EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
 }
 
@@ -433,6 +460,33 @@ TEST_F(DrawingSubmissionTest, TheDrawingTurnSendsItsDrawingOnceOnTheConfirmedSen
     ExpectSent(drawing, 1, 0);
     EXPECT_EQ(CasCalls(drawingKey), 1);
     Board()->setState(GameboardModel::STATE_MAIN, false, false);
+}
+
+// The player opens another game while the drawing is on its way: the record saved is the one of the
+// game the drawing was sent for, and the other game is left as it was.
+class DrawingSubmissionTwoGames : public DrawingSubmissionTest {
+protected:
+    void SetUp() override {
+        yourTurnGame = true;
+        DrawingSubmissionTest::SetUp();
+    }
+};
+
+TEST_F(DrawingSubmissionTwoGames, TheRecordSavedIsTheSentGamesWhateverIsActiveWhenTheReplyComes) {
+    const std::string otherKey = std::to_string(a.userId) + ":game_waiting";
+    ASSERT_NE(GameDataManager::GetInstance()->GetGameData(otherKey), nullptr);
+    const std::string drawing = Draw(10);
+    holdPictures = true;
+    submission->Submit(nullptr, timeval{0, 0});
+    PumpFrames(3);
+    holdPictures = false;
+    TakePictures();
+    GameDataManager::GetInstance()->SetActiveGameID(otherKey);
+    EXPECT_TRUE(PumpUntil([this] { return Finished(); }));
+    EXPECT_TRUE(AwaitIdle());
+    ExpectSent(drawing, 1, 0);
+    EXPECT_EQ(ServerHolds(otherKey).revision, 1);
+    EXPECT_EQ(GameDataManager::GetInstance()->GetGameData(otherKey)->GetTotalTurns(), 0);
 }
 
 TEST_F(DrawingSubmissionTest, ASecondSubmitDuringTheSendIsIgnored) {

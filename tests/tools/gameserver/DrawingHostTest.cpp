@@ -17,10 +17,10 @@ protected:
         user = std::to_string(login.userId);
     }
 
-    void Store(const std::string& name, const std::string& bytes) {
+    void Store(const std::string& name, const std::string& bytes, const std::string& bucket = "") {
         const auto reply =
             client->Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" + user +
-                          "%3A" + name + "&bucket=&session_id=" + session)
+                          "%3A" + name + "&bucket=" + bucket + "&session_id=" + session)
                              .c_str(),
                          bytes, "application/octet-stream");
         ASSERT_TRUE(reply && reply->status == 200);
@@ -46,6 +46,15 @@ TEST_F(DrawingHostTest, ServesStoredDrawingsOnlyAtTheirFolder) {
     EXPECT_EQ(Status("/drawings/zyx32/" + user + "%3Adrawing_abc123xyz_2"), 404);
     // Only drawings are public: other records need a session.
     EXPECT_EQ(Status("/drawings/zyx32/" + user + "%3Agame_abc123xyz"), 404);
+}
+
+// A random game's drawing is stored in the "virus" bucket; the host's address has no bucket in it.
+TEST_F(DrawingHostTest, ServesARandomGamesDrawingFromItsBucket) {
+    Store("drawing_r4nd0m_2", std::string("\x10\x01\x7f", 3), "virus");
+    const auto drawing = client->Get(("/drawings/m0dn4/" + user + "%3Adrawing_r4nd0m_2").c_str());
+    ASSERT_TRUE(drawing);
+    EXPECT_EQ(drawing->status, 200);
+    EXPECT_EQ(drawing->body, std::string("\x10\x01\x7f", 3));
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t kFolderLength = 5;
 constexpr char kDrawingName[] = "drawing_";
+// A random game's drawings lie in a bucket of their own; the content host's address names only the
+// key, so it looks in every bucket a drawing may be stored in.
+constexpr const char* kDrawingBuckets[] = {"", "virus"};
 
 // The first five characters of the key's reversed middle field (between its first "_" and the next,
 // or the whole key without one): the folder a drawing lies in on the content host.
@@ -42,9 +45,11 @@ Reply ServeDrawing(Call& call) {
     const std::string& folder = call.pathMatches[0];
     const std::string& key = call.pathMatches[1];
     if (!IsDrawingKey(key) || folder != FolderOf(key)) return NotFound();
-    const std::optional<StoredBlob> blob = call.storage.ReadBlob("", key);
-    if (!blob) return NotFound();
-    return Reply{200, "application/octet-stream", blob->data, {}};
+    for (const char* bucket : kDrawingBuckets) {
+        const std::optional<StoredBlob> blob = call.storage.ReadBlob(bucket, key);
+        if (blob) return Reply{200, "application/octet-stream", blob->data, {}};
+    }
+    return NotFound();
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ void GameboardModel::setController(State state, AbstractGameboardController* con
     if (state < 0 || static_cast<size_t>(state) >= kStateCount) return;
     AbstractGameboardController*& slot = m_controllers[state];
     if (slot == controller) return;
-    if (m_currentController == slot) m_currentController = controller;
+    // Only a controller that is running hands its place over; an empty slot is no running controller
+    // (else the first one installed would be ended before it ever started).
+    if (slot && m_currentController == slot) m_currentController = controller;
     if (slot) slot->release();
     slot = controller;
 }

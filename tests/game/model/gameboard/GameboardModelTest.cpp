@@ -106,6 +106,20 @@ TEST_P(GameboardModelHistoryTest, KeepsTheBackHistory) {
 INSTANTIATE_TEST_SUITE_P(Cases, GameboardModelHistoryTest, ::testing::ValuesIn(kHistoryCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GameboardModelTest, TheFirstStateEndsNoControllerThatNeverStarted) {
+    enter({{14, false}});
+    EXPECT_EQ(trace, (Trace{"start 14"}));
+}
+
+TEST_F(GameboardModelTest, ReplacingTheCurrentStatesControllerEndsTheNewOneOnTheNextChange) {
+    enter({{15, false}});
+    auto* replacement = new FakeGameboardController(115, &trace);
+    model->setController(GameboardModel::STATE_MAIN, replacement);
+    trace.clear();
+    model->setState(GameboardModel::STATE_LOGIN, false, false);
+    EXPECT_EQ(trace, (Trace{"end 115", "start 14"}));
+}
+
 TEST_F(GameboardModelTest, ReenteringTheSameStateEndsAndStartsItsControllerAndKeepsTheWord) {
     enter({{15, false}});
     setWord();

@@ -10,11 +10,13 @@
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
+#include "BadgeDictionary.h"
 #include "ExperimentManager.h"
 #include "GameDataManager.h"
 #include "KDFileUtils.h"
 #include "SocialShareHelper.h"
 #include "Spinner.h"
+#include "WordListBuilder.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
 #include "game/view/panels/SentDrawingPopup.h"
@@ -77,6 +79,8 @@ protected:
             std::vector<std::string>{GameboardNotificationNames::ModelStateChange});
     }
     void TearDown() override {
+        BadgeDictionary::GetInstance()->Reset();
+        BadgeDictionary::GetLinks() = BadgeDictionary::Links();
         states.reset();
         SentDrawingPopup::GetLinks() = SentDrawingPopup::Links();
         Spinner::DestroyInstance();
@@ -116,6 +120,18 @@ protected:
         }
         ASSERT_TRUE(done);
     }
+    // The drawn word was the last one missing from a badge (the sweets' "donut"), as the word choice
+    // finds when the word is taken.
+    void completeABadge() {
+        const std::string list = BadgeDictionary::GetBadgeFilePath();
+        cocos2d::FileUtils::getInstance()->createDirectory(list.substr(0, list.rfind('/')));
+        std::string error;
+        ASSERT_TRUE(wordlist::BuildWordList(list, "en_us", error)) << error;
+        BadgeDictionary::GetLinks().userMasks = [this] { return &badgeMasks; };
+        BadgeDictionary::GetInstance()->Load();
+        badgeMasks[2] = 0b011;
+        ASSERT_EQ(BadgeDictionary::GetInstance()->CheckForNewBadgePending("donut"), 2);
+    }
     int picturesSaved() const {
         int count = 0;
         for (int n = 1; n < 10; ++n)
@@ -132,6 +148,7 @@ protected:
     int eventDrawingId = -1;
     bool eventWordsDone = false;
     std::vector<int> paid;
+    std::map<uint32_t, uint8_t> badgeMasks;
 };
 
 struct IconCase {
@@ -196,6 +213,20 @@ TEST_F(SentDrawingPopupTest, FinishedEventWordsPayTheRewardOnceWithoutAnAd) {
     EXPECT_EQ(eventDrawingId, -1);
 }
 
+// A badge the drawing completed wins over finished event words: no ad, no event reward.
+TEST_F(SentDrawingPopupTest, APendingBadgeOpensTheBadgeScreenFirst) {
+    completeABadge();
+    eventDrawingId = 7;
+    eventWordsDone = true;
+    open();
+    tapAt(okayRow());
+    EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_BADGE_COMPLETION);
+    EXPECT_EQ(states->count, 1);
+    EXPECT_EQ(ads, 0);
+    EXPECT_TRUE(paid.empty());
+    EXPECT_EQ(eventDrawingId, 7);
+}
+
 TEST_F(SentDrawingPopupTest, SharingHasNoWayOutHereAndKeepsThePopup) {
     open();
     tapAt(centre(popup->getShareIcon()));
@@ -209,6 +240,8 @@ TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
     takeScreenShot();
     const std::string shot = SocialShareHelper::GetScreenShotFileName();
     ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(shot.rfind(cocos2d::FileUtils::getInstance()->getWritablePath(), 0), 0u)
+        << "in the writable folder";
     open();
     tapAt(centre(popup->getSaveIcon()));
     ASSERT_EQ(picturesSaved(), 1);
