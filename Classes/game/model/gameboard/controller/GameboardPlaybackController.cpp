@@ -184,9 +184,11 @@ void GameboardPlaybackController::queueSuccessStep() {
     // The step keeps the controller alive until it runs, and lets go of it also when the scene drops
     // the step unrun.
     retain();
-    std::shared_ptr<GameboardPlaybackController> self(this, [](GameboardPlaybackController* c) { c->release(); });
+    std::shared_ptr<GameboardPlaybackController> self(this,
+                                                      [](GameboardPlaybackController* c) { c->release(); });
     scene->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kOutcomeDelay),
-                                               cocos2d::CallFunc::create([self] { self->onShowWin(); }), nullptr));
+                                               cocos2d::CallFunc::create([self] { self->onShowWin(); }),
+                                               nullptr));
 }
 
 void GameboardPlaybackController::stepGuess(float dt) {

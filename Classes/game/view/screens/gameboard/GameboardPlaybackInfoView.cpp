@@ -71,7 +71,8 @@ void GameboardPlaybackInfoView::layout() {
     const float margin = DisplaySettings::DoubleMarginY;
     const float titleHeight = tapToTitle->getContentSize().height;
     const float spriteHeight = tapToWatchSprite->getContentSize().height;
-    const float stack = titleHeight + (margin + tapToSubtitle->getContentSize().height) + (2 * margin + spriteHeight);
+    const float stack =
+        titleHeight + (margin + tapToSubtitle->getContentSize().height) + (2 * margin + spriteHeight);
     const float y = (stack + card.height) * 0.5f - titleHeight;
     tapToTitle->setPosition(Vec2(0.5f * card.width, y));
     tapToWatchSprite->setPosition(Vec2(0.5f * card.width, y - 2 * margin - spriteHeight));

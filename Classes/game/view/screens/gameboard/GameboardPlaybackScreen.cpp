@@ -37,7 +37,8 @@ constexpr float kCoverStepDuration = 0.005f;
 
 GameboardModel* board() {
     auto* registry = Model::sharedModel();
-    return registry->hasInstance(Model::GAMEBOARD) ? registry->get<GameboardModel>(Model::GAMEBOARD) : nullptr;
+    return registry->hasInstance(Model::GAMEBOARD) ? registry->get<GameboardModel>(Model::GAMEBOARD)
+                                                   : nullptr;
 }
 
 MatchData* matchData() {
@@ -110,7 +111,8 @@ void GameboardPlaybackScreen::fitToOverlay() {
     if (bottom > 0) setDAMinBottomPosition(bottom);
     drawingSize = getDrawingSize();
     drawingVisibleSize = getDrawingVisibleSize();
-    drawingPosition.y = static_cast<float>(playbackInfoView->getDrawingAreaTopPosition()) - drawingSize.height;
+    drawingPosition.y =
+        static_cast<float>(playbackInfoView->getDrawingAreaTopPosition()) - drawingSize.height;
     drawingAreaAdjust();
 }
 
@@ -144,7 +146,8 @@ void GameboardPlaybackScreen::OnTapToStart() {
     AdManager::HideBanner();
 }
 
-void GameboardPlaybackScreen::processRemoteDrawingCommands(const DrawingParser::Commands& commands, bool fast) {
+void GameboardPlaybackScreen::processRemoteDrawingCommands(const DrawingParser::Commands& commands,
+                                                           bool fast) {
     AbstractGameboardScreen::processRemoteDrawingCommands(commands, fast);
 }
 
@@ -253,9 +256,13 @@ void GameboardPlaybackScreen::pageTear(bool success) {
     addChild(tear, 0, kTearName);
 
     const float d = std::max(w, h);
-    const cocos2d::Vec2 corners[] = {{-0.5f * d, -0.5f * d}, {0.5f * d, 0.5f * d}, {0.5f * d, 1.5f * d},
-                                     {-1.5f * d, 1.5f * d}, {-1.5f * d, -0.5f * d}};
-    const cocos2d::Color3B fill = success ? DisplaySettings::ColorYellowSuccessBG : DisplaySettings::ColorGrayFailureBG;
+    const cocos2d::Vec2 corners[] = {{-0.5f * d, -0.5f * d},
+                                     {0.5f * d, 0.5f * d},
+                                     {0.5f * d, 1.5f * d},
+                                     {-1.5f * d, 1.5f * d},
+                                     {-1.5f * d, -0.5f * d}};
+    const cocos2d::Color3B fill =
+        success ? DisplaySettings::ColorYellowSuccessBG : DisplaySettings::ColorGrayFailureBG;
     cocos2d::DrawNode* cover = cocos2d::DrawNode::create(2);
     cover->drawSolidPoly(corners, 5, cocos2d::Color4F(cocos2d::Color4B(fill.r, fill.g, fill.b, 255)));
     cover->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
@@ -267,7 +274,8 @@ void GameboardPlaybackScreen::pageTear(bool success) {
     for (int i = 0; i < kTearSteps; ++i) {
         steps.pushBack(cocos2d::Spawn::create(
             cocos2d::TargetedAction::create(tear, cocos2d::MoveBy::create(kTearStepDuration, step)),
-            cocos2d::TargetedAction::create(cover, cocos2d::MoveBy::create(kCoverStepDuration, step)), nullptr));
+            cocos2d::TargetedAction::create(cover, cocos2d::MoveBy::create(kCoverStepDuration, step)),
+            nullptr));
     }
     const int code = success ? kCorrectGuessCode : kFailedGuessCode;
     steps.pushBack(cocos2d::CallFunc::create([this, code] { finishPageTear(code); }));

@@ -42,8 +42,8 @@ void PlaybackControls::reset() {
 void PlaybackControls::onSkip(cocos2d::Ref*) {
     auto* registry = Model::sharedModel();
     if (!registry->hasInstance(Model::GAMEBOARD)) return;
-    auto* playback =
-        dynamic_cast<GameboardPlaybackController*>(registry->get<GameboardModel>(Model::GAMEBOARD)->getCurrentController());
+    auto* playback = dynamic_cast<GameboardPlaybackController*>(
+        registry->get<GameboardModel>(Model::GAMEBOARD)->getCurrentController());
     if (!playback) return;
     playback->setFastPlay(true);
     if (skipButton) skipButton->setVisible(false);
@@ -59,6 +59,6 @@ void PlaybackControls::alignToDrawingArea(cocos2d::Node* area) {
     if (!skipButton) return;
     const float inset = size.width * kInsetShare;
     const cocos2d::Size button = skipButton->getContentSize();
-    skipButton->setPosition(
-        cocos2d::Vec2(origin.x + inset + 0.5f * button.width, origin.y + size.height - inset - 0.5f * button.height));
+    skipButton->setPosition(cocos2d::Vec2(origin.x + inset + 0.5f * button.width,
+                                          origin.y + size.height - inset - 0.5f * button.height));
 }

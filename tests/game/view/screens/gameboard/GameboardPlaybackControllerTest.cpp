@@ -94,6 +94,8 @@ protected:
     }
     void TearDown() override {
         gameboard->setState(GameboardModel::STATE_NONE, false, false);
+        // The replay board the start asked for goes with this test, rack and all.
+        ScreenManager::sharedManager()->clearScreen();
         GameDataManager::GetInstance()->SetActiveGameID("");
         GameDataManager::GetInstance()->Clear();
         GameSettings::SetMobileUserID(0);

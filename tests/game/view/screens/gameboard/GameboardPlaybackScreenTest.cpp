@@ -10,6 +10,7 @@
 #include "DrawingGuessResultScene.h"
 #include "PlaybackBoardFixture.h"
 #include "game/model/gameboard/FakeGameboardController.h"
+#include "game/ui/Tooltip.h"
 #include "game/view/screens/gameboard/GameboardPlaybackInfoView.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameresults/GameResultsLossLayer.h"
@@ -87,7 +88,8 @@ struct FinishCase {
     Finish finish;
 };
 
-class PlaybackEndsOnTheDrawing : public PlaybackScreenTest, public ::testing::WithParamInterface<FinishCase> {};
+class PlaybackEndsOnTheDrawing : public PlaybackScreenTest,
+                                 public ::testing::WithParamInterface<FinishCase> {};
 
 // The reference is the same track replayed frame by frame into a fresh canvas of the replay board;
 // the drawer's own canvas may differ from any replay by a rounding step on a few rim pixels.
@@ -155,7 +157,7 @@ TEST_P(PlaybackFrameTime, NothingMovesBeforeTheTapThenAFramePlaysFourTimesItsTim
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlaybackFrameTime,
-                         ::testing::Values(FrameCase{"Stall", 0.5f, 10, 35},      // 1/60 s x 4: 20 points
+                         ::testing::Values(FrameCase{"Stall", 0.5f, 10, 35},     // 1/60 s x 4: 20 points
                                            FrameCase{"Short", 0.2f, 225, 255}),  // 0.8 s: 240 points
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -191,7 +193,8 @@ TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSu
     EXPECT_NE(dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()), nullptr);
     EXPECT_EQ(director()->getRunningScene()->getTag(), GameboardPlaybackScreen::kResultTag);
     EXPECT_EQ(pixelAt(4, 4), DisplaySettings::ColorYellowSuccessBG);
-    const int toLayer = framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); });
+    const int toLayer =
+        framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); });
     EXPECT_NEAR(toScene + toLayer, 180, 1);
     EXPECT_NE(dynamic_cast<GameResultsWinLayer*>(board->getResultLayer()), nullptr);
     EXPECT_EQ(gameboard->getResult(), 1);
@@ -204,10 +207,12 @@ TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwar
     GameboardPlaybackScreen* board = replayBoard();
     tapToWatch();
     // The frame that delivers the give-up schedules the pass.
-    const int delivered = framesUntil([&] {
-        return director()->getScheduler()->isScheduled(CC_SCHEDULE_SELECTOR(GameboardPlaybackScreen::postPassEvent),
-                                                      board);
-    }, 30);
+    const int delivered = framesUntil(
+        [&] {
+            return director()->getScheduler()->isScheduled(
+                CC_SCHEDULE_SELECTOR(GameboardPlaybackScreen::postPassEvent), board);
+        },
+        30);
     ASSERT_LT(delivered, 30);
     frames(3, 0.25f);
     EXPECT_EQ(passes.count, 0);
@@ -240,7 +245,8 @@ protected:
         useView(GetParam().width, GetParam().height);
         openGame();
         Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
-        gameboard->setController(GameboardModel::STATE_PLAYBACK, playback = GameboardPlaybackController::create());
+        gameboard->setController(GameboardModel::STATE_PLAYBACK,
+                                 playback = GameboardPlaybackController::create());
         enterReplay(drawnStroke(), slowGuess());
         tapToWatch();
         tick();
@@ -282,7 +288,8 @@ struct BadTrackCase {
     bool noTrack;
 };
 
-class PlaybackBoardBadTrack : public PlaybackScreenTest, public ::testing::WithParamInterface<BadTrackCase> {};
+class PlaybackBoardBadTrack : public PlaybackScreenTest,
+                              public ::testing::WithParamInterface<BadTrackCase> {};
 
 TEST_P(PlaybackBoardBadTrack, ShowsTheErrorGoesToTheMainScreenAndAwardsNothing) {
     gameboard->setController(GameboardModel::STATE_MAIN,
@@ -308,5 +315,31 @@ INSTANTIATE_TEST_SUITE_P(Tracks, PlaybackBoardBadTrack,
                                            BadTrackCase{"GarbledGuess", false, true, false},
                                            BadTrackCase{"NoTrack", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The hint stands in for the card's title on the first replay a player ever watches, and never again;
+// each showing brings a fresh card.
+TEST_F(PlaybackScreenTest, TheHintShowsOnTheFirstReplayOnlyAndEachShowingHasAFreshCard) {
+    enterReplay(drawnStroke(), slowGuess());
+    GameboardPlaybackInfoView* first = replayBoard()->getPlaybackInfoView();
+    ASSERT_NE(first->getPlaybackTooltip(), nullptr);
+    EXPECT_TRUE(first->getPlaybackTooltip()->isVisible());
+    EXPECT_FALSE(first->getTapToTitle()->isVisible());
+    EXPECT_EQ(first->getTapToTitle()->getString(), text("game_screen.tap_to_watch"));
+
+    enterReplay(drawnStroke(), slowGuess());
+    GameboardPlaybackInfoView* second = replayBoard()->getPlaybackInfoView();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getPlaybackTooltip(), nullptr);
+    EXPECT_TRUE(second->getTapToTitle()->isVisible());
+    EXPECT_EQ(tutorial.marks, 1);
+    int cards = 0;
+    for (cocos2d::Node* child : replayBoard()->getContainer()->getChildren())
+        cards += dynamic_cast<GameboardPlaybackInfoView*>(child) ? 1 : 0;
+    EXPECT_EQ(cards, 1);
+}
 
 }  // namespace
