@@ -5,10 +5,11 @@
 #include <cstring>
 #include <sstream>
 
+#include "2d/RenderTexture.h"
+#include "2d/Scene.h"
 #include "CurrencyManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
-#include "2d/Scene.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
@@ -27,7 +28,6 @@
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "platform/Image.h"
-#include "2d/RenderTexture.h"
 
 namespace gametest {
 namespace {
@@ -58,13 +58,15 @@ std::string Told(DrawingArea* area) {
     int inked = 0;
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         hash = (hash ^ image.pixels[i]) * 1099511628211ULL;
-        if (i % 4 == 0 && (image.pixels[i] != 255 || image.pixels[i + 1] != 255 || image.pixels[i + 2] != 255)) ++inked;
+        if (i % 4 == 0 &&
+            (image.pixels[i] != 255 || image.pixels[i + 1] != 255 || image.pixels[i + 2] != 255))
+            ++inked;
     }
     const cocos2d::Size size = area->GetDrawingArea();
     const cocos2d::Size visible = area->GetDrawingVisibleArea();
     std::ostringstream out;
-    out << size.width << " " << size.height << " " << visible.width << " " << visible.height << " " << std::hex
-        << hash << std::dec << " " << inked;
+    out << size.width << " " << size.height << " " << visible.width << " " << visible.height << " "
+        << std::hex << hash << std::dec << " " << inked;
     return out.str();
 }
 
@@ -207,11 +209,14 @@ bool BoardProbe::ReplayDone() {
 
 bool BoardProbe::ReplayRunning() {
     auto* guessing = dynamic_cast<GameboardGuessingController*>(Board()->getCurrentController());
-    return guessing != nullptr && guessing->getDrawingParser() != nullptr && guessing->getDrawingParser()->getIsPlaying();
+    return guessing != nullptr && guessing->getDrawingParser() != nullptr &&
+           guessing->getDrawingParser()->getIsPlaying();
 }
 
-bool BoardProbe::Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap, const Frame& frame) {
-    auto* screen = dynamic_cast<GameboardGuessingScreen*>(NavigationController::sharedController()->getCurrentNode());
+bool BoardProbe::Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap,
+                       const Frame& frame) {
+    auto* screen =
+        dynamic_cast<GameboardGuessingScreen*>(NavigationController::sharedController()->getCurrentNode());
     if (screen == nullptr || screen->getTileRack() == nullptr) return false;
     TileRackV2* rack = screen->getTileRack();
     for (char letter : word) {
@@ -219,13 +224,15 @@ bool BoardProbe::Spell(const std::string& word, const WindowPoint& toWindow, con
         const std::vector<LetterTile*>& tiles = rack->getTiles();
         int found = -1;
         for (size_t i = static_cast<size_t>(rack->getLetterCount()); i < tiles.size() && found < 0; ++i) {
-            if (tiles[i] && tiles[i]->isVisible() && Lower(tiles[i]->getLetter()) == wanted) found = static_cast<int>(i);
+            if (tiles[i] && tiles[i]->isVisible() && Lower(tiles[i]->getLetter()) == wanted)
+                found = static_cast<int>(i);
         }
         if (found < 0) return false;
         // The rack takes a touch by the place nearest to it, not by the tile drawn there.
         auto* place = cocos2d::Node::create();
         rack->addChild(place);
-        place->setPosition(rack->getPositions()[static_cast<size_t>(found)] + cocos2d::Vec2(0, rack->getVerticalOffset()));
+        place->setPosition(rack->getPositions()[static_cast<size_t>(found)] +
+                           cocos2d::Vec2(0, rack->getVerticalOffset()));
         const cocos2d::Vec2 at = toWindow(place);
         place->removeFromParent();
         tap(at);

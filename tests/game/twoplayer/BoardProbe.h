@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "math/Vec2.h"
 #include "math/Size.h"
+#include "math/Vec2.h"
 #include "support/GoldenImage.h"
 
 namespace cocos2d {
@@ -42,7 +42,8 @@ public:
     static bool ReplayDone();
     static bool ReplayRunning();
     // Taps the pool tiles of the word's letters, in order; false when a letter has no tile.
-    static bool Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap, const Frame& frame);
+    static bool Spell(const std::string& word, const WindowPoint& toWindow, const Tap& tap,
+                      const Frame& frame);
     // "key json" of each game record the player holds, ";" between them.
     static std::string Games();
     static int Coins();

@@ -13,33 +13,33 @@
 #include <thread>
 #include <typeinfo>
 
+#include "2d/LabelProtocol.h"
 #include "AppController.h"
-#include "BoardProbe.h"
 #include "AppDelegate.h"
-#include "FirstRunSignUp.h"
+#include "BoardProbe.h"
 #include "CommandManager.h"
+#include "FirstRunSignUp.h"
 #include "Game.h"
-#include "TitleBar.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
+#include "TitleBar.h"
 #include "UserManager.h"
 #include "WebRequest.h"
-#include "2d/LabelProtocol.h"
 #include "base/Director.h"
 #include "base/RandomHelper.h"
 #include "base/Scheduler.h"
-#include "game/ui/CustomButton.h"
-#include "ui/Button.h"
-#include "game/view/panels/DrawControlPanel.h"
 #include "game/model/Model.h"
 #include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/ui/BundleUIFixture.h"
+#include "game/ui/CustomButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/panels/DrawControlPanel.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "support/InjectedInput.h"
+#include "ui/Button.h"
 
 namespace gametest {
 namespace {
@@ -168,7 +168,8 @@ protected:
         const cocos2d::Size size = node->getContentSize();
         const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
         const cocos2d::Rect port = glView()->getViewPortRect();
-        return {world.x * glView()->getScaleX() + port.origin.x, world.y * glView()->getScaleY() + port.origin.y};
+        return {world.x * glView()->getScaleX() + port.origin.x,
+                world.y * glView()->getScaleY() + port.origin.y};
     }
 
     BoardProbe::WindowPoint ToWindow() const {
@@ -194,7 +195,8 @@ std::string PlayerClient::Run(const std::string& line) {
         int state = 0;
         int limit = 0;
         in >> state >> limit;
-        return FramesUntil([state] { return Board() && static_cast<int>(Board()->getState()) == state; }, limit);
+        return FramesUntil([state] { return Board() && static_cast<int>(Board()->getState()) == state; },
+                           limit);
     }
     if (command == "until-idle") {
         // No request of the game is on its way to the server or back.
@@ -299,14 +301,15 @@ std::string PlayerClient::Run(const std::string& line) {
         float w = 0, h = 0, vw = 0, vh = 0;
         std::string hex;
         in >> w >> h >> vw >> vh >> hex;
-        return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h), cocos2d::Size(vw, vh),
-                                            [this] { stepFrame(); });
+        return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h),
+                                            cocos2d::Size(vw, vh), [this] { stepFrame(); });
     }
     if (command == "spell") {
         std::string word;
         in >> word;
         const bool spelt = BoardProbe::Spell(
-            word, ToWindow(), [&input](const cocos2d::Vec2& at) { input.tap(at.x, at.y); }, [this] { Frame(); });
+            word, ToWindow(), [&input](const cocos2d::Vec2& at) { input.tap(at.x, at.y); },
+            [this] { Frame(); });
         return spelt ? "ok" : "fail no tiles for " + word + " " + Status();
     }
     if (command == "games") return "ok " + BoardProbe::Games();
@@ -376,7 +379,8 @@ std::string PlayerClient::Run(const std::string& line) {
         std::vector<TitleBar*> bars;
         FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
         for (TitleBar* candidate : bars) {
-            if (candidate->getBackButton() != nullptr && candidate->getBackButton()->isVisible()) bar = candidate;
+            if (candidate->getBackButton() != nullptr && candidate->getBackButton()->isVisible())
+                bar = candidate;
         }
         if (bar == nullptr) return "fail no back button " + Status();
         const cocos2d::Vec2 at = WindowPoint(bar->getBackButton());

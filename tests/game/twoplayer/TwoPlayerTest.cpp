@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +46,8 @@ std::string Hex(const std::string& bytes) {
 }
 
 // Window points (y up) on each player's canvas: a cross and a bar for A, a slash and a bar for B.
-const std::vector<std::string> kStrokesOfA = {"190 130 290 230 12", "290 130 190 230 12", "170 180 310 180 10"};
+const std::vector<std::string> kStrokesOfA = {"190 130 290 230 12", "290 130 190 230 12",
+                                              "170 180 310 180 10"};
 const std::vector<std::string> kStrokesOfB = {"200 120 280 240 10", "180 210 300 210 8"};
 
 // What a guessing turn showed its player.
@@ -243,7 +244,8 @@ protected:
         }
         const std::vector<std::string> sizes = Split(canvas, ' ');
         if (sizes.size() < 4) return "";
-        return Do(*referee, "replay " + sizes[0] + " " + sizes[1] + " " + sizes[2] + " " + sizes[3] + " " + track);
+        return Do(*referee,
+                  "replay " + sizes[0] + " " + sizes[1] + " " + sizes[2] + " " + sizes[3] + " " + track);
     }
 
     // The drawer's look at the opponent's guess of their last drawing, before their own guess: the
@@ -318,7 +320,8 @@ protected:
         CreateGameAgainst(*a, "playerB");
         Pull(*b);
         const std::vector<std::string> waiting = Labels(*b);
-        EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end()) << "B sees A's turn";
+        EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end())
+            << "B sees A's turn";
         EXPECT_EQ(std::find(waiting.begin(), waiting.end(), "Ready to play"), waiting.end());
         const std::string key = GameOf(*a).first;
         const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
@@ -326,7 +329,8 @@ protected:
         arm(Step::ADraws, gameId);
         const std::string wordOfA = TakeFirstWord(*a);
         const std::string trackOfA = DrawAndSend(*a, kStrokesOfA);
-        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA) << "the server holds what A recorded";
+        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA)
+            << "the server holds what A recorded";
 
         arm(Step::BGuesses, gameId);
         OpenGame(*b, "playerA");
@@ -338,7 +342,8 @@ protected:
         arm(Step::BDraws, gameId);
         const std::string wordOfB = TakeFirstWord(*b);
         const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
-        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB) << "the server holds what B recorded";
+        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB)
+            << "the server holds what B recorded";
         ExpectAllAgree("after B's guess and drawing");
 
         arm(Step::AGuesses, gameId);
@@ -361,9 +366,10 @@ protected:
         for (const std::string& id : {idA, idB}) {
             if (id.empty()) continue;
             for (const auto& [key, blob] : storage.BlobsOf(std::stoll(id))) {
-                const bool track = key.find(":drawing_") != std::string::npos || key.find(":guess_") != std::string::npos;
-                out << key << " revision " << blob.revision << " " << (track ? Hex(blob.data) : WithoutTimes(blob.data))
-                    << "\n";
+                const bool track =
+                    key.find(":drawing_") != std::string::npos || key.find(":guess_") != std::string::npos;
+                out << key << " revision " << blob.revision << " "
+                    << (track ? Hex(blob.data) : WithoutTimes(blob.data)) << "\n";
             }
             out << id << " coins " << storage.Coins(std::stoll(id)) << "\n";
         }
@@ -443,7 +449,8 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     std::vector<std::pair<std::string, std::string>> armed;
     // Each fault armed for a step was taken by that step.
     auto expectTaken = [this, &armed] {
-        for (const auto& [path, key] : armed) EXPECT_FALSE(server->GetFaults().Next(path, key)) << key << " met no fault";
+        for (const auto& [path, key] : armed)
+            EXPECT_FALSE(server->GetFaults().Next(path, key)) << key << " met no fault";
         armed.clear();
     };
     auto arm = [this, &next, &armed](const std::string& path, const std::string& key) {
@@ -485,7 +492,9 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
 INSTANTIATE_TEST_SUITE_P(Rotations, TwoPlayerFaultTest,
                          ::testing::Values(FaultRun{"DropFirst", 0}, FaultRun{"ServerErrorFirst", 1},
                                            FaultRun{"TruncateFirst", 2}),
-                         [](const ::testing::TestParamInfo<FaultRun>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FaultRun>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest
