@@ -285,9 +285,16 @@ protected:
         return {games.substr(0, space), games.substr(space + 1)};
     }
 
+    // A number field of a game record's text; -1 when it has none.
+    static long long FieldOf(const std::string& json, const std::string& name) {
+        std::smatch found;
+        if (!std::regex_search(json, found, std::regex("\"" + name + "\":(-?[0-9]+)"))) return -1;
+        return std::stoll(found[1]);
+    }
+
     // Both players see the same game as the server, with the same coins, no error shown, and no
-    // command left in either queue.
-    void ExpectAllAgree(const std::string& when) {
+    // command left in either queue; the server's game record.
+    std::string ExpectAllAgree(const std::string& when) {
         SCOPED_TRACE(when);
         Pull(*a);
         Pull(*b);
@@ -296,16 +303,14 @@ protected:
         EXPECT_EQ(keyA, keyB);
         EXPECT_EQ(gameA, ServerData(keyA));
         EXPECT_EQ(gameB, ServerData(keyB));
-        // A reward whose reply is lost is granted on the server, and the balance shown catches up only
-        // at the player's next balance read: the fault runs leave the shown coins to the server's.
-        if (!faulty) {
-            EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
-            EXPECT_EQ(std::stoll("0" + Do(*b, "coins")), ServerCoins(idB));
-        }
+        // The faults fall on stores, never on a reward: the coins shown agree on the fault runs too.
+        EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
+        EXPECT_EQ(std::stoll("0" + Do(*b, "coins")), ServerCoins(idB));
         EXPECT_EQ(ServerData(idA + ":commandqueue"), "\n");
         EXPECT_EQ(ServerData(idB + ":commandqueue"), "\n");
         EXPECT_EQ(Do(*a, "error"), "0");
         EXPECT_EQ(Do(*b, "error"), "0");
+        return ServerData(keyA);
     }
 
     // The moments of the flow at which faults are armed, with the game's id.
@@ -344,7 +349,7 @@ protected:
         const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
         EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB)
             << "the server holds what B recorded";
-        ExpectAllAgree("after B's guess and drawing");
+        const std::string afterB = ExpectAllAgree("after B's guess and drawing");
 
         arm(Step::AGuesses, gameId);
         OpenGame(*a, "playerB");
@@ -356,7 +361,11 @@ protected:
 
         // A leaves the next word choice for the main screen, where the games list is refreshed.
         Do(*a, "tap-back");
-        ExpectAllAgree("after A's guess");
+        const std::string afterA = ExpectAllAgree("after A's guess");
+        // Agreeing is not enough: each right guess is in the record.
+        EXPECT_GT(FieldOf(afterB, "CurrentScore"), 0) << afterB;
+        EXPECT_GT(FieldOf(afterA, "CurrentScore"), FieldOf(afterB, "CurrentScore")) << afterA;
+        EXPECT_GT(FieldOf(afterA, "CurrentStreak"), FieldOf(afterB, "CurrentStreak")) << afterA;
     }
 
     // Every blob of both players with its revision, and their coins; times aside.
@@ -407,7 +416,6 @@ protected:
     std::unique_ptr<PlayerProcess> referee;
     std::string idA;
     std::string idB;
-    bool faulty = false;
 };
 
 TEST_F(TwoPlayerTest, BothPlayersSignUpOnTheirFirstRun) {
@@ -444,7 +452,6 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     using gameserver::FaultKind;
     static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody};
     constexpr char kCas[] = "mobile_controller/blob/cas";
-    faulty = true;
     int next = GetParam().rotation;
     std::vector<std::pair<std::string, std::string>> armed;
     // Each fault armed for a step was taken by that step.
