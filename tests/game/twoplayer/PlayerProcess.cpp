@@ -1,7 +1,9 @@
 #include "PlayerProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +15,13 @@ extern char** environ;
 namespace gametest {
 
 PlayerProcess::PlayerProcess(const std::string& program, const std::map<std::string, std::string>& env) {
+    // The client's input is a socket rather than a pipe: a write to a client that has ended then fails
+    // instead of raising the signal that would end this program with it. Neither end leaks into the
+    // players started later, so that each client sees its input close when this program ends.
     int in[2];
     int out[2];
-    if (pipe(in) != 0) return;
-    if (pipe(out) != 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
         return;
@@ -69,7 +74,8 @@ PlayerProcess::~PlayerProcess() {
 std::string PlayerProcess::Call(const std::string& command) {
     if (_pid <= 0) return "fail no answer";
     const std::string line = command + "\n";
-    if (write(_toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "fail no answer";
+    if (send(_toChild, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return "fail no answer";
     // The client prints its test framework's lines too: the answer is the first line that starts
     // with "ok" or "fail".
     for (;;) {
@@ -90,7 +96,7 @@ std::string PlayerProcess::Call(const std::string& command) {
 int PlayerProcess::Quit() {
     if (_pid <= 0) return -1;
     const std::string line = "quit\n";
-    (void)!write(_toChild, line.data(), line.size());
+    (void)!send(_toChild, line.data(), line.size(), MSG_NOSIGNAL);
     int status = 0;
     waitpid(_pid, &status, 0);
     _pid = -1;

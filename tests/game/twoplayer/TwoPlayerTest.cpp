@@ -438,6 +438,18 @@ TEST_F(TwoPlayerTest, TwoCleanRunsLeaveTheSameServerRecords) {
     EXPECT_EQ(ServerRecords(), CleanRecords());
 }
 
+// A player whose process has ended (here one that never serves) answers each command with a failure, so
+// that the test reports it and goes on to stop its server, rather than the whole program ending on the
+// write to it.
+TEST(PlayerProcessTest, APlayerThatHasEndedAnswersWithAFailureAndIsReaped) {
+    if (std::getenv("CC_TWOPLAYER_CLIENT") != nullptr) GTEST_SKIP() << "this process is a player";
+    PlayerProcess gone(ThisProgram(), {});
+    ASSERT_TRUE(gone.Running());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(gone.Call("status"), "fail no answer");
+    EXPECT_EQ(gone.Quit(), 0);
+    EXPECT_FALSE(gone.Running());
+}
+
 // One fault on each step's store: the drawings, the guess tracks and the game record after each move.
 // The kinds rotate over the stores from run to run, so that each store meets each kind. (A coin reward
 // answered with an error is not granted, by design; it is no store and is left out.)
