@@ -139,6 +139,14 @@ TEST_F(GuessTurnServerTest, TheRacksCapitalsGuessAWordDrawnInLowerCase) {
     ExpectScoredOnce(2, 2);
 }
 
+// The rack upper-cases byte by byte, so the letters beyond ASCII keep their form; the comparison treats
+// them alike, and the guess spelt with them is right.
+TEST_F(GuessTurnServerTest, TheRacksCapitalsGuessAWordWithLettersBeyondAscii) {
+    StartTurn(gametest::MakeDrawingTrack("caf\xc3\xa9", 1, 2, kDrawingSeconds));
+    GuessRightAndSettle("CAF\xc3\xa9");
+    ExpectScoredOnce(2, 2);
+}
+
 // The connection drops between the right guess and its confirmation.
 TEST_F(GuessTurnServerTest, OfflineAtConfirmationTheResultsShowAndTheTurnIsStoredOnceBackOnline) {
     StartTurn(gametest::MakeDrawingTrack("CAT", 1, 2, kDrawingSeconds));
