@@ -84,6 +84,7 @@ void GameboardPlaybackScreen::linkController() {
 
 void GameboardPlaybackScreen::screenWillAppear() {
     AbstractGameboardScreen::screenWillAppear();
+    clearLastOutcome();
     linkController();
     if (drawingArea) drawingArea->setIsInteractive(false);
     createInfoView();
@@ -96,6 +97,16 @@ void GameboardPlaybackScreen::screenWillAppear() {
     if (playbackInfoView) fitToOverlay();
     if (playbackControls) layoutControls();
     addInfoViewToContainer();
+}
+
+// What the last replay left on the board: a tear cut short by leaving (leaving stops its motion, not
+// its pieces), and the result layer when the next replay follows on this very board, which is then
+// shown again without disappearing first.
+void GameboardPlaybackScreen::clearLastOutcome() {
+    removeChildByName(kTearName, true);
+    removeChildByName(kCoverName, true);
+    removeChildByTag(kResultTag, true);
+    resultLayer = nullptr;
 }
 
 void GameboardPlaybackScreen::createInfoView() {

@@ -47,6 +47,7 @@ public:
 
 private:
     void linkController();
+    void clearLastOutcome();
     void fitToOverlay();
     void layoutControls();
     void applyGuessingCommand(const GuessingCommand& command);
