@@ -175,6 +175,11 @@ TEST_F(LoginFlowTest, AServerStoppedAtStartIsWaitedForAndTheSameUserLogsIn) {
 
 TEST_F(LoginFlowTest, AServerStoppedAfterTheLoginReplyIsWaitedForWithTheSpinnerUp) {
     StoreAccount(MakeAccount("later@example.test"));
+    // The user-data read never gets through before the stop, however the threads interleave: the
+    // spinner is up while it is still outstanding.
+    gameserver::Fault unanswered{gameserver::FaultKind::DropReply};
+    unanswered.path = "mobile_controller/blob/init_app";
+    server->GetFaults().Add(unanswered, 1000);
     ColdStart();
     ASSERT_TRUE(PumpUntil([this] { return SpinnerShown() && SpinnerText() == Text("server_status.load_user_data"); }));
     server->Stop();
