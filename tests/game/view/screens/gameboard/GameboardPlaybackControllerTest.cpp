@@ -237,7 +237,8 @@ TEST_P(PlaybackPendingStep, NeverRunsIntoTheNextReplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PlaybackPendingStep,
-                         ::testing::Values(PendingStepCase{"CorrectGuessTimer", PendingStep::CorrectGuessTimer},
+                         ::testing::Values(PendingStepCase{"CorrectGuessTimer",
+                                                           PendingStep::CorrectGuessTimer},
                                            PendingStepCase{"SuccessStep", PendingStep::SuccessStep}),
                          [](const auto& info) { return std::string(info.param.name); });
 
