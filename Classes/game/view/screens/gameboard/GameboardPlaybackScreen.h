@@ -24,6 +24,7 @@ public:
 
     bool init() override;
     void screenWillAppear() override;
+    void screenWillDisappear() override;
     void screenDidDisappear() override;
     void showSuccess() override;
     void showFail() override;

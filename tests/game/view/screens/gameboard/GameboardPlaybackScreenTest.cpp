@@ -243,11 +243,21 @@ TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwar
 
 // --- Leaving, and the next replay ---
 
-// Leaving stops the tear where it is; the next replay on the board shows neither its pieces, nor a
-// result scene, nor the last replay's win layer.
-TEST_F(PlaybackScreenTest, LeavingDuringTheTearLeavesNothingOnTheNextReplay) {
+struct LeaveCase {
+    const char* name;
+    int framesIntoTear;
+    bool slide;  // the board slides out, while the tear would end
+};
+
+class PlaybackLeavingDuringTheTear : public PlaybackScreenTest,
+                                     public ::testing::WithParamInterface<LeaveCase> {};
+
+// Leaving stops the tear where it is; no result scene comes over the screen the player went to, and
+// the next replay on the board shows neither the tear's pieces nor the last replay's win layer.
+TEST_P(PlaybackLeavingDuringTheTear, LeavesNothingBehind) {
     auto* main = new gameboard_test::FakeGameboardController(GameboardModel::STATE_MAIN, &trace);
-    main->onStart = [] { ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false); };
+    const bool slide = GetParam().slide;
+    main->onStart = [slide] { ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, slide); };
     gameboard->setController(GameboardModel::STATE_MAIN, main);
     const std::vector<char> track = drawnStroke();
     enterReplay(track, guessOf("CAT", 0.05f));
@@ -255,9 +265,10 @@ TEST_F(PlaybackScreenTest, LeavingDuringTheTearLeavesNothingOnTheNextReplay) {
     tapToWatch();
     framesUntilDrawn();
     framesUntil([&] { return board->getChildByName("pgtear") != nullptr; });
-    frames(20);
+    frames(GetParam().framesIntoTear);
     gameboard->setState(GameboardModel::STATE_MAIN, false, false);
-    frames(3);
+    frames(20);
+    EXPECT_EQ(director()->getRunningScene(), scene);
     ASSERT_NE(replayBoard(), board);
     enterReplay(track, slowGuess());
     ASSERT_EQ(replayBoard(), board);
@@ -268,6 +279,10 @@ TEST_F(PlaybackScreenTest, LeavingDuringTheTearLeavesNothingOnTheNextReplay) {
     EXPECT_EQ(director()->getRunningScene(), scene);
     EXPECT_EQ(gameboard->getResult(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Leave, PlaybackLeavingDuringTheTear,
+                         ::testing::Values(LeaveCase{"Still", 20, false}, LeaveCase{"Sliding", 58, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct NextReplayCase {
     const char* name;
