@@ -150,6 +150,8 @@ void AppDelegate::PlugServices() {
     YondelServer::GetLinks().appVersionCode = [] { return static_cast<int>(Game::GetAppVersionCode()); };
     GameDataManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
+    // A game's players are found in the user registry: without it no arriving move reaches the main screen.
+    GameData::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
     // A games-list refresh ends with its event only for a player with a record.
     CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
     plugSendConfirmation();

@@ -66,11 +66,13 @@ void WordSelectNewController::start(bool animate) {
         m_gameboardModel->setCategory("");
         m_gameboardModel->setSelectedWordCategory(-1);
     }
+    _populateOnAppear = _screen == nullptr;
     if (_screen != nullptr) _screen->populateWords(_offerSeed);
 }
 
 void WordSelectNewController::end() {
     m_active = false;
+    _populateOnAppear = false;
     AbstractGameboardController::end();
 }
 
@@ -104,4 +106,7 @@ void WordSelectNewController::onLocaleChange(cocos2d::Ref*) {
 void WordSelectNewController::setScreen(WordSelectNewScreen* screen) {
     _screen = screen;
     m_screen = screen;
+    if (!_populateOnAppear || screen == nullptr || !m_active) return;
+    _populateOnAppear = false;
+    screen->populateWords(_offerSeed);
 }

@@ -37,4 +37,6 @@ private:
     WordSelectNewScreen* _screen = nullptr;
     uint32_t _offerSeed = 0;
     bool _newOffer = true;
+    // A start that found no screen yet (its push waits for a slide to end) fills the screen when it appears.
+    bool _populateOnAppear = false;
 };

@@ -132,6 +132,13 @@ TEST_F(GuessTurnServerTest, ARewardWhoseReplyWasLostRaisesTheCoinsOnce) {
     ExpectScoredOnce(3, 3);
 }
 
+// Words of the word list are in lower case; the rack spells with the capitals it shows.
+TEST_F(GuessTurnServerTest, TheRacksCapitalsGuessAWordDrawnInLowerCase) {
+    StartTurn(gametest::MakeDrawingTrack("cat", 1, 2, kDrawingSeconds));
+    GuessRightAndSettle("CAT");
+    ExpectScoredOnce(2, 2);
+}
+
 // The connection drops between the right guess and its confirmation.
 TEST_F(GuessTurnServerTest, OfflineAtConfirmationTheResultsShowAndTheTurnIsStoredOnceBackOnline) {
     StartTurn(gametest::MakeDrawingTrack("CAT", 1, 2, kDrawingSeconds));

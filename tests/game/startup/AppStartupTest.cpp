@@ -20,6 +20,7 @@
 #include "UserManager.h"
 #include "GameDataManager.h"
 #include "game/model/GameData.h"
+#include "game/model/UserData.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "Spinner.h"
@@ -274,6 +275,22 @@ TEST_F(AppStartupTest, TheSendQuestionWritesItsCommentIntoTheActiveGame) {
     EXPECT_EQ(game->GetUser(1).LastDrawComment, "");
     GameDataManager::GetInstance()->SetActiveGameID("");
     DrawingSendConfirmationPopup::GetLinks() = DrawingSendConfirmationPopup::Links();
+}
+
+// A game record names its players by id; as launched, the opponent's slot leads to the user registry's
+// record, which the arrival of the opponent's move needs to tell the main screen.
+TEST_F(AppStartupTest, AGameFindsItsOpponentsRecordInTheUserRegistry) {
+    Launch();
+    stepFrame();
+    const uint64_t me = GameSettings::GetMobileUserID();
+    UserData* opponent = UserManager::GetInstance()->LoadUserData(me + 41);
+    ASSERT_NE(opponent, nullptr);
+    GameData game;
+    game.SetGameKey(std::to_string(me) + ":game_opponent");
+    game.GetUser(1).UserID = me;
+    game.GetUser(2).UserID = me + 41;
+    EXPECT_EQ(game.GetNonLocalPlayer(), opponent);
+    GameData::GetLinks() = GameData::Links();
 }
 
 TEST_F(AppStartupTest, ForegroundWhileLoggedOutFiresOneEventAndRefreshesNoQueue) {

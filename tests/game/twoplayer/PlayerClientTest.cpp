@@ -13,24 +13,33 @@
 #include <thread>
 #include <typeinfo>
 
+#include "2d/LabelProtocol.h"
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BoardProbe.h"
+#include "CommandManager.h"
 #include "FirstRunSignUp.h"
 #include "Game.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
+#include "TitleBar.h"
 #include "UserManager.h"
-#include "2d/LabelProtocol.h"
+#include "WebRequest.h"
 #include "base/Director.h"
 #include "base/RandomHelper.h"
 #include "base/Scheduler.h"
 #include "game/model/Model.h"
+#include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/TileRackModel.h"
 #include "game/ui/BundleUIFixture.h"
+#include "game/ui/CustomButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/panels/DrawControlPanel.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "support/InjectedInput.h"
+#include "ui/Button.h"
 
 namespace gametest {
 namespace {
@@ -47,15 +56,28 @@ protected:
         cocos2d::FileUtils::getInstance()->createDirectory(folder);
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
         if (const char* seed = std::getenv("CC_RANDOM_SEED")) {
+            // As the program's start-up does with the same setting.
             cocos2d::RandomHelper::getEngine().seed(
                 static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+            WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
         }
         Game::Reset();
         GameSettings::Shutdown();
         app = std::make_unique<AppDelegate>();
         AppController controller;
         controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); });
+        // The referee starts the game as a player's does, so that its canvases are made alike, but never
+        // logs in: it only replays tracks on canvases of its own.
+        if (std::getenv("CC_TWOPLAYER_REFEREE") != nullptr) return;
         signUp = std::make_unique<FirstRunSignUp>(std::getenv("CC_PLAYER_NAME"));
+        // The letter pool of a guess is drawn from a generator seeded with the clock; the scripted runs
+        // give it a fixed second, so that two runs store the same guess tracks.
+        if (const char* seed = std::getenv("CC_RANDOM_SEED")) {
+            const std::time_t second = static_cast<std::time_t>(std::strtoul(seed, nullptr, 10));
+            if (auto* rack = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK)) {
+                rack->setClock([second] { return second; });
+            }
+        }
     }
 
     void TearDown() override {
@@ -66,7 +88,7 @@ protected:
     // other threads, get a moment before the frame.
     void Frame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        signUp->Tick();
+        if (signUp) signUp->Tick();
         stepFrame();
     }
 
@@ -112,6 +134,32 @@ protected:
         VisibleLabels(cocos2d::Director::getInstance()->getRunningScene(), labels);
         return labels;
     }
+    static void VisibleButtons(cocos2d::Node* node, std::vector<cocos2d::ui::Button*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        if (auto* button = dynamic_cast<cocos2d::ui::Button*>(node)) out.push_back(button);
+        for (cocos2d::Node* child : node->getChildren()) VisibleButtons(child, out);
+    }
+    static std::vector<cocos2d::ui::Button*> VisibleButtons() {
+        std::vector<cocos2d::ui::Button*> buttons;
+        VisibleButtons(cocos2d::Director::getInstance()->getRunningScene(), buttons);
+        return buttons;
+    }
+    template <typename T>
+    static void FindAll(cocos2d::Node* node, std::vector<T*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        if (auto* found = dynamic_cast<T*>(node)) out.push_back(found);
+        for (cocos2d::Node* child : node->getChildren()) FindAll<T>(child, out);
+    }
+    // The first visible node of the class, depth first.
+    template <typename T>
+    static T* Find(cocos2d::Node* node) {
+        if (node == nullptr || !node->isVisible()) return nullptr;
+        if (auto* found = dynamic_cast<T*>(node)) return found;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (T* found = Find<T>(child)) return found;
+        }
+        return nullptr;
+    }
     static const std::string& TextOf(cocos2d::Node* label) {
         return dynamic_cast<cocos2d::LabelProtocol*>(label)->getString();
     }
@@ -120,7 +168,12 @@ protected:
         const cocos2d::Size size = node->getContentSize();
         const cocos2d::Vec2 world = node->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2));
         const cocos2d::Rect port = glView()->getViewPortRect();
-        return {world.x * glView()->getScaleX() + port.origin.x, world.y * glView()->getScaleY() + port.origin.y};
+        return {world.x * glView()->getScaleX() + port.origin.x,
+                world.y * glView()->getScaleY() + port.origin.y};
+    }
+
+    BoardProbe::WindowPoint ToWindow() const {
+        return [this](cocos2d::Node* node) { return WindowPoint(node); };
     }
 
     std::unique_ptr<AppDelegate> app;
@@ -142,7 +195,14 @@ std::string PlayerClient::Run(const std::string& line) {
         int state = 0;
         int limit = 0;
         in >> state >> limit;
-        return FramesUntil([state] { return Board() && static_cast<int>(Board()->getState()) == state; }, limit);
+        return FramesUntil([state] { return Board() && static_cast<int>(Board()->getState()) == state; },
+                           limit);
+    }
+    if (command == "until-idle") {
+        // No request of the game is on its way to the server or back.
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return !WebRequest::anyPendingRequests(); }, limit);
     }
     if (command == "until-user") {
         int limit = 0;
@@ -190,6 +250,20 @@ std::string PlayerClient::Run(const std::string& line) {
         for (cocos2d::Node* label : VisibleLabels()) all += TextOf(label) + "|";
         return "ok " + all;
     }
+    if (command == "until-label") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::Node* label : VisibleLabels()) {
+                    if (TextOf(label) == text) return true;
+                }
+                return false;
+            },
+            limit);
+    }
     if (command == "tap-label") {
         std::string text;
         std::getline(in >> std::ws, text);
@@ -201,6 +275,126 @@ std::string PlayerClient::Run(const std::string& line) {
             return "ok";
         }
         return "fail no label " + text;
+    }
+    if (command == "size") {
+        const cocos2d::Size frame = glView()->getFrameSize();
+        return "ok " + std::to_string(static_cast<int>(frame.width)) + " " +
+               std::to_string(static_cast<int>(frame.height));
+    }
+    if (command == "word") return "ok " + BoardProbe::Word();
+    if (command == "track") return "ok " + BoardProbe::Hex(BoardProbe::RecordedTrack());
+    if (command == "until-replay-done") {
+        int limit = 0;
+        in >> limit;
+        // Done once the replay has been seen running and then stopping.
+        bool seenRunning = false;
+        return FramesUntil(
+            [&seenRunning] {
+                if (!BoardProbe::ReplayDone()) seenRunning = BoardProbe::ReplayRunning() || seenRunning;
+                return seenRunning && BoardProbe::ReplayDone();
+            },
+            limit);
+    }
+    if (command == "canvas") return "ok " + BoardProbe::Canvas();
+    if (command == "replay") {
+        // Referee only: W H VW VH HEX, the sizes of a player's canvas and the track to replay.
+        float w = 0, h = 0, vw = 0, vh = 0;
+        std::string hex;
+        in >> w >> h >> vw >> vh >> hex;
+        return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h),
+                                            cocos2d::Size(vw, vh), [this] { stepFrame(); });
+    }
+    if (command == "spell") {
+        std::string word;
+        in >> word;
+        const bool spelt = BoardProbe::Spell(
+            word, ToWindow(), [&input](const cocos2d::Vec2& at) { input.tap(at.x, at.y); },
+            [this] { Frame(); });
+        return spelt ? "ok" : "fail no tiles for " + word + " " + Status();
+    }
+    if (command == "games") return "ok " + BoardProbe::Games();
+    if (command == "coins") return "ok " + std::to_string(BoardProbe::Coins());
+    if (command == "error") return std::string("ok ") + (BoardProbe::ErrorShown() ? "1" : "0");
+    if (command == "buttons") {
+        std::string all;
+        for (cocos2d::ui::Button* button : VisibleButtons()) all += button->getTitleText() + "|";
+        return "ok " + all;
+    }
+    if (command == "until-button") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::ui::Button* button : VisibleButtons()) {
+                    if (button->getTitleText() == text) return true;
+                }
+                return false;
+            },
+            limit);
+    }
+    if (command == "tap-button") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        for (cocos2d::ui::Button* button : VisibleButtons()) {
+            if (button->getTitleText() != text) continue;
+            const cocos2d::Vec2 at = WindowPoint(button);
+            input.tap(at.x, at.y);
+            Frame();
+            return "ok";
+        }
+        return "fail no button " + text;
+    }
+    if (command == "queue") {
+        CommandManager* queue = CommandManager::GetInstance();
+        return "ok loaded=" + std::to_string(queue->IsLoadedOnce() ? 1 : 0) +
+               " revision=" + std::to_string(queue->GetQueueRevision()) +
+               " offset=" + std::to_string(queue->GetProcessedOffset());
+    }
+    if (command == "until-queue") {
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return CommandManager::GetInstance()->IsLoadedOnce(); }, limit);
+    }
+    if (command == "touch") {
+        std::string phase;
+        float x = 0;
+        float y = 0;
+        in >> phase >> x >> y;
+        const auto type = phase == "down"   ? cocos2d::InputEvent::Type::TouchBegan
+                          : phase == "move" ? cocos2d::InputEvent::Type::TouchMoved
+                                            : cocos2d::InputEvent::Type::TouchEnded;
+        input.touch(type, x, y);
+        return "ok";
+    }
+    if (command == "shot") {
+        std::string path;
+        in >> path;
+        return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
+    }
+    if (command == "tap-back") {
+        // The back button of the title bar on top.
+        TitleBar* bar = nullptr;
+        std::vector<TitleBar*> bars;
+        FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
+        for (TitleBar* candidate : bars) {
+            if (candidate->getBackButton() != nullptr && candidate->getBackButton()->isVisible())
+                bar = candidate;
+        }
+        if (bar == nullptr) return "fail no back button " + Status();
+        const cocos2d::Vec2 at = WindowPoint(bar->getBackButton());
+        input.tap(at.x, at.y);
+        Frame();
+        return "ok";
+    }
+    if (command == "tap-done") {
+        auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
+        if (panel == nullptr || panel->getDoneButton() == nullptr) return "fail no draw panel " + Status();
+        const cocos2d::Vec2 at = WindowPoint(panel->getDoneButton());
+        input.tap(at.x, at.y);
+        Frame();
+        return "ok";
     }
     if (command == "status") return "ok " + Status();
     if (command == "user") {

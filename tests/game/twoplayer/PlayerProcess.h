@@ -8,14 +8,22 @@
 namespace gametest {
 
 // A player's game running in a process of its own (this test program, run as the player client),
-// talked to one line at a time. Commands:
+// talked to one line at a time. Window points have y up. Commands:
 //   frames N                      N frames of 1/60 s
 //   until-state S N               frames until the board is in state S, at most N
 //   until-screen NAME N           frames until the screen class NAME is on top, at most N
-//   tap X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window, window points, y up
-//   until-user N                  frames until a player is logged in, at most N
-//   labels | tap-label TEXT        the texts of the visible labels; a tap on the middle of one
-//   status | user                 the board state and top screen; the local user id
+//   until-user N | until-queue N  frames until a player is logged in | the own command queue is read
+//   until-label N TEXT | until-button N TEXT   frames until such a label | titled button shows
+//   until-replay-done N           frames until the guessing board's replay has run and ended
+//   until-idle N                  frames until no request of the game is under way
+//   tap X Y | touch down|move|up X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window
+//   labels | buttons              the texts of the visible labels | button titles, "|" after each
+//   tap-label TEXT | tap-button TEXT | tap-done | tap-back   a tap on the middle of that node
+//   spell WORD                    taps the pool tiles of the word's letters in turn
+//   word | track | canvas         the board's word; its drawing track (hex); the canvas (BoardProbe)
+//   replay W H VW VH HEX          (referee) the track replayed on a fresh canvas of those sizes
+//   games | coins | error | queue the game records held; the coins shown; an error dialog shown (1/0)
+//   status | user | size | shot PATH   board state and top screen; user id; frame size; a PNG of the frame
 // Each answer starts with "ok" or "fail".
 class PlayerProcess {
 public:

@@ -2,13 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "PlayerProcess.h"
+#include "Storage.h"
 #include "support/TempFolder.h"
 
 namespace gametest {
@@ -20,30 +27,63 @@ std::string ThisProgram() {
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    return parts;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// Window points (y up) on each player's canvas: a cross and a bar for A, a slash and a bar for B.
+const std::vector<std::string> kStrokesOfA = {"190 130 290 230 12", "290 130 190 230 12",
+                                              "170 180 310 180 10"};
+const std::vector<std::string> kStrokesOfB = {"200 120 280 240 10", "180 210 300 210 8"};
+
+// What a guessing turn showed its player.
+struct Guessed {
+    std::string boardWord;
+    // The canvas after the replay, and the track replayed into a fresh canvas of the same sizes:
+    // "W H VW VH HASH INKED".
+    std::string canvas;
+    std::string replayed;
+};
+
 // Two players, each in a process of their own running the whole game headless, against one loopback
 // server in this process (where faults can be armed). Every wait is a bounded number of scripted
-// frames.
+// frames; the players' clocks move only by those frames.
 class TwoPlayerTest : public ::testing::Test {
 protected:
     static constexpr int kLoginFrames = 3000;
+    static constexpr int kStepFrames = 900;
 
     void SetUp() override {
         if (std::getenv("CC_TWOPLAYER_CLIENT") != nullptr) GTEST_SKIP() << "this process is a player";
-        gameserver::Options options;
         options.databasePath = serverFolder.path() + "/server.db3";
         server = std::make_unique<gameserver::GameServer>(options);
         ASSERT_GT(server->Start(), 0);
     }
 
     void TearDown() override {
-        for (auto* player : {&a, &b}) {
+        for (auto* player : {&a, &b, &referee}) {
             if (*player) EXPECT_EQ((*player)->Quit(), 0);
             player->reset();
         }
         if (server) server->Stop();
     }
 
-    std::unique_ptr<PlayerProcess> StartPlayer(const std::string& name, const std::string& seed) {
+    std::unique_ptr<PlayerProcess> StartPlayer(const std::string& name, const std::string& seed,
+                                               bool referee = false) {
         const std::string base = server->BaseURL();
         std::map<std::string, std::string> env = {
             {"CC_TWOPLAYER_CLIENT", "1"},
@@ -57,32 +97,404 @@ protected:
             {"CC_TRACKING_URL", base},
             {"CC_TRACKING_SCHEME", "http"},
         };
+        if (referee) env["CC_TWOPLAYER_REFEREE"] = "1";
         auto player = std::make_unique<PlayerProcess>(ThisProgram(), env);
         EXPECT_TRUE(player->Running()) << name;
         return player;
     }
 
+    // The answer to a command that must succeed, without its "ok"; a failure names the player's state.
+    // After the first failure the flow stops, so that the failure is told once.
+    std::string Do(PlayerProcess& player, const std::string& command) {
+        if (HasFailure()) return "";
+        const std::string answer = player.Call(command);
+        if (answer.rfind("ok", 0) != 0) {
+            ADD_FAILURE() << NameOf(player) << ": " << command << " -> " << answer;
+            return "";
+        }
+        return answer.size() > 3 ? answer.substr(3) : "";
+    }
+    std::string NameOf(const PlayerProcess& player) const {
+        return &player == a.get() ? "A" : &player == b.get() ? "B" : "referee";
+    }
+
+    std::vector<std::string> Labels(PlayerProcess& player) { return Split(Do(player, "labels"), '|'); }
+
+    // --- Steps of the flow, each as a player does it ---
+
+    void SignUpBoth() {
+        a = StartPlayer("playerA", "1");
+        b = StartPlayer("playerB", "2");
+        for (PlayerProcess* player : {a.get(), b.get()}) {
+            Do(*player, "until-user " + std::to_string(kLoginFrames));
+            // The new player's command queue exists before anyone sends to it.
+            Do(*player, "until-queue 600");
+            Do(*player, "until-state 15 600");
+        }
+        idA = Do(*a, "user");
+        idB = Do(*b, "user");
+    }
+
+    // The games list dragged down past the refresh threshold and let go.
+    void Pull(PlayerProcess& player) {
+        Do(player, "until-state 15 " + std::to_string(kStepFrames));
+        // The main screen slides in before its list takes a drag.
+        Do(player, "until-screen MainScene " + std::to_string(kStepFrames));
+        Do(player, "frames 60");
+        Do(player, "touch down 240 200");
+        Do(player, "frames 1");
+        Do(player, "touch move 240 150");
+        Do(player, "frames 1");
+        Do(player, "touch move 240 100");
+        Do(player, "frames 1");
+        Do(player, "touch up 240 100");
+        // The queue read, then the reads of the games it names.
+        for (int i = 0; i < 3; ++i) {
+            Do(player, "frames 20");
+            Do(player, "until-idle " + std::to_string(kStepFrames));
+        }
+    }
+
+    // A label shown, then the frames that a popup takes to zoom in.
+    void Await(PlayerProcess& player, const std::string& label) {
+        Do(player, "until-label " + std::to_string(kStepFrames) + " " + label);
+        Do(player, "frames 20");
+    }
+
+    void CreateGameAgainst(PlayerProcess& player, const std::string& opponent) {
+        Await(player, "Start a game");
+        Do(player, "tap-label Start a game");
+        Await(player, "By e-mail or username");
+        Do(player, "tap-label By e-mail or username");
+        Await(player, "E-mail or username");
+        Do(player, "tap-label E-mail or username");
+        Do(player, "text " + opponent);
+        Do(player, "tap-label Start game");
+        EXPECT_EQ(Do(player, "status").substr(0, 8), "state=16");
+        Do(player, "until-state 10 " + std::to_string(kStepFrames));
+    }
+
+    // The easy word of the offer, the first row.
+    std::string TakeFirstWord(PlayerProcess& player) {
+        Do(player, "until-label " + std::to_string(kStepFrames) + " Easy");
+        Do(player, "frames 30");
+        const std::vector<std::string> labels = Labels(player);
+        auto easy = std::find(labels.begin(), labels.end(), "Easy");
+        if (easy == labels.end() || easy + 1 == labels.end()) {
+            ADD_FAILURE() << NameOf(player) << " has no offer";
+            return "";
+        }
+        const std::string word = *(easy + 1);
+        Do(player, "tap-label " + word);
+        Do(player, "until-state 1 " + std::to_string(kStepFrames));
+        return word;
+    }
+
+    // Draws the strokes, sends and leaves the sent popup; the track the board recorded.
+    std::string DrawAndSend(PlayerProcess& player, const std::vector<std::string>& strokes) {
+        Await(player, "Tap to draw");
+        Do(player, "tap-label Tap to draw");
+        Do(player, "frames 30");
+        for (const std::string& stroke : strokes) Do(player, "stroke " + stroke);
+        Do(player, "frames 10");
+        const std::string track = Do(player, "track");
+        Do(player, "tap-done");
+        Do(player, "frames 20");
+        Do(player, "tap-button Send");
+        Await(player, "OK");
+        Do(player, "tap-label OK");
+        Do(player, "until-state 15 " + std::to_string(kStepFrames));
+        return track;
+    }
+
+    // The game under the player's turn, opened from the main screen.
+    void OpenGame(PlayerProcess& player, const std::string& opponent) {
+        Pull(player);
+        Await(player, "Ready to play");
+        Do(player, "tap-label " + opponent);
+        EXPECT_EQ(Do(player, "status").substr(0, 8), "state=16");
+    }
+
+    // From the tap-to-guess card to the next turn's word choice: the replay watched, the word spelt,
+    // the result and next-turn scenes through to GO.
+    Guessed GuessTurn(PlayerProcess& player, const std::string& drawnTrack) {
+        Guessed seen;
+        Do(player, "until-state 2 " + std::to_string(kStepFrames));
+        Await(player, "Tap to guess");
+        seen.boardWord = Do(player, "word");
+        Do(player, "tap-label Tap to guess");
+        Do(player, "until-replay-done 3000");
+        // The last strokes reach the canvas a few frames after the track has ended.
+        Do(player, "frames 60");
+        seen.canvas = Do(player, "canvas");
+        seen.replayed = Replayed(seen.canvas, drawnTrack);
+        Do(player, "spell " + seen.boardWord);
+        Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
+        Do(player, "tap-button GO");
+        Do(player, "until-state 10 " + std::to_string(kStepFrames));
+        return seen;
+    }
+
+    // The track replayed by the referee on a canvas of the sizes the player's canvas told.
+    std::string Replayed(const std::string& canvas, const std::string& track) {
+        if (HasFailure()) return "";
+        if (!referee) {
+            referee = StartPlayer("referee", "3", true);
+            Do(*referee, "frames 120");
+        }
+        const std::vector<std::string> sizes = Split(canvas, ' ');
+        if (sizes.size() < 4) return "";
+        return Do(*referee,
+                  "replay " + sizes[0] + " " + sizes[1] + " " + sizes[2] + " " + sizes[3] + " " + track);
+    }
+
+    // The drawer's look at the opponent's guess of their last drawing, before their own guess: the
+    // tap-to-watch card in the middle of the board, the replay, the result and next-turn scenes.
+    void WatchTheirGuess(PlayerProcess& player) {
+        Do(player, "until-state 3 " + std::to_string(kStepFrames));
+        Do(player, "frames 30");
+        Do(player, "tap 240 175");
+        Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
+        Do(player, "tap-button GO");
+    }
+
+    // --- The server's records ---
+
+    std::optional<gameserver::StoredBlob> ServerBlob(const std::string& key) {
+        gameserver::Storage storage(options.databasePath, 5000);
+        std::optional<gameserver::StoredBlob> blob = storage.ReadBlob("", key);
+        storage.FinishCall();
+        return blob;
+    }
+    std::string ServerData(const std::string& key) {
+        std::optional<gameserver::StoredBlob> blob = ServerBlob(key);
+        return blob ? blob->data : "<none>";
+    }
+    long long ServerCoins(const std::string& userId) {
+        gameserver::Storage storage(options.databasePath, 5000);
+        const long long coins = storage.Coins(std::stoll(userId));
+        storage.FinishCall();
+        return coins;
+    }
+    // "key json" of the one game the player holds.
+    std::pair<std::string, std::string> GameOf(PlayerProcess& player) {
+        const std::string games = Do(player, "games");
+        EXPECT_EQ(games.find(';'), std::string::npos) << NameOf(player) << " holds one game: " << games;
+        const size_t space = games.find(' ');
+        if (space == std::string::npos) return {};
+        return {games.substr(0, space), games.substr(space + 1)};
+    }
+
+    // Both players see the same game as the server, with the same coins, no error shown, and no
+    // command left in either queue.
+    void ExpectAllAgree(const std::string& when) {
+        SCOPED_TRACE(when);
+        Pull(*a);
+        Pull(*b);
+        const auto [keyA, gameA] = GameOf(*a);
+        const auto [keyB, gameB] = GameOf(*b);
+        EXPECT_EQ(keyA, keyB);
+        EXPECT_EQ(gameA, ServerData(keyA));
+        EXPECT_EQ(gameB, ServerData(keyB));
+        // A reward whose reply is lost is granted on the server, and the balance shown catches up only
+        // at the player's next balance read: the fault runs leave the shown coins to the server's.
+        if (!faulty) {
+            EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
+            EXPECT_EQ(std::stoll("0" + Do(*b, "coins")), ServerCoins(idB));
+        }
+        EXPECT_EQ(ServerData(idA + ":commandqueue"), "\n");
+        EXPECT_EQ(ServerData(idB + ":commandqueue"), "\n");
+        EXPECT_EQ(Do(*a, "error"), "0");
+        EXPECT_EQ(Do(*b, "error"), "0");
+    }
+
+    // The moments of the flow at which faults are armed, with the game's id.
+    enum class Step { ADraws, BGuesses, BDraws, AGuesses };
+    using Arming = std::function<void(Step step, const std::string& gameId)>;
+
+    // A starts a game with B by user name and draws; B finds it under their turn once it is sent,
+    // watches the replay and spells the word, then draws back; A watches B's guess and guesses B's
+    // drawing. So each player plays a whole turn of each kind. The checks hold on every run.
+    void PlayWholeGame(const Arming& arm) {
+        SignUpBoth();
+        CreateGameAgainst(*a, "playerB");
+        Pull(*b);
+        const std::vector<std::string> waiting = Labels(*b);
+        EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end())
+            << "B sees A's turn";
+        EXPECT_EQ(std::find(waiting.begin(), waiting.end(), "Ready to play"), waiting.end());
+        const std::string key = GameOf(*a).first;
+        const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
+
+        arm(Step::ADraws, gameId);
+        const std::string wordOfA = TakeFirstWord(*a);
+        const std::string trackOfA = DrawAndSend(*a, kStrokesOfA);
+        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA)
+            << "the server holds what A recorded";
+
+        arm(Step::BGuesses, gameId);
+        OpenGame(*b, "playerA");
+        const Guessed byB = GuessTurn(*b, trackOfA);
+        EXPECT_EQ(byB.boardWord, wordOfA);
+        EXPECT_EQ(byB.canvas, byB.replayed);
+        EXPECT_NE(byB.canvas.substr(byB.canvas.rfind(' ') + 1), "0") << "the replay drew on B's canvas";
+
+        arm(Step::BDraws, gameId);
+        const std::string wordOfB = TakeFirstWord(*b);
+        const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
+        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB)
+            << "the server holds what B recorded";
+        ExpectAllAgree("after B's guess and drawing");
+
+        arm(Step::AGuesses, gameId);
+        OpenGame(*a, "playerB");
+        WatchTheirGuess(*a);
+        const Guessed byA = GuessTurn(*a, trackOfB);
+        EXPECT_EQ(byA.boardWord, wordOfB);
+        EXPECT_EQ(byA.canvas, byA.replayed);
+        EXPECT_NE(byA.canvas.substr(byA.canvas.rfind(' ') + 1), "0") << "the replay drew on A's canvas";
+
+        // A leaves the next word choice for the main screen, where the games list is refreshed.
+        Do(*a, "tap-back");
+        ExpectAllAgree("after A's guess");
+    }
+
+    // Every blob of both players with its revision, and their coins; times aside.
+    std::string ServerRecords() {
+        gameserver::Storage storage(options.databasePath, 5000);
+        std::ostringstream out;
+        for (const std::string& id : {idA, idB}) {
+            if (id.empty()) continue;
+            for (const auto& [key, blob] : storage.BlobsOf(std::stoll(id))) {
+                const bool track =
+                    key.find(":drawing_") != std::string::npos || key.find(":guess_") != std::string::npos;
+                out << key << " revision " << blob.revision << " "
+                    << (track ? Hex(blob.data) : WithoutTimes(blob.data)) << "\n";
+            }
+            out << id << " coins " << storage.Coins(std::stoll(id)) << "\n";
+        }
+        storage.FinishCall();
+        return out.str();
+    }
+    static std::string WithoutTimes(const std::string& data) {
+        // The dates, and the drawing time, which the drawing turn measures on the wall clock.
+        static const std::regex times(
+            "\"(CreationTime|LastMoveTime|StreakStartTime|LastLoginTime|TotalDrawTime)\":-?[0-9.]+");
+        return std::regex_replace(data, times, "\"$1\":T");
+    }
+
+    // The records a clean run leaves, from the first clean run of this process.
+    static std::string& CleanRecords() {
+        static std::string records;
+        return records;
+    }
+    // Plays a clean game in a fresh server and players, for a test that needs the clean records first.
+    void PlayCleanReference() {
+        TwoPlayerTest reference;
+        reference.SetUp();
+        reference.PlayWholeGame([](Step, const std::string&) {});
+        if (!reference.HasFailure() && CleanRecords().empty()) CleanRecords() = reference.ServerRecords();
+        reference.TearDown();
+    }
+    void TestBody() override {}
+
+    gameserver::Options options;
     cctest::TempFolder serverFolder;
     cctest::TempFolder dataFolder;
     std::unique_ptr<gameserver::GameServer> server;
     std::unique_ptr<PlayerProcess> a;
     std::unique_ptr<PlayerProcess> b;
+    std::unique_ptr<PlayerProcess> referee;
+    std::string idA;
+    std::string idB;
+    bool faulty = false;
 };
 
 TEST_F(TwoPlayerTest, BothPlayersSignUpOnTheirFirstRun) {
-    a = StartPlayer("player1", "1");
-    b = StartPlayer("player2", "2");
-    EXPECT_EQ(a->Call("until-user " + std::to_string(kLoginFrames)).substr(0, 2), "ok") << a->Call("status");
-    EXPECT_EQ(b->Call("until-user " + std::to_string(kLoginFrames)).substr(0, 2), "ok") << b->Call("status");
-    const std::string idA = a->Call("user");
-    const std::string idB = b->Call("user");
+    SignUpBoth();
     EXPECT_NE(idA, idB);
-    EXPECT_NE(idA, "ok 0");
-    EXPECT_NE(idB, "ok 0");
-    for (auto* player : {a.get(), b.get()}) {
-        EXPECT_EQ(player->Call("until-state 15 600").substr(0, 2), "ok") << player->Call("status");
-    }
+    EXPECT_NE(idA, "0");
+    EXPECT_NE(idB, "0");
 }
+
+TEST_F(TwoPlayerTest, EachPlayerDrawsOnceAndGuessesOnce) {
+    PlayWholeGame([](Step, const std::string&) {});
+    // The reference of the runs below, when none was taken yet.
+    if (!HasFailure() && CleanRecords().empty()) CleanRecords() = ServerRecords();
+}
+
+TEST_F(TwoPlayerTest, TwoCleanRunsLeaveTheSameServerRecords) {
+    if (CleanRecords().empty()) PlayCleanReference();
+    PlayWholeGame([](Step, const std::string&) {});
+    if (HasFailure()) return;
+    EXPECT_EQ(ServerRecords(), CleanRecords());
+}
+
+// One fault on each step's store: the drawings, the guess tracks and the game record after each move.
+// The kinds rotate over the stores from run to run, so that each store meets each kind. (A coin reward
+// answered with an error is not granted, by design; it is no store and is left out.)
+struct FaultRun {
+    const char* name;
+    int rotation;
+};
+
+class TwoPlayerFaultTest : public TwoPlayerTest, public ::testing::WithParamInterface<FaultRun> {};
+
+TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
+    using gameserver::FaultKind;
+    static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody};
+    constexpr char kCas[] = "mobile_controller/blob/cas";
+    faulty = true;
+    int next = GetParam().rotation;
+    std::vector<std::pair<std::string, std::string>> armed;
+    // Each fault armed for a step was taken by that step.
+    auto expectTaken = [this, &armed] {
+        for (const auto& [path, key] : armed)
+            EXPECT_FALSE(server->GetFaults().Next(path, key)) << key << " met no fault";
+        armed.clear();
+    };
+    auto arm = [this, &next, &armed](const std::string& path, const std::string& key) {
+        armed.emplace_back(path, key);
+        gameserver::Fault fault;
+        fault.kind = kinds[next++ % 3];
+        fault.path = path;
+        fault.key = key;
+        server->GetFaults().Add(fault);
+    };
+    PlayWholeGame([&](Step step, const std::string& gameId) {
+        expectTaken();
+        const std::string game = idA + ":game_" + gameId;
+        switch (step) {
+            case Step::ADraws:
+                arm(kCas, idA + ":drawing_" + gameId);
+                arm(kCas, game);
+                break;
+            case Step::BGuesses:
+                arm(kCas, idB + ":guess_" + gameId);
+                arm(kCas, game);
+                break;
+            case Step::BDraws:
+                arm(kCas, idB + ":drawing_" + gameId);
+                arm(kCas, game);
+                break;
+            case Step::AGuesses:
+                arm(kCas, idA + ":guess_" + gameId);
+                arm(kCas, game);
+                break;
+        }
+    });
+    expectTaken();
+    if (HasFailure()) return;
+    if (CleanRecords().empty()) PlayCleanReference();
+    EXPECT_EQ(ServerRecords(), CleanRecords()) << "nothing lost or applied twice";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, TwoPlayerFaultTest,
+                         ::testing::Values(FaultRun{"DropFirst", 0}, FaultRun{"ServerErrorFirst", 1},
+                                           FaultRun{"TruncateFirst", 2}),
+                         [](const ::testing::TestParamInfo<FaultRun>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest

@@ -6,6 +6,7 @@
 
 #include "2d/Label.h"
 #include "WordChoiceFixture.h"
+#include "game/view/screens/BlankScreen.h"
 
 namespace wordchoicetest {
 namespace {
@@ -43,6 +44,22 @@ TEST_F(WordChoiceTest, AFixedSeedShowsTheSameThreeRowsEasyMediumHard) {
     screen()->populateWords(controller->getOfferSeed());
     EXPECT_EQ(rowsOf(menu()), expected);
     EXPECT_EQ(shownWords(), first);
+}
+
+// A turn may begin while the screen before it still slides in (a game made within a few frames): the
+// word choice then appears after the slide and shows the offer all the same.
+TEST_F(WordChoiceTest, AnEntryDuringASlideShowsTheOfferOnceTheScreenAppears) {
+    ScreenManager* screens = ScreenManager::sharedManager();
+    screens->registerScreen(ScreenID::BLANK, &BlankScreen::create);
+    screens->registerScreen(ScreenID::GAME_STARTING, &BlankScreen::create);
+    screens->pushScreen(ScreenID::BLANK, false);
+    frames(2);
+    screens->pushScreen(ScreenID::GAME_STARTING, true);
+    ASSERT_TRUE(screens->getNavController()->isBusy());
+    model->setState(GameboardModel::STATE_WORD_SELECT, true, true);
+    frames(60);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(shownWords(), offerOf(controller->getOfferSeed()));
 }
 
 TEST_F(WordChoiceTest, BackAndEnterAgainShowsTheSameWordsEvenAFewSecondsLater) {
