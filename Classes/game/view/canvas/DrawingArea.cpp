@@ -20,6 +20,7 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingTrackFormat.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/canvas/GLAndroidSurface.h"
 #include "game/view/drawingtools/DrawingToolManager.h"
@@ -398,9 +399,14 @@ Vec2 DrawingArea::recordedPosition(const Vec2& view) const {
     return Vec2(view.x - m_visibleOriginX - m_canvasOffsetX, view.y - m_visibleOriginY - m_canvasOffsetY);
 }
 
-Vec2 DrawingArea::convertToSurfaceSpace(const Vec2& point) {
-    const Vec2 q = m_surfaceNode->convertToNodeSpace(Director::getInstance()->convertToGL(point));
-    return Vec2(q.x, getContentSize().height - q.y);
+// A touch is drawn at the whole point its track records, the point every replay draws: taken
+// through the node transforms it carries float noise (48.000004 for 48, or 47.99999), which moves
+// the stroke's anti-aliased rims a rounding step away from the replay, or a whole point where the
+// recording truncates it.
+Vec2 DrawingArea::strokePosition(const Vec2& view) const {
+    using DrawingTrackFormat::truncateToInt;
+    const Vec2 recorded = recordedPosition(view);
+    return Vec2(static_cast<float>(truncateToInt(recorded.x)), static_cast<float>(truncateToInt(recorded.y)));
 }
 
 bool DrawingArea::isInsideSurface(const Vec2& view) {
@@ -441,7 +447,7 @@ bool DrawingArea::onTouchBegan(Touch* touch, Event* event) {
         size.canvasHeight = m_visibleAreaSize.height;
         sendCommand(&size);
     }
-    const Vec2 p = convertToSurfaceSpace(view);
+    const Vec2 p = strokePosition(view);
     penDown(p.x, p.y, true, false);
     const float usage = currentUsage();
     if (usage < kFullInk) {
@@ -471,7 +477,7 @@ void DrawingArea::onTouchMoved(Touch* touch, Event* event) {
         endStrokeOutOfInk(touch, event);
         return;
     }
-    const Vec2 p = convertToSurfaceSpace(view);
+    const Vec2 p = strokePosition(view);
     penMove(p.x, p.y, false);
     const Vec2 recorded = recordedPosition(view);
     DrawingCommand move(DrawingCommand::PEN_MOVE);

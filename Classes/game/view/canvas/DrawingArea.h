@@ -88,7 +88,6 @@ public:
     void penDown(float x, float y, bool local, bool remote);
     void penMove(float x, float y, bool remote);
     void penUp();
-    cocos2d::Vec2 convertToSurfaceSpace(const cocos2d::Vec2& point);
 
     void reset();
     // Records a page clear and clears the canvas to white.
@@ -139,6 +138,8 @@ private:
     float currentUsage() const;
     // The touch's view position as recorded: less the visible origin and the canvas offset.
     cocos2d::Vec2 recordedPosition(const cocos2d::Vec2& view) const;
+    // Where the touch is drawn: the recorded position in the whole points the track keeps.
+    cocos2d::Vec2 strokePosition(const cocos2d::Vec2& view) const;
     bool isInsideSurface(const cocos2d::Vec2& view);
     // The stroke ends where the ink ran out; the out-of-ink popup offers to send the drawing.
     void endStrokeOutOfInk(cocos2d::Touch* touch, cocos2d::Event* event);

@@ -92,6 +92,7 @@ void GameboardPlaybackController::start(bool animate) {
     m_paused = true;
     m_active = true;
     drawingSpeed = guessSpeed = kSpeed;
+    ++replayNumber;
     outcomeDecided = false;
     guessWasCorrect = false;
     giveUpReplayed = false;
@@ -136,9 +137,11 @@ void GameboardPlaybackController::failReplay() {
     if (GameboardModel* model = getGameboardModel()) model->setState(GameboardModel::STATE_MAIN, true, false);
 }
 
+// The pending one-shot steps go too: the 1.0 s correct-guess timer and the results timer would
+// otherwise run into whatever comes next, the next replay included, which is active again.
 void GameboardPlaybackController::end() {
     m_active = false;
-    scheduler()->unscheduleUpdate(this);
+    scheduler()->unscheduleAllForTarget(this);
 }
 
 void GameboardPlaybackController::update(float dt) {
@@ -182,12 +185,15 @@ void GameboardPlaybackController::queueSuccessStep() {
     winScheduled = true;
     if (!scene) return;
     // The step keeps the controller alive until it runs, and lets go of it also when the scene drops
-    // the step unrun.
+    // the step unrun. It belongs to this replay only: a replay started meanwhile is active too.
     retain();
     std::shared_ptr<GameboardPlaybackController> self(this,
                                                       [](GameboardPlaybackController* c) { c->release(); });
+    const unsigned replay = replayNumber;
     scene->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kOutcomeDelay),
-                                               cocos2d::CallFunc::create([self] { self->onShowWin(); }),
+                                               cocos2d::CallFunc::create([self, replay] {
+                                                   if (self->replayNumber == replay) self->onShowWin();
+                                               }),
                                                nullptr));
 }
 

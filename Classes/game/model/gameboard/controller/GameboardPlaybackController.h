@@ -85,4 +85,6 @@ private:
     // A give-up command came in the guess track: its end is no correct guess.
     bool giveUpReplayed = false;
     bool winScheduled = false;
+    // Counts the replays started, so that a step queued by one never runs into the next.
+    unsigned replayNumber = 0;
 };

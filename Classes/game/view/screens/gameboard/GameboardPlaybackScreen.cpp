@@ -32,6 +32,7 @@ const char* const kCategoryLabelName = "specialCategoryLabel";
 const char* const kTearName = "pgtear";
 const char* const kCoverName = "cover";
 constexpr int kTearSteps = 100;
+constexpr int kTearActionTag = 0x7EA2;
 constexpr float kTearStepDuration = 0.01f;
 constexpr float kCoverStepDuration = 0.005f;
 
@@ -84,6 +85,7 @@ void GameboardPlaybackScreen::linkController() {
 
 void GameboardPlaybackScreen::screenWillAppear() {
     AbstractGameboardScreen::screenWillAppear();
+    clearLastOutcome();
     linkController();
     if (drawingArea) drawingArea->setIsInteractive(false);
     createInfoView();
@@ -96,6 +98,16 @@ void GameboardPlaybackScreen::screenWillAppear() {
     if (playbackInfoView) fitToOverlay();
     if (playbackControls) layoutControls();
     addInfoViewToContainer();
+}
+
+// What the last replay left on the board: a tear cut short by leaving (leaving stops its motion, not
+// its pieces), and the result layer when the next replay follows on this very board, which is then
+// shown again without disappearing first.
+void GameboardPlaybackScreen::clearLastOutcome() {
+    removeChildByName(kTearName, true);
+    removeChildByName(kCoverName, true);
+    removeChildByTag(kResultTag, true);
+    resultLayer = nullptr;
 }
 
 void GameboardPlaybackScreen::createInfoView() {
@@ -133,6 +145,13 @@ void GameboardPlaybackScreen::layoutControls() {
     tileRack->initForPlayback(word);
     tileRack->showBombTooltip(false);
     tileRack->setIsInteractive(false);
+}
+
+// A board on its way out slides for a moment: a tear that ended meanwhile would push its result scene
+// over whatever the player went to.
+void GameboardPlaybackScreen::screenWillDisappear() {
+    AbstractGameboardScreen::screenWillDisappear();
+    stopActionByTag(kTearActionTag);
 }
 
 void GameboardPlaybackScreen::screenDidDisappear() {
@@ -279,7 +298,9 @@ void GameboardPlaybackScreen::pageTear(bool success) {
     }
     const int code = success ? kCorrectGuessCode : kFailedGuessCode;
     steps.pushBack(cocos2d::CallFunc::create([this, code] { finishPageTear(code); }));
-    runAction(cocos2d::Sequence::create(steps));
+    cocos2d::Action* tearing = cocos2d::Sequence::create(steps);
+    tearing->setTag(kTearActionTag);
+    runAction(tearing);
 }
 
 // Another board may have left its category label on the shared canvas.

@@ -24,6 +24,7 @@ public:
 
     bool init() override;
     void screenWillAppear() override;
+    void screenWillDisappear() override;
     void screenDidDisappear() override;
     void showSuccess() override;
     void showFail() override;
@@ -47,6 +48,7 @@ public:
 
 private:
     void linkController();
+    void clearLastOutcome();
     void fitToOverlay();
     void layoutControls();
     void applyGuessingCommand(const GuessingCommand& command);

@@ -204,6 +204,44 @@ TEST_F(GameboardPlaybackControllerTest, AGivenUpTrackIsNeverCorrectAndEndsInTheF
     EXPECT_EQ(gameboard->getResult(), 2);
 }
 
+enum class PendingStep { CorrectGuessTimer, SuccessStep };
+
+struct PendingStepCase {
+    const char* name;
+    PendingStep step;
+};
+
+class PlaybackPendingStep : public GameboardPlaybackControllerTest,
+                            public ::testing::WithParamInterface<PendingStepCase> {};
+
+// Left with a step still pending and started again at once: the new replay, active and waiting for
+// its tap, hears nothing of the old one.
+TEST_P(PlaybackPendingStep, NeverRunsIntoTheNextReplay) {
+    startReplay();
+    tapToStart();
+    if (GetParam().step == PendingStep::CorrectGuessTimer) {
+        submit("cat");
+    } else {
+        for (int i = 0; i < 10 && !controller->isOutcomeDecided(); ++i) controller->update(0.2f);
+        for (int i = 0; i < 5; ++i) controller->update(1.0f / 60);
+        ASSERT_EQ(drawnOf(5), 1);
+    }
+    gameboard->setState(GameboardModel::STATE_NONE, false, false);
+    gameboard->setState(GameboardModel::STATE_PLAYBACK, false, false);
+    ASSERT_TRUE(controller->isActive());
+    board.calls.clear();
+    frames(90, 1.0f / 60);
+    EXPECT_FALSE(controller->isOutcomeDecided());
+    EXPECT_EQ(gameboard->getResult(), 0);
+    EXPECT_TRUE(board.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PlaybackPendingStep,
+                         ::testing::Values(PendingStepCase{"CorrectGuessTimer",
+                                                           PendingStep::CorrectGuessTimer},
+                                           PendingStepCase{"SuccessStep", PendingStep::SuccessStep}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ModeCase {
     const char* name;
     int mode;

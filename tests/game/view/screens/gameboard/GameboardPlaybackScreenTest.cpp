@@ -37,13 +37,6 @@ protected:
         return recorder()->getDrawingForSubmit();
     }
 
-    static int largestDifference(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
-        int largest = 0;
-        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
-            largest = std::max(largest, std::abs(a.pixels[i] - b.pixels[i]));
-        return largest;
-    }
-
     // The drawer's one stroke along canvas row 100 from x = 10 to x = 310, a move a frame for 1.0 s.
     std::vector<char> drawnStroke() {
         chooseWord("CAT");
@@ -91,8 +84,9 @@ struct FinishCase {
 class PlaybackEndsOnTheDrawing : public PlaybackScreenTest,
                                  public ::testing::WithParamInterface<FinishCase> {};
 
-// The reference is the same track replayed frame by frame into a fresh canvas of the replay board;
-// the drawer's own canvas may differ from any replay by a rounding step on a few rim pixels.
+// The drawer's own canvas, byte for byte, and the same as the track replayed frame by frame into a
+// fresh canvas of the replay board. The strokes' touches reach the canvas with float noise, which the
+// drawn stroke must not keep.
 TEST_P(PlaybackEndsOnTheDrawing, TheCanvasEndsOnTheDrawing) {
     cctest::RgbaImage drawn;
     const std::vector<char> track = drawerTurn(drawn);
@@ -118,8 +112,7 @@ TEST_P(PlaybackEndsOnTheDrawing, TheCanvasEndsOnTheDrawing) {
     EXPECT_EQ(playback->isFastFinish(), GetParam().finish != Finish::Speed4);
     const cctest::RgbaImage replayed = canvasPicture();
     EXPECT_EQ(differingPixels(replayed, reference), 0);
-    EXPECT_LE(largestDifference(replayed, drawn), 1);
-    EXPECT_LT(differingPixels(replayed, drawn), inkedPixels(drawn) / 100);
+    EXPECT_EQ(differingPixels(replayed, drawn), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, PlaybackEndsOnTheDrawing,
@@ -127,6 +120,25 @@ INSTANTIATE_TEST_SUITE_P(Finishes, PlaybackEndsOnTheDrawing,
                                            FinishCase{"FastFinish", Finish::FastFinish},
                                            FinishCase{"Skip", Finish::Skip}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The skip leaves the shared canvas in its fast mode; the next board sizes the canvas anew, which ends
+// that mode, so the next replay at four times speed ends on the drawing too.
+TEST_F(PlaybackScreenTest, AReplayAfterASkippedOneEndsOnTheDrawing) {
+    cctest::RgbaImage drawn;
+    const std::vector<char> track = drawerTurn(drawn);
+    enterReplay(track, slowGuess());
+    tapToWatch();
+    tick();
+    tapSkip();
+    framesUntilDrawn();
+    frames(4);
+    enterReplay(track, slowGuess());
+    tapToWatch();
+    framesUntilDrawn();
+    frames(4);
+    EXPECT_FALSE(playback->isFastFinish());
+    EXPECT_EQ(differingPixels(canvasPicture(), drawn), 0);
+}
 
 // --- Timing ---
 
@@ -228,6 +240,85 @@ TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwar
     post(GameboardNotificationNames::TurnTransitionComplete);
     EXPECT_TRUE(host.grants.empty());
 }
+
+// --- Leaving, and the next replay ---
+
+struct LeaveCase {
+    const char* name;
+    int framesIntoTear;
+    bool slide;  // the board slides out, while the tear would end
+};
+
+class PlaybackLeavingDuringTheTear : public PlaybackScreenTest,
+                                     public ::testing::WithParamInterface<LeaveCase> {};
+
+// Leaving stops the tear where it is; no result scene comes over the screen the player went to, and
+// the next replay on the board shows neither the tear's pieces nor the last replay's win layer.
+TEST_P(PlaybackLeavingDuringTheTear, LeavesNothingBehind) {
+    auto* main = new gameboard_test::FakeGameboardController(GameboardModel::STATE_MAIN, &trace);
+    const bool slide = GetParam().slide;
+    main->onStart = [slide] { ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, slide); };
+    gameboard->setController(GameboardModel::STATE_MAIN, main);
+    const std::vector<char> track = drawnStroke();
+    enterReplay(track, guessOf("CAT", 0.05f));
+    GameboardPlaybackScreen* board = replayBoard();
+    tapToWatch();
+    framesUntilDrawn();
+    framesUntil([&] { return board->getChildByName("pgtear") != nullptr; });
+    frames(GetParam().framesIntoTear);
+    gameboard->setState(GameboardModel::STATE_MAIN, false, false);
+    frames(20);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    ASSERT_NE(replayBoard(), board);
+    enterReplay(track, slowGuess());
+    ASSERT_EQ(replayBoard(), board);
+    frames(240);
+    EXPECT_EQ(board->getChildByName("pgtear"), nullptr);
+    EXPECT_EQ(board->getChildByName("cover"), nullptr);
+    EXPECT_EQ(board->getChildByTag(GameboardPlaybackScreen::kResultTag), nullptr);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    EXPECT_EQ(gameboard->getResult(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, PlaybackLeavingDuringTheTear,
+                         ::testing::Values(LeaveCase{"Still", 20, false}, LeaveCase{"Sliding", 58, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NextReplayCase {
+    const char* name;
+    bool afterWinLayer;  // the result scene's continue comes after the in-board win layer, or before it
+};
+
+class PlaybackNextReplay : public PlaybackScreenTest, public ::testing::WithParamInterface<NextReplayCase> {};
+
+// The result scene's continue in a game that waits for another replay shows this very board again,
+// without it disappearing first: the new replay starts clean and waits for its tap.
+TEST_P(PlaybackNextReplay, StartsCleanOnTheSameBoard) {
+    enterReplay(drawnStroke(), guessOf("CAT", 0.05f));
+    GameboardPlaybackScreen* board = replayBoard();
+    tapToWatch();
+    framesUntilDrawn();
+    ASSERT_LT(framesUntil([&] { return director()->getRunningScene() != scene; }, 200), 200);
+    if (GetParam().afterWinLayer) {
+        ASSERT_LT(framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); }, 300),
+                  300);
+    }
+    GameDataManager::GetInstance()->GetActiveGameData()->SetPendingGuessTrackPlayer(2);
+    post(GameboardNotificationNames::DoneAnimation);
+    director()->popScene();
+    frames(3);
+    ASSERT_EQ(gameboard->getState(), GameboardModel::STATE_PLAYBACK);
+    ASSERT_EQ(replayBoard(), board);
+    frames(240);
+    EXPECT_EQ(board->getChildByTag(GameboardPlaybackScreen::kResultTag), nullptr);
+    EXPECT_EQ(gameboard->getResult(), 0);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Continue, PlaybackNextReplay,
+                         ::testing::Values(NextReplayCase{"AfterTheWinLayer", true},
+                                           NextReplayCase{"BeforeTheWinLayer", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The tear and the skip button on each window ---
 

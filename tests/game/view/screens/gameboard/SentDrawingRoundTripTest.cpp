@@ -206,8 +206,10 @@ TEST_F(SentDrawingRoundTripTest, TheDrawingFetchedBackFromTheServerReplaysToTheS
     ASSERT_NE(overlay(), nullptr);
     tap(160, 300);
     frames(3);
-    // Steps of whole points, so that each touch lands on the point the track records.
+    // Touches between whole points too, as a screen of another scale reports them: the stroke is drawn
+    // where the track records it.
     drawOnCanvas(Vec2(32, 40), Vec2(288, 200));
+    drawOnCanvas(Vec2(30.5f, 120.25f), Vec2(270.75f, 150.6f));
     tapNode(swatch(1));
     tapNode(controls()->getPencilButton());
     tapNode(controls()->getPencilSizePanel()->getSizeButton(3));
