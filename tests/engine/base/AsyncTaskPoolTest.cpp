@@ -158,13 +158,19 @@ TEST_F(AsyncTaskPoolTest, QueuingWithoutADirectorMakesItOnTheQueuingThread) {
     setLogConsole(console);
     std::promise<void> release;
     std::shared_future<void> releaseFuture = release.get_future().share();
+    // The pool drops jobs still waiting when it goes, so the job must be running before it does.
+    auto running = std::make_shared<std::promise<void>>();
+    std::future<void> runningFuture = running->get_future();
     bool completed = false;
 
     ::testing::internal::CaptureStdout();
     AsyncTaskPool::getInstance()->enqueue(
-        TaskType::TASK_IO, [&](void*) { completed = true; }, nullptr,
-        [releaseFuture] { releaseFuture.wait(); });
+        TaskType::TASK_IO, [&](void*) { completed = true; }, nullptr, [releaseFuture, running] {
+            running->set_value();
+            releaseFuture.wait();
+        });
     log("queued");
+    runningFuture.wait();
     release.set_value();
     AsyncTaskPool::destroyInstance();
     ::testing::internal::GetCapturedStdout();

@@ -1,16 +1,11 @@
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
 
-#include <algorithm>
 #include <new>
 #include <string>
 
-#include "2d/ActionInstant.h"
-#include "2d/ActionInterval.h"
-#include "2d/DrawNode.h"
 #include "2d/Sprite.h"
 #include "AdManager.h"
 #include "DisplaySettings.h"
-#include "DrawingGuessResultScene.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
@@ -21,6 +16,7 @@
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/screens/gameboard/GameboardPlaybackInfoView.h"
+#include "game/view/screens/gameboard/PageTear.h"
 #include "game/view/screens/gameboard/PlaybackControls.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameresults/GameResultsLossLayer.h"
@@ -29,12 +25,6 @@
 namespace {
 
 const char* const kCategoryLabelName = "specialCategoryLabel";
-const char* const kTearName = "pgtear";
-const char* const kCoverName = "cover";
-constexpr int kTearSteps = 100;
-constexpr int kTearActionTag = 0x7EA2;
-constexpr float kTearStepDuration = 0.01f;
-constexpr float kCoverStepDuration = 0.005f;
 
 GameboardModel* board() {
     auto* registry = Model::sharedModel();
@@ -104,8 +94,7 @@ void GameboardPlaybackScreen::screenWillAppear() {
 // its pieces), and the result layer when the next replay follows on this very board, which is then
 // shown again without disappearing first.
 void GameboardPlaybackScreen::clearLastOutcome() {
-    removeChildByName(kTearName, true);
-    removeChildByName(kCoverName, true);
+    PageTear::Remove(this);
     removeChildByTag(kResultTag, true);
     resultLayer = nullptr;
 }
@@ -151,7 +140,7 @@ void GameboardPlaybackScreen::layoutControls() {
 // over whatever the player went to.
 void GameboardPlaybackScreen::screenWillDisappear() {
     AbstractGameboardScreen::screenWillDisappear();
-    stopActionByTag(kTearActionTag);
+    stopActionByTag(PageTear::kActionTag);
 }
 
 void GameboardPlaybackScreen::screenDidDisappear() {
@@ -259,58 +248,12 @@ void GameboardPlaybackScreen::doPageTearFailure() {
     pageTear(false);
 }
 
-// The tear and its cover walk from the top edge down to the bottom right in 100 steps, the cover's
-// diagonal edge following the tear; then the result scene comes.
 void GameboardPlaybackScreen::pageTear(bool success) {
-    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
-    const float w = visible.width;
-    const float h = visible.height;
-    const float f = w < 0.75f * h ? 0.75f : 0.5f;
-    const cocos2d::Vec2 spot(f * w, h);
-    cocos2d::Sprite* tear = cocos2d::Sprite::createWithSpriteFrameName("UIAtlas/Page-Tear.png");
-    if (!tear) tear = cocos2d::Sprite::create();
-    tear->setVisible(true);
-    tear->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    tear->setPosition(spot);
-    addChild(tear, 0, kTearName);
-
-    const float d = std::max(w, h);
-    const cocos2d::Vec2 corners[] = {{-0.5f * d, -0.5f * d},
-                                     {0.5f * d, 0.5f * d},
-                                     {0.5f * d, 1.5f * d},
-                                     {-1.5f * d, 1.5f * d},
-                                     {-1.5f * d, -0.5f * d}};
-    const cocos2d::Color3B fill =
-        success ? DisplaySettings::ColorYellowSuccessBG : DisplaySettings::ColorGrayFailureBG;
-    cocos2d::DrawNode* cover = cocos2d::DrawNode::create(2);
-    cover->drawSolidPoly(corners, 5, cocos2d::Color4F(cocos2d::Color4B(fill.r, fill.g, fill.b, 255)));
-    cover->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    cover->setPosition(spot);
-    addChild(cover, 0, kCoverName);
-
-    const cocos2d::Vec2 step(w / kTearSteps, -h / kTearSteps);
-    cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
-    for (int i = 0; i < kTearSteps; ++i) {
-        steps.pushBack(cocos2d::Spawn::create(
-            cocos2d::TargetedAction::create(tear, cocos2d::MoveBy::create(kTearStepDuration, step)),
-            cocos2d::TargetedAction::create(cover, cocos2d::MoveBy::create(kCoverStepDuration, step)),
-            nullptr));
-    }
-    const int code = success ? kCorrectGuessCode : kFailedGuessCode;
-    steps.pushBack(cocos2d::CallFunc::create([this, code] { finishPageTear(code); }));
-    cocos2d::Action* tearing = cocos2d::Sequence::create(steps);
-    tearing->setTag(kTearActionTag);
-    runAction(tearing);
+    PageTear::Run(this, success, [this](int code) { finishPageTear(code); });
 }
 
 // Another board may have left its category label on the shared canvas.
 void GameboardPlaybackScreen::finishPageTear(int code) {
-    removeChildByName(kTearName, true);
-    removeChildByName(kCoverName, true);
     if (drawingArea) drawingArea->removeChildByName(kCategoryLabelName, true);
-    DrawingGuessResultScene* scene = DrawingGuessResultScene::createScene(code);
-    if (!scene) return;
-    scene->play(code);
-    scene->setTag(kResultTag);
-    cocos2d::Director::getInstance()->pushScene(scene);
+    PageTear::Finish(this, code, kResultTag);
 }

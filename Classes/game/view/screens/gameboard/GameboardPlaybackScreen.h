@@ -2,6 +2,7 @@
 
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
+#include "game/view/screens/gameboard/PageTear.h"
 
 class GameboardPlaybackInfoView;
 class PlaybackControls;
@@ -12,8 +13,8 @@ class TileRackV2;
 // outcome tears the page into the result scene; the in-board win or loss layer follows under it.
 class GameboardPlaybackScreen : public AbstractGameboardScreen, public GameboardPlaybackController::Board {
 public:
-    static constexpr int kCorrectGuessCode = 234809;
-    static constexpr int kFailedGuessCode = 498458;
+    static constexpr int kCorrectGuessCode = PageTear::kCorrectGuessCode;
+    static constexpr int kFailedGuessCode = PageTear::kFailedGuessCode;
     static constexpr int kResultTag = 1;
     static constexpr float kPassDelay = 1.0f;
 

@@ -15,11 +15,12 @@
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/PanelFixture.h"
 #include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/gameboard/ReplayGame.h"
 
 namespace {
 
-constexpr uint64_t kLocal = 11;
-constexpr uint64_t kOpponent = 22;
+constexpr uint64_t kLocal = boardtest::kReplayLocal;
+constexpr uint64_t kOpponent = boardtest::kReplayOpponent;
 
 class RecordingBoard : public GameboardPlaybackController::Board {
 public:
@@ -72,12 +73,6 @@ std::vector<char> guessTrack(bool givenUp) {
     return recorder.getGuessForSubmit();
 }
 
-std::unique_ptr<ServerBlob> blobOf(const std::string& key, const std::vector<char>& bytes) {
-    auto blob = std::make_unique<ServerBlob>(key.c_str(), "");
-    if (!bytes.empty()) blob->SetData(bytes.data(), static_cast<int>(bytes.size()));
-    return blob;
-}
-
 class GameboardPlaybackControllerTest : public panelstest::PanelFixture {
 protected:
     void SetUp() override {
@@ -104,17 +99,7 @@ protected:
     }
     // Game G, in which the opponent guessed at the local player's drawing.
     GameData* makeGame(const std::vector<char>& drawing, const std::vector<char>& guess) {
-        auto* game = new GameData();
-        game->SetGameKey("11:game_replay");
-        game->GetUser(1).UserID = kLocal;
-        game->GetUser(1).drawingBlob = blobOf("11:drawing_replay_1", drawing);
-        game->GetUser(2).UserID = kOpponent;
-        game->GetUser(2).guessBlob = blobOf("22:guess_replay_2", guess);
-        game->SetCurrentPlayer(1);
-        game->SetPendingGuessTrackPlayer(2);
-        GameDataManager::GetInstance()->AddNewGameToList(game);
-        GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
-        return game;
+        return boardtest::makeReplayGame(drawing, guess);
     }
     void startReplay(bool givenUp = false) {
         makeGame(drawingTrack(), guessTrack(givenUp));

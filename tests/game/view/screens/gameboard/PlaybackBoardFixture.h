@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DrawingTurnFixture.h"
+#include "ReplayGame.h"
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "ServerBlob.h"
@@ -53,8 +54,8 @@ public:
 
 class PlaybackBoardFixture : public DrawingTurnFixture {
 protected:
-    static constexpr uint64_t kLocal = 11;
-    static constexpr uint64_t kOpponent = 22;
+    static constexpr uint64_t kLocal = kReplayLocal;
+    static constexpr uint64_t kOpponent = kReplayOpponent;
 
     void SetUp() override {
         DrawingTurnFixture::SetUp();
@@ -82,17 +83,7 @@ protected:
 
     // Game G, in which the opponent guessed at the local player's drawing.
     GameData* makeGame(const std::vector<char>& drawing, const std::vector<char>& guess) {
-        auto* game = new GameData();
-        game->SetGameKey("11:game_replay");
-        game->GetUser(1).UserID = kLocal;
-        game->GetUser(1).drawingBlob = blobOf("11:drawing_replay_1", drawing);
-        game->GetUser(2).UserID = kOpponent;
-        game->GetUser(2).guessBlob = blobOf("22:guess_replay_2", guess);
-        game->SetCurrentPlayer(1);
-        game->SetPendingGuessTrackPlayer(2);
-        GameDataManager::GetInstance()->AddNewGameToList(game);
-        GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
-        return game;
+        return makeReplayGame(drawing, guess);
     }
 
     // Whatever ran before ends first: the drawing turn lets go of its game when it ends.
@@ -166,12 +157,6 @@ protected:
     }
     // A guess that goes on long after any drawing here: the replay keeps its speed throughout.
     static std::vector<char> slowGuess() { return guessTrack({{60.0f, GuessingCommand::MOVE, 11, 0}}); }
-
-    static std::unique_ptr<ServerBlob> blobOf(const std::string& key, const std::vector<char>& bytes) {
-        auto blob = std::make_unique<ServerBlob>(key.c_str(), "");
-        if (!bytes.empty()) blob->SetData(bytes.data(), static_cast<int>(bytes.size()));
-        return blob;
-    }
 
     // The ink along canvas row y: the largest x that is not white, or -1.
     static int inkedTo(const cctest::RgbaImage& picture, int y) {

@@ -1,18 +1,13 @@
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 
-#include <algorithm>
 #include <new>
 
-#include "2d/ActionInstant.h"
-#include "2d/ActionInterval.h"
-#include "2d/DrawNode.h"
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
-#include "DrawingGuessResultScene.h"
 #include "GiveUp.h"
 #include "GuessLaterPopup.h"
 #include "base/Director.h"
@@ -26,6 +21,7 @@
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
 #include "game/view/screens/gameboard/GuessingControls.h"
+#include "game/view/screens/gameboard/PageTear.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 
 namespace {
@@ -33,12 +29,7 @@ namespace {
 const char* const kCategoryLabelName = "specialCategoryLabel";
 const char* const kGiveUpName = "giveuppopup";
 const char* const kGuessLaterName = "guesslaterpopup";
-const char* const kTearName = "pgtear";
-const char* const kCoverName = "cover";
 constexpr int kGuessingInfoMode = -1;
-constexpr int kTearSteps = 100;
-constexpr float kTearStepDuration = 0.01f;
-constexpr float kCoverStepDuration = 0.005f;
 constexpr float kCategoryFontSize = 6;
 
 GameboardModel* board() {
@@ -288,51 +279,12 @@ void GameboardGuessingScreen::showSuccess() {
     pageTear(true);
 }
 
-// The tear and its cover walk from the top edge down to the bottom right in 100 steps, uncovering the
-// board behind the cover's diagonal; then the result scene comes.
 void GameboardGuessingScreen::pageTear(bool success) {
-    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
-    const float w = visible.width;
-    const float h = visible.height;
-    const float f = w < 0.75f * h ? 0.75f : 0.5f;
-    const cocos2d::Vec2 start(f * w, h);
-    cocos2d::Sprite* tear = cocos2d::Sprite::createWithSpriteFrameName("UIAtlas/Page-Tear.png");
-    if (tear == nullptr) tear = cocos2d::Sprite::create();
-    tear->setVisible(true);
-    tear->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    tear->setPosition(start);
-    addChild(tear, 0, kTearName);
-
-    const float s = std::max(w, h);
-    const cocos2d::Vec2 corners[] = {{-s / 2, -s / 2}, {s / 2, s / 2}, {s / 2, 3 * s / 2}, {-3 * s / 2, 3 * s / 2},
-                                     {-3 * s / 2, -s / 2}};
-    const cocos2d::Color3B fill = success ? DisplaySettings::ColorYellowSuccessBG : DisplaySettings::ColorGrayFailureBG;
-    cocos2d::DrawNode* cover = cocos2d::DrawNode::create();
-    cover->drawSolidPoly(corners, 5, cocos2d::Color4F(cocos2d::Color4B(fill.r, fill.g, fill.b, 255)));
-    cover->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    cover->setPosition(start);
-    addChild(cover, 0, kCoverName);
-
-    const cocos2d::Vec2 step(w / kTearSteps, -h / kTearSteps);
-    cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
-    for (int i = 0; i < kTearSteps; ++i) {
-        steps.pushBack(cocos2d::Spawn::create(
-            cocos2d::TargetedAction::create(tear, cocos2d::MoveBy::create(kTearStepDuration, step)),
-            cocos2d::TargetedAction::create(cover, cocos2d::MoveBy::create(kCoverStepDuration, step)), nullptr));
-    }
-    const int code = success ? kCorrectGuessCode : kFailedGuessCode;
-    steps.pushBack(cocos2d::CallFunc::create([this, code] { finishPageTear(code); }));
-    runAction(cocos2d::Sequence::create(steps));
+    PageTear::Run(this, success, [this](int code) { finishPageTear(code); });
 }
 
 void GameboardGuessingScreen::finishPageTear(int code) {
-    removeChildByName(kTearName, true);
-    removeChildByName(kCoverName, true);
     if (drawingArea != nullptr) drawingArea->removeChildByName(kCategoryLabelName, true);
     _categoryLabel = nullptr;
-    DrawingGuessResultScene* scene = DrawingGuessResultScene::createScene(code);
-    if (scene == nullptr) return;
-    scene->play(code);
-    scene->setTag(kResultSceneTag);
-    cocos2d::Director::getInstance()->pushScene(scene);
+    PageTear::Finish(this, code, kResultSceneTag);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
+#include "game/view/screens/gameboard/PageTear.h"
 
 namespace cocos2d {
 class Label;
@@ -28,8 +29,8 @@ public:
     };
     static Links& GetLinks();
 
-    static constexpr int kCorrectGuessCode = 234809;
-    static constexpr int kFailedGuessCode = 498458;
+    static constexpr int kCorrectGuessCode = PageTear::kCorrectGuessCode;
+    static constexpr int kFailedGuessCode = PageTear::kFailedGuessCode;
     static constexpr int kPopupZOrder = 6;
     static constexpr int kResultSceneTag = 1;
 
