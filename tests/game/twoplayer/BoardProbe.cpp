@@ -16,7 +16,6 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
-#include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/ErrorPopup.h"
@@ -24,6 +23,7 @@
 #include "game/view/GameView.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/canvas/GLAndroidSurface.h"
+#include "game/view/canvas/ReplayedCommands.h"
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
@@ -68,69 +68,6 @@ std::string Told(DrawingArea* area) {
     out << size.width << " " << size.height << " " << visible.width << " " << visible.height << " "
         << std::hex << hash << std::dec << " " << inked;
     return out.str();
-}
-
-bool SameRoundedSize(const cocos2d::Size& a, const cocos2d::Size& b) {
-    return std::round(a.width) == std::round(b.width) && std::round(a.height) == std::round(b.height);
-}
-
-// A replayed command applied to an area as the board screens apply it.
-void Apply(DrawingArea* area, DrawingCommand& c, cocos2d::Size& remote) {
-    auto scale = [&](float& x, float& y) {
-        if (remote.width > 0 && remote.height > 0 && !SameRoundedSize(area->GetDrawingArea(), remote)) {
-            const cocos2d::Size visible = area->GetDrawingVisibleArea();
-            x = x / remote.width * visible.width;
-            y = y / remote.height * visible.height;
-        }
-        const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
-        x += origin.x;
-        y += origin.y;
-    };
-    switch (c.type) {
-        case 1:
-            remote = cocos2d::Size(c.canvasWidth, c.canvasHeight);
-            area->setDrawingSize(c.canvasWidth, c.canvasHeight);
-            break;
-        case 2:
-            area->setToolSize(c.penSize, false);
-            break;
-        case 3:
-            area->setToolColor(c.color, false);
-            break;
-        case 4:
-            scale(c.x, c.y);
-            area->remotePenDown(c.x, c.y);
-            break;
-        case 5:
-            area->penUp();
-            break;
-        case 9:
-            area->setEraserEnabled(true, false);
-            break;
-        case 10:
-            area->setEraserEnabled(false, false);
-            break;
-        case 12:
-            area->clear(0xFFFFFFFF);
-            break;
-        case 14:
-            area->setTool(c.toolId, false);
-            break;
-        case 15:
-            area->clear(c.color);
-            break;
-        case DrawingCommand::VISUAL_ID: {
-            std::string id = c.visualId;
-            area->setToolVisualId(id, false);
-            break;
-        }
-        case DrawingCommand::PEN_MOVE:
-            scale(c.x, c.y);
-            area->penMove(c.x, c.y, true);
-            break;
-        default:
-            break;
-    }
 }
 
 std::string Lower(std::string text) {
@@ -192,9 +129,8 @@ std::string BoardProbe::Replayed(const std::vector<char>& track, const cocos2d::
     for (int guard = 0; parser.getIsPlaying() && guard < 20000; ++guard) {
         DrawingParser::Commands commands;
         parser.step(4.0f / 60, commands, false);
-        for (auto& command : commands) {
-            if (command) Apply(area, *command, remote);
-        }
+        // As a hurried replay: a trash command clears without its animation.
+        feedReplayedCommands(area, commands, true, remote);
         frame();
     }
     for (int i = 0; i < 60; ++i) frame();

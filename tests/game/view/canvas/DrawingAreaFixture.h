@@ -20,6 +20,7 @@
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "support/InjectedInput.h"
+#include "game/view/canvas/ReplayedCommands.h"
 
 // The drawing board's side of a drawing, as the drawing turn runs it: the recorder of the gameboard
 // model takes every command of the area, with an undo step at every pen down.
@@ -71,72 +72,6 @@ private:
     DrawingHistoryModel* m_history;
     DrawingRecorder* m_recorder;
 };
-
-// Replayed commands applied to an area as the board screens apply them.
-inline void feedReplayedCommands(DrawingArea* area, const DrawingParser::Commands& commands, bool fast,
-                                 cocos2d::Size& remoteSize) {
-    auto scale = [&](float& x, float& y) {
-        const cocos2d::Size local = area->GetDrawingArea();
-        if (std::round(local.width) != std::round(remoteSize.width) ||
-            std::round(local.height) != std::round(remoteSize.height)) {
-            const cocos2d::Size visible = area->GetDrawingVisibleArea();
-            x = x / remoteSize.width * visible.width;
-            y = y / remoteSize.height * visible.height;
-        }
-        const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
-        x += origin.x;
-        y += origin.y;
-    };
-    for (const auto& command : commands) {
-        DrawingCommand& c = *command;
-        switch (c.type) {
-            case 1:
-                area->setDrawingSize(c.canvasWidth, c.canvasHeight);
-                remoteSize = cocos2d::Size(c.canvasWidth, c.canvasHeight);
-                break;
-            case 2:
-                area->setToolSize(c.penSize, false);
-                break;
-            case 3:
-                area->setToolColor(c.color, false);
-                break;
-            case 4:
-                scale(c.x, c.y);
-                area->remotePenDown(c.x, c.y);
-                break;
-            case 5:
-                area->penUp();
-                break;
-            case 9:
-                area->setEraserEnabled(true, false);
-                break;
-            case 10:
-                area->setEraserEnabled(false, false);
-                break;
-            case 12:
-                area->clear(0xFFFFFFFF);
-                if (!fast) area->trashDrawing();
-                break;
-            case 14:
-                area->setTool(c.toolId, false);
-                break;
-            case 15:
-                area->clear(c.color);
-                break;
-            case DrawingCommand::VISUAL_ID: {
-                std::string id = c.visualId;
-                area->setToolVisualId(id, false);
-                break;
-            }
-            case DrawingCommand::PEN_MOVE:
-                scale(c.x, c.y);
-                area->penMove(c.x, c.y, true);
-                break;
-            default:
-                break;
-        }
-    }
-}
 
 // An area of 240 x 240 points at the bottom left of a 512 x 256 window, laid out as a board lays
 // it out; positions are canvas points from its top left, as the track records them.
