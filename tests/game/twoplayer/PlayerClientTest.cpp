@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -122,6 +123,12 @@ protected:
     }
 
     std::string Run(const std::string& line);
+    std::optional<std::string> RunWait(const std::string& command, std::istringstream& in,
+                                       cctest::InjectedInput& input);
+    std::optional<std::string> RunInput(const std::string& command, std::istringstream& in,
+                                        cctest::InjectedInput& input);
+    std::optional<std::string> RunRead(const std::string& command, std::istringstream& in,
+                                       cctest::InjectedInput& input);
 
     // The labels a player can see, in drawing order of the running scene.
     static void VisibleLabels(cocos2d::Node* node, std::vector<cocos2d::Node*>& out) {
@@ -134,21 +141,16 @@ protected:
         VisibleLabels(cocos2d::Director::getInstance()->getRunningScene(), labels);
         return labels;
     }
-    static void VisibleButtons(cocos2d::Node* node, std::vector<cocos2d::ui::Button*>& out) {
-        if (node == nullptr || !node->isVisible()) return;
-        if (auto* button = dynamic_cast<cocos2d::ui::Button*>(node)) out.push_back(button);
-        for (cocos2d::Node* child : node->getChildren()) VisibleButtons(child, out);
-    }
-    static std::vector<cocos2d::ui::Button*> VisibleButtons() {
-        std::vector<cocos2d::ui::Button*> buttons;
-        VisibleButtons(cocos2d::Director::getInstance()->getRunningScene(), buttons);
-        return buttons;
-    }
     template <typename T>
     static void FindAll(cocos2d::Node* node, std::vector<T*>& out) {
         if (node == nullptr || !node->isVisible()) return;
         if (auto* found = dynamic_cast<T*>(node)) out.push_back(found);
         for (cocos2d::Node* child : node->getChildren()) FindAll<T>(child, out);
+    }
+    static std::vector<cocos2d::ui::Button*> VisibleButtons() {
+        std::vector<cocos2d::ui::Button*> buttons;
+        FindAll(cocos2d::Director::getInstance()->getRunningScene(), buttons);
+        return buttons;
     }
     // The first visible node of the class, depth first.
     template <typename T>
@@ -180,11 +182,21 @@ protected:
     std::unique_ptr<FirstRunSignUp> signUp;
 };
 
+// One command line in, one answer line out.
 std::string PlayerClient::Run(const std::string& line) {
     std::istringstream in(line);
     std::string command;
     in >> command;
     cctest::InjectedInput input(gl());
+    for (auto group : {&PlayerClient::RunWait, &PlayerClient::RunInput, &PlayerClient::RunRead}) {
+        if (std::optional<std::string> answer = (this->*group)(command, in, input)) return *answer;
+    }
+    return "fail unknown command " + command;
+}
+
+// Scripted frames, at most a given number, until something holds.
+std::optional<std::string> PlayerClient::RunWait(const std::string& command, std::istringstream& in,
+                                                 cctest::InjectedInput& /*input*/) {
     if (command == "frames") {
         int count = 0;
         in >> count;
@@ -215,6 +227,57 @@ std::string PlayerClient::Run(const std::string& line) {
         in >> name >> limit;
         return FramesUntil([&name] { return TopScreen() == name; }, limit);
     }
+    if (command == "until-label") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::Node* label : VisibleLabels()) {
+                    if (TextOf(label) == text) return true;
+                }
+                return false;
+            },
+            limit);
+    }
+    if (command == "until-replay-done") {
+        int limit = 0;
+        in >> limit;
+        // Done once the replay has been seen running and then stopping.
+        bool seenRunning = false;
+        return FramesUntil(
+            [&seenRunning] {
+                if (!BoardProbe::ReplayDone()) seenRunning = BoardProbe::ReplayRunning() || seenRunning;
+                return seenRunning && BoardProbe::ReplayDone();
+            },
+            limit);
+    }
+    if (command == "until-button") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::ui::Button* button : VisibleButtons()) {
+                    if (button->getTitleText() == text) return true;
+                }
+                return false;
+            },
+            limit);
+    }
+    if (command == "until-queue") {
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return CommandManager::GetInstance()->IsLoadedOnce(); }, limit);
+    }
+    return std::nullopt;
+}
+
+// Touches and text as a player gives them.
+std::optional<std::string> PlayerClient::RunInput(const std::string& command, std::istringstream& in,
+                                                  cctest::InjectedInput& input) {
     if (command == "tap") {
         float x = 0;
         float y = 0;
@@ -245,25 +308,6 @@ std::string PlayerClient::Run(const std::string& line) {
         Frame();
         return "ok";
     }
-    if (command == "labels") {
-        std::string all;
-        for (cocos2d::Node* label : VisibleLabels()) all += TextOf(label) + "|";
-        return "ok " + all;
-    }
-    if (command == "until-label") {
-        int limit = 0;
-        std::string text;
-        in >> limit;
-        std::getline(in >> std::ws, text);
-        return FramesUntil(
-            [&text] {
-                for (cocos2d::Node* label : VisibleLabels()) {
-                    if (TextOf(label) == text) return true;
-                }
-                return false;
-            },
-            limit);
-    }
     if (command == "tap-label") {
         std::string text;
         std::getline(in >> std::ws, text);
@@ -276,34 +320,6 @@ std::string PlayerClient::Run(const std::string& line) {
         }
         return "fail no label " + text;
     }
-    if (command == "size") {
-        const cocos2d::Size frame = glView()->getFrameSize();
-        return "ok " + std::to_string(static_cast<int>(frame.width)) + " " +
-               std::to_string(static_cast<int>(frame.height));
-    }
-    if (command == "word") return "ok " + BoardProbe::Word();
-    if (command == "track") return "ok " + BoardProbe::Hex(BoardProbe::RecordedTrack());
-    if (command == "until-replay-done") {
-        int limit = 0;
-        in >> limit;
-        // Done once the replay has been seen running and then stopping.
-        bool seenRunning = false;
-        return FramesUntil(
-            [&seenRunning] {
-                if (!BoardProbe::ReplayDone()) seenRunning = BoardProbe::ReplayRunning() || seenRunning;
-                return seenRunning && BoardProbe::ReplayDone();
-            },
-            limit);
-    }
-    if (command == "canvas") return "ok " + BoardProbe::Canvas();
-    if (command == "replay") {
-        // Referee only: W H VW VH HEX, the sizes of a player's canvas and the track to replay.
-        float w = 0, h = 0, vw = 0, vh = 0;
-        std::string hex;
-        in >> w >> h >> vw >> vh >> hex;
-        return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h),
-                                            cocos2d::Size(vw, vh), [this] { stepFrame(); });
-    }
     if (command == "spell") {
         std::string word;
         in >> word;
@@ -311,28 +327,6 @@ std::string PlayerClient::Run(const std::string& line) {
             word, ToWindow(), [&input](const cocos2d::Vec2& at) { input.tap(at.x, at.y); },
             [this] { Frame(); });
         return spelt ? "ok" : "fail no tiles for " + word + " " + Status();
-    }
-    if (command == "games") return "ok " + BoardProbe::Games();
-    if (command == "coins") return "ok " + std::to_string(BoardProbe::Coins());
-    if (command == "error") return std::string("ok ") + (BoardProbe::ErrorShown() ? "1" : "0");
-    if (command == "buttons") {
-        std::string all;
-        for (cocos2d::ui::Button* button : VisibleButtons()) all += button->getTitleText() + "|";
-        return "ok " + all;
-    }
-    if (command == "until-button") {
-        int limit = 0;
-        std::string text;
-        in >> limit;
-        std::getline(in >> std::ws, text);
-        return FramesUntil(
-            [&text] {
-                for (cocos2d::ui::Button* button : VisibleButtons()) {
-                    if (button->getTitleText() == text) return true;
-                }
-                return false;
-            },
-            limit);
     }
     if (command == "tap-button") {
         std::string text;
@@ -346,17 +340,6 @@ std::string PlayerClient::Run(const std::string& line) {
         }
         return "fail no button " + text;
     }
-    if (command == "queue") {
-        CommandManager* queue = CommandManager::GetInstance();
-        return "ok loaded=" + std::to_string(queue->IsLoadedOnce() ? 1 : 0) +
-               " revision=" + std::to_string(queue->GetQueueRevision()) +
-               " offset=" + std::to_string(queue->GetProcessedOffset());
-    }
-    if (command == "until-queue") {
-        int limit = 0;
-        in >> limit;
-        return FramesUntil([] { return CommandManager::GetInstance()->IsLoadedOnce(); }, limit);
-    }
     if (command == "touch") {
         std::string phase;
         float x = 0;
@@ -367,11 +350,6 @@ std::string PlayerClient::Run(const std::string& line) {
                                             : cocos2d::InputEvent::Type::TouchEnded;
         input.touch(type, x, y);
         return "ok";
-    }
-    if (command == "shot") {
-        std::string path;
-        in >> path;
-        return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
     }
     if (command == "tap-back") {
         // The back button of the title bar on top.
@@ -396,11 +374,57 @@ std::string PlayerClient::Run(const std::string& line) {
         Frame();
         return "ok";
     }
+    return std::nullopt;
+}
+
+// What the player sees and what the game holds.
+std::optional<std::string> PlayerClient::RunRead(const std::string& command, std::istringstream& in,
+                                                 cctest::InjectedInput& /*input*/) {
+    if (command == "labels") {
+        std::string all;
+        for (cocos2d::Node* label : VisibleLabels()) all += TextOf(label) + "|";
+        return "ok " + all;
+    }
+    if (command == "size") {
+        const cocos2d::Size frame = glView()->getFrameSize();
+        return "ok " + std::to_string(static_cast<int>(frame.width)) + " " +
+               std::to_string(static_cast<int>(frame.height));
+    }
+    if (command == "word") return "ok " + BoardProbe::Word();
+    if (command == "track") return "ok " + BoardProbe::Hex(BoardProbe::RecordedTrack());
+    if (command == "canvas") return "ok " + BoardProbe::Canvas();
+    if (command == "replay") {
+        // Referee only: W H VW VH HEX, the sizes of a player's canvas and the track to replay.
+        float w = 0, h = 0, vw = 0, vh = 0;
+        std::string hex;
+        in >> w >> h >> vw >> vh >> hex;
+        return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h),
+                                            cocos2d::Size(vw, vh), [this] { stepFrame(); });
+    }
+    if (command == "games") return "ok " + BoardProbe::Games();
+    if (command == "coins") return "ok " + std::to_string(BoardProbe::Coins());
+    if (command == "error") return std::string("ok ") + (BoardProbe::ErrorShown() ? "1" : "0");
+    if (command == "buttons") {
+        std::string all;
+        for (cocos2d::ui::Button* button : VisibleButtons()) all += button->getTitleText() + "|";
+        return "ok " + all;
+    }
+    if (command == "queue") {
+        CommandManager* queue = CommandManager::GetInstance();
+        return "ok loaded=" + std::to_string(queue->IsLoadedOnce() ? 1 : 0) +
+               " revision=" + std::to_string(queue->GetQueueRevision()) +
+               " offset=" + std::to_string(queue->GetProcessedOffset());
+    }
+    if (command == "shot") {
+        std::string path;
+        in >> path;
+        return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
+    }
     if (command == "status") return "ok " + Status();
     if (command == "user") {
         return "ok " + UserManager::GetInstance()->GetLocalUserId();
     }
-    return "fail unknown command " + command;
+    return std::nullopt;
 }
 
 TEST_F(PlayerClient, Serve) {
