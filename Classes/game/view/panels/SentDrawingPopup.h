@@ -66,8 +66,8 @@ public:
     Popup* getPopupBuilder() const { return popup.get(); }
 
 private:
-    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
-    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
+    bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
+    void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void buildRows();
     void buildIcons();
     cocos2d::Sprite* makeIcon(const std::string& frame, const std::string& captionKey, float x, float y);

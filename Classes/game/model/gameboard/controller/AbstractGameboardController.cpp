@@ -102,6 +102,23 @@ void AbstractGameboardController::showGameResultsScreen(float) {
     }
 }
 
+void AbstractGameboardController::continueByGameMode(int mode) {
+    if (!m_gameboardModel) return;
+    switch (mode) {
+        case 1:
+            m_gameboardModel->setState(GameboardModel::STATE_WORD_SELECT, true, true);
+            break;
+        case 2:
+            m_gameboardModel->setState(GameboardModel::STATE_GUESSING, false, true);
+            break;
+        case 3:
+            m_gameboardModel->setState(GameboardModel::STATE_PLAYBACK, false, true);
+            break;
+        default:
+            break;
+    }
+}
+
 void AbstractGameboardController::showShop(int first, int second) {
     if (!m_active) return;
     onPause(nullptr);

@@ -73,6 +73,10 @@ public:
     float getResultsDelay() const { return m_resultsDelay; }
 
 protected:
+    // After a turn's result scenes the game goes on by its mode: 1 to a word choice, 2 to guessing, 3 to
+    // a replay; any other mode stays.
+    void continueByGameMode(int mode);
+
     AbstractGameboardScreen* m_screen = nullptr;
     int32_t m_totalTime = 0;
     float m_resultsDelay = 0.0f;

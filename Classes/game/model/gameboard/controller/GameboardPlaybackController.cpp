@@ -297,21 +297,8 @@ void GameboardPlaybackController::onTurnTransitionComplete(cocos2d::Ref*) {
 void GameboardPlaybackController::onAnimationDone(cocos2d::Ref*) {
     if (!m_active) return;
     GameData* game = activeGame();
-    GameboardModel* model = getGameboardModel();
-    if (!game || !model) return;
-    switch (game->GetGameMode()) {
-        case 2:
-            model->setState(GameboardModel::STATE_GUESSING, false, true);
-            return;
-        case 3:
-            model->setState(GameboardModel::STATE_PLAYBACK, false, true);
-            return;
-        case 1:
-            model->setState(GameboardModel::STATE_WORD_SELECT, true, true);
-            return;
-        default:
-            return;
-    }
+    if (!game) return;
+    continueByGameMode(game->GetGameMode());
 }
 
 void GameboardPlaybackController::trackAction(const std::string& action, bool withTime) {

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint64_t kLocal = boardtest::kReplayLocal;
-constexpr uint64_t kOpponent = boardtest::kReplayOpponent;
 
 class RecordingBoard : public GameboardPlaybackController::Board {
 public:

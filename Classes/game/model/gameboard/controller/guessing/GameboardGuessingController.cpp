@@ -621,20 +621,7 @@ void GameboardGuessingController::onDrawingPlaybackDone(cocos2d::Ref* sender) {
 void GameboardGuessingController::onAnimationDone(cocos2d::Ref*) {
     if (!m_active || !m_gameboardModel) return;
     GameData* game = turnGame();
-    const int mode = game ? game->GetGameMode() : 1;
-    switch (mode) {
-        case 1:
-            m_gameboardModel->setState(GameboardModel::STATE_WORD_SELECT, true, true);
-            break;
-        case 2:
-            m_gameboardModel->setState(GameboardModel::STATE_GUESSING, false, true);
-            break;
-        case 3:
-            m_gameboardModel->setState(GameboardModel::STATE_PLAYBACK, false, true);
-            break;
-        default:
-            break;
-    }
+    continueByGameMode(game ? game->GetGameMode() : 1);
 }
 
 void GameboardGuessingController::trackAction(const std::string& action, bool withTime) {
