@@ -11,9 +11,11 @@ RELEASE_DIR := build/release
 deps:
 	./tools/install-deps.sh
 
+# Line tables are all the sanitizers' reports need to name files and lines; full debug information
+# (-g) would cost a tenth of the build. Configure a folder of your own with -g to step through a test.
 configure-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-	  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DCC_SANITIZE=ON -DCC_FUZZ=ON -DCC_BUILD_TESTS=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -O1" \
+	  "-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -O1" -DCC_SANITIZE=ON -DCC_FUZZ=ON -DCC_BUILD_TESTS=ON
 
 # Each test program is one CTest entry that prints only its failures, each under its test's name. A
 # failing program's output is kept whole up to 4 MB, else its start and end. The build and test times
