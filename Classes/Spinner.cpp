@@ -16,6 +16,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "base/Log.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 
@@ -28,6 +29,14 @@ Spinner* s_instance = nullptr;
 
 constexpr float kStepDuration = 0.002f;
 constexpr float kPi = 3.14159265f;
+
+// A damaged bundle without one of the overlay's frames gets an empty sprite in its place: the overlay
+// must still dim the window, swallow touches and show its message, which every waiting flow needs.
+cocos2d::Sprite* frameOrPlaceholder(const char* frameName) {
+    if (cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(frameName)) return sprite;
+    cocos2d::log("Spinner: sprite frame '%s' is missing; drawn empty", frameName);
+    return cocos2d::Sprite::create();
+}
 
 }  // namespace
 
@@ -76,9 +85,9 @@ bool Spinner::init(const char* scribbleFrame, const char* pencilFrame) {
     listener->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, background);
 
-    pencilSprite = cocos2d::Sprite::createWithSpriteFrameName(pencilFrame);
+    pencilSprite = frameOrPlaceholder(pencilFrame);
     pencilSprite->setAnchorPoint(Vec2(0.13f, 0));
-    scribbleSprite = cocos2d::Sprite::createWithSpriteFrameName(scribbleFrame);
+    scribbleSprite = frameOrPlaceholder(scribbleFrame);
     const Size backgroundSize = background->getBoundingBox().size;
     scribbleSprite->setPosition(backgroundSize.width * 0.5f, backgroundSize.height * 0.5f);
     addChild(scribbleSprite);

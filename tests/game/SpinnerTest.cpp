@@ -72,6 +72,15 @@ protected:
         stepFrame();
     }
 
+    // (1, 21, 37) at opacity 125 over the layer below.
+    static void expectDimmed(const cctest::RgbaImage& frame, int x, int y) {
+        const auto blend = [](int top, int under) { return (top * 125 + under * (255 - 125) + 127) / 255; };
+        const uint8_t* p = pixel(frame, x, y);
+        EXPECT_NEAR(p[0], blend(1, kBelow.r), 2) << x << "," << y;
+        EXPECT_NEAR(p[1], blend(21, kBelow.g), 2) << x << "," << y;
+        EXPECT_NEAR(p[2], blend(37, kBelow.b), 2) << x << "," << y;
+    }
+
     cocos2d::LayerColor* below = nullptr;
     int touchesBelow = 0;
 };
@@ -92,14 +101,9 @@ TEST_F(SpinnerTest, TwoShowsMakeOneOverlayAtItsTagAndOrder) {
 TEST_F(SpinnerTest, TheOverlayDimsTheWindowAndSwallowsEveryTap) {
     Spinner::GetInstance()->ShowSpinner("Saving", false);
     stepFrame();
-    // (1, 21, 37) at opacity 125 over the layer below.
-    const auto blend = [](int top, int under) { return (top * 125 + under * (255 - 125) + 127) / 255; };
     const cctest::RgbaImage frame = readFrame();
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {470, 310}, {5, 310}}) {
-        const uint8_t* p = pixel(frame, x, y);
-        EXPECT_NEAR(p[0], blend(1, kBelow.r), 2) << x << "," << y;
-        EXPECT_NEAR(p[1], blend(21, kBelow.g), 2) << x << "," << y;
-        EXPECT_NEAR(p[2], blend(37, kBelow.b), 2) << x << "," << y;
+        expectDimmed(frame, x, y);
     }
 
     tap(5, 5);
@@ -111,6 +115,33 @@ TEST_F(SpinnerTest, TheOverlayDimsTheWindowAndSwallowsEveryTap) {
     // Shown again after a hide, it still swallows.
     Spinner::GetInstance()->ShowSpinner("Saving", false);
     tap(5, 5);
+    EXPECT_EQ(touchesBelow, 1);
+}
+
+// A bundle whose loading sheet is damaged: the overlay goes on without the scribble and the pencil,
+// still dimming the window, swallowing taps and showing its message, and the log names both frames.
+TEST_F(SpinnerTest, WithoutItsFramesTheOverlayStillWorksAndTheLogNamesThem) {
+    loadSheetsWithout("SpriteSheets/768x1024/LoadScreen.plist");
+    testing::internal::CaptureStdout();
+    Spinner* spinner = Spinner::GetInstance();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_NE(log.find("'loading_scribble.png'"), std::string::npos) << log;
+    EXPECT_NE(log.find("'loading_pencil.png'"), std::string::npos) << log;
+
+    spinner->ShowSpinner("Saving", false);
+    stepFrame();
+    stepFrame();
+    EXPECT_EQ(spinner->getMessageLabel()->getString(), "Saving");
+    // Where the scribble would turn, the window is dimmed like everywhere else.
+    const cctest::RgbaImage frame = readFrame();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {240, 175}}) expectDimmed(frame, x, y);
+    tap(240, 175);
+    EXPECT_EQ(touchesBelow, 0);
+
+    spinner->HideSpinner();
+    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr);
+    tap(240, 175);
     EXPECT_EQ(touchesBelow, 1);
 }
 

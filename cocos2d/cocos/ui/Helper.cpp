@@ -1,5 +1,7 @@
 #include "ui/Helper.h"
 
+#include <algorithm>
+
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "platform/GLView.h"
@@ -11,18 +13,33 @@ namespace ui {
 
 bool Helper::s_layoutEnabled = true;
 
+namespace {
+
+struct Span {
+    float start, length;
+};
+
+Span middleOf(float extent) {
+    return {extent / 2, extent > 0 ? 1.0f : 0.0f};
+}
+
+// One axis of the centre cell. A centre longer than the image, or lying wholly outside it, collapses
+// to one point at the image's middle; otherwise it is cut to the image, so neither border is negative
+// and the borders and the centre together span exactly the image.
+Span restrictSpan(float start, float length, float extent) {
+    if (extent < length) return middleOf(extent);
+    const float first = std::clamp(start, 0.0f, extent);
+    const float last = std::clamp(start + length, first, extent);
+    if (length > 0 && last <= first) return middleOf(extent);
+    return {first, last - first};
+}
+
+}  // namespace
+
 Rect Helper::restrictCapInsetRect(const Rect& capInsets, const Size& textureSize) {
-    float x = capInsets.origin.x, y = capInsets.origin.y;
-    float width = capInsets.size.width, height = capInsets.size.height;
-    if (textureSize.width < width) {
-        x = textureSize.width / 2;
-        width = textureSize.width > 0 ? 1 : 0;
-    }
-    if (textureSize.height < height) {
-        y = textureSize.height / 2;
-        height = textureSize.height > 0 ? 1 : 0;
-    }
-    return Rect(x, y, width, height);
+    const Span x = restrictSpan(capInsets.origin.x, capInsets.size.width, textureSize.width);
+    const Span y = restrictSpan(capInsets.origin.y, capInsets.size.height, textureSize.height);
+    return Rect(x.start, y.start, x.length, y.length);
 }
 
 Rect Helper::convertBoundingBoxToScreen(Node* node) {
@@ -42,7 +59,8 @@ Rect Helper::convertBoundingBoxToScreen(Node* node) {
 void Helper::doLayout(Node* rootNode) {
     if (!s_layoutEnabled || !rootNode) return;
     for (Node* child : rootNode->getChildren()) {
-        auto* component = dynamic_cast<LayoutComponent*>(child->getComponent(LayoutComponent::kComponentName));
+        auto* component =
+            dynamic_cast<LayoutComponent*>(child->getComponent(LayoutComponent::kComponentName));
         if (component && child->getParent()) component->refreshLayout();
     }
 }

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         UIFixture::SetUp();
         const cctest::SpriteSheet sheet = cctest::makeSpriteSheet(cctest::standardFrames());
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(cctest::writeSpriteSheet(_folder, "sheet", sheet, 2));
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            cctest::writeSpriteSheet(_folder, "sheet", sheet, 2));
     }
 
     static ImageView* plain() { return ImageView::create("plain.png", Widget::TextureResType::PLIST); }
@@ -114,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RestrictCase{"TooWide", Rect(2, 3, 30, 4), Size(24, 16), Rect(12, 3, 1, 4)},
                       RestrictCase{"TooTall", Rect(2, 3, 10, 20), Size(24, 16), Rect(2, 8, 10, 1)},
                       RestrictCase{"Both", Rect(0, 0, 30, 20), Size(24, 16), Rect(12, 8, 1, 1)},
-                      RestrictCase{"NoTexture", Rect(1, 1, 5, 5), Size::ZERO, Rect(0, 0, 0, 0)}),
+                      RestrictCase{"NoTexture", Rect(1, 1, 5, 5), Size::ZERO, Rect(0, 0, 0, 0)},
+                      RestrictCase{"PastTheRightAndBottom", Rect(20, 10, 10, 10), Size(24, 16),
+                                   Rect(20, 10, 4, 6)},
+                      RestrictCase{"NegativeLeftAndTop", Rect(-3, -2, 10, 4), Size(24, 16), Rect(0, 0, 7, 2)},
+                      RestrictCase{"WhollyOutside", Rect(30, -9, 5, 4), Size(24, 16), Rect(12, 8, 1, 1)}),
     [](const ::testing::TestParamInfo<RestrictCase>& info) { return info.param.name; });
 
 TEST_F(ImageViewTest, ACloneShowsTheSameFrameWithTheSameSlicing) {

@@ -23,16 +23,18 @@ using cocos2d::ui::Scale9Sprite;
 namespace {
 
 // A 30 x 30 image of nine 10 x 10 cells, each of its own colour, so any stretched or misplaced cell
-// shows in a picture.
-std::vector<uint8_t> cellPixels() {
-    static const uint8_t kCells[9][3] = {{200, 40, 40},  {40, 200, 40},  {40, 40, 200}, {200, 200, 40}, {255, 255, 255},
-                                         {40, 200, 200}, {200, 40, 200}, {120, 60, 20}, {20, 60, 120}};
+// shows in a picture. With the frame line, a dark line around the whole image shows where the
+// borders end; without it no pixel of the image is black, so every drawn pixel differs from the
+// cleared frame.
+std::vector<uint8_t> cellPixels(bool frameLine = true) {
+    static const uint8_t kCells[9][3] = {{200, 40, 40},  {40, 200, 40},   {40, 40, 200},
+                                         {200, 200, 40}, {255, 255, 255}, {40, 200, 200},
+                                         {200, 40, 200}, {120, 60, 20},   {20, 60, 120}};
     std::vector<uint8_t> rgba;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 30; ++x) {
             const uint8_t* cell = kCells[(y / 10) * 3 + x / 10];
-            // A dark frame line around the whole image shows where the borders end.
-            const bool edge = x == 0 || y == 0 || x == 29 || y == 29;
+            const bool edge = frameLine && (x == 0 || y == 0 || x == 29 || y == 29);
             rgba.insert(rgba.end(), {edge ? uint8_t(0) : cell[0], edge ? uint8_t(0) : cell[1],
                                      edge ? uint8_t(0) : cell[2], 255});
         }
@@ -42,9 +44,11 @@ std::vector<uint8_t> cellPixels() {
 
 class Scale9SpriteTest : public UIFixture {
 protected:
-    Scale9Sprite* cells(const Rect& insets = Rect(10, 10, 10, 10)) {
-        Texture2D* tex = texture("/cells", 30, 30, cellPixels());
-        Scale9Sprite* sprite = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 30, 30)));
+    Scale9Sprite* cells(const Rect& insets = Rect(10, 10, 10, 10), bool frameLine = true) {
+        Texture2D* tex = frameLine ? texture("/cells", 30, 30, cellPixels())
+                                   : texture("/cells-solid", 30, 30, cellPixels(false));
+        Scale9Sprite* sprite =
+            Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 30, 30)));
         EXPECT_NE(sprite, nullptr);
         sprite->setCapInsets(insets);
         return sprite;
@@ -96,22 +100,38 @@ TEST_P(Scale9GridTest, CornersKeepTheirSizeAndTheCentreTakesTheRest) {
     EXPECT_FLOAT_EQ(t.verts[15].texCoords.u, 1.0f);
     EXPECT_FLOAT_EQ(t.verts[15].texCoords.v, 0.0f);
     // Cells row by row, two triangles each.
-    EXPECT_EQ(std::vector<unsigned short>(t.indices, t.indices + 6), (std::vector<unsigned short>{4, 0, 5, 1, 5, 0}));
+    EXPECT_EQ(std::vector<unsigned short>(t.indices, t.indices + 6),
+              (std::vector<unsigned short>{4, 0, 5, 1, 5, 0}));
     EXPECT_EQ(std::vector<unsigned short>(t.indices + 48, t.indices + 54),
               (std::vector<unsigned short>{14, 10, 15, 11, 15, 10}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, Scale9GridTest,
-    ::testing::Values(GridCase{"Stretched100x40", Size(100, 40), Rect(10, 10, 10, 10), {0, 10, 90, 100}, {0, 10, 30, 40},
-                               Vec2(10.0f / 30, 20.0f / 30)},
-                      GridCase{"ZeroInsetsAreThirds", Size(100, 40), Rect::ZERO, {0, 10, 90, 100}, {0, 10, 30, 40},
-                               Vec2(10.0f / 30, 20.0f / 30)},
-                      GridCase{"SmallerThanBordersCollapsesCentre", Size(15, 15), Rect(10, 10, 10, 10),
-                               {0, 7.5f, 7.5f, 15}, {0, 7.5f, 7.5f, 15}, Vec2(10.0f / 30, 20.0f / 30)},
-                      GridCase{"NaturalSize", Size(30, 30), Rect(5, 10, 15, 5), {0, 5, 20, 30}, {0, 15, 20, 30},
-                               Vec2(5.0f / 30, 0.5f)}),
-    [](const ::testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, Scale9GridTest,
+                         ::testing::Values(GridCase{"Stretched100x40",
+                                                    Size(100, 40),
+                                                    Rect(10, 10, 10, 10),
+                                                    {0, 10, 90, 100},
+                                                    {0, 10, 30, 40},
+                                                    Vec2(10.0f / 30, 20.0f / 30)},
+                                           GridCase{"ZeroInsetsAreThirds",
+                                                    Size(100, 40),
+                                                    Rect::ZERO,
+                                                    {0, 10, 90, 100},
+                                                    {0, 10, 30, 40},
+                                                    Vec2(10.0f / 30, 20.0f / 30)},
+                                           GridCase{"SmallerThanBordersCollapsesCentre",
+                                                    Size(15, 15),
+                                                    Rect(10, 10, 10, 10),
+                                                    {0, 7.5f, 7.5f, 15},
+                                                    {0, 7.5f, 7.5f, 15},
+                                                    Vec2(10.0f / 30, 20.0f / 30)},
+                                           GridCase{"NaturalSize",
+                                                    Size(30, 30),
+                                                    Rect(5, 10, 15, 5),
+                                                    {0, 5, 20, 30},
+                                                    {0, 15, 20, 30},
+                                                    Vec2(5.0f / 30, 0.5f)}),
+                         [](const ::testing::TestParamInfo<GridCase>& info) { return info.param.name; });
 
 TEST_F(Scale9SpriteTest, SimpleRenderingIsOneQuadOverThePreferredSize) {
     Scale9Sprite* sprite = cells();
@@ -122,7 +142,8 @@ TEST_F(Scale9SpriteTest, SimpleRenderingIsOneQuadOverThePreferredSize) {
     const TrianglesCommand::Triangles& t = grid(sprite);
     ASSERT_EQ(t.vertCount, 4);
     ASSERT_EQ(t.indexCount, 6);
-    EXPECT_EQ(std::vector<unsigned short>(t.indices, t.indices + 6), (std::vector<unsigned short>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(std::vector<unsigned short>(t.indices, t.indices + 6),
+              (std::vector<unsigned short>{0, 1, 2, 3, 2, 1}));
     EXPECT_EQ(t.verts[0].vertices, Vec3(0, 0, 0));
     EXPECT_EQ(t.verts[3].vertices, Vec3(100, 40, 0));
     EXPECT_FLOAT_EQ(t.verts[3].texCoords.u, 1.0f);
@@ -187,8 +208,9 @@ TEST_F(Scale9SpriteTest, GreyStateUsesTheGreyProgramOnTheImage) {
     EXPECT_EQ(sprite->getSprite()->getGLProgramState(),
               GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE));
     sprite->setState(Scale9Sprite::State::NORMAL);
-    EXPECT_EQ(sprite->getSprite()->getGLProgramState(),
-              GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    EXPECT_EQ(
+        sprite->getSprite()->getGLProgramState(),
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
 }
 
 TEST_F(Scale9SpriteTest, StretchedNormalAndGreyMatchTheGolden) {
@@ -222,7 +244,8 @@ TEST_F(Scale9SpriteTest, NinePatchFileLeavesItsMarkedBorderOut) {
             const bool border = x == 0 || y == 0 || x == 31 || y == 31;
             const bool mark = (y == 0 && x >= 11 && x <= 20) || (x == 0 && y >= 11 && y <= 20);
             const uint8_t alpha = border ? (mark ? 255 : 0) : 255;
-            png.rows.insert(png.rows.end(), {uint8_t(border ? 0 : 90), uint8_t(border ? 0 : 160), 200, alpha});
+            png.rows.insert(png.rows.end(),
+                            {uint8_t(border ? 0 : 90), uint8_t(border ? 0 : 160), 200, alpha});
         }
     }
     cctest::TempFolder folder;
@@ -255,7 +278,8 @@ protected:
     void SetUp() override {
         Scale9SpriteTest::SetUp();
         const cctest::SpriteSheet sheet = cctest::makeSpriteSheet(cctest::standardFrames());
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(cctest::writeSpriteSheet(_folder, "sheet", sheet, 2));
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            cctest::writeSpriteSheet(_folder, "sheet", sheet, 2));
     }
 
     cctest::TempFolder _folder;
@@ -313,5 +337,50 @@ TEST_F(Scale9SpriteTest, InsetsLargerThanTheImageStillCoverTheWholeSize) {
     EXPECT_FALSE(covered(222, 140));
     EXPECT_FALSE(covered(160, 182));
 }
+
+// Insets that reach past the image's edges are cut to the image: the sprite still covers exactly its
+// content size, with every pixel inside drawn and none outside, wherever it stands.
+struct CoverCase {
+    std::string name;
+    Rect insets;
+    Vec2 position;
+};
+
+class Scale9CoverTest : public Scale9SpriteTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(Scale9CoverTest, CoversExactlyItsContentSize) {
+    const CoverCase& c = GetParam();
+    Scale9Sprite* sprite = cells(c.insets, false);
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(c.position);
+    sprite->setContentSize(Size(100, 40));
+    show(sprite);
+
+    const cctest::RgbaImage frame = readFrame();
+    const Rect box(c.position.x, c.position.y, 100, 40);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const uint8_t* p = pixel(frame, x, y);
+            const bool drawn = p[0] != 0 || p[1] != 0 || p[2] != 0;
+            const bool inside = box.containsPoint(Vec2(x + 0.5f, y + 0.5f));
+            if (drawn == inside) continue;
+            if (wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + (inside ? " not drawn" : " drawn");
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Insets, Scale9CoverTest,
+    ::testing::Values(CoverCase{"PastRightAndBottomAtOrigin", Rect(20, 20, 20, 20), Vec2::ZERO},
+                      CoverCase{"PastRightAndBottomAwayFromOrigin", Rect(20, 20, 20, 20), Vec2(173, 121)},
+                      CoverCase{"NegativeLeftAtOrigin", Rect(-10, 10, 20, 10), Vec2::ZERO},
+                      CoverCase{"NegativeLeftAwayFromOrigin", Rect(-10, 10, 20, 10), Vec2(173, 121)},
+                      CoverCase{"NegativeTopAwayFromOrigin", Rect(10, -10, 10, 20), Vec2(250, 47)},
+                      CoverCase{"WhollyOutsideAwayFromOrigin", Rect(40, -30, 5, 10), Vec2(61, 205)}),
+    [](const ::testing::TestParamInfo<CoverCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -19,11 +19,7 @@ protected:
         auto* files = cocos2d::FileUtils::getInstance();
         _searchPaths = files->getSearchPaths();
         files->addSearchPath("fonts");
-        auto* frames = cocos2d::SpriteFrameCache::getInstance();
-        for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
-                                  "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist"}) {
-            frames->addSpriteFramesWithFile(sheet);
-        }
+        loadSheetsWithout("");
         _scale = ViewMetrics::scaleFactor;
         _fontScale = ViewMetrics::fontScaleFactor;
         DisplaySettings::init();
@@ -35,6 +31,16 @@ protected:
         ViewMetrics::fontScaleFactor = _fontScale;
         cocos2d::FileUtils::getInstance()->setSearchPaths(_searchPaths);
         UIFixture::TearDown();
+    }
+
+    // A damaged bundle: the sprite-frame cache holds every sheet but the one named.
+    static void loadSheetsWithout(const std::string& missing) {
+        cocos2d::SpriteFrameCache::destroyInstance();
+        auto* frames = cocos2d::SpriteFrameCache::getInstance();
+        for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
+                                  "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist"}) {
+            if (sheet != missing) frames->addSpriteFramesWithFile(sheet);
+        }
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "game/ui/BalanceInfoBar.h"
 
 using cocos2d::Vec2;
@@ -12,6 +13,21 @@ using cocos2d::Vec2;
 namespace {
 
 constexpr float kInfoBarSlide = 0.1f;
+constexpr const char* kBackgroundFrame = "UIAtlas/NavBar-Bg.png";
+
+// The strip stretched to the window's width. A damaged bundle without it gets an empty background as
+// wide as the window, so the bar still centres a screen's title and holds its buttons.
+cocos2d::Sprite* makeBackground(float winWidth) {
+    if (cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(kBackgroundFrame)) {
+        sprite->setScaleX(winWidth / sprite->getContentSize().width);
+        return sprite;
+    }
+    cocos2d::log("NavigationTopBar: sprite frame '%s' is missing; the bar has no background",
+                 kBackgroundFrame);
+    cocos2d::Sprite* placeholder = cocos2d::Sprite::create();
+    placeholder->setContentSize(cocos2d::Size(winWidth, 0));
+    return placeholder;
+}
 
 }  // namespace
 
@@ -28,10 +44,9 @@ NavigationTopBar* NavigationTopBar::create() {
 bool NavigationTopBar::init() {
     const float winWidth = cocos2d::Director::getInstance()->getWinSize().width;
     mainBar = cocos2d::Node::create();
-    cocos2d::Sprite* background = cocos2d::Sprite::createWithSpriteFrameName("UIAtlas/NavBar-Bg.png");
+    cocos2d::Sprite* background = makeBackground(winWidth);
     const cocos2d::Size backgroundSize = background->getContentSize();
     background->setTag(kBackgroundTag);
-    background->setScaleX(winWidth / backgroundSize.width);
     background->setPosition(backgroundSize.width * 0.5f, backgroundSize.height * 0.5f);
     mainBar->setContentSize(backgroundSize);
     mainBar->setAnchorPoint(Vec2(0.5f, 1.0f));

@@ -4,11 +4,29 @@
 #include "2d/SpriteFrameCache.h"
 #include "Helpers/FileManager.h"
 #include "ViewMetrics.h"
+#include "base/Log.h"
 #include "game/ui/StyleSheet.h"
 #include "game/ui/StyledLabelTTF.h"
 #include "ui/Scale9Sprite.h"
 
 using cocos2d::Size;
+
+namespace {
+
+constexpr const char* kBackgroundFrame = "UIAtlas/StatusBox-Bg.png";
+
+// A damaged bundle without the box's art gets an empty background: the icon and the text still show
+// in the middle of the window, and the controller always has a box to show and dismiss.
+cocos2d::ui::Scale9Sprite* makeBackground() {
+    const float s = ViewMetrics::scaleFactor;
+    if (auto* background = cocos2d::ui::Scale9Sprite::createWithSpriteFrameName(
+            kBackgroundFrame, cocos2d::Rect(21 * s, 55 * s, s, s)))
+        return background;
+    cocos2d::log("StatusBoxLayer: sprite frame '%s' is missing; the box has no background", kBackgroundFrame);
+    return cocos2d::ui::Scale9Sprite::create();
+}
+
+}  // namespace
 
 StatusBoxLayer* StatusBoxLayer::create() {
     auto* box = new StatusBoxLayer();
@@ -24,10 +42,7 @@ bool StatusBoxLayer::init() {
     if (!Layer::init()) return false;
     ignoreAnchorPointForPosition(false);
     setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    const float s = ViewMetrics::scaleFactor;
-    background = cocos2d::ui::Scale9Sprite::createWithSpriteFrameName("UIAtlas/StatusBox-Bg.png",
-                                                                      cocos2d::Rect(21 * s, 55 * s, s, s));
-    if (!background) return false;
+    background = makeBackground();
     const Size natural = background->getContentSize();
     background->setContentSize(Size(natural.width * 3, natural.height * 3));
     const Size size = background->getContentSize();
@@ -72,6 +87,9 @@ void StatusBoxLayer::displayStatusBoxData() {
             addChild(iconSprite);
             iconSprite->setPosition(centre);
             total += iconSprite->getContentSize().height;
+        } else {
+            cocos2d::log("StatusBoxLayer: no image or sprite frame '%s'; the text shows alone",
+                         iconName.c_str());
         }
     }
     const float bottom = size.height * 0.5f - total * 0.5f;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/ui/BalanceInfoBar.h"
 #include "game/ui/BundleUIFixture.h"
 
@@ -26,6 +28,34 @@ TEST_F(NavigationTopBarTest, ANewBarIsAsWideAsTheWindowWithTheStripShown) {
     EXPECT_NE(bar->getMainBar()->getChildByTag(NavigationTopBar::kBackgroundTag), nullptr);
     EXPECT_FLOAT_EQ(
         bar->getMainBar()->getChildByTag(NavigationTopBar::kBackgroundTag)->getBoundingBox().size.width, 480);
+}
+
+// A bundle without the bar's art: the bar is still built as wide as the window, its balance strip
+// shows under the top edge and slides, and the log names the missing frame.
+TEST_F(NavigationTopBarTest, WithoutItsArtTheBarStillStandsAndTheLogNamesTheFrame) {
+    loadSheetsWithout("UIAtlas.plist");
+    testing::internal::CaptureStdout();
+    NavigationTopBar* bar = NavigationTopBar::create();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(log.find("'UIAtlas/NavBar-Bg.png'"), std::string::npos) << log;
+    EXPECT_FLOAT_EQ(bar->getMainBar()->getContentSize().width, 480);
+    EXPECT_NE(bar->getMainBar()->getChildByTag(NavigationTopBar::kBackgroundTag), nullptr);
+
+    bar->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
+    bar->setPosition(240, 320);
+    scene()->addChild(bar);
+    stepFrame();
+    const float infoHeight = bar->getInfoBar()->getContentSize().height;
+    EXPECT_EQ(bar->getContentSize(), cocos2d::Size(480, infoHeight));
+    const int stripY = static_cast<int>(320 - infoHeight * 0.5f);
+    EXPECT_FALSE(isColor(readFrame(), 470, stripY, 0, 0, 0));
+
+    bar->hideInfoBar(true);
+    run(0.15f);
+    EXPECT_TRUE(isColor(readFrame(), 470, stripY, 0, 0, 0));
+    bar->showInfoBar(false);
+    EXPECT_FLOAT_EQ(bar->getInfoBar()->getPositionY(), infoHeight);
 }
 
 TEST_F(NavigationTopBarTest, HidingTwiceMovesTheStripOnceAndShowingStopsAHideUnderWay) {

@@ -140,6 +140,33 @@ TEST_F(StatusBoxControllerTest, ASceneChangeWhileTheBoxIsUpLeavesTheControllerWo
     frames(20);
 }
 
+// A bundle without the box's art (and so without the icon): the box still pops in with its text in
+// the middle of the window and leaves on time, and the log names both missing frames.
+TEST_F(StatusBoxControllerTest, WithoutItsArtTheBoxStillShowsItsTextAndTheLogNamesTheFrames) {
+    loadSheetsWithout("UIAtlas.plist");
+    testing::internal::CaptureStdout();
+    controller()->statusShow(kIcon, "Pencil", 2, 0.5f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("'UIAtlas/StatusBox-Bg.png'"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("'") + kIcon + "'"), std::string::npos) << log;
+    StatusBoxLayer* box = controller()->getBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getParent(), scene());
+
+    frames(20);
+    const cctest::RgbaImage frame = readFrame();
+    int lit = 0;
+    for (int y = 150; y <= 170; ++y) {
+        for (int x = 200; x <= 280; ++x) lit += isColor(frame, x, y, 0, 0, 0) ? 0 : 1;
+    }
+    EXPECT_GT(lit, 0) << "no text drawn at the window's middle";
+
+    frames(45);
+    EXPECT_FALSE(controller()->getIsShowing());
+    frames(20);
+    EXPECT_EQ(boxesIn(scene()), 0);
+}
+
 struct LayoutCase {
     const char* name;
     const char* icon;
