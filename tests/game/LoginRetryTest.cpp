@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "EmailLoginEvent.h"
 #include "GameSettings.h"
+#include "LazyRequest.h"
 #include "LoginFixture.h"
 #include "UserManager.h"
+#include "WebRequest.h"
 #include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
 
@@ -26,13 +30,31 @@ protected:
         fault.key = key;
         server->GetFaults().Add(fault, calls);
     }
+
+    // Frames of scripted time that each let the replies in flight land first, so that what is asked
+    // within that time does not depend on how fast a loaded machine answers. A frame of no time runs
+    // the completions the network threads hand to the main thread.
+    void PumpFramesAnswered(int frames) {
+        auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+        for (int frame = 0; frame < frames; ++frame) {
+            for (int wait = 0; wait < 5000 && RequestsInFlight(); ++wait) {
+                scheduler->update(0.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            PumpFrames(1);
+        }
+    }
+
+    static bool RequestsInFlight() {
+        return WebRequest::anyPendingRequests() || LazyRequest::GetPendingRequests() != 0;
+    }
 };
 
 TEST_F(LoginRetryTest, FailingTimeAndGeoRequestsWaitGrowingDelaysInsteadOfAskingAtOnce) {
     Arm(gameserver::FaultKind::ServerError, "mobile_controller/server_time", 100000);
     Arm(gameserver::FaultKind::ServerError, "mobile_controller/default_sn", 100000);
     ColdStart();
-    PumpFrames(20 * 60);
+    PumpFramesAnswered(20 * 60);
     // Sent at 0 s, then after waits of 1, 2, 4 and 8 s.
     EXPECT_LE(Received("mobile_controller/server_time"), 5);
     EXPECT_GE(Received("mobile_controller/server_time"), 4);

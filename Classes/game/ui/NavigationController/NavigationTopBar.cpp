@@ -13,17 +13,17 @@ using cocos2d::Vec2;
 namespace {
 
 constexpr float kInfoBarSlide = 0.1f;
-constexpr const char* kBackgroundFrame = "UIAtlas/NavBar-Bg.png";
+constexpr const char* kNavBarBackgroundFrame = "UIAtlas/NavBar-Bg.png";
 
 // The strip stretched to the window's width. A damaged bundle without it gets an empty background as
 // wide as the window, so the bar still centres a screen's title and holds its buttons.
 cocos2d::Sprite* makeBackground(float winWidth) {
-    if (cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(kBackgroundFrame)) {
+    if (cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(kNavBarBackgroundFrame)) {
         sprite->setScaleX(winWidth / sprite->getContentSize().width);
         return sprite;
     }
     cocos2d::log("NavigationTopBar: sprite frame '%s' is missing; the bar has no background",
-                 kBackgroundFrame);
+                 kNavBarBackgroundFrame);
     cocos2d::Sprite* placeholder = cocos2d::Sprite::create();
     placeholder->setContentSize(cocos2d::Size(winWidth, 0));
     return placeholder;
