@@ -1,8 +1,11 @@
 // Lists of the main screen: building a list of streak rows (the cost per row must not grow with the
 // list), and scrolling a 1,000-row list in the pull-to-refresh view, against the engine's list view
-// holding the same row sprites (goal: a frame within 1.2 times the list view's).
+// holding the same row sprites (goal: a frame within 1.2 times the list view's). Closing a list of
+// 1,000 or 10,000 rows of labels, at once and from inside the tap on a row that closes it, and one
+// tap on a row: ten times the rows must cost at most twelve times the time.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,18 @@ constexpr int kHeight = 320;
 class NoOwner : public IMenuCallback {
 public:
     void OnClickHandler(int, _typeofSubMenuItemAction, Touch*, Event*) override {}
+};
+
+// The owner of a list that is told of every tap on a row.
+class TapOwner : public IMenuCallback {
+public:
+    void OnClickHandler(int, _typeofSubMenuItemAction, Touch*, Event*) override {
+        ++taps;
+        if (onTap) onTap();
+    }
+
+    int taps = 0;
+    std::function<void()> onTap;
 };
 
 // The row art as solid frames of one texture each, registered under the names the rows load.
@@ -110,12 +125,12 @@ _multiLineItemText streakTexts(int i) {
     return texts;
 }
 
-std::unique_ptr<MenuPopup> buildList(NoOwner& owner, int rows, float top) {
+std::unique_ptr<MenuPopup> buildList(IMenuCallback& owner, int rows, float top) {
     auto list = std::make_unique<MenuPopup>(nullptr, &owner, Vec2(0, top));
     for (int i = 0; i < rows; ++i) {
-        list->AddItemWithMultiTextAndIconsAndStreakCount("MenuItem.png", streakTexts(i),
-                                                         Sprite::createWithSpriteFrameName("avatar.png"), "frame.png",
-                                                         "carat.png", std::to_string(i % 9), kClipNone);
+        list->AddItemWithMultiTextAndIconsAndStreakCount(
+            "MenuItem.png", streakTexts(i), Sprite::createWithSpriteFrameName("avatar.png"), "frame.png",
+            "carat.png", std::to_string(i % 9), kClipNone);
     }
     list->CreatePopup();
     return list;
@@ -203,8 +218,104 @@ void BM_ScrollListViewOfTheSameRows(benchmark::State& state) {
     scrollFrames(state, view, view->getInnerContainerSize().height - kHeight);
 }
 
+// --- Closing a list, and one tap on it ---
+
+// A list of streak rows (labels for three lines of text and the streak badge in each) in the running
+// scene, the first row at the window's top; the scene owns the list's menu and the builder its rows, as
+// on the main screen.
+std::unique_ptr<MenuPopup> showList(IMenuCallback& owner, int rows) {
+    std::unique_ptr<MenuPopup> list = buildList(owner, rows, kHeight);
+    Director::getInstance()->getRunningScene()->addChild(list->GetPopup());
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    return list;
+}
+
+void closeList(std::unique_ptr<MenuPopup>& list) {
+    list->GetPopup()->removeFromParent();
+    list.reset();
+}
+
+// A finger down and up on the first row, through the GL view as the window reports it.
+void tapFirstRow() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    intptr_t id = 0;
+    float x = kWidth / 2.0f, y = DisplaySettings::MenuActionButtonHeight / 2;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+// The process's first tap starts the sound engine for the row's press sound: a tap on a one-row list
+// does that before any measured one.
+void startTapSoundsOnce() {
+    static const bool started = [] {
+        TapOwner owner;
+        std::unique_ptr<MenuPopup> list = showList(owner, 1);
+        tapFirstRow();
+        closeList(list);
+        return true;
+    }();
+    (void)started;
+}
+
+void BM_CloseLabelRows(benchmark::State& state) {
+    if (!Stage::get()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int rows = static_cast<int>(state.range(0));
+    NoOwner owner;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<MenuPopup> list = showList(owner, rows);
+        state.ResumeTiming();
+        closeList(list);
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// The owner closes the list from its tap handler, so the rows go while the touch is being dispatched.
+void BM_TapThatClosesLabelRows(benchmark::State& state) {
+    if (!Stage::get()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int rows = static_cast<int>(state.range(0));
+    startTapSoundsOnce();
+    TapOwner owner;
+    std::unique_ptr<MenuPopup> list;
+    owner.onTap = [&list] { closeList(list); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        list = showList(owner, rows);
+        const int before = owner.taps;
+        state.ResumeTiming();
+        tapFirstRow();
+        if (owner.taps == before || list) {
+            state.SkipWithError("the tap did not close the list");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_TapOnLabelRows(benchmark::State& state) {
+    if (!Stage::get()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int rows = static_cast<int>(state.range(0));
+    TapOwner owner;
+    std::unique_ptr<MenuPopup> list = showList(owner, rows);
+    for (auto _ : state) tapFirstRow();
+    if (owner.taps != state.iterations()) state.SkipWithError("a tap did not reach the row");
+    closeList(list);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CloseLabelRows)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapThatClosesLabelRows)->Arg(1000)->Arg(10000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapOnLabelRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildStreakRows)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollRefreshableList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollListViewOfTheSameRows)->Unit(benchmark::kMillisecond);

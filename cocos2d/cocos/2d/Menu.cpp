@@ -22,7 +22,9 @@ Menu* Menu::createWithArray(const Vector<MenuItem*>& arrayOfItems) {
     return nullptr;
 }
 
-bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }
+bool Menu::init() {
+    return initWithArray(Vector<MenuItem*>());
+}
 
 bool Menu::initWithArray(const Vector<MenuItem*>& arrayOfItems) {
     if (!Layer::init()) return false;
@@ -57,21 +59,38 @@ std::string Menu::getDescription() const {
     return buffer;
 }
 
-void Menu::addChild(Node* child) { Node::addChild(child); }
+void Menu::addChild(Node* child) {
+    Node::addChild(child);
+}
 
-void Menu::addChild(Node* child, int zOrder) { Node::addChild(child, zOrder); }
+void Menu::addChild(Node* child, int zOrder) {
+    Node::addChild(child, zOrder);
+}
 
-void Menu::addChild(Node* child, int zOrder, int tag) { Node::addChild(child, zOrder, tag); }
+void Menu::addChild(Node* child, int zOrder, int tag) {
+    Node::addChild(child, zOrder, tag);
+}
 
-void Menu::addChild(Node* child, int zOrder, const std::string& name) { Node::addChild(child, zOrder, name); }
+void Menu::addChild(Node* child, int zOrder, const std::string& name) {
+    Node::addChild(child, zOrder, name);
+}
 
-// Forgetting the selected item means the end of the touch activates nothing.
+// Forgetting the selected item means the rest of the touch reaches nothing of it: the item may be gone
+// before the finger moves or is lifted. Every other way of removing children comes through one of these
+// two (removing by tag or name, an item's removeFromParent, removeAllChildren).
 void Menu::removeChild(Node* child, bool cleanup) {
     if (child == _selectedItem) _selectedItem = nullptr;
     Node::removeChild(child, cleanup);
 }
 
-void Menu::onEnter() { Node::onEnter(); }
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    _selectedItem = nullptr;
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+void Menu::onEnter() {
+    Node::onEnter();
+}
 
 void Menu::onExit() {
     if (_state == State::TRACKING_TOUCH) {

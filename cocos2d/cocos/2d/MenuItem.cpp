@@ -5,7 +5,9 @@
 
 NS_CC_BEGIN
 
-MenuItem* MenuItem::create() { return create(Callback()); }
+MenuItem* MenuItem::create() {
+    return create(Callback());
+}
 
 MenuItem* MenuItem::create(const Callback& callback) {
     auto* item = new (std::nothrow) MenuItem();
@@ -28,12 +30,21 @@ std::string MenuItem::getDescription() const {
     return buffer;
 }
 
+// The callback may remove this item from its menu, or empty and rebuild the menu: the item (and with it
+// the callback being run) lives until the callback returns.
 void MenuItem::activate() {
-    if (_enabled && _callback) _callback(this);
+    if (!_enabled || !_callback) return;
+    retain();
+    _callback(this);
+    release();
 }
 
-void MenuItem::selected() { _selected = true; }
+void MenuItem::selected() {
+    _selected = true;
+}
 
-void MenuItem::unselected() { _selected = false; }
+void MenuItem::unselected() {
+    _selected = false;
+}
 
 NS_CC_END

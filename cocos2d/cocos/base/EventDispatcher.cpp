@@ -32,8 +32,9 @@ private:
     int& _count;
 };
 
+// A hole left by a listener taken out is never eligible.
 bool isEligible(const EventListener* listener) {
-    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
+    return listener && listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
 }
 
 // --- The running scene and its cameras ---
@@ -94,45 +95,128 @@ EventDispatcher::EventListenerVector::~EventListenerVector() {
 
 size_t EventDispatcher::EventListenerVector::size() const {
     size_t count = 0;
-    if (_sceneGraphListeners) count += _sceneGraphListeners->size();
-    if (_fixedListeners) count += _fixedListeners->size();
+    if (_sceneGraphListeners) count += _sceneGraphListeners->size() - _sceneGraphHoles;
+    if (_fixedListeners) count += _fixedListeners->size() - _fixedHoles;
     return count;
 }
 
 bool EventDispatcher::EventListenerVector::empty() const {
-    return (!_sceneGraphListeners || _sceneGraphListeners->empty()) &&
-           (!_fixedListeners || _fixedListeners->empty());
+    return size() == 0;
 }
 
 void EventDispatcher::EventListenerVector::push_back(EventListener* listener) {
-    auto*& target = listener->getFixedPriority() == 0 ? _sceneGraphListeners : _fixedListeners;
+    const bool sceneGraph = listener->getFixedPriority() == 0;
+    auto*& target = sceneGraph ? _sceneGraphListeners : _fixedListeners;
     if (!target) {
         target = new std::vector<EventListener*>();
         target->reserve(100);
     }
+    listener->_place =
+        sceneGraph ? EventListener::Place::SCENE_GRAPH_PRIORITY : EventListener::Place::FIXED_PRIORITY;
+    listener->_slot = target->size();
     target->push_back(listener);
+}
+
+void EventDispatcher::EventListenerVector::erase(EventListener* listener) {
+    const bool sceneGraph = listener->_place == EventListener::Place::SCENE_GRAPH_PRIORITY;
+    std::vector<EventListener*>& target = *(sceneGraph ? _sceneGraphListeners : _fixedListeners);
+    CCASSERT(target[listener->_slot] == listener, "a filed listener knows its index");
+    target[listener->_slot] = nullptr;
+    ++(sceneGraph ? _sceneGraphHoles : _fixedHoles);
+    listener->_place = EventListener::Place::NONE;
+}
+
+void EventDispatcher::EventListenerVector::takeAll(std::vector<EventListener*>& out) {
+    auto take = [&out](std::vector<EventListener*>* target, size_t& holes) {
+        if (!target) return;
+        for (EventListener*& entry : *target) {
+            if (!entry) continue;
+            entry->_place = EventListener::Place::NONE;
+            out.push_back(entry);
+            entry = nullptr;
+        }
+        holes = target->size();
+    };
+    take(_sceneGraphListeners, _sceneGraphHoles);
+    take(_fixedListeners, _fixedHoles);
+}
+
+void EventDispatcher::EventListenerVector::compact(std::vector<EventListener*>& listeners,
+                                                   EventListener::Place place,
+                                                   std::vector<EventListener*>* dropped) {
+    size_t kept = 0;
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        EventListener* listener = listeners[i];
+        if (!listener) continue;
+        // A listener filed twice knows only the index of its later entry.
+        const bool filedHere = listener->_place == place && listener->_slot == i;
+        if (dropped && !listener->isRegistered()) {
+            if (filedHere) listener->_place = EventListener::Place::NONE;
+            dropped->push_back(listener);
+            continue;
+        }
+        if (filedHere) listener->_slot = kept;
+        listeners[kept++] = listener;
+    }
+    listeners.resize(kept);
+}
+
+void EventDispatcher::EventListenerVector::compactFixed(std::vector<EventListener*>* dropped) {
+    compact(*_fixedListeners, EventListener::Place::FIXED_PRIORITY, dropped);
+    _fixedHoles = 0;
+    ssize_t below0 = 0;
+    for (const EventListener* listener : *_fixedListeners) {
+        if (listener->getFixedPriority() >= 0) break;
+        ++below0;
+    }
+    _gt0Index = below0;
+}
+
+void EventDispatcher::EventListenerVector::compactSceneGraph(std::vector<EventListener*>* dropped) {
+    compact(*_sceneGraphListeners, EventListener::Place::SCENE_GRAPH_PRIORITY, dropped);
+    _sceneGraphHoles = 0;
+}
+
+void EventDispatcher::EventListenerVector::compactIfSparse() {
+    if (_fixedListeners && _fixedHoles * 2 > _fixedListeners->size()) compactFixed(nullptr);
+    if (_sceneGraphListeners && _sceneGraphHoles * 2 > _sceneGraphListeners->size()) {
+        compactSceneGraph(nullptr);
+    }
+}
+
+void EventDispatcher::EventListenerVector::dropUnregistered(std::vector<EventListener*>& dropped) {
+    if (_fixedListeners) compactFixed(&dropped);
+    if (_sceneGraphListeners) compactSceneGraph(&dropped);
+}
+
+void EventDispatcher::EventListenerVector::renumber() {
+    auto number = [](std::vector<EventListener*>* target, EventListener::Place place) {
+        if (!target) return;
+        for (size_t i = 0; i < target->size(); ++i) {
+            EventListener* listener = (*target)[i];
+            if (listener && listener->_place == place) listener->_slot = i;
+        }
+    };
+    number(_fixedListeners, EventListener::Place::FIXED_PRIORITY);
+    number(_sceneGraphListeners, EventListener::Place::SCENE_GRAPH_PRIORITY);
 }
 
 void EventDispatcher::EventListenerVector::clearSceneGraphListeners() {
     delete _sceneGraphListeners;
     _sceneGraphListeners = nullptr;
+    _sceneGraphHoles = 0;
 }
 
 void EventDispatcher::EventListenerVector::clearFixedListeners() {
     delete _fixedListeners;
     _fixedListeners = nullptr;
-}
-
-void EventDispatcher::EventListenerVector::clear() {
-    clearSceneGraphListeners();
-    clearFixedListeners();
+    _fixedHoles = 0;
 }
 
 // --- EventDispatcher ---
 
 EventDispatcher::EventDispatcher() {
     _toAddedListeners.reserve(50);
-    _toRemovedListeners.reserve(50);
     _internalCustomListenerIDs.insert("event_come_to_foreground");
     _internalCustomListenerIDs.insert("event_come_to_background");
     _internalCustomListenerIDs.insert("event_renderer_recreated");
@@ -171,13 +255,19 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(
     return listener;
 }
 
+// A scene-graph listener is bound to its node at once, also while it waits in the to-add list, so that
+// pausing, resuming and destroying the node reach it without a search of that list.
 void EventDispatcher::addEventListener(EventListener* listener) {
+    listener->retain();
+    Node* node = listener->getAssociatedNode();
+    if (listener->getFixedPriority() == 0 && node) associateNodeAndEventListener(node, listener);
     if (_inDispatch == 0) {
         forceAddEventListener(listener);
-    } else {
-        _toAddedListeners.push_back(listener);
+        return;
     }
-    listener->retain();
+    listener->_place = EventListener::Place::QUEUED;
+    listener->_slot = _toAddedListeners.size();
+    _toAddedListeners.push_back(listener);
 }
 
 void EventDispatcher::forceAddEventListener(EventListener* listener) {
@@ -195,10 +285,8 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
     }
     setDirty(listenerID, DirtyFlag::SCENE_GRAPH_PRIORITY);
     Node* node = listener->getAssociatedNode();
-    if (!node) return;
-    associateNodeAndEventListener(node, listener);
     // A node that is not running resumes its listeners when it enters.
-    if (node->isRunning()) resumeEventListenersForTarget(node);
+    if (node && node->isRunning()) resumeEventListenersForTarget(node);
 }
 
 void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener) {
@@ -260,81 +348,61 @@ void EventDispatcher::updateDirtyFlagForSceneGraph() {
 
 // --- Removing ---
 
-void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener) return;
-    if (std::find(_toRemovedListeners.begin(), _toRemovedListeners.end(), listener) !=
-        _toRemovedListeners.end()) {
-        return;
-    }
-
-    bool isFound = false;
-    auto removeFrom = [&](std::vector<EventListener*>* listeners) {
-        if (!listeners) return;
-        auto position = std::find(listeners->begin(), listeners->end(), listener);
-        if (position == listeners->end()) return;
-        isFound = true;
-        // Kept alive while it is unlinked, whatever the releases below do.
-        listener->retain();
-        listener->setRegistered(false);
-        unlinkFromNode(listener);
-        if (_inDispatch == 0) {
-            listeners->erase(position);
-            listener->release();
-        } else {
-            _toRemovedListeners.push_back(listener);
-        }
-    };
-
-    for (auto entry = _listenerMap.begin(); entry != _listenerMap.end();) {
-        EventListenerVector* listeners = entry->second;
-        removeFrom(listeners->getSceneGraphPriorityListeners());
-        if (isFound) {
-            setDirty(listener->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
-        } else {
-            removeFrom(listeners->getFixedPriorityListeners());
-            if (isFound) setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
-        }
-        if (listeners->empty()) {
-            _priorityDirtyFlagMap.erase(entry->first);
-            entry = _listenerMap.erase(entry);
-            delete listeners;
-        } else {
-            ++entry;
-        }
-        if (isFound) break;
-    }
-
-    if (isFound) {
-        listener->release();
-        return;
-    }
-    auto pending = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
-    if (pending == _toAddedListeners.end()) return;
-    _toAddedListeners.erase(pending);
+void EventDispatcher::takeOut(EventListener* listener) {
+    const EventListener::Place place = listener->_place;
     listener->setRegistered(false);
-    listener->release();
+    unlinkFromNode(listener);
+    if (place == EventListener::Place::QUEUED) {
+        _toAddedListeners[listener->_slot] = nullptr;
+        listener->_place = EventListener::Place::NONE;
+        return;
+    }
+    const EventListener::ListenerID& listenerID = listener->getListenerID();
+    auto found = _listenerMap.find(listenerID);
+    EventListenerVector* listeners = found->second;
+    listeners->erase(listener);
+    setDirty(listenerID, place == EventListener::Place::SCENE_GRAPH_PRIORITY ? DirtyFlag::SCENE_GRAPH_PRIORITY
+                                                                             : DirtyFlag::FIXED_PRIORITY);
+    // A dispatch may be walking the lists: they keep their length until it ends.
+    if (_inDispatch != 0) return;
+    if (!listeners->empty()) {
+        listeners->compactIfSparse();
+        return;
+    }
+    _priorityDirtyFlagMap.erase(listenerID);
+    _listenerMap.erase(found);
+    delete listeners;
+}
+
+void EventDispatcher::releaseTakenOut(EventListener* listener) {
+    if (_inDispatch == 0) {
+        listener->release();
+    } else {
+        _toRemovedListeners.push_back(listener);
+    }
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || listener->_place == EventListener::Place::NONE) return;
+    const bool queued = listener->_place == EventListener::Place::QUEUED;
+    takeOut(listener);
+    // No walk reaches a listener that was only waiting to be added.
+    if (queued) {
+        listener->release();
+    } else {
+        releaseTakenOut(listener);
+    }
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     _nodePriorityMap.erase(target);
     _dirtyNodes.erase(target);
 
+    // Its list holds the listeners waiting in the to-add list as well.
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         const std::vector<EventListener*> listeners = *found->second;
         for (EventListener* listener : listeners) removeEventListener(listener);
-    }
-
-    for (auto pending = _toAddedListeners.begin(); pending != _toAddedListeners.end();) {
-        EventListener* listener = *pending;
-        if (listener->getAssociatedNode() != target) {
-            ++pending;
-            continue;
-        }
-        listener->setAssociatedNode(nullptr);
-        listener->setRegistered(false);
-        pending = _toAddedListeners.erase(pending);
-        listener->release();
     }
 
     if (!recursive) return;
@@ -345,38 +413,28 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
     auto found = _listenerMap.find(listenerID);
     if (found != _listenerMap.end()) {
         EventListenerVector* listeners = found->second;
-        auto removeAll = [this](std::vector<EventListener*>* vector) {
-            if (!vector) return;
-            for (auto position = vector->begin(); position != vector->end();) {
-                EventListener* listener = *position;
-                listener->setRegistered(false);
-                unlinkFromNode(listener);
-                // While dispatching, the unregistered listener stays in place for the clean-up after it.
-                if (_inDispatch != 0) {
-                    ++position;
-                    continue;
-                }
-                position = vector->erase(position);
-                listener->release();
-            }
-        };
-        removeAll(listeners->getSceneGraphPriorityListeners());
-        removeAll(listeners->getFixedPriorityListeners());
+        std::vector<EventListener*> takenOut;
+        listeners->takeAll(takenOut);
+        for (EventListener* listener : takenOut) {
+            listener->setRegistered(false);
+            unlinkFromNode(listener);
+        }
         _priorityDirtyFlagMap.erase(listenerID);
+        // While dispatching, the emptied vector stays for the walk and goes after it.
         if (_inDispatch == 0) {
-            _listenerMap.erase(listenerID);
+            _listenerMap.erase(found);
             delete listeners;
         }
+        for (EventListener* listener : takenOut) releaseTakenOut(listener);
     }
 
-    for (auto pending = _toAddedListeners.begin(); pending != _toAddedListeners.end();) {
-        EventListener* listener = *pending;
-        if (listener->getListenerID() != listenerID) {
-            ++pending;
-            continue;
-        }
+    for (EventListener*& pending : _toAddedListeners) {
+        EventListener* listener = pending;
+        if (!listener || listener->getListenerID() != listenerID) continue;
+        pending = nullptr;
+        listener->_place = EventListener::Place::NONE;
         listener->setRegistered(false);
-        pending = _toAddedListeners.erase(pending);
+        unlinkFromNode(listener);
         listener->release();
     }
 }
@@ -398,13 +456,11 @@ void EventDispatcher::removeAllEventListeners() {
 
 // --- Pausing ---
 
+// A node's list holds its listeners waiting in the to-add list as well.
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         for (EventListener* listener : *found->second) listener->setPaused(true);
-    }
-    for (EventListener* listener : _toAddedListeners) {
-        if (listener->getAssociatedNode() == target) listener->setPaused(true);
     }
     if (!recursive) return;
     for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
@@ -414,9 +470,6 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         for (EventListener* listener : *found->second) listener->setPaused(false);
-    }
-    for (EventListener* listener : _toAddedListeners) {
-        if (listener->getAssociatedNode() == target) listener->setPaused(false);
     }
     setDirtyForNode(target);
     if (!recursive) return;
@@ -447,12 +500,15 @@ void EventDispatcher::sortEventListenersOfFixedPriority(const EventListener::Lis
     if (!listeners) return;
     std::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
     if (!fixed) return;
+    // Holes go last, where the walks skip them.
     std::stable_sort(fixed->begin(), fixed->end(), [](const EventListener* l1, const EventListener* l2) {
+        if (!l1 || !l2) return l1 && !l2;
         return l1->getFixedPriority() < l2->getFixedPriority();
     });
+    listeners->renumber();
     ssize_t below0 = 0;
     for (const EventListener* listener : *fixed) {
-        if (listener->getFixedPriority() >= 0) break;
+        if (!listener || listener->getFixedPriority() >= 0) break;
         ++below0;
     }
     listeners->setGt0Index(below0);
@@ -470,8 +526,10 @@ void EventDispatcher::sortEventListenersOfSceneGraphPriority(const EventListener
     visitTarget(rootNode, true);
 
     std::stable_sort(sceneGraph->begin(), sceneGraph->end(), [this](EventListener* l1, EventListener* l2) {
+        if (!l1 || !l2) return l1 && !l2;
         return _nodePriorityMap[l1->getAssociatedNode()] > _nodePriorityMap[l2->getAssociatedNode()];
     });
+    listeners->renumber();
 }
 
 void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
@@ -719,25 +777,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 void EventDispatcher::updateListeners(Event* event) {
     if (_inDispatch > 1) return;
 
-    auto dropUnregistered = [this](const EventListener::ListenerID& listenerID) {
+    std::vector<EventListener*> dropped;
+    auto closeHoles = [this, &dropped](const EventListener::ListenerID& listenerID) {
         EventListenerVector* listeners = getListeners(listenerID);
         if (!listeners) return;
-        auto sweep = [this](std::vector<EventListener*>* vector) {
-            if (!vector) return;
-            for (auto position = vector->begin(); position != vector->end();) {
-                EventListener* listener = *position;
-                if (listener->isRegistered()) {
-                    ++position;
-                    continue;
-                }
-                position = vector->erase(position);
-                auto pending = std::find(_toRemovedListeners.begin(), _toRemovedListeners.end(), listener);
-                if (pending != _toRemovedListeners.end()) _toRemovedListeners.erase(pending);
-                listener->release();
-            }
-        };
-        sweep(listeners->getSceneGraphPriorityListeners());
-        sweep(listeners->getFixedPriorityListeners());
+        listeners->dropUnregistered(dropped);
         if (listeners->getSceneGraphPriorityListeners() &&
             listeners->getSceneGraphPriorityListeners()->empty()) {
             listeners->clearSceneGraphListeners();
@@ -748,10 +792,10 @@ void EventDispatcher::updateListeners(Event* event) {
     };
 
     if (event->getType() == Event::Type::TOUCH) {
-        dropUnregistered(EventListenerTouchOneByOne::LISTENER_ID);
-        dropUnregistered(EventListenerTouchAllAtOnce::LISTENER_ID);
+        closeHoles(EventListenerTouchOneByOne::LISTENER_ID);
+        closeHoles(EventListenerTouchAllAtOnce::LISTENER_ID);
     } else {
-        dropUnregistered(__getListenerID(event));
+        closeHoles(__getListenerID(event));
     }
 
     for (auto entry = _listenerMap.begin(); entry != _listenerMap.end();) {
@@ -768,40 +812,23 @@ void EventDispatcher::updateListeners(Event* event) {
         // The references taken when they were queued carry over.
         std::vector<EventListener*> pending;
         pending.swap(_toAddedListeners);
-        for (EventListener* listener : pending) forceAddEventListener(listener);
         _toAddedListeners.reserve(50);
+        for (EventListener* listener : pending) {
+            if (listener) forceAddEventListener(listener);
+        }
     }
 
+    for (EventListener* listener : dropped) listener->release();
     if (!_toRemovedListeners.empty()) cleanToRemovedListeners();
 }
 
+// Releasing may destroy nodes whose listeners then join the list: it is emptied until it stays empty.
 void EventDispatcher::cleanToRemovedListeners() {
-    for (EventListener* listener : _toRemovedListeners) {
-        EventListenerVector* listeners = getListeners(listener->getListenerID());
-        if (!listeners) {
-            listener->release();
-            continue;
-        }
-        bool found = false;
-        // Once from each order: a listener removed and registered again during the dispatch is in its
-        // vector twice, and the second entry is the live one.
-        auto eraseOnce = [&](std::vector<EventListener*>* vector) {
-            if (!vector) return;
-            auto position = std::find(vector->begin(), vector->end(), listener);
-            if (position == vector->end()) return;
-            found = true;
-            vector->erase(position);
-            listener->release();
-        };
-        std::vector<EventListener*>* sceneGraph = listeners->getSceneGraphPriorityListeners();
-        std::vector<EventListener*>* fixed = listeners->getFixedPriorityListeners();
-        eraseOnce(sceneGraph);
-        eraseOnce(fixed);
-        if (sceneGraph && sceneGraph->empty()) listeners->clearSceneGraphListeners();
-        if (fixed && fixed->empty()) listeners->clearFixedListeners();
-        if (!found) listener->release();
+    while (!_toRemovedListeners.empty()) {
+        std::deque<EventListener*> released;
+        released.swap(_toRemovedListeners);
+        for (EventListener* listener : released) listener->release();
     }
-    _toRemovedListeners.clear();
 }
 
 NS_CC_END

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -55,18 +56,31 @@ public:
     void dispatchEvent(Event* event);
 
 protected:
-    // The listeners of one id, in the two orders.
+    // The listeners of one id, in the two orders. A listener taken out leaves a hole (a null entry), so
+    // that removal costs the same however many listeners there are and walks in progress keep their
+    // indexes; the holes are closed when they outnumber the listeners, or after the outermost dispatch.
     class EventListenerVector {
     public:
         EventListenerVector() = default;
         ~EventListenerVector();
+        // The listeners filed, holes not counted.
         size_t size() const;
         bool empty() const;
 
         void push_back(EventListener* item);
+        // Leaves a hole where the listener is filed; the caller keeps the reference the list held.
+        void erase(EventListener* item);
+        // Leaves holes in place of every listener and hands them, with their references, to `out`.
+        void takeAll(std::vector<EventListener*>& out);
+        // Closes the holes of a list that has more holes than listeners: the cost is paid by the removals.
+        void compactIfSparse();
+        // Closes every hole, and takes out the listeners unregistered behind the dispatcher's back, handing
+        // them with their references to `dropped`.
+        void dropUnregistered(std::vector<EventListener*>& dropped);
+        // After a sort: each listener learns its new index.
+        void renumber();
         void clearSceneGraphListeners();
         void clearFixedListeners();
-        void clear();
 
         std::vector<EventListener*>* getFixedPriorityListeners() const { return _fixedListeners; }
         std::vector<EventListener*>* getSceneGraphPriorityListeners() const { return _sceneGraphListeners; }
@@ -74,8 +88,16 @@ protected:
         void setGt0Index(ssize_t index) { _gt0Index = index; }
 
     private:
+        // Keeps the order of the listeners left and tells them their new indexes.
+        static void compact(std::vector<EventListener*>& listeners, EventListener::Place place,
+                            std::vector<EventListener*>* dropped);
+        void compactFixed(std::vector<EventListener*>* dropped);
+        void compactSceneGraph(std::vector<EventListener*>* dropped);
+
         std::vector<EventListener*>* _fixedListeners = nullptr;
         std::vector<EventListener*>* _sceneGraphListeners = nullptr;
+        size_t _fixedHoles = 0;
+        size_t _sceneGraphHoles = 0;
         ssize_t _gt0Index = 0;
     };
 
@@ -83,6 +105,11 @@ protected:
 
     void addEventListener(EventListener* listener);
     void forceAddEventListener(EventListener* listener);
+    // Takes the listener out of its list or of the to-add list; the caller owns the reference it held.
+    void takeOut(EventListener* listener);
+    // Gives back the reference a list held: at once when idle, else after the outermost dispatch, since a
+    // walk in progress may still reach the listener.
+    void releaseTakenOut(EventListener* listener);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
     // Clears the listener's link to its node; the node's list goes when it empties.
@@ -111,8 +138,12 @@ protected:
     std::unordered_map<Node*, std::vector<EventListener*>*> _nodeListenersMap;
     std::unordered_map<Node*, int> _nodePriorityMap;
     std::unordered_map<float, std::vector<Node*>> _globalZOrderNodeMap;
+    // Listeners added during a dispatch; a listener taken out again leaves a hole.
     std::vector<EventListener*> _toAddedListeners;
-    std::vector<EventListener*> _toRemovedListeners;
+    // Listeners taken out of their list during a dispatch, released after the outermost one. A tap that
+    // closes a long list puts thousands here; in chunks, growing never copies the list or asks the
+    // allocator for one large block in the middle of the teardown.
+    std::deque<EventListener*> _toRemovedListeners;
     std::set<Node*> _dirtyNodes;
     int _inDispatch = 0;
     bool _isEnabled = false;

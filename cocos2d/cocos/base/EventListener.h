@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -64,6 +65,15 @@ protected:
     Node* _node = nullptr;
     bool _paused = true;
     bool _isEnabled = true;
+
+private:
+    friend class EventDispatcher;
+
+    // Where the dispatcher holds the listener and at which index, so that taking it out needs no search
+    // however many listeners there are.
+    enum class Place { NONE, QUEUED, FIXED_PRIORITY, SCENE_GRAPH_PRIORITY };
+    Place _place = Place::NONE;
+    size_t _slot = 0;
 };
 
 NS_CC_END

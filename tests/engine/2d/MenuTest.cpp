@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "2d/Label.h"
 #include "2d/MenuItem.h"
 #include "2d/MenuItemFont.h"
-#include "2d/MenuItemLabel.h"
 #include "2d/MenuItemImage.h"
+#include "2d/MenuItemLabel.h"
 #include "2d/MenuItemSprite.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
@@ -19,6 +20,7 @@
 #include "base/PoolManager.h"
 #include "platform/linux/GLViewImpl.h"
 #include "support/EngineGLTest.h"
+#include "support/InjectedInput.h"
 
 using namespace cocos2d;
 
@@ -81,6 +83,10 @@ protected:
         down(x, y);
         up(x, y);
     }
+
+    // Touches as the window reports them, delivered by the next frame. Made on use: the shared context
+    // is there only once the test has been set up.
+    cctest::InjectedInput window() { return cctest::InjectedInput(gl()); }
 
     Scene* _scene = nullptr;
     std::vector<std::string> _fired;
@@ -219,6 +225,188 @@ TEST_F(MenuTest, TheCallbackMayRemoveTheMenu) {
     EXPECT_EQ(_fired, (std::vector<std::string>{"a"}));
     EXPECT_EQ(_scene->getChildrenCount(), 1);  // the default camera only
 }
+
+// --- Menus changed while they are touched ---
+// The game's lists and popups are menus whose rows are removed or rebuilt from a row's own callback or
+// when a server reply lands while a finger is down. Here the scene is the only owner of the menu and the
+// menu the only owner of its items, so an item removed is freed at once; touches come through the
+// window and the event dispatcher, a frame at a time.
+
+enum class ItemKind { PLAIN, LABEL };
+
+struct CallbackCase {
+    const char* name;
+    ItemKind kind;
+    // What the pressed item's callback does to its menu.
+    void (*change)(Menu* menu, MenuItem* pressed, MenuItem* replacement);
+    // Whether a second tap at the same place reaches an item (the replacement).
+    bool secondTapHits;
+};
+
+const CallbackCase kCallbackCases[] = {
+    {"PlainItemRemovesItself", ItemKind::PLAIN,
+     [](Menu*, MenuItem* pressed, MenuItem*) { pressed->removeFromParent(); }, false},
+    {"LabelItemRemovesItself", ItemKind::LABEL,
+     [](Menu*, MenuItem* pressed, MenuItem*) { pressed->removeFromParent(); }, false},
+    {"ItemIsRemovedByItsMenu", ItemKind::PLAIN,
+     [](Menu* menu, MenuItem* pressed, MenuItem*) { menu->removeChild(pressed); }, false},
+    {"MenuIsEmptied", ItemKind::PLAIN, [](Menu* menu, MenuItem*, MenuItem*) { menu->removeAllChildren(); },
+     false},
+    {"MenuIsEmptiedAndRebuilt", ItemKind::PLAIN,
+     [](Menu* menu, MenuItem*, MenuItem* replacement) {
+         menu->removeAllChildren();
+         menu->addChild(replacement);
+     },
+     true},
+    {"LabelMenuIsEmptiedAndRebuilt", ItemKind::LABEL,
+     [](Menu* menu, MenuItem*, MenuItem* replacement) {
+         menu->removeAllChildrenWithCleanup(true);
+         menu->addChild(replacement);
+     },
+     true},
+};
+
+class MenuChangedByItsCallbackTest : public MenuTest, public ::testing::WithParamInterface<CallbackCase> {
+protected:
+    // An item of the case's kind, 60 x 40 points or more, centred at (x, y) of the window.
+    MenuItem* itemOfKind(ItemKind kind, const std::string& name, float x, float y,
+                         const MenuItem::Callback& callback) {
+        MenuItem* made = nullptr;
+        if (kind == ItemKind::LABEL) {
+            made = MenuItemLabel::create(Label::createWithSystemFont("Row " + name, "Marker Felt", 24),
+                                         callback);
+            made->setAnchorPoint(Vec2(0.5f, 0.5f));
+        } else {
+            made = MenuItem::create(callback);
+        }
+        made->setContentSize(Size(std::max(60.0f, made->getContentSize().width), 40));
+        made->setPosition(inWindow(x, y));
+        return made;
+    }
+
+    void tapThroughTheWindow(float x, float y) {
+        window().tap(x, y);
+        stepFrame();
+    }
+};
+
+TEST_P(MenuChangedByItsCallbackTest, TheTapRunsTheCallbackOnceAndTheMenuGoesOn) {
+    const CallbackCase& change = GetParam();
+    Menu* menu = menuOf({});
+    MenuItem* replacement = itemOfKind(change.kind, "b", 100, 100, [this](Ref*) { _fired.push_back("b"); });
+    replacement->retain();  // the replacement waits outside the menu until the callback adds it
+    const std::string name = "a";
+    MenuItem* pressed = itemOfKind(change.kind, name, 100, 100, [&, name](Ref* sender) {
+        _fired.push_back(sender == pressed ? name : "?");
+        change.change(menu, pressed, replacement);
+        // The callback goes on after the change, reading what it holds.
+        _fired.push_back(name + " done");
+    });
+    menu->addChild(pressed);
+    stepFrame();  // drains the autorelease pool
+    ASSERT_EQ(menu->getReferenceCount(), 1u);
+    ASSERT_EQ(pressed->getReferenceCount(), 1u);
+
+    tapThroughTheWindow(100, 100);
+    EXPECT_EQ(_fired, (std::vector<std::string>{"a", "a done"}));
+    EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+    EXPECT_EQ(menu->getSelectedItem(), nullptr);
+    replacement->release();
+
+    tapThroughTheWindow(100, 100);
+    if (change.secondTapHits) {
+        EXPECT_EQ(_fired, (std::vector<std::string>{"a", "a done", "b"}));
+        EXPECT_EQ(_unclaimed, 0);
+    } else {
+        EXPECT_EQ(_fired.size(), 2u);
+        EXPECT_EQ(_unclaimed, 1);  // nothing is left there: the touch goes below the menu
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MenuChangedByItsCallbackTest, ::testing::ValuesIn(kCallbackCases),
+                         [](const ::testing::TestParamInfo<CallbackCase>& info) { return info.param.name; });
+
+enum class Ending { MOVED_THEN_LIFTED, LIFTED, CANCELLED };
+
+struct MidPressCase {
+    const char* name;
+    // Takes the pressed item (tag 7, name "pressed") out of its menu, as a reply that rebuilds the rows does.
+    void (*remove)(Menu* menu, MenuItem* pressed);
+    Ending ending;
+};
+
+using Removal = void (*)(Menu*, MenuItem*);
+const Removal kRemoveChild = [](Menu* menu, MenuItem* pressed) { menu->removeChild(pressed); };
+const Removal kRemoveByTag = [](Menu* menu, MenuItem*) { menu->removeChildByTag(7); };
+const Removal kRemoveByName = [](Menu* menu, MenuItem*) { menu->removeChildByName("pressed"); };
+const Removal kRemoveFromParent = [](Menu*, MenuItem* pressed) { pressed->removeFromParent(); };
+const Removal kRemoveAll = [](Menu* menu, MenuItem*) { menu->removeAllChildren(); };
+const Removal kRemoveAllWithoutCleanup = [](Menu* menu, MenuItem*) {
+    menu->removeAllChildrenWithCleanup(false);
+};
+
+const MidPressCase kMidPressCases[] = {
+    {"RemoveChildThenMove", kRemoveChild, Ending::MOVED_THEN_LIFTED},
+    {"RemoveChildThenLift", kRemoveChild, Ending::LIFTED},
+    {"RemoveChildThenCancel", kRemoveChild, Ending::CANCELLED},
+    {"RemoveByTagThenMove", kRemoveByTag, Ending::MOVED_THEN_LIFTED},
+    {"RemoveByTagThenLift", kRemoveByTag, Ending::LIFTED},
+    {"RemoveByNameThenCancel", kRemoveByName, Ending::CANCELLED},
+    {"ItemRemovesItselfThenMove", kRemoveFromParent, Ending::MOVED_THEN_LIFTED},
+    {"ItemRemovesItselfThenLift", kRemoveFromParent, Ending::LIFTED},
+    {"ItemRemovesItselfThenCancel", kRemoveFromParent, Ending::CANCELLED},
+    {"EmptyThenMove", kRemoveAll, Ending::MOVED_THEN_LIFTED},
+    {"EmptyThenLift", kRemoveAll, Ending::LIFTED},
+    {"EmptyThenCancel", kRemoveAll, Ending::CANCELLED},
+    {"EmptyWithoutCleanupThenMove", kRemoveAllWithoutCleanup, Ending::MOVED_THEN_LIFTED},
+    {"EmptyWithoutCleanupThenLift", kRemoveAllWithoutCleanup, Ending::LIFTED},
+    {"EmptyWithoutCleanupThenCancel", kRemoveAllWithoutCleanup, Ending::CANCELLED},
+};
+
+class MenuEmptiedMidPressTest : public MenuTest, public ::testing::WithParamInterface<MidPressCase> {};
+
+TEST_P(MenuEmptiedMidPressTest, TheRestOfTheTouchReachesNoRemovedItemAndTheMenuWorksAgain) {
+    const MidPressCase& change = GetParam();
+    MenuItem* pressed = item("pressed", 100, 100);
+    pressed->setTag(7);
+    pressed->setName("pressed");
+    MenuItem* other = item("other", 300, 100);
+    Menu* menu = menuOf({pressed, other});
+    stepFrame();  // drains the autorelease pool
+    ASSERT_EQ(menu->getReferenceCount(), 1u);
+    ASSERT_EQ(pressed->getReferenceCount(), 1u);
+
+    window().touch(InputEvent::Type::TouchBegan, 100, 100);
+    stepFrame();
+    ASSERT_EQ(menu->getSelectedItem(), pressed);
+    change.remove(menu, pressed);  // frees it
+    EXPECT_EQ(menu->getSelectedItem(), nullptr);
+
+    switch (change.ending) {
+        case Ending::MOVED_THEN_LIFTED:
+            window().touch(InputEvent::Type::TouchMoved, 110, 105);
+            window().touch(InputEvent::Type::TouchEnded, 110, 105);
+            break;
+        case Ending::LIFTED:
+            window().touch(InputEvent::Type::TouchEnded, 100, 100);
+            break;
+        case Ending::CANCELLED:
+            window().touch(InputEvent::Type::TouchCancelled, 100, 100);
+            break;
+    }
+    stepFrame();
+    EXPECT_TRUE(_fired.empty());
+    EXPECT_EQ(menu->getState(), Menu::State::WAITING);
+
+    // The menu takes the next touch: the item left, or one added after the change.
+    if (menu->getChildrenCount() == 0) menu->addChild(item("other", 300, 100));
+    window().tap(300, 100);
+    stepFrame();
+    EXPECT_EQ(_fired, (std::vector<std::string>{"other"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, MenuEmptiedMidPressTest, ::testing::ValuesIn(kMidPressCases),
+                         [](const ::testing::TestParamInfo<MidPressCase>& info) { return info.param.name; });
 
 // --- Sprite items ---
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,108 @@ TEST_F(SceneTouchTest, ListenersOfNodesOutsideTheRunningTreeOrCameraHearNothing)
     EXPECT_EQ(_heard, Strings{"visible began 0"});
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
     offstage->release();
+}
+
+// A long list of rows, each a node with its listener, as the game's lists have. Rows go in every order,
+// idle or from inside a touch, and others are added meanwhile: the rest hear in paint order (the row
+// added last first), and the listener of every destroyed row is given back.
+TEST_F(SceneTouchTest, RowsDestroyedInAnyOrderLeaveTheRestHearingInPaintOrder) {
+    struct Row {
+        Node* node;
+        EventListenerTouchOneByOne* listener;
+        bool alive;
+    };
+    std::vector<Row> rows;
+    auto addRow = [&] {
+        const std::string tag = std::to_string(rows.size());
+        Node* node = addNode(tag);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this, tag](Touch*, Event*) {
+            record(tag);
+            return false;
+        };
+        listener->retain();
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+        rows.push_back({node, listener, true});
+    };
+    // The scene is the only owner of a row's node once a frame has drained the autorelease pool.
+    auto destroy = [&](size_t row) {
+        rows[row].node->removeFromParent();
+        rows[row].alive = false;
+    };
+    auto alive = [&] {
+        std::vector<size_t> indexes;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].alive) indexes.push_back(i);
+        }
+        return indexes;
+    };
+    auto paintOrderTopFirst = [&] {
+        Strings order;
+        for (size_t i = rows.size(); i-- > 0;) {
+            if (rows[i].alive) order.push_back(std::to_string(i));
+        }
+        return order;
+    };
+    std::function<void()> insideTouch;
+    auto* hook = EventListenerTouchOneByOne::create();
+    hook->onTouchBegan = [&](Touch*, Event*) {
+        std::function<void()> step;
+        step.swap(insideTouch);
+        if (step) step();
+        return false;
+    };
+    dispatcher()->addEventListenerWithFixedPriority(hook, -1);
+    auto touch = [&] {
+        _heard.clear();
+        began(1);
+        ended(1);
+    };
+
+    for (int i = 0; i < 200; ++i) addRow();
+    stepFrame();
+    std::minstd_rand random(7);
+    for (int step = 0; step < 60 && !alive().empty(); ++step) {
+        std::vector<size_t> live = alive();
+        switch (random() % 4) {
+            case 0:
+                for (int i = 0; i < 5 && !live.empty(); ++i) {
+                    const size_t pick = random() % live.size();
+                    destroy(live[pick]);
+                    live.erase(live.begin() + static_cast<ptrdiff_t>(pick));
+                }
+                break;
+            case 1:
+                for (size_t i = 0; i < live.size(); i += 2) destroy(live[i]);
+                break;
+            case 2:
+                for (int i = 0; i < 20; ++i) addRow();
+                break;
+            case 3: {
+                const Strings before = paintOrderTopFirst();
+                insideTouch = [&] {
+                    for (size_t i = random() % 3; i < live.size(); i += 3) destroy(live[i]);
+                    for (int i = 0; i < 10; ++i) addRow();
+                };
+                touch();
+                // The rows destroyed are silent at once; the rows added hear from the next touch on.
+                Strings expected;
+                for (const std::string& tag : before) {
+                    if (rows[std::stoul(tag)].alive) expected.push_back(tag);
+                }
+                EXPECT_EQ(_heard, expected) << "step " << step;
+                break;
+            }
+        }
+        stepFrame();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].alive) ASSERT_EQ(rows[i].listener->getReferenceCount(), 1u) << "row " << i;
+        }
+        if (random() % 2 == 0) continue;
+        touch();
+        ASSERT_EQ(_heard, paintOrderTopFirst()) << "step " << step;
+    }
+    for (Row& row : rows) row.listener->release();
 }
 
 class NoSceneTouchTest : public cctest::EngineGLTest {};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -259,6 +262,162 @@ TEST_F(EventDispatcherTest, RemovingAllInsideCallbackSilencesTheRest) {
     send("e");
     send("e");
     EXPECT_EQ(_heard, Strings{"clearer"});
+}
+
+// --- Many listeners, taken out in every way ---
+// Hundreds of listeners of one id at mixed priorities, as the labels of a long list have. Listeners are
+// taken out one by one or half at a time, idle or from inside a dispatch, and others added meanwhile;
+// after every step the rest hear in order (priority, then order of registration) and every listener
+// taken out has been given back.
+
+class ManyListenersTest : public EventDispatcherTest {
+protected:
+    struct Entry {
+        EventListenerCustom* listener;
+        int priority;
+        int filed;  // order in which the dispatcher filed it
+        bool registered;
+    };
+
+    void SetUp() override {
+        EventDispatcherTest::SetUp();
+        // Runs first in every dispatch and carries out what a step asks for from inside it.
+        auto* hook = EventListenerCustom::create("e", [this](EventCustom*) {
+            std::function<void()> step;
+            step.swap(_insideDispatch);
+            if (step) step();
+        });
+        _dispatcher->addEventListenerWithFixedPriority(hook, -100);
+    }
+    void TearDown() override {
+        for (Entry& entry : _entries) entry.listener->release();
+        EventDispatcherTest::TearDown();
+    }
+
+    // Made now; filed now when idle, else when the dispatch ends.
+    size_t add(bool duringDispatch) {
+        const int priority = kPriorities[_random() % 6];
+        const int tag = static_cast<int>(_entries.size());
+        auto* listener = EventListenerCustom::create(
+            "e", [this, tag](EventCustom*) { _heard.push_back(std::to_string(tag)); });
+        listener->retain();
+        _entries.push_back({listener, priority, duringDispatch ? -1 : _nextFiled++, true});
+        _dispatcher->addEventListenerWithFixedPriority(listener, priority);
+        return _entries.size() - 1;
+    }
+
+    void remove(size_t index) {
+        _dispatcher->removeEventListener(_entries[index].listener);
+        _entries[index].registered = false;
+    }
+
+    std::vector<size_t> registered() {
+        std::vector<size_t> indexes;
+        for (size_t i = 0; i < _entries.size(); ++i) {
+            if (_entries[i].registered) indexes.push_back(i);
+        }
+        return indexes;
+    }
+
+    Strings expectedOrder() {
+        std::vector<size_t> indexes = registered();
+        std::sort(indexes.begin(), indexes.end(), [this](size_t a, size_t b) {
+            const Entry& ea = _entries[a];
+            const Entry& eb = _entries[b];
+            return ea.priority != eb.priority ? ea.priority < eb.priority : ea.filed < eb.filed;
+        });
+        Strings order;
+        for (size_t i : indexes) order.push_back(std::to_string(i));
+        return order;
+    }
+
+    Strings stillRegistered(const Strings& order) {
+        Strings kept;
+        for (const std::string& tag : order) {
+            if (_entries[std::stoul(tag)].registered) kept.push_back(tag);
+        }
+        return kept;
+    }
+
+    // Listeners added during the dispatch that just ended are filed in the order they were added.
+    void fileQueued(const std::vector<size_t>& queued) {
+        for (size_t i : queued) {
+            if (_entries[i].registered) _entries[i].filed = _nextFiled++;
+        }
+    }
+
+    ::testing::AssertionResult restAreReleased() {
+        for (size_t i = 0; i < _entries.size(); ++i) {
+            if (_entries[i].registered || _entries[i].listener->getReferenceCount() == 1) continue;
+            return ::testing::AssertionFailure() << "listener " << i << " is still held "
+                                                 << _entries[i].listener->getReferenceCount() << " times";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static constexpr int kPriorities[] = {-3, -2, -1, 1, 2, 3};
+    std::minstd_rand _random{7};
+    std::vector<Entry> _entries;
+    int _nextFiled = 0;
+    std::function<void()> _insideDispatch;
+};
+
+TEST_F(ManyListenersTest, TheRestHearInOrderAndEveryListenerTakenOutIsGivenBack) {
+    for (int i = 0; i < 300; ++i) add(false);
+    send("e");  // sorted once
+    _pool.clear();
+
+    for (int step = 0; step < 200 && !registered().empty(); ++step) {
+        const Strings before = expectedOrder();
+        std::vector<size_t> alive = registered();
+        std::vector<size_t> queued;
+        switch (_random() % 5) {
+            case 0:  // one at a time, idle
+                for (int i = 0; i < 5 && !alive.empty(); ++i) {
+                    const size_t pick = _random() % alive.size();
+                    remove(alive[pick]);
+                    alive.erase(alive.begin() + static_cast<ptrdiff_t>(pick));
+                }
+                break;
+            case 1:  // half of them, idle
+                for (size_t i = 0; i < alive.size(); i += 2) remove(alive[i]);
+                break;
+            case 2:  // a few added, idle
+                for (int i = 0; i < 20; ++i) add(false);
+                break;
+            case 3:  // from inside a dispatch: silent at once, given back after it
+                _insideDispatch = [&] {
+                    for (size_t i = _random() % 3; i < alive.size(); i += 3) {
+                        remove(alive[i]);
+                        EXPECT_EQ(_entries[alive[i]].listener->getReferenceCount(), 2u);
+                    }
+                    for (int i = 0; i < 10; ++i) queued.push_back(add(true));
+                };
+                _heard.clear();
+                send("e");
+                EXPECT_EQ(_heard, stillRegistered(before)) << "step " << step;
+                fileQueued(queued);
+                break;
+            case 4:  // added and taken out again inside one dispatch: never heard, given back at once
+                _insideDispatch = [&] {
+                    const size_t index = add(true);
+                    remove(index);
+                    // Held only by the test and the autorelease pool.
+                    EXPECT_EQ(_entries[index].listener->getReferenceCount(), 2u);
+                };
+                _heard.clear();
+                send("e");
+                EXPECT_EQ(_heard, before) << "step " << step;
+                break;
+        }
+        _pool.clear();
+        ASSERT_TRUE(restAreReleased()) << "step " << step;
+        // Not after every step: removals also follow one another with no dispatch (and no sort) between.
+        if (_random() % 2 == 0) continue;
+        _heard.clear();
+        send("e");
+        ASSERT_EQ(_heard, expectedOrder()) << "step " << step;
+    }
 }
 
 // --- Touches with fixed-priority listeners (no scene needed) ---
