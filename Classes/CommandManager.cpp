@@ -222,10 +222,11 @@ void CommandManager::Process(const std::vector<unsigned char>& data, long long /
         }
         const size_t end = static_cast<size_t>(newline - data.begin());
         _processedOffset = static_cast<int>(end);
-        _processedPrefix.assign(data.begin(), newline + 1);
         HandleCommand(std::string(data.begin() + static_cast<long>(position), newline));
         position = end + 1;
     }
+    // Kept once for the whole run: a copy per line made a long queue cost the square of its length.
+    if (_processedOffset > 0) _processedPrefix.assign(data.begin(), data.begin() + _processedOffset + 1);
     if (cut) {
         cocos2d::log("The command queue ends in a cut line; it is read again, not cleared");
         _reread.Schedule([this] { RefreshQueue(static_cast<const void*>(nullptr)); });

@@ -89,7 +89,7 @@ bool ServerBlobCache::LoadBlob(ServerBlob* blob) {
     bindKey(_GetValueStatement, 1, blob->GetKey());
     const bool found = sqlite3_step(_GetValueStatement) == SQLITE_ROW;
     if (found) {
-        blob->SetRevision(sqlite3_column_int(_GetValueStatement, 1));
+        blob->SetRevision(sqlite3_column_int64(_GetValueStatement, 1));
         const int length = sqlite3_column_int(_GetValueStatement, 2);
         const void* bytes = sqlite3_column_blob(_GetValueStatement, 3);
         // The stored length and the bytes SQLite hands back must agree before any are copied.
@@ -103,7 +103,7 @@ bool ServerBlobCache::LoadBlob(ServerBlob* blob) {
 bool ServerBlobCache::SaveBlob(ServerBlob* blob) {
     if (_UpdateRowStatement == nullptr || blob == nullptr) return true;
     bindKey(_UpdateRowStatement, 1, blob->GetKey());
-    sqlite3_bind_int(_UpdateRowStatement, 2, static_cast<int>(blob->GetRevision()));
+    sqlite3_bind_int64(_UpdateRowStatement, 2, blob->GetRevision());
     sqlite3_bind_int(_UpdateRowStatement, 3, static_cast<int>(YondelServer::GetNow()));
     const auto& data = blob->GetData();
     sqlite3_bind_blob(_UpdateRowStatement, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);

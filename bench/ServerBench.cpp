@@ -1,8 +1,10 @@
 // Calls per second of the loopback game server, over the loopback interface: compare-and-store (one
 // write transaction of the database file per call) against plain blob reads, from one client and from
 // four at once, and from one client while another logs in without pause (a login hashes its password
-// for a long while, which must not hold up the calls of others). Goal: at least 1,000
-// compare-and-store calls per second.
+// for a long while, which must not hold up the calls of others). The calls go the way the game sends
+// them: through the game's own transport (a connection per call), with the session and a request id
+// of their own. The same calls on kept-alive connections of the server library's client show what a
+// reply costs once the connection stands. Goal: at least 1,000 compare-and-store calls per second.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <unistd.h>
@@ -14,9 +16,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameServer.h"
 #include "Secrets.h"
+#include "network/HttpAsynConnection.h"
 
 namespace {
 
@@ -57,6 +61,7 @@ public:
     bool Ready() const { return !_session.empty(); }
     const std::string& LoginTarget() const { return _login; }
     int Port() const { return _port; }
+    std::string BaseURL() const { return "http://127.0.0.1:" + std::to_string(_port); }
     // The query of a new blob of the account, made with the body "0" at revision 1.
     std::string NewBlob(httplib::Client& client) {
         const std::string blob = "?app_name=" + std::string(kApp) +
@@ -101,16 +106,71 @@ private:
     std::thread _thread;
 };
 
-void CompareAndStore(benchmark::State& state) {
-    httplib::Client client("127.0.0.1", Server().Port());
-    const std::string blob = Server().Ready() ? Server().NewBlob(client) : "";
+// One client's calls: through the game's transport, or on one kept-alive connection.
+class BenchClient {
+public:
+    explicit BenchClient(bool keptAlive) : _keptAlive(keptAlive), _connection("127.0.0.1", Server().Port()) {
+        _connection.set_keep_alive(true);
+        _connection.set_tcp_nodelay(true);
+    }
+
+    // The reply's body, and its revision header (empty without one); false when no reply came.
+    bool Call(const std::string& method, const std::string& target, const std::string& body,
+              std::string& reply, std::string& revision) {
+        return _keptAlive ? CallKeptAlive(method, target, body, reply, revision)
+                          : CallAsTheGame(method, target, body, reply, revision);
+    }
+    httplib::Client& Connection() { return _connection; }
+
+private:
+    bool CallAsTheGame(const std::string& method, const std::string& target, const std::string& body,
+                       std::string& reply, std::string& revision) {
+        const std::vector<char> sent(body.begin(), body.end());
+        cocos2d::network::HttpAsynConnection::Request request;
+        request.method = method;
+        request.url = Server().BaseURL() + target;
+        request.body = &sent;
+        cocos2d::network::HttpAsynConnection exchange;
+        exchange.startRequest(request);
+        if (exchange.hasConnError()) return false;
+        reply.assign(exchange.responseData().begin(), exchange.responseData().end());
+        revision.clear();
+        for (const auto& [name, value] : exchange.responseHeader()) {
+            if (name == "blob-revision") revision = value;
+        }
+        return true;
+    }
+
+    bool CallKeptAlive(const std::string& method, const std::string& target, const std::string& body,
+                       std::string& reply, std::string& revision) {
+        const auto result = method == "POST" ? _connection.Post(target.c_str(), body, "text/plain")
+                                             : _connection.Get(target.c_str());
+        if (!result) return false;
+        reply = result->body;
+        revision = result->get_header_value("blob-revision");
+        return true;
+    }
+
+    bool _keptAlive;
+    httplib::Client _connection;
+};
+
+std::atomic<long long> sNextRequestId{0};
+
+void CompareAndStore(benchmark::State& state, bool keptAlive) {
+    BenchClient client(keptAlive);
+    const std::string blob = Server().Ready() ? Server().NewBlob(client.Connection()) : "";
     if (blob.empty()) return state.SkipWithError("no server");
     long long revision = 1;
+    std::string reply;
+    std::string header;
     for (auto _ : state) {
-        const std::string target =
-            "/mobile_controller/blob/cas" + blob + "&revision=" + std::to_string(revision);
-        const auto reply = client.Post(target.c_str(), std::to_string(revision), "text/plain");
-        if (!reply || reply->body.find("\"success\":true") == std::string::npos) {
+        // A request id of its own, as the game gives every call that changes state.
+        const std::string target = "/mobile_controller/blob/cas" + blob +
+                                   "&revision=" + std::to_string(revision) + "&request_id=bench-" +
+                                   std::to_string(sNextRequestId++);
+        if (!client.Call("POST", target, std::to_string(revision), reply, header) ||
+            reply.find("\"success\":true") == std::string::npos) {
             return state.SkipWithError("compare-and-store failed");
         }
         ++revision;
@@ -118,27 +178,40 @@ void CompareAndStore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void Read(benchmark::State& state, bool keptAlive) {
+    BenchClient client(keptAlive);
+    const std::string blob = Server().Ready() ? Server().NewBlob(client.Connection()) : "";
+    if (blob.empty()) return state.SkipWithError("no server");
+    const std::string target = "/mobile_controller/blob/read" + blob;
+    std::string reply;
+    std::string revision;
+    for (auto _ : state) {
+        if (!client.Call("GET", target, "", reply, revision) || revision != "1")
+            return state.SkipWithError("read failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_CompareAndStore(benchmark::State& state) {
-    CompareAndStore(state);
+    CompareAndStore(state, false);
+}
+
+void BM_CompareAndStoreKeptAlive(benchmark::State& state) {
+    CompareAndStore(state, true);
 }
 
 void BM_CompareAndStoreWhileLoggingIn(benchmark::State& state) {
     if (!Server().Ready()) return state.SkipWithError("no server");
     const BusyLogins logins;
-    CompareAndStore(state);
+    CompareAndStore(state, false);
 }
 
 void BM_Read(benchmark::State& state) {
-    httplib::Client client("127.0.0.1", Server().Port());
-    const std::string blob = Server().Ready() ? Server().NewBlob(client) : "";
-    if (blob.empty()) return state.SkipWithError("no server");
-    const std::string target = "/mobile_controller/blob/read" + blob;
-    for (auto _ : state) {
-        const auto reply = client.Get(target.c_str());
-        if (!reply || reply->get_header_value("blob-revision") != "1")
-            return state.SkipWithError("read failed");
-    }
-    state.SetItemsProcessed(state.iterations());
+    Read(state, false);
+}
+
+void BM_ReadKeptAlive(benchmark::State& state) {
+    Read(state, true);
 }
 
 // Keeps every run's call rate so that the ratios can be printed after the console output.
@@ -154,12 +227,15 @@ public:
     }
 
     void PrintRatios() const {
-        for (const char* threads : {"threads:1", "threads:4"}) {
-            const double store = Find(std::string("BM_CompareAndStore/real_time/") + threads);
-            const double read = Find(std::string("BM_Read/real_time/") + threads);
-            if (store <= 0 || read <= 0) continue;
-            std::printf("%s: compare-and-store %.0f calls/s (goal >= 1000), reads %.0f calls/s, ratio %.2f\n",
-                        threads, store, read, store / read);
+        for (const char* way : {"", "KeptAlive"}) {
+            for (const char* threads : {"threads:1", "threads:4"}) {
+                const double store = Find(std::string("BM_CompareAndStore") + way + "/real_time/" + threads);
+                const double read = Find(std::string("BM_Read") + way + "/real_time/" + threads);
+                if (store <= 0 || read <= 0) continue;
+                std::printf(
+                    "%s %s: compare-and-store %.0f calls/s (goal >= 1000), reads %.0f calls/s, ratio %.2f\n",
+                    *way ? "kept alive" : "as the game", threads, store, read, store / read);
+            }
         }
         const double store = Find("BM_CompareAndStore/real_time/threads:1");
         const double beside = Find("BM_CompareAndStoreWhileLoggingIn/real_time");
@@ -181,10 +257,13 @@ private:
 }  // namespace
 
 BENCHMARK(BM_CompareAndStore)->UseRealTime()->Threads(1)->Threads(4);
+BENCHMARK(BM_CompareAndStoreKeptAlive)->UseRealTime()->Threads(1)->Threads(4);
 BENCHMARK(BM_CompareAndStoreWhileLoggingIn)->UseRealTime();
 BENCHMARK(BM_Read)->UseRealTime()->Threads(1)->Threads(4);
+BENCHMARK(BM_ReadKeptAlive)->UseRealTime()->Threads(1)->Threads(4);
 
 int main(int argc, char** argv) {
+    cocos2d::network::HttpAsynConnection::initTransport();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -72,15 +72,21 @@ TEST_F(ServerBlobCacheTest, TheFileLivesInTheWritableFolderNotTheWorkingDirector
     EXPECT_EQ(access((elsewhere.path() + "blobcache.db3").c_str(), F_OK), -1);
 }
 
-TEST_F(ServerBlobCacheTest, RevisionsAreKeptAsTheirLow32Bits) {
+// Revisions grow past 32 bits on a long-lived server; a narrowed copy would send a compare-and-store
+// with a revision the server never had.
+TEST_F(ServerBlobCacheTest, RevisionsBeyond32BitsComeBackWholeFromTheFile) {
     cache->Clear();
-    ServerBlob blob("1:game_a", "");
-    blob.SetRevision(0x1'8000'0001LL);
-    blob.SetData("x");
-    cache->SaveBlob(&blob);
-    ServerBlob loaded("1:game_a", "");
-    ASSERT_TRUE(cache->LoadBlob(&loaded));
-    EXPECT_EQ(loaded.GetRevision(), -2147483647LL);
+    for (const long long revision : {0x1'8000'0001LL, 0x7FFF'FFFF'FFFF'FFFFLL}) {
+        ServerBlob blob("1:game_a", "");
+        blob.SetRevision(revision);
+        blob.SetData("x");
+        cache->SaveBlob(&blob);
+        ServerBlobCache::Close();
+        cache->Open();
+        ServerBlob loaded("1:game_a", "");
+        ASSERT_TRUE(cache->LoadBlob(&loaded));
+        EXPECT_EQ(loaded.GetRevision(), revision);
+    }
 }
 
 TEST_F(ServerBlobCacheTest, TouchingAndInvalidating) {

@@ -41,6 +41,7 @@ bool LongerStreak(const std::unique_ptr<GameListState::Entry>& a,
 GameListState::~GameListState() = default;
 
 void GameListState::Clear() {
+    _byId.clear();
     _entries.clear();
 }
 
@@ -104,29 +105,29 @@ void GameListState::WriteToBlob(ServerBlob* blob) const {
 
 bool GameListState::AddGameToGameList(const char* id, unsigned long long opponent, bool isRandom, bool marked,
                                       int creationTime) {
-    if (id == nullptr || HasGameWithID(id)) return false;
+    if (id == nullptr) return false;
+    const auto [slot, added] = _byId.try_emplace(id, nullptr);
+    if (!added) return false;
     _entries.push_back(std::make_unique<Entry>(Entry{id, opponent, creationTime, isRandom, marked}));
+    slot->second = _entries.back().get();
     return true;
 }
 
 bool GameListState::HasGameWithID(const char* id) const {
-    return const_cast<GameListState*>(this)->GetEntry(id) != nullptr;
+    return id != nullptr && _byId.count(id) != 0;
 }
 
 GameListState::Entry* GameListState::GetEntry(const char* id) {
     if (id == nullptr) return nullptr;
-    for (const auto& entry : _entries) {
-        if (entry->id == id) return entry.get();
-    }
-    return nullptr;
+    const auto found = _byId.find(id);
+    return found == _byId.end() ? nullptr : found->second;
 }
 
 bool GameListState::RemoveGameFromList(const char* id) {
-    if (id == nullptr) return false;
-    const auto found =
-        std::find_if(_entries.begin(), _entries.end(), [id](const auto& entry) { return entry->id == id; });
-    if (found == _entries.end()) return false;
-    _entries.erase(found);
+    const Entry* entry = GetEntry(id);
+    if (entry == nullptr) return false;
+    _byId.erase(entry->id);
+    std::erase_if(_entries, [entry](const auto& listed) { return listed.get() == entry; });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/model/RecordJson.h"
@@ -67,4 +68,7 @@ private:
     uint64_t _owner = 0;
     unsigned long long _revision = 0;
     std::vector<std::unique_ptr<Entry>> _entries;
+    // The entries by id, so that reading a long list checks each id in constant time. Ids are unique in
+    // the list and never change once listed.
+    std::unordered_map<std::string, Entry*> _byId;
 };

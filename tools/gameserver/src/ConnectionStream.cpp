@@ -14,6 +14,8 @@ namespace gameserver {
 namespace {
 
 constexpr size_t kBufferBytes = 4096;
+// A longer reply (a drawing, a streamed file) leaves in pieces of about this size.
+constexpr size_t kOutputBytes = 64 * 1024;
 // How often a wait for the next request looks whether the server stops.
 constexpr std::chrono::milliseconds kStopCheck{10};
 
@@ -76,6 +78,8 @@ bool ConnectionStream::is_writable() const {
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
     if (_bufferStart == _bufferEnd) {
+        // The client may wait for what was written (an interim "100 Continue") before it sends more.
+        if (!Flush()) return -1;
         if (!is_readable()) return -1;
         ssize_t received = 0;
         do {
@@ -92,12 +96,25 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
-    if (!is_writable()) return -1;
-    ssize_t sent = 0;
-    do {
-        sent = send(_socket, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent;
+    _output.append(ptr, size);
+    if (_output.size() >= kOutputBytes && !Flush()) return -1;
+    return static_cast<ssize_t>(size);
+}
+
+bool ConnectionStream::Flush() {
+    size_t done = 0;
+    while (done < _output.size()) {
+        if (!is_writable()) break;
+        ssize_t sent = 0;
+        do {
+            sent = send(_socket, _output.data() + done, _output.size() - done, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        if (sent <= 0) break;
+        done += static_cast<size_t>(sent);
+    }
+    const bool whole = done == _output.size();
+    _output.clear();
+    return whole;
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -13,7 +13,9 @@ namespace gameserver {
 
 // One client connection as the HTTP server reads and writes it. Each wait for the client is bounded
 // by a timeout, and the reading of one request as a whole by a deadline: a client that sends a byte
-// now and then meets every timeout but not the deadline.
+// now and then meets every timeout but not the deadline. What the server writes is held until Flush
+// (or until the server reads again), so that the header lines and the body of a reply leave in one
+// send: a reply in two small sends made the client's delayed acknowledgement hold up the second.
 class ConnectionStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
@@ -26,6 +28,8 @@ public:
     // Waits for the first bytes of the next request; false when none came within the idle time or
     // before the deadline, or when stopping() says the server stops.
     bool AwaitRequest(std::chrono::milliseconds idle, const std::function<bool()>& stopping);
+    // Sends everything written and not yet sent; false when the client takes it too slowly or is gone.
+    bool Flush();
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -48,6 +52,8 @@ private:
     std::vector<char> _buffer;
     size_t _bufferStart = 0;
     size_t _bufferEnd = 0;
+    // Written and not yet sent.
+    std::string _output;
 };
 
 }  // namespace gameserver

@@ -66,6 +66,36 @@ TEST(GameListStateText, ReadingTakesOnlyMembersOfTheirKind) {
               "{\"ID\":\"k\",\"OpponentID\":7,\"CreationTime\":0,\"IsRandom\":false,\"MarkedForDelete\":true}]");
 }
 
+// Lookups by id go through an index beside the list; every change of the list must keep the two in step.
+TEST(GameListStateText, LookupsByIdFollowReadsRemovalsAndClears) {
+    GameListState list;
+    ServerBlob blob("1:gamelist", "");
+    blob.SetData(
+        std::string("[{\"ID\":\"c\",\"OpponentID\":3},{\"ID\":\"a\",\"OpponentID\":1},"
+                    "{\"ID\":\"c\",\"OpponentID\":9},{\"ID\":\"b\",\"OpponentID\":2}]"));
+    ASSERT_TRUE(list.ReadFromBlob(&blob));
+    EXPECT_EQ(list.GetOpponentsIds(), (std::vector<uint64_t>{3, 1, 2})) << "the first of two equal ids stays";
+    ASSERT_NE(list.GetEntry("c"), nullptr);
+    EXPECT_EQ(list.GetEntry("c")->opponent, 3u);
+
+    EXPECT_TRUE(list.RemoveGameFromList("a"));
+    EXPECT_FALSE(list.HasGameWithID("a"));
+    EXPECT_FALSE(list.RemoveGameFromList("a"));
+    EXPECT_TRUE(list.AddGameToGameList("a", 4, false, false, 0)) << "a removed id can be listed again";
+    EXPECT_EQ(list.GetOpponentsIds(), (std::vector<uint64_t>{3, 2, 4}));
+    EXPECT_TRUE(list.MarkGameForDelete("b"));
+    EXPECT_TRUE(list.GetEntry("b")->markedForDelete);
+
+    ASSERT_TRUE(list.ReadFromBlob(&blob));
+    EXPECT_EQ(list.GetOpponentsIds(), (std::vector<uint64_t>{3, 1, 2})) << "a new read replaces the entries";
+    EXPECT_FALSE(list.GetEntry("b")->markedForDelete);
+    list.Clear();
+    EXPECT_FALSE(list.HasGameWithID("c"));
+    EXPECT_EQ(list.GetEntry("b"), nullptr);
+    EXPECT_TRUE(list.AddGameToGameList("c", 5, false, false, 0));
+    EXPECT_EQ(list.GetOpponentsIds(), (std::vector<uint64_t>{5}));
+}
+
 class UserDataText : public ::testing::Test {
 protected:
     void SetUp() override { GameSettings::SetMobileUserID(7); }
