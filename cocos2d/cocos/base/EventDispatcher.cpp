@@ -233,7 +233,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (!listener || !node || !listener->checkAvailable()) return;
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
-    listener->setRegistered(true);
+    setRegistered(listener, true);
     addEventListener(listener);
 }
 
@@ -243,7 +243,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     if (!listener || !listener->checkAvailable()) return;
     listener->setAssociatedNode(nullptr);
     listener->setFixedPriority(fixedPriority);
-    listener->setRegistered(true);
+    setRegistered(listener, true);
     listener->setPaused(false);
     addEventListener(listener);
 }
@@ -350,7 +350,7 @@ void EventDispatcher::updateDirtyFlagForSceneGraph() {
 
 void EventDispatcher::takeOut(EventListener* listener) {
     const EventListener::Place place = listener->_place;
-    listener->setRegistered(false);
+    setRegistered(listener, false);
     unlinkFromNode(listener);
     if (place == EventListener::Place::QUEUED) {
         _toAddedListeners[listener->_slot] = nullptr;
@@ -382,8 +382,18 @@ void EventDispatcher::releaseTakenOut(EventListener* listener) {
     }
 }
 
+void EventDispatcher::setRegistered(EventListener* listener, bool registered) {
+    listener->setRegistered(registered);
+    if (registered) {
+        _registeredListeners.insert(listener);
+    } else {
+        _registeredListeners.erase(listener);
+    }
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || listener->_place == EventListener::Place::NONE) return;
+    if (!listener || _registeredListeners.count(listener) == 0) return;
+    if (listener->_place == EventListener::Place::NONE) return;
     const bool queued = listener->_place == EventListener::Place::QUEUED;
     takeOut(listener);
     // No walk reaches a listener that was only waiting to be added.
@@ -416,7 +426,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
         std::vector<EventListener*> takenOut;
         listeners->takeAll(takenOut);
         for (EventListener* listener : takenOut) {
-            listener->setRegistered(false);
+            setRegistered(listener, false);
             unlinkFromNode(listener);
         }
         _priorityDirtyFlagMap.erase(listenerID);
@@ -433,7 +443,7 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
         if (!listener || listener->getListenerID() != listenerID) continue;
         pending = nullptr;
         listener->_place = EventListener::Place::NONE;
-        listener->setRegistered(false);
+        setRegistered(listener, false);
         unlinkFromNode(listener);
         listener->release();
     }

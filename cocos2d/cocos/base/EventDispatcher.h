@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/EventListener.h"
@@ -110,6 +111,8 @@ protected:
     // Gives back the reference a list held: at once when idle, else after the outermost dispatch, since a
     // walk in progress may still reach the listener.
     void releaseTakenOut(EventListener* listener);
+    // Marks a listener registered or not, and keeps the set of registered listeners with it.
+    void setRegistered(EventListener* listener, bool registered);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
     // Clears the listener's link to its node; the node's list goes when it empties.
@@ -134,6 +137,9 @@ protected:
     void cleanToRemovedListeners();
 
     std::unordered_map<EventListener::ListenerID, EventListenerVector*> _listenerMap;
+    // The listeners registered now, by address only: a remove may name one that the dispatcher has
+    // already let go of (and that may be freed), and it must then do nothing without touching it.
+    std::unordered_set<const EventListener*> _registeredListeners;
     std::unordered_map<EventListener::ListenerID, DirtyFlag> _priorityDirtyFlagMap;
     std::unordered_map<Node*, std::vector<EventListener*>*> _nodeListenersMap;
     std::unordered_map<Node*, int> _nodePriorityMap;

@@ -535,6 +535,22 @@ TEST_F(NodeListenerTest, DestroyingANodeRemovesAndReleasesItsListeners) {
     listener->release();
 }
 
+// Owners keep the address of a listener they added and remove it again when they go, although the
+// dispatcher may have let it go with its node by then: such a remove must not touch the freed listener.
+TEST_F(NodeListenerTest, RemovingAListenerAlreadyLetGoWithItsNodeDoesNothing) {
+    Node* node = makeNode();
+    node->retain();
+    auto* gone = oneByOne("gone", true, false);
+    _dispatcher->addEventListenerWithSceneGraphPriority(gone, node);
+    auto* kept = addCustom("kept", 1, "kept");
+    _pool.clear();
+    node->release();
+    _dispatcher->removeEventListener(gone);
+    send("kept");
+    EXPECT_EQ(_heard, std::vector<std::string>{"kept"});
+    EXPECT_TRUE(kept->isRegistered());
+}
+
 TEST_F(NodeListenerTest, DestroyingANodeWhoseListenerIsStillQueuedReleasesIt) {
     Node* node = makeNode();
     node->retain();
