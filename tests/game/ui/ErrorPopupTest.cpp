@@ -13,6 +13,9 @@
 #include "XTracker.h"
 #include "base/Director.h"
 #include "game/ui/ErrorPopupAnimated.h"
+#include "support/EngineGLTest.h"
+#include "support/SpriteSheetFixture.h"
+#include "support/TempFolder.h"
 #include "ui/Button.h"
 
 using namespace cocos2d;
@@ -302,6 +305,49 @@ INSTANTIATE_TEST_SUITE_P(Changes, ErrorPopupSceneChangeTest,
                              }
                              return "";
                          });
+
+// The program's start: the first scene is run, and errors are asked for before its first frame.
+class ErrorPopupStartTest : public cctest::EngineGLTest {
+protected:
+    void SetUp() override {
+        cctest::EngineGLTest::SetUp();
+        director()->setProjection(Director::Projection::_2D);
+        for (const char* image :
+             {"MenuItem.png", "left_stretcher.png", "36x96_blue.png", "36x96_blue_left.png",
+              "main_shadow_stretcher.png", "main_shadow_corner.png"})
+            _folder.write(image, cctest::encodePngBytes(cctest::solidImage(32, 32, 255, 255, 255)));
+        ErrorPopup::ResetQueue();
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
+    }
+    void TearDown() override {
+        ErrorPopup::ResetQueue();
+        cctest::EngineGLTest::TearDown();
+    }
+    size_t dialogsOn(Scene* scene) const {
+        size_t count = 0;
+        for (Node* child : scene->getChildren()) count += dynamic_cast<ErrorPopup*>(child) ? 1 : 0;
+        return count;
+    }
+
+    cctest::TempFolder _folder;
+    cctest::SearchPathScope _paths{_folder.path()};
+};
+
+TEST_F(ErrorPopupStartTest, ErrorsAskedForBeforeTheFirstFrameShowOnTheFirstScene) {
+    Scene* first = Scene::create();
+    director()->runWithScene(first);
+    ErrorPopup::ShowErrorMessage("errors.no_game");
+    ErrorPopup::ShowErrorMessage("errors.web_error");
+    EXPECT_EQ(ErrorPopup::PendingCount(), 1u);
+    stepFrame();
+    ASSERT_EQ(director()->getRunningScene(), first);
+    EXPECT_EQ(dialogsOn(first), 1u);
+    EXPECT_TRUE(ErrorPopup::IsShowing());
+    first->removeChildByTag(10);  // the next one follows on the next frame
+    stepFrame();
+    EXPECT_EQ(dialogsOn(first), 1u);
+    EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
+}
 
 TEST_F(ErrorPopupTest, TheNextErrorAfterACompletionThatChangesTheScreenShowsOnTheNewScreen) {
     Scene* next = nullptr;
