@@ -1,13 +1,14 @@
 #include "game/ui/ChatBubble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
+#include "Util.h"
 #include "base/FontDefinition.h"
 #include "base/Log.h"
-#include "Util.h"
 
 using namespace cocos2d;
 
@@ -45,16 +46,15 @@ bool ChatBubble::init(float textWidthIn, float maxTextWidthIn) {
     if (!Layer::init()) return false;
     textWidth = textWidthIn;
     maxTextWidth = maxTextWidthIn;
-    const bool piecesMade = addPiece(corner1, "chat_bubble_corner_1.png") &&
-                            addPiece(corner2, "chat_bubble_corner_2.png") &&
-                            addPiece(corner4, "chat_bubble_corner_4.png") &&
-                            addPiece(corner3, "chat_bubble_corner_3.png") &&
-                            addPiece(topStretcher, "chat_bubble_top_stretcher.png") &&
-                            addPiece(bottomStretcher, "chat_bubble_bottom_stretcher.png") &&
-                            addPiece(leftStretcher, "chat_bubble_left_stretcher.png") &&
-                            addPiece(rightStretcher, "chat_bubble_right_stretcher.png") &&
-                            addPiece(centreStretcher, "chat_bubble_center_stretcher.png") &&
-                            addPiece(caret, "chat_bubble_carat.png");
+    const bool piecesMade =
+        addPiece(corner1, "chat_bubble_corner_1.png") && addPiece(corner2, "chat_bubble_corner_2.png") &&
+        addPiece(corner4, "chat_bubble_corner_4.png") && addPiece(corner3, "chat_bubble_corner_3.png") &&
+        addPiece(topStretcher, "chat_bubble_top_stretcher.png") &&
+        addPiece(bottomStretcher, "chat_bubble_bottom_stretcher.png") &&
+        addPiece(leftStretcher, "chat_bubble_left_stretcher.png") &&
+        addPiece(rightStretcher, "chat_bubble_right_stretcher.png") &&
+        addPiece(centreStretcher, "chat_bubble_center_stretcher.png") &&
+        addPiece(caret, "chat_bubble_carat.png");
     if (!piecesMade) return false;
 
     FontDefinition font;
@@ -90,7 +90,22 @@ void ChatBubble::SetText(std::string text) {
     if (!fits) box = Size(maxTextWidth, maxTextWidth / kTextRatio);
 
     label->setDimensions(Size(box.width, 0));
-    Layout(Size(box.width - 0.5f * fontSize, box.height - 1.5f * fontSize));
+    Layout(holdingText(Size(box.width - 0.5f * fontSize, box.height - 1.5f * fontSize)));
+}
+
+// The box is measured at the widest wrap: wrapped narrower, or cut to the widest box, the text can
+// take more lines than the box has room for. The frame grows until the text lies within it.
+Size ChatBubble::holdingText(Size textSize) const {
+    const Size text = label->getContentSize();
+    const float side = leftStretcher->getContentSize().width;
+    const float top = topStretcher->getContentSize().height;
+    const float bottom = bottomStretcher->getContentSize().height;
+    // The text sits half the top edge below the middle.
+    const float below = text.height / 2 + top / 2 - bottom;
+    const float above = text.height / 2 - top / 2 - top;
+    textSize.width = std::max(textSize.width, text.width - 2 * side);
+    textSize.height = std::max(textSize.height, 2 * std::max(below, above));
+    return textSize;
 }
 
 bool ChatBubble::_doesTextFitIn(float fontSize, Size& box) {
@@ -107,7 +122,8 @@ void ChatBubble::Layout(Size textSize) {
     const float w = textSize.width;
     const float h = textSize.height;
     centreStretcher->setPosition(Vec2::ZERO);
-    centreStretcher->setScale(w / centreStretcher->getContentSize().width, h / centreStretcher->getContentSize().height);
+    centreStretcher->setScale(w / centreStretcher->getContentSize().width,
+                              h / centreStretcher->getContentSize().height);
     const Size centre = centreStretcher->getBoundingBox().size;
 
     topStretcher->setScaleX(w / topStretcher->getContentSize().width);
@@ -135,5 +151,6 @@ void ChatBubble::Layout(Size textSize) {
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setPosition(centreStretcher->getPosition() - Vec2(0, topHeight / 2));
 
-    setContentSize(Size(centre.width + 2 * leftStretcher->getBoundingBox().size.width, centre.height + 2 * topHeight));
+    setContentSize(
+        Size(centre.width + 2 * leftStretcher->getBoundingBox().size.width, centre.height + 2 * topHeight));
 }

@@ -31,6 +31,8 @@ protected:
     bool init(float textWidth, float maxTextWidth);
     // True when a text at fontSize keeps the ratio within maxTextWidth; box then holds the text box.
     bool _doesTextFitIn(float fontSize, cocos2d::Size& box);
+    // The text box grown, where needed, so that the frame around it holds the label.
+    cocos2d::Size holdingText(cocos2d::Size textSize) const;
 
     cocos2d::Sprite* corner1 = nullptr;
     cocos2d::Sprite* corner2 = nullptr;

@@ -43,9 +43,35 @@ void ErrorPopup::ShowErrorMessage(std::string key, std::function<void(void*)> co
         pendingList.push_back({std::move(key), std::move(completion)});
         return;
     }
+    // Requests still waiting for a discarded dialog's turn go first.
+    if (!pendingList.empty()) {
+        pendingList.push_back({std::move(key), std::move(completion)});
+        ShowNextPending();
+        return;
+    }
+    ShowNow(std::move(key), std::move(completion), type);
+}
+
+bool ErrorPopup::ShowNow(std::string key, std::function<void(void*)> completion, EP_PopupType type) {
+    if (!TargetScene()) return false;
     ErrorPopup* dialog = create(std::move(key), std::move(completion), type);
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (dialog && scene) scene->addChild(dialog, kDialogZOrder, kDialogTag);
+    return dialog && dialog->Present();
+}
+
+Scene* ErrorPopup::TargetScene() {
+    // Until the frame starts, a scene just run, pushed or replaced is not the running one yet: a dialog
+    // added to the running scene then would vanish with it, or have no scene at all.
+    Director* director = Director::getInstance();
+    return director->getNextScene() ? director->getNextScene() : director->getRunningScene();
+}
+
+bool ErrorPopup::Present() {
+    Scene* scene = TargetScene();
+    if (!scene) return false;
+    scene->addChild(this, kDialogZOrder, kDialogTag);
+    m_presented = true;
+    isVisible = true;
+    return true;
 }
 
 void ErrorPopup::ShowServerErrorMessage(std::string key, std::function<void(void*)> completion) {
@@ -69,13 +95,14 @@ void ErrorPopup::ResetQueue() {
 }
 
 ErrorPopup::~ErrorPopup() {
+    // A dialog whose scene was dropped before it ever ran is never cleaned up.
+    if (m_presented) Discard();
     delete m_builder;
 }
 
 bool ErrorPopup::init(std::string key, std::function<void(void*)> completion) {
     if (!Layer::init()) return false;
     XTracker::GetTracker()->LogCount("pop_up", "client", "error", key.c_str(), nullptr, nullptr, 0);
-    isVisible = true;
     const std::string title = textOr(key + ".title", "errors.default.title");
     std::string message = LocalizationManager::GetInstance()->GetLanguageString(key + ".message");
     const std::string button = textOr(key + ".button", "errors.default.button");
@@ -168,6 +195,10 @@ void ErrorPopup::Close() {
 
 void ErrorPopup::cleanup() {
     Layer::cleanup();
+    Discard();
+}
+
+void ErrorPopup::Discard() {
     if (m_done) return;
     m_done = true;
     isVisible = false;
@@ -176,12 +207,13 @@ void ErrorPopup::cleanup() {
 }
 
 void ErrorPopup::ShowNextPending() {
-    while (!isVisible && !pendingList.empty()) {
+    // Without a scene the requests keep waiting for one.
+    while (!isVisible && !pendingList.empty() && TargetScene()) {
         EP_PendingItem next = pendingList.front();
         pendingList.pop_front();
         // An item without a key has nothing to show: the ones behind it still get their turn.
         if (next.key.empty()) continue;
-        ShowErrorMessage(next.key, next.completion, EP_Standard);
+        ShowNow(next.key, next.completion, EP_Standard);
         return;
     }
 }

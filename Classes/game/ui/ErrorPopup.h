@@ -9,6 +9,10 @@
 
 class Popup;
 
+namespace cocos2d {
+class Scene;
+}
+
 // The dialog's look: the standard one, or a lower, non-modal one with title and message in one header.
 enum EP_PopupType : int {
     EP_Standard = 0,
@@ -56,11 +60,20 @@ protected:
     // Completion, removal, and the next request.
     void Close();
     static void ShowNextPending();
+    static bool ShowNow(std::string key, std::function<void(void*)> completion, EP_PopupType type);
+    static cocos2d::Scene* TargetScene();
+    // Adds the dialog to the scene that is about to run, else to the running one, and lets it hold the
+    // shown flag; false when there is no scene.
+    bool Present();
+    // Gives the shown flag up, once; the next request shows on the next frame's scene.
+    void Discard();
 
     int m_buttonTag = 0;
     Popup* m_builder = nullptr;
     std::function<void(void*)> m_completion;
     EP_PopupType m_type = EP_Standard;
+    // Set once the dialog has been added to a scene: only such a dialog holds the shown flag.
+    bool m_presented = false;
     // Set once the dialog has been answered or discarded, so that it frees the queue only once.
     bool m_done = false;
 

@@ -29,8 +29,7 @@ ErrorPopupAnimated* ErrorPopupAnimated::create(std::string key, std::function<vo
 void ErrorPopupAnimated::startAnimationShow() {
     Menu* menu = m_builder->GetPopup();
     menu->setScale(0);
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (scene) scene->addChild(this, 10, 10);
+    Present();
     menu->runAction(Sequence::create(ScaleTo::create(DisplaySettings::PopupZoomDuration, 1), nullptr));
 }
 

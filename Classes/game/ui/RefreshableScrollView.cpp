@@ -12,7 +12,9 @@
 namespace {
 
 // A copy: an unknown key comes back as the very text passed in.
-std::string text(const std::string& key) { return LocalizationManager::GetInstance()->GetLanguageString(key); }
+std::string text(const std::string& key) {
+    return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ RefreshableScrollView* RefreshableScrollView::create(float headerY) {
 }
 
 RefreshableScrollView::~RefreshableScrollView() {
-    if (subscribed) EventManager::GetInstance()->UnRegisterForEvent(this, &RefreshableScrollView::callbackfunc);
+    if (subscribed)
+        EventManager::GetInstance()->UnRegisterForEvent(this, &RefreshableScrollView::callbackfunc);
 }
 
 bool RefreshableScrollView::init(float headerY) {
@@ -52,7 +55,9 @@ void RefreshableScrollView::setInnerContainerSize(const cocos2d::Size& size) {
     lastInnerSize = size;
 }
 
-float RefreshableScrollView::pulledBy() { return getHowMuchOutOfBoundary(cocos2d::Vec2::ZERO).y; }
+float RefreshableScrollView::pulledBy() {
+    return getHowMuchOutOfBoundary(cocos2d::Vec2::ZERO).y;
+}
 
 void RefreshableScrollView::scrollChildren(const cocos2d::Vec2& deltaMove) {
     const float pulled = pulledBy();
@@ -77,6 +82,9 @@ void RefreshableScrollView::openWindow() {
 
 bool RefreshableScrollView::startBounceBackIfNeeded() {
     if (pulledBy() <= kPullThreshold) return cocos2d::ui::ScrollView::startBounceBackIfNeeded();
+    // The list stays pulled while its refresh runs: a finger lifted from it meanwhile asks for none more.
+    if (refreshing) return true;
+    refreshing = true;
     if (header != nullptr) {
         header->HideArrow();
         header->ShowSpinner();
@@ -89,6 +97,7 @@ bool RefreshableScrollView::startBounceBackIfNeeded() {
 
 void RefreshableScrollView::callbackfunc(GameRefreshEndEvent* event) {
     if (event == nullptr) return;
+    refreshing = false;
     if (header != nullptr) {
         header->RotateArrowDown();
         header->SetText(text("refresh_slider.pull").c_str());
@@ -102,6 +111,7 @@ void RefreshableScrollView::callbackfunc(GameRefreshEndEvent* event) {
 }
 
 void RefreshableScrollView::onCloseRefreshWindow(float) {
+    refreshing = false;
     cocos2d::ui::ScrollView::startBounceBackIfNeeded();
     windowOpen = false;
 }

@@ -42,6 +42,8 @@ protected:
 
     RefreshMenu* header = nullptr;
     bool windowOpen = false;
+    // A refresh was asked for and has neither ended nor timed out.
+    bool refreshing = false;
 
 private:
     float pulledBy();

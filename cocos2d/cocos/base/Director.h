@@ -86,6 +86,8 @@ public:
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const { return _textureCache; }
     Scene* getRunningScene() const { return _runningScene; }
+    // The scene that takes over at the start of the next frame; null when none is waiting.
+    Scene* getNextScene() const { return _nextScene; }
     Node* getNotificationNode() const { return _notificationNode; }
     Projection getProjection() const { return _projection; }
     float getAnimationInterval() const { return _animationInterval; }

@@ -31,6 +31,7 @@ public:
         bubble->autorelease();
         return bubble;
     }
+    using ChatBubble::bottomStretcher;
     using ChatBubble::caret;
     using ChatBubble::centreStretcher;
     using ChatBubble::corner1;
@@ -39,9 +40,8 @@ public:
     using ChatBubble::corner4;
     using ChatBubble::label;
     using ChatBubble::leftStretcher;
-    using ChatBubble::topStretcher;
-    using ChatBubble::bottomStretcher;
     using ChatBubble::rightStretcher;
+    using ChatBubble::topStretcher;
 
     float fontSize() const { return label->getRenderLabel()->getSystemFontSize(); }
     float wrapWidth() const { return label->getRenderLabel()->getDimensions().width; }
@@ -67,7 +67,8 @@ protected:
             {"chat_bubble_center_stretcher.png", 4, 4, false, 0, 0, 4, 4, {}},
             {"chat_bubble_carat.png", 8, 5, false, 0, 0, 8, 5, {}},
         });
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(cctest::writeSpriteSheet(_folder, "chat", sheet, 2));
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            cctest::writeSpriteSheet(_folder, "chat", sheet, 2));
         std::ifstream font(cctest::kLiberationSans, std::ios::binary);
         std::stringstream bytes;
         bytes << font.rdbuf();
@@ -78,6 +79,15 @@ protected:
     }
 
     static Rect box(const Node* node) { return node->getBoundingBox(); }
+    void expectTextWithinFrame() const {
+        const Rect text = box(bubble->label);
+        const Rect top = box(bubble->corner1);
+        const Rect bottom = box(bubble->corner3);
+        EXPECT_GE(text.getMinX(), top.getMinX() - 0.01f);
+        EXPECT_LE(text.getMaxX(), bottom.getMaxX() + 0.01f);
+        EXPECT_GE(text.getMinY(), bottom.getMinY() - 0.01f);
+        EXPECT_LE(text.getMaxY(), top.getMaxY() + 0.01f);
+    }
 
     cctest::TempFolder _folder;
     cctest::SearchPathScope _searchPath{_folder.path()};
@@ -89,7 +99,9 @@ struct CutCase {
     std::string text;
     std::string shown;
 };
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChatBubbleCutTest : public ChatBubbleTest, public ::testing::WithParamInterface<CutCase> {};
 
@@ -128,9 +140,11 @@ TEST_F(ChatBubbleTest, AShortTextFitsAtSizeElevenInABoxOfTheRatio) {
     const Size centre = box(bubble->centreStretcher).size;
     const float boxWidth = centre.width + 0.5f * 11;
     const float boxHeight = centre.height + 1.5f * 11;
-    EXPECT_NEAR((boxWidth - 2) / boxHeight, 4.75, 0.001);
     EXPECT_FLOAT_EQ(bubble->wrapWidth(), boxWidth);
     EXPECT_LT(boxWidth, kMaxTextWidth);
+    // The box of the ratio, grown where the text needs more room.
+    EXPECT_GE(boxHeight, (boxWidth - 2) / 4.75f - 0.001f);
+    expectTextWithinFrame();
 }
 
 TEST_F(ChatBubbleTest, ATextTooLongForSizeSevenGetsTheWidestBoxAtSizeSeven) {
@@ -141,8 +155,9 @@ TEST_F(ChatBubbleTest, ATextTooLongForSizeSevenGetsTheWidestBoxAtSizeSeven) {
     EXPECT_FLOAT_EQ(bubble->wrapWidth(), kMaxTextWidth);
     const Size centre = box(bubble->centreStretcher).size;
     EXPECT_FLOAT_EQ(centre.width, kMaxTextWidth - 0.5f * 7);
-    EXPECT_FLOAT_EQ(centre.height, kMaxTextWidth / 4.75f - 1.5f * 7);
+    EXPECT_GT(centre.height, kMaxTextWidth / 4.75f - 1.5f * 7) << "the box of the ratio is too low for it";
     EXPECT_EQ(bubble->getContentSize(), Size(centre.width + 12, centre.height + 12));
+    expectTextWithinFrame();
 }
 
 // The frame closes around the text box without gaps or overlaps, the caret hangs under it and the

@@ -11,7 +11,11 @@
 #include "LocalizationManager.h"
 #include "PopupFixture.h"
 #include "XTracker.h"
+#include "base/Director.h"
 #include "game/ui/ErrorPopupAnimated.h"
+#include "support/EngineGLTest.h"
+#include "support/SpriteSheetFixture.h"
+#include "support/TempFolder.h"
 #include "ui/Button.h"
 
 using namespace cocos2d;
@@ -257,6 +261,134 @@ TEST_F(ErrorPopupTest, ADialogGoneWithItsSceneLetsTheNextShowOnTheNewScene) {
     EXPECT_TRUE(completed.empty());
     tapButton();
     EXPECT_FALSE(ErrorPopup::IsShowing());
+}
+
+// Until the next frame a scene just pushed or replaced is not the running one: an error asked for
+// then shows on it, and the ones after it follow in order.
+enum class SceneChange { Push, Replace };
+
+class ErrorPopupSceneChangeTest : public ErrorPopupTest, public ::testing::WithParamInterface<SceneChange> {};
+
+TEST_P(ErrorPopupSceneChangeTest, AnErrorAskedForInTheFrameOfTheChangeShowsOnTheNewScene) {
+    Scene* next = Scene::create();
+    switch (GetParam()) {
+        case SceneChange::Push:
+            director()->pushScene(next);
+            break;
+        case SceneChange::Replace:
+            director()->replaceScene(next);
+            break;
+    }
+    ErrorPopup::ShowErrorMessage("errors.no_game", completes("first"));
+    ErrorPopup::ShowErrorMessage("errors.web_error", completes("second"));
+    stepFrame();
+    ASSERT_EQ(director()->getRunningScene(), next);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(shows("errors.no_game"));
+    tapButton();
+    stepFrame();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(shows("errors.web_error"));
+    tapButton();
+    EXPECT_EQ(completed, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ErrorPopupSceneChangeTest,
+                         ::testing::Values(SceneChange::Push, SceneChange::Replace),
+                         [](const ::testing::TestParamInfo<SceneChange>& info) {
+                             switch (info.param) {
+                                 case SceneChange::Push:
+                                     return "Push";
+                                 case SceneChange::Replace:
+                                     return "Replace";
+                             }
+                             return "";
+                         });
+
+// The program's start: the first scene is run, and errors are asked for before its first frame.
+class ErrorPopupStartTest : public cctest::EngineGLTest {
+protected:
+    void SetUp() override {
+        cctest::EngineGLTest::SetUp();
+        director()->setProjection(Director::Projection::_2D);
+        for (const char* image :
+             {"MenuItem.png", "left_stretcher.png", "36x96_blue.png", "36x96_blue_left.png",
+              "main_shadow_stretcher.png", "main_shadow_corner.png"})
+            _folder.write(image, cctest::encodePngBytes(cctest::solidImage(32, 32, 255, 255, 255)));
+        ErrorPopup::ResetQueue();
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
+    }
+    void TearDown() override {
+        ErrorPopup::ResetQueue();
+        cctest::EngineGLTest::TearDown();
+    }
+    size_t dialogsOn(Scene* scene) const {
+        size_t count = 0;
+        for (Node* child : scene->getChildren()) count += dynamic_cast<ErrorPopup*>(child) ? 1 : 0;
+        return count;
+    }
+
+    cctest::TempFolder _folder;
+    cctest::SearchPathScope _paths{_folder.path()};
+};
+
+TEST_F(ErrorPopupStartTest, ErrorsAskedForBeforeTheFirstFrameShowOnTheFirstScene) {
+    Scene* first = Scene::create();
+    director()->runWithScene(first);
+    ErrorPopup::ShowErrorMessage("errors.no_game");
+    ErrorPopup::ShowErrorMessage("errors.web_error");
+    EXPECT_EQ(ErrorPopup::PendingCount(), 1u);
+    stepFrame();
+    ASSERT_EQ(director()->getRunningScene(), first);
+    EXPECT_EQ(dialogsOn(first), 1u);
+    EXPECT_TRUE(ErrorPopup::IsShowing());
+    first->removeChildByTag(10);  // the next one follows on the next frame
+    stepFrame();
+    EXPECT_EQ(dialogsOn(first), 1u);
+    EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
+}
+
+TEST_F(ErrorPopupTest, TheNextErrorAfterACompletionThatChangesTheScreenShowsOnTheNewScreen) {
+    Scene* next = nullptr;
+    ErrorPopup::ShowErrorMessage("errors.no_game", [&next](void*) {
+        next = Scene::create();
+        Director::getInstance()->replaceScene(next);
+    });
+    ErrorPopup::ShowErrorMessage("errors.web_error");
+    stepFrame();
+    tapButton();
+    stepFrame();
+    stepFrame();
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(director()->getRunningScene(), next);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(shows("errors.web_error"));
+}
+
+TEST_F(ErrorPopupTest, ADialogBuiltButNeverAddedLetsTheNextShow) {
+    ASSERT_NE(ErrorPopup::create("errors.no_game", nullptr, EP_Standard), nullptr);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    stepFrame();  // the unused dialog goes with the frame's autorelease pool
+    ErrorPopup::ShowErrorMessage("errors.web_error");
+    stepFrame();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(shows("errors.web_error"));
+}
+
+TEST_F(ErrorPopupTest, ARequestWhileADiscardedDialogsFollowersWaitComesAfterThem) {
+    ErrorPopup::ShowErrorMessage("errors.no_game");
+    ErrorPopup::ShowErrorMessage("errors.web_error");
+    stepFrame();
+    scene()->removeChildByTag(10);  // the next waiting one shows on the next frame
+    ErrorPopup::ShowErrorMessage("errors.login_failed");
+    stepFrame();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(shows("errors.web_error"));
+    tapButton();
+    stepFrame();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_TRUE(shows("errors.login_failed"));
 }
 
 TEST_F(ErrorPopupTest, AWaitingRequestWithoutAKeyIsSkippedAndTheOnesBehindItShow) {

@@ -79,7 +79,9 @@ protected:
     }
     std::string headerText() const { return view->getHeader()->getTextLabel()->getString(); }
     // Whatever language an earlier test loaded: the text of the key, or the key itself.
-    static std::string text(const char* key) { return LocalizationManager::GetInstance()->GetLanguageString(key); }
+    static std::string text(const char* key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
 
     RefreshableScrollView* view = nullptr;
     StartListener listener;
@@ -123,6 +125,29 @@ TEST_F(RefreshableScrollViewTest, APullPastTheThresholdAsksOnceAndHoldsUntilTheE
     EXPECT_EQ(headerText(), text("refresh_slider.pull"));
     EXPECT_FALSE(view->isWindowOpen());
     EXPECT_EQ(listener.starts, 1);
+}
+
+TEST_F(RefreshableScrollViewTest, TapsAndDragsOnAListHeldForARefreshAskForNoMore) {
+    pull(50);
+    release(50);
+    ASSERT_EQ(listener.starts, 1);
+    down(240, 180);  // taps on the held list
+    up(240, 180);
+    down(200, 120);
+    up(200, 120);
+    down(240, 200);  // a short drag downwards, lifted
+    move(240, 195);
+    up(240, 195);
+    frames(30);
+    EXPECT_EQ(listener.starts, 1);
+    EXPECT_TRUE(view->getHeader()->getSpinner()->isVisible());
+
+    GameRefreshEndEvent end;
+    EventManager::GetInstance()->FireEvent(&end);
+    frames(120);
+    pull(50);
+    release(50);
+    EXPECT_EQ(listener.starts, 2) << "once the refresh has ended a new pull asks again";
 }
 
 TEST_F(RefreshableScrollViewTest, PullingPast57Point6WhileHoldingStartsTheSpringBack) {

@@ -337,14 +337,15 @@ void TileRackV2::addSlotFrames() {
     const int n = letterCount();
     const int type = n == kNineLetters ? LetterTile::SLOT_EMPTY_SMALL : LetterTile::SLOT_EMPTY;
     for (int i = 0; i < n && i < static_cast<int>(_positions.size()); ++i)
-        _slotFrames.push_back(addTile("", type, _positions[i], i));
+        _slotFrames.push_back(addTile("", type, _positions[i], slotId(i)));
 }
 
 void TileRackV2::initForGuessing(std::string& answer) {
     upperCased(answer);
     _bombButton->setEnabled(true);
-    _bombCount = std::min(bombCount(), kMaxShownBombs);
-    setBombTitle(_bombCount);
+    _confirmedBombs = bombCount();
+    _unconfirmedBombs = 0;
+    showAvailableBombs();
     setAnswer(answer);
     auto* model = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK);
     _letterPool = model ? model->generateLetterPool(answer, kPoolSize, "en_us") : std::vector<std::string>();
@@ -682,13 +683,6 @@ void TileRackV2::setBombTitle(int count) {
     for (ButtonState state : kTitleStates) _bombButton->setTitleForState(title, state);
 }
 
-int TileRackV2::shownBombCount() {
-    const std::string title = _bombButton->getTitleForState(ButtonState::NORMAL);
-    char* end = nullptr;
-    const long value = std::strtol(title.c_str(), &end, 10);
-    return end == title.c_str() ? 0 : static_cast<int>(value);
-}
-
 void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
     if (_revealIndex != -1 || !_isInteractive || _state == CORRECT) return;
     RefHold alive(this);
@@ -729,8 +723,22 @@ void TileRackV2::logBombAnalytics() {
 
 void TileRackV2::updateBombCount(TitleBarBombRefreshEvent* event) {
     if (!event || !event->isSet) return;
-    _bombCount = event->bombCount;
-    setBombTitle(std::clamp(event->bombCount, 0, kMaxShownBombs));
+    confirmBombCount(event->bombCount);
+    showAvailableBombs();
+}
+
+// The server lowers the count once per use it has taken: a drop settles that many of the uses still
+// waiting for their answer.
+void TileRackV2::confirmBombCount(int count) {
+    if (count < _confirmedBombs) _unconfirmedBombs -= std::min(_confirmedBombs - count, _unconfirmedBombs);
+    _confirmedBombs = count;
+}
+
+// Bombs spent on this rack count against the player's bombs from the tap on, not from the server's
+// answer: quick taps must not spend more bombs than the player has.
+void TileRackV2::showAvailableBombs() {
+    _bombCount = std::max(_confirmedBombs - _unconfirmedBombs, 0);
+    setBombTitle(std::min(_bombCount, kMaxShownBombs));
 }
 
 void TileRackV2::shareButtonCallback(Ref*) {
@@ -797,7 +805,10 @@ void TileRackV2::compactTiles() {
 
 void TileRackV2::lockLetter(int id) {
     LetterTile* tile = getTileByMarmaladeIndex(id);
-    if (!tile) return;
+    if (tile) lockTile(tile);
+}
+
+void TileRackV2::lockTile(LetterTile* tile) {
     tile->setLocked(true);
     tile->reduceOpacity();
 }
@@ -815,6 +826,12 @@ void TileRackV2::applyBombMask(unsigned int mask) {
 }
 
 unsigned int TileRackV2::useBomb() {
+    const unsigned int mask = chooseBombMask();
+    applyBombMask(mask);
+    return mask;
+}
+
+unsigned int TileRackV2::chooseBombMask() {
     playSound(SoundTrackExplosion);
     std::vector<const LetterTile*> reserved;
     const auto isReserved = [&reserved](const LetterTile* tile) {
@@ -836,13 +853,16 @@ unsigned int TileRackV2::useBomb() {
         mask |= 1u << id;
         ++removed;
     }
-    applyBombMask(mask);
     return mask;
 }
 
 void TileRackV2::bombIncorrectLetters() {
-    const unsigned int mask = useBomb();
-    if (mask != 0) sendBomb(mask);
+    // An empty mask is not recorded: the pool is then left as it is, as the replay leaves it.
+    const unsigned int mask = chooseBombMask();
+    if (mask != 0) {
+        applyBombMask(mask);
+        sendBomb(mask);
+    }
     _isInteractive = true;
     setShareTouch(true);
 }
@@ -857,10 +877,9 @@ void TileRackV2::revealPurchasedLetter() {
     setShareTouch(false);
 
     const Links& links = GetLinks();
-    const int count = bombCount();
-    const int shown = shownBombCount();
-    if (count >= 1) _bombCount = count - 1;
-    setBombTitle(std::min(count < shown ? count : std::max(count - 1, 0), kMaxShownBombs));
+    confirmBombCount(bombCount());
+    if (_confirmedBombs - _unconfirmedBombs > 0) ++_unconfirmedBombs;
+    showAvailableBombs();
 
     if (_bombsUsed == 0) {
         if (!_tooltipSeen) {
@@ -896,7 +915,7 @@ bool TileRackV2::revealLetterAt(int slot) {
     sendCommand(
         holdsLetter(displaced) ? GuessingCommand::BOMBED_SWAP_LOCK : GuessingCommand::BOMBED_TILE_LOCK,
         placed->_tileId, displaced->_tileId);
-    lockLetter(placed->_tileId);
+    lockTile(placed);
     moveTiles(source, slot);
     return true;
 }

@@ -29,15 +29,20 @@ class Tooltip;
 // guess from those commands.
 //
 // Positions 0 .. n-1 are the answer slots, n .. n+11 the pool places; every position holds one tile.
-// Tiles carry ids (slot frame i: id i; pool tile k: id 8 + k) that name them in the guess track and in
-// bomb masks; a move exchanges two tiles together with their ids, so an id stays with its position.
+// Tiles carry ids that name them in the guess track and in bomb masks: pool tile k has id 8 + k and slot
+// frame i has id i for the first eight slots. Slots from the ninth on take the ids after the pool's
+// (20, 21, ...), so that no two places of a long answer share an id. A move exchanges two tiles together
+// with their ids, so an id stays with its position.
 class TileRackV2 : public cocos2d::Layer {
 public:
     enum TileRackState { NORMAL = 0, CORRECT = 1, INCORRECT = 2 };
 
     static constexpr int kPoolSize = 12;
     static constexpr int kFirstPoolId = 8;
-    // Bomb masks have one bit per id below this.
+    // The id of the ninth slot; ids are written to the track as single bytes.
+    static constexpr int kFirstLateSlotId = kFirstPoolId + kPoolSize;
+    // Bombs remove tiles with ids below this only (the first eight slots and the pool), which every
+    // reader of a mask knows.
     static constexpr int kMaskedIds = 20;
     static constexpr int kMaxShownBombs = 99;
     static constexpr int kBombTooltip = 4;
@@ -60,6 +65,10 @@ public:
         std::function<int()> timedDrawingNumber;
     };
     static Links& GetLinks();
+    // The id of the empty frame that answer slot i starts with.
+    static int slotId(int slot) {
+        return slot < kFirstPoolId ? slot : kFirstLateSlotId + slot - kFirstPoolId;
+    }
 
     using CommandHandler = void (cocos2d::Ref::*)(GuessingCommand*);
 
@@ -158,11 +167,15 @@ private:
     void dropTile(LetterTile* held);
     void hoverOver(int index);
     void setBombTitle(int count);
-    int shownBombCount();
+    void confirmBombCount(int count);
+    void showAvailableBombs();
     void setShareTouch(bool enabled);
     void sendCommand(int code, int sourceId, int targetId);
     void sendBomb(unsigned int mask);
     void logBombAnalytics();
+    static void lockTile(LetterTile* tile);
+    // Up to four letters no answer letter needs; plays the explosion.
+    unsigned int chooseBombMask();
     bool isCorrectSlot(int slot) const;
     int findRevealSource(int slot) const;
     bool revealLetterAt(int slot);
@@ -178,7 +191,10 @@ private:
     int _hoverIndex = -1;
     int _selectedIndex = -1;
     int _revealIndex = -1;
+    // Bombs the player may still spend: the server's count less the uses it has not answered yet.
     int _bombCount = 0;
+    int _confirmedBombs = 0;
+    int _unconfirmedBombs = 0;
     bool _touchActive = false;
     cocos2d::Rect _answerArea;
     cocos2d::Rect _poolArea;

@@ -88,7 +88,7 @@ TEST_P(TileRackLayoutTest, ShortAnswersSpaceTheirSlotsWiderThanEightLetters) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(eight->getTiles()[i]->getTileType(), LetterTile::SLOT_EMPTY);
 }
 
-TEST_P(TileRackLayoutTest, NineLettersUseTheSmallTypesAndTheNinthFrameSharesIdEight) {
+TEST_P(TileRackLayoutTest, NineLettersUseTheSmallTypesAndTheNinthFrameAnIdOfItsOwn) {
     TileRackV2* rack = guessingRack("crocodile");
     expectSlotRow(rack, 0.9f * slot.width, 0.05f);
     const auto& tiles = rack->getTiles();
@@ -96,7 +96,7 @@ TEST_P(TileRackLayoutTest, NineLettersUseTheSmallTypesAndTheNinthFrameSharesIdEi
         EXPECT_EQ(tiles[i]->getTileType(), LetterTile::SLOT_EMPTY_SMALL);
         EXPECT_FLOAT_EQ(tiles[i]->getScale(), 0.9f);
     }
-    EXPECT_EQ(tiles[8]->_tileId, 8);
+    EXPECT_EQ(tiles[8]->_tileId, 20);
     EXPECT_EQ(tiles[9]->_tileId, 8);
     tapPoolLetter(rack, "C");
     EXPECT_EQ(tiles[0]->getTileType(), LetterTile::SLOT_LETTER_SMALL);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,46 @@ const RevealCase kReveals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Reveals, LaterBombTest, ::testing::ValuesIn(kReveals),
                          [](const ::testing::TestParamInfo<RevealCase>& info) { return info.param.name; });
+
+// A nine-letter answer whose only D is the first pool tile: revealing it must lock that D, not the empty
+// ninth slot, and leave the word one the player can finish.
+class NineLetterRevealTest : public TileRackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NineLetterRevealTest, TheRevealLocksTheLetterItPlacesAndTheWordCanBeFinished) {
+    const int start = GetParam();
+    const std::string word = "CROCODILE";
+    TileRackV2::GetLinks().revealRandom = [start] { return start; };
+    TileRackV2* rack = playbackRack(word, "DCCEILOORXYZ");
+    rack->setIsInteractive(true);
+    rack->revealPurchasedLetter();  // the first bomb removes wrong letters
+    rack->revealPurchasedLetter();
+    const auto& tiles = rack->getTiles();
+    for (int i = 0; i < static_cast<int>(tiles.size()); ++i)
+        EXPECT_EQ(tiles[i]->getLocked(), i == start) << "position " << i;
+    EXPECT_EQ(tiles[start]->getLetter(), word.substr(start, 1));
+    for (int i = 0; i < 9; ++i)
+        if (tiles[i]->getLetter().empty()) tapPoolLetter(rack, word.substr(i, 1));
+    EXPECT_EQ(slots(rack), word);
+    ASSERT_FALSE(notifications->guesses.empty());
+    EXPECT_EQ(notifications->guesses.back(), word);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartSlots, NineLetterRevealTest, ::testing::Range(0, 9),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Slot" + std::to_string(info.param);
+                         });
+
+TEST_F(TileRackTest, NoTwoPlacesOfALongAnswerShareAnId) {
+    for (const char* word : {"elephant", "crocodile", "caterpillar", "refrigerator"}) {
+        TileRackV2* rack = guessingRack(word);
+        std::vector<int> ids;
+        for (const LetterTile* tile : rack->getTiles()) ids.push_back(tile->_tileId);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << word;
+        EXPECT_EQ(poolIds(rack), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})) << word;
+        rack->removeFromParent();
+    }
+}
 
 TEST_F(TileRackTest, ALaterBombWithNothingToRevealChangesNothingAndGivesInteractionBack) {
     TileRackV2* rack = playbackRack("CAT", "CATDEFGHIKLM");
@@ -506,6 +547,42 @@ INSTANTIATE_TEST_SUITE_P(Counts, BombButtonTest,
                          [](const ::testing::TestParamInfo<BombButtonCase>& info) {
                              return info.param.name;
                          });
+
+// The controller asks the server to use a bomb and reveals at once; the count drops when the server
+// answers. Taps made before the answers must not reveal more letters than the player has bombs.
+TEST_F(TileRackTest, QuickTapsSpendNoMoreBombsThanThePlayerHas) {
+    CurrencyManager::GetInstance()->setBombCount(2);
+    TileRackV2::GetLinks().useMultiBombsFeature = [] { return true; };
+    TileRackV2* rack = guessingRack("cat");
+    CCUIControlButton* button = rack->getBombButton();
+    const Vec2 centre = rack->convertToWorldSpace(
+        Vec2(button->getBoundingBox().getMidX(), button->getBoundingBox().getMidY()));
+    int reveals = 0;
+    const auto tapBomb = [&] {
+        const size_t before = notifications->requests.size();
+        tap(centre);
+        ASSERT_EQ(notifications->requests.size(), before + 1);
+        if (notifications->requests.back() == "show_buy_bomb_popup") return;
+        ++reveals;
+        rack->revealPurchasedLetter();  // what the controller does with the request
+    };
+    for (int i = 0; i < 3; ++i) tapBomb();
+    EXPECT_EQ(reveals, 2);
+    EXPECT_EQ(
+        notifications->requests,
+        (std::vector<std::string>{"more_bombs_remaining", "bomb_button_disabled", "show_buy_bomb_popup"}));
+    EXPECT_EQ(button->getTitleForState(ButtonState::NORMAL), "0");
+    CurrencyManager::GetInstance()->setBombCount(1);  // the server's answers to the two uses
+    EXPECT_EQ(button->getTitleForState(ButtonState::NORMAL), "0");
+    CurrencyManager::GetInstance()->setBombCount(0);
+    tapBomb();
+    EXPECT_EQ(reveals, 2);
+    CurrencyManager::GetInstance()->setBombCount(3);  // bought
+    EXPECT_EQ(button->getTitleForState(ButtonState::NORMAL), "3");
+    tapBomb();
+    EXPECT_EQ(reveals, 3);
+    EXPECT_EQ(notifications->requests.back(), "more_bombs_remaining");
+}
 
 TEST_F(TileRackTest, TheBombTitleShowsAtMost99AndNeverANegativeCount) {
     CurrencyManager::GetInstance()->setBombCount(150);
