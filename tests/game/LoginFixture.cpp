@@ -33,6 +33,7 @@
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "engine/network/NetworkTestSupport.h"
+#include "game/FreshScreenStack.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
 #include "game/model/gameboard/controller/LoginController.h"
@@ -68,61 +69,17 @@ public:
     }
 };
 
-// The node the screen manager shows its stack in; it lives as long as the manager (the process) and
-// joins each test's running scene.
-cocos2d::Node* GameNode() {
-    static cocos2d::Node* node = [] {
-        cocos2d::Node* made = cocos2d::Node::create();
-        made->retain();
-        return made;
-    }();
-    return node;
-}
-
 ScreenManager* Screens() {
-    static bool installed = [] {
-        NavigationController::installAsScreenManagerSource();
-        ScreenManager::setGameSceneSource([] { return GameNode(); });
-        return true;
-    }();
-    (void)installed;
     return ScreenManager::sharedManager();
 }
 
 cocos2d::Label* FindLabel(cocos2d::Node* root, const std::string& text) {
-    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label != nullptr && label->getString() == text) return label;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label != nullptr && label->getString() == text)
+        return label;
     for (cocos2d::Node* child : root->getChildren()) {
         if (cocos2d::Label* found = FindLabel(child, text)) return found;
     }
     return nullptr;
-}
-
-void ResetServices() {
-    FileDownloader::Shutdown();
-    DictionaryManager::GetInstance()->Reset();
-    DictionaryManager::GetLinks() = DictionaryManager::Links();
-    ConfigManager::GetInstance()->Reset();
-    ConfigManager::GetLinks() = ConfigManager::Links();
-    KDDictionary::GetLinks() = KDDictionary::Links();
-    ExperimentManager::getInstance()->Reset();
-    GameDataManager::GetInstance()->Clear();
-    GameListManager::GetInstance()->Clear();
-    CommandManager::GetInstance()->Clear();
-    GameDataManager::GetLinks() = GameDataManager::Links();
-    GameListManager::GetLinks() = GameListManager::Links();
-    CommandManager::GetLinks() = CommandManager::Links();
-    UserData::GetLinks() = UserData::Links();
-    UserManager::GetInstance()->Reset();
-    UserManager::GetLinks() = UserManager::Links();
-    LoginManager::GetLinks() = LoginManager::Links();
-    EmailAccount::GetInstance()->Reset();
-    FacebookImpl::SetInstance(nullptr);
-    CurrencyManager::GetInstance()->Reset();
-    LazyRequest::Reset();
-    ErrorPopup::ResetQueue();
-    XTracker::GetTracker()->ClearLoggedCounts();
-    YondelServer::GetLinks() = YondelServer::Links();
-    GameSettings::GetLinks() = GameSettings::Links();
 }
 
 }  // namespace
@@ -130,7 +87,8 @@ void ResetServices() {
 void LoginFixture::SetUp() {
     BundleUIFixture::SetUp();
     savedWritablePath = cocos2d::FileUtils::getInstance()->getWritablePath();
-    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(writable.path());
+    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+        ->setWritablePath(writable.path());
     GameSettings::Shutdown();
     GameSettings::Init();
     GameSettings::SetSelectedLocale("en_us");
@@ -146,10 +104,9 @@ void LoginFixture::SetUp() {
     ASSERT_GT(port, 0);
     env.push_back(std::make_unique<ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str()));
     env.push_back(std::make_unique<ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL().c_str()));
-    env.push_back(
-        std::make_unique<ScopedEnv>("CC_CONFIG_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
+    env.push_back(std::make_unique<ScopedEnv>("CC_CONFIG_URL",
+                                              (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
 
-    ResetServices();
     YondelServer::Init();
     YondelServer::SetAppName("vellorymobile");
     YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
@@ -170,11 +127,7 @@ void LoginFixture::SetUp() {
     Model::sharedModel()->add(Model::GAMEBOARD, static_cast<GameboardModel*>(GameboardModel::create()));
     Board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     Board()->setController(GameboardModel::STATE_MAIN, new MainStandIn());
-    ScreenManager* screens = Screens();
-    GameNode()->removeFromParentAndCleanup(false);
-    scene()->addChild(GameNode());
-    // Screens made in an earlier test hold that test's action manager: each test builds its own.
-    screens->clearScreen();
+    ScreenManager* screens = UseFreshScreenStack(scene());
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
     screens->registerScreen(ScreenID::MAIN, &BlankScreen::create);
     screens->setScreen(ScreenID::MAIN, false);
@@ -186,28 +139,23 @@ void LoginFixture::TearDown() {
     // A slide left running would hold every later screen request of the process.
     EXPECT_TRUE(PumpUntil(
         [] { return !Screens()->getNavController()->isBusy() && Screens()->pendingRequestCount() == 0; }));
-    LoginManager::GetInstance()->Reset();
-    ResetServices();
-    Spinner::DestroyInstance();
-    Model::sharedModel()->clearInstanceMap();
-    GameNode()->removeFromParentAndCleanup(false);
-    ServerBlobCache::Close();
+    ResetGameState();
     server->Stop();
     env.clear();
     YondelServer::SetClock(nullptr);
-    GameSettings::Shutdown();
-    LocalizationManager::GetInstance()->GetStringTable().Clear();
-    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(savedWritablePath);
-    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
+    static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+        ->setWritablePath(savedWritablePath);
     BundleUIFixture::TearDown();
 }
 
 LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
     httplib::Client client("127.0.0.1", port);
-    const std::string signature = gameserver::Secrets::Signature("vellorymobile", "iPhone9,1",
-                                                                 GameSettings::GetServerSecret());
-    const std::string target = "/mobile_controller/create_email_login?app_name=vellorymobile&device_id=iPhone9%2C1"
-                               "&signature=" + signature + "&sku=paid&v=1&email_address=" + email;
+    const std::string signature =
+        gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
+    const std::string target =
+        "/mobile_controller/create_email_login?app_name=vellorymobile&device_id=iPhone9%2C1"
+        "&signature=" +
+        signature + "&sku=paid&v=1&email_address=" + email;
     const auto reply = client.Get(target.c_str());
     Account account;
     account.email = email;
@@ -244,7 +192,8 @@ bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
     return cctest::pumpUntil(
         [this, &done] {
             const std::string text = SpinnerShown() ? SpinnerText() : std::string();
-            if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text)) spinnerTexts.push_back(text);
+            if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text))
+                spinnerTexts.push_back(text);
             const GameboardModel::State state = Board()->getState();
             if (states.empty() || states.back() != state) states.push_back(state);
             return done();
@@ -262,7 +211,8 @@ bool LoginFixture::ReachesState(GameboardModel::State state, int maxFrames) {
 
 bool LoginFixture::AwaitIdle() {
     PumpFrames(5);
-    return PumpUntil([] { return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0; });
+    return PumpUntil(
+        [] { return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0; });
 }
 
 GameboardModel* LoginFixture::Board() const {
@@ -285,7 +235,8 @@ std::string LoginFixture::LoginPopupText() const {
 
 bool LoginFixture::ShowsError(const std::string& key) const {
     for (cocos2d::Node* child : scene()->getChildren()) {
-        if (dynamic_cast<ErrorPopup*>(child) != nullptr && FindLabel(child, Text(key + ".message")) != nullptr) {
+        if (dynamic_cast<ErrorPopup*>(child) != nullptr &&
+            FindLabel(child, Text(key + ".message")) != nullptr) {
             return true;
         }
     }
@@ -314,7 +265,8 @@ int LoginFixture::Received(const std::string& path) {
 std::string LoginFixture::ServerRecord(const std::string& key) {
     httplib::Client client("127.0.0.1", port);
     const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
-                               httplib::detail::encode_query_param(key) + "&session_id=" + GameSettings::GetSessionID();
+                               httplib::detail::encode_query_param(key) +
+                               "&session_id=" + GameSettings::GetSessionID();
     const auto reply = client.Get(target.c_str());
     return reply && reply->has_header("blob-revision") ? reply->body : "";
 }
@@ -331,7 +283,8 @@ int LoginFixture::LoggedCount(const std::string& counter, const std::string& kin
                               const std::string& phylum) const {
     int count = 0;
     for (const auto& call : XTracker::GetTracker()->GetLoggedCounts()) {
-        count += call.counter == counter && call.kingdom == kingdom && (phylum.empty() || call.phylum == phylum);
+        count +=
+            call.counter == counter && call.kingdom == kingdom && (phylum.empty() || call.phylum == phylum);
     }
     return count;
 }

@@ -67,7 +67,8 @@ void HeldLock::Release() {
 
 void BreakAnIndex(const std::string& path) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
     // The index claims descending order over rows stored ascending.
     const int result = sqlite3_exec(db,
                                     "create table junk(a); create index junk_a on junk(a);"
@@ -80,8 +81,11 @@ void BreakAnIndex(const std::string& path) {
     ASSERT_EQ(result, SQLITE_OK);
 }
 
+StoreTest::StoreTest() {
+    cctest::startFresh();
+}
+
 void StoreTest::SetUp() {
-    cocos2d::FileUtils::destroyInstance();
     auto* files = static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance());
     files->setResourceRootPath(bundle.path());
     files->setWritablePath(writable.path());
@@ -96,7 +100,7 @@ void StoreTest::TearDown() {
     GameSettings::Shutdown();
     GameSettings::GetLinks() = GameSettings::Links();
     Fonts::SetFontsName("en_us");
-    cocos2d::FileUtils::destroyInstance();
+    cctest::startFresh();
 }
 
 std::string StoreTest::readWritable(const std::string& name) const {

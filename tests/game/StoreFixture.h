@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Helpers/SqliteUtil.h"
+#include "game/FreshGameState.h"
 #include "platform/Application.h"
 #include "support/TempFolder.h"
 
@@ -76,10 +77,13 @@ public:
     ScopedBusyWait& operator=(const ScopedBusyWait&) = delete;
 };
 
-// Fresh file utilities over a temporary bundle and writable folder, an application object, and the
-// settings store closed and back at its defaults afterwards.
+// A fresh engine and game (FreshGameState.h), with file utilities over a temporary bundle and writable
+// folder, an application object, and the settings store closed and back at its defaults afterwards.
 class StoreTest : public ::testing::Test {
 protected:
+    // Before the members of a derived fixture are made, which may already set up process state (a
+    // server clock).
+    StoreTest();
     void SetUp() override;
     void TearDown() override;
 

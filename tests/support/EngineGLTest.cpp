@@ -9,6 +9,7 @@
 #include "base/PoolManager.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "support/FreshState.h"
 
 namespace cctest {
 
@@ -53,6 +54,10 @@ private:
 
 }  // namespace
 
+EngineGLTest::EngineGLTest() {
+    startFresh();
+}
+
 void EngineGLTest::SetUp() {
     GLTest::SetUp();
     _director = cocos2d::Director::getInstance();
@@ -76,13 +81,8 @@ void EngineGLTest::TearDown() {
         _glView->release();
         _glView = nullptr;
     }
-    if (_director) {
-        // The purge happens on the tick after end(), as in the program.
-        _director->end();
-        _director->mainLoop();
-        _director = nullptr;
-    }
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    _director = nullptr;
+    startFresh();
     GLTest::TearDown();
 }
 

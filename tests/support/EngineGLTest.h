@@ -11,9 +11,10 @@
 //       advanceClock(0.5f);          // time passes without a frame
 //   }
 //
-// The design resolution is the frame size until a test sets another. Each test ends by lifting the
-// fingers it left down (silently) and purging the director (as the end of the program does), so the
-// next test gets a fresh one.
+// The design resolution is the frame size until a test sets another. Each test starts and ends with
+// fresh process state (support/FreshState.h): whatever director an earlier test left is purged, as the
+// end of the program does, before the fixture is made; at the end the fingers the test left down are
+// lifted (silently) and its director purged.
 
 #include <sys/time.h>
 
@@ -29,6 +30,9 @@ namespace cctest {
 
 class EngineGLTest : public GLTest {
 protected:
+    // Before the members of a derived fixture are made, which may already set up engine state (a search
+    // path, a texture).
+    EngineGLTest();
     void SetUp() override;
     void TearDown() override;
 
@@ -36,7 +40,7 @@ protected:
     cocos2d::GLViewImpl* glView() const { return _glView; }
     cocos2d::GLSurfaceView* surface() const { return _surface; }
 
-    // For a test that ended the director itself: the fixture leaves it alone.
+    // For a test that ended the director itself.
     void forgetDirector() { _director = nullptr; }
 
     void advanceClock(float seconds);

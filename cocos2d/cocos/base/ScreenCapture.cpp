@@ -42,38 +42,40 @@ void finishCapture(const std::function<void(bool, const std::string&)>& afterCap
     if (afterCaptured) afterCaptured(succeeded, path);
 }
 
-struct SaveJob {
-    Image* image = nullptr;
-    std::string path;
-    bool succeeded = false;
-    std::function<void(bool, const std::string&)> afterCaptured;
-};
-
-// The save as the task pool holds it. The pool drops the tasks still waiting when it is destroyed
-// (by a director reset) without running them or their completions: the capture then ends here, as
-// failed, on the thread that destroyed the pool.
-class SaveTask {
+// The save, shared by the task the pool runs and by its completion. A capture ends when its completion
+// reports; when neither runs, it ends as the last of them goes. The pool drops the tasks still waiting
+// when it is destroyed (by a director reset), with their completions; a purged director drops the
+// completions still queued in its scheduler. The capture then ends there, on the thread that dropped
+// them, as failed unless the file was written, so that the next capture is not refused.
+class SaveJob {
 public:
-    explicit SaveTask(std::shared_ptr<SaveJob> job) : _job(std::move(job)) {}
-    SaveTask(const SaveTask&) = delete;
-    SaveTask& operator=(const SaveTask&) = delete;
-    ~SaveTask() {
-        if (_ran) return;
-        if (_job->image) _job->image->release();
-        _job->image = nullptr;
-        finishCapture(_job->afterCaptured, false, _job->path);
+    SaveJob(Image* image, std::string path, std::function<void(bool, const std::string&)> afterCaptured)
+        : _image(image), _path(std::move(path)), _afterCaptured(std::move(afterCaptured)) {}
+    SaveJob(const SaveJob&) = delete;
+    SaveJob& operator=(const SaveJob&) = delete;
+    ~SaveJob() {
+        if (_image) _image->release();
+        report();
     }
 
     void run() {
-        _ran = true;
-        _job->succeeded = _job->image->saveToFile(_job->path, true);
-        _job->image->release();
-        _job->image = nullptr;
+        _succeeded = _image->saveToFile(_path, true);
+        _image->release();
+        _image = nullptr;
+    }
+
+    void report() {
+        if (_reported) return;
+        _reported = true;
+        finishCapture(_afterCaptured, _succeeded, _path);
     }
 
 private:
-    std::shared_ptr<SaveJob> _job;
-    bool _ran = false;
+    Image* _image;
+    const std::string _path;
+    const std::function<void(bool, const std::string&)> _afterCaptured;
+    bool _succeeded = false;
+    bool _reported = false;
 };
 
 // The frame as an image, top row first; null when it cannot be allocated.
@@ -116,12 +118,10 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
         finishCapture(afterCaptured, false, "");
         return;
     }
-    auto job = std::make_shared<SaveJob>(SaveJob{image, path, false, afterCaptured});
-    auto task = std::make_shared<SaveTask>(job);
+    auto job = std::make_shared<SaveJob>(image, path, afterCaptured);
     AsyncTaskPool::getInstance()->enqueue(
-        AsyncTaskPool::TaskType::TASK_IO,
-        [job](void* /*param*/) { finishCapture(job->afterCaptured, job->succeeded, job->path); }, nullptr,
-        [task]() { task->run(); });
+        AsyncTaskPool::TaskType::TASK_IO, [job](void* /*param*/) { job->report(); }, nullptr,
+        [job]() { job->run(); });
 }
 
 void dropWaitingCapture(EventDispatcher* dispatcher) {

@@ -328,6 +328,26 @@ TEST_F(ScreenCaptureTest, ACaptureDroppedFromTheTaskPoolReportsFailureAndLaterOn
     EXPECT_EQ(later, (std::vector<std::pair<bool, std::string>>{{true, laterPath}}));
 }
 
+// A save that was written but whose report still waited in the scheduler when the director was purged
+// reports itself as the director goes: a capture left without its report would refuse every later one.
+TEST_F(ScreenCaptureTest, ASaveWhoseReportWasQueuedWhenTheDirectorWentStillReports) {
+    sceneWithSprites();
+    std::vector<std::pair<bool, std::string>> reports;
+    const std::string path = _folder.path() + "queued.png";
+    utils::captureScreen([&](bool ok, const std::string& file) { reports.emplace_back(ok, file); }, path);
+    stepFrame();
+    // Once the file is there the worker has the save; joining the pool leaves its report queued in the
+    // scheduler, which no frame runs before the purge.
+    while (!FileUtils::getInstance()->isFileExist(path)) std::this_thread::yield();
+    AsyncTaskPool::destroyInstance();
+    ASSERT_TRUE(reports.empty());
+
+    director()->end();
+    stepFrame();
+    forgetDirector();
+    EXPECT_EQ(reports, (std::vector<std::pair<bool, std::string>>{{true, path}}));
+}
+
 TEST_F(ScreenCaptureTest, SpritesFromBase64) {
     const std::string base64 = toBase64(cctest::encodePngBytes(cctest::solidImage(5, 3, 1, 2, 3)));
     Sprite* sprite = utils::createSpriteFromBase64(base64.c_str());

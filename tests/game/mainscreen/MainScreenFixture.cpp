@@ -35,7 +35,7 @@
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/ScreenManager.h"
-#include "startup/FreshScreenStack.h"
+#include "game/FreshScreenStack.h"
 #include "support/InjectedInput.h"
 
 namespace gametest {

@@ -13,7 +13,7 @@
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "LocalizationManager.h"
-#include "FreshScreenStack.h"
+#include "game/FreshScreenStack.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "MessageSendEvent.h"

@@ -12,7 +12,7 @@
 
 #include "AppDelegate.h"
 #include "network/HttpClient.h"
-#include "FreshScreenStack.h"
+#include "game/FreshScreenStack.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LoginFixture.h"

@@ -8,7 +8,7 @@
 
 #include "2d/Label.h"
 #include "AppDelegate.h"
-#include "FreshScreenStack.h"
+#include "game/FreshScreenStack.h"
 #include "GameConstants.h"
 #include "GameCreateManager.h"
 #include "GameDataManager.h"

@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "base/Value.h"
 #include "engine/ui/UIFixture.h"
+#include "game/FreshGameState.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -35,20 +36,22 @@ protected:
     }
 
     // A sprite frame of one colour under the name.
-    void frame(const std::string& name, int width, int height, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255,
-               uint8_t a = 255) {
+    void frame(const std::string& name, int width, int height, uint8_t r = 255, uint8_t g = 255,
+               uint8_t b = 255, uint8_t a = 255) {
         cocos2d::Texture2D* tex = solidTexture("frame:" + name, width, height, r, g, b, a);
         const std::string w = std::to_string(width), h = std::to_string(height);
         cocos2d::ValueMap entry{{"frame", cocos2d::Value("{{0,0},{" + w + "," + h + "}}")},
                                 {"offset", cocos2d::Value("{0,0}")},
                                 {"sourceSize", cocos2d::Value("{" + w + "," + h + "}")}};
         cocos2d::ValueMap frames{{name, cocos2d::Value(entry)}};
-        cocos2d::ValueMap metadata{{"format", cocos2d::Value(1)}, {"size", cocos2d::Value("{" + w + "," + h + "}")}};
+        cocos2d::ValueMap metadata{{"format", cocos2d::Value(1)},
+                                   {"size", cocos2d::Value("{" + w + "," + h + "}")}};
         cocos2d::ValueMap sheet{{"frames", cocos2d::Value(frames)}, {"metadata", cocos2d::Value(metadata)}};
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet, tex);
     }
     // An image file of one colour under the name, found through the search path.
-    void file(const std::string& name, int width, int height, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
+    void file(const std::string& name, int width, int height, uint8_t r = 255, uint8_t g = 255,
+              uint8_t b = 255) {
         _folder.write(name, cctest::encodePngBytes(cctest::solidImage(width, height, r, g, b)));
     }
 
@@ -59,8 +62,8 @@ protected:
     }
 
 private:
-    cocos2d::Texture2D* solidTexture(const std::string& key, int width, int height, uint8_t r, uint8_t g, uint8_t b,
-                                     uint8_t a) {
+    cocos2d::Texture2D* solidTexture(const std::string& key, int width, int height, uint8_t r, uint8_t g,
+                                     uint8_t b, uint8_t a) {
         std::vector<uint8_t> rgba;
         for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, a});
         return texture(key, width, height, rgba);

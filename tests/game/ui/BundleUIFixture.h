@@ -7,6 +7,7 @@
 #include "DisplaySettings.h"
 #include "ViewMetrics.h"
 #include "engine/ui/UIFixture.h"
+#include "game/FreshGameState.h"
 #include "platform/FileUtils.h"
 
 // Widgets of the game in a running scene, over the bundle the build made: the sprite sheets of the

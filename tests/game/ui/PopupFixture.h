@@ -16,6 +16,7 @@
 #include "DisplaySettings.h"
 #include "SoundManager.h"
 #include "engine/ui/UIFixture.h"
+#include "game/FreshGameState.h"
 #include "game/ui/IMenuCallback.h"
 #include "game/ui/Popup.h"
 #include "support/SpriteSheetFixture.h"

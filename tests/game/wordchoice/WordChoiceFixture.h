@@ -45,7 +45,7 @@
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 #include "platform/FileUtils.h"
-#include "startup/FreshScreenStack.h"
+#include "game/FreshScreenStack.h"
 #include "support/TempFolder.h"
 
 namespace wordchoicetest {
@@ -99,8 +99,6 @@ public:
         match->moveCount = 4;
         registry->add(Model::MATCH_DATA, match);
 
-        // The process's screen manager starts once, on the scene of the first test that reaches it.
-        ScreenManager::setGameSceneSource([] { return cocos2d::Director::getInstance()->getRunningScene(); });
         gametest::UseFreshScreenStack(scene());
         ScreenManager::sharedManager()->registerScreen(
             ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });

@@ -4,6 +4,8 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 
+ScreenManager* ScreenManager::s_shared = nullptr;
+
 namespace {
 
 ScreenManager::NavControllerSource& navControllerSource() {
@@ -23,13 +25,17 @@ cocos2d::Scheduler* scheduler() {
 }  // namespace
 
 ScreenManager* ScreenManager::sharedManager() {
-    static ScreenManager* manager = [] {
-        auto* created = new ScreenManager();
-        INavigationController* navController = navControllerSource() ? navControllerSource()() : nullptr;
-        created->init(navController, gameSceneSource() ? gameSceneSource()() : nullptr);
-        return created;
-    }();
-    return manager;
+    if (s_shared) return s_shared;
+    s_shared = new ScreenManager();
+    INavigationController* navController = navControllerSource() ? navControllerSource()() : nullptr;
+    s_shared->init(navController, gameSceneSource() ? gameSceneSource()() : nullptr);
+    return s_shared;
+}
+
+void ScreenManager::destroySharedManager() {
+    ScreenManager* manager = s_shared;
+    s_shared = nullptr;
+    delete manager;
 }
 
 void ScreenManager::setNavControllerSource(NavControllerSource source) {

@@ -27,6 +27,8 @@ public:
 
     // The process's screen manager, initialised on first use from the two sources below.
     static ScreenManager* sharedManager();
+    // Lets go of the shared manager with its screens; the next sharedManager() makes a new one.
+    static void destroySharedManager();
     // Where the shared manager finds the navigation stack and the game scene; start-up installs
     // both before the first screen is shown.
     static void setNavControllerSource(NavControllerSource source);
@@ -66,6 +68,8 @@ private:
     };
 
     static void screenRegistryPostCreate(AbstractScreen* screen);
+
+    static ScreenManager* s_shared;
 
     void request(const Request& request);
     void apply(const Request& request);

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "2d/RenderTexture.h"
-#include "2d/Sprite.h"
-#include "renderer/Renderer.h"
 #include "2d/Scene.h"
+#include "2d/Sprite.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/PoolManager.h"
+#include "game/FreshGameState.h"
 #include "game/view/canvas/GLAndroidSurface.h"
 #include "platform/Image.h"
+#include "renderer/Renderer.h"
 #include "support/EngineGLTest.h"
 #include "support/GoldenImage.h"
 
@@ -47,7 +48,8 @@ protected:
         if (!image) return out;
         out.width = image->getWidth();
         out.height = image->getHeight();
-        out.pixels.assign(image->getData(), image->getData() + static_cast<size_t>(out.width) * out.height * 4);
+        out.pixels.assign(image->getData(),
+                          image->getData() + static_cast<size_t>(out.width) * out.height * 4);
         image->release();
         return out;
     }
@@ -55,7 +57,9 @@ protected:
     // Top row first: row y is surface y times the content scale.
     static cctest::RgbaImage read(cocos2d::RenderTexture* target) { return toRgba(target->newImage(true)); }
     // As uploaded: row y of the texture is row y of the pixel buffer.
-    static cctest::RgbaImage readUploaded(cocos2d::RenderTexture* target) { return toRgba(target->newImage(false)); }
+    static cctest::RgbaImage readUploaded(cocos2d::RenderTexture* target) {
+        return toRgba(target->newImage(false));
+    }
 
     void frames(int count) {
         for (int i = 0; i < count; ++i) stepFrame();

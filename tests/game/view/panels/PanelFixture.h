@@ -22,6 +22,7 @@
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/PoolManager.h"
+#include "game/FreshGameState.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"

@@ -24,6 +24,7 @@
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "base/PoolManager.h"
+#include "game/FreshGameState.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardNotification.h"
 #include "game/model/gameboard/TileRackModel.h"

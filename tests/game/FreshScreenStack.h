@@ -6,9 +6,13 @@
 
 namespace gametest {
 
-// Nodes keep the director they were made under, and each test has a director of its own: the
-// process-wide screen stack and its screens are made anew for the test, the stack shown on its scene.
-inline void UseFreshScreenStack(cocos2d::Node* scene) {
+// An empty screen stack shown on the test's scene, from the navigation stack and the scene as the game
+// view sets them up at start-up. The screen manager is made anew for every test (FreshGameState.h);
+// called again in the same test (by a fixture that builds on another), the screens registered stay but
+// the stack and the screens made so far are let go of, so that the next request builds them afresh.
+inline ScreenManager* UseFreshScreenStack(cocos2d::Node* scene) {
+    NavigationController::installAsScreenManagerSource();
+    ScreenManager::setGameSceneSource([scene] { return scene; });
     ScreenManager* screens = ScreenManager::sharedManager();
     if (INavigationController* old = screens->getNavController(); old && old->getRootNode()) {
         old->getRootNode()->removeFromParentAndCleanup(false);
@@ -17,6 +21,7 @@ inline void UseFreshScreenStack(cocos2d::Node* scene) {
     screens->clearScreen();
     screens->setNavController(NavigationController::sharedController());
     scene->addChild(screens->getNavController()->getRootNode());
+    return screens;
 }
 
 }  // namespace gametest

@@ -1,0 +1,95 @@
+#pragma once
+
+// The game's process-wide state back at a fresh program's, as a step of cctest::startFresh(): every
+// fixture of the game's tests includes this header, so each of their programs registers the step once.
+//
+// Only what lives for the whole process is reset here: the managers and their hooks into each other, the
+// screen manager with its screens, the spinner, the model registry and the settings in memory. What a
+// fixture's own members hold (a server clock, environment variables, temporary folders) is theirs.
+
+#include "CommandManager.h"
+#include "ConfigManager.h"
+#include "CurrencyManager.h"
+#include "DictionaryManager.h"
+#include "EmailAccount.h"
+#include "ExperimentManager.h"
+#include "FacebookImpl.h"
+#include "FileDownloader.h"
+#include "Fonts.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "KDDictionary.h"
+#include "LazyRequest.h"
+#include "LocalizationManager.h"
+#include "LoginManager.h"
+#include "NetworkInfo.h"
+#include "ServerBlobCache.h"
+#include "SoundManager.h"
+#include "Spinner.h"
+#include "UserManager.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "game/model/Model.h"
+#include "game/model/UserData.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/view/screens/ScreenManager.h"
+#include "support/FreshState.h"
+
+namespace gametest {
+
+// The screens and the spinner go first: they still reach the managers and the director on their way out.
+inline void ResetGameScreens() {
+    Spinner::DestroyInstance();
+    // A test that shows screens sets the stack up on its scene (FreshScreenStack.h).
+    ScreenManager::destroySharedManager();
+    ScreenManager::setNavControllerSource(nullptr);
+    ScreenManager::setGameSceneSource(nullptr);
+    ErrorPopup::ResetQueue();
+    Model::sharedModel()->clearInstanceMap();
+}
+
+inline void ResetGameServices() {
+    FileDownloader::Shutdown();
+    LoginManager::GetInstance()->Reset();
+    LoginManager::GetLinks() = LoginManager::Links();
+    DictionaryManager::GetInstance()->Reset();
+    DictionaryManager::GetLinks() = DictionaryManager::Links();
+    ConfigManager::GetInstance()->Reset();
+    ConfigManager::GetLinks() = ConfigManager::Links();
+    KDDictionary::GetLinks() = KDDictionary::Links();
+    ExperimentManager::getInstance()->Reset();
+    GameDataManager::GetInstance()->Clear();
+    GameListManager::GetInstance()->Clear();
+    CommandManager::GetInstance()->Clear();
+    GameDataManager::GetLinks() = GameDataManager::Links();
+    GameListManager::GetLinks() = GameListManager::Links();
+    CommandManager::GetLinks() = CommandManager::Links();
+    UserData::GetLinks() = UserData::Links();
+    UserManager::GetInstance()->Reset();
+    UserManager::GetLinks() = UserManager::Links();
+    EmailAccount::GetInstance()->Reset();
+    FacebookImpl::SetInstance(nullptr);
+    CurrencyManager::GetInstance()->setCoinCount(0);
+    CurrencyManager::GetInstance()->Reset();
+    LazyRequest::Reset();
+    XTracker::GetTracker()->ClearLoggedCounts();
+    YondelServer::GetLinks() = YondelServer::Links();
+    SoundManager::SetPlayHook(nullptr);
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
+    ServerBlobCache::Close();
+    GameSettings::Shutdown();
+    GameSettings::GetLinks() = GameSettings::Links();
+    LocalizationManager::GetInstance()->GetStringTable().Clear();
+    Fonts::SetFontsName("en_us");
+}
+
+inline void ResetGameState() {
+    ResetGameScreens();
+    ResetGameServices();
+}
+
+inline const bool kGameStateResetRegistered = cctest::addFreshStateStep(&ResetGameState);
+
+}  // namespace gametest
