@@ -155,6 +155,16 @@ const HostileListCase kHostileLists[] = {
      "DROP TABLE categories; DROP TABLE words; DROP TABLE event_words; DROP TABLE special_words;"
      "CREATE TABLE words (id INTEGER PRIMARY KEY); INSERT INTO words VALUES (3), (4), (5);"},
     {"NoHardWords", "DELETE FROM words WHERE difficulty = 3"},
+    {"HardWordsAllEmpty",
+     "UPDATE words SET word = '' WHERE difficulty = 3;"
+     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) INSERT INTO words (id, "
+     "word_id, word, difficulty, hash) SELECT 10000 + i, 10000 + i, '', 3, '' FROM n"},
+    {"HardWordsTooLongForTheRack", "UPDATE words SET word = 'abcdefghijk' WHERE difficulty = 3"},
+    {"TheOnlyHardWordAMegabyteLong",
+     "DELETE FROM words WHERE difficulty = 3; INSERT INTO words (id, word_id, word, difficulty, hash) VALUES "
+     "(10000, 10000, replace(hex(zeroblob(524288)), '0', 'a'), 3, '')"},
+    {"TheOnlyHardWordAReservedOne",
+     "DELETE FROM words WHERE difficulty = 3; UPDATE words SET difficulty = 3 WHERE id = 1"},
     {"NoEventWords", "DROP TABLE event_words"},
     {"WordsAsAnEndlessView",
      "ALTER TABLE words RENAME TO stored_words; CREATE VIEW words AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <random>
 
@@ -13,7 +15,8 @@ namespace {
 constexpr size_t kMaxWordsInCategory = 7;
 
 const char kCategoryIdsSql[] = "SELECT id FROM categories";
-const char kWordIdsSql[] = "SELECT id FROM words";
+// The ids, with what the offer needs to know of each word.
+const char kWordIdsSql[] = "SELECT id, word, difficulty FROM words";
 const char kCategorySql[] = "SELECT category, weight, price, repeatable, id FROM categories WHERE id = ";
 const char kEventWordCountSql[] = "SELECT COUNT(*) from event_words";
 const char kEventWordSql[] = "SELECT id, word, difficulty FROM event_words where id = ";
@@ -28,7 +31,11 @@ const char* const kStatements[] = {kCategoryIdsSql, kWordIdsSql,  kCategorySql, 
                                    kEventWordSql,   kWordSql,     kWordDetailsSql, kSpecialWordsSql};
 const char* const kTablesRead[] = {"categories", "words", "event_words", "special_words"};
 // The stored difficulties the word offer fills, one word each.
-constexpr int kOfferedStoredDifficulties[] = {1, 2, 3};
+constexpr int kFirstOfferedLevel = 1;
+constexpr int kLastOfferedLevel = 3;
+constexpr int kOfferedDifficultyCount = kLastOfferedLevel - kFirstOfferedLevel + 1;
+// The most bytes a UTF-8 letter takes.
+constexpr int kMaxUtf8LetterBytes = 4;
 
 // One open file and one prepared statement; both are released when it goes.
 class Query {
@@ -48,6 +55,7 @@ public:
 
     bool opened() const { return _db != nullptr; }
     bool step() { return _statement != nullptr && sqlite3_step(_statement) == SQLITE_ROW; }
+    sqlite3_stmt* statement() const { return _statement; }
     int32_t integer(int column) const { return sqlite3_column_int(_statement, column); }
     bool isNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
     // A null text reads as the empty text.
@@ -83,19 +91,31 @@ bool everyStatementPrepares(sqlite3* db) {
     return true;
 }
 
-// A list the offer can fill: a word of every offered difficulty.
-bool everyDifficultyHasAWord(sqlite3* db) {
-    sqlite3_stmt* statement = SqliteUtil::Prepare(
-        db, "SELECT 1 FROM words WHERE difficulty = ? AND word IS NOT NULL AND word <> '' LIMIT 1");
-    if (statement == nullptr) return false;
-    bool found = true;
-    for (int difficulty : kOfferedStoredDifficulties) {
-        sqlite3_bind_int(statement, 1, difficulty);
-        found = found && sqlite3_step(statement) == SQLITE_ROW;
-        sqlite3_reset(statement);
+// The offer difficulty of the current row of kWordIdsSql, or kNotOffered. A text too long for the
+// rack is judged by its size alone, so a huge one is never copied.
+int8_t offerDifficultyOfRow(sqlite3_stmt* row) {
+    const int stored = sqlite3_column_int(row, 2);
+    const int bytes = sqlite3_column_bytes(row, 1);
+    if (bytes > WordListDB::kMaxWordLetters * kMaxUtf8LetterBytes) return WordListDB::kNotOffered;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    const std::string word = text != nullptr ? std::string(text, static_cast<size_t>(bytes)) : "";
+    if (!WordListDB::IsOfferable(word, stored)) return WordListDB::kNotOffered;
+    return static_cast<int8_t>(WordListDB::OfferDifficulty(stored));
+}
+
+// A list the offer can fill: a word it may show of every offered difficulty.
+bool offerCanBeFilled(sqlite3* db) {
+    sqlite3_stmt* row = SqliteUtil::Prepare(db, kWordIdsSql);
+    if (row == nullptr) return false;
+    bool found[kOfferedDifficultyCount] = {};
+    while (sqlite3_step(row) == SQLITE_ROW) {
+        const int8_t difficulty = offerDifficultyOfRow(row);
+        if (difficulty != WordListDB::kNotOffered &&
+            !WordListDB::IsReservedWordId(sqlite3_column_int(row, 0)))
+            found[difficulty] = true;
     }
-    sqlite3_finalize(statement);
-    return found;
+    sqlite3_finalize(row);
+    return std::all_of(std::begin(found), std::end(found), [](bool f) { return f; });
 }
 
 }  // namespace
@@ -107,14 +127,30 @@ sqlite3* WordListDB::OpenReadOnly(const std::string& path) {
 bool WordListDB::IsUsableFile(const std::string& path) {
     sqlite3* db = OpenReadOnly(path);
     if (db == nullptr) return false;
-    const bool usable = SqliteUtil::CheckIntegrity(db) == SqliteUtil::Integrity::Good && readsOnlyTables(db) &&
-                        everyStatementPrepares(db) && everyDifficultyHasAWord(db);
+    const bool usable = SqliteUtil::CheckIntegrity(db) == SqliteUtil::Integrity::Good &&
+                        readsOnlyTables(db) && everyStatementPrepares(db) && offerCanBeFilled(db);
     sqlite3_close(db);
     return usable;
 }
 
 int32_t WordListDB::OfferDifficulty(int32_t stored) {
     return stored < 4 ? stored - 1 : 3;
+}
+
+bool WordListDB::IsReservedWordId(int32_t id) {
+    return id == 1 || id == 2 || id == 1000;
+}
+
+bool WordListDB::IsOfferableWord(const std::string& word) {
+    if (word.empty() || word.size() > static_cast<size_t>(kMaxWordLetters * kMaxUtf8LetterBytes))
+        return false;
+    if (!utf8::is_valid(word.begin(), word.end())) return false;
+    return utf8::distance(word.begin(), word.end()) <= kMaxWordLetters;
+}
+
+bool WordListDB::IsOfferable(const std::string& word, int32_t storedDifficulty) {
+    return storedDifficulty >= kFirstOfferedLevel && storedDifficulty <= kLastOfferedLevel &&
+           IsOfferableWord(word);
 }
 
 bool WordListDB::initialize(const std::string& path) {
@@ -138,7 +174,13 @@ void WordListDB::initCategoryIds() {
 }
 
 void WordListDB::initWordIds() {
-    readIds(kWordIdsSql, _wordIds);
+    _wordIds.clear();
+    _offerDifficulties.clear();
+    Query query(_path, kWordIdsSql);
+    while (query.step()) {
+        _wordIds.push_back(query.integer(0));
+        _offerDifficulties.push_back(offerDifficultyOfRow(query.statement()));
+    }
 }
 
 bool WordListDB::getCategoryById(int id, WordListCategory& category) const {
@@ -205,7 +247,8 @@ bool WordListDB::getWordsInCategoryId(int categoryId, std::vector<WordListItem>&
     std::vector<WordListItem> found;
     Query query(_path, withId(kSpecialWordsSql, categoryId));
     while (query.step()) {
-        if (query.isNull(0)) continue;
+        // A special word is offered as it stands: one the rack cannot take is left out.
+        if (query.isNull(0) || !IsOfferableWord(query.text(0))) continue;
         WordListItem item;
         item.word = query.text(0);
         item.rawDifficulty = query.integer(1);

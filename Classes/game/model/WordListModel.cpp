@@ -13,17 +13,21 @@
 
 namespace {
 
-// Word ids kept out of every offer.
-bool isReservedWordId(int32_t id) {
-    return id == 1 || id == 2 || id == 1000;
-}
-
 bool contains(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // Difficulties the word offer fills, one word each.
 constexpr int kOfferedDifficulties = 3;
+
+// One step of the seeded shuffle: the id at position i is drawn from positions i to n - 1 and is then
+// final, so a walk that stops early draws only as far as it looked.
+void drawIntoPlace(std::vector<uint32_t>& order, size_t i) {
+    const size_t n = order.size();
+    if (i + 1 >= n) return;
+    const size_t j = PM_PRNG::rand31pmc_nextIntRange(0.0f, static_cast<float>(n - 1 - i));
+    std::swap(order[i], order[std::min(i + j, n - 1)]);
+}
 
 }  // namespace
 
@@ -55,19 +59,28 @@ void WordListModel::shuffleIds(std::vector<int32_t>& ids) {
 
 std::vector<WordListItem> WordListModel::getWordsForUser(uint64_t seed, int count, bool) {
     PM_PRNG::rand31pmc_seedi(seed);
-    std::vector<int32_t> ids = db().getWordIds();
-    ids.erase(std::remove_if(ids.begin(), ids.end(), isReservedWordId), ids.end());
-    shuffleIds(ids);
+    const std::vector<int32_t> ids = db().getWordIds();
+    const std::vector<int8_t>& difficulties = db().getOfferDifficulties();
+    // Positions in the id list, shuffled as the ids themselves would be; what the offer knows of each
+    // word was read with the ids, so only the words taken are read again.
+    std::vector<uint32_t> order;
+    order.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (!WordListDB::IsReservedWordId(ids[i])) order.push_back(static_cast<uint32_t>(i));
+    }
     int quota[kOfferedDifficulties] = {1, 1, 1};
     std::vector<WordListItem> words;
-    for (int32_t id : ids) {
+    for (size_t i = 0; i < order.size() && static_cast<int>(words.size()) <= count; ++i) {
+        drawIntoPlace(order, i);
+        const int8_t known =
+            order[i] < difficulties.size() ? difficulties[order[i]] : WordListDB::kNotOffered;
+        if (known == WordListDB::kNotOffered || quota[known] == 0) continue;
         WordListItem item;
-        db().getWordById(id, item);
-        if (item.difficulty >= 0 && item.difficulty < kOfferedDifficulties && quota[item.difficulty] > 0) {
-            --quota[item.difficulty];
-            words.push_back(item);
-        }
-        if (static_cast<int>(words.size()) > count) break;
+        db().getWordById(ids[order[i]], item);
+        // The file may have been replaced since the ids were read: the word read now decides.
+        if (!WordListDB::IsOfferable(item.word, item.rawDifficulty) || quota[item.difficulty] == 0) continue;
+        --quota[item.difficulty];
+        words.push_back(item);
     }
     return words;
 }
@@ -125,8 +138,10 @@ std::vector<WordListItem> WordListModel::getEventWordsForUser(const std::vector<
         WordListItem item;
         db().getEventWordById(id, item);
         item.isEventWord = true;
-        words.push_back(item);
         drawn.push_back(id);
+        // Kept among the ids used, so that the same words come back, but never shown: the rack
+        // cannot take it.
+        if (WordListDB::IsOfferableWord(item.word)) words.push_back(item);
     };
     if (preset.empty() || force) {
         // Draw only as many as there are words left outside the excluded ids, so the draw always ends.

@@ -199,7 +199,7 @@ const std::vector<Word>& Words() {
         {192, "tornado", 3},
         {193, "avalanche", 3},
         {194, "waterfall", 3},
-        {195, "constellation", 3},
+        {195, "blueprint", 3},
         {196, "dinosaur", 3},
         {197, "kangaroo", 3},
         {198, "flamingo", 3},
@@ -211,7 +211,7 @@ const std::vector<Word>& Words() {
         {204, "lumberjack", 3},
         {205, "magician", 3},
         {206, "detective", 3},
-        {207, "firefighter", 3},
+        {207, "fireman", 3},
         {208, "architect", 3},
         {209, "librarian", 3},
         {210, "orchestra", 3},
@@ -219,7 +219,7 @@ const std::vector<Word>& Words() {
         {212, "trampoline", 3},
         {213, "parachute", 3},
         {214, "escalator", 3},
-        {215, "thermometer", 3},
+        {215, "barometer", 3},
         {216, "calculator", 3},
         {217, "typewriter", 3},
         {218, "saxophone", 3},
@@ -231,7 +231,7 @@ const std::vector<Word>& Words() {
         {224, "chandelier", 3},
         {225, "hammock", 3},
         {226, "hourglass", 3},
-        {227, "kaleidoscope", 3},
+        {227, "carousel", 3},
         {228, "mermaid", 3},
         {229, "unicorn", 3},
         {230, "vampire", 3},
@@ -241,7 +241,7 @@ const std::vector<Word>& Words() {
         {234, "sphinx", 3},
         {235, "glacier", 3},
         {236, "peninsula", 3},
-        {237, "archipelago", 3},
+        {237, "lagoon", 3},
         {238, "quicksand", 3},
         {239, "whirlpool", 3},
         {240, "blizzard", 3},
@@ -254,9 +254,9 @@ const std::vector<Word>& Words() {
         {247, "fireworks", 3},
         {248, "graduation", 3},
         {249, "honeymoon", 3},
-        {250, "hibernation", 3},
+        {250, "hibernate", 3},
         {251, "migration", 3},
-        {252, "photosynthesis", 3},
+        {252, "pendulum", 3},
         {1000, "secret", 2},
     };
     return kWords;
@@ -289,8 +289,8 @@ const std::vector<SpecialWord>& SpecialWords() {
 
 const std::vector<Word>& EventWords() {
     static const std::vector<Word> kEventWords = {
-        {1, "pumpkin pie", 1}, {2, "ghost", 1},  {3, "witch hat", 2},
-        {4, "haunted house", 3}, {5, "candy", 1}, {6, "black cat", 2},
+        {1, "apple pie", 1}, {2, "ghost", 1},  {3, "witch hat", 2},
+        {4, "ghost ship", 3}, {5, "candy", 1}, {6, "black cat", 2},
     };
     return kEventWords;
 }

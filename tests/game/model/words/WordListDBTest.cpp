@@ -74,7 +74,7 @@ TEST_F(WordListDBTest, DifficultyConventionsDifferByQuery) {
     EXPECT_EQ(detailed.difficulty, 3);
     EXPECT_EQ(unusual.difficulty, 3);
     EXPECT_EQ(unusual.rawDifficulty, 5);
-    EXPECT_EQ(event.word, "haunted house");
+    EXPECT_EQ(event.word, "ghost ship");
     EXPECT_EQ(event.difficulty, 3);
     EXPECT_EQ(event.rawDifficulty, 3);
 }

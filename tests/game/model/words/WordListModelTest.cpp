@@ -162,12 +162,114 @@ TEST_F(WordListModelTest, ACategoryOfTenSpecialWordsGivesSevenAtATime) {
 TEST_F(WordListModelTest, ChangingLanguageRepointsTheListAndAMissingOneKeepsTheOldIds) {
     EXPECT_FALSE(model.init("de_de"));
     EXPECT_EQ(model.getWordListLocale(), "de_de");
-    // The ids of the previous list stay and read as empty words, which all count as the easy one.
-    const auto words = model.getWordsForUser(1, 2, false);
-    ASSERT_EQ(words.size(), 1u);
-    EXPECT_EQ(words[0].word, "");
+    // The ids of the previous list stay but read as empty words, which are never offered.
+    EXPECT_TRUE(model.getWordsForUser(1, 2, false).empty());
     EXPECT_TRUE(model.init(""));
     EXPECT_EQ(model.getWordListLocale(), "en_us");
+}
+
+// Rows a downloaded list may hold beside its good words; their ids start at 10000 and none of them
+// may ever be offered.
+struct UnshowableRowsCase {
+    const char* name;
+    const char* sql;
+};
+
+const UnshowableRowsCase kUnshowableRows[] = {
+    {"ThreeHundredEmptyWords",
+     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) INSERT INTO words (id, "
+     "word_id, word, difficulty, hash) SELECT 10000 + i, 10000 + i, '', i % 3 + 1, '' FROM n"},
+    {"NullWords",
+     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) INSERT INTO words (id, "
+     "word_id, word, difficulty, hash) SELECT 10000 + i, 10000 + i, NULL, i % 3 + 1, '' FROM n"},
+    {"MegabyteWords",
+     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5) INSERT INTO words (id, "
+     "word_id, "
+     "word, difficulty, hash) SELECT 10000 + i, 10000 + i, replace(hex(zeroblob(524288)), '0', 'a'), i % 3 + "
+     "1, "
+     "'' FROM n"},
+    {"ElevenLetterWords",
+     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) INSERT INTO words (id, "
+     "word_id, word, difficulty, hash) SELECT 10000 + i, 10000 + i, 'abcdefghijk', i % 3 + 1, '' FROM n"},
+    {"NotUtf8",
+     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) INSERT INTO words (id, "
+     "word_id, word, difficulty, hash) SELECT 10000 + i, 10000 + i, CAST(x'ff6361' AS TEXT), i % 3 + 1, '' "
+     "FROM n"},
+};
+
+class UnshowableRowsTest : public WordListModelTest,
+                           public ::testing::WithParamInterface<UnshowableRowsCase> {};
+
+TEST_P(UnshowableRowsTest, AreNeverOfferedAndTheOfferStillHasAWordOfEachDifficulty) {
+    // One good word per difficulty is all the offer has besides them.
+    alter(
+        "DELETE FROM words WHERE id NOT IN (SELECT min(id) FROM words WHERE id NOT IN (1, 2, 1000) GROUP BY "
+        "difficulty)");
+    alter(GetParam().sql);
+    ASSERT_TRUE(WordListDB::IsUsableFile(listPath("en_us")));
+    ASSERT_TRUE(model.init("en_us"));
+    for (uint64_t seed = 0; seed < 100; ++seed) {
+        const auto words = model.getWordsForUser(seed, 2, false);
+        ASSERT_EQ(words.size(), 3u) << "seed " << seed;
+        for (const WordListItem& word : words) {
+            ASSERT_LT(word.id, 10000) << "seed " << seed;
+            ASSERT_FALSE(word.word.empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnshowableRowsTest, ::testing::ValuesIn(kUnshowableRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WordListModelTest, TenLettersAreOfferedElevenAreNot) {
+    alter(
+        "DELETE FROM words WHERE difficulty = 3;"
+        "INSERT INTO words (id, word_id, word, difficulty, hash) VALUES (10000, 10000, 'abcdefghijk', 3, "
+        "''),"
+        " (10001, 10001, 'abcdefghij', 3, ''), (10002, 10002, 'äbcdefghij', 3, '')");
+    ASSERT_TRUE(model.init("en_us"));
+    std::set<int32_t> hard;
+    for (uint64_t seed = 0; seed < 50; ++seed) {
+        for (const WordListItem& word : model.getWordsForUser(seed, 2, false))
+            if (word.difficulty == 2) hard.insert(word.id);
+    }
+    EXPECT_EQ(hard, (std::set<int32_t>{10001, 10002})) << "letters are counted, not bytes";
+}
+
+TEST_F(WordListModelTest, SpecialAndEventWordsTheRackCannotTakeAreNotShown) {
+    alter(
+        "UPDATE special_words SET word = 'abcdefghijk' WHERE word = 'alpaca';"
+        "UPDATE special_words SET word = '' WHERE word = 'badger';"
+        "UPDATE event_words SET word = 'abcdefghijk' WHERE id = 5");
+    bool ok = false;
+    for (int round = 0; round < 20; ++round) {
+        for (const WordListItem& word : model.getWordsInCategory(3, ok)) {
+            ASSERT_NE(word.word, "abcdefghijk");
+            ASSERT_FALSE(word.word.empty());
+        }
+    }
+    std::vector<int32_t> chosen;
+    const auto events = model.getEventWordsForUser({}, {5, 2, 6}, chosen, false);
+    EXPECT_EQ(idsOf(events), (std::vector<int32_t>{2, 6}));
+    EXPECT_EQ(chosen, (std::vector<int32_t>{5, 2, 6})) << "the same ids come back next time";
+}
+
+// A list of 200,000 rows of which only three can be offered: those three, for any seed.
+TEST_F(WordListModelTest, AHugeListWithThreeOfferableWordsOffersThoseThree) {
+    alter(
+        "DELETE FROM words;"
+        "INSERT INTO words (id, word_id, word, difficulty, hash) VALUES (5, 5, 'cat', 1, ''),"
+        " (6, 6, 'rocket', 2, ''), (7, 7, 'volcano', 3, '');"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199996) INSERT INTO words "
+        "(id, "
+        "word_id, word, difficulty, hash) SELECT 10000 + i, 10000 + i, '', i % 3 + 1, '' FROM n");
+    ASSERT_TRUE(WordListDB::IsUsableFile(listPath("en_us")));
+    ASSERT_TRUE(model.init("en_us"));
+    for (uint64_t seed : {1u, 77u, 424242u}) {
+        std::set<int32_t> ids;
+        for (const WordListItem& word : model.getWordsForUser(seed, 2, false)) ids.insert(word.id);
+        EXPECT_EQ(ids, (std::set<int32_t>{5, 6, 7})) << "seed " << seed;
+    }
 }
 
 TEST(WordListLettersTest, AlphabetsAndLettersSplitByCodePoint) {
