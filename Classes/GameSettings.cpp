@@ -261,34 +261,50 @@ void replaceDamagedFile(const std::string& path) {
     cocos2d::FileUtils::getInstance()->removeFile(path + "-journal");
 }
 
-void InitDatabase(bool allowRetry);
+// What opening the file came to.
+enum class FileState { Open, Busy, Missing };
+
+FileState InitDatabase(bool allowRetry, bool waitWhenBusy);
 
 // Starts over with a new file when the check found this one damaged (never when it merely could not
 // be checked).
-void retryWithNewFile(const std::string& path, bool allowRetry) {
+FileState retryWithNewFile(const std::string& path, bool allowRetry, bool waitWhenBusy) {
     CloseDatabase();
-    if (!allowRetry) return;
+    if (!allowRetry) return FileState::Missing;
     replaceDamagedFile(path);
-    InitDatabase(false);
+    return InitDatabase(false, waitWhenBusy);
 }
 
-void InitDatabase(bool allowRetry) {
+// Without waiting, a statement that meets another connection's lock gives up at once.
+void setWaitWhenBusy(sqlite3* db, bool wait) {
+    if (wait) {
+        SqliteUtil::WaitWhenBusy(db);
+        return;
+    }
+    sqlite3_busy_handler(db, nullptr, nullptr);
+}
+
+FileState InitDatabase(bool allowRetry, bool waitWhenBusy) {
     const std::string path = GameSettings::GetSettingsFilePath();
     _Database = SqliteUtil::OpenPrivate(path);
-    if (_Database == nullptr) return;
+    if (_Database == nullptr) return FileState::Missing;
+    setWaitWhenBusy(_Database, waitWhenBusy);
     const SqliteUtil::Integrity integrity = SqliteUtil::CheckIntegrity(_Database);
     if (integrity != SqliteUtil::Integrity::Good) {
-        cocos2d::log("GameSettings: integrity check of %s failed: %s", path.c_str(),
-                     SqliteUtil::ErrorText(_Database).c_str());
-        if (integrity == SqliteUtil::Integrity::Damaged) {
-            retryWithNewFile(path, allowRetry);
-            return;
+        if (waitWhenBusy) {
+            cocos2d::log("GameSettings: integrity check of %s failed: %s", path.c_str(),
+                         SqliteUtil::ErrorText(_Database).c_str());
         }
+        if (integrity == SqliteUtil::Integrity::Damaged)
+            return retryWithNewFile(path, allowRetry, waitWhenBusy);
         // Locked by another process past the busy timeout, or unreadable for now: the file is kept as
-        // it is for the next start, and this run keeps its settings in memory.
-        cocos2d::log("GameSettings: %s is left untouched; settings stay in memory for this run", path.c_str());
+        // it is, and the settings stay in memory until it can be opened.
+        if (waitWhenBusy) {
+            cocos2d::log("GameSettings: %s is left untouched; settings stay in memory until it is free",
+                         path.c_str());
+        }
         CloseDatabase();
-        return;
+        return FileState::Busy;
     }
     sqlite3_exec(
         _Database,
@@ -301,8 +317,7 @@ void InitDatabase(bool allowRetry) {
     if (SqliteUtil::IsDamage(journal)) {
         cocos2d::log("GameSettings: %s cannot be written: %s", path.c_str(),
                      SqliteUtil::ErrorText(_Database).c_str());
-        retryWithNewFile(path, allowRetry);
-        return;
+        return retryWithNewFile(path, allowRetry, waitWhenBusy);
     }
     _GetValueStatement = SqliteUtil::Prepare(_Database, "select value,encrypt from gamesettings where key=?");
     _StoreValueStatement =
@@ -310,6 +325,8 @@ void InitDatabase(bool allowRetry) {
     _FetchShownWordsStatement = SqliteUtil::Prepare(_Database, "select word_id from shown_words");
     _AddShownWordsStatement = SqliteUtil::Prepare(_Database, "insert or replace into shown_words values (?)");
     _DeleteAllShownWordsStatement = SqliteUtil::Prepare(_Database, "delete from shown_words");
+    setWaitWhenBusy(_Database, true);
+    return FileState::Open;
 }
 
 // One write of bytes already scrambled as asked; false when the file refused it.
@@ -325,19 +342,33 @@ bool writeValue(int key, const std::vector<unsigned char>& bytes, bool scrambled
     return result == SQLITE_DONE;
 }
 
+// A retry of a refused write: the lock it met is likely still held, and the main thread must not
+// wait for it again.
+bool writeValueWithoutWaiting(int key, const std::vector<unsigned char>& bytes, bool scrambled) {
+    if (_Database == nullptr) return false;
+    setWaitWhenBusy(_Database, false);
+    const bool stored = writeValue(key, bytes, scrambled);
+    setWaitWhenBusy(_Database, true);
+    return stored;
+}
+
+bool reopenSettingsFile();
+
 SettingsWriteQueue& pendingWrites() {
     // Never destroyed: it may still be scheduled when the process ends.
-    static auto* queue = new SettingsWriteQueue(writeValue);
+    static auto* queue = new SettingsWriteQueue(writeValueWithoutWaiting, reopenSettingsFile);
     return *queue;
 }
 
 void StoreSetting(SqliteKey key, std::vector<unsigned char> bytes, bool scramble) {
-    if (_StoreValueStatement == nullptr) return;
     if (scramble) GameSettings::doSqliteCrypt(bytes);
-    if (writeValue(key, bytes, scramble)) {
-        pendingWrites().Drop(key);
+    // The file is known busy: the write joins the waiting ones rather than meet the lock again.
+    if (pendingWrites().IsWaiting()) {
+        pendingWrites().Add(key, std::move(bytes), scramble);
         return;
     }
+    if (_StoreValueStatement == nullptr) return;
+    if (writeValue(key, bytes, scramble)) return;
     // The value is already in memory and on screen; it must reach the file too.
     cocos2d::log("GameSettings: setting %d was not stored (%s); trying again", static_cast<int>(key),
                  SqliteUtil::ErrorText(_Database).c_str());
@@ -416,6 +447,33 @@ void LoadField(const Slot& slot) {
     }
 }
 
+bool hasInstallId() {
+    return std::any_of(std::begin(TheSettings.installId),
+                       std::begin(TheSettings.installId) + kInstallIdLength, [](char c) { return c != 0; });
+}
+
+// The file was busy at start and is open now: what it holds replaces what this run only assumed (the
+// install id made up for it, the empty login), except the values this run set itself meanwhile,
+// which are newer and wait to be written. An install id the file does not have yet is stored.
+void mergeStoredSettings() {
+    const std::string assumedInstallId = TheSettings.installId;
+    for (const Slot& slot : slots()) {
+        if (!pendingWrites().Holds(slot.key)) LoadField(slot);
+    }
+    if (TheSettings.installId != assumedInstallId) {
+        sMemory.firstRun = false;
+        cocos2d::log("GameSettings: the settings file is free again; its install id and account are back");
+        return;
+    }
+    StoreField(SQLITE_KEY_INSTALL_ID);
+}
+
+bool reopenSettingsFile() {
+    if (InitDatabase(true, false) != FileState::Open) return false;
+    mergeStoredSettings();
+    return true;
+}
+
 template <size_t N>
 void setText(char (&field)[N], SqliteKey key, const std::string& text) {
     copyText(field, N, text.data(), text.size());
@@ -469,17 +527,16 @@ std::string GameSettings::GetSettingsFilePath() {
 
 void GameSettings::Init() {
     fillLocaleTables();
-    InitDatabase(true);
+    const FileState file = InitDatabase(true, true);
     LoadAllSettingsFromLocalStore();
-    const bool noInstallId =
-        std::all_of(std::begin(TheSettings.installId), std::begin(TheSettings.installId) + kInstallIdLength,
-                    [](char c) { return c == 0; });
-    if (noInstallId) {
+    if (!hasInstallId()) {
         const std::string id = Util::GenerateUniqueID(kInstallIdLength);
         copyText(TheSettings.installId, sizeof(TheSettings.installId), id.data(), id.size());
-        StoreField(SQLITE_KEY_INSTALL_ID);
+        // A busy file may well hold an install id: it is read, not overwritten, once the file is free.
+        if (file != FileState::Busy) StoreField(SQLITE_KEY_INSTALL_ID);
         sMemory.firstRun = true;
     }
+    if (file == FileState::Busy) pendingWrites().WaitForFile();
 }
 
 void GameSettings::LoadAllSettingsFromLocalStore() {

@@ -6,7 +6,8 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 
-SettingsWriteQueue::SettingsWriteQueue(Writer writer) : _writer(std::move(writer)) {}
+SettingsWriteQueue::SettingsWriteQueue(Writer writer, Opener opener)
+    : _writer(std::move(writer)), _opener(std::move(opener)) {}
 
 SettingsWriteQueue::~SettingsWriteQueue() {
     stopWaiting();
@@ -17,20 +18,25 @@ void SettingsWriteQueue::Add(int key, std::vector<unsigned char> bytes, bool scr
     if (!_waiting) startWaiting();
 }
 
-void SettingsWriteQueue::Drop(int key) {
-    _pending.erase(key);
-    if (_pending.empty()) Clear();
+void SettingsWriteQueue::WaitForFile() {
+    _fileClosed = true;
+    if (!_waiting) startWaiting();
 }
 
 void SettingsWriteQueue::Flush() {
+    if (_fileClosed) {
+        if (!_opener || !_opener()) return;
+        _fileClosed = false;
+    }
     for (auto it = _pending.begin(); it != _pending.end();) {
         it = _writer(it->first, it->second.bytes, it->second.scrambled) ? _pending.erase(it) : std::next(it);
     }
-    if (_pending.empty()) Clear();
+    if (!IsWaiting()) Clear();
 }
 
 void SettingsWriteQueue::Clear() {
     _pending.clear();
+    _fileClosed = false;
     stopWaiting();
     _delay = kFirstDelaySeconds;
 }
@@ -39,7 +45,7 @@ void SettingsWriteQueue::tick(float dt) {
     _remaining -= dt;
     if (_remaining > 0.0f) return;
     Flush();
-    if (_pending.empty()) return;
+    if (!IsWaiting()) return;
     // Still refused: a lock held this long is likely held a while more.
     _delay = std::min(_delay * 2.0f, kLongestDelaySeconds);
     _remaining = _delay;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -558,6 +559,109 @@ TEST_F(SettingsLockTest, AValueStoredMeanwhileIsNotOverwrittenByAnOlderWaitingOn
     EXPECT_EQ(storedText(SQLITE_KEY_USER_NAME), "newer");
     restart();
     EXPECT_EQ(GameSettings::GetUserName(), "newer");
+}
+
+// Another program holds the file for three seconds of a fake clock while the game starts. Each wait
+// for the lock moves the clock by a tenth of a second and gives up after two seconds, as the real wait
+// does; the frames move it by their delta time. The lock goes once the clock reaches three seconds.
+class SettingsLockedAtStartTest : public SettingsLockTest {
+protected:
+    static constexpr double kLockSeconds = 3.0;
+    static constexpr double kWaitStep = 0.1;
+
+    void SetUp() override {
+        SettingsLockTest::SetUp();
+        lock = std::make_unique<gametest::HeldLock>(path(), "BEGIN EXCLUSIVE");
+        wait = std::make_unique<gametest::ScopedBusyWait>([this](int attempt) {
+            ++waits;
+            if ((attempt + 1) * kWaitStep > SqliteUtil::kBusyTimeoutMs / 1000.0) return false;
+            advance(kWaitStep);
+            return true;
+        });
+    }
+    void TearDown() override {
+        wait.reset();
+        lock.reset();
+        SettingsLockTest::TearDown();
+    }
+
+    void advance(double seconds) {
+        now += seconds;
+        if (now >= kLockSeconds) lock->Release();
+    }
+    void frame(float dt) {
+        advance(dt);
+        cocos2d::Director::getInstance()->getScheduler()->update(dt);
+    }
+
+    std::unique_ptr<gametest::HeldLock> lock;
+    std::unique_ptr<gametest::ScopedBusyWait> wait;
+    double now = 0;
+    int waits = 0;
+};
+
+TEST_F(SettingsLockedAtStartTest, TheStoredInstallIdAndLoginComeBackInTheSameRunWithTheRunsOwnWrites) {
+    GameSettings::Init();
+    ASSERT_TRUE(lock->IsHeld());
+    EXPECT_NE(GameSettings::GetInstallID(), installId) << "nothing could be read yet";
+    const int waitsAtStart = waits;
+    for (int i = 0; i < 5; ++i) GameSettings::SetUserName("set while locked " + std::to_string(i));
+    GameSettings::SetSoundEnabled(false);
+    EXPECT_EQ(waits, waitsAtStart) << "setters of a file known busy queue without waiting";
+    EXPECT_EQ(GameSettings::GetUserName(), "set while locked 4");
+
+    while (now < kLockSeconds + 1.0) frame(0.25f);
+    EXPECT_FALSE(lock->IsHeld());
+    expectTheAccountKept();
+    EXPECT_EQ(GameSettings::GetUserName(), "set while locked 4");
+    EXPECT_FALSE(GameSettings::GetSoundEnabled());
+    EXPECT_EQ(storedText(SQLITE_KEY_INSTALL_ID), installId);
+    EXPECT_EQ(storedText(SQLITE_KEY_USER_NAME), "set while locked 4");
+
+    // What the next start finds.
+    GameSettings::Shutdown();
+    GameSettings::Init();
+    expectTheAccountKept();
+    EXPECT_EQ(GameSettings::GetUserName(), "set while locked 4");
+    EXPECT_FALSE(GameSettings::GetSoundEnabled());
+    EXPECT_FALSE(exists("kvt_gamesettings.corrupt"));
+}
+
+TEST_F(SettingsLockedAtStartTest, ALoginMadeWhileTheFileWasBusyIsKeptOverTheStoredOne) {
+    GameSettings::Init();
+    GameSettings::SetEmailLogin("player.two@mail.test");
+    while (now < kLockSeconds + 1.0) frame(0.25f);
+    EXPECT_EQ(GameSettings::GetInstallID(), installId);
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "player.two@mail.test");
+    EXPECT_EQ(GameSettings::GetSessionID(), "session-8f3a9c1d77e2") << "what the run did not set is read";
+    restart();
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "player.two@mail.test");
+}
+
+TEST_F(SettingsLockTest, OnceASetterFindsTheFileBusyLaterSettersDoNotWaitAgain) {
+    GameSettings::Init();
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    {
+        gametest::HeldLock lock(path(), "BEGIN IMMEDIATE");
+        int waits = 0;
+        gametest::ScopedBusyWait wait([&](int) {
+            ++waits;
+            return false;
+        });
+        GameSettings::SetUserName("first");
+        const int waitsOfTheFirst = waits;
+        EXPECT_GT(waitsOfTheFirst, 0);
+        GameSettings::SetCountry("se");
+        GameSettings::SetTimesLoggedIn(4);
+        GameSettings::SetUserName("second");
+        scheduler->update(1.1f);
+        EXPECT_EQ(waits, waitsOfTheFirst) << "neither the setters nor the retry wait for the lock again";
+    }
+    scheduler->update(2.1f);
+    restart();
+    EXPECT_EQ(GameSettings::GetUserName(), "second");
+    EXPECT_EQ(GameSettings::GetCountry(), "se");
+    EXPECT_EQ(GameSettings::GetTimesLoggedIn(), 4);
 }
 
 // --- Damage ---
