@@ -7,7 +7,9 @@
 #include "GameSettings.h"
 #include "KDDictionary.h"
 #include "LocalizationManager.h"
+#include "base/Director.h"
 #include "base/NotificationCenter.h"
+#include "base/Scheduler.h"
 #include "game/model/WordListDB.h"
 
 namespace {
@@ -45,6 +47,7 @@ DictionaryManager::Links& DictionaryManager::GetLinks() {
 }
 
 void DictionaryManager::Reset() {
+    stopWaitingForSettings();
     _retries.clear();
     _downloaded.clear();
     _failed.clear();
@@ -91,7 +94,7 @@ bool DictionaryManager::allDownloaded() const {
 void DictionaryManager::DownloadAllDictionaries() {
     _state = STARTUP_DOWNLOAD;
     if (allDownloaded()) {
-        if (GetLinks().startLogin) GetLinks().startLogin();
+        startLogin();
         return;
     }
     for (const auto& entry : _downloaded) {
@@ -129,9 +132,33 @@ void DictionaryManager::onDictionaryDownloaded() {
         if (GetLinks().hideSpinner) GetLinks().hideSpinner();
         postLocaleChange();
     } else if (_state == STARTUP_DOWNLOAD) {
-        if (GetLinks().startLogin) GetLinks().startLogin();
+        startLogin();
     }
     _state = IDLE;
+}
+
+void DictionaryManager::startLogin() {
+    if (!GameSettings::IsWaitingForFile()) {
+        if (GetLinks().startLogin) GetLinks().startLogin();
+        return;
+    }
+    // The login would run as a new install without the stored account: it waits until the settings
+    // file has been read.
+    if (_waitingForSettings) return;
+    _waitingForSettings = true;
+    cocos2d::Director::getInstance()->getScheduler()->schedulePerFrame(
+        [this](float) {
+            if (GameSettings::IsWaitingForFile()) return;
+            stopWaitingForSettings();
+            startLogin();
+        },
+        this, 0, false);
+}
+
+void DictionaryManager::stopWaitingForSettings() {
+    if (!_waitingForSettings) return;
+    _waitingForSettings = false;
+    cocos2d::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
 }
 
 bool DictionaryManager::IsUsableWordList(const std::string& path) {

@@ -70,6 +70,9 @@ public:
 
 private:
     DictionaryManager() = default;
+    // Starts the login, once the settings file holding the account has been read.
+    void startLogin();
+    void stopWaitingForSettings();
     void markPending(const std::string& name);
     void failAfterRetries(const std::string& name);
     bool allDownloaded() const;
@@ -80,4 +83,5 @@ private:
     std::map<std::string, bool> _downloaded;
     std::map<std::string, std::unique_ptr<RetrySchedule>> _retries;
     std::set<std::string> _failed;
+    bool _waitingForSettings = false;
 };

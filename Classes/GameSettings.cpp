@@ -539,6 +539,10 @@ void GameSettings::Init() {
     if (file == FileState::Busy) pendingWrites().WaitForFile();
 }
 
+bool GameSettings::IsWaitingForFile() {
+    return pendingWrites().IsWaitingForFile();
+}
+
 void GameSettings::LoadAllSettingsFromLocalStore() {
     for (const Slot& slot : slots()) LoadField(slot);
 }

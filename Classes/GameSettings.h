@@ -113,6 +113,9 @@ public:
     // Closes the file and puts the record back to its defaults, as at process start.
     static void Shutdown();
     static std::string GetSettingsFilePath();
+    // Whether the file was busy at start and has not been read since: until it is, the install id
+    // and the account are only assumed, and nothing that depends on them should start.
+    static bool IsWaitingForFile();
 
     // --- Stored settings ---
     static std::string GetInstallID();

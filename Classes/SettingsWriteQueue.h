@@ -40,6 +40,7 @@ public:
     void Clear();
     // Whether writes or the file itself still wait: a new write must be queued, not tried.
     bool IsWaiting() const { return _fileClosed || !_pending.empty(); }
+    bool IsWaitingForFile() const { return _fileClosed; }
     // Whether a write of the key waits: its value in memory is newer than the file's.
     bool Holds(int key) const { return _pending.count(key) != 0; }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "DownloadFixture.h"
 #include "WordListBuilder.h"
@@ -65,6 +67,34 @@ TEST_F(DictionaryManagerTest, TheEnglishListIsDownloadedUnpackedAndItsBadgesLoad
     DictionaryManager::GetInstance()->DownloadAllDictionaries();
     EXPECT_EQ(logins, 2);
     EXPECT_EQ(received(listGz), 1);
+}
+
+// Another program holds the settings file past the start's wait: the lists come, but the login waits
+// until the stored account has been read, and then runs with it.
+TEST_F(DictionaryManagerTest, TheLoginWaitsForTheStoredAccountOfASettingsFileBusyAtStart) {
+    GameSettings::Shutdown();
+    GameSettings::Init();
+    const std::string installId = GameSettings::GetInstallID();
+    GameSettings::SetEmailLogin("player.one@mail.test");
+    GameSettings::Shutdown();
+    auto lock = std::make_unique<HeldLock>(GameSettings::GetSettingsFilePath(), "BEGIN EXCLUSIVE");
+    ScopedBusyWait wait([](int) { return false; });
+    GameSettings::Init();
+    ASSERT_NE(GameSettings::GetInstallID(), installId);
+    std::vector<std::string> loggedInAs;
+    DictionaryManager::GetLinks().startLogin = [&loggedInAs] {
+        loggedInAs.push_back(GameSettings::GetInstallID() + " " + GameSettings::GetEmailLogin());
+    };
+    DictionaryManager::GetInstance()->Init();
+    DictionaryManager::GetInstance()->DownloadAllDictionaries();
+    ASSERT_TRUE(cctest::pumpUntil(
+        [] { return DictionaryManager::GetInstance()->GetState() == DictionaryManager::IDLE; }));
+    cctest::pumpFrames(200);
+    EXPECT_TRUE(loggedInAs.empty()) << "no login under a made-up install id";
+    lock.reset();
+    ASSERT_TRUE(cctest::pumpUntil([&loggedInAs] { return !loggedInAs.empty(); }));
+    cctest::pumpFrames(10);
+    EXPECT_EQ(loggedInAs, std::vector<std::string>{installId + " player.one@mail.test"});
 }
 
 TEST_F(DictionaryManagerTest, AFailedDownloadIsRetriedAfterAGrowingWait) {
