@@ -5,30 +5,31 @@
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
-#include "CommandManager.h"
-#include "CurrencyManager.h"
-#include "KDDictionary.h"
-#include "DisplaySettings.h"
-#include "EventManager.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
 #include "FacebookImpl.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
-#include "StartupNotice.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
+#include "WordSelectNewController.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "game/AssetManager.h"
 #include "game/GameController.h"
 #include "game/model/DebugModel.h"
 #include "game/model/GameData.h"
@@ -41,9 +42,8 @@
 #include "game/model/gameboard/controller/GameStartController.h"
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
-#include "game/view/panels/DrawingSendConfirmationPopup.h"
-#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/model/gameboard/controller/LoginController.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
@@ -51,8 +51,7 @@
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
-#include "WordSelectNewController.h"
-#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -239,10 +238,7 @@ void AppDelegate::loadSpriteSheets(const std::string& folder) {
     Game::kd_debug_ts_start("ImageSpriteCache");
     for (const char* sheet : kSpriteSheets) {
         const std::string file = folder + sheet;
-        if (!FileUtils::getInstance()->isFileExist(file)) {
-            StartupNotice::Report("startup.bundle_file_missing", "file", file);
-            continue;
-        }
+        if (!AssetManager::sheetFilesPresent(file)) continue;
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file);
     }
     Game::kd_debug_ts_end("ImageSpriteCache");

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "StartupNotice.h"
 #include "base/JsonReader.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -33,16 +34,19 @@ void LocalizationManager::LoadLanguage(const std::string& locale) {
     std::string path = files->fullPathForFilename(StringsFileFor(locale));
     if (path.empty() || !files->isFileExist(path)) {
         path = files->fullPathForFilename(kFallbackStrings);
-        if (path.empty() || !files->isFileExist(path)) return;
+        if (path.empty() || !files->isFileExist(path)) {
+            StartupNotice::Report("startup.strings_file_missing", "file", kFallbackStrings);
+            return;
+        }
     }
     const std::string json = files->getStringFromFile(path);
     rapidjson::Document document;
     std::string error;
-    if (!cocos2d::JsonReader::parse(json, document, &error)) {
+    if (!cocos2d::JsonReader::parse(json, document, &error) || !document.IsObject()) {
         cocos2d::log("LocalizationManager: %s is not usable: %s", path.c_str(), error.c_str());
+        StartupNotice::Report("startup.strings_file_missing", "file", path);
         return;
     }
-    if (!document.IsObject()) return;
     _table.Clear();
     _table.LoadJsonString(json);
 }

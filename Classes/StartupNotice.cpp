@@ -1,5 +1,7 @@
 #include "StartupNotice.h"
 
+#include <utility>
+
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "base/Director.h"
@@ -24,6 +26,26 @@ std::vector<Item>& items() {
 std::vector<std::string>& messages() {
     static std::vector<std::string> list;
     return list;
+}
+
+// The texts of the problems, for when the strings file is itself what is missing.
+const char* startupNoticeBuiltInText(const std::string& key) {
+    static const std::pair<const char*, const char*> kTexts[] = {
+        {"startup.bundle_file_missing", "A game file is missing: {{file}}. Some pictures will not show."},
+        {"startup.strings_file_missing",
+         "The text file {{file}} is missing or damaged: the game shows names of texts instead."},
+    };
+    for (const auto& [known, text] : kTexts) {
+        if (key == known) return text;
+    }
+    return nullptr;
+}
+
+std::string startupNoticeText(const std::string& key) {
+    LocalizationManager* strings = LocalizationManager::GetInstance();
+    if (strings->IsValidKey(key)) return strings->GetLanguageString(key);
+    const char* builtIn = startupNoticeBuiltInText(key);
+    return builtIn != nullptr ? builtIn : key;
 }
 
 cocos2d::Node*& attachedScene() {
@@ -67,7 +89,7 @@ void StartupNotice::Refresh() {
     LocalizationManager* strings = LocalizationManager::GetInstance();
     for (size_t i = messages().size(); i < items().size(); ++i) {
         const Item& item = items()[i];
-        messages().push_back(strings->FormatString(strings->GetLanguageString(item.key), item.name, item.value));
+        messages().push_back(strings->FormatString(startupNoticeText(item.key), item.name, item.value));
         cocos2d::log("%s", messages().back().c_str());
     }
     scene->removeChildByName(kNodeName, true);

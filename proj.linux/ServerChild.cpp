@@ -5,12 +5,14 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@ namespace {
 constexpr int kPollMilliseconds = 20;
 constexpr int kStopGraceMilliseconds = 3000;
 const char kPortLine[] = "listening on port ";
+const char kLoopbackPrefix[] = "http://127.0.0.1:";
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,11 +39,14 @@ bool isExecutable(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execServer(const std::string& program, const std::string& database, int logFd, pid_t parent) {
+// Runs in the child between fork and exec: only async-signal-safe calls. The server keeps the folder's
+// lock open, so that the folder stays taken until both the game and its server have ended.
+[[noreturn]] void execServer(const std::string& program, const std::string& database, int logFd, int lockFd,
+                             pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The parent may have died before the signal was armed.
     if (getppid() != parent) _exit(1);
+    fcntl(lockFd, F_SETFD, 0);
     dup2(logFd, STDOUT_FILENO);
     dup2(logFd, STDERR_FILENO);
     close(logFd);
@@ -52,6 +58,13 @@ bool isExecutable(const std::string& path) {
 bool reaped(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// The port of the loopback address a URL file names; 0 when it names none.
+int portInURLFile(const std::string& text) {
+    if (text.compare(0, sizeof(kLoopbackPrefix) - 1, kLoopbackPrefix) != 0) return 0;
+    const int port = std::atoi(text.c_str() + sizeof(kLoopbackPrefix) - 1);
+    return port > 0 && port < 65536 ? port : 0;
 }
 
 }  // namespace
@@ -72,14 +85,47 @@ int ServerChild::PortInLog(const std::string& logText) {
 ServerChild::Outcome ServerChild::Start(const std::string& program, const std::string& folder, int waitMilliseconds) {
     Stop();
     _folder = folder;
-    if (!isExecutable(program)) return Outcome::ProgramMissing;
+    switch (lockFolder()) {
+        case FolderLock::HeldByAnother:
+            return useShared(waitMilliseconds);
+        case FolderLock::Unavailable:
+            return isExecutable(program) ? Outcome::NotListening : Outcome::ProgramMissing;
+        case FolderLock::Taken:
+            break;
+    }
+    const Outcome outcome =
+        isExecutable(program) ? startOwn(program, waitMilliseconds) : Outcome::ProgramMissing;
+    if (outcome != Outcome::Started) unlockFolder();
+    return outcome;
+}
+
+ServerChild::FolderLock ServerChild::lockFolder() {
+    const std::string path = _folder + "/" + kLockName;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A folder that cannot hold the lock cannot hold the database either.
+    if (fd < 0) return FolderLock::Unavailable;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        return held ? FolderLock::HeldByAnother : FolderLock::Unavailable;
+    }
+    _lockFd = fd;
+    return FolderLock::Taken;
+}
+
+void ServerChild::unlockFolder() {
+    if (_lockFd >= 0) close(_lockFd);
+    _lockFd = -1;
+}
+
+ServerChild::Outcome ServerChild::startOwn(const std::string& program, int waitMilliseconds) {
     const int logFd = open(LogPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (logFd < 0) return Outcome::NotListening;
     const off_t logStart = lseek(logFd, 0, SEEK_END);
-    const std::string database = folder + "/" + kDatabaseName;
+    const std::string database = _folder + "/" + kDatabaseName;
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0) execServer(program, database, logFd, parent);
+    if (pid == 0) execServer(program, database, logFd, _lockFd, parent);
     close(logFd);
     if (pid < 0) return Outcome::NotListening;
     _pid = pid;
@@ -97,26 +143,47 @@ ServerChild::Outcome ServerChild::Start(const std::string& program, const std::s
         Stop();
         return Outcome::NotListening;
     }
-    std::ofstream(URLFilePath(), std::ios::trunc) << BaseURL() << "\n";
+    // Written beside and renamed over, so that another game never reads half an address.
+    const std::string partial = URLFilePath() + ".partial";
+    std::ofstream(partial, std::ios::trunc) << BaseURL() << "\n";
+    std::rename(partial.c_str(), URLFilePath().c_str());
     return Outcome::Started;
 }
 
+// The owner writes the URL file only once its server listens: wait for it as long as for a server of
+// our own.
+ServerChild::Outcome ServerChild::useShared(int waitMilliseconds) {
+    for (int waited = 0; waited < waitMilliseconds; waited += kPollMilliseconds) {
+        _port = portInURLFile(readWhole(URLFilePath()));
+        if (_port > 0 && IsReachable(BaseURL())) return Outcome::Shared;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+    }
+    _port = 0;
+    return Outcome::NotListening;
+}
+
 void ServerChild::Stop() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    bool ended = false;
-    for (int waited = 0; !ended && waited < kStopGraceMilliseconds; waited += kPollMilliseconds) {
-        ended = reaped(_pid);
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+    if (_pid > 0) {
+        // Nobody may find the address of a server that is going away.
+        removeOwnURLFile();
+        kill(_pid, SIGTERM);
+        bool ended = false;
+        for (int waited = 0; !ended && waited < kStopGraceMilliseconds; waited += kPollMilliseconds) {
+            ended = reaped(_pid);
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+        }
+        if (!ended) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
     }
-    if (!ended) {
-        kill(_pid, SIGKILL);
-        waitpid(_pid, nullptr, 0);
-    }
-    // The URL names a server that no longer runs.
-    std::remove(URLFilePath().c_str());
+    unlockFolder();
     _pid = -1;
     _port = 0;
+}
+
+void ServerChild::removeOwnURLFile() const {
+    if (portInURLFile(readWhole(URLFilePath())) == _port) std::remove(URLFilePath().c_str());
 }
 
 std::string ServerChild::BaseURL() const {

@@ -5,7 +5,9 @@
 // application; then it runs the display link until the director ends, and stops the server.
 //
 // Without a display the surface is headless: the program runs as it would in a window and writes a
-// screenshot of the frame once a second (and of the last frame) to the path it prints.
+// screenshot of the frame once a second (and of the last frame) to the path it prints. Under a display
+// the mouse is the finger and Escape the phone's back key. A line on the output tells when the main
+// screen is first usable.
 //
 // Environment:
 //   CC_MAX_FRAMES=n       end after n frames (scripted runs)
@@ -14,7 +16,8 @@
 //   CC_SCREEN_SIZE=WxH    the screen in pixels (default 960x640)
 //   CC_DATA_DIR=path      the writable folder (settings, downloads)
 //   CC_SERVER_MAIN_URL    a running game server; without it a server is started as a child
-//   CC_SERVER_DIR=path    the child server's folder: database, log and URL file
+//   CC_SERVER_DIR=path    the child server's folder: database, log, URL file and lock; a game that finds
+//                         the folder taken plays against the server already running there
 //   CC_SERVER_PROGRAM     the server program (default: the build's tools/gameserver/gameserver)
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
@@ -37,12 +40,16 @@
 #include "AppDelegate.h"
 #include "FirstRunSignUp.h"
 #include "Helpers/TRQBridgeAppToGame.h"
+#include "MainScene.h"
 #include "ServerChild.h"
 #include "StartupNotice.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/RandomHelper.h"
+#include "game/model/Model.h"
 #include "game/model/WordOfferRandom.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/view/screens/ScreenManager.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
 #include "platform/linux/DisplayLink.h"
@@ -55,6 +62,9 @@ USING_NS_CC;
 namespace {
 
 constexpr unsigned int kScreenshotEveryFrames = 60;
+// Printed once, with the frame count, when the main screen is first usable; scripts and the start-up
+// benchmark wait for it.
+constexpr const char* kMainScreenLine = "Main screen usable at frame";
 constexpr int kDefaultScreenWidth = 960;
 constexpr int kDefaultScreenHeight = 640;
 
@@ -176,6 +186,11 @@ void startServer(ServerChild& child) {
             std::printf("Game server at %s (log %s)\n", child.BaseURL().c_str(), child.LogPath().c_str());
             useServer(child.BaseURL());
             return;
+        case ServerChild::Outcome::Shared:
+            std::printf("Game server of another game at %s (log %s)\n", child.BaseURL().c_str(),
+                        child.LogPath().c_str());
+            useServer(child.BaseURL());
+            return;
         case ServerChild::Outcome::ProgramMissing:
             StartupNotice::Report("startup.server_missing", "file", programPath);
             return;
@@ -193,6 +208,16 @@ void applySettings() {
     }
 }
 
+// The main screen has slid in and takes taps: the first screen a player can use after a login.
+bool mainScreenUsable() {
+    auto* board = Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+    if (board == nullptr || board->getState() != GameboardModel::STATE_MAIN) return false;
+    ScreenManager* screens = ScreenManager::sharedManager();
+    INavigationController* stack = screens->getNavController();
+    return stack != nullptr && !stack->isBusy() && screens->pendingRequestCount() == 0 &&
+           dynamic_cast<MainScene*>(stack->getCurrentNode()) != nullptr;
+}
+
 // The child must not outlive the game whichever way the game ends.
 ServerChild* runningServer = nullptr;
 
@@ -200,7 +225,8 @@ void stopServerAtExit() {
     if (runningServer != nullptr) runningServer->Stop();
 }
 
-int main() {
+// The game from launch to its end, with the server beside it; the exit status of the program.
+int runGame(ServerChild& server) {
     AppDelegate app;
     Application::setBundleVersion(DRAWGUESS_VERSION);
 
@@ -211,9 +237,6 @@ int main() {
     }
 
     useDataFolder();
-    ServerChild server;
-    runningServer = &server;
-    std::atexit(stopServerAtExit);
     startServer(server);
     applySettings();
 
@@ -252,9 +275,15 @@ int main() {
     FirstRunSignUp signUp(playerName != nullptr ? playerName : "");
     unsigned int lastShot = 0;
     unsigned int frames = 0;
+    bool mainScreenTold = false;
     DisplayLink::run([&] {
         signUp.Tick();
         frames = director->getTotalFrames();
+        if (!mainScreenTold && mainScreenUsable()) {
+            mainScreenTold = true;
+            std::printf("%s %u\n", kMainScreenLine, frames);
+            std::fflush(stdout);
+        }
         const bool lastFrame = maxFrames > 0 && frames >= static_cast<unsigned long>(maxFrames);
         if (headless && frames != lastShot && (frames % kScreenshotEveryFrames == 0 || lastFrame)) {
             lastShot = frames;
@@ -267,7 +296,17 @@ int main() {
         if (lastFrame) director->end();
     });
     std::printf("Stopped after %u frames\n", frames);
+    return 0;
+}
+
+// The server outlives every way the game can end: a return of runGame, and an exit() from within it,
+// when the exit handler stops it. The handler is disarmed before the server goes out of scope.
+int main() {
+    ServerChild server;
+    runningServer = &server;
+    std::atexit(stopServerAtExit);
+    const int status = runGame(server);
     server.Stop();
     runningServer = nullptr;
-    return 0;
+    return status;
 }

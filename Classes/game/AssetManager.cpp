@@ -63,6 +63,21 @@ std::string AssetManager::getAssetForAtlas(const std::string& plistFile) {
     return name == fields.end() ? "" : name->second.asString();
 }
 
+bool AssetManager::sheetFilesPresent(const std::string& plistFile) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(plistFile)) {
+        StartupNotice::Report("startup.bundle_file_missing", "file", plistFile);
+        return false;
+    }
+    // The picture lies beside its sheet, under the name the sheet gives, else the sheet's own name.
+    const std::string named = getAssetForAtlas(plistFile);
+    const std::string picture = named.empty() ? plistFile.substr(0, plistFile.find_last_of('.')) + ".png"
+                                              : plistFile.substr(0, plistFile.find_last_of('/') + 1) + named;
+    if (files->isFileExist(picture)) return true;
+    StartupNotice::Report("startup.bundle_file_missing", "file", picture);
+    return false;
+}
+
 void AssetManager::loadAssets(boost::shared_ptr<TRQAsyncResponder> newResponder) {
     TRQBridgeGameToApp::getBridge()->beginPerformanceLog(kLoadLog);
     responder = std::move(newResponder);
@@ -86,11 +101,8 @@ void AssetManager::onAssetsLoaded(float) {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         pendingAtlases.erase(pendingAtlases.begin());
-        // A missing atlas adds no frames; the player is told, and the load goes on.
-        if (!FileUtils::getInstance()->isFileExist(file)) {
-            StartupNotice::Report("startup.bundle_file_missing", "file", file);
-            continue;
-        }
+        // A missing atlas or picture adds no frames; the player is told, and the load goes on.
+        if (!sheetFilesPresent(file)) continue;
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file);
         loadedAtlases.push_back(file);
         if (textureNames[i].empty()) continue;

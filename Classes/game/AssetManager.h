@@ -22,6 +22,9 @@ public:
     static std::vector<std::string> buildAssetPath(const std::string& name, const std::string& extension,
                                                    int count);
     static std::string getAssetForAtlas(const std::string& plistFile);
+    // Whether the bundle holds the sheet and the picture it names; a missing one is reported on the
+    // start-up strip.
+    static bool sheetFilesPresent(const std::string& plistFile);
     void onAssetsLoaded(float dt);
     void callResponder(float dt);
     static float assetScale();

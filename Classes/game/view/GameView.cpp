@@ -11,7 +11,10 @@
 #include "StartupNotice.h"
 #include "TitleBar.h"
 #include "ViewMetrics.h"
+#include "WordSelectNewScreen.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerKeyboard.h"
 #include "base/Scheduler.h"
 #include "game/GameController.h"
 #include "game/ui/NavigationController/NavigationController.h"
@@ -21,10 +24,9 @@
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
-#include "game/view/screens/wordselect/WordSelectScreen.h"
-#include "WordSelectNewScreen.h"
-#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "game/view/screens/wordselect/WordSelectScreen.h"
 
 USING_NS_CC;
 
@@ -51,6 +53,7 @@ void GameView::start() {
     Director::getInstance()->runWithScene(scene);
     StartupNotice::AttachTo(scene);
     registerScreens();
+    listenForBackKey();
     Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false);
     makeDrawingArea();
 }
@@ -97,6 +100,25 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
+}
+
+void GameView::listenForBackKey() {
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [](EventKeyboard::KeyCode code, Event*) {
+        if (code == EventKeyboard::KeyCode::KEY_BACK) GameView::sharedView()->onBackKey();
+    };
+    // Bound to the game scene: while another scene is pushed over it (a result scene, the shop) the
+    // screens under it do not hear the key.
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+}
+
+void GameView::onBackKey() {
+    ScreenManager* screens = ScreenManager::sharedManager();
+    INavigationController* stack = screens->getNavController();
+    // During a slide the top screen is on its way out.
+    if (stack == nullptr || stack->isBusy() || screens->pendingRequestCount() > 0) return;
+    if (auto* screen = dynamic_cast<AbstractScreen*>(stack->getCurrentNode()))
+        screen->backButtonHandler(nullptr);
 }
 
 void GameView::makeDrawingArea() {

@@ -9,7 +9,8 @@ class Scene;
 class DrawingArea;
 
 // The game's root view: the game scene with its background and title bar, the one drawing area that
-// every board places on itself, and the screen registry.
+// every board places on itself, and the screen registry. The phone's back key goes to the back handler
+// of the screen on top of the stack, which decides what it does (close a popup, go back, or nothing).
 class GameView : public cocos2d::Ref {
 public:
     static GameView* sharedView();
@@ -31,6 +32,8 @@ private:
 
     void buildBackground();
     void makeDrawingArea();
+    void listenForBackKey();
+    void onBackKey();
 
     cocos2d::Node* background = nullptr;
     bool started = false;

@@ -4,8 +4,8 @@
 
 NS_CC_BEGIN
 
-// A key pressed or released. Nothing on this platform produces these; listeners of the kind can still be
-// registered.
+// A key pressed or released. On this platform the window's keys produce them (the GL surface view);
+// KEY_BACK is the phone's back key, which the desktop's Escape stands for.
 class EventKeyboard : public Event {
 public:
     enum class KeyCode {

@@ -7,11 +7,14 @@
 
 #include "TouchRecorder.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerKeyboard.h"
 #include "base/IMEDelegate.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "support/EngineGLTest.h"
+#include "support/InjectedInput.h"
 
 using namespace cocos2d;
 
@@ -150,6 +153,31 @@ TEST_F(GLSurfaceViewTest, AnotherEditBoxHearsTheShowNotificationAgain) {
     surface()->doAnimationWhenAnotherEditBeClicked();
     EXPECT_EQ(ime.calls, (std::vector<std::string>{"will-show", "did-show", "will-show"}));
     glView()->setIMEKeyboardState(false);
+}
+
+// The window's keys reach the engine's keyboard listeners, Escape as the phone's back key; text input
+// being on (the field of this fixture has the keyboard) changes nothing about it.
+TEST_F(GLSurfaceViewTest, EveryWindowKeyReachesTheEngineAsAKeyEvent) {
+    using Code = EventKeyboard::KeyCode;
+    std::vector<std::pair<Code, bool>> heard;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&heard](Code code, Event*) { heard.emplace_back(code, true); };
+    listener->onKeyReleased = [&heard](Code code, Event*) { heard.emplace_back(code, false); };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    const std::vector<std::pair<GLKey, Code>> keys = {
+        {GLKey::Escape, Code::KEY_BACK},       {GLKey::Backspace, Code::KEY_BACKSPACE},
+        {GLKey::Return, Code::KEY_ENTER},      {GLKey::Left, Code::KEY_LEFT_ARROW},
+        {GLKey::Right, Code::KEY_RIGHT_ARROW}, {GLKey::Up, Code::KEY_UP_ARROW},
+        {GLKey::Down, Code::KEY_DOWN_ARROW}};
+    std::vector<std::pair<Code, bool>> expected;
+    for (const auto& [key, code] : keys) {
+        cctest::InjectedInput(gl()).key(key);
+        expected.emplace_back(code, true);
+        expected.emplace_back(code, false);
+    }
+    stepFrame();
+    director()->getEventDispatcher()->removeEventListener(listener);
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(GLSurfaceViewTest, ClosingTheWindowIsReportedAndResizingMovesTheFrame) {

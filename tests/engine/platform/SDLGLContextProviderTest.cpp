@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +88,33 @@ TEST_F(SDLGLContextProviderTest, TextArrivesOnlyWhileTextInputIsActive) {
                   "editing ka", "editing " + composing, "insert " + std::string(30, 'a'), "insert \xC3\xA9z",
                   "press " + backspace, "delete", "press " + enter, "insert \n", "release " + left}));
     _gl->setTextInputActive(false);
+}
+
+// What SDL reports for a keyboard's back key and a mouse's back button is the back key (Escape); the
+// mouse's other buttons are no keys.
+TEST_F(SDLGLContextProviderTest, BackKeyAndMouseBackButtonArriveAsEscape) {
+    RecordingListener before;
+    _gl->pollEvents(before);
+    SDL_Event key{};
+    key.key.keysym.sym = SDLK_AC_BACK;
+    SDL_Event button{};
+    button.button.which = 0;
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        key.type = type;
+        SDL_PushEvent(&key);
+    }
+    for (const Uint8 which : {SDL_BUTTON_X1, SDL_BUTTON_RIGHT}) {
+        button.button.button = which;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            button.type = type;
+            SDL_PushEvent(&button);
+        }
+    }
+    RecordingListener listener;
+    _gl->pollEvents(listener);
+    const std::string escape = std::to_string(static_cast<int>(GLKey::Escape));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"press " + escape, "release " + escape,
+                                                        "press " + escape, "release " + escape}));
 }
 
 TEST_F(SDLGLContextProviderTest, WindowCloseAndResizeArrive) {

@@ -119,6 +119,57 @@ TEST(ServerChildTest, ThePortComesFromTheLastCompleteLine) {
     }
 }
 
+// Two games on one play folder, as two `make run`s: the second plays against the first one's server,
+// and whichever ends first leaves the address to the one whose server it is.
+TEST(ServerChildTest, ASecondGameOnTheFolderSharesTheServerAndOnlyTheOwnerRemovesItsAddress) {
+    cctest::TempFolder folder;
+    ServerChild owner;
+    ASSERT_EQ(owner.Start(CC_GAMESERVER_PROGRAM, folder.path()), ServerChild::Outcome::Started);
+    const std::string address = owner.BaseURL();
+
+    ServerChild second;
+    ASSERT_EQ(second.Start(CC_GAMESERVER_PROGRAM, folder.path()), ServerChild::Outcome::Shared);
+    EXPECT_EQ(second.BaseURL(), address);
+    EXPECT_FALSE(second.IsRunning());
+    EXPECT_EQ(ReadAll(owner.URLFilePath()), address + "\n");
+
+    second.Stop();
+    EXPECT_EQ(ReadAll(owner.URLFilePath()), address + "\n");
+    EXPECT_TRUE(ServerChild::IsReachable(address));
+
+    owner.Stop();
+    EXPECT_FALSE(Exists(owner.URLFilePath()));
+    EXPECT_FALSE(ServerChild::IsReachable(address));
+
+    // The folder is free again: the next game starts a server of its own.
+    ServerChild next;
+    ASSERT_EQ(next.Start(CC_GAMESERVER_PROGRAM, folder.path()), ServerChild::Outcome::Started);
+    EXPECT_EQ(ReadAll(next.URLFilePath()), next.BaseURL() + "\n");
+}
+
+// A game killed outright leaves its address behind; the next owner of the folder writes its own.
+TEST(ServerChildTest, AStaleAddressIsReplacedByTheNextOwner) {
+    cctest::TempFolder folder;
+    const std::string stale = "http://127.0.0.1:1/\n";
+    folder.write(ServerChild::kURLFileName, stale);
+    ServerChild owner;
+    ASSERT_EQ(owner.Start(CC_GAMESERVER_PROGRAM, folder.path()), ServerChild::Outcome::Started);
+    EXPECT_EQ(ReadAll(owner.URLFilePath()), owner.BaseURL() + "\n");
+}
+
+// The folder is taken but no answering server is named (its owner is still starting it, or failed):
+// the second game waits up to its limit and then plays without a server.
+TEST(ServerChildTest, AFolderTakenWithoutAnAnsweringServerIsNotListening) {
+    cctest::TempFolder folder;
+    ServerChild owner;
+    ASSERT_EQ(owner.Start(CC_GAMESERVER_PROGRAM, folder.path()), ServerChild::Outcome::Started);
+    folder.write(ServerChild::kURLFileName, "http://127.0.0.1:1/\n");
+    ServerChild second;
+    EXPECT_EQ(second.Start(CC_GAMESERVER_PROGRAM, folder.path(), 100), ServerChild::Outcome::NotListening);
+    second.Stop();
+    EXPECT_TRUE(Exists(owner.URLFilePath()));
+}
+
 TEST(ServerChildTest, NothingListeningAtAnAddressIsUnreachable) {
     EXPECT_FALSE(ServerChild::IsReachable("http://127.0.0.1:1/"));
     EXPECT_FALSE(ServerChild::IsReachable("not a url"));

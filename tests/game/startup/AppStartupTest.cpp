@@ -4,46 +4,49 @@
 #include <string>
 #include <vector>
 
+#include "2d/LabelTTF.h"
+#include "2d/SpriteFrameCache.h"
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Game.h"
+#include "GameDataManager.h"
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "LocalizationManager.h"
-#include "game/FreshScreenStack.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "MessageSendEvent.h"
-#include "UserManager.h"
-#include "GameDataManager.h"
-#include "game/model/GameData.h"
-#include "game/model/UserData.h"
-#include "game/view/panels/ColorShopStandInController.h"
-#include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "Spinner.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
+#include "UserManager.h"
 #include "XTracker.h"
-#include "2d/LabelTTF.h"
-#include "2d/SpriteFrameCache.h"
-#include "extensions/ControlButton.h"
-#include "game/ui/CCMenuPassive.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "extensions/ControlButton.h"
 #include "game/AssetManager.h"
+#include "game/FreshScreenStack.h"
 #include "game/GameController.h"
-#include "game/view/screens/BridgeTestPanel.h"
-#include "game/ui/NavigationController/NavigationController.h"
+#include "game/model/GameData.h"
 #include "game/model/Model.h"
+#include "game/model/UserData.h"
+#include "game/ui/CCMenuPassive.h"
+#include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/GameView.h"
-#include "game/view/screens/ScreenManager.h"
-#include "game/view/screens/BlankScreen.h"
 #include "game/view/canvas/DrawingArea.h"
+#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/screens/BlankScreen.h"
+#include "game/view/screens/BridgeTestPanel.h"
+#include "game/view/screens/ScreenManager.h"
+#include "platform/FileUtils.h"
 #include "platform/linux/DisplayLink.h"
+#include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLViewImpl.h"
+#include "support/TempFolder.h"
 
 namespace gametest {
 namespace {
@@ -320,6 +323,78 @@ TEST_F(AppStartupTest, AMissingBackgroundFrameIsToldOnScreenInsteadOfCrashing) {
     EXPECT_NE(StartupNotice::Messages().front().find("background_scribble.png"), std::string::npos);
     EXPECT_NE(GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName), nullptr);
 }
+
+bool StripSays(const std::string& words) {
+    for (const std::string& message : StartupNotice::Messages()) {
+        if (message.find(words) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A sheet whose picture is not in the bundle: the launch goes on and the strip names the picture.
+TEST_F(AppStartupTest, AMissingSheetPictureIsToldOnTheStrip) {
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string sheet = "SpriteSheets/768x1024/UI.plist";
+    std::string text = files->getStringFromFile(sheet);
+    ASSERT_NE(text.find(">UI.png<"), std::string::npos);
+    for (size_t at = text.find(">UI.png<"); at != std::string::npos; at = text.find(">UI.png<", at)) {
+        text.replace(at, 8, ">UI-gone.png<");
+    }
+    cctest::TempFolder bundle;
+    bundle.write(sheet, text);
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.begin(), bundle.path());
+    files->setSearchPaths(paths);
+    Launch();
+    stepFrame();
+    EXPECT_TRUE(launched);
+    EXPECT_TRUE(StripSays("A game file is missing: SpriteSheets/768x1024/UI-gone.png"));
+    EXPECT_NE(GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName), nullptr);
+    EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
+}
+
+// The strings file missing or damaged, in a process that has no texts yet: the strip tells it in words,
+// not by the names of texts that cannot be looked up.
+struct StringsFileCase {
+    const char* name;
+    // What the bundle holds at the strings file's place; null for nothing.
+    const char* content;
+    const char* told;
+};
+
+const StringsFileCase kStringsFileCases[] = {
+    {"Missing", nullptr, "The text file translation/en_US/strings.json is missing or damaged"},
+    {"Damaged", "{\"menu\": ", "/translation/en_US/strings.json is missing or damaged"},
+};
+
+class StringsFileTest : public AppStartupTest, public ::testing::WithParamInterface<StringsFileCase> {};
+
+TEST_P(StringsFileTest, TheStripTellsItInWords) {
+    auto* files = static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance());
+    const std::string root = files->getResourceRootPath();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    cctest::TempFolder bundle;
+    if (GetParam().content != nullptr) bundle.write("translation/en_US/strings.json", GetParam().content);
+    files->setResourceRootPath(bundle.path());
+    files->setSearchPaths({});
+    LocalizationManager::GetInstance()->GetStringTable().Clear();
+    LocalizationManager::GetInstance()->LoadLanguage("en_us");
+    files->setResourceRootPath(root);
+    files->setSearchPaths(paths);
+
+    GameSettings::Init();
+    GameView::sharedView()->start();
+    EXPECT_TRUE(StripSays(GetParam().told))
+        << (StartupNotice::Messages().empty() ? "" : StartupNotice::Messages().front());
+    EXPECT_FALSE(StripSays("startup."));
+    EXPECT_NE(GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName), nullptr);
+    LocalizationManager::GetInstance()->LoadLanguage("en_us");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, StringsFileTest, ::testing::ValuesIn(kStringsFileCases),
+                         [](const ::testing::TestParamInfo<StringsFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AppStartupTest, StartingTheViewTwiceBuildsOneScene) {
     GameSettings::Init();

@@ -19,7 +19,9 @@ public:
 
     void showLoginScene() { ++_choicesShown; }
     int GetChoicesShown() const { return _choicesShown; }
-    void backButtonHandler(cocos2d::Ref*) override {}
+    // Closes the account popup over the screen: the creation popup, and a login popup opened from the
+    // login choices, lead back to the choices; any other leads to the creation popup.
+    void backButtonHandler(cocos2d::Ref*) override;
 
 private:
     int _choicesShown = 0;

@@ -8,6 +8,8 @@
 #include "Fonts.h"
 #include "LocalizationManager.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerKeyboard.h"
 #include "game/model/gameboard/GameboardModel.h"
 
 namespace {
@@ -57,6 +59,12 @@ void ColorShopStandInController::start(bool animate) {
         menu->setPosition(centre - cocos2d::Vec2(0, visible.height / 8));
         m_scene->addChild(menu);
     }
+    // The back key does what the shop's back handler does: back to the screen before.
+    auto* backKey = cocos2d::EventListenerKeyboard::create();
+    backKey->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_BACK) onBack();
+    };
+    m_scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(backKey, m_scene);
     director->pushScene(m_scene);
 }
 

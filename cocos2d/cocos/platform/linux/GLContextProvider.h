@@ -39,7 +39,8 @@ struct GLContextAttributes {
     std::string title = "cocos2d";
 };
 
-// The keys a phone keyboard and a desktop keyboard share; anything else is not reported.
+// The keys a phone keyboard and a desktop keyboard share; anything else is not reported. Escape stands
+// for the phone's back key, and so do a keyboard's back key and a mouse's back button.
 enum class GLKey { Backspace, Return, Escape, Left, Right, Up, Down };
 
 struct InputEvent {

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventKeyboard.h"
 #include "base/IMEDispatcher.h"
 #include "base/Log.h"
 #include "platform/Application.h"
@@ -50,6 +52,26 @@ GLContextAttributes attributesFor(const Rect& frame, GLSurfaceView::PixelFormat 
 
 GLView* currentGLView() {
     return Director::getInstance()->getOpenGLView();
+}
+
+EventKeyboard::KeyCode keyCodeOf(GLKey key) {
+    switch (key) {
+        case GLKey::Backspace:
+            return EventKeyboard::KeyCode::KEY_BACKSPACE;
+        case GLKey::Return:
+            return EventKeyboard::KeyCode::KEY_ENTER;
+        case GLKey::Escape:
+            return EventKeyboard::KeyCode::KEY_BACK;
+        case GLKey::Left:
+            return EventKeyboard::KeyCode::KEY_LEFT_ARROW;
+        case GLKey::Right:
+            return EventKeyboard::KeyCode::KEY_RIGHT_ARROW;
+        case GLKey::Up:
+            return EventKeyboard::KeyCode::KEY_UP_ARROW;
+        case GLKey::Down:
+            return EventKeyboard::KeyCode::KEY_DOWN_ARROW;
+    }
+    return EventKeyboard::KeyCode::KEY_NONE;
 }
 
 }  // namespace
@@ -325,6 +347,20 @@ void GLSurfaceView::onTextEditing(const std::string& utf8) {
 
 void GLSurfaceView::onDeleteBackward() {
     deleteBackward();
+}
+
+void GLSurfaceView::onKey(GLKey key, bool pressed) {
+    if (key == GLKey::Escape && pressed && _textFieldResponder != nullptr) {
+        _backKeyClosedKeyboard = true;
+        _textFieldResponder->resignFirstResponder();
+        return;
+    }
+    if (key == GLKey::Escape && !pressed && _backKeyClosedKeyboard) {
+        _backKeyClosedKeyboard = false;
+        return;
+    }
+    EventKeyboard event(keyCodeOf(key), pressed);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 void GLSurfaceView::onWindowClose() {

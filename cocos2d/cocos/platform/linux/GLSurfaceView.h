@@ -126,6 +126,9 @@ public:
     void onTextInserted(const std::string& utf8) override;
     void onTextEditing(const std::string& utf8) override;
     void onDeleteBackward() override;
+    // Keys reach the engine as keyboard events; Escape is the phone's back key. While a text field has
+    // the keyboard, back puts the keyboard away instead, as on the phone, and the screen hears nothing.
+    void onKey(GLKey key, bool pressed) override;
     void onWindowClose() override;
     void onWindowResized(int widthPixels, int heightPixels) override;
     // The lifecycle goes to the display link (ticks stop while inactive) and to the application.
@@ -181,6 +184,8 @@ protected:
     bool _hasActiveTouch = false;
     intptr_t _activeTouchId = 0;
     bool _closeRequested = false;
+    // The back key's press put the keyboard away: its release goes nowhere either.
+    bool _backKeyClosedKeyboard = false;
     // Not retained: a field leaves this list when it is destroyed.
     std::vector<TextFieldView*> _subviews;
     TextFieldView* _textFieldResponder = nullptr;

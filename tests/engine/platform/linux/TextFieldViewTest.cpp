@@ -7,6 +7,8 @@
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerKeyboard.h"
 #include "base/PoolManager.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "support/EngineGLTest.h"
@@ -113,6 +115,30 @@ private:
 
 // The box (90 points inside its insets) holds four lines of 16-point text: a long text shows its last
 // four, as the view scrolls to keep the caret at its end in sight, and nothing spills out of the box.
+// As on the phone, the back key first puts away the keyboard of the field being edited, and only the
+// next one reaches the screen.
+TEST_F(TextFieldViewTest, TheBackKeyEndsTheEditingBeforeAnyScreenHearsIt) {
+    int backKeys = 0;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [&backKeys](EventKeyboard::KeyCode code, Event*) {
+        if (code == EventKeyboard::KeyCode::KEY_BACK) ++backKeys;
+    };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    TextFieldView* field = editing("note");
+    ASSERT_TRUE(surface()->isKeyboardShown());
+
+    cctest::InjectedInput(gl()).key(GLKey::Escape);
+    stepFrame();
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(surface()->isKeyboardShown());
+    EXPECT_EQ(backKeys, 0);
+
+    cctest::InjectedInput(gl()).key(GLKey::Escape);
+    stepFrame();
+    EXPECT_EQ(backKeys, 1);
+    director()->getEventDispatcher()->removeEventListener(listener);
+}
+
 TEST_F(TextFieldViewTest, ALongTextShowsItsLastLinesInsideTheBox) {
     const std::string text = numberedRows();
     ASSERT_EQ(text.size(), 20000u);

@@ -42,6 +42,8 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_RETURN, GLKey::Return},
     {SDLK_KP_ENTER, GLKey::Return},
     {SDLK_ESCAPE, GLKey::Escape},
+    // The back key of keyboards and devices that have one.
+    {SDLK_AC_BACK, GLKey::Escape},
     {SDLK_LEFT, GLKey::Left},
     {SDLK_RIGHT, GLKey::Right},
     {SDLK_UP, GLKey::Up},
@@ -235,6 +237,15 @@ bool SDLGLContextProvider::translate(const SDL_Event& sdlEvent, InputEvent& even
             event.type =
                 sdlEvent.type == SDL_KEYDOWN ? InputEvent::Type::KeyPressed : InputEvent::Type::KeyReleased;
             return keyFromSDL(sdlEvent.key.keysym.sym, event.key);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // A mouse's back button is the back key; its other buttons already arrive as the finger.
+            if (sdlEvent.button.button != SDL_BUTTON_X1 || sdlEvent.button.which == SDL_TOUCH_MOUSEID)
+                return false;
+            event.type = sdlEvent.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::KeyPressed
+                                                              : InputEvent::Type::KeyReleased;
+            event.key = GLKey::Escape;
+            return true;
         case SDL_QUIT:
             event.type = InputEvent::Type::WindowClose;
             return true;
