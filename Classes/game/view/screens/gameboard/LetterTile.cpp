@@ -153,6 +153,11 @@ void LetterTile::show(Background which) {
     _backgrounds[which]->setVisible(true);
 }
 
+// Only the newest scale counts: piling one animation per pop onto a tile that pops thousands of times
+// a frame (a hurried replay) would keep them all alive and fight over the scale.
 void LetterTile::scaleTo(float scale) {
-    runAction(EaseExponentialOut::create(ScaleTo::create(kScaleDuration, scale)));
+    stopActionByTag(kScaleActionTag);
+    Action* action = EaseExponentialOut::create(ScaleTo::create(kScaleDuration, scale));
+    action->setTag(kScaleActionTag);
+    runAction(action);
 }

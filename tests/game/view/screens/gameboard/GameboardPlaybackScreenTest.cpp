@@ -10,11 +10,13 @@
 #include "DrawingGuessResultScene.h"
 #include "PlaybackBoardFixture.h"
 #include "game/model/gameboard/FakeGameboardController.h"
+#include "game/model/gameboard/processing/HostileTracks.h"
 #include "game/ui/Tooltip.h"
 #include "game/view/screens/gameboard/GameboardPlaybackInfoView.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameresults/GameResultsLossLayer.h"
 #include "game/view/screens/gameresults/GameResultsWinLayer.h"
+#include "support/PeakHeap.h"
 
 using boardtest::PlaybackBoardFixture;
 using cocos2d::Vec2;
@@ -139,6 +141,40 @@ TEST_F(PlaybackScreenTest, AReplayAfterASkippedOneEndsOnTheDrawing) {
     EXPECT_FALSE(playback->isFastFinish());
     EXPECT_EQ(differingPixels(canvasPicture(), drawn), 0);
 }
+
+// --- Drawings from a hostile peer, on the real canvas ---
+
+struct HostileDrawingCase {
+    const char* name;
+    std::vector<char> (*make)();
+    int frameLimit;
+};
+
+class PlaybackHostileDrawing : public PlaybackScreenTest,
+                               public ::testing::WithParamInterface<HostileDrawingCase> {};
+
+// Skipped on the real board, a drawing whose pen runs out to 2^31 or whose records are random ends
+// within its frames, and the heap rises by 64 MB at most while it plays.
+TEST_P(PlaybackHostileDrawing, ASkipEndsWithinItsFramesOnTheCanvas) {
+    const std::vector<char> track = GetParam().make();
+    cctest::PeakHeap peak;
+    enterReplay(track, slowGuess());
+    tapToWatch();
+    tick();
+    tapSkip();
+    const int frameCount = framesUntilDrawn();
+    EXPECT_FALSE(playback->getDrawingParser().getIsPlaying());
+    EXPECT_LE(frameCount, GetParam().frameLimit);
+    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, PlaybackHostileDrawing,
+    ::testing::Values(
+        HostileDrawingCase{"MovesOutTo2To31", [] { return hostile::farMoves(350 * 1024); }, 200},
+        // The whole 96 KB of random records replays against the controller alone; a quarter of it here.
+        HostileDrawingCase{"RandomRecords", [] { return hostile::randomRecords(24 * 1024, 11); }, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Timing ---
 
