@@ -321,7 +321,6 @@ void GLAndroidSurface::createDummyTextures() {
 // --- Fast play ---
 
 void GLAndroidSurface::processCommandsForFastForward() {
-    int lastKind = GLSurfaceCommand::None;
     while (!m_queue.empty()) {
         const GLSurfaceCommand cmd = m_queue.front();
         m_queue.pop_front();
@@ -349,25 +348,13 @@ void GLAndroidSurface::processCommandsForFastForward() {
                 break;
             default: break;
         }
-        lastKind = cmd.kind;
     }
-    if (lastKind != GLSurfaceCommand::Cleanup && lastKind != GLSurfaceCommand::None) {
-        // The stroke layer takes one begin and end a frame: shapes drawn on it in this frame are
-        // composited, and the layer cleared, in the next.
-        if (hasBatchedShapes()) {
-            drawAgg();
-            updateGLTexture();
-            InvokedrawBatched();
-            deactivateRenderTarget();
-            GLSurfaceCommand flush;
-            flush.kind = GLSurfaceCommand::Flush;
-            m_queue.push_front(flush);
-            return;
-        }
-        commandFlush(GLSurfaceCommand());
-        if (!m_queue.empty()) return;
-    }
+    // A stroke still in progress shows on the stroke layer, as on the drawer's screen, and goes into
+    // the canvas whole at its end: a part composited now would have its seam composited twice.
+    drawAgg();
     updateGLTexture();
+    InvokedrawBatched();
+    deactivateRenderTarget();
     __NotificationCenter::getInstance()->postNotification(kPlayedCompleteDrawing);
 }
 
@@ -392,7 +379,6 @@ bool GLAndroidSurface::compositeFastStroke() {
         bottom = m_rasterizer.getUploadHeight();
     }
     drawInto(m_canvas, m_strokeLayer, top, bottom);
-    drawInto(m_committedCopy, m_strokeLayer, top, bottom);
     clearStrokeLayer();
     m_rasterizer.clearRows(top, bottom);
     forgetStrokeBand();

@@ -376,7 +376,9 @@ TEST_F(GLAndroidSurfaceTest, EveryUpdateThatEmptiesTheQueueSaysTheDrawingWasPlay
     __NotificationCenter::getInstance()->removeObserver(&counter, GLDrawingSurface::kPlayedCompleteDrawing);
 }
 
-TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
+// The whole queue runs in one frame; each ended stroke goes into the canvas, and the one still in
+// progress shows on the stroke layer until its end comes.
+TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueInOneFrame) {
     GLAndroidSurface* s = makeSurface(1);
     __NotificationCenter::getInstance()->postNotification(GLDrawingSurface::kStartFastPlay);
     EXPECT_TRUE(s->isFastPlay());
@@ -388,17 +390,21 @@ TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
     s->clear(kWhite);
     s->moveTo(10, 60);
     s->lineTo(110, 60);
+    s->flush();
     s->saveScreen();
     s->moveTo(60, 5);
     s->lineTo(60, 75);
-    stepFrame();
-    ASSERT_EQ(s->getQueue().size(), 1u);
     stepFrame();
     EXPECT_TRUE(s->getQueue().empty());
     const cctest::RgbaImage canvas = read(s->getCanvas());
     EXPECT_EQ(canvas.at(30, 20)[0], 255);
     EXPECT_EQ(canvas.at(30, 60)[0], 0);
-    EXPECT_EQ(canvas.at(60, 10)[0], 0);
+    EXPECT_EQ(canvas.at(60, 10)[0], 255);
+    EXPECT_EQ(readUploaded(s->getStrokeLayer()).at(60, 10)[3], 255);
+    s->flush();
+    s->saveScreen();
+    stepFrame();
+    EXPECT_EQ(read(s->getCanvas()).at(60, 10)[0], 0);
 
     s->setSurfaceSize(Size(120, 80));
     EXPECT_FALSE(s->isFastPlay());
@@ -428,6 +434,8 @@ TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
     }
     s->highlighterModeEnabled(false);
     s->drawRect(70, 50, 10, 10);
+    s->flush();
+    s->saveScreen();
     frames(3);
     EXPECT_TRUE(s->getQueue().empty());
     const cctest::RgbaImage canvas = read(s->getCanvas());
