@@ -1,7 +1,7 @@
-// The drawer's turn played with random scripts on the real drawing board (strokes and taps on the
-// canvas, the palette, the pen and eraser sizes, undo), then watched on the real replay board as the
-// replay controller plays it, at four times speed and skipped: the replay ends on the canvas the
-// drawer left, byte for byte, on each window. The two boards place the canvas at other heights.
+// The drawer's turn played with random scripts on the real drawing board over the bundle's art (strokes and
+// taps on the canvas, the palette, the pen and eraser sizes, undo), then watched on the real replay board as
+// the replay controller plays it, at four times speed and skipped: the replay ends on the canvas the drawer
+// left, byte for byte, on each window. The two boards place the canvas at other heights.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -27,6 +27,14 @@ class DrawnAndReplayedCanvas : public boardtest::PlaybackBoardFixture,
 protected:
     void SetUp() override {
         PlaybackBoardFixture::SetUp();
+        // The bundle's own sheets over the fixture's stand-ins: the boards lay out the real art.
+        auto* frames = cocos2d::SpriteFrameCache::getInstance();
+        for (const char* sheet :
+             {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist", "UIAtlas.plist"}) {
+            frames->addSpriteFramesWithFile(sheet);
+        }
+        ASSERT_NE(frames->getSpriteFrameByName("Gift_Green.png"), nullptr)
+            << "the bundle's sheets are loaded";
         closeGame();
         useView(GetParam().width, GetParam().height);
         openGame();
