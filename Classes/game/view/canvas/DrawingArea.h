@@ -131,10 +131,12 @@ private:
     void queueSetting(boost::shared_ptr<DrawingCommand> command, bool local);
     struct ToolState;
     ToolState finalToolState(const Queue& queue, ToolState state, unsigned clearColour) const;
-    void applySetting(DrawingCommand* command, bool forward);
+    void applySetting(DrawingCommand* command, bool forward, bool& penMode, unsigned clearColour);
     void sendSettingsSummary(const ToolState& start, const ToolState& wanted, unsigned clearColour);
     void updateToolSettings(bool forward);
     void applyPenSize(int size);
+    // Where a replayed drawing is fitted: the visible part of the canvas, or the whole area.
+    cocos2d::Size fittingSize() const;
     float currentUsage() const;
     // The touch's view position as recorded: less the visible origin and the canvas offset.
     cocos2d::Vec2 recordedPosition(const cocos2d::Vec2& view) const;
@@ -167,6 +169,8 @@ private:
     GLAndroidSurface* m_surfaceNode = nullptr;
     cocos2d::Size m_areaSize;
     cocos2d::Size m_drawnSize;
+    // The width pen sizes are scaled by: the area's for the local player.
+    float m_penWidthBase = 0;
     cocos2d::Size m_visibleAreaSize;
     cocos2d::Sprite* m_pageTear = nullptr;
     float m_canvasOffsetX = 0;
