@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,12 @@ const std::vector<std::string> kStrokesOfA = {"190 130 290 230 12", "290 130 190
                                               "170 180 310 180 10"};
 const std::vector<std::string> kStrokesOfB = {"200 120 280 240 10", "180 210 300 210 8"};
 
+// What a drawing turn left: the track the board recorded and the drawer's own canvas at the send.
+struct Drawn {
+    std::string track;
+    std::string canvas;
+};
+
 // What a guessing turn showed its player.
 struct Guessed {
     std::string boardWord;
@@ -66,6 +73,8 @@ class TwoPlayerTest : public ::testing::Test {
 protected:
     static constexpr int kLoginFrames = 3000;
     static constexpr int kStepFrames = 900;
+    // Pulls a player makes before giving up on an expected move.
+    static constexpr int kPulls = 8;
 
     void SetUp() override {
         if (std::getenv("CC_TWOPLAYER_CLIENT") != nullptr) GTEST_SKIP() << "this process is a player";
@@ -161,6 +170,33 @@ protected:
         Do(player, "frames 20");
     }
 
+    // Whether the label shows within the frames; no failure when it does not.
+    bool Sees(PlayerProcess& player, const std::string& label, int frames) {
+        if (HasFailure()) return false;
+        return player.Ok("until-label " + std::to_string(frames) + " " + label);
+    }
+
+    // The games list pulled until the label shows, as a player pulls again while a move of the
+    // opponent is still on its way: another device's requests end when they end, not by a frame count.
+    void PullUntilSeen(PlayerProcess& player, const std::string& label) {
+        for (int pull = 0; pull < kPulls; ++pull) {
+            Pull(player);
+            if (Sees(player, label, 60)) return;
+        }
+        if (!HasFailure())
+            ADD_FAILURE() << NameOf(player) << " never sees " << label << " in " << kPulls << " pulls";
+    }
+
+    // The player's own requests done: each saved record and each command to the opponent out, retries
+    // included (a retry waits at least a second, so no request may be out for a while before it).
+    void Settle(PlayerProcess& player) {
+        for (int round = 0; round < 3; ++round) {
+            Do(player, "until-idle " + std::to_string(kStepFrames * 4));
+            Do(player, "frames 90");
+        }
+        Do(player, "until-idle " + std::to_string(kStepFrames * 4));
+    }
+
     void CreateGameAgainst(PlayerProcess& player, const std::string& opponent) {
         Await(player, "Start a game");
         Do(player, "tap-label Start a game");
@@ -190,34 +226,47 @@ protected:
         return word;
     }
 
-    // Draws the strokes, sends and leaves the sent popup; the track the board recorded.
-    std::string DrawAndSend(PlayerProcess& player, const std::vector<std::string>& strokes) {
+    // The tap that starts the drawing, then the strokes.
+    void StartDrawing(PlayerProcess& player, const std::vector<std::string>& strokes) {
         Await(player, "Tap to draw");
         Do(player, "tap-label Tap to draw");
         Do(player, "frames 30");
         for (const std::string& stroke : strokes) Do(player, "stroke " + stroke);
         Do(player, "frames 10");
-        const std::string track = Do(player, "track");
+    }
+
+    // Sends what is drawn and leaves the sent popup once the player's requests are done; the track
+    // the board recorded and the canvas the drawer saw.
+    Drawn Send(PlayerProcess& player) {
+        Drawn drawn;
+        drawn.track = Do(player, "track");
+        drawn.canvas = Do(player, "canvas");
         Do(player, "tap-done");
         Do(player, "frames 20");
         Do(player, "tap-button Send");
         Await(player, "OK");
         Do(player, "tap-label OK");
         Do(player, "until-state 15 " + std::to_string(kStepFrames));
-        return track;
+        Settle(player);
+        return drawn;
+    }
+
+    Drawn DrawAndSend(PlayerProcess& player, const std::vector<std::string>& strokes) {
+        StartDrawing(player, strokes);
+        return Send(player);
     }
 
     // The game under the player's turn, opened from the main screen.
     void OpenGame(PlayerProcess& player, const std::string& opponent) {
-        Pull(player);
-        Await(player, "Ready to play");
+        PullUntilSeen(player, "Ready to play");
+        Do(player, "frames 20");
         Do(player, "tap-label " + opponent);
         EXPECT_EQ(Do(player, "status").substr(0, 8), "state=16");
     }
 
     // From the tap-to-guess card to the next turn's word choice: the replay watched, the word spelt,
     // the result and next-turn scenes through to GO.
-    Guessed GuessTurn(PlayerProcess& player, const std::string& drawnTrack) {
+    Guessed GuessTurn(PlayerProcess& player, const Drawn& drawn) {
         Guessed seen;
         Do(player, "until-state 2 " + std::to_string(kStepFrames));
         Await(player, "Tap to guess");
@@ -227,7 +276,7 @@ protected:
         // The last strokes reach the canvas a few frames after the track has ended.
         Do(player, "frames 60");
         seen.canvas = Do(player, "canvas");
-        seen.replayed = Replayed(seen.canvas, drawnTrack);
+        seen.replayed = Replayed(seen.canvas, drawn.track);
         Do(player, "spell " + seen.boardWord);
         Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
         Do(player, "tap-button GO");
@@ -296,6 +345,8 @@ protected:
     // command left in either queue; the server's game record.
     std::string ExpectAllAgree(const std::string& when) {
         SCOPED_TRACE(when);
+        Settle(*a);
+        Settle(*b);
         Pull(*a);
         Pull(*b);
         const auto [keyA, gameA] = GameOf(*a);
@@ -323,7 +374,8 @@ protected:
     void PlayWholeGame(const Arming& arm) {
         SignUpBoth();
         CreateGameAgainst(*a, "playerB");
-        Pull(*b);
+        Settle(*a);
+        PullUntilSeen(*b, "Their Turn");
         const std::vector<std::string> waiting = Labels(*b);
         EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end())
             << "B sees A's turn";
@@ -333,31 +385,27 @@ protected:
 
         arm(Step::ADraws, gameId);
         const std::string wordOfA = TakeFirstWord(*a);
-        const std::string trackOfA = DrawAndSend(*a, kStrokesOfA);
-        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA)
+        const Drawn byA = DrawAndSend(*a, kStrokesOfA);
+        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), byA.track)
             << "the server holds what A recorded";
 
         arm(Step::BGuesses, gameId);
         OpenGame(*b, "playerA");
-        const Guessed byB = GuessTurn(*b, trackOfA);
-        EXPECT_EQ(byB.boardWord, wordOfA);
-        EXPECT_EQ(byB.canvas, byB.replayed);
-        EXPECT_NE(byB.canvas.substr(byB.canvas.rfind(' ') + 1), "0") << "the replay drew on B's canvas";
+        const Guessed guessedByB = GuessTurn(*b, byA);
+        ExpectReplayShowsTheDrawing(guessedByB, byA, wordOfA);
 
         arm(Step::BDraws, gameId);
         const std::string wordOfB = TakeFirstWord(*b);
-        const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
-        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB)
+        const Drawn byB = DrawAndSend(*b, kStrokesOfB);
+        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), byB.track)
             << "the server holds what B recorded";
         const std::string afterB = ExpectAllAgree("after B's guess and drawing");
 
         arm(Step::AGuesses, gameId);
         OpenGame(*a, "playerB");
         WatchTheirGuess(*a);
-        const Guessed byA = GuessTurn(*a, trackOfB);
-        EXPECT_EQ(byA.boardWord, wordOfB);
-        EXPECT_EQ(byA.canvas, byA.replayed);
-        EXPECT_NE(byA.canvas.substr(byA.canvas.rfind(' ') + 1), "0") << "the replay drew on A's canvas";
+        const Guessed guessedByA = GuessTurn(*a, byB);
+        ExpectReplayShowsTheDrawing(guessedByA, byB, wordOfB);
 
         // A leaves the next word choice for the main screen, where the games list is refreshed.
         Do(*a, "tap-back");
@@ -366,6 +414,21 @@ protected:
         EXPECT_GT(FieldOf(afterB, "CurrentScore"), 0) << afterB;
         EXPECT_GT(FieldOf(afterA, "CurrentScore"), FieldOf(afterB, "CurrentScore")) << afterA;
         EXPECT_GT(FieldOf(afterA, "CurrentStreak"), FieldOf(afterB, "CurrentStreak")) << afterA;
+    }
+
+    // The word was the drawer's, and the guesser's replay ended where a referee's replay of the track
+    // on a canvas of the same sizes ends. On boards of the same sizes the guesser's canvas is the
+    // drawer's own; the boards of this window fit canvases of different sizes.
+    void ExpectReplayShowsTheDrawing(const Guessed& seen, const Drawn& drawn, const std::string& word) {
+        EXPECT_EQ(seen.boardWord, word);
+        EXPECT_EQ(seen.canvas, seen.replayed);
+        EXPECT_NE(seen.canvas.substr(seen.canvas.rfind(' ') + 1), "0") << "the replay drew on the canvas";
+        if (SizesOf(seen.canvas) == SizesOf(drawn.canvas)) EXPECT_EQ(seen.canvas, drawn.canvas);
+    }
+    // "W H VW VH" of a canvas told as "W H VW VH HASH INKED".
+    static std::string SizesOf(const std::string& canvas) {
+        const std::vector<std::string> parts = Split(canvas, ' ');
+        return parts.size() < 4 ? "" : parts[0] + " " + parts[1] + " " + parts[2] + " " + parts[3];
     }
 
     // Every blob of both players with its revision, and their coins; times aside.
@@ -438,6 +501,60 @@ TEST_F(TwoPlayerTest, TwoCleanRunsLeaveTheSameServerRecords) {
     EXPECT_EQ(ServerRecords(), CleanRecords());
 }
 
+// A's game is ended by the system in the middle of a stroke, after two whole ones. Started again, the
+// game offers the drawing back when A opens the same turn: the same word, the same bytes, the same
+// canvas; A draws on and sends, and B's replay shows what A saw.
+TEST_F(TwoPlayerTest, AGameKilledMidDrawingOffersTheDrawingBackAfterARestart) {
+    SignUpBoth();
+    CreateGameAgainst(*a, "playerB");
+    const std::string word = TakeFirstWord(*a);
+    StartDrawing(*a, {kStrokesOfA[0], kStrokesOfA[1]});
+    const std::string kept = Do(*a, "track");
+    const std::string canvas = Do(*a, "canvas");
+    Do(*a, "touch down 180 160");
+    Do(*a, "frames 1");
+    Do(*a, "touch move 220 200");
+    Do(*a, "frames 5");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(a->Kill());
+
+    a = StartPlayer("playerA", "1");
+    Do(*a, "until-user " + std::to_string(kLoginFrames));
+    Do(*a, "until-state 15 " + std::to_string(kStepFrames));
+    PullUntilSeen(*a, "playerB");
+    Do(*a, "frames 20");
+    Do(*a, "tap-label playerB");
+    Do(*a, "until-state 10 " + std::to_string(kStepFrames));
+    TakeFirstWord(*a);
+    Await(*a, "Tap to draw");
+    EXPECT_EQ(Do(*a, "word"), word) << "the kept drawing brings its word";
+    Do(*a, "tap-label Tap to draw");
+    // The canvas draws what it is given over the next frames.
+    Do(*a, "frames 90");
+    EXPECT_EQ(Do(*a, "track"), kept) << "the drawing is offered back byte for byte";
+    EXPECT_EQ(Do(*a, "canvas"), Replayed(canvas, kept)) << "and shows as its replay shows";
+
+    Do(*a, "stroke " + kStrokesOfA[2]);
+    Do(*a, "frames 10");
+    const Drawn drawn = Send(*a);
+    EXPECT_EQ(drawn.track.rfind(kept, 0), 0u) << "the sent drawing goes on from the kept one";
+    OpenGame(*b, "playerA");
+    ExpectReplayShowsTheDrawing(GuessTurn(*b, drawn), drawn, word);
+}
+
+// The drawer's own canvas, drawn stroke by stroke, against the referee's replay of the sent track on a
+// canvas of the drawer's sizes: the live strokes and the replay are drawn by different roads, so a fault
+// that every replay shares shows here. On this window the drawing board's canvas shows 184 of its 480
+// points, and replays on such a canvas do not draw the drawer's pen widths yet: enable the test once
+// they do.
+TEST_F(TwoPlayerTest, DISABLED_TheReplayOfASentDrawingShowsWhatTheDrawerSaw) {
+    SignUpBoth();
+    CreateGameAgainst(*a, "playerB");
+    TakeFirstWord(*a);
+    const Drawn drawn = DrawAndSend(*a, kStrokesOfA);
+    EXPECT_EQ(drawn.canvas, Replayed(drawn.canvas, drawn.track));
+}
+
 // A player whose process has ended (here one that never serves) answers each command with a failure, so
 // that the test reports it and goes on to stop its server, rather than the whole program ending on the
 // write to it.
@@ -462,7 +579,11 @@ class TwoPlayerFaultTest : public TwoPlayerTest, public ::testing::WithParamInte
 
 TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     using gameserver::FaultKind;
-    static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody};
+    // Faults before the call is carried out, and after it (a store the server applied whose reply is
+    // lost or replaced), so that a store applied twice or given up on shows in the records.
+    static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody,
+                                      FaultKind::CarryOutThenDropReply, FaultKind::CarryOutThenServerError};
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
     constexpr char kCas[] = "mobile_controller/blob/cas";
     int next = GetParam().rotation;
     std::vector<std::pair<std::string, std::string>> armed;
@@ -475,7 +596,7 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     auto arm = [this, &next, &armed](const std::string& path, const std::string& key) {
         armed.emplace_back(path, key);
         gameserver::Fault fault;
-        fault.kind = kinds[next++ % 3];
+        fault.kind = kinds[next++ % kKinds];
         fault.path = path;
         fault.key = key;
         server->GetFaults().Add(fault);
@@ -510,7 +631,8 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
 
 INSTANTIATE_TEST_SUITE_P(Rotations, TwoPlayerFaultTest,
                          ::testing::Values(FaultRun{"DropFirst", 0}, FaultRun{"ServerErrorFirst", 1},
-                                           FaultRun{"TruncateFirst", 2}),
+                                           FaultRun{"TruncateFirst", 2}, FaultRun{"CarryOutThenDropFirst", 3},
+                                           FaultRun{"CarryOutThenServerErrorFirst", 4}),
                          [](const ::testing::TestParamInfo<FaultRun>& info) {
                              return std::string(info.param.name);
                          });
