@@ -238,7 +238,7 @@ void GameboardDrawingController::startAutoRecovery(const GameData* game) {
     autoRecovery->setDrawingRecorder(m_gameboardModel->getDrawingRecorder());
     autoRecovery->setDrawingId(game->GetGameKey(), number);
     recoveredDrawing.reset(DrawingAutoRecovery::getDrawingTrack(game->GetGameKey(), number));
-    if (!recoveredDrawing) return;
+    if (!recoveredDrawing || recoveredDrawing->getWord().empty()) return;
     // The kept drawing is of the word chosen when it was drawn; this turn's offer may have differed.
     m_gameboardModel->setWord(recoveredDrawing->getWord());
     m_gameboardModel->setCategory(recoveredDrawing->getCategory());
