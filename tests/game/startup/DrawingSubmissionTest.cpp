@@ -165,6 +165,31 @@ protected:
         const std::vector<char>& track = recorder->getDrawingForSubmit();
         return std::string(track.begin(), track.end());
     }
+    // The drawing turn started on G as the word choice and the tap to start start it, and a stroke
+    // across the canvas given to the turn as the canvas gives it: the recorder's track.
+    std::string DrawInTheTurn(float x) {
+        Board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
+        Board()->setWord("cat");
+        Board()->setState(GameboardModel::STATE_DRAWING, false, true);
+        auto* center = cocos2d::__NotificationCenter::getInstance();
+        center->postNotification(GameboardNotificationNames::SelectWord);
+        center->postNotification(GameboardNotificationNames::TapToStart);
+        auto* turn = dynamic_cast<GameboardDrawingController*>(Board()->getCurrentController());
+        if (turn == nullptr) return "";
+        for (const auto& [type, px] :
+             std::vector<std::pair<uint32_t, float>>{{4, x},
+                                                     {DrawingCommand::PEN_MOVE, x + 40},
+                                                     {DrawingCommand::PEN_MOVE, x + 80},
+                                                     {5, x + 80}}) {
+            DrawingCommand command(type);
+            command.x = px;
+            command.y = 100;
+            turn->processDrawingCommand(&command);
+            PumpFrames(1);
+        }
+        const std::vector<char>& track = Board()->getDrawingRecorder()->getDrawingForSubmit();
+        return std::string(track.begin(), track.end());
+    }
     // The auto-recovery file of this turn, as the board keeps it while A draws.
     void Autosave() {
         DrawingAutoRecovery autosave;
@@ -406,12 +431,19 @@ TEST_F(DrawingSubmissionTest, AnotherDeviceStoringFirstIsAMultipleLoginAndNothin
     EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
 }
 
+// The drawing turn keeps its drawing in the file as the player draws; a send the server never takes
+// leaves it there for the next start.
 TEST_F(DrawingSubmissionTest, AServerThatAlwaysFailsKeepsTheDrawingInItsAutoRecoveryFile) {
     PreviousDrawing();
-    const std::string drawing = Draw(10);
-    Autosave();
+    const std::string drawing = DrawInTheTurn(10);
+    ASSERT_FALSE(drawing.empty());
+    EXPECT_EQ(AutosaveBytes(0), drawing) << "the turn wrote the file at the stroke's end";
     Arm(gameserver::FaultKind::ServerError, 1000);
-    Send();
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        GameboardNotificationNames::SubmitDrawingTest);
+    EXPECT_TRUE(PumpUntil([this] { return ErrorPopup::IsShowing() || Popups() > 0; }));
+    EXPECT_TRUE(AwaitIdle());
+    PumpFrames(5);
     server->GetFaults().Clear();
     EXPECT_TRUE(ShowsError("errors.save_drawing"));
     EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
@@ -428,6 +460,8 @@ TEST_F(DrawingSubmissionTest, AServerThatAlwaysFailsKeepsTheDrawingInItsAutoReco
     GameDataManager::GetInstance()->SaveGame(Game(), true);
     EXPECT_TRUE(AwaitIdle());
     EXPECT_EQ(ServerTurns(), 0);
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
+    EXPECT_EQ(AutosaveBytes(0), drawing) << "the turn's end leaves the file too";
 }
 
 // A screenshot asked for elsewhere is still being taken when the player sends: the send goes on

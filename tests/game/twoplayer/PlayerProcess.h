@@ -39,6 +39,9 @@ public:
     bool Ok(const std::string& command) { return Call(command).rfind("ok", 0) == 0; }
     // Asks the client to end and waits for it; its exit status.
     int Quit();
+    // Ends the client at once, as the system ends an app it must stop (SIGKILL), and waits for it;
+    // whether that signal ended it.
+    bool Kill();
 
 private:
     pid_t _pid = -1;

@@ -53,6 +53,7 @@ constexpr float kLowInk = 0.75f;
 constexpr float kFullInk = 1.0f;
 constexpr float kUpdateInterval = 1.0f / 30;
 constexpr float kTrashAnimInterval = 1.0f / 60;
+constexpr int kPageTearActionTag = 0x7EA2;
 
 void post(const char* name) {
     __NotificationCenter::getInstance()->postNotification(name);
@@ -712,20 +713,31 @@ void DrawingArea::doPageTear() {
     cover->setRotation(45);
     addChild(cover);
     const Vec2 end(visible.width, 0);
-    const bool wasInteractive = m_interactive;
-    if (wasInteractive) enableAllInputControls(false);
+    m_tearWasInteractive = m_interactive;
+    if (m_tearWasInteractive) enableAllInputControls(false);
     m_interactive = false;
     auto* move =
         Spawn::createWithTwoActions(TargetedAction::create(tear, MoveTo::create(kTrashDuration, end)),
                                     TargetedAction::create(cover, MoveTo::create(kTrashDuration, end)));
-    auto* done = CallFunc::create([this, wasInteractive]() {
-        removeChildByName("pgtear", true);
-        removeChildByName("cover", true);
-        clear(kWhite565);
-        m_interactive = wasInteractive;
-        if (wasInteractive) enableAllInputControls(true);
-    });
-    runAction(Sequence::createWithTwoActions(move, done));
+    auto* done = CallFunc::create([this]() { endPageTear(m_tearWasInteractive); });
+    Action* sequence = Sequence::createWithTwoActions(move, done);
+    sequence->setTag(kPageTearActionTag);
+    runAction(sequence);
+}
+
+void DrawingArea::endPageTear(bool interactive) {
+    removeChildByName("pgtear", true);
+    removeChildByName("cover", true);
+    clear(kWhite565);
+    m_interactive = interactive;
+    if (interactive) enableAllInputControls(true);
+}
+
+bool DrawingArea::finishPageTear() {
+    if (!getActionByTag(kPageTearActionTag)) return false;
+    stopActionByTag(kPageTearActionTag);
+    endPageTear(false);
+    return true;
 }
 
 void DrawingArea::trashDrawing() {

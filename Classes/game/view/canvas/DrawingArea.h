@@ -94,6 +94,9 @@ public:
     void clear(unsigned colour);
     void trashDrawing();
     void doPageTear();
+    // A send while the page tears ends the tear at once: the clear is recorded and shown before the
+    // drawing goes, and the canvas stays closed to touches. False when no tear runs.
+    bool finishPageTear();
     void setDrawingSize(float width, float height);
     void resizeDrawingArea(const cocos2d::Size& size, int scalingMode);
     void resizeDrawingVisibleArea(cocos2d::Size visible);
@@ -148,6 +151,8 @@ private:
     // Under the low-ink limit: false when the stroke was ended by the first warning.
     bool checkLowInk(float usage, cocos2d::Touch* touch, cocos2d::Event* event);
     void updateTrashAnim(float dt);
+    // The torn page goes and the canvas is cleared; it takes touches again when asked.
+    void endPageTear(bool interactive);
     void registerEvents();
     void unregisterEvents();
     void onLocaleChange(cocos2d::Ref* sender);
@@ -194,6 +199,8 @@ private:
     float m_trashTime = 0;
     float m_trashDuration = kTrashDuration;
     bool m_trashRunning = false;
+    // Whether the canvas took touches when the running page tear began.
+    bool m_tearWasInteractive = false;
     DrawingToolManager* m_toolManager = nullptr;
     Queue m_playbackQueue;
     Queue m_localQueue;

@@ -98,7 +98,11 @@ void DrawingSubmission::Submit(DrawingArea* canvas, const timeval& drawingStartT
     sending = true;
     startTime = drawingStartTime;
     gettimeofday(&endTime, nullptr);
-    if (canvas) canvas->setIsInteractive(false);
+    if (canvas) {
+        // A trash still tearing the page is part of what the player sends.
+        canvas->finishPageTear();
+        canvas->setIsInteractive(false);
+    }
     SocialShareHelper::SaveScreenShot(
         [this](bool ok, const std::string& path) { onSaveScreenShotAfterDrawingCompleted(ok, path); });
 }

@@ -1,6 +1,5 @@
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 
-#include <cstring>
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -14,6 +13,7 @@
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/model/gameboard/GameboardNotificationObjects.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/screens/ScreenManager.h"
@@ -223,9 +223,7 @@ void GameboardPlaybackController::onSubmitGuess(cocos2d::Ref* guess) {
     if (!m_active) return;
     GameboardModel* model = getGameboardModel();
     const std::string word = model ? model->getWord() : "";
-    const char* text = reinterpret_cast<const char*>(guess);
-    const bool equal = text && std::strncmp(text, word.c_str(), word.size()) == 0;
-    if (!equal) {
+    if (!GameboardNotificationObjects::guessSpells(GameboardNotificationObjects::readGuess(guess), word)) {
         if (m_board) m_board->showIncorrectGuess();
         return;
     }

@@ -147,15 +147,16 @@ TEST_F(GameboardPlaybackControllerTest, AStallCountsAsOneFrameAtFourTimesSpeed) 
     EXPECT_EQ(drawnOf(5), 0);
 }
 
+// The rack spells in capitals; the word of the track is lower case.
 TEST_F(GameboardPlaybackControllerTest, AWrongWordKeepsTheSpeedARightOneIsCorrectASecondLater) {
     startReplay();
     tapToStart();
-    submit("dog");
+    submit("DOG");
     EXPECT_EQ(board.calls.back(), "incorrect");
     EXPECT_FLOAT_EQ(controller->getDrawingSpeed(), 4.0f);
     EXPECT_FLOAT_EQ(controller->getGuessSpeed(), 4.0f);
     EXPECT_FALSE(controller->isFastFinish());
-    submit("cat");
+    submit("CAT");
     EXPECT_EQ(board.calls.back(), "correct");
     EXPECT_TRUE(controller->isFastFinish());
     EXPECT_FALSE(controller->isOutcomeDecided());

@@ -40,8 +40,8 @@ protected:
     }
 
     // The drawer's one stroke along canvas row 100 from x = 10 to x = 310, a move a frame for 1.0 s.
-    std::vector<char> drawnStroke() {
-        chooseWord("CAT");
+    std::vector<char> drawnStroke(const std::string& word = "CAT") {
+        chooseWord(word);
         tap(160, 300);
         std::vector<Vec2> window;
         for (const Vec2& p : line(Vec2(10, 100), Vec2(310, 100), 60)) window.push_back(canvasToWindow(p));
@@ -247,6 +247,32 @@ TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSu
     EXPECT_NE(dynamic_cast<GameResultsWinLayer*>(board->getResultLayer()), nullptr);
     EXPECT_EQ(gameboard->getResult(), 1);
 }
+
+// The word lists hold lower case and the rack spells in capitals: the replay of a right guess is
+// right whatever the case of the word the drawer was given.
+class PlaybackWordCase : public PlaybackScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlaybackWordCase, TheRightGuessReplayedIsCorrectAndTheWinFollows) {
+    enterReplay(drawnStroke(GetParam()), guessOf("CAT", 0.05f));
+    GameboardPlaybackScreen* board = replayBoard();
+    TileRackV2* rack = board->getTileRack();
+    tapToWatch();
+    bool red = false;
+    framesUntil(
+        [&] {
+            red = red || rack->getRedBar()->isVisible();
+            return rack->getGreenBar()->isVisible();
+        },
+        12);
+    EXPECT_TRUE(rack->getGreenBar()->isVisible());
+    EXPECT_FALSE(red) << "the right word never shows as incorrect";
+    framesUntilDrawn();
+    framesUntil([&] { return director()->getRunningScene() != scene; }, 200);
+    EXPECT_EQ(gameboard->getResult(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PlaybackWordCase, ::testing::Values("cat", "CAT", "Cat"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwardsNothing) {
     panelstest::NotificationLog passes({GameboardNotificationNames::Pass});

@@ -1,7 +1,6 @@
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "CurrencyManager.h"
@@ -336,10 +335,7 @@ void GameboardGuessingController::onSubmitGuess(cocos2d::Ref* object) {
     m_correctGuessPending = false;
     const std::string& word = m_gameboardModel->getWord();
     const int itemId = m_gameboardModel->getWordItem().id;
-    // The rack spells with the word's letters upper-cased byte by byte; the word list's words are lower case.
-    std::string spelt = word;
-    for (char& byte : spelt) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
-    if (std::strncmp(guess, spelt.c_str(), spelt.size()) != 0) {
+    if (!GameboardNotificationObjects::guessSpells(guess, word)) {
         if (GameboardGuessingScreen* screen = guessingScreen()) screen->showIncorrectGuess();
         trackAction("incorrect", true);
         KDBridgeGameToApp::getBridge()->setWordGuessed(itemId, false);
