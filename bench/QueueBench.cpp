@@ -155,13 +155,14 @@ void BM_RunQueue(benchmark::State& state) {
         CommandManager::GetInstance()->RefreshQueue(document);
         state.PauseTiming();
         const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
-        if (list == nullptr || list->Size() != static_cast<size_t>(lines + entries))
+        if (list == nullptr || list->Size() != static_cast<size_t>(lines + entries)) {
+            std::fprintf(stderr, "listed %zu of %d\n", list == nullptr ? 0 : list->Size(), lines + entries);
             state.SkipWithError("the run did not add every game");
+            break;
+        }
         state.ResumeTiming();
     }
-    state.PauseTiming();
     Drain();
-    state.ResumeTiming();
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
