@@ -17,6 +17,7 @@
 #include "TitleBarIsChangingEvent.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "game/model/GameData.h"
 #include "game/ui/ErrorPopup.h"
@@ -69,6 +70,7 @@ CurrencyManager::CurrencyManager() {
 void CurrencyManager::Reset() {
     m_spendCheck.reset();
     m_spendCheckFailures = 0;
+    m_rewardsAgain.clear();
     m_spendAgain.Reset();
     m_bombs = GameConstants::GetDefaultUnsetBombvalue();
     m_wordRefreshPrice = kDefaultWordRefreshPrice;
@@ -226,7 +228,23 @@ void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
     setBombCount(m_bombs > quantity ? m_bombs - quantity : 0);
 }
 
+// A reward whose reply was lost or was an error status goes again under its request id: the server
+// answers with its first reply if it granted it, and grants it now if not, so it is granted once.
 void CurrencyManager::applyReward(YondelServerOp* op) {
+    const auto* reward = dynamic_cast<const RequestRewardOp*>(op);
+    if (reward != nullptr && RepeatedCall::MayHaveBeenCarriedOut(*op)) {
+        auto again = std::make_unique<RequestRewardOp>(reward->rewardId, reward->otherUserId,
+                                                       reward->reason.c_str(), reward->coinReason, this,
+                                                       kRequestRewardContext, reward->coinAmount);
+        again->requestId = reward->requestId;
+        std::unique_ptr<RepeatedCall>& call = m_rewardsAgain[reward->requestId];
+        if (!call) call = std::make_unique<RepeatedCall>();
+        if (call->Again(std::move(again))) return;
+        cocos2d::log("A reward's outcome stays unknown; the balance is read back");
+        m_rewardsAgain.erase(reward->requestId);
+        return RefreshBalance();
+    }
+    if (reward != nullptr) m_rewardsAgain.erase(reward->requestId);
     applyBalance(op);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -118,4 +119,6 @@ private:
     // the player waits behind the busy overlay.
     int m_spendCheckFailures = 0;
     RepeatedCall m_spendAgain;
+    // Rewards whose outcome is unknown, by request id, waiting to go again.
+    std::map<std::string, std::unique_ptr<RepeatedCall>> m_rewardsAgain;
 };
