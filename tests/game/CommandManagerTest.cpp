@@ -305,7 +305,9 @@ TEST_F(CommandQueueServerTest, ANewLoginDoesNotRunALineAgainWhoseClearingWasCutO
     commands->Clear();
     commands->RefreshQueue(login);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
+    const GameListState::Entry* entry = List()->GetEntry(game1.c_str());
+    ASSERT_NE(entry, nullptr) << "the game was erased";
+    EXPECT_TRUE(entry->markedForDelete);
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
@@ -461,7 +463,7 @@ TEST_F(CommandQueueServerTest, AKilledClientDoesNotRunALineAgainAfterItsRestart)
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
-    EXPECT_NE(List()->GetEntry(game1.c_str()), nullptr);
+    EXPECT_NE(List()->GetEntry(game1.c_str()), nullptr) << "the game was erased";
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
 
