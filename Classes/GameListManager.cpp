@@ -1,6 +1,7 @@
 #include "GameListManager.h"
 
 #include <cstring>
+#include <utility>
 
 #include "EventManager.h"
 #include "GameCreateManager.h"
@@ -11,8 +12,8 @@
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
 #include "base/Log.h"
-#include "game/ui/ErrorPopup.h"
 #include "game/model/GameData.h"
+#include "game/ui/ErrorPopup.h"
 
 namespace {
 
@@ -141,7 +142,25 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const void
     return list;
 }
 
+GameListManager::Batch::Batch() {
+    GetInstance()->_batchDepth += 1;
+}
+
+GameListManager::Batch::~Batch() {
+    GetInstance()->EndBatch();
+}
+
+void GameListManager::EndBatch() {
+    if (--_batchDepth > 0) return;
+    if (std::exchange(_batchPublish, false)) PublishSnapshot();
+    if (std::exchange(_batchSave, false)) SaveLocalGameList();
+}
+
 void GameListManager::SaveLocalGameList() {
+    if (_batchDepth > 0) {
+        _batchSave = true;
+        return;
+    }
     const GameListState* list = FindLocalGameListState();
     if (list == nullptr) return;
     std::unique_ptr<ServerBlob> blob = ListBlob(LocalId());
@@ -171,7 +190,8 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
     if (op.result == 1) {
         _readRetry.Reset();
         if (!list->ReadFromBlob(op.blob)) {
-            cocos2d::log("The server's copy of %s is no game list; the list is kept", op.blob->GetKey().c_str());
+            cocos2d::log("The server's copy of %s is no game list; the list is kept",
+                         op.blob->GetKey().c_str());
             if (owner == LocalId() && !forCreation) return OnReadFailed(context);
             if (forCreation) GameCreateManager::GetInstance()->OnPendingGameListLoaded(list);
             return;
@@ -231,7 +251,8 @@ void GameListManager::OnCreated(YondelServerOp& op) {
 }
 
 void GameListManager::OnListStored(const ServerBlob& stored) {
-    if (GameListState* list = FindLocalGameListState()) list->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
+    if (GameListState* list = FindLocalGameListState())
+        list->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     FireRefreshEnd();
 }
 
@@ -321,7 +342,8 @@ void GameListManager::AddGameToLocalList(GameData* g, unsigned long long opponen
         RemoveGameFromLocalList(g->GetGameKey());
         return;
     }
-    if (!list->AddGameToGameList(g->GetGameKey().c_str(), opponent, isRandom, false, g->GetCreationTime())) return;
+    if (!list->AddGameToGameList(g->GetGameKey().c_str(), opponent, isRandom, false, g->GetCreationTime()))
+        return;
     PublishSnapshot();
     SaveLocalGameList();
 }
@@ -352,6 +374,10 @@ void GameListManager::Clear() {
 }
 
 void GameListManager::PublishSnapshot() {
+    if (_batchDepth > 0) {
+        _batchPublish = true;
+        return;
+    }
     const GameListState* list = FindLocalGameListState();
     std::vector<uint64_t> opponents = list != nullptr ? list->GetOpponentsIds() : std::vector<uint64_t>();
     const long long active = list != nullptr ? list->CountTheirTurns(0) + list->CountYourTurnGames() : 0;

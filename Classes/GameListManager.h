@@ -37,6 +37,16 @@ public:
 
     static GameListManager* GetInstance();
 
+    // Holds the local list's store, and what other threads may read of it, until the outermost batch
+    // ends: a run of many changes stores the list once.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     void ParseLocalGameList(const rapidjson::Value& doc);
     GameListState* LoadLocalGameList(const rapidjson::Value& doc);
     GameListState* LoadGameList(unsigned long long user, const rapidjson::Value& doc);
@@ -75,7 +85,12 @@ private:
     // A copy of what other threads may ask about the local list, made under the lock.
     void PublishSnapshot();
 
+    void EndBatch();
+
     std::map<unsigned long long, std::unique_ptr<GameListState>> _lists;
+    int _batchDepth = 0;
+    bool _batchSave = false;
+    bool _batchPublish = false;
     int _pendingLoadHandle = 0;
     RevisionedSaver _saver;
     RetrySchedule _readRetry;

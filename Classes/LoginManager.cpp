@@ -23,6 +23,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
+#include "LoginBundle.h"
 #include "LogoutEvent.h"
 #include "ReloginEvent.h"
 #include "RevisionedSaver.h"
@@ -348,6 +349,7 @@ void LoginManager::OnGameInit(YondelServerOp* op) {
         PostOnLoginComplete();
         return;
     }
+    LoginBundle::DropUnreadableRecords(*op->blob);
     if (!LoadRecords(*op->blob, wasGuest)) return;
     PostOnLoginComplete();
 }

@@ -1,6 +1,5 @@
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 
-
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "GameDataManager.h"

@@ -13,7 +13,7 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr float kLabelFontSize = 15;
+constexpr float kTileLabelFontSize = 15;
 
 // Stacking order of the backgrounds; the red one is there twice, the second one paler for a locked letter.
 const char* const kBackgroundFrames[LetterTile::BG_COUNT] = {
@@ -48,7 +48,7 @@ bool LetterTile::init() {
     }
     _backgrounds[BG_INCORRECT_LOCKED]->setOpacity(kLockedIncorrectOpacity);
     setContentSize(_backgrounds[BG_POOL]->getContentSize());
-    _label = Label::createWithTTF("", Fonts::GOTHAMNARROW_BOLD, kLabelFontSize);
+    _label = Label::createWithTTF("", Fonts::GOTHAMNARROW_BOLD, kTileLabelFontSize);
     if (!_label) _label = Label::create();
     _label->setTextColor(Color4B::WHITE);
     _label->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, 0.15f), 0);
