@@ -73,6 +73,38 @@ TEST_F(UserManagerTest, ARecordStoredFirstByAnotherDeviceIsReadBackWithoutADialo
     EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":11"), std::string::npos);
 }
 
+// A first store of a new player's record that failed after the server carried it out used to leave
+// the save made meanwhile unsent and the record at revision 0: the next save was refused as another
+// device's and dropped.
+TEST_F(UserManagerTest, AFailedFirstStoreOfANewRecordIsSettledAndTheNextSaveLands) {
+    account = MakeAccount("first@example.test");
+    StoreAccount(account);
+    gameserver::Fault fault;
+    fault.kind = gameserver::FaultKind::CarryOutThenServerError;
+    fault.path = "mobile_controller/blob/create";
+    fault.key = Key();
+    server->GetFaults().Add(fault);
+    ColdStart();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_GT(Local()->GetRevision(), 0);
+
+    Local()->SetTurnCounter(5);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":5"), std::string::npos) << ServerRecord(Key());
+    EXPECT_EQ(Local()->GetTurnCounter(), 5u);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+}
+
+// The first session of a new account never opened the blob cache: nothing it stored or read was kept.
+TEST_F(UserManagerTest, TheFirstSessionOfANewAccountKeepsItsRecordInTheBlobCache) {
+    ServerBlobCache::Close();
+    LogIn("cached@example.test");
+    ServerBlob cached(Key().c_str(), "");
+    ASSERT_TRUE(ServerBlobCache::GetInstance()->LoadBlob(&cached));
+    EXPECT_EQ(std::string(cached.GetData().begin(), cached.GetData().end()), ServerRecord(Key()));
+}
+
 TEST_F(UserManagerTest, LoadingARecordTwiceBeforeItsReplyReadsItOnce) {
     const Account opponent = MakeAccount("opponent@example.test");
     LogIn("reader@example.test");
