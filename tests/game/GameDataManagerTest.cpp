@@ -304,8 +304,8 @@ TEST_F(GameDataManagerServerTest, ChangesWaitingAtLogoutAreNeverSentUnderTheNext
     ASSERT_EQ(CreateBlob(sessionA, userKey, "{\"ID\":" + std::to_string(userA) + "}"), "");
     UserData::GetLinks().saveLocalUser = [] { UserManager::GetInstance()->SaveLocalUser(); };
     UserData* local = UserManager::GetInstance()->LoadUserData(userA);
-    ASSERT_TRUE(cctest::pumpUntil([local] { return local->GetRevision() == 1; }));
     ASSERT_TRUE(AwaitIdle());
+    ASSERT_FALSE(UserManager::GetInstance()->IsLoading(userA));
 
     server->ClearReceived();
     for (const std::string& held : {key, userKey}) {

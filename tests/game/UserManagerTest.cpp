@@ -38,6 +38,16 @@ protected:
         return count;
     }
     static UserData* Local() { return UserManager::GetInstance()->GetLocalUserData(); }
+    // Another device stores the record at the revision this one holds.
+    bool StoreFromAnotherDevice(const std::string& record) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target = "/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(Key()) +
+                                   "&revision=" + std::to_string(Local()->GetRevision()) +
+                                   "&session_id=" + GameSettings::GetSessionID();
+        const auto reply = client.Post(target.c_str(), record, "application/octet-stream");
+        return reply && !reply->has_header("error_code");
+    }
 
     Account account;
 };
@@ -57,20 +67,29 @@ TEST_F(UserManagerTest, ThreeSavesSendOneStoreAndThenTheNewestWithTheNewRevision
 
 TEST_F(UserManagerTest, ARecordStoredFirstByAnotherDeviceIsReadBackWithoutADialog) {
     LogIn("other@example.test");
-    // Another device stores the record at the revision this one holds.
-    httplib::Client client("127.0.0.1", port);
-    const std::string target = "/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
-                               httplib::detail::encode_query_param(Key()) +
-                               "&revision=" + std::to_string(Local()->GetRevision()) +
-                               "&session_id=" + GameSettings::GetSessionID();
-    const auto reply = client.Post(target.c_str(), "{\"ID\":1,\"TurnCounter\":11}", "application/octet-stream");
-    ASSERT_TRUE(reply && !reply->has_header("error_code"));
+    ASSERT_TRUE(StoreFromAnotherDevice("{\"ID\":1,\"TurnCounter\":11}"));
 
     Local()->SetTurnCounter(4);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Local()->GetTurnCounter(), 11u);
     EXPECT_FALSE(ErrorPopup::IsShowing());
     EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":11"), std::string::npos);
+}
+
+// The record read back after another device's store kept revision 0: every later save was refused as
+// another conflict and dropped.
+TEST_F(UserManagerTest, AfterAnotherDevicesStoreTheNextSaveLands) {
+    LogIn("after@example.test");
+    ASSERT_TRUE(StoreFromAnotherDevice("{\"ID\":1,\"TurnCounter\":11}"));
+    Local()->SetTurnCounter(4);
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_EQ(Local()->GetTurnCounter(), 11u);
+
+    Local()->SetTurnCounter(12);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":12"), std::string::npos) << ServerRecord(Key());
+    EXPECT_EQ(Local()->GetTurnCounter(), 12u);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
 }
 
 // A first store of a new player's record that failed after the server carried it out used to leave
