@@ -255,6 +255,21 @@ TEST_F(GameDataManagerServerTest, AMoveKeptThroughAnOutageIsReplacedByTheNextMov
     EXPECT_EQ(multipleLoginErrors, 0);
 }
 
+// A store that took but whose answer and every read-back failed is kept as not stored; the next move
+// then met the server's copy of the first as another device's store: the dialog showed and the second
+// move was lost.
+TEST_F(GameDataManagerServerTest, AMoveThatTookUnseenIsBuiltOnByTheNextMoveWithoutADialog) {
+    Arm(FaultKind::CarryOutThenServerError, kCas, key);
+    Arm(FaultKind::ServerError, kCar, key, 1 + RetrySchedule::kMaxRetries);
+    Move(kMove1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return g->saveRequest == 0; }, 60 * 60)) << "the retries run out";
+    Move(kMove2);
+    ASSERT_TRUE(AwaitRevision(3));
+    EXPECT_EQ(CountOf(ServerHolds(key).data, ScoreText(kMove1 + kMove2)), 1) << ServerHolds(key).data;
+    ExpectAgreement(3, 1);
+    EXPECT_EQ(multipleLoginErrors, 0);
+}
+
 // A read answered while the first move's store was unresolved and the second waited used to put the
 // server's older copy into memory; the third move then stored it, and the second move was lost. The
 // first store is carried out but answered with an error, and its read-back fails once, so the saver
