@@ -87,7 +87,7 @@ void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
     PublishToServerLinks();
     const rapidjson::Value* revision = RecordJson::Find(*gamelist, "revision");
     const rapidjson::Value* value = RecordJson::Find(*gamelist, "value");
-    if (value != nullptr && value->IsArray()) {
+    if (value != nullptr && value->IsArray() && !DefersRead(nullptr)) {
         auto list = std::make_unique<GameListState>();
         list->SetOwner(LocalId());
         if (revision != nullptr && revision->IsUint64()) list->SetRevision(revision->GetUint64());
@@ -106,6 +106,7 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const rapi
     GameListState& list = ListOf(user);
     const rapidjson::Value* gamelist = RecordJson::Find(doc, kGameListName);
     const rapidjson::Value* value = gamelist != nullptr ? RecordJson::Find(*gamelist, "value") : nullptr;
+    if (user == LocalId() && DefersRead(nullptr)) return &list;
     if (value != nullptr && value->IsArray() && !value->Empty()) {
         std::unique_ptr<ServerBlob> blob = ListBlob(user);
         WriteGamelistToBlob(blob.get(), *gamelist);
@@ -189,6 +190,7 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
     if (list == nullptr) return;
     if (op.result == 1) {
         _readRetry.Reset();
+        if (owner == LocalId() && !forCreation && DefersRead(context)) return;
         if (!list->ReadFromBlob(op.blob)) {
             cocos2d::log("The server's copy of %s is no game list; the list is kept",
                          op.blob->GetKey().c_str());
@@ -221,6 +223,14 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
         return;
     }
     OnReadFailed(context);
+}
+
+// The local list with an entry not stored yet is newer than any copy read: the read is asked again
+// once the list is stored.
+bool GameListManager::DefersRead(const char* context) {
+    if (FindLocalGameListState() == nullptr) return false;
+    const char* kept = IsContext(context, "game_refresh") ? "game_refresh" : nullptr;
+    return _saver.DefersRead([this, kept] { LoadLocalGameList(kept); });
 }
 
 // A read that failed leaves the list as it was and is tried again; the player hears of it only when
@@ -370,6 +380,17 @@ void GameListManager::Clear() {
     _readRetry.Reset();
     _pendingLoadHandle = 0;
     _lists.clear();
+    PublishSnapshot();
+}
+
+void GameListManager::ClearKeepingStores() {
+    _readRetry.Reset();
+    _pendingLoadHandle = 0;
+    std::unique_ptr<GameListState> kept;
+    const auto local = _lists.find(LocalId());
+    if (_saver.HoldsChange() && local != _lists.end()) kept = std::move(local->second);
+    _lists.clear();
+    if (kept) _lists[LocalId()] = std::move(kept);
     PublishSnapshot();
 }
 

@@ -53,6 +53,8 @@ public:
     GameListState* LoadLocalGameList(const void* context);
     GameListState* LoadGameList(unsigned long long user, const void* context);
     void SaveLocalGameList();
+    // A read of the local list is out.
+    bool IsReadingLocalList() const { return _pendingLoadHandle != 0; }
     GameListState* FindGameListState(unsigned long long user) const;
     GameListState* FindLocalGameListState() const;
     std::vector<Entry*> GetActiveGames() const;
@@ -64,7 +66,11 @@ public:
     void AddGameToLocalList(GameData* g, unsigned long long opponent, bool isRandom);
     bool RemoveGameFromLocalList(std::string key);
     bool MarkGameForDelete(const std::string& key);
+    // At logout: every list goes, and a store out or waiting is forgotten.
     void Clear();
+    // At a re-login of the same account: the lists go but the local one while it holds an entry not
+    // stored yet, whose store the new session resumes.
+    void ClearKeepingStores();
     void Callback(YondelServerOp* op, const void* context) override;
 
     // The login document's "gamelist" as a list blob: every entry copied whole.
@@ -77,6 +83,7 @@ private:
     GameListManager();
     GameListState& ListOf(unsigned long long user);
     void OnRead(YondelServerOp& op, const char* context);
+    bool DefersRead(const char* context);
     void OnReadFailed(const char* context);
     void OnCreated(YondelServerOp& op);
     void OnListStored(const ServerBlob& stored);

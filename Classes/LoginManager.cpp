@@ -346,6 +346,7 @@ void LoginManager::OnGameInit(YondelServerOp* op) {
     }
     if (op->result != 1 || op->blob == nullptr) return;
     if (!op->blob->UnzipData()) {
+        ServerBlobCache::GetInstance()->Open();
         PostOnLoginComplete();
         return;
     }
@@ -355,6 +356,8 @@ void LoginManager::OnGameInit(YondelServerOp* op) {
 }
 
 void LoginManager::StartNewUser(bool wasGuest) {
+    // As for a player with records: every blob stored or read from now on is kept on disk.
+    ServerBlobCache::GetInstance()->Open();
     UserManager* users = UserManager::GetInstance();
     users->ClearPendingLoad(GameSettings::GetMobileUserID());
     users->CreateUserData();

@@ -284,6 +284,9 @@ protected:
         Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
         Do(player, "tap-button GO");
         Do(player, "until-state 10 " + std::to_string(kStepFrames));
+        // A store the server refused waits a retry delay in this player's time, which passes only while
+        // this player runs: it lands before the other player goes on.
+        Do(player, "until-idle " + std::to_string(kStepFrames));
         return seen;
     }
 
