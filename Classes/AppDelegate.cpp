@@ -5,19 +5,20 @@
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
-#include "CommandManager.h"
-#include "CurrencyManager.h"
-#include "KDDictionary.h"
-#include "DisplaySettings.h"
-#include "EventManager.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
 #include "FacebookImpl.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
 #include "Spinner.h"
@@ -26,6 +27,7 @@
 #include "StartupNotice.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
+#include "WordSelectNewController.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -35,15 +37,15 @@
 #include "game/model/GameStartModel.h"
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
+#include "game/model/UserData.h"
 #include "game/model/WordListModel.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/controller/GameStartController.h"
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
-#include "game/view/panels/DrawingSendConfirmationPopup.h"
-#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/model/gameboard/controller/LoginController.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
@@ -51,8 +53,7 @@
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
-#include "WordSelectNewController.h"
-#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
@@ -92,7 +93,9 @@ void plugSendConfirmation() {
         if (UserManager::GetInstance()->GetUserData(opponent) == nullptr) return std::nullopt;
         return static_cast<int64_t>(opponent);
     };
-    links.setActiveGameId = [](const std::string& id) { GameDataManager::GetInstance()->SetActiveGameID(id); };
+    links.setActiveGameId = [](const std::string& id) {
+        GameDataManager::GetInstance()->SetActiveGameID(id);
+    };
 }
 
 }  // namespace
@@ -152,10 +155,18 @@ void AppDelegate::PlugServices() {
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     // A game's players are found in the user registry: without it no arriving move reaches the main screen.
     GameData::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
+    // A player without a name of their own shows the localised default name, not its text key.
+    UserData::GetLinks().localisedText = [](const char* key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    };
     // A games-list refresh ends with its event only for a player with a record.
-    CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
+    CommandManager::GetLinks().hasLocalUser = [] {
+        return UserManager::GetInstance()->GetLocalUserData() != nullptr;
+    };
     plugSendConfirmation();
-    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) { CurrencyManager::GetInstance()->SetWordRefreshPrice(price); };
+    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) {
+        CurrencyManager::GetInstance()->SetWordRefreshPrice(price);
+    };
 }
 
 void AppDelegate::initGLContextAttrs() {
@@ -183,7 +194,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     step("3.5 design resolution");
     GLView* view = director->getOpenGLView();
-    if (view != nullptr) view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
+    if (view != nullptr)
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
 
     step("3.6 frame size");
     const Size frame = view != nullptr ? view->getFrameSize() : Size(kDesignWidth, kDesignHeight);
