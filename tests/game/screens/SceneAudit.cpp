@@ -318,6 +318,31 @@ std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
     return controls;
 }
 
+namespace {
+
+// A control drawn over the middle of a text hides it: a "+" over its count, a button over its caption.
+void auditCoveredLabels(cocos2d::Node* root, const Window& window,
+                        const std::vector<const cocos2d::Label*>& labels, std::vector<std::string>& faults) {
+    std::vector<cocos2d::Node*> order;
+    drawingOrder(root, order);
+    const std::vector<Control> controls = controlsUnder(root, window);
+    for (const cocos2d::Label* label : labels) {
+        const auto at = std::find(order.begin(), order.end(), label);
+        if (at == order.end()) continue;
+        const int index = static_cast<int>(at - order.begin());
+        const cocos2d::Rect r = worldRect(label);
+        const cocos2d::Vec2 middle(r.getMidX(), r.getMidY());
+        for (const Control& c : controls) {
+            if (c.drawOrder <= index || related(c.node, label)) continue;
+            if (c.rect.containsPoint(middle)) {
+                faults.push_back("label \"" + label->getString() + "\" is covered by " + c.name);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
                                const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours) {
     std::vector<std::string> faults;
@@ -325,6 +350,7 @@ std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const 
     auditButtonTitles(controlsUnder(root, window), faults);
     std::vector<const cocos2d::Label*> labels;
     collectLabels(root, labels);
+    auditCoveredLabels(root, window, labels, faults);
     for (const cocos2d::Label* label : labels) auditLabel(label, window, frame, bare, fixedColours, faults);
     return faults;
 }

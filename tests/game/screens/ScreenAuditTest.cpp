@@ -13,12 +13,15 @@
 #include "ScreenAuditFixture.h"
 #include "base/Director.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/view/GameView.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
 #include "game/view/drawingtools/ToolEraserEnabledEvent.h"
 #include "game/view/drawingtools/ToolSizeChangeEvent.h"
 #include "game/view/drawingtools/ToolUndoEvent.h"
 #include "game/view/panels/ColorSelectPanel.h"
+#include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/ColorSwatch1.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -128,18 +131,17 @@ public:
     }
 };
 
-// One screen of the table: how to get there from the screen of the row before.
+class EveryScreen;
+
+// One screen of the table: how to get there from the screen of the row before, what the player looks
+// at (a popup over the screen; the whole scene when null) and what its own controls must do once it has
+// been audited (nothing when null).
 struct ScreenRow {
     const char* name;
-    std::function<bool(ScreenAuditTest&)> enter;
-    // What the player looks at: a popup shown over the screen, or the whole scene when empty.
-    std::function<cocos2d::Node*(ScreenAuditTest&)> shown;
-    // What the screen's own controls must do once it has been audited.
-    std::function<void(ScreenAuditTest&)> check;
+    bool (EveryScreen::*enter)();
+    cocos2d::Node* (EveryScreen::*shown)();
+    void (EveryScreen::*check)();
 };
-
-cocos2d::Node* sendPopup(ScreenAuditTest& t);
-cocos2d::Node* trashMenu(ScreenAuditTest& t);
 
 class EveryScreen : public ScreenAuditTest {
 public:
@@ -249,41 +251,57 @@ public:
         TapOn(Tools()->getTrashButton());
         return OnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
     }
-    bool GuessingBoard() {
+    // The palette's "+" opens the colour shop's stand-in, a scene of its own.
+    bool ColourShop() {
         CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
+        cocos2d::Scene* board = director()->getRunningScene();
+        TapOn(Palette()->getPlusButton());
+        return FramesUntil([this, board] { return director()->getRunningScene() != board; }, 60);
+    }
+    bool GuessingBoard() {
+        if (auto* shop = dynamic_cast<ColorShopStandInController*>(Board()->getCurrentController()))
+            shop->onBack();
+        if (!FramesUntil([this] { return director()->getRunningScene() == GameView::sharedView()->scene; },
+                         60)) {
+            return false;
+        }
         return BackToMain() && OpenGuessingBoard();
     }
+    bool ErrorDialog() {
+        ErrorPopup::ShowErrorMessage("errors.default");
+        return FramesUntil([] { return ErrorPopup::IsShowing(); }, 30);
+    }
     bool Main() { return BackToMain(); }
+    bool AtMain() { return true; }
+
+    cocos2d::Node* SendPopupNode() {
+        return OnScene(
+            [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
+    }
+    cocos2d::Node* TrashMenuNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
+    }
+    cocos2d::Node* ErrorDialogNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<ErrorPopup*>(n) != nullptr; });
+    }
 };
 
 const std::vector<ScreenRow>& EveryScreen::Rows() {
+    using E = EveryScreen;
     static const std::vector<ScreenRow> rows = {
-        {"main", [](ScreenAuditTest&) { return true; }},
-        {"word_choice", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).WordChoice(); }},
-        {"drawing_board_start", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).OpenBoard(); }},
-        {"drawing_board", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).FirstTap(); }, nullptr,
-         [](ScreenAuditTest& t) { static_cast<EveryScreen&>(t).ToolsAct(); }},
-        {"drawing_pen_sizes", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).PenSizes(); },
-         nullptr, [](ScreenAuditTest& t) { static_cast<EveryScreen&>(t).PenSizesDiffer(); }},
-        {"drawing_send_popup", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).SendPopup(); },
-         sendPopup},
-        {"drawing_trash_menu", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).TrashMenu(); },
-         trashMenu},
-        {"guessing_board", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).GuessingBoard(); },
-         nullptr, [](ScreenAuditTest& t) { static_cast<EveryScreen&>(t).HiddenPaletteIsDeaf(); }},
-        {"main_again", [](ScreenAuditTest& t) { return static_cast<EveryScreen&>(t).Main(); }},
+        {"main", &E::AtMain, nullptr, nullptr},
+        {"word_choice", &E::WordChoice, nullptr, nullptr},
+        {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
+        {"drawing_board", &E::FirstTap, nullptr, &E::ToolsAct},
+        {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
+        {"drawing_send_popup", &E::SendPopup, &E::SendPopupNode, nullptr},
+        {"drawing_trash_menu", &E::TrashMenu, &E::TrashMenuNode, nullptr},
+        {"colour_shop", &E::ColourShop, nullptr, nullptr},
+        {"guessing_board", &E::GuessingBoard, nullptr, &E::HiddenPaletteIsDeaf},
+        {"main_again", &E::Main, nullptr, nullptr},
+        {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},
     };
     return rows;
-}
-
-cocos2d::Node* sendPopup(ScreenAuditTest& t) {
-    return static_cast<EveryScreen&>(t).OnScene(
-        [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
-}
-
-cocos2d::Node* trashMenu(ScreenAuditTest& t) {
-    return static_cast<EveryScreen&>(t).OnScene(
-        [](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
 }
 
 // The pictures `make screens` asks for, and the contact sheet of one size.
@@ -339,15 +357,15 @@ TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
     PictureWriter pictures(GetParam());
     for (const ScreenRow& row : Rows()) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(row.enter(*this)) << "could not reach " << row.name;
+        ASSERT_TRUE((this->*row.enter)()) << "could not reach " << row.name;
         cctest::RgbaImage frame;
-        const std::vector<std::string> faults = Audit(row.shown ? row.shown(*this) : nullptr, &frame);
+        const std::vector<std::string> faults = Audit(row.shown ? (this->*row.shown)() : nullptr, &frame);
         EXPECT_TRUE(faults.empty()) << row.name << " at " << SizeName(GetParam()) << ":" << joined(faults);
         EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
                                                std::string("screen_") + row.name + "_" + SizeName(GetParam()),
                                                kGoldenTolerance));
         pictures.add(row.name, frame);
-        if (row.check) row.check(*this);
+        if (row.check) (this->*row.check)();
     }
     pictures.finish();
 }
