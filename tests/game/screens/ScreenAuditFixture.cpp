@@ -69,6 +69,10 @@ std::vector<char> drawingOf(const std::string& word) {
     recorder.recordCurrCategory("");
     recorder.recordCurrValues(1, 1);
     recorder.recordDrawingWord();
+    DrawingCommand canvas(1);
+    canvas.canvasWidth = 320;
+    canvas.canvasHeight = 333;
+    recorder.recordCommand(&canvas);
     recordCommand(recorder, 4, 40, 60);
     for (int step = 1; step <= 20; ++step) {
         recorder.update(0.05f);

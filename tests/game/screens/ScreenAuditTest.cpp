@@ -166,10 +166,14 @@ public:
     void ToolsAct() {
         ToolLog tools;
         DrawControlPanel* panel = Tools();
+        EXPECT_EQ(panel->getToolMarker()->getPosition(), panel->getPencilButton()->getPosition());
         TapOn(panel->getEraserFrame());
         EXPECT_EQ(tools.take(), "eraser");
+        EXPECT_EQ(panel->getToolMarker()->getPosition(), panel->getEraserFrame()->getPosition())
+            << "the eraser is marked as the tool in use";
         TapOn(panel->getPencilButton());
         EXPECT_EQ(tools.take(), "pencil") << "the pencil after the eraser";
+        EXPECT_EQ(panel->getToolMarker()->getPosition(), panel->getPencilButton()->getPosition());
         for (int i = 0; i < 4; ++i) {
             TapOn(panel->getPencilButton());
             tools.take();
