@@ -48,9 +48,11 @@ constexpr float kDesignHeight = 320;
 // Text colours the game's design sets on white rows and cards, whose contrast there stays below 3:1:
 // the light grey of subtitles and prompts, the green of the main screen's action rows, the gold of a
 // game's age, the yellow of the word choice's title on its light yellow header and the blue of the
-// word choice's title on the blue title bar, and the sky blue of the error dialog's button.
+// word choice's title on the blue title bar, the sky blue of the error dialog's button and the grey of the
+// create-game popup's subtitles.
 const std::vector<screenaudit::FixedColour> kFixedColours = {
-    {187, 187, 187}, {0, 184, 56}, {215, 190, 75}, {224, 181, 0}, {31, 125, 165}, {0, 192, 235},
+    {187, 187, 187}, {0, 184, 56},  {215, 190, 75},  {224, 181, 0},
+    {31, 125, 165},  {0, 192, 235}, {166, 166, 166},
 };
 
 void recordCommand(DrawingRecorder& recorder, uint32_t type, float x, float y) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
+#include "CreateGamePopup.h"
 #include "EventManager.h"
 #include "ScreenAuditFixture.h"
 #include "base/Director.h"
@@ -147,7 +149,29 @@ class EveryScreen : public ScreenAuditTest {
 public:
     static const std::vector<ScreenRow>& Rows();
 
-    bool WordChoice() { return OpenWordChoice(); }
+    // "Start a game" on the main screen opens the create-game popup over it.
+    bool CreateGame() {
+        cocos2d::Label* start = LabelWithText(TopScreen(), Text("current_games_menu.start_game"));
+        if (!start) return false;
+        TapOn(start);
+        return FramesUntil([this] { return CreateGameNode() != nullptr; }, 60);
+    }
+    cocos2d::Node* CreateGameNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<CreateGamePopup*>(n) != nullptr; });
+    }
+    bool WordChoice() {
+        CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<CreateGamePopup*>(n) != nullptr; });
+        return OpenWordChoice();
+    }
+    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
+        if (!node->isVisible()) return nullptr;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+            return label;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (cocos2d::Label* found = LabelWithText(child, text)) return found;
+        }
+        return nullptr;
+    }
     bool OpenBoard() { return OpenDrawingBoard(); }
     // The palette comes under the title bar without covering any of it.
     bool FirstTap() {
@@ -294,6 +318,7 @@ const std::vector<ScreenRow>& EveryScreen::Rows() {
     using E = EveryScreen;
     static const std::vector<ScreenRow> rows = {
         {"main", &E::AtMain, nullptr, nullptr},
+        {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
         {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
         {"drawing_board", &E::FirstTap, nullptr, &E::ToolsAct},
