@@ -302,7 +302,6 @@ public:
     bool Main() { return BackToMain(); }
     bool AtMain() { return true; }
 
-
     cocos2d::Node* SendPopupNode() {
         return OnScene(
             [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
