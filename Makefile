@@ -6,7 +6,7 @@ CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 
-.PHONY: deps test run bench fuzz configure-test configure-release
+.PHONY: deps test run bench fuzz screens configure-test configure-release
 
 deps:
 	./tools/install-deps.sh
@@ -41,6 +41,17 @@ FUZZ_SECONDS ?= 300
 fuzz: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_targets
 	./tools/fuzz.sh $(TEST_DIR) $(FUZZ_SECONDS)
+
+# A picture of every screen the screen audit visits, at each window size it checks, and a contact
+# sheet of the 960 x 640 ones: build/screens/<screen>_<width>x<height>.png and contact_sheet.png.
+SCREENS_DIR := $(abspath build/screens)
+
+screens: configure-test
+	cmake --build $(TEST_DIR) -j $(JOBS) --target game_screens_test
+	@rm -rf $(SCREENS_DIR) && mkdir -p $(SCREENS_DIR)
+	cd $(TEST_DIR)/tests && source ./environment.sh && CC_SCREENS_DIR=$(SCREENS_DIR) \
+	  ./game_screens_test --gtest_brief=1 --gtest_filter='Sizes/EveryScreen.*'; \
+	ls $(SCREENS_DIR)/contact_sheet.png
 
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON
