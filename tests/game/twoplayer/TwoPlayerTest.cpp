@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -67,7 +68,7 @@ TEST_F(TwoPlayerTest, AGameKilledMidDrawingOffersTheDrawingBackAfterARestart) {
     // The canvas draws what it is given over the next frames.
     Do(*a, "frames 90");
     EXPECT_EQ(Do(*a, "track"), kept) << "the drawing is offered back byte for byte";
-    EXPECT_EQ(Do(*a, "canvas"), Replayed(canvas, kept)) << "and shows as its replay shows";
+    EXPECT_EQ(Do(*a, "canvas"), canvas) << "and shows as it showed before the end";
 
     Do(*a, "stroke " + kStrokesOfA[2]);
     Do(*a, "frames 10");
@@ -77,17 +78,23 @@ TEST_F(TwoPlayerTest, AGameKilledMidDrawingOffersTheDrawingBackAfterARestart) {
     ExpectReplayShowsTheDrawing(GuessTurn(*b, drawn), drawn, word);
 }
 
-// The drawer's own canvas, drawn stroke by stroke, against the referee's replay of the sent track on a
-// canvas of the drawer's sizes: the live strokes and the replay are drawn by different roads, so a fault
-// that every replay shares shows here. On this window the drawing board's canvas shows 184 of its 480
-// points, and replays on such a canvas do not draw the drawer's pen widths yet: enable the test once
-// they do.
-TEST_F(TwoPlayerTest, DISABLED_TheReplayOfASentDrawingShowsWhatTheDrawerSaw) {
+// The drawer's own canvas, drawn stroke by stroke, and the guesser's replayed one, each against the
+// referee's replay of the bytes the server holds on a canvas of that player's sizes: the live strokes and
+// the replays are drawn by different roads, so a fault that every replay shares shows here. On this
+// window the boards fit canvases of different sizes (the drawing board shows 184 of its 480 points).
+TEST_F(TwoPlayerTest, TheReplayOfASentDrawingShowsWhatTheDrawerSaw) {
     SignUpBoth();
     CreateGameAgainst(*a, "playerB");
-    TakeFirstWord(*a);
+    const std::string key = GameOf(*a).first;
+    const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
+    const std::string word = TakeFirstWord(*a);
     const Drawn drawn = DrawAndSend(*a, kStrokesOfA);
-    EXPECT_EQ(drawn.canvas, Replayed(drawn.canvas, drawn.track));
+    const Drawn held{Hex(ServerData(idA + ":drawing_" + gameId)), drawn.canvas};
+    EXPECT_EQ(held.track, drawn.track) << "the server holds what A recorded";
+    EXPECT_EQ(drawn.canvas, Replayed(drawn.canvas, held.track)) << "the drawer's live canvas";
+
+    OpenGame(*b, "playerA");
+    ExpectReplayShowsTheDrawing(GuessTurn(*b, held), held, word);
 }
 
 // A player whose process has ended (here one that never serves) answers each command with a failure, so

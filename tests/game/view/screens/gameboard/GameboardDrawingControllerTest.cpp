@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -181,6 +182,40 @@ TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesN
     EXPECT_FALSE(canvas()->getIsInteractive());
     EXPECT_EQ(recorder()->getDrawingForSubmit(), sent);
     EXPECT_EQ(inkedPixels(canvasPicture()), 0);
+}
+
+// The board's picture is still being taken when the turn's controller goes (the gameboard model was
+// its only owner, the board already left): the picture's late answer finds nothing to send and leaves the
+// game as it was.
+TEST_F(DrawingControllerTest, APictureThatEndsAfterTheTurnIsGoneSendsNothing) {
+    SocialShareHelper::Reset();
+    std::function<void(bool, const std::string&)> heldAnswer;
+    SocialShareHelper::GetLinks().captureScreen = [&heldAnswer](SocialShareHelper::ScreenShotDone done,
+                                                                const std::string&) { heldAnswer = done; };
+    activateGame();
+    startDrawing();
+    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    tapNode(controls()->getDoneButton());
+    frames(12);
+    ASSERT_NE(sendConfirmation(), nullptr);
+    tapNode(sendConfirmation()->getSendButton());
+    ASSERT_TRUE(heldAnswer) << "the picture is asked for";
+    const int turns = GameDataManager::GetInstance()->GetGameData(kGameKey)->GetTotalTurns();
+
+    // The game leaves the board, then the controller goes.
+    gameboard->setState(GameboardModel::STATE_NONE, false, false);
+    ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
+    frames(3);
+    gameboard->setController(GameboardModel::STATE_DRAWING, nullptr);
+    drawing = nullptr;
+    GameDataManager::GetInstance()->SetActiveGameID(kGameKey);
+    heldAnswer(true, "late.png");
+    SocialShareHelper::GetLinks() = SocialShareHelper::Links();
+    SocialShareHelper::Reset();
+
+    EXPECT_FALSE(SocialShareHelper::IsScreenShotPending());
+    EXPECT_EQ(GameDataManager::GetInstance()->GetGameData(kGameKey)->GetTotalTurns(), turns)
+        << "no turn is sent for a controller that is gone";
 }
 
 TEST_F(DrawingControllerTest, ASecondUndoFindsNothingToTakeBack) {
