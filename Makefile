@@ -6,7 +6,7 @@ CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 
-.PHONY: deps test run bench fuzz configure-test configure-release
+.PHONY: deps test run bench fuzz chaos configure-test configure-release
 
 deps:
 	./tools/install-deps.sh
@@ -41,6 +41,17 @@ FUZZ_SECONDS ?= 300
 fuzz: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_targets
 	./tools/fuzz.sh $(TEST_DIR) $(FUZZ_SECONDS)
+
+# Two players play TURNS whole turns against the loopback server under a schedule of faults, server
+# restarts, killed players and an offline drawer drawn from SEED; the run prints the seed and its schedule
+# first, and the same SEED draws the same schedule again. Runs on the sanitizer build.
+SEED ?= 1
+TURNS ?= 20
+
+chaos: configure-test
+	cmake --build $(TEST_DIR) -j $(JOBS) --target game_twoplayer_test
+	source $(TEST_DIR)/tests/environment.sh && CC_CHAOS_SEED=$(SEED) CC_CHAOS_TURNS=$(TURNS) \
+	  $(TEST_DIR)/tests/game_twoplayer_test --gtest_filter='ChaosPlay.*' --gtest_brief=1
 
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON
