@@ -44,13 +44,14 @@ fuzz: configure-test
 
 # Two players play TURNS whole turns against the loopback server under a schedule of faults, server
 # restarts, killed players and an offline drawer drawn from SEED; the run prints the seed and its schedule
-# first, and the same SEED draws the same schedule again. Runs on the sanitizer build.
+# first, and the same SEED draws the same schedule again. Runs on the sanitizer build; twenty turns take
+# minutes, past the test runner's usual limit for one test.
 SEED ?= 1
 TURNS ?= 20
 
 chaos: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target game_twoplayer_test
-	source $(TEST_DIR)/tests/environment.sh && CC_CHAOS_SEED=$(SEED) CC_CHAOS_TURNS=$(TURNS) \
+	source $(TEST_DIR)/tests/environment.sh && CC_CHAOS_SEED=$(SEED) CC_CHAOS_TURNS=$(TURNS) CC_TEST_LIMIT_SECONDS=3600 \
 	  $(TEST_DIR)/tests/game_twoplayer_test --gtest_filter='ChaosPlay.*' --gtest_brief=1
 
 configure-release: deps
