@@ -426,6 +426,12 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
     if (command == "user") {
         return "ok " + UserManager::GetInstance()->GetLocalUserId();
     }
+    if (command == "spinner") return std::string("ok ") + (BoardProbe::SpinnerShown() ? "1" : "0");
+    if (command == "cache") {
+        std::string key;
+        in >> key;
+        return "ok " + BoardProbe::Cached(key);
+    }
     return std::nullopt;
 }
 
