@@ -143,6 +143,8 @@ class ChaosPlay : public TwoPlayerFixture {
 protected:
     // A whole offline stretch: past the five retries of 1, 2, 4, 8 and 16 s, in frames of 1/60 s.
     static constexpr int kOfflineFrames = 60 * 40;
+    // What the game says when a drawing's send ran out of retries.
+    static constexpr const char* kNotSentMessage = "Your drawing couldn't be sent.";
 
     void RestartServer() {
         const std::string base = server->BaseURL();
@@ -221,13 +223,16 @@ protected:
             RestartServer();
         }
         if (upset == ChaosUpset::DrawerOffline) {
-            // Back online, the player looks at the games list, as a player does after an outage.
+            // Back online, the player looks at the games list, as a player does after an outage. A send
+            // that ran out of retries says so and leaves the turn as it was: the player sends again.
+            const bool notSent = Sees(*drawer, kNotSentMessage, kStepFrames);
             if (Sees(*drawer, "OK", kStepFrames)) {
                 Do(*drawer, "frames 20");
                 Do(*drawer, "tap-label OK");
             }
             Pull(*drawer);
             Settle(*drawer);
+            if (notSent) SendAgain(*drawer, drawn);
             return drawn;
         }
         if (Sees(*drawer, "OK", kStepFrames)) {
@@ -237,6 +242,23 @@ protected:
         Do(*drawer, "until-state 15 " + std::to_string(kStepFrames));
         Settle(*drawer);
         return drawn;
+    }
+
+    // The drawing the game could not send, sent again as a player does: the turn opened from the list
+    // offers the drawing back, the same bytes, and the player sends it.
+    void SendAgain(PlayerProcess& drawer, const Drawn& drawn) {
+        const std::string opponent = &drawer == a.get() ? "playerB" : "playerA";
+        PullUntilSeen(drawer, "Ready to play");
+        Do(drawer, "frames 20");
+        Do(drawer, "tap-label " + opponent);
+        Do(drawer, "until-state 10 " + std::to_string(kStepFrames));
+        TakeFirstWord(drawer);
+        Await(drawer, "Tap to draw");
+        Do(drawer, "tap-label Tap to draw");
+        // The canvas draws what it is given over the next frames.
+        Do(drawer, "frames 90");
+        EXPECT_EQ(Do(drawer, "track"), drawn.track) << "the drawing not sent is offered back byte for byte";
+        Send(drawer);
     }
 
     // The guess as a player makes it, the drawer's word spelt; the word seen on the board.
