@@ -99,6 +99,9 @@ public:
 
     static BlitzquizManager* GetInstance();
     static Links& GetLinks();
+    // Start-up: the configuration loader, the login flow, the user record and the server calls reach the
+    // manager; the results record gets its factory.
+    static void PlugIntoGame();
 
     // An empty runner restores the engine's task pool.
     void SetWorkerRunner(WorkerRunner runner);
