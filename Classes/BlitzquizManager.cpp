@@ -202,6 +202,7 @@ BlitzquizManager::BlitzquizManager() : m_mainThread(std::this_thread::get_id()) 
 }
 
 void BlitzquizManager::ResetForTests() {
+    cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
     OnLogOut();
     m_enabled = true;
     m_nextChallengeStart = 0;

@@ -217,7 +217,9 @@ Reply Milestone(Call& call, long long user, Boards& boards, long long bombProduc
     return Envelope()
         .Set("awarded", 1)
         .Set("reward_quantity", quantity)
-        .SetRaw("inventory_item", "{\"inventory_item_id\":" + std::to_string(item.itemId) + "}")
+        .SetRaw("inventory_item", "{\"product_id\":" + std::to_string(bombProductId) +
+                                      ",\"inventory_item_id\":" + std::to_string(item.itemId) +
+                                      ",\"quantity\":" + std::to_string(item.quantity) + "}")
         .ToReply();
 }
 
