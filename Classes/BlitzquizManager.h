@@ -186,6 +186,11 @@ public:
     void ClearUserChallengeDetails() { m_nextRank.reset(); }
     bool IsTimerEnabledForLeaderboard() const;
     static int GetVersion() { return 2; }
+    // The friend overtaken: among the rows of others with a score, the smallest score above the time taken.
+    static const LeaderBoardData* ChooseOvertaken(const std::vector<LeaderBoardData>& rows, uint64_t self,
+                                                  unsigned timeTaken);
+    // The player count of a reply: its "count" when an integer that fits, else 0.
+    static int PlayerCountOf(const rapidjson::Value& reply);
     // The rows of a reply's array; elements without a usable member, score or rank are skipped.
     static std::vector<LeaderBoardData> PopulateLeaderBoardData(const rapidjson::Value& rows,
                                                                 double maxFraction,

@@ -243,13 +243,26 @@ void BlitzquizManager::OnCountReply(YondelServerOp* op) {
         cocos2d::log("error GetChallengePlayerCountResponse");
         return;
     }
-    const rapidjson::Value& reply = op->reply;
-    const auto count = reply.IsObject() ? reply.FindMember("count") : reply.MemberEnd();
-    const bool fits = reply.IsObject() && count != reply.MemberEnd() && count->value.IsInt();
-    m_playerCount = fits ? count->value.GetInt() : 0;
+    m_playerCount = PlayerCountOf(op->reply);
     if (m_playerCount < 2) return;
     ChallengePlayerCount event(m_playerCount);
     EventManager::GetInstance()->FireEvent(&event);
+}
+
+int BlitzquizManager::PlayerCountOf(const rapidjson::Value& reply) {
+    if (!reply.IsObject()) return 0;
+    const auto count = reply.FindMember("count");
+    return count != reply.MemberEnd() && count->value.IsInt() ? count->value.GetInt() : 0;
+}
+
+const LeaderBoardData* BlitzquizManager::ChooseOvertaken(const std::vector<LeaderBoardData>& rows,
+                                                         uint64_t self, unsigned timeTaken) {
+    const LeaderBoardData* chosen = nullptr;
+    for (const LeaderBoardData& row : rows) {
+        if (row.memberId == self || !row.hasScore || row.score <= static_cast<long long>(timeTaken)) continue;
+        if (chosen == nullptr || row.score < chosen->score) chosen = &row;
+    }
+    return chosen;
 }
 
 std::unique_ptr<ChallengeUserDetails> BlitzquizManager::GetNextRankUserInfo() {
@@ -257,12 +270,7 @@ std::unique_ptr<ChallengeUserDetails> BlitzquizManager::GetNextRankUserInfo() {
         return nullptr;
     const std::vector<LeaderBoardData>* rows = GetLeaderBoardData(GetCurrentTimerChallengeLeaderboardId());
     if (rows == nullptr) return nullptr;
-    const uint64_t me = GameSettings::GetMobileUserID();
-    const LeaderBoardData* chosen = nullptr;
-    for (const LeaderBoardData& row : *rows) {
-        if (row.memberId == me || !row.hasScore || row.score <= static_cast<long long>(m_timeTaken)) continue;
-        if (chosen == nullptr || row.score < chosen->score) chosen = &row;
-    }
+    const LeaderBoardData* chosen = ChooseOvertaken(*rows, GameSettings::GetMobileUserID(), m_timeTaken);
     std::unique_ptr<ChallengeUserDetails> details;
     if (chosen != nullptr) {
         details = std::make_unique<ChallengeUserDetails>();

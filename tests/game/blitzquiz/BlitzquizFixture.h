@@ -15,8 +15,13 @@ namespace gametest {
 // rewards n coins up to 9; a milestone of 2 bombs at drawing 5; ads every 3 on [2, 30]). The manager's
 // worker jobs wait in a queue until the test runs them.
 class BlitzquizFixture : public LoginFixture {
-protected:
+public:
     static constexpr uint64_t kArtist = 900001;
+    static std::string DrawingKey(int number) {
+        return std::to_string(kArtist) + ":drawing_wc" + std::to_string(number);
+    }
+
+protected:
     static constexpr int kDrawings = 10;
 
     void Configure(gameserver::Options& options) override;
@@ -27,9 +32,6 @@ protected:
     // The drawings host's route, as faults name it.
     static std::string DrawingsRoute() {
         return std::string(gameserver::kDrawingsBasePath) + "/([^/]+)/([^/]+)";
-    }
-    static std::string DrawingKey(int number) {
-        return std::to_string(kArtist) + ":drawing_wc" + std::to_string(number);
     }
     static std::string Word(int number) { return std::string("WORD") + static_cast<char>('A' + number - 1); }
 
