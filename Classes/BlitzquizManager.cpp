@@ -244,19 +244,31 @@ void BlitzquizManager::RunWorker(std::function<void()> work, std::function<void(
         std::move(work));
 }
 
+BlitzquizManager::Family BlitzquizManager::FamilyOf(RequestKind kind) {
+    switch (kind) {
+        case KindShown:
+        case KindAhead:
+            return RunFamily;
+        case KindBoard:
+        case KindCount:
+            return BoardFamily;
+        default:
+            return SessionFamily;
+    }
+}
+
 const void* BlitzquizManager::Context(RequestKind kind) const {
-    return reinterpret_cast<const void*>(m_generation * 8 + kind);
+    return reinterpret_cast<const void*>(m_generations[FamilyOf(kind)] * 8 + kind);
 }
 
 bool BlitzquizManager::IsCurrent(const void* context, RequestKind& kind) const {
     const auto value = reinterpret_cast<uintptr_t>(context);
     kind = static_cast<RequestKind>(value % 8);
-    return value / 8 == m_generation;
+    return value / 8 == m_generations[FamilyOf(kind)];
 }
 
-void BlitzquizManager::NewGeneration() {
-    ++m_generation;
-    m_resends.clear();
+void BlitzquizManager::NewGeneration(Family family) {
+    ++m_generations[family];
 }
 
 // --- Configuration ---
@@ -415,7 +427,9 @@ void BlitzquizManager::OnLogOutEvent(LogoutEvent*) {
 
 void BlitzquizManager::OnLogOut() {
     if (!OnMainThread()) return;
-    NewGeneration();
+    NewGeneration(RunFamily);
+    NewGeneration(SessionFamily);
+    m_resends.clear();
     ClearAllLeaderboardData();
     m_nextRank.reset();
     m_nextBlob.reset();
@@ -507,7 +521,7 @@ void BlitzquizManager::SetAndLoadBlitzquizMode() {
     XTracker::GetTracker()->LogCount(GetCounterName(), board.c_str(), word,
                                      std::to_string(GetNextDrawingIndex()).c_str(), nullptr, nullptr, 0);
     Game::kd_debug_ts_start("BlitzquizDrawing");
-    NewGeneration();
+    NewGeneration(RunFamily);
     m_nextBlob.reset();
     if (m_mode == ModeNone) {
         ScreenManager::sharedManager()->popScreen(true);
@@ -598,14 +612,14 @@ void BlitzquizManager::StartPrefetch() {
             keys.push_back(d.key);
     }
     auto found = std::make_shared<std::optional<std::string>>();
-    const uintptr_t generation = m_generation;
+    const uintptr_t generation = m_generations[RunFamily];
     RunWorker(
         [keys = std::move(keys), next, found] {
             if (next >= 0 && static_cast<size_t>(next) < keys.size())
                 *found = keys[static_cast<size_t>(next)];
         },
         [this, generation, found] {
-            if (!OnMainThread() || generation != m_generation) return;
+            if (!OnMainThread() || generation != m_generations[RunFamily]) return;
             if (!*found) return m_nextBlob.reset();
             const std::string& key = **found;
             YondelServer::ReadChallengeDrawingBlob(new ServerBlob(key.c_str(), ""), key.c_str(), this,
@@ -617,10 +631,10 @@ void BlitzquizManager::StartTimerBoardLoad() {
     const int cid = GetCurrentChallengeId();
     const int number = m_currentDrawingNumber;
     auto id = std::make_shared<std::string>();
-    const uintptr_t generation = m_generation;
+    const uintptr_t generation = m_generations[RunFamily];
     RunWorker([cid, number, id] { *id = "wc_" + std::to_string(cid) + "_gc_" + std::to_string(number); },
               [this, generation, id] {
-                  if (!OnMainThread() || generation != m_generation) return;
+                  if (!OnMainThread() || generation != m_generations[RunFamily]) return;
                   CheckAndLoadLeaderBoardData(*id, LeaderboardTimer, false);
               });
 }
@@ -633,7 +647,7 @@ const ServerBlob* BlitzquizManager::GetNextDrawingBlob() const {
 
 void BlitzquizManager::ClearNextDrawingBlob() {
     if (!OnMainThread()) return;
-    NewGeneration();
+    NewGeneration(RunFamily);
     m_nextBlob.reset();
 }
 

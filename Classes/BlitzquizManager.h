@@ -238,12 +238,17 @@ private:
         KindReport = 5
     };
     static constexpr int kMaxResends = 3;
+    // What begins a new generation of each kind of request: a run start, the slot cleared or a logout for
+    // the drawings; the boards cleared or a logout for board and count reads; a logout for claims and
+    // score reports, which outlive a run.
+    enum Family : size_t { RunFamily = 0, BoardFamily = 1, SessionFamily = 2 };
+    static Family FamilyOf(RequestKind kind);
 
     BlitzquizManager();
     bool OnMainThread();
     const void* Context(RequestKind kind) const;
     bool IsCurrent(const void* context, RequestKind& kind) const;
-    void NewGeneration();
+    void NewGeneration(Family family);
     void RunWorker(std::function<void()> work, std::function<void()> done);
     int Metric(const char* name);
     void SetMetric(const char* name, int value);
@@ -291,7 +296,7 @@ private:
     std::string m_guessingWord;
     std::unique_ptr<ServerBlob> m_nextBlob;
     int m_lastDownloadedNumber = 1;
-    uintptr_t m_generation = 1;
+    uintptr_t m_generations[3] = {1, 1, 1};
 
     // The leaderboards.
     std::map<std::string, std::vector<LeaderBoardData>> m_boards;

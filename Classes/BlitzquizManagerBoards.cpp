@@ -222,7 +222,7 @@ void BlitzquizManager::ClearNonTimerLeaderboardData() {
 // dropped with the generation.
 void BlitzquizManager::ClearAllLeaderboardData() {
     if (!OnMainThread()) return;
-    NewGeneration();
+    NewGeneration(BoardFamily);
     m_playerIds.clear();
     m_boards.clear();
 }

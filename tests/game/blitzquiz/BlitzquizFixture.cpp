@@ -42,7 +42,7 @@ public:
 
 void BlitzquizFixture::Configure(gameserver::Options& options) {
     gameserver::Challenge challenge;
-    for (int n = 1; n <= kDrawings; ++n) {
+    for (int n = 1; n <= DrawingCount(); ++n) {
         const std::vector<char> track = MakeDrawingTrack(Word(n), 1, 1, 1.0f);
         challenge.drawings.push_back({DrawingKey(n), "artist", static_cast<long long>(kArtist),
                                       n < 10 ? n : 9, std::string(track.begin(), track.end())});
@@ -118,7 +118,7 @@ std::string BlitzquizFixture::SlotWord() const {
     const ServerBlob* blob = Manager()->GetNextDrawingBlob();
     if (blob == nullptr) return "";
     const std::string bytes(blob->GetData().begin(), blob->GetData().end());
-    for (int n = 1; n <= kDrawings; ++n) {
+    for (int n = 1; n <= DrawingCount(); ++n) {
         if (bytes.find(Word(n)) != std::string::npos) return Word(n);
     }
     return "?";

@@ -22,7 +22,8 @@ public:
     }
 
 protected:
-    static constexpr int kDrawings = 10;
+    // The challenge's weekly drawings.
+    virtual int DrawingCount() const { return 10; }
 
     void Configure(gameserver::Options& options) override;
     void SetUp() override;
@@ -33,7 +34,10 @@ protected:
     static std::string DrawingsRoute() {
         return std::string(gameserver::kDrawingsBasePath) + "/([^/]+)/([^/]+)";
     }
-    static std::string Word(int number) { return std::string("WORD") + static_cast<char>('A' + number - 1); }
+    static std::string Word(int number) {
+        return std::string("WQ") + static_cast<char>('A' + (number - 1) / 26) +
+               static_cast<char>('A' + (number - 1) % 26);
+    }
 
     // Runs the queued jobs (and those they queue), each on a thread of its own, results on this one.
     void RunJobs();

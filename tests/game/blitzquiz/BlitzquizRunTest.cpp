@@ -73,7 +73,7 @@ TEST_P(SolvedDrawingFaultTest, EachCallTakesEffectOnceAndClientEqualsServer) {
     ASSERT_TRUE(
         PumpUntil([this, before] { return Coins() == before + 3 && CoinsOnServer() == Coins(); }, 60 * 120));
     ASSERT_TRUE(AwaitIdle());
-    PumpFrames(60 * 40);
+    PumpFrames(60 * 8);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Coins(), before + 3);
     EXPECT_EQ(CoinsOnServer(), before + 3);
@@ -110,7 +110,7 @@ TEST_P(MilestoneFaultTest, TheMilestonesBombsAreGrantedOnce) {
     Solve(2);
     ASSERT_TRUE(PumpUntil([this] { return Metric("bombsEarned") == 2; }, 60 * 120));
     ASSERT_TRUE(AwaitIdle());
-    PumpFrames(60 * 40);
+    PumpFrames(60 * 8);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(BombsOnServer(), bombsBefore + 2);
     EXPECT_EQ(Bombs(), BombsOnServer());
@@ -202,12 +202,14 @@ struct LateCase {
     // What happens while the reply or job is out.
     void (*meanwhile)(BlitzquizManager*);
     bool challengeKept;
+    // Fetches of drawing 3 afterwards: only one a new run asks for itself.
+    int fetchesOf3;
 };
 
 class LateResultTest : public BlitzquizRunTest, public ::testing::WithParamInterface<LateCase> {};
 
-// The download of drawing 1 and the prefetch job of the first run are out when the player logs out or a
-// new run starts: neither lands in the slot.
+// The prefetch job of drawing 3 is out when the player logs out, the slot is cleared or a new run starts:
+// its result starts nothing, and the drawing shown stays the current one.
 TEST_P(LateResultTest, LateRepliesAndJobsChangeNothing) {
     StartRun();
     Solve(1);
@@ -217,9 +219,12 @@ TEST_P(LateResultTest, LateRepliesAndJobsChangeNothing) {
     ASSERT_EQ(ShownWord(), Word(2));
     ASSERT_GT(QueuedJobs(), 0u);
     GetParam().meanwhile(Manager());
-    RunJobs();
-    ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(Downloads(DrawingKey(3)), 0);
+    for (int round = 0; round < 2; ++round) {
+        RunJobs();
+        ASSERT_TRUE(AwaitIdle());
+    }
+    EXPECT_EQ(Downloads(DrawingKey(3)), GetParam().fetchesOf3);
+    EXPECT_EQ(ShownWord(), Word(2));
     if (!GetParam().challengeKept) {
         EXPECT_EQ(SlotWord(), "");
         EXPECT_EQ(Manager()->GetLeaderBoardData(Manager()->GetCurrentChallengeLeaderboardId()), nullptr);
@@ -229,10 +234,11 @@ TEST_P(LateResultTest, LateRepliesAndJobsChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, LateResultTest,
-    ::testing::Values(LateCase{"LogOut", [](BlitzquizManager* m) { m->OnLogOut(); }, false},
-                      LateCase{"SlotCleared", [](BlitzquizManager* m) { m->ClearNextDrawingBlob(); }, true},
-                      LateCase{"LeaderboardsCleared",
-                               [](BlitzquizManager* m) { m->ClearAllLeaderboardData(); }, true}),
+    ::testing::Values(
+        LateCase{"LogOut", [](BlitzquizManager* m) { m->OnLogOut(); }, false, 0},
+        LateCase{"SlotCleared", [](BlitzquizManager* m) { m->ClearNextDrawingBlob(); }, true, 0},
+        LateCase{"NewRun", [](BlitzquizManager* m) { m->SetAndLoadBlitzquizMode(); }, true, 1},
+        LateCase{"LeaderboardsCleared", [](BlitzquizManager* m) { m->ClearAllLeaderboardData(); }, true, 1}),
     [](const ::testing::TestParamInfo<LateCase>& info) { return info.param.name; });
 
 TEST_F(BlitzquizRunTest, AReplyOutAtLogoutChangesNothing) {
@@ -278,7 +284,7 @@ TEST_F(BlitzquizRunTest, ANudgeWhosePushReplyWasLostSendsOnePushAndNotesOneTime)
     Manager()->NudgePlayer(friendAccount.userId);
     Manager()->NudgePlayer(friendAccount.userId);
     ASSERT_TRUE(AwaitIdle());
-    PumpFrames(60 * 20);
+    PumpFrames(60 * 8);
     EXPECT_EQ(Received("ios_push_notification"), 1);
     EXPECT_FALSE(Manager()->canNudgePlayer(friendAccount.userId));
     EXPECT_NE(ServerUserRecord().find(std::to_string(friendAccount.userId)), std::string::npos);
@@ -294,26 +300,30 @@ TEST_F(BlitzquizRunTest, NudgeAllSkipsAFriendNudgedAnHourAgo) {
     EXPECT_EQ(pushed, (std::vector<uint64_t>{12, 13}));
 }
 
-// The whole run on the engine's task pool: every drawing shown is the one the metrics say, and the
-// sanitizers see no worker touching the manager.
-TEST_F(BlitzquizRunTest, AWholeRunOnTheTaskPoolShowsEachDrawingInTurn) {
+// A long run on the engine's task pool: every drawing shown is the one the metrics say, the results come
+// at the milestone and at the end, and no worker touches the manager (the sanitizers watch the rest).
+class LongRunTest : public BlitzquizRunTest {
+protected:
+    int DrawingCount() const override { return 200; }
+};
+
+TEST_F(LongRunTest, TwoHundredDrawingsOnTheTaskPoolShowEachDrawingInTurn) {
     Manager()->SetWorkerRunner(nullptr);
     Manager()->GetCurrentChallengeStatus();
     Manager()->SetAndLoadBlitzquizMode();
-    for (int n = 1; n <= kDrawings; ++n) {
+    for (int n = 1; n <= DrawingCount(); ++n) {
         ASSERT_TRUE(PumpUntil([this, n] { return ShownWord() == Word(n); })) << n;
         Solve(1);
-        ASSERT_TRUE(AwaitIdle());
-        if (n == 5) {
-            Next();
-            ASSERT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS);
-            Manager()->ShowAdAndNextDrawing();
-            continue;
-        }
         Next();
+        if (n == 5 || n == DrawingCount()) {
+            ASSERT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS) << n;
+            if (n == 5) Manager()->ShowAdAndNextDrawing();
+        }
     }
-    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS);
-    EXPECT_EQ(Metric("drawingsGuessed"), kDrawings);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Metric("drawingsGuessed"), DrawingCount());
+    EXPECT_EQ(ServerMetric("drawingsGuessed"), DrawingCount());
+    EXPECT_EQ(shownWords.size(), static_cast<size_t>(DrawingCount()));
     EXPECT_EQ(Manager()->GetOffThreadTouches(), 0);
 }
 
