@@ -33,72 +33,72 @@
 
 namespace {
 
-constexpr const char* kDrawingDownloaded = "GameboardNotification_ChallengeDrawingDownloaded";
-constexpr const char* kChallengeCompleted = "GameboardNotification_ChallengeCompleted";
-constexpr const char* kLoadingDrawingKey = "weekly_challenge.home_screen.loading_drawing";
-constexpr const char* kLoadDrawingErrorKey = "errors.load_challenge_drawing";
-constexpr float kConfigUpdateDelay = 2.0f;
+constexpr const char* kBqDrawingDownloaded = "GameboardNotification_ChallengeDrawingDownloaded";
+constexpr const char* kBqChallengeCompleted = "GameboardNotification_ChallengeCompleted";
+constexpr const char* kBqLoadingDrawingKey = "weekly_challenge.home_screen.loading_drawing";
+constexpr const char* kBqLoadDrawingErrorKey = "errors.load_challenge_drawing";
+constexpr float kBqConfigUpdateDelay = 2.0f;
 
 // Reading the document. A member of another type than asked for is "wrong": in the settings it is skipped,
 // in a challenge entry it rejects the entry.
-enum class Read { Absent, Wrong, Ok };
+enum class BqRead { Absent, Wrong, Ok };
 
 template <class T>
-Read ReadInteger(const rapidjson::Value& object, const char* key, T& out) {
+BqRead BqInteger(const rapidjson::Value& object, const char* key, T& out) {
     const auto found = object.FindMember(key);
-    if (found == object.MemberEnd()) return Read::Absent;
+    if (found == object.MemberEnd()) return BqRead::Absent;
     const rapidjson::Value& value = found->value;
     if constexpr (std::is_same_v<T, uint64_t>) {
-        if (!value.IsUint64()) return Read::Wrong;
+        if (!value.IsUint64()) return BqRead::Wrong;
         out = value.GetUint64();
     } else if constexpr (std::is_same_v<T, uint32_t>) {
-        if (!value.IsUint()) return Read::Wrong;
+        if (!value.IsUint()) return BqRead::Wrong;
         out = value.GetUint();
     } else {
-        if (!value.IsInt()) return Read::Wrong;
+        if (!value.IsInt()) return BqRead::Wrong;
         out = value.GetInt();
     }
-    return Read::Ok;
+    return BqRead::Ok;
 }
 
-Read ReadText(const rapidjson::Value& object, const char* key, std::string& out) {
+BqRead BqText(const rapidjson::Value& object, const char* key, std::string& out) {
     const auto found = object.FindMember(key);
-    if (found == object.MemberEnd()) return Read::Absent;
-    if (!found->value.IsString()) return Read::Wrong;
+    if (found == object.MemberEnd()) return BqRead::Absent;
+    if (!found->value.IsString()) return BqRead::Wrong;
     out.assign(found->value.GetString(), found->value.GetStringLength());
-    return Read::Ok;
+    return BqRead::Ok;
 }
 
-const rapidjson::Value* Member(const rapidjson::Value& object, const char* key) {
+const rapidjson::Value* BqMember(const rapidjson::Value& object, const char* key) {
     const auto found = object.FindMember(key);
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
 
-bool Required(Read read) {
-    return read == Read::Ok;
+bool BqRequired(BqRead read) {
+    return read == BqRead::Ok;
 }
 
-bool Optional(Read read) {
-    return read != Read::Wrong;
+bool BqOptional(BqRead read) {
+    return read != BqRead::Wrong;
 }
 
-GameboardModel* Board() {
+GameboardModel* BqBoard() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
 }
 
-void Post(const char* name) {
+void BqPost(const char* name) {
     cocos2d::__NotificationCenter::getInstance()->postNotification(name);
 }
 
 template <class F, class... Args>
-void RunLink(const F& link, Args&&... args) {
+void BqRunLink(const F& link, Args&&... args) {
     if (link) link(std::forward<Args>(args)...);
 }
 
 // The largest sum a challenge's reward totals hold.
-constexpr uint64_t kMaxRewardSum = std::numeric_limits<uint32_t>::max();
+constexpr uint64_t kBqMaxRewardSum = std::numeric_limits<uint32_t>::max();
 
-bool AddDrawings(const rapidjson::Value* list, BlitzquizConstants& challenge, bool bonus) {
+bool BqAddDrawings(const rapidjson::Value* list, BlitzquizConstants& challenge, bool bonus) {
     if (list == nullptr) return true;
     if (!list->IsArray()) return false;
     uint64_t sum = 0;
@@ -106,21 +106,21 @@ bool AddDrawings(const rapidjson::Value* list, BlitzquizConstants& challenge, bo
         std::optional<ChallengeDrawing> drawing = BlitzquizManager::ParseDrawingJson(element);
         if (!drawing || drawing->reward < 0) return false;
         sum += static_cast<uint64_t>(drawing->reward);
-        if (sum > kMaxRewardSum) return false;
+        if (sum > kBqMaxRewardSum) return false;
         bonus ? challenge.addChallengeBonusDrawing(*drawing) : challenge.addChallengeDrawing(*drawing);
     }
     return true;
 }
 
-bool AddMilestones(const rapidjson::Value* list, BlitzquizConstants& challenge) {
+bool BqAddMilestones(const rapidjson::Value* list, BlitzquizConstants& challenge) {
     if (list == nullptr) return true;
     if (!list->IsArray()) return false;
     for (const rapidjson::Value& element : list->GetArray()) {
         if (!element.IsObject()) return false;
         ChallengeMilestone milestone;
-        if (!Required(ReadInteger(element, "reward_id", milestone.rewardId)) ||
-            !Required(ReadInteger(element, "drawing_comp", milestone.drawingComp)) ||
-            !Required(ReadInteger(element, "quantity", milestone.quantity)))
+        if (!BqRequired(BqInteger(element, "reward_id", milestone.rewardId)) ||
+            !BqRequired(BqInteger(element, "drawing_comp", milestone.drawingComp)) ||
+            !BqRequired(BqInteger(element, "quantity", milestone.quantity)))
             return false;
         challenge.addChallengeMilestone(
             BlitzquizManager::GetMilestoneId(challenge.currentCid, milestone.drawingComp), milestone,
@@ -129,29 +129,29 @@ bool AddMilestones(const rapidjson::Value* list, BlitzquizConstants& challenge) 
     return true;
 }
 
-bool ReadCids(const rapidjson::Value& entry, BlitzquizConstants& challenge) {
-    const rapidjson::Value* cids = Member(entry, "cids");
+bool BqReadCids(const rapidjson::Value& entry, BlitzquizConstants& challenge) {
+    const rapidjson::Value* cids = BqMember(entry, "cids");
     if (cids == nullptr) return true;
     if (!cids->IsObject()) return false;
-    return Required(ReadInteger(*cids, "current_cid", challenge.currentCid)) &&
-           Required(ReadInteger(*cids, "previous_cid", challenge.previousCid)) &&
-           Required(ReadInteger(*cids, "month_cid", challenge.monthCid));
+    return BqRequired(BqInteger(*cids, "current_cid", challenge.currentCid)) &&
+           BqRequired(BqInteger(*cids, "previous_cid", challenge.previousCid)) &&
+           BqRequired(BqInteger(*cids, "month_cid", challenge.monthCid));
 }
 
-void ReadNames(const rapidjson::Value& entry, BlitzquizConstants& challenge) {
-    const rapidjson::Value* name = Member(entry, "challenge_name");
+void BqReadNames(const rapidjson::Value& entry, BlitzquizConstants& challenge) {
+    const rapidjson::Value* name = BqMember(entry, "challenge_name");
     if (name != nullptr && name->IsObject()) {
         challenge.initializeChallengeName();
         challenge.challengeName->ReadLocalizedStrings(*name);
     }
-    const rapidjson::Value* blitz = Member(entry, "blitzquiz_name");
+    const rapidjson::Value* blitz = BqMember(entry, "blitzquiz_name");
     if (blitz != nullptr && blitz->IsObject()) {
         challenge.initializeBlitzquizName();
         challenge.blitzquizName->ReadLocalizedStrings(*blitz);
     }
 }
 
-std::vector<ChallengeAd> ParseAdList(const rapidjson::Value& list) {
+std::vector<ChallengeAd> BqParseAdList(const rapidjson::Value& list) {
     std::vector<ChallengeAd> ads;
     for (const rapidjson::Value& element : list.GetArray()) {
         std::optional<ChallengeAd> ad = BlitzquizManager::ParseAdJson(element);
@@ -276,16 +276,16 @@ void BlitzquizManager::NewGeneration(Family family) {
 void BlitzquizManager::ParseConfigJson(const rapidjson::Value& section) {
     if (!OnMainThread() || !section.IsObject()) return;
     int nextChallenge = 0;
-    const rapidjson::Value* configs = Member(section, "configs");
+    const rapidjson::Value* configs = BqMember(section, "configs");
     if (configs != nullptr && configs->IsObject()) {
         ParseConfigs(*configs);
-        ReadInteger(*configs, "next_challenge", nextChallenge);
+        BqInteger(*configs, "next_challenge", nextChallenge);
     }
-    const rapidjson::Value* ads = Member(section, "ads");
-    if (ads != nullptr && ads->IsArray()) m_weeklyAds = ParseAdList(*ads);
-    const rapidjson::Value* bonusAds = Member(section, "ads_bonusdrawings");
-    if (bonusAds != nullptr && bonusAds->IsArray()) m_bonusAds = ParseAdList(*bonusAds);
-    const rapidjson::Value* data = Member(section, "data");
+    const rapidjson::Value* ads = BqMember(section, "ads");
+    if (ads != nullptr && ads->IsArray()) m_weeklyAds = BqParseAdList(*ads);
+    const rapidjson::Value* bonusAds = BqMember(section, "ads_bonusdrawings");
+    if (bonusAds != nullptr && bonusAds->IsArray()) m_bonusAds = BqParseAdList(*bonusAds);
+    const rapidjson::Value* data = BqMember(section, "data");
     if (data != nullptr && data->IsArray()) {
         for (const rapidjson::Value& entry : data->GetArray()) {
             if (m_challenge) break;
@@ -294,12 +294,12 @@ void BlitzquizManager::ParseConfigJson(const rapidjson::Value& section) {
     }
     m_nextChallengeStart = nextChallenge;
     cocos2d::Director::getInstance()->getScheduler()->schedule(
-        CC_SCHEDULE_SELECTOR(BlitzquizManager::FireConfigUpdate), this, 0.0f, 0, kConfigUpdateDelay, false);
+        CC_SCHEDULE_SELECTOR(BlitzquizManager::FireConfigUpdate), this, 0.0f, 0, kBqConfigUpdateDelay, false);
     if (!m_challenge) return;
     if (IsCurrentChallengeCompleted()) {
-        RunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
+        BqRunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
     } else {
-        RunLink(GetLinks().scheduleChallengeReminders, m_challenge->currentCid);
+        BqRunLink(GetLinks().scheduleChallengeReminders, m_challenge->currentCid);
     }
     LeaderboardOptionSelected(ThisWeek, false);
 }
@@ -311,45 +311,45 @@ void BlitzquizManager::FireConfigUpdate(float) {
 
 void BlitzquizManager::ParseConfigs(const rapidjson::Value& configs) {
     int enabled = 0;
-    if (ReadInteger(configs, "wc_enable", enabled) == Read::Ok) m_enabled = enabled != 0;
-    ReadText(configs, "all_time_cid", m_allTimeId);
-    ReadInteger(configs, "hint_reveal", m_hintReveal);
+    if (BqInteger(configs, "wc_enable", enabled) == BqRead::Ok) m_enabled = enabled != 0;
+    BqText(configs, "all_time_cid", m_allTimeId);
+    BqInteger(configs, "hint_reveal", m_hintReveal);
     m_entryRestriction.enabled = false;
-    const rapidjson::Value* entry = Member(configs, "entry_config");
+    const rapidjson::Value* entry = BqMember(configs, "entry_config");
     if (entry != nullptr && entry->IsObject()) {
         int on = 0;
-        if (ReadInteger(*entry, "enabled", on) == Read::Ok) m_entryRestriction.enabled = on != 0;
-        ReadInteger(*entry, "active_games", m_entryRestriction.active_games);
-        ReadInteger(*entry, "inital_free_guesses", m_entryRestriction.inital_free_guesses);
+        if (BqInteger(*entry, "enabled", on) == BqRead::Ok) m_entryRestriction.enabled = on != 0;
+        BqInteger(*entry, "active_games", m_entryRestriction.active_games);
+        BqInteger(*entry, "inital_free_guesses", m_entryRestriction.inital_free_guesses);
     }
     m_newsTray.enabled = false;
-    const rapidjson::Value* tray = Member(configs, "news_tray");
+    const rapidjson::Value* tray = BqMember(configs, "news_tray");
     if (tray != nullptr && tray->IsObject()) {
         int on = 0;
-        if (ReadInteger(*tray, "enabled", on) == Read::Ok) m_newsTray.enabled = on != 0;
-        if (ReadInteger(*tray, "autoClose", m_newsTray.autoClose) == Read::Ok && m_newsTray.autoClose == 0)
+        if (BqInteger(*tray, "enabled", on) == BqRead::Ok) m_newsTray.enabled = on != 0;
+        if (BqInteger(*tray, "autoClose", m_newsTray.autoClose) == BqRead::Ok && m_newsTray.autoClose == 0)
             m_newsTray.autoClose = -1;
-        ReadText(*tray, "url", m_newsTray.url);
-        ReadText(*tray, "cmd", m_newsTray.cmd);
-        ReadInteger(*tray, "per_session", m_newsTray.remainingOpens);
+        BqText(*tray, "url", m_newsTray.url);
+        BqText(*tray, "cmd", m_newsTray.cmd);
+        BqInteger(*tray, "per_session", m_newsTray.remainingOpens);
     }
-    ReadInteger(configs, "new_tag_sessions", m_newTagSessions);
-    ReadInteger(configs, "min_turn_count", m_minTurnCount);
+    BqInteger(configs, "new_tag_sessions", m_newTagSessions);
+    BqInteger(configs, "min_turn_count", m_minTurnCount);
 }
 
 std::unique_ptr<BlitzquizConstants> BlitzquizManager::ParseChallengeJson(const rapidjson::Value& entry) {
     if (!entry.IsObject()) return nullptr;
     auto challenge = std::make_unique<BlitzquizConstants>();
     int timed = 0;
-    if (!Required(ReadInteger(entry, "starttime", challenge->startTime)) ||
-        !Required(ReadInteger(entry, "endtime", challenge->endTime)) || !ReadCids(entry, *challenge) ||
-        !Optional(ReadInteger(entry, "timed_challenge", timed)))
+    if (!BqRequired(BqInteger(entry, "starttime", challenge->startTime)) ||
+        !BqRequired(BqInteger(entry, "endtime", challenge->endTime)) || !BqReadCids(entry, *challenge) ||
+        !BqOptional(BqInteger(entry, "timed_challenge", timed)))
         return nullptr;
     challenge->timedChallenge = timed != 0;
-    ReadNames(entry, *challenge);
-    if (!AddDrawings(Member(entry, "drawings"), *challenge, false) ||
-        !AddDrawings(Member(entry, "bonusdrawings"), *challenge, true) ||
-        !AddMilestones(Member(entry, "milestones"), *challenge))
+    BqReadNames(entry, *challenge);
+    if (!BqAddDrawings(BqMember(entry, "drawings"), *challenge, false) ||
+        !BqAddDrawings(BqMember(entry, "bonusdrawings"), *challenge, true) ||
+        !BqAddMilestones(BqMember(entry, "milestones"), *challenge))
         return nullptr;
     return challenge;
 }
@@ -357,8 +357,8 @@ std::unique_ptr<BlitzquizConstants> BlitzquizManager::ParseChallengeJson(const r
 std::optional<ChallengeAd> BlitzquizManager::ParseAdJson(const rapidjson::Value& json) {
     if (!json.IsObject()) return std::nullopt;
     ChallengeAd ad;
-    if (!Optional(ReadInteger(json, "every", ad.every))) return std::nullopt;
-    const rapidjson::Value* range = Member(json, "range");
+    if (!BqOptional(BqInteger(json, "every", ad.every))) return std::nullopt;
+    const rapidjson::Value* range = BqMember(json, "range");
     if (range != nullptr) {
         if (!range->IsArray() || range->Size() < 2 || !(*range)[0].IsInt() || !(*range)[1].IsInt())
             return std::nullopt;
@@ -366,7 +366,7 @@ std::optional<ChallengeAd> BlitzquizManager::ParseAdJson(const rapidjson::Value&
         ad.rangeEnd = (*range)[1].GetInt();
     }
     int type = 0;
-    if (!Optional(ReadInteger(json, "type", type))) return std::nullopt;
+    if (!BqOptional(BqInteger(json, "type", type))) return std::nullopt;
     ad.adType = type == 1 ? 1 : 0;
     return ad;
 }
@@ -374,29 +374,29 @@ std::optional<ChallengeAd> BlitzquizManager::ParseAdJson(const rapidjson::Value&
 std::optional<ChallengeDrawing> BlitzquizManager::ParseDrawingJson(const rapidjson::Value& json) {
     if (!json.IsObject()) return std::nullopt;
     ChallengeDrawing drawing;
-    if (!Required(ReadText(json, "key", drawing.key)) ||
-        !Required(ReadInteger(json, "user_id", drawing.userId)) ||
-        !Required(ReadInteger(json, "reward", drawing.reward)) ||
-        !Required(ReadText(json, "username", drawing.userName)) || !SetDrawingMode(drawing, json))
+    if (!BqRequired(BqText(json, "key", drawing.key)) ||
+        !BqRequired(BqInteger(json, "user_id", drawing.userId)) ||
+        !BqRequired(BqInteger(json, "reward", drawing.reward)) ||
+        !BqRequired(BqText(json, "username", drawing.userName)) || !SetDrawingMode(drawing, json))
         return std::nullopt;
     return drawing;
 }
 
 bool BlitzquizManager::SetDrawingMode(ChallengeDrawing& drawing, const rapidjson::Value& json) {
-    const rapidjson::Value* mode = Member(json, "drawing_mode");
-    if (mode == nullptr || !mode->IsObject() || ReadText(*mode, "mode_type", drawing.modeType) != Read::Ok)
+    const rapidjson::Value* mode = BqMember(json, "drawing_mode");
+    if (mode == nullptr || !mode->IsObject() || BqText(*mode, "mode_type", drawing.modeType) != BqRead::Ok)
         return true;
-    Read number = Read::Absent;
-    if (drawing.modeType == "speed") number = ReadInteger(*mode, "draw_time", drawing.drawTime);
-    if (drawing.modeType == "erase") number = ReadInteger(*mode, "erase_count", drawing.eraseCount);
-    if (drawing.modeType == "ping") number = ReadInteger(*mode, "ping_interval", drawing.pingInterval);
-    if (drawing.modeType == "hide") number = ReadInteger(*mode, "hide_time", drawing.hideTime);
+    BqRead number = BqRead::Absent;
+    if (drawing.modeType == "speed") number = BqInteger(*mode, "draw_time", drawing.drawTime);
+    if (drawing.modeType == "erase") number = BqInteger(*mode, "erase_count", drawing.eraseCount);
+    if (drawing.modeType == "ping") number = BqInteger(*mode, "ping_interval", drawing.pingInterval);
+    if (drawing.modeType == "hide") number = BqInteger(*mode, "hide_time", drawing.hideTime);
     drawing.endTimeSeconds = 30;
     int hide = 0;
-    const Read end = ReadInteger(*mode, "end_time", drawing.endTimeSeconds);
-    const Read skip = ReadInteger(*mode, "hide_skip_button", hide);
+    const BqRead end = BqInteger(*mode, "end_time", drawing.endTimeSeconds);
+    const BqRead skip = BqInteger(*mode, "hide_skip_button", hide);
     drawing.hideSkipButton = hide != 0;
-    return Optional(number) && Optional(end) && Optional(skip);
+    return BqOptional(number) && BqOptional(end) && BqOptional(skip);
 }
 
 std::string BlitzquizManager::GetMilestoneId(int cid, int drawingNumber) {
@@ -529,12 +529,12 @@ void BlitzquizManager::SetAndLoadBlitzquizMode() {
     }
     if (m_mode == ModeEvent) return;
     ShowNextDrawing();
-    RunLink(GetLinks().unscheduleHintReminder, m_challenge->currentCid);
+    BqRunLink(GetLinks().unscheduleHintReminder, m_challenge->currentCid);
 }
 
 void BlitzquizManager::FinishList(int state) {
-    Post(kChallengeCompleted);
-    Board()->setState(static_cast<GameboardModel::State>(state), true, true);
+    BqPost(kBqChallengeCompleted);
+    BqBoard()->setState(static_cast<GameboardModel::State>(state), true, true);
 }
 
 void BlitzquizManager::ShowNextDrawing() {
@@ -549,7 +549,7 @@ void BlitzquizManager::ShowNextDrawing() {
         const int count = bonus ? m_challenge->bonusDrawingCount : m_challenge->drawingCount;
         m_currentDrawingNumber = guessed + 1;
         if (guessed >= count || guessed < 0) {
-            RunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
+            BqRunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
             return FinishList(GameboardModel::STATE_BLITZQUIZ_START);
         }
         m_currentDrawing = bonus ? m_challenge->getChallengeBonusDrawing(guessed)
@@ -559,7 +559,7 @@ void BlitzquizManager::ShowNextDrawing() {
     }
     m_currentDrawing.drawingNumber = m_currentDrawingNumber;
     if (m_currentDrawing.userId != 0)
-        RunLink(UserManager::GetLinks().cacheImageForFBId, m_currentDrawing.userId);
+        BqRunLink(UserManager::GetLinks().cacheImageForFBId, m_currentDrawing.userId);
     if (GetNextDrawingBlob() != nullptr) {
         MoveToGuessingPanel();
         StartPrefetch();
@@ -568,7 +568,7 @@ void BlitzquizManager::ShowNextDrawing() {
     }
     if (!m_playerIds.empty() && m_mode == ModeWeekly && m_challenge && m_challenge->timedChallenge)
         StartTimerBoardLoad();
-    RunLink(GetLinks().preloadInterstitial);
+    BqRunLink(GetLinks().preloadInterstitial);
 }
 
 std::string BlitzquizManager::CurrentDrawingKey() const {
@@ -584,15 +584,15 @@ void BlitzquizManager::RequestShownDrawing() {
     const std::string key = CurrentDrawingKey();
     if (key.empty()) return OnDrawingFailed();
     Spinner::GetInstance()->ShowSpinner(
-        LocalizationManager::GetInstance()->GetLanguageString(kLoadingDrawingKey), false);
+        LocalizationManager::GetInstance()->GetLanguageString(kBqLoadingDrawingKey), false);
     YondelServer::ReadChallengeDrawingBlob(new ServerBlob(key.c_str(), ""), key.c_str(), this,
                                            Context(KindShown));
 }
 
 void BlitzquizManager::MoveToGuessingPanel() {
     const auto& number = GetLinks().pushPromptDrawingNumber;
-    if (number && number() == m_currentDrawingNumber) RunLink(GetLinks().showPushPrompt, 2);
-    Post(kDrawingDownloaded);
+    if (number && number() == m_currentDrawingNumber) BqRunLink(GetLinks().showPushPrompt, 2);
+    BqPost(kBqDrawingDownloaded);
 }
 
 // The worker only looks the next key up in a copy of the list; the request starts back on the main thread.
@@ -658,7 +658,7 @@ void BlitzquizManager::LoadDrawingWithKey(const std::string& key, bool ahead) {
         YondelServer::ReadChallengeDrawingBlob(new ServerBlob(key.c_str(), ""), key.c_str(), this,
                                                Context(ahead ? KindAhead : KindShown));
     }
-    Board()->setState(GameboardModel::STATE_BLITZQUIZ, true, true);
+    BqBoard()->setState(GameboardModel::STATE_BLITZQUIZ, true, true);
 }
 
 void BlitzquizManager::SetGuessingWord(const std::string& word) {
@@ -710,10 +710,10 @@ void BlitzquizManager::OnDrawingReply(YondelServerOp* op, RequestKind kind) {
 // The player is not left behind a spinner: told, and back at the start screen (the hub in mode 2).
 void BlitzquizManager::OnDrawingFailed() {
     Spinner::GetInstance()->HideSpinner();
-    ErrorPopup::ShowErrorMessage(kLoadDrawingErrorKey);
-    Board()->setState(m_mode == ModeEvent ? GameboardModel::STATE_CHALLENGE_DASHBOARD
-                                          : GameboardModel::STATE_BLITZQUIZ_START,
-                      true, true);
+    ErrorPopup::ShowErrorMessage(kBqLoadDrawingErrorKey);
+    BqBoard()->setState(m_mode == ModeEvent ? GameboardModel::STATE_CHALLENGE_DASHBOARD
+                                            : GameboardModel::STATE_BLITZQUIZ_START,
+                        true, true);
 }
 
 void BlitzquizManager::ShowResults(int bombs, int coins, int kind, bool animate) {
@@ -724,7 +724,7 @@ void BlitzquizManager::ShowResults(int bombs, int coins, int kind, bool animate)
         model->kind = kind;
         model->fromChallenge = true;
     }
-    Board()->setState(GameboardModel::STATE_BLITZQUIZ_RESULTS, animate, true);
+    BqBoard()->setState(GameboardModel::STATE_BLITZQUIZ_RESULTS, animate, true);
 }
 
 void BlitzquizManager::ShowRewardPanelOrAdAndNextDrawing() {
@@ -758,7 +758,7 @@ void BlitzquizManager::ShowAdAndNextDrawing() {
     if (!OnMainThread()) return;
     int number = m_currentDrawingNumber;
     if (m_mode == ModeEvent && GetLinks().eventDrawingIndex) number = GetLinks().eventDrawingIndex() - 1;
-    if (GetAdTypeToShow(number) == 1) RunLink(GetLinks().showInterstitial);
+    if (GetAdTypeToShow(number) == 1) BqRunLink(GetLinks().showInterstitial);
     ShowNextDrawing();
 }
 

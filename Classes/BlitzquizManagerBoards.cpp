@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr const char* kBoardBusyKey = "weekly_challenge.leaderboard_screen.server_busy";
+constexpr const char* kBqBoardBusyKey = "weekly_challenge.leaderboard_screen.server_busy";
 
 // A whole decimal number within 64 bits, nothing else.
-bool BoardDecimalId(const char* text, uint64_t& out) {
+bool BqBoardDecimalId(const char* text, uint64_t& out) {
     if (text == nullptr || *text == '\0') return false;
     uint64_t value = 0;
     for (const char* c = text; *c != '\0'; ++c) {
@@ -39,13 +39,13 @@ bool BoardDecimalId(const char* text, uint64_t& out) {
 }
 
 // The score's whole part and fraction must fit the row: 1e300 does not.
-bool BoardScoreFits(double score) {
+bool BqBoardScoreFits(double score) {
     return std::isfinite(score) && score >= std::numeric_limits<int>::min() &&
            score < static_cast<double>(std::numeric_limits<int>::max()) + 1.0;
 }
 
-std::optional<LeaderBoardData> BoardRow(const rapidjson::Value& element, int position, double maxFraction,
-                                        const std::string& nameKey, const std::string& socialKey) {
+std::optional<LeaderBoardData> BqBoardRow(const rapidjson::Value& element, int position, double maxFraction,
+                                          const std::string& nameKey, const std::string& socialKey) {
     if (!element.IsObject()) return std::nullopt;
     const auto member = element.FindMember("member");
     const auto score = element.FindMember("score");
@@ -54,9 +54,9 @@ std::optional<LeaderBoardData> BoardRow(const rapidjson::Value& element, int pos
         !member->value.IsString() || !score->value.IsNumber() || !rank->value.IsInt())
         return std::nullopt;
     LeaderBoardData row;
-    if (!BoardDecimalId(member->value.GetString(), row.memberId)) return std::nullopt;
+    if (!BqBoardDecimalId(member->value.GetString(), row.memberId)) return std::nullopt;
     const double s = score->value.GetDouble();
-    if (!BoardScoreFits(s)) return std::nullopt;
+    if (!BqBoardScoreFits(s)) return std::nullopt;
     const double whole = std::floor(s);
     const double fraction = s - whole;
     if (s != 0) {
@@ -72,12 +72,12 @@ std::optional<LeaderBoardData> BoardRow(const rapidjson::Value& element, int pos
         if (name != data->value.MemberEnd() && name->value.IsString()) row.userName = name->value.GetString();
         const auto social = data->value.FindMember(socialKey.c_str());
         if (social != data->value.MemberEnd() && social->value.IsString())
-            BoardDecimalId(social->value.GetString(), row.socialId);
+            BqBoardDecimalId(social->value.GetString(), row.socialId);
     }
     return row;
 }
 
-std::string BoardText(const rapidjson::Value& reply, const char* key, const char* fallback) {
+std::string BqBoardText(const rapidjson::Value& reply, const char* key, const char* fallback) {
     if (!reply.IsObject()) return fallback;
     const auto found = reply.FindMember(key);
     return found != reply.MemberEnd() && found->value.IsString() ? found->value.GetString() : fallback;
@@ -136,7 +136,7 @@ void BlitzquizManager::CheckAndLoadLeaderBoardData(const std::string& id, int mo
     m_playerCount = 0;
     if (showSpinner)
         Spinner::GetInstance()->ShowSpinner(
-            LocalizationManager::GetInstance()->GetLanguageString(kBoardBusyKey), false);
+            LocalizationManager::GetInstance()->GetLanguageString(kBqBoardBusyKey), false);
 }
 
 const std::vector<LeaderBoardData>* BlitzquizManager::GetLeaderBoardData(const std::string& id) const {
@@ -156,7 +156,7 @@ void BlitzquizManager::PopulatePlayerIds() {
     if (GameSettings::GetIsLoggedIntoFacebook()) {
         for (const FacebookImpl::UserInfo* info : social->GetFriendList()) {
             uint64_t id = 0;
-            if (info != nullptr && BoardDecimalId(info->id.c_str(), id) && id != own) friends.push_back(id);
+            if (info != nullptr && BqBoardDecimalId(info->id.c_str(), id) && id != own) friends.push_back(id);
         }
     }
     m_playerIds = ServerCallText::Json([&](ServerCallText::JsonWriter& w) {
@@ -183,7 +183,7 @@ void BlitzquizManager::OnBoardReply(YondelServerOp* op) {
             fraction != reply.MemberEnd() && fraction->value.IsNumber() ? fraction->value.GetDouble() : 0.0;
         m_boards[request->lbId] = PopulateLeaderBoardData(
             rows->value, std::isfinite(maxFraction) ? maxFraction : 0.0,
-            BoardText(reply, "username_key", "kdid:username"), BoardText(reply, "fbid_key", "kdid:fbid"));
+            BqBoardText(reply, "username_key", "kdid:username"), BqBoardText(reply, "fbid_key", "kdid:fbid"));
     }
     if (request->mode == YondelServer::LeaderboardTimer) return;
     LeaderBoardLoadedEvent event(request->lbId);
@@ -200,7 +200,8 @@ std::vector<LeaderBoardData> BlitzquizManager::PopulateLeaderBoardData(const rap
     int position = 0;
     for (const rapidjson::Value& element : rows.GetArray()) {
         ++position;
-        if (std::optional<LeaderBoardData> row = BoardRow(element, position, maxFraction, nameKey, socialKey))
+        if (std::optional<LeaderBoardData> row =
+                BqBoardRow(element, position, maxFraction, nameKey, socialKey))
             board.push_back(std::move(*row));
     }
     return board;

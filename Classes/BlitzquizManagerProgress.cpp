@@ -27,12 +27,12 @@
 
 namespace {
 
-constexpr float kShareDelay = 0.15f;
-constexpr const char* kShareErrorKey = "weekly_challenge.fb_share.error";
-constexpr const char* kPermissionRefusedKey = "errors.fb_permission_refused";
+constexpr float kBqShareDelay = 0.15f;
+constexpr const char* kBqShareErrorKey = "weekly_challenge.fb_share.error";
+constexpr const char* kBqPermissionRefusedKey = "errors.fb_permission_refused";
 
 // The hint's shuffle: CC_RANDOM_SEED fixes it, as it fixes every random pick a test or a replay checks.
-std::mt19937& HintRandom() {
+std::mt19937& BqHintRandom() {
     static std::mt19937 random = [] {
         const char* seed = std::getenv("CC_RANDOM_SEED");
         return seed != nullptr && *seed != '\0'
@@ -43,7 +43,7 @@ std::mt19937& HintRandom() {
 }
 
 // The word's whole UTF-8 characters (a lead byte with its continuation bytes).
-std::vector<std::string> HintCharacters(const std::string& word) {
+std::vector<std::string> BqHintCharacters(const std::string& word) {
     std::vector<std::string> characters;
     for (unsigned char c : word) {
         if ((c & 0xC0) == 0x80 && !characters.empty()) {
@@ -55,7 +55,7 @@ std::vector<std::string> HintCharacters(const std::string& word) {
     return characters;
 }
 
-std::string UserIdText(uint64_t id) {
+std::string BqUserIdText(uint64_t id) {
     return std::to_string(id);
 }
 
@@ -208,14 +208,14 @@ bool BlitzquizManager::CanSendHintLN() const {
 }
 
 std::string BlitzquizManager::GenerateHint() const {
-    const std::vector<std::string> characters = HintCharacters(m_guessingWord);
+    const std::vector<std::string> characters = BqHintCharacters(m_guessingWord);
     if (characters.empty()) return "";
     const size_t length = characters.size();
     const long long shown = std::clamp<long long>(static_cast<long long>(length) * m_hintReveal / 100, 1,
                                                   static_cast<long long>(length));
     std::vector<size_t> order(length);
     for (size_t i = 0; i < length; ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), HintRandom());
+    std::shuffle(order.begin(), order.end(), BqHintRandom());
     std::vector<bool> hidden(length, false);
     for (size_t i = 0; i < length - static_cast<size_t>(shown); ++i) hidden[order[i]] = true;
     std::string hint;
@@ -250,12 +250,13 @@ void BlitzquizManager::SendChallengeStartedNotification() {
 
 bool BlitzquizManager::canNudgePlayer(uint64_t userId) {
     UserData* user = UserManager::GetInstance()->GetLocalUserData();
-    return user != nullptr && user->CanNudgeForChallenge(GetCurrentChallengeId(), UserIdText(userId).c_str());
+    return user != nullptr &&
+           user->CanNudgeForChallenge(GetCurrentChallengeId(), BqUserIdText(userId).c_str());
 }
 
 void BlitzquizManager::NudgePlayer(uint64_t userId, uint64_t) {
     if (!OnMainThread() || !canNudgePlayer(userId)) return;
-    const std::string id = UserIdText(userId);
+    const std::string id = BqUserIdText(userId);
     if (GetLinks().sendChallengeNotification) GetLinks().sendChallengeNotification(userId);
     UserManager::GetInstance()->GetLocalUserData()->NudgedForChallenge(GetCurrentChallengeId(), id.c_str());
     SaveUser();
@@ -268,7 +269,7 @@ void BlitzquizManager::NudgeAll(const std::vector<uint64_t>& userIds) {
     if (!OnMainThread() || user == nullptr) return;
     std::vector<uint64_t> nudged;
     for (uint64_t id : userIds) {
-        const std::string text = UserIdText(id);
+        const std::string text = BqUserIdText(id);
         if (!user->CanNudgeForChallenge(GetCurrentChallengeId(), text.c_str())) continue;
         user->NudgedForChallenge(GetCurrentChallengeId(), text.c_str());
         nudged.push_back(id);
@@ -325,13 +326,13 @@ void BlitzquizManager::StartPost(int kind, const std::function<void()>& again,
             LocalizationManager::GetInstance()->GetLanguageString("weekly_challenge.fb_share.loading"),
             false);
         cocos2d::Director::getInstance()->getScheduler()->schedule(
-            CC_SCHEDULE_SELECTOR(BlitzquizManager::StartFacebookShare), this, 0.0f, 0, kShareDelay, false);
+            CC_SCHEDULE_SELECTOR(BlitzquizManager::StartFacebookShare), this, 0.0f, 0, kBqShareDelay, false);
         return;
     }
-    if (!links.requestSharePermission) return ErrorPopup::ShowErrorMessage(kShareErrorKey);
+    if (!links.requestSharePermission) return ErrorPopup::ShowErrorMessage(kBqShareErrorKey);
     links.requestSharePermission([again](bool granted) {
         if (granted) return again();
-        ErrorPopup::ShowErrorMessage(kPermissionRefusedKey);
+        ErrorPopup::ShowErrorMessage(kBqPermissionRefusedKey);
     });
 }
 
@@ -359,9 +360,9 @@ void BlitzquizManager::StartFacebookShare(float) {
     Spinner::GetInstance()->HideSpinner();
     const Links& links = GetLinks();
     if (!GameSettings::GetIsLoggedIntoFacebook() || !links.dialogLink)
-        return ErrorPopup::ShowErrorMessage(kShareErrorKey);
+        return ErrorPopup::ShowErrorMessage(kBqShareErrorKey);
     if (!links.hasSharePermission || !links.hasSharePermission())
-        return ErrorPopup::ShowErrorMessage(kPermissionRefusedKey);
+        return ErrorPopup::ShowErrorMessage(kBqPermissionRefusedKey);
     LocalizationManager* texts = LocalizationManager::GetInstance();
     std::string prefix = "weekly_challenge.fb_share.overtaken_share";
     if (m_shareKind == 1 && m_nextRank && m_nextRank->socialId != 0)

@@ -155,6 +155,28 @@ TEST_F(BlitzquizBoardsTest, TheNextMilestoneIsCountedFromTheDrawingShown) {
     EXPECT_EQ(Manager()->GuessesPendingForNextMilestone(), 4);
 }
 
+// A second document without a logout between: the challenge stays, the settings follow the newer one.
+TEST_F(BlitzquizBoardsTest, ASecondDocumentKeepsTheChallengeAndRenewsTheSettings) {
+    const int cid = Manager()->GetCurrentChallengeId();
+    Manager()->ParseConfigJson(
+        Parsed("{\"configs\":{\"entry_config\":{\"enabled\":1,\"active_games\":3,\"inital_free_guesses\":5},"
+               "\"news_tray\":{\"enabled\":1,\"autoClose\":0,\"per_session\":2},\"wc_enable\":1.5},"
+               "\"ads\":[{\"every\":5,\"range\":[1,10],\"type\":1}],\"data\":[" +
+               EntryJson(Drawings(3)) + "]}"));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Manager()->GetCurrentChallengeId(), cid);
+    EXPECT_TRUE(Manager()->IsModeEnabled());
+    ASSERT_EQ(Manager()->GetWeeklyAds().size(), 1u);
+    EXPECT_EQ(Manager()->GetWeeklyAds().front().every, 5);
+    EXPECT_EQ(Manager()->GetChallengeNewsTray().autoClose, -1);
+    EXPECT_EQ(Manager()->GetChallengeNewsTray().remainingOpens, 2);
+    EXPECT_TRUE(Manager()->GetChallengeEntryRestriction().enabled);
+    Manager()->ParseConfigJson(Parsed("{\"configs\":{}}"));
+    EXPECT_FALSE(Manager()->GetChallengeEntryRestriction().enabled);
+    EXPECT_EQ(Manager()->GetChallengeEntryRestriction().active_games, 3);
+    EXPECT_EQ(Manager()->GetNextChallengeStartTime(), 0);
+}
+
 TEST_F(BlitzquizBoardsTest, AHintOfAnAccentedWordShowsWholeCharacters) {
     Manager()->ParseConfigJson(Parsed("{\"configs\":{\"hint_reveal\":50}}"));
     Manager()->SetGuessingWord("CAFÉ");

@@ -15,12 +15,13 @@ namespace gameserver {
 namespace {
 
 // Monday 5 January 1970, 00:00 UTC.
-constexpr long long kFirstMonday = 4 * 86400;
-constexpr long long kWeek = 7 * 86400;
+constexpr long long kChallengeFirstMonday = 4 * 86400;
+constexpr long long kChallengeWeek = 7 * 86400;
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using ChallengeWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void WriteDrawings(Writer& w, const char* name, const std::vector<Challenge::Drawing>& drawings) {
+void ChallengeWriteDrawings(ChallengeWriter& w, const char* name,
+                            const std::vector<Challenge::Drawing>& drawings) {
     w.Key(name);
     w.StartArray();
     for (const Challenge::Drawing& d : drawings) {
@@ -38,7 +39,7 @@ void WriteDrawings(Writer& w, const char* name, const std::vector<Challenge::Dra
     w.EndArray();
 }
 
-void WriteAds(Writer& w, const std::vector<Challenge::Ad>& ads) {
+void ChallengeWriteAds(ChallengeWriter& w, const std::vector<Challenge::Ad>& ads) {
     w.Key("ads");
     w.StartArray();
     for (const Challenge::Ad& ad : ads) {
@@ -57,7 +58,7 @@ void WriteAds(Writer& w, const std::vector<Challenge::Ad>& ads) {
     w.EndArray();
 }
 
-void WriteEntry(Writer& w, const Challenge& challenge, const Challenge::Week& week) {
+void ChallengeWriteEntry(ChallengeWriter& w, const Challenge& challenge, const Challenge::Week& week) {
     w.StartObject();
     w.Key("starttime");
     w.Int64(week.start);
@@ -74,8 +75,8 @@ void WriteEntry(Writer& w, const Challenge& challenge, const Challenge::Week& we
     w.EndObject();
     w.Key("timed_challenge");
     w.Int(challenge.timed ? 1 : 0);
-    WriteDrawings(w, "drawings", challenge.drawings);
-    WriteDrawings(w, "bonusdrawings", challenge.bonusDrawings);
+    ChallengeWriteDrawings(w, "drawings", challenge.drawings);
+    ChallengeWriteDrawings(w, "bonusdrawings", challenge.bonusDrawings);
     w.Key("milestones");
     w.StartArray();
     for (const Challenge::Milestone& m : challenge.milestones) {
@@ -92,14 +93,14 @@ void WriteEntry(Writer& w, const Challenge& challenge, const Challenge::Week& we
     w.EndObject();
 }
 
-bool ReadInt(const rapidjson::Value& object, const char* key, int& out) {
+bool ChallengeReadInt(const rapidjson::Value& object, const char* key, int& out) {
     if (!object.HasMember(key)) return true;
     if (!object[key].IsInt()) return false;
     out = object[key].GetInt();
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
+bool ChallengeReadFile(const std::string& path, std::string& out) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
     std::ostringstream bytes;
@@ -108,14 +109,14 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-bool LoadDrawings(const rapidjson::Value& doc, const char* name, const std::string& folder,
-                  std::vector<Challenge::Drawing>& out, std::string& error) {
+bool ChallengeLoadDrawings(const rapidjson::Value& doc, const char* name, const std::string& folder,
+                           std::vector<Challenge::Drawing>& out, std::string& error) {
     if (!doc.HasMember(name)) return true;
     if (!doc[name].IsArray()) return (error = std::string(name) + " is no array"), false;
     for (const rapidjson::Value& d : doc[name].GetArray()) {
         Challenge::Drawing drawing;
         if (!d.IsObject() || !d.HasMember("key") || !d["key"].IsString() || !d.HasMember("track") ||
-            !d["track"].IsString() || !ReadInt(d, "reward", drawing.reward))
+            !d["track"].IsString() || !ChallengeReadInt(d, "reward", drawing.reward))
             return (error = std::string("a drawing of ") + name + " lacks its key, track or reward"), false;
         drawing.key = d["key"].GetString();
         if (d.HasMember("username") && d["username"].IsString()) drawing.username = d["username"].GetString();
@@ -123,7 +124,8 @@ bool LoadDrawings(const rapidjson::Value& doc, const char* name, const std::stri
         const std::string track = d["track"].GetString();
         if (track.find('/') != std::string::npos || track.find("..") != std::string::npos)
             return (error = "a track names a file outside the folder"), false;
-        if (!ReadFile(folder + "/" + track, drawing.track)) return (error = "cannot read " + track), false;
+        if (!ChallengeReadFile(folder + "/" + track, drawing.track))
+            return (error = "cannot read " + track), false;
         out.push_back(std::move(drawing));
     }
     return true;
@@ -133,10 +135,10 @@ bool LoadDrawings(const rapidjson::Value& doc, const char* name, const std::stri
 
 Challenge::Week Challenge::WeekAt(long long now) {
     Week week;
-    week.cid = now < kFirstMonday ? 0 : (now - kFirstMonday) / kWeek;
+    week.cid = now < kChallengeFirstMonday ? 0 : (now - kChallengeFirstMonday) / kChallengeWeek;
     week.previousCid = week.cid - 1;
-    week.start = kFirstMonday + week.cid * kWeek;
-    week.end = week.start + kWeek;
+    week.start = kChallengeFirstMonday + week.cid * kChallengeWeek;
+    week.end = week.start + kChallengeWeek;
     const std::time_t start = static_cast<std::time_t>(week.start);
     std::tm utc{};
     gmtime_r(&start, &utc);
@@ -146,7 +148,7 @@ Challenge::Week Challenge::WeekAt(long long now) {
 
 std::string Challenge::Section(const std::optional<Challenge>& challenge, long long now) {
     rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    ChallengeWriter w(buffer);
     w.StartObject();
     w.Key("configs");
     w.StartObject();
@@ -162,10 +164,10 @@ std::string Challenge::Section(const std::optional<Challenge>& challenge, long l
     }
     w.EndObject();
     if (challenge) {
-        WriteAds(w, challenge->ads);
+        ChallengeWriteAds(w, challenge->ads);
         w.Key("data");
         w.StartArray();
-        WriteEntry(w, *challenge, WeekAt(now));
+        ChallengeWriteEntry(w, *challenge, WeekAt(now));
         w.EndArray();
     }
     w.EndObject();
@@ -181,7 +183,7 @@ std::string Challenge::IntoPostLogin(const std::string& document, const std::str
     doc.RemoveMember("weeklychallenge");
     doc.AddMember("weeklychallenge", rapidjson::Value(weekly, doc.GetAllocator()), doc.GetAllocator());
     rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    ChallengeWriter w(buffer);
     doc.Accept(w);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -213,21 +215,22 @@ int Challenge::LargestReward() const {
 
 std::optional<Challenge> Challenge::Load(const std::string& folder, std::string& error) {
     std::string text;
-    if (!ReadFile(folder + "/challenge.json", text))
+    if (!ChallengeReadFile(folder + "/challenge.json", text))
         return (error = "cannot read challenge.json"), std::nullopt;
     rapidjson::Document doc;
     if (!cocos2d::JsonReader::parse(text, doc) || !doc.IsObject())
         return (error = "challenge.json is no JSON object"), std::nullopt;
     Challenge challenge;
-    if (!LoadDrawings(doc, "drawings", folder, challenge.drawings, error) ||
-        !LoadDrawings(doc, "bonusdrawings", folder, challenge.bonusDrawings, error) ||
-        !ReadInt(doc, "min_turn_count", challenge.minTurnCount))
+    if (!ChallengeLoadDrawings(doc, "drawings", folder, challenge.drawings, error) ||
+        !ChallengeLoadDrawings(doc, "bonusdrawings", folder, challenge.bonusDrawings, error) ||
+        !ChallengeReadInt(doc, "min_turn_count", challenge.minTurnCount))
         return std::nullopt;
     if (doc.HasMember("milestones") && doc["milestones"].IsArray()) {
         for (const rapidjson::Value& m : doc["milestones"].GetArray()) {
             Milestone milestone;
-            if (!m.IsObject() || !ReadInt(m, "drawing_comp", milestone.drawingComp) ||
-                !ReadInt(m, "reward_id", milestone.rewardId) || !ReadInt(m, "quantity", milestone.quantity))
+            if (!m.IsObject() || !ChallengeReadInt(m, "drawing_comp", milestone.drawingComp) ||
+                !ChallengeReadInt(m, "reward_id", milestone.rewardId) ||
+                !ChallengeReadInt(m, "quantity", milestone.quantity))
                 return (error = "a milestone is malformed"), std::nullopt;
             challenge.milestones.push_back(milestone);
         }
@@ -235,7 +238,8 @@ std::optional<Challenge> Challenge::Load(const std::string& folder, std::string&
     if (doc.HasMember("ads") && doc["ads"].IsArray()) {
         for (const rapidjson::Value& a : doc["ads"].GetArray()) {
             Ad ad;
-            if (!a.IsObject() || !ReadInt(a, "every", ad.every) || !ReadInt(a, "type", ad.type))
+            if (!a.IsObject() || !ChallengeReadInt(a, "every", ad.every) ||
+                !ChallengeReadInt(a, "type", ad.type))
                 return (error = "an ad rule is malformed"), std::nullopt;
             if (a.HasMember("range") && a["range"].IsArray() && a["range"].Size() == 2 &&
                 a["range"][0].IsInt() && a["range"][1].IsInt()) {
