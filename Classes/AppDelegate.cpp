@@ -7,6 +7,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "CurrencyManager.h"
 #include "DisplaySettings.h"
@@ -124,7 +125,6 @@ void AppDelegate::RegisterModelFactories() {
     registry->addFactory(Model::INVENTORY, []() -> AbstractModel* { return TRQInventoryModel::create(); });
     registry->addFactory(Model::DRAWING_HISTORY, &DrawingHistoryModel::create);
     registry->addFactory(Model::SHOP, []() -> AbstractModel* { return TRQShopModel::create(); });
-    // The timed mode's model (13) has no factory until that mode exists.
     registry->addFactory(Model::GAME_START, &GameStartModel::create);
 }
 
@@ -143,6 +143,7 @@ void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
+    BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();
     DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {

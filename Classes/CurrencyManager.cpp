@@ -282,3 +282,46 @@ void CurrencyManager::ProcessInventoryUpdate(const rapidjson::Value& item) {
     setBombCount(quantity == GameConstants::GetDefaultUnsetBombvalue() ? 0 : quantity);
     m_bombInstanceId = item["inventory_item_id"].GetInt64();
 }
+
+namespace {
+
+// The reward ids of the coin amounts the server knows.
+YondelServer::RewardType ChallengeRewardIdOf(int coins, bool& known) {
+    static const std::map<int, YondelServer::RewardType> kRewardIds = {
+        {1, YondelServer::Reward1Coin},      {2, YondelServer::Reward2Coins},
+        {3, YondelServer::Reward3Coins},     {4, YondelServer::Reward4Coins},
+        {5, YondelServer::Reward5Coins},     {6, YondelServer::Reward6Coins},
+        {7, YondelServer::Reward7Coins},     {8, YondelServer::Reward8Coins},
+        {9, YondelServer::Reward9Coins},     {10, YondelServer::Reward10Coins},
+        {20, YondelServer::Reward20Coins},   {30, YondelServer::Reward30Coins},
+        {40, YondelServer::Reward40Coins},   {50, YondelServer::Reward50Coins},
+        {60, YondelServer::Reward60Coins},   {70, YondelServer::Reward70Coins},
+        {80, YondelServer::Reward80Coins},   {90, YondelServer::Reward90Coins},
+        {100, YondelServer::Reward100Coins},
+    };
+    const auto found = kRewardIds.find(coins);
+    known = found != kRewardIds.end();
+    return known ? found->second : YondelServer::Reward1Coin;
+}
+
+}  // namespace
+
+// Answered like a correct guess's reward (same context): the reply sets the balance, and a reply that
+// may have been lost sends it again under its request id.
+void CurrencyManager::OnChallengeGuessed(int coins) {
+    bool known = false;
+    const YondelServer::RewardType id = ChallengeRewardIdOf(coins, known);
+    YondelServer::RequestReward(id, 0, "challenge-guess", "", this, kRequestRewardContext, known ? coins : 1);
+}
+
+void CurrencyManager::OnEventChallengeGuessed(int coins, int bombs) {
+    static constexpr const char* kEventRewardContext = "requestEventChallengeRewardContext";
+    bool known = false;
+    const YondelServer::RewardType id = ChallengeRewardIdOf(coins, known);
+    if (known)
+        YondelServer::RequestReward(id, 0, "event-challenge-guess", "", this, kEventRewardContext, coins);
+    setCoinCount(m_coins + (known ? coins : 0));
+    if (bombs <= 0) return;
+    YondelServer::RequestBombReward(bombs, "event-challenge-complete", this, kEventRewardContext);
+    setBombCount(m_bombs + bombs);
+}

@@ -78,6 +78,12 @@ public:
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
     void ProcessInventoryUpdate(const rapidjson::Value& item);
+    // The reward of a solved timed-mode drawing: amounts the reward table lacks count as 1. The balance comes
+    // from the reply; a re-sent request is granted once.
+    void OnChallengeGuessed(int coins);
+    // The reward of a solved event drawing: coins only for amounts in the reward table (added at once; the
+    // coin event fires either way), and bombs added at once.
+    void OnEventChallengeGuessed(int coins, int bombs);
 
 private:
     // The server keeps answering an inventory request without its item list: asking again is worth a

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "BlitzquizManager.h"
 #include "EventManager.h"
 #include "GameCreateManager.h"
 #include "GameDataManager.h"
@@ -354,6 +355,8 @@ void GameListManager::AddGameToLocalList(GameData* g, unsigned long long opponen
     }
     if (!list->AddGameToGameList(g->GetGameKey().c_str(), opponent, isRandom, false, g->GetCreationTime()))
         return;
+    // The timed mode's boards list the opponents of the turn lists.
+    BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
     PublishSnapshot();
     SaveLocalGameList();
 }
@@ -363,6 +366,7 @@ bool GameListManager::RemoveGameFromLocalList(std::string key) {
     if (list == nullptr) return false;
     if (GameData* g = GameDataManager::GetInstance()->GetGameData(key)) g->SetDeleted();
     const bool removed = list->RemoveGameFromList(key.c_str());
+    if (removed) BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
     PublishSnapshot();
     SaveLocalGameList();
     return removed;

@@ -7,6 +7,7 @@
 // screen manager with its screens, the spinner, the model registry and the settings in memory. What a
 // fixture's own members hold (a server clock, environment variables, temporary folders) is theirs.
 
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "ConfigManager.h"
 #include "CurrencyManager.h"
@@ -73,6 +74,8 @@ inline void ResetGameServices() {
     FacebookImpl::SetInstance(nullptr);
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
+    BlitzquizManager::GetInstance()->ResetForTests();
+    BlitzquizManager::GetLinks() = BlitzquizManager::Links();
     LazyRequest::Reset();
     XTracker::GetTracker()->ClearLoggedCounts();
     YondelServer::GetLinks() = YondelServer::Links();

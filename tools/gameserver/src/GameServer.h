@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Call.h"
+#include "Challenge.h"
 #include "Faults.h"
 #include "HttpServer.h"
 #include "Reply.h"
@@ -54,6 +55,9 @@ struct Options {
     // Social-network access tokens the server takes, each with the social id it stands for. Empty:
     // every social login is refused, as there is no social network to ask.
     std::map<std::string, std::string> socialTokens;
+    // The weekly challenge of the post-login document; none switches the mode off. With one, score
+    // reports, milestone claims and board rows follow it.
+    std::optional<Challenge> challenge;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

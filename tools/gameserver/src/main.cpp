@@ -1,5 +1,6 @@
 // The game server for local play: serves both services on one address until interrupted.
-//   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3]
+//   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--challenge DIR]
+// --challenge offers the weekly challenge of DIR/challenge.json (drawings with their track files).
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
 // CC_SERVER_SECRET replaces the signing secret; the game then needs the same value.
 #include <chrono>
@@ -36,8 +37,17 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--db") == 0) {
             options.databasePath = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--challenge") == 0) {
+            std::string error;
+            options.challenge = gameserver::Challenge::Load(argv[i + 1], error);
+            if (!options.challenge) {
+                std::fprintf(stderr, "gameserver: no weekly challenge from %s: %s\n", argv[i + 1],
+                             error.c_str());
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
