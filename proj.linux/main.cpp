@@ -205,6 +205,8 @@ void applySettings() {
     if (const char* seed = setting("CC_RANDOM_SEED")) {
         RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
+        // The reminders' jitter and text choices draw from the C generator.
+        std::srand(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }
 
