@@ -21,9 +21,11 @@
 #include "GameSettings.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "NetworkInfo.h"
+#include "Notifications.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -35,6 +37,7 @@
 #include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/screens/ScreenManager.h"
+#include "platform/LocalNotificationService.h"
 #include "support/FreshState.h"
 
 namespace gametest {
@@ -74,6 +77,10 @@ inline void ResetGameServices() {
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
     LazyRequest::Reset();
+    LocalNotificationManager::Reset();
+    LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
+    Notifications::Reset();
+    cocos2d::LocalNotificationService::setInstance(nullptr);
     XTracker::GetTracker()->ClearLoggedCounts();
     YondelServer::GetLinks() = YondelServer::Links();
     SoundManager::SetPlayHook(nullptr);
