@@ -54,6 +54,8 @@ struct Options {
     // Social-network access tokens the server takes, each with the social id it stands for. Empty:
     // every social login is refused, as there is no social network to ask.
     std::map<std::string, std::string> socialTokens;
+    // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
+    std::string notificationsJson;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -36,8 +38,17 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--db") == 0) {
             options.databasePath = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--notifications") == 0) {
+            std::ifstream file(argv[i + 1]);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+                return 2;
+            }
+            options.notificationsJson = text.str();
         } else {
-            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--notifications FILE]\n", argv[0]);
             return 2;
         }
     }
