@@ -40,6 +40,9 @@ constexpr size_t kLapserMessageLimit = 255;
 constexpr int kPlannerHandOverLimit = 256;
 // Daily notes one config plans at most.
 constexpr int kDailyNotesPerConfig = 100;
+// Times a reward is asked again after a reply that left open whether it was paid; the server pays a
+// reward once within its window, so asking again never pays twice.
+constexpr int kRewardRetries = 2;
 // The latest fire time the device takes.
 constexpr long long kLatestFireTime = INT32_MAX;
 
@@ -569,9 +572,20 @@ void LocalNotificationManager::Callback(YondelServerOp* op, const void*) {
         OnRequestRewardResponse(rewardId, true);
         return;
     }
-    // The server may have paid without the reply arriving: the balance is read back.
-    if (unconfirmedOutcome(*op)) CurrencyManager::GetInstance()->RefreshBalance();
-    if (found->second.awaiting <= 0) OnRequestRewardResponse(rewardId, false);
+    PendingReward& pending = found->second;
+    if (unconfirmedOutcome(*op)) {
+        pending.unconfirmed = true;
+        if (pending.retries < kRewardRetries) {
+            pending.retries += 1;
+            pending.awaiting += 1;
+            rewardNotification(rewardId, pending.row->rewardMessageTail, 0);
+            return;
+        }
+    }
+    if (pending.awaiting > 0) return;
+    // The server may have paid without a reply saying so: the balance is read back.
+    if (pending.unconfirmed) CurrencyManager::GetInstance()->RefreshBalance();
+    OnRequestRewardResponse(rewardId, false);
 }
 
 void LocalNotificationManager::OnRequestRewardResponse(int rewardId, bool success) {

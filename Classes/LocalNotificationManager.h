@@ -135,6 +135,9 @@ private:
     struct PendingReward {
         std::unique_ptr<NotificationDatabaseRow> row;
         int awaiting = 0;
+        // Asked again after replies that left open whether the server paid.
+        int retries = 0;
+        bool unconfirmed = false;
     };
     std::map<int, PendingReward> _pendingRewards;
 };

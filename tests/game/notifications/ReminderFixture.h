@@ -31,8 +31,10 @@ namespace gametest {
 // read, the device's notifications in A's writable folder, both clocks scripted (the device's moves
 // with deviceNow) and the C generator seeded.
 class ReminderTest : public RecordsServerTest {
-protected:
+public:
     static constexpr long long T = kServerNow;
+
+protected:
 
     void SetUp() override {
         RecordsServerTest::SetUp();
