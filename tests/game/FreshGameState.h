@@ -15,6 +15,7 @@
 #include "ExperimentManager.h"
 #include "FacebookImpl.h"
 #include "FileDownloader.h"
+#include "GameConstants.h"
 #include "Fonts.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
@@ -78,6 +79,7 @@ inline void ResetGameServices() {
     CurrencyManager::GetInstance()->Reset();
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
+    GameConstants::ResetToDefaults();
     LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
     Notifications::Reset();
     cocos2d::LocalNotificationService::setInstance(nullptr);

@@ -45,6 +45,7 @@ protected:
         LocalNotificationManager::Init();
         GameData::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
         Configure(gameserver::DefaultNotificationsDocument());
+        Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1})");
     }
 
     void TearDown() override {

@@ -9,8 +9,6 @@ const std::string& DefaultNotificationsDocument() {
   "lapser_time": 604800,
   "new_user_time_before_notification": 86400,
   "game_expiration_time_before_notification": 86400,
-  "game_expiration_enabled": 1,
-  "streak_expiration_enabled": 1,
   "lapser_ios_notify": "Your friends are waiting for you to draw. Play today!",
   "notification_templates": {
     "new_user": {
