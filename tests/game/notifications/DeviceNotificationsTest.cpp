@@ -58,7 +58,8 @@ TEST_F(DeviceNotificationsTest, ANotificationIsPendingUntilItsSecondAndThenDeliv
     PassOneSecond();
     EXPECT_EQ(PendingNames(), std::vector<std::string>{});
     EXPECT_EQ(received, std::vector<std::string>{"an42_0"});
-    EXPECT_NE(Log().find("delivered\tan42_0\t2000003600\tBody of an42_0\tauto_nudge"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("delivered\tan42_0\t2000003600\tBody of an42_0\tauto_nudge"), std::string::npos)
+        << Log();
 }
 
 TEST_F(DeviceNotificationsTest, ANameReplacesItsNamesakeAndATimeNotAfterTheDeviceClockIsDropped) {

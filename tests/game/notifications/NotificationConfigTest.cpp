@@ -25,7 +25,8 @@ TEST_F(NotificationConfigTest, AnEmptyObjectLeavesEveryDefault) {
     EXPECT_EQ(LocalNotificationManager::GetFaqURL("fr_fr"), "");
     EXPECT_FALSE(LocalNotificationManager::GetFaqURL().empty());
     EXPECT_EQ(LocalNotificationManager::GetTemplate(NOTIFY_AUTO_NUDGE), nullptr);
-    EXPECT_EQ(LocalNotificationManager::GetLapserMessage(), "Your friends are waiting for you to draw. Play today!");
+    EXPECT_EQ(LocalNotificationManager::GetLapserMessage(),
+              "Your friends are waiting for you to draw. Play today!");
 }
 
 TEST_F(NotificationConfigTest, OnlyTheValuesEachKeyTakesCount) {
@@ -80,11 +81,13 @@ TEST_F(NotificationConfigTest, AHostileDocumentIsBoundedAndReadInOnePass) {
     std::string alternatives;
     for (int i = 0; i < 10000; ++i) {
         times += std::string(i ? "," : "") + std::to_string(3600 + i);
-        configs += std::string(i ? "," : "") + R"({"enabled": true, "start": 1, "end": 1, "messages": {"en_us": ["m"]}})";
+        configs += std::string(i ? "," : "") +
+                   R"({"enabled": true, "start": 1, "end": 1, "messages": {"en_us": ["m"]}})";
         alternatives += std::string(i ? "&&" : "") + "text " + std::to_string(i);
     }
     Configure(R"({"notification_templates": {"auto_nudge": {"times": )" + times + R"(], "cap": 100000,
-        "message": {"en": ")" + alternatives + R"("}}}, "daily_notifs": )" + configs + "]}");
+        "message": {"en": ")" +
+              alternatives + R"("}}}, "daily_notifs": )" + configs + "]}");
     EXPECT_EQ(LocalNotificationManager::GetTemplate(NOTIFY_AUTO_NUDGE)->times.size(), 10000u);
     EXPECT_EQ(LocalNotificationManager::GetTemplate(NOTIFY_AUTO_NUDGE)->message.GetStringListSize(), 10000);
     EXPECT_EQ(LocalNotificationManager::GetDailyNotificationConfigs().size(), 10000u);

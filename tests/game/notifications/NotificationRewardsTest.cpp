@@ -23,9 +23,8 @@ protected:
     void SetUp() override {
         ReminderTest::SetUp();
         server->RecordRequests();
-        LocalNotificationManager::GetLinks().showRewardPopup = [this](const std::string&, const std::string& text) {
-            popups.push_back(text);
-        };
+        LocalNotificationManager::GetLinks().showRewardPopup =
+            [this](const std::string&, const std::string& text) { popups.push_back(text); };
     }
 
     int RewardRequests() {
@@ -39,10 +38,11 @@ protected:
     // The balance the server holds for A, asked as A's client would.
     long long ServerCoins() {
         httplib::Client client("127.0.0.1", port);
-        const std::string query = "/mobile_controller/currency_balance?app_name=vellorymobile&device_id=iPhone9%2C1"
-                                  "&signature=" +
-                                  gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
-                                  "&sku=paid&v=1&session_id=" + sessionA;
+        const std::string query =
+            "/mobile_controller/currency_balance?app_name=vellorymobile&device_id=iPhone9%2C1"
+            "&signature=" +
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
+            "&sku=paid&v=1&session_id=" + sessionA;
         const auto reply = client.Get(query.c_str());
         if (!reply) return -1;
         rapidjson::Document document;
@@ -92,7 +92,8 @@ struct RewardFaultCase {
     FaultKind kind;
 };
 
-class RewardFaultTest : public NotificationRewardsTest, public ::testing::WithParamInterface<RewardFaultCase> {};
+class RewardFaultTest : public NotificationRewardsTest,
+                        public ::testing::WithParamInterface<RewardFaultCase> {};
 
 // Whatever becomes of the reply, the player is paid once and ends with the server's balance.
 TEST_P(RewardFaultTest, APaymentWhoseReplyGoesAstrayIsMadeOnceAndTheBalanceReadBack) {
@@ -106,13 +107,13 @@ TEST_P(RewardFaultTest, APaymentWhoseReplyGoesAstrayIsMadeOnceAndTheBalanceReadB
     EXPECT_EQ(RowNames(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RewardFaultTest,
-                         ::testing::Values(RewardFaultCase{"CarriedOutThenDropped", FaultKind::CarryOutThenDropReply},
-                                           RewardFaultCase{"CarriedOutThenServerError",
-                                                           FaultKind::CarryOutThenServerError},
-                                           RewardFaultCase{"ServerError", FaultKind::ServerError},
-                                           RewardFaultCase{"Truncated", FaultKind::TruncateBody}),
-                         [](const ::testing::TestParamInfo<RewardFaultCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RewardFaultTest,
+    ::testing::Values(RewardFaultCase{"CarriedOutThenDropped", FaultKind::CarryOutThenDropReply},
+                      RewardFaultCase{"CarriedOutThenServerError", FaultKind::CarryOutThenServerError},
+                      RewardFaultCase{"ServerError", FaultKind::ServerError},
+                      RewardFaultCase{"Truncated", FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<RewardFaultCase>& info) { return info.param.name; });
 
 TEST_F(NotificationRewardsTest, TwoDueRowsOfOneRewardAskTwiceAndArePaidAndAnnouncedOnce) {
     StoreRewardRow("wc1_0", 600);

@@ -35,7 +35,6 @@ public:
     static constexpr long long T = kServerNow;
 
 protected:
-
     void SetUp() override {
         RecordsServerTest::SetUp();
         YondelServer::SetClock([this] { return deviceNow; });
@@ -43,7 +42,9 @@ protected:
         GameSettings::SetAlertsEnabled(true);
         Notifications::ConnectDevice();
         LocalNotificationManager::Init();
-        GameData::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
+        GameData::GetLinks().userData = [](uint64_t id) {
+            return UserManager::GetInstance()->GetUserData(id);
+        };
         Configure(gameserver::DefaultNotificationsDocument());
         Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1})");
     }
@@ -79,11 +80,11 @@ protected:
     void AddGames(const std::vector<Game>& games) {
         std::string list = "{\"gamelist\":{\"revision\":0,\"value\":[";
         for (const Game& game : games) {
-            const std::string json =
-                "{\"Players\":[{\"UserID\":" + std::to_string(userA) + "},{\"UserID\":" +
-                std::to_string(game.opponent) + "}],\"CurrentPlayer\":" + (game.localTurn ? "1" : "2") +
-                ",\"CurrentStreak\":" + std::to_string(game.streak) +
-                ",\"LastMoveTime\":" + std::to_string(game.lastMove) + "}";
+            const std::string json = "{\"Players\":[{\"UserID\":" + std::to_string(userA) +
+                                     "},{\"UserID\":" + std::to_string(game.opponent) +
+                                     "}],\"CurrentPlayer\":" + (game.localTurn ? "1" : "2") +
+                                     ",\"CurrentStreak\":" + std::to_string(game.streak) +
+                                     ",\"LastMoveTime\":" + std::to_string(game.lastMove) + "}";
             rapidjson::Document record;
             record.Parse(json.c_str());
             auto* g = new GameData();
@@ -155,7 +156,8 @@ protected:
     static void SetVariant(ExperimentManager::GameExperiments index, int variant) {
         SetupDefaultExperiments();
         rapidjson::Document data;
-        data.Parse(("{\"" + _experiments[index] + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
+        data.Parse(
+            ("{\"" + _experiments[index] + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
         ExperimentManager::getInstance()->parseRPOXCallResponse(data);
     }
 

@@ -59,10 +59,15 @@ const char kNoIntervalConfig[] = R"({"daily_notifs": [{"enabled": true, "start":
 INSTANTIATE_TEST_SUITE_P(
     Daily, DailyNotesTest,
     ::testing::Values(
-        DailyCase{"VariantZero", 0, kDailyConfig, {"daily_0_1", "daily_0_3", "daily_0_5", "daily_0_7"}, false},
-        DailyCase{"VariantUnknown", -1, kDailyConfig, {"daily_0_1", "daily_0_3", "daily_0_5", "daily_0_7"}, false},
-        DailyCase{"CommonTime", 1, kDailyConfig,
-                  {"daily_ct_0_1", "daily_ct_0_3", "daily_ct_0_5", "daily_ct_0_7"}, true},
+        DailyCase{
+            "VariantZero", 0, kDailyConfig, {"daily_0_1", "daily_0_3", "daily_0_5", "daily_0_7"}, false},
+        DailyCase{
+            "VariantUnknown", -1, kDailyConfig, {"daily_0_1", "daily_0_3", "daily_0_5", "daily_0_7"}, false},
+        DailyCase{"CommonTime",
+                  1,
+                  kDailyConfig,
+                  {"daily_ct_0_1", "daily_ct_0_3", "daily_ct_0_5", "daily_ct_0_7"},
+                  true},
         DailyCase{"Rewarded", 0, kRewardConfig, {"daily_rw_0_1", "daily_rw_0_3"}, false},
         DailyCase{"IntervalZeroPlansTheStartDayOnly", 0, kNoIntervalConfig, {"daily_0_2"}, false}),
     [](const ::testing::TestParamInfo<DailyCase>& info) { return info.param.name; });
@@ -160,9 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "message": {"en": "x"}}}})",
                        true, ReminderTest::T + 10 * 86400},
         NoHandOverCase{"PastTime", "{}", true, ReminderTest::T + 3600},
-        NoHandOverCase{"TimeThatIsNoNumber",
-                       R"({"notification_templates": {"turn_off_ads": {"times": ["x"], "message": {"en": "x"}}}})",
-                       true, 0}),
+        NoHandOverCase{
+            "TimeThatIsNoNumber",
+            R"({"notification_templates": {"turn_off_ads": {"times": ["x"], "message": {"en": "x"}}}})", true,
+            0}),
     [](const ::testing::TestParamInfo<NoHandOverCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST_P(NudgeCapTest, TheCapCountsTheNudgesAlreadyStored) {
     Configure(R"({"notification_templates": {"auto_nudge": {"times": [3600, 86400], "cap": )" +
               std::to_string(c.cap) + R"(, "message": {"en": "[user_name] waits"}}}})");
     AddUsers(R"({"42": {"UserName": "Ann"}, "7": {"UserName": "Bo"}, "8": {"UserName": "Cy"}})");
-    for (int i = 0; i < c.stored; ++i) StoreRow("an" + std::to_string(7 + i) + "_0", T + 100, NOTIFY_AUTO_NUDGE, 0, 0, "");
+    for (int i = 0; i < c.stored; ++i)
+        StoreRow("an" + std::to_string(7 + i) + "_0", T + 100, NOTIFY_AUTO_NUDGE, 0, 0, "");
     LocalNotificationManager::ScheduleAutoNudgeNotification(42ULL);
     int planned = 0;
     for (const std::string& name : PendingNames()) planned += name.rfind("an42_", 0) == 0 ? 1 : 0;
@@ -48,7 +49,8 @@ TEST_P(NudgeCapTest, TheCapCountsTheNudgesAlreadyStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Caps, NudgeCapTest,
-                         ::testing::Values(NudgeCapCase{"CapZero", 0, 0, 0}, NudgeCapCase{"CapTwoTwoStored", 2, 2, 0},
+                         ::testing::Values(NudgeCapCase{"CapZero", 0, 0, 0},
+                                           NudgeCapCase{"CapTwoTwoStored", 2, 2, 0},
                                            NudgeCapCase{"CapTwoOneStored", 2, 1, 2}),
                          [](const ::testing::TestParamInfo<NudgeCapCase>& info) { return info.param.name; });
 
@@ -99,8 +101,8 @@ class StreakEndTest : public ReminderTest, public ::testing::WithParamInterface<
 
 TEST_P(StreakEndTest, TheLongestStreakAboveTheCapIsReminded) {
     const StreakCase& c = GetParam();
-    Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": )" + std::to_string(c.cap) +
-              R"(, "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+    Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": )" +
+              std::to_string(c.cap) + R"(, "message": {"en": "Keep [xxx] with [user_name]"}}}})");
     AddUsers(c.users);
     AddGames({{"a:g1", 41, true, 3}, {"a:g2", 42, true, 7}, {"a:g3", 43, true, 7}});
     LocalNotificationManager::ScheduleStreakEndNotification();
@@ -113,11 +115,20 @@ TEST_P(StreakEndTest, TheLongestStreakAboveTheCapIsReminded) {
 INSTANTIATE_TEST_SUITE_P(
     Streaks, StreakEndTest,
     ::testing::Values(
-        StreakCase{"CapFive", 5, R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}, "43": {"UserName": "Cy"}})",
-                   {"arnia:g2_0"}, "Keep 7 with Bo"},
-        StreakCase{"CapSeven", 7, R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}, "43": {"UserName": "Cy"}})",
-                   {}, ""},
-        StreakCase{"NamelessFirstOpponent", 5, R"({"41": {}, "42": {}, "43": {"UserName": "Cy"}})", {"arnia:g2_0"},
+        StreakCase{"CapFive",
+                   5,
+                   R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}, "43": {"UserName": "Cy"}})",
+                   {"arnia:g2_0"},
+                   "Keep 7 with Bo"},
+        StreakCase{"CapSeven",
+                   7,
+                   R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}, "43": {"UserName": "Cy"}})",
+                   {},
+                   ""},
+        StreakCase{"NamelessFirstOpponent",
+                   5,
+                   R"({"41": {}, "42": {}, "43": {"UserName": "Cy"}})",
+                   {"arnia:g2_0"},
                    "Keep 7 with Someone"}),
     [](const ::testing::TestParamInfo<StreakCase>& info) { return info.param.name; });
 
