@@ -85,6 +85,7 @@ run: configure-release
 	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
 	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http; \
 	fi; \
+	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
 	CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
 

@@ -19,6 +19,7 @@
 #include "GameSettings.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
@@ -268,7 +269,7 @@ void AppDelegate::onAssetsLoaded(float) {
 void AppDelegate::applicationDidEnterBackground() {
     runLink(GetLinks().pluginEndOfUse);
     Director::getInstance()->stopAnimation();
-    runLink(GetLinks().localNotificationsOnPause);
+    LocalNotificationManager::OnPause();
     // The drawing board autosaves on this event: a game sent to the background may be killed there.
     AppDidEnterBackgroundEvent event;
     EventManager::GetInstance()->FireEvent(&event);

@@ -7,6 +7,7 @@
 #include "EventManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "PreLoginJsonLoadedEvent.h"
 
@@ -111,7 +112,8 @@ void ConfigManager::ParsePreLoginJson() {
     if (!DownloadedFile::ReadJsonObject("pre_login.json", document)) return;
     auto& links = GetLinks();
     handOn(document, "version", links.parseVersion);
-    handOn(document, "notifications", links.parseNotifications);
+    handOn(document, "notifications",
+           [](const rapidjson::Value& v) { LocalNotificationManager::ParseNotificationJson(&v); });
     handOn(document, "notifications", links.initNewsTray);
     handOn(document, "kvt_randparam", [](const rapidjson::Value& v) { KDDictionary::ParseConfigJson(v); });
     handOn(document, "events", links.parseEvents);

@@ -28,7 +28,6 @@ public:
     // Consumers of the sections that live in other parts of the game, plugged in at start-up.
     struct Links {
         Section parseVersion;
-        Section parseNotifications;
         Section initNewsTray;
         Section parseEvents;
         Section parseProducts;

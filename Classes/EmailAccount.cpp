@@ -13,6 +13,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "ReloginEvent.h"
 #include "XTracker.h"
@@ -159,7 +160,7 @@ void EmailAccount::OnCreated(YondelServerOp* op, const char* kind) {
     SaveAccountDetails(op);
     GameSettings::SetFirstInstall(true);
     LoginManager::GetInstance()->LogAssociateMappingForUser();
-    LoginManager::Run(LoginManager::GetLinks().scheduleNewUserNotification);
+    LocalNotificationManager::ScheduleNewUserNotification();
     if (!_pendingUserName.empty()) {
         XTracker::GetTracker()->LogCount("flows", "login_email_created", kind, "auto", "ok");
         YondelServer::SetUserName(_pendingUserName.c_str(), this, nullptr);

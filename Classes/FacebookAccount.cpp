@@ -7,6 +7,7 @@
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "UserManager.h"
 #include "XTracker.h"
@@ -168,7 +169,7 @@ void FacebookAccount::OnCreateReply(YondelServerOp* op) {
     CountAssociation(op, guest, GameSettings::GetMobileUserID());
     GameSettings::SetIsLoggedIntoFacebook(true);
     LoginManager::GetInstance()->LogAssociateMappingForUser();
-    LoginManager::Run(LoginManager::GetLinks().scheduleNewUserNotification);
+    LocalNotificationManager::ScheduleNewUserNotification();
     XTracker::GetTracker()->LogCount("flows", "login_screen", "fb_connect", "create");
     LoginManager::GetInstance()->OnLoginComplete(false);
     GameSettings::SetIsAccountCreate(true);

@@ -18,8 +18,10 @@
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "ImageCache.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
+#include "Notifications.h"
 #include "SoundManager.h"
 #include "StartupLog.h"
 #include "Util.h"
@@ -154,7 +156,8 @@ void Game::Init() {
 
     step("12 downloads, notifications and dictionaries");
     FileDownloader::Init();
-    run(GetLinks().localNotificationsInit);
+    Notifications::ConnectDevice();
+    LocalNotificationManager::Init();
     run(GetLinks().pushNotificationsInit);
     run(GetLinks().launchNotificationType);
     DictionaryManager::GetInstance()->Init();

@@ -5,6 +5,7 @@
 #include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "XTracker.h"
@@ -191,6 +192,7 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
         return;
     }
     ServerBlobCache::GetInstance()->SaveBlob(op.blob);
+    LocalNotificationManager::ScheduleGameExpireNotification(g);
     if (!g->GetIsLocalPlayersTurn()) return;
     UserData* opponent = g->GetNonLocalPlayer();
     if (opponent == nullptr) return;
@@ -198,13 +200,27 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
         opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
-    if (GetLinks().gameReceived) GetLinks().gameReceived(*g);
+    LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent->GetUserID()));
+    LocalNotificationManager::ScheduleStreakEndNotification();
     GameRefreshEndEvent event;
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", g->GetGameKey().c_str(), nullptr, nullptr,
                                      opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()), StartingKind(*g),
                                      g->GetIsRandom() ? "random" : "friends");
     EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
+}
+
+// The stored move may have ended the local player's turn: its reminders go, the others are planned again.
+void GameDataManager::UpdateRemindersAfterStore(GameData& g) {
+    LocalNotificationManager::ScheduleGameExpireNotification(&g);
+    if (!g.GetIsLocalPlayersTurn()) {
+        const unsigned long long opponent = g.GetOtherUser()->UserID;
+        if (LocalNotificationManager::UnscheduleAutoNudgeNotification(opponent)) {
+            LocalNotificationManager::ScheduleAutoNudgeNotification(false);
+        }
+        LocalNotificationManager::UnscheduleStreakEndNotification(g.GetGameKey().c_str());
+    }
+    LocalNotificationManager::ScheduleStreakEndNotification();
 }
 
 void GameDataManager::OnGameStored(const ServerBlob& stored) {
@@ -218,6 +234,7 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
     if (links.gameSent) links.gameSent(*g, stored.GetNotify() != 0);
+    UpdateRemindersAfterStore(*g);
     if (stored.GetNotify() != 0 &&
         YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime()) {
         UserData* other = g->GetNonLocalPlayer();

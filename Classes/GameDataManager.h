@@ -31,7 +31,6 @@ public:
         // "errors.multiple_logins": the record was saved from another device or login.
         std::function<void()> showMultipleLoginError;
         // A game the opponent moved in arrived: the local notifications are planned again.
-        std::function<void(GameData&)> gameReceived;
         // A move was stored: the pushes to the opponent.
         std::function<void(GameData&, bool notify)> gameSent;
         // A push to an opponent that a game of theirs is waiting.
@@ -82,6 +81,7 @@ private:
     bool DefersRead(const std::string& key);
     void OnCompareAndRead(YondelServerOp& op);
     void OnGameStored(const ServerBlob& stored);
+    static void UpdateRemindersAfterStore(GameData& g);
     void OnGameConflict(const ServerBlob& server);
     void ReadCachedCopy(GameData& g, const std::string& key);
     static void SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map);

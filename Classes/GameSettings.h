@@ -97,7 +97,6 @@ public:
     // calls do nothing and the pop count is 0.
     struct Links {
         std::function<void()> removePushToken;
-        std::function<void()> disableNotifications;
         std::function<int()> totalPushPopCount;
         std::function<void(const std::string&)> setXid;
         std::function<void(const std::string&)> setXidOld;

@@ -6,6 +6,10 @@ struct LocalNotificationTemplate;
 
 // One local notification to schedule.
 struct LocalNotificationInfo {
+    // Sets the template and picks one of its texts for the player's locale; with none the message and
+    // its index stay as they are.
+    void setNotificationTemplate(LocalNotificationTemplate* t);
+
     LocalNotificationTemplate* notificationTemplate = nullptr;  // not owned
     // The notification's name: cancels it and keys its store row.
     std::string id;

@@ -22,6 +22,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginBundle.h"
 #include "LogoutEvent.h"
@@ -209,7 +210,7 @@ void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
         if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint()) ts = found->value.GetUint();
     }
     YondelServer::SetServerTime(static_cast<int>(ts));
-    if (GameSettings::GetIsLoggedIn()) Run(GetLinks().onResume);
+    if (GameSettings::GetIsLoggedIn()) LocalNotificationManager::OnResume();
     const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
     if (!foreground || !GetLinks().isNextChallengeAvailable || !GetLinks().isNextChallengeAvailable()) return;
     cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(LoginManager::TriggerReload), this,
@@ -241,8 +242,7 @@ void LoginManager::ParseVersionJson(const rapidjson::Value* version) {
 
 void LoginManager::StartLogin() {
     if (GameSettings::GetIsLoggedIntoFacebook()) {
-        const auto& enabled = GetLinks().frictionlessFBLoginEnabled;
-        if (enabled && enabled() && GameSettings::GetFrictionlessFBLogin()) {
+        if (LocalNotificationManager::FrictionlessFBLoginEnabled() && GameSettings::GetFrictionlessFBLogin()) {
             YondelServer::DoFrictionlessLogin(EmailAccount::GetInstance(), nullptr);
             _IsFrictionLess = true;
         }
@@ -416,14 +416,14 @@ void LoginManager::PostOnLoginComplete() {
     users->SaveLocalUser();
     UserData* local = users->GetLocalUserData();
     if (local != nullptr && local->IsUserBanned()) {
-        Run(GetLinks().disableNotifications);
+        LocalNotificationManager::DisableNotifications();
     } else {
-        Run(GetLinks().scheduleLapserNotification);
+        LocalNotificationManager::ScheduleLapserNotification();
     }
     if (_invitedPlayerId != 0) users->LoadUserData(_invitedPlayerId);
     if (GetLinks().canShowPrestitial && GetLinks().canShowPrestitial()) Run(GetLinks().showPrestitial);
     GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
-    if (GetLinks().gameCenterEnabled && GetLinks().gameCenterEnabled()) Run(GetLinks().gameCenterSignIn);
+    if (LocalNotificationManager::getGameCenterEnabled() != 0) Run(GetLinks().gameCenterSignIn);
     CurrencyManager::GetInstance()->RefreshBalance();
     Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), nullptr);
     Run(GetLinks().initRewardAdProvider);
@@ -436,9 +436,9 @@ void LoginManager::PostOnLoginComplete() {
 void LoginManager::CheckLapser() {
     const int last = _lastLoginTime;
     const int now = YondelServer::GetNow();
-    Run(GetLinks().onResume);
+    LocalNotificationManager::OnResume();
     if (last == 0) return;
-    const int lapserTime = GetLinks().lapserTime ? GetLinks().lapserTime() : 0;
+    const long long lapserTime = LocalNotificationManager::GetLapserTime();
     const long long absence = static_cast<long long>(now) - last;
     if (std::llabs(static_cast<long long>(last) + lapserTime - now) <= kLapserClickWindowSeconds) {
         XTracker::GetTracker()->LogCount("notification", "lapser", "local_notif", "click");
@@ -466,7 +466,7 @@ void LoginManager::OnAccountUpdated(YondelServerOp* op) {
         if (!update->GetUserName().empty()) GameSettings::SetUserName(update->GetUserName());
         if (*op->GetEmailAddress() != '\0') GameSettings::SetEmailLogin(op->GetEmailAddress());
         if (*op->GetPassword() != '\0') GameSettings::SetEmailLoginPassword(op->GetPassword());
-        Run(GetLinks().scheduleNewUserNotification);
+        LocalNotificationManager::ScheduleNewUserNotification();
         SetBoardState(GameboardModel::STATE_MAIN);
     } else {
         const char* name = YondelServer::ErrorCodeToString(op->errorCode);
@@ -513,8 +513,7 @@ const std::string& LoginManager::GetUDID() {
 }
 
 void LoginManager::SaveUDIDToServer() {
-    const auto& enabled = GetLinks().seamlessUDIDLoginEnabled;
-    if (!enabled || !enabled() || _udidSent || _udid.empty()) return;
+    if (!LocalNotificationManager::IsSeamlessUDIDLoginEnabled() || _udidSent || _udid.empty()) return;
     YondelServer::SaveUniqueDeviceID(_udid.c_str(), nullptr, nullptr);
     _udidSent = true;
 }

@@ -28,6 +28,7 @@
 #include "GuestFBLoginMenu.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
 #include "LayoutMainScreenEvent.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
 #include "MainScreenUIRefreshEvent.h"
@@ -540,6 +541,7 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     if (order == 2 || order == 3) RefreshYourTurnMenu();
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
+    LocalNotificationManager::ScheduleDailyNotification();
     Run(GetLinks().experimentsLoaded);
 }
 

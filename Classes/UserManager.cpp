@@ -15,6 +15,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
+#include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
@@ -152,6 +153,12 @@ bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*)
     if (user->GetFacebookID() != 0) {
         GetInstance()->MapIDToFacebookID(user->GetUserID(), user->GetFacebookID());
         if (GetLinks().cacheImageForFBId) GetLinks().cacheImageForFBId(user->GetFacebookID());
+    }
+    // A game that waited for this record to name its opponent gets its reminders now.
+    if (user->scheduleTurnNotificationsOnLoad) {
+        user->scheduleTurnNotificationsOnLoad = false;
+        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(user->GetUserID()));
+        LocalNotificationManager::ScheduleStreakEndNotification();
     }
     UserDataUpdatedEvent event(user);
     EventManager::GetInstance()->FireEvent(&event);

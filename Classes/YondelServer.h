@@ -126,6 +126,8 @@ public:
     static int GetServerStartTime();
     // Replaces the device clock (seconds); an empty function restores time().
     static void SetClock(std::function<long long()> clock);
+    // The device clock, seconds since 1970.
+    static long long GetDeviceTime();
 
     // A new request id: 32 random lower-case hexadecimal digits. Every call that changes state on the
     // server sends one, made once per call, so that the server can answer a re-sent request with the

@@ -41,8 +41,8 @@ bool isExecutable(const std::string& path) {
 
 // Runs in the child between fork and exec: only async-signal-safe calls. The server keeps the folder's
 // lock open, so that the folder stays taken until both the game and its server have ended.
-[[noreturn]] void execServer(const std::string& program, const std::string& database, int logFd, int lockFd,
-                             pid_t parent) {
+[[noreturn]] void execServer(const std::string& program, const std::string& database,
+                             const std::string& notifications, int logFd, int lockFd, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The parent may have died before the signal was armed.
     if (getppid() != parent) _exit(1);
@@ -50,7 +50,8 @@ bool isExecutable(const std::string& path) {
     dup2(logFd, STDOUT_FILENO);
     dup2(logFd, STDERR_FILENO);
     close(logFd);
-    const char* argv[] = {program.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", database.c_str(), nullptr};
+    const char* argv[] = {program.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", database.c_str(),
+                          notifications.empty() ? nullptr : "--notifications", notifications.c_str(), nullptr};
     execv(program.c_str(), const_cast<char* const*>(argv));
     _exit(127);
 }
@@ -123,9 +124,12 @@ ServerChild::Outcome ServerChild::startOwn(const std::string& program, int waitM
     if (logFd < 0) return Outcome::NotListening;
     const off_t logStart = lseek(logFd, 0, SEEK_END);
     const std::string database = _folder + "/" + kDatabaseName;
+    // CC_SERVER_NOTIFICATIONS names another "notifications" configuration (make run QUICK_REMINDERS=1).
+    const char* notificationsFile = std::getenv("CC_SERVER_NOTIFICATIONS");
+    const std::string notifications = notificationsFile != nullptr ? notificationsFile : "";
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0) execServer(program, database, logFd, _lockFd, parent);
+    if (pid == 0) execServer(program, database, notifications, logFd, _lockFd, parent);
     close(logFd);
     if (pid < 0) return Outcome::NotListening;
     _pid = pid;

@@ -22,6 +22,7 @@
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
+//   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
 
 #include <png.h>
 #include <stdlib.h>
@@ -52,6 +53,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
+#include "platform/LocalNotificationService.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLSurfaceView.h"
@@ -205,6 +207,8 @@ void applySettings() {
     if (const char* seed = setting("CC_RANDOM_SEED")) {
         RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
+        // The reminders' jitter and text choices draw from the C generator.
+        std::srand(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }
 
@@ -216,6 +220,23 @@ bool mainScreenUsable() {
     INavigationController* stack = screens->getNavController();
     return stack != nullptr && !stack->isBusy() && screens->pendingRequestCount() == 0 &&
            dynamic_cast<MainScene*>(stack->getCurrentNode()) != nullptr;
+}
+
+// At launch the device has shown what came due while the game was closed; a tapped one (named by
+// CC_OPEN_NOTIFICATION) opens the game.
+bool openedFromNotification(AppController::Payload* payload) {
+    LocalNotificationService* device = LocalNotificationService::getInstance();
+    LocalNotificationService::Notification notification;
+    const char* name = setting("CC_OPEN_NOTIFICATION");
+    const bool opened = name != nullptr && device->take(name, &notification);
+    device->collectShownWhileClosed();
+    if (!opened) return false;
+    (*payload)["name"] = notification.name;
+    if (!notification.data.empty()) (*payload)["data"] = notification.data;
+    if (!notification.body.empty()) (*payload)["body"] = notification.body;
+    (*payload)["fire_time"] = std::to_string(notification.fireTime);
+    (*payload)["badge"] = std::to_string(notification.badge);
+    return true;
 }
 
 // The child must not outlive the game whichever way the game ends.
@@ -242,7 +263,10 @@ int runGame(ServerChild& server) {
 
     GLContextProvider* provider = nullptr;
     AppController controller;
-    const bool launched = controller.didFinishLaunching({}, [&provider]() -> GLView* {
+    AppController::Payload tapped;
+    AppController::LaunchOptions options;
+    if (openedFromNotification(&tapped)) options.localNotification = &tapped;
+    const bool launched = controller.didFinishLaunching(options, [&provider]() -> GLView* {
         GLViewImpl::convertAttrs();
         const Size screen = screenSize();
         GLSurfaceView* surface =

@@ -13,6 +13,7 @@
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "PreLoginExperimentVariantEvent.h"
@@ -103,7 +104,9 @@ TEST_F(FacebookAccountTest, AStoredFrictionlessLoginGoesThroughTheEmailAccountAn
     StoreAccount(account);
     GameSettings::SetIsLoggedIntoFacebook(true);
     GameSettings::SetFrictionlessFBLogin(true);
-    LoginManager::GetLinks().frictionlessFBLoginEnabled = [] { return true; };
+    rapidjson::Document config;
+    config.Parse(R"({"enable_frictionless_facebook_login": 1})");
+    LocalNotificationManager::ParseNotificationJson(&config);
     ColdStart();
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
     EXPECT_EQ(Received("mobile_controller/facebook_login"), 0);

@@ -16,15 +16,18 @@
 #include "ExperimentManager.h"
 #include "FacebookImpl.h"
 #include "FileDownloader.h"
+#include "GameConstants.h"
 #include "Fonts.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "NetworkInfo.h"
+#include "Notifications.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -36,6 +39,7 @@
 #include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/screens/ScreenManager.h"
+#include "platform/LocalNotificationService.h"
 #include "support/FreshState.h"
 
 namespace gametest {
@@ -77,6 +81,11 @@ inline void ResetGameServices() {
     BlitzquizManager::GetInstance()->ResetForTests();
     BlitzquizManager::GetLinks() = BlitzquizManager::Links();
     LazyRequest::Reset();
+    LocalNotificationManager::Reset();
+    GameConstants::ResetToDefaults();
+    LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
+    Notifications::Reset();
+    cocos2d::LocalNotificationService::setInstance(nullptr);
     XTracker::GetTracker()->ClearLoggedCounts();
     YondelServer::GetLinks() = YondelServer::Links();
     SoundManager::SetPlayHook(nullptr);

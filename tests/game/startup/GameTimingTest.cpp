@@ -5,8 +5,12 @@
 
 #include "AppController.h"
 #include "Game.h"
+#include "Notifications.h"
 #include "XTracker.h"
 #include "platform/Application.h"
+#include "platform/LocalNotificationService.h"
+#include "platform/linux/notifications/StoredLocalNotificationService.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -82,18 +86,23 @@ TEST(AppControllerTest, ADeviceTokenIsStoredWithoutBracketsAndBlanks) {
 }
 
 TEST(AppControllerTest, ANotificationWhileActiveOnlyClearsTheLaunchTypeAndATappedOneIsTrackedOnce) {
+    cctest::TempFolder folder;
+    cocos2d::LocalNotificationService::setInstance(
+        std::make_unique<cocos2d::StoredLocalNotificationService>(folder.path(), nullptr));
     std::vector<int> types;
     int tracked = 0;
-    AppController::GetLinks().setLaunchNotificationType = [&types](int type, const AppController::Payload*) {
-        types.push_back(type);
-    };
     AppController::GetLinks().trackPushNotification = [&tracked](int, const AppController::Payload&) { ++tracked; };
     AppController controller;
     controller.didReceiveLocalNotification({{"badge", "1"}}, true);
-    controller.didReceiveLocalNotification({{"badge", "1"}}, false);
+    types.push_back(Notifications::GetLaunchNotificationType());
+    controller.didReceiveLocalNotification({{"badge", "3"}}, false);
+    types.push_back(Notifications::GetLaunchNotificationType());
     AppController::GetLinks() = AppController::Links();
+    Notifications::Reset();
     EXPECT_EQ(types, (std::vector<int>{0, 1}));
     EXPECT_EQ(tracked, 1);
+    EXPECT_EQ(cocos2d::LocalNotificationService::getInstance()->getBadgeNumber(), 3);
+    cocos2d::LocalNotificationService::setInstance(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ extern const char kStaticBasePath[];
 
 // The server's own configuration documents, as plain JSON text.
 const std::string& PreLoginDocument();
+// The pre-login document with another "notifications" object (JSON text) in place of the bundled one.
+std::string PreLoginDocumentWith(const std::string& notifications);
+// The bundled "notifications" object: every reminder template, a rewarded daily note.
+const std::string& DefaultNotificationsDocument();
+// The pre-login document with "@NOTIFICATIONS@" where the notifications object goes.
+const std::string& PreLoginTemplate();
 const std::string& PostLoginDocument();
 
 }  // namespace gameserver

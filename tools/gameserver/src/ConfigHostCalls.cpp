@@ -44,9 +44,11 @@ Reply WordListReply(const std::string& locale) {
 
 void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
+    const std::string& notifications = server.GetOptions().notificationsJson;
+    const std::string preLogin = notifications.empty() ? PreLoginDocument() : PreLoginDocumentWith(notifications);
     for (const char* edition : {"free", "paid"}) {
-        server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open,
-                       ReplyKind::Json, [](Call&) { return GzipReply(PreLoginDocument()); });
+        server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
+                       [preLogin](Call&) { return GzipReply(preLogin); });
         server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open,
                        ReplyKind::Json, [challenge = server.GetOptions().challenge](Call& call) {
                            return GzipReply(Challenge::IntoPostLogin(

@@ -3,8 +3,11 @@
 #include <rapidjson/document.h>
 
 #include <map>
+#include <memory>
 
+#include "ConfigDocuments.h"
 #include "GameServer.h"
+#include "NotificationRewards.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
 
@@ -52,10 +55,18 @@ long long Count(const Call& call, const char* name, long long max) {
     return value <= max ? value : -1;
 }
 
-Reply Reward(Call& call) {
+// The reason local notifications ask their rewards with.
+const char kNotificationRewardReason[] = "ln-reward";
+
+Reply Reward(Call& call, NotificationRewards& notificationRewards) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     const long long rewardId = call.IntParam("reward_id");
+    // A notification pays only a reward the configuration names, once per player within its window.
+    if (call.Param("reason") == kNotificationRewardReason &&
+        (RewardCoins().count(rewardId) == 0 || !notificationRewards.Claim(user, rewardId, call.now))) {
+        return call.Error("invalid_params");
+    }
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
         coins = Count(call, "coin_amount", kMaxAnyCoinAmount);
@@ -135,7 +146,10 @@ void AddCurrencyCalls(GameServer& server) {
         if (user == 0) return call.Error("login");
         return Envelope().SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user))).ToReply();
     });
-    get("mobile_controller/reward", Reward);
+    const std::string& notifications = server.GetOptions().notificationsJson;
+    auto notificationRewards =
+        std::make_shared<NotificationRewards>(notifications.empty() ? DefaultNotificationsDocument() : notifications);
+    get("mobile_controller/reward", [notificationRewards](Call& call) { return Reward(call, *notificationRewards); });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
                    [bombProductId](Call& call) { return BombReward(call, bombProductId); });

@@ -58,6 +58,8 @@ struct Options {
     // The weekly challenge of the post-login document; none switches the mode off. With one, score
     // reports, milestone claims and board rows follow it.
     std::optional<Challenge> challenge;
+    // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
+    std::string notificationsJson;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

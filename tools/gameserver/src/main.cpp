@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,8 +47,19 @@ int main(int argc, char** argv) {
                              error.c_str());
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--notifications") == 0) {
+            std::ifstream file(argv[i + 1]);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+                return 2;
+            }
+            options.notificationsJson = text.str();
         } else {
-            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
+                         "[--notifications FILE]\n",
                          argv[0]);
             return 2;
         }

@@ -13,6 +13,7 @@
 #include "EventManager.h"
 #include "Fonts.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "SoundManager.h"
 #include "TitleBarBombRefreshEvent.h"
@@ -687,7 +688,7 @@ void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
     if (_revealIndex != -1 || !_isInteractive || _state == CORRECT) return;
     RefHold alive(this);
     const Links& links = GetLinks();
-    const bool multiBombs = links.useMultiBombsFeature && links.useMultiBombsFeature();
+    const bool multiBombs = LocalNotificationManager::UseMultiBombsFeature();
     GameboardNotification request;
     if (_bombCount <= 0) {
         request.action = "show_buy_bomb_popup";

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The game's only contact with the phone's notification service: schedules local notifications by
+// name and cancels them, turns a delivered one into the game's own record, keeps how the application
+// was opened and sets the application icon badge. All static; main thread.
+class Notifications {
+public:
+    // Kinds asked for, as a bit set.
+    enum NotificationsTypes : int {
+        NOTIFICATION_BADGE = 1,
+        NOTIFICATION_SOUND = 2,
+        NOTIFICATION_ALERT = 4,
+    };
+    // Where a notification came from; 0 also for a normal start and for one that arrived while the
+    // application was in front.
+    enum NotificationSourceTypes : int {
+        SOURCE_NONE = 0,
+        SOURCE_LOCAL = 1,
+        SOURCE_REMOTE = 2,
+    };
+
+    struct NotificationItemInfo {
+        NotificationSourceTypes source = SOURCE_NONE;
+        std::string name;
+        std::string body;
+        // Seconds since 1970; 0 for none.
+        uint64_t fireTime = 0;
+        int badge = 0;
+        std::string data;
+        std::string category;
+        std::string actionIdentifier;
+        // Not used on this platform; other platforms carry the product name in the two titles.
+        std::string extra;
+        std::string title;
+        std::string subtitle;
+    };
+
+    // Once per process: the icon badge to 0 and every pending local notification cancelled. True.
+    static bool Init(int types);
+    // A notification whose time is not after the device clock, or that has none, is not scheduled.
+    static void CreateNotification(const NotificationItemInfo& item);
+    // Cancels the pending local notifications of a name, or all of them for an empty name. True.
+    static bool RemoveNotification(std::string name);
+    // The record of a delivered local notification; the argument is the platform's notification object
+    // (here the payload the application controller hands over: "name", "data", "body", "fire_time",
+    // "badge").
+    static NotificationItemInfo ConvertLocalNotification(void* notification);
+    static NotificationSourceTypes GetLaunchNotificationType();
+    // With a payload also sets the icon badge to its "badge" (0 when it has none).
+    static void SetLaunchNotificationType(NotificationSourceTypes type, void* payload);
+    static void SetBadgeNumber(int number);
+
+    // Connects the device's service to the game: its clock is the device clock the server client
+    // reads, and a notification delivered while the game is in front goes to the application
+    // controller. Start-up calls it once; tests after replacing the service.
+    static void ConnectDevice();
+    // Tests: a fresh process.
+    static void Reset();
+};
