@@ -146,13 +146,13 @@ std::optional<std::set<long long>> Wanted(const Call& call, long long user) {
     return wanted;
 }
 
-// Whole scores as integers, others with the digits that read back the same value.
-std::string ScoreText(double score) {
-    if (score == static_cast<double>(static_cast<long long>(score)))
-        return std::to_string(static_cast<long long>(score));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", score);
-    return text;
+// The score with the summed seconds in its fraction: (kMaxFraction - seconds) / kMaxFraction written out in
+// its five decimal places, so fewer seconds read as a larger score; no fraction without seconds.
+std::string ScoreText(long long score, long long seconds) {
+    if (seconds == 0) return std::to_string(score);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%05lld", kMaxFraction - seconds);
+    return std::to_string(score) + "." + fraction;
 }
 
 Reply Read(Call& call, long long user, Boards& boards) {
@@ -162,17 +162,14 @@ Reply Read(Call& call, long long user, Boards& boards) {
     if (!wanted) return call.Error("invalid_params");
     const bool lowerWins = IsTimerBoard(id);
     const bool withTime = boards.challenge && !lowerWins;
-    // A score with the player's summed seconds in its fraction: fewer seconds, a larger fraction.
-    const auto value = [&boards, &id, withTime](long long member, long long score) {
-        const long long seconds = withTime ? std::min(boards.seconds[id][member], kMaxFraction - 1) : 0;
-        return static_cast<double>(score) +
-               (seconds == 0 ? 0.0 : static_cast<double>(kMaxFraction - seconds) / kMaxFraction);
+    const auto secondsOf = [&boards, &id, withTime](long long member) {
+        return withTime ? std::clamp<long long>(boards.seconds[id][member], 0, kMaxFraction - 1) : 0;
     };
     std::vector<std::pair<long long, long long>> ranked(boards.scores[id].begin(), boards.scores[id].end());
-    std::stable_sort(ranked.begin(), ranked.end(), [&value, lowerWins](const auto& a, const auto& b) {
-        const double left = value(a.first, a.second);
-        const double right = value(b.first, b.second);
-        return lowerWins ? left < right : left > right;
+    // Equal scores: fewer seconds first.
+    std::stable_sort(ranked.begin(), ranked.end(), [&secondsOf, lowerWins](const auto& a, const auto& b) {
+        if (a.second != b.second) return lowerWins ? a.second < b.second : a.second > b.second;
+        return secondsOf(a.first) < secondsOf(b.first);
     });
     std::string rows = "[";
     for (size_t i = 0; i < ranked.size(); ++i) {
@@ -181,7 +178,7 @@ Reply Read(Call& call, long long user, Boards& boards) {
         const std::optional<Account> account = call.storage.AccountById(member);
         if (rows.size() > 1) rows += ",";
         rows += "{\"member\":" + JsonString(std::to_string(member)) +
-                ",\"score\":" + ScoreText(value(member, score)) + ",\"rank\":" + std::to_string(i + 1) +
+                ",\"score\":" + ScoreText(score, secondsOf(member)) + ",\"rank\":" + std::to_string(i + 1) +
                 ",\"member_data\":{\"kdid:username\":" + JsonString(account ? account->username : "") + "}}";
     }
     rows += "]";
