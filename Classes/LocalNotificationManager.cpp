@@ -231,11 +231,10 @@ void LocalNotificationManager::Init() {
         state().database->OpenSync();
     }
     state().settings.lapserMessage = kDefaultLapserMessage;
-    static bool listening = false;
-    if (!listening) {
-        listening = true;
-        EventManager::GetInstance()->RegisterForEvent(Instance(), &LocalNotificationManager::OnLogout);
-    }
+    // One registration whatever was registered before: a second Init replaces the first.
+    EventManager* bus = EventManager::GetInstance();
+    bus->UnRegisterForEvent(Instance(), &LocalNotificationManager::OnLogout);
+    bus->RegisterForEvent(Instance(), &LocalNotificationManager::OnLogout);
 }
 
 void LocalNotificationManager::Reset() {
