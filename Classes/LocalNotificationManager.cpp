@@ -648,10 +648,11 @@ void LocalNotificationManager::ScheduleAutoNudgeNotification(bool reschedule) {
     PlannerCall call;
     for (GameData* game : listedGames()) {
         if (!game->GetIsLocalPlayersTurn()) continue;
-        const UserData* opponent = game->GetNonLocalPlayer();
-        if (opponent == nullptr) continue;
-        if (reschedule) UnscheduleAutoNudgeNotification(opponent->GetUserID());
-        ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent->GetUserID()));
+        if (game->GetNonLocalPlayer() == nullptr) continue;
+        // The game's own slot names the opponent: a record read from a reply may lack its id.
+        const unsigned long long opponent = game->GetOtherUser()->UserID;
+        if (reschedule) UnscheduleAutoNudgeNotification(opponent);
+        ScheduleAutoNudgeNotification(opponent);
         if (database()->GetNotifyTypeCountSync(NOTIFY_AUTO_NUDGE) >= t->cap) return;
     }
 }
