@@ -231,11 +231,10 @@ void LocalNotificationManager::Init() {
         state().database->OpenSync();
     }
     state().settings.lapserMessage = kDefaultLapserMessage;
-    static bool listening = false;
-    if (!listening) {
-        listening = true;
-        EventManager::GetInstance()->RegisterForEvent(Instance(), &LocalNotificationManager::OnLogout);
-    }
+    // One registration whatever was registered before: a second Init replaces the first.
+    EventManager* bus = EventManager::GetInstance();
+    bus->UnRegisterForEvent(Instance(), &LocalNotificationManager::OnLogout);
+    bus->RegisterForEvent(Instance(), &LocalNotificationManager::OnLogout);
 }
 
 void LocalNotificationManager::Reset() {
@@ -649,10 +648,11 @@ void LocalNotificationManager::ScheduleAutoNudgeNotification(bool reschedule) {
     PlannerCall call;
     for (GameData* game : listedGames()) {
         if (!game->GetIsLocalPlayersTurn()) continue;
-        const UserData* opponent = game->GetNonLocalPlayer();
-        if (opponent == nullptr) continue;
-        if (reschedule) UnscheduleAutoNudgeNotification(opponent->GetUserID());
-        ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent->GetUserID()));
+        if (game->GetNonLocalPlayer() == nullptr) continue;
+        // The game's own slot names the opponent: a record read from a reply may lack its id.
+        const unsigned long long opponent = game->GetOtherUser()->UserID;
+        if (reschedule) UnscheduleAutoNudgeNotification(opponent);
+        ScheduleAutoNudgeNotification(opponent);
         if (database()->GetNotifyTypeCountSync(NOTIFY_AUTO_NUDGE) >= t->cap) return;
     }
 }

@@ -60,14 +60,14 @@ void Configure(const char* json) {
 
 void BM_ResumeOver1000Rows(benchmark::State& state) {
     SetUpGame();
-    static LocalNotificationTemplate nudge;
-    nudge.notificationType = NOTIFY_AUTO_NUDGE;
+    static LocalNotificationTemplate daily;
+    daily.notificationType = NOTIFY_DAILY;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 1000; ++i) {
             LocalNotificationInfo info;
-            info.notificationTemplate = &nudge;
-            info.id = "an" + std::to_string(i) + "_0";
+            info.notificationTemplate = &daily;
+            info.id = "daily_0_" + std::to_string(i);
             // Every other one is due.
             info.fireTime = i % 2 == 0 ? kNow - 60 : kNow + 3600;
             LocalNotificationManager::GetDatabase()->SaveNotificationSync(&info);
@@ -75,6 +75,7 @@ void BM_ResumeOver1000Rows(benchmark::State& state) {
         state.ResumeTiming();
         LocalNotificationManager::OnResume();
     }
+    LocalNotificationManager::DisableNotifications();
 }
 
 void BM_NudgesFor60Games(benchmark::State& state) {
@@ -86,7 +87,8 @@ void BM_NudgesFor60Games(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         const std::string opponent = std::to_string(5000 + i);
         const std::string key = std::to_string(kPlayer) + ":game_" + opponent;
-        users += std::string(i ? "," : "") + "\"" + opponent + "\":{\"UserName\":\"player" + opponent + "\"}";
+        users += std::string(i ? "," : "") + "\"" + opponent + "\":{\"UserID\":" + opponent +
+                 ",\"UserName\":\"player" + opponent + "\"}";
         list += std::string(i ? "," : "") + "{\"ID\":\"" + key + "\",\"OpponentID\":" + opponent + "}";
         rapidjson::Document record;
         record.Parse(("{\"Players\":[{\"UserID\":" + std::to_string(kPlayer) + "},{\"UserID\":" + opponent +

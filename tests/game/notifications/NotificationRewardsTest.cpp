@@ -78,6 +78,16 @@ TEST_F(NotificationRewardsTest, ANoteThatFiredWithinItsWindowIsPaidOnceAnnounced
     EXPECT_EQ(ServerCoins(), 50);
 }
 
+// A second return while the reply is still out keeps the reward waiting for it.
+TEST_F(NotificationRewardsTest, AReturnWhileTheReplyIsOutStillAnnouncesThePayment) {
+    StoreRewardRow("wc1_0", 600);
+    LocalNotificationManager::OnResume();
+    LocalNotificationManager::OnResume();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(RewardRequests(), 1);
+    EXPECT_EQ(popups, std::vector<std::string>{"Fifty coins for you"});
+}
+
 TEST_F(NotificationRewardsTest, ANoteOutsideItsWindowIsNotPaidAndOneStillAheadIsKept) {
     StoreRewardRow("wc1_0", 7200);
     StoreRewardRow("wc1_1", -600);

@@ -94,6 +94,10 @@ bool StoredLocalNotificationService::open() {
     const bool checked = eachRow(_db, "pragma quick_check", nullptr,
                                  [&check](sqlite3_stmt* statement) { check = storedText(statement, 0); });
     if (!checked || check != "ok") return false;
+    // A crash of the desktop could lose only a stand-in's pending reminders: no sync and no journal file
+    // per change, which cost most of a return to the game over a full store.
+    run(_db, "pragma synchronous=OFF", nullptr);
+    run(_db, "pragma journal_mode=MEMORY", nullptr);
     return run(_db,
                "create table if not exists pending(name text primary key not null, body text, data text, "
                "firetime integer, badge integer)",
@@ -218,7 +222,9 @@ void StoredLocalNotificationService::note(const char* what, const Notification& 
                              std::to_string(notification.fireTime) + "\t" + oneLine(notification.body) +
                              "\t" + oneLine(notification.data);
     log("Local notification %s", line.c_str());
-    std::ofstream(_folder + kLogFile, std::ios::app) << line << "\n";
+    if (!_log.is_open()) _log.open(_folder + kLogFile, std::ios::app);
+    // Flushed line by line so that a person reading the file sees each at once.
+    _log << line << std::endl;
 }
 
 NS_CC_END

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/LocalNotificationService.h"
@@ -47,6 +48,7 @@ private:
     Clock _clock;
     Receiver _receiver;
     sqlite3* _db = nullptr;
+    std::ofstream _log;
     int _badge = 0;
     float _sinceDelivery = 0;
 };
