@@ -21,6 +21,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
@@ -356,7 +357,7 @@ void LoginManager::StartNewUser(bool wasGuest) {
     UserManager* users = UserManager::GetInstance();
     users->ClearPendingLoad(GameSettings::GetMobileUserID());
     users->CreateUserData();
-    Run(GetLinks().loadLocalFeature, nullptr);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
     GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
     CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
     CurrencyManager::GetInstance()->RefreshBalance();
@@ -377,7 +378,7 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
         std::unique_ptr<UserData> scratch(UserData::create());
         scratch->processJSON(text.c_str());
     }
-    Run(GetLinks().loadLocalFeature, &document);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature(document);
     UserManager::GetInstance()->LoadUserDataFromLoginResponse(&blob);
     GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(&blob);
     GameListManager::GetInstance()->ParseLocalGameList(document);
@@ -487,7 +488,7 @@ void LoginManager::callbackfunc(LogoutEvent* event) {
     currency->setCoinCount(0);
     currency->setBombCount(0);
     currency->Reset();
-    Run(GetLinks().disposeFeatures);
+    IncrementalFeatureManager::Dispose();
     Run(GetLinks().clearStreakChallenge);
     GameSettings::SetFirstInstall(false);
 }

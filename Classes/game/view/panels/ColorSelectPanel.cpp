@@ -22,7 +22,7 @@ namespace {
 
 const char* const kBasicColors[] = {"000000", "DB0000", "F6DE3F", "487FDF"};
 const char* const kArrowName = "colorArrow";
-constexpr float kLabelFontSize = 6.5f;
+constexpr float kColorLabelFontSize = 6.5f;
 
 std::vector<ColorSwatch1*> swatchesOf(cocos2d::ui::ScrollView* view) {
     std::vector<ColorSwatch1*> swatches;
@@ -107,7 +107,7 @@ bool ColorSelectPanel::init() {
     const cocos2d::Size plus = plusButton->getContentSize();
     cocos2d::Label* label = cocos2d::Label::createWithTTF(
         LocalizationManager::GetInstance()->GetLanguageString("color_palette.more_colors"),
-        Fonts::GOTHAMNARROW_BOLD, kLabelFontSize);
+        Fonts::GOTHAMNARROW_BOLD, kColorLabelFontSize);
     if (label) {
         const cocos2d::Color4B& gray = DisplaySettings::ColorDefaultGray;
         label->setColor(cocos2d::Color3B(gray.r, gray.g, gray.b));
