@@ -68,6 +68,9 @@ CurrencyManager::CurrencyManager() {
 void CurrencyManager::Reset() {
     m_bombs = GameConstants::GetDefaultUnsetBombvalue();
     m_wordRefreshPrice = kDefaultWordRefreshPrice;
+    // Word refreshes asked for before a logout belong to the player who left.
+    m_pendingRefreshes.clear();
+    m_inventoryRetries = 0;
 }
 
 void CurrencyManager::initCoins(int coins) {
@@ -100,7 +103,7 @@ void CurrencyManager::RefreshBalance() {
 
 void CurrencyManager::ConsumeBomb(int quantity) {
     if (m_bombs <= 0) return;
-    YondelServer::ConsumeItem(static_cast<unsigned>(m_bombInstanceId), static_cast<unsigned>(quantity), this,
+    YondelServer::ConsumeItem(m_bombInstanceId, static_cast<unsigned>(quantity), this,
                               kConsumeBombContext);
 }
 
@@ -167,22 +170,35 @@ void CurrencyManager::applySpend(YondelServerOp* op) {
     if (!notification.empty()) cocos2d::__NotificationCenter::getInstance()->postNotification(notification);
 }
 
-// The server's answer is not waited for: the next inventory reload brings its count back.
+// The bombs used come off the count at once; the server's list, when the reply brings it, then sets
+// the count. A use the server did not confirm is settled by reading the inventory back.
 void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
     const auto* consumed = dynamic_cast<ConsumeItemOp*>(op);
     const int quantity = consumed != nullptr ? static_cast<int>(consumed->quantity) : 1;
     setBombCount(m_bombs > quantity ? m_bombs - quantity : 0);
-}
-
-void CurrencyManager::applyReward(YondelServerOp* op) {
-    applyBalance(op);
-}
-
-void CurrencyManager::applyBalance(YondelServerOp* op) {
-    if (op->result != 1) return;
     const rapidjson::Value& reply = op->reply;
-    const bool known = reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt();
-    setCoinCount(known ? reply["gc_mqhr_hard"].GetInt() : 0);
+    const bool listed = op->result == 1 && reply.IsObject() && reply.HasMember("inventory_items") &&
+                        reply["inventory_items"].IsArray();
+    if (listed) {
+        for (const rapidjson::Value& item : reply["inventory_items"].GetArray()) ProcessInventoryUpdate(item);
+        return;
+    }
+    if (op->result != 1) RefreshInventory();
+}
+
+// The reply's balance replaces the count; a grant whose outcome is not known reads the balance back.
+void CurrencyManager::applyReward(YondelServerOp* op) {
+    if (!applyBalance(op)) RefreshBalance();
+}
+
+bool CurrencyManager::applyBalance(YondelServerOp* op) {
+    if (op->result != 1) return false;
+    const rapidjson::Value& reply = op->reply;
+    const bool known = reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt() &&
+                       reply["gc_mqhr_hard"].GetInt() >= 0;
+    // A reply without a whole balance leaves the count as it was.
+    if (known) setCoinCount(reply["gc_mqhr_hard"].GetInt());
+    return known;
 }
 
 void CurrencyManager::applyInventory(YondelServerOp* op) {
@@ -190,10 +206,16 @@ void CurrencyManager::applyInventory(YondelServerOp* op) {
     const bool listed = op->result == 1 && reply.IsObject() && reply.HasMember("inventory_items") &&
                         reply["inventory_items"].IsArray();
     GameSettings::SetInventoryLoaded(true);
-    if (!listed) {
-        if (m_inventoryRetries >= kMaxInventoryRetries) return;
+    if (!listed && m_inventoryRetries < kMaxInventoryRetries) {
         ++m_inventoryRetries;
         RefreshInventory();
+        return;
+    }
+    // The last try ends the busy mark too, showing the count last known.
+    if (!listed) {
+        m_inventoryRetries = 0;
+        TitleBarBombRefreshEvent event(0, false);
+        EventManager::GetInstance()->FireEvent(&event);
         return;
     }
     m_inventoryRetries = 0;

@@ -80,7 +80,8 @@ private:
     CurrencyManager();
 
     void applyInventory(YondelServerOp* op);
-    void applyBalance(YondelServerOp* op);
+    // False when the reply brings no balance.
+    bool applyBalance(YondelServerOp* op);
     void applySpend(YondelServerOp* op);
     void applyConsumedBombs(YondelServerOp* op);
     void applyReward(YondelServerOp* op);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 
+#include "Catalogue.h"
 #include "ConfigDocuments.h"
 #include "DownloadFixture.h"
 #include "EventManager.h"
@@ -27,7 +28,7 @@ protected:
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
         ConfigManager::GetLinks().parseProducts = [this](const rapidjson::Value& v) {
-            products += v.HasMember("coins") ? 1 : 0;
+            products += v.HasMember("Coins") ? 1 : 0;
         };
         ConfigManager::GetLinks().parseWeeklyChallenge = [this](const rapidjson::Value&) { ++weekly; };
         ConfigManager::GetLinks().parseVersion = [this](const rapidjson::Value&) { ++versions; };
@@ -185,7 +186,9 @@ TEST_F(ConfigManagerTest, WinPhrasesAppendAndAreDrawnFromTheWholeList) {
 }
 
 TEST_F(ConfigManagerTest, TheServedDocumentsAreObjectsWithEverySection) {
-    for (const auto* document : {&gameserver::PreLoginDocument(), &gameserver::PostLoginDocument()}) {
+    const std::string postLogin =
+        gameserver::PostLoginDocument(gameserver::Catalogue::DefaultProducts(), "getmore");
+    for (const std::string* document : {&gameserver::PreLoginDocument(), &postLogin}) {
         rapidjson::Document parsed;
         parsed.Parse(document->c_str());
         ASSERT_FALSE(parsed.HasParseError());

@@ -101,13 +101,13 @@ TEST_F(CurrencyManagerGuessTest, ARewardWhoseReplyWasLostIsGrantedOnce) {
     EXPECT_EQ(manager()->getCoinCount(), 4);
 }
 
-TEST_F(CurrencyManagerGuessTest, AFailedRewardReplyLeavesTheBalance) {
+TEST_F(CurrencyManagerGuessTest, AFailedRewardReadsTheServersBalanceBack) {
     manager()->setCoinCount(3);
     server->GetFaults().Add({FaultKind::ServerError});
     manager()->OnCorrectGuess(4, 77);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(manager()->getCoinCount(), 3);
     EXPECT_EQ(CoinsOnServer(), 0);
+    EXPECT_EQ(manager()->getCoinCount(), 0);
 }
 
 TEST_F(CurrencyManagerGuessTest, ABombUseTakesOneBombOnTheServerAndHere) {
@@ -148,8 +148,9 @@ struct ConsumeCase {
 
 class ConsumeCountTest : public CurrencyManagerGuessTest, public ::testing::WithParamInterface<ConsumeCase> {};
 
-// The count drops by the reply, whatever the server said (here it refuses more than it holds).
-TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZero) {
+// The count drops at the reply and never below zero; a use the server refuses (more than it holds)
+// ends on the count read back from it.
+TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZeroAndEndsOnTheServers) {
     GrantBombs(GetParam().held);
     manager()->ConsumeBomb(GetParam().used);
     ASSERT_TRUE(AwaitIdle());
@@ -157,7 +158,7 @@ TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ConsumeCountTest,
-                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0}, ConsumeCase{"ThreeOfTwo", 2, 3, 0},
+                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0}, ConsumeCase{"ThreeOfTwo", 2, 3, 2},
                                            ConsumeCase{"ThreeOfFive", 5, 3, 2}),
                          [](const ::testing::TestParamInfo<ConsumeCase>& info) { return info.param.name; });
 

@@ -10,6 +10,8 @@ extern const char kStaticBasePath[];
 
 // The server's own configuration documents, as plain JSON text.
 const std::string& PreLoginDocument();
-const std::string& PostLoginDocument();
+// The post-login document: the catalogue's "products" section, with a sale of the given kind
+// ("getmore", "discount") when one is named, and the timed-mode configuration.
+std::string PostLoginDocument(const std::string& products, const std::string& sale);
 
 }  // namespace gameserver

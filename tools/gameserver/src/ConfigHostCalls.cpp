@@ -43,11 +43,12 @@ Reply WordListReply(const std::string& locale) {
 
 void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
+    const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
         server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
                        [](Call&) { return GzipReply(PreLoginDocument()); });
         server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
-                       [](Call&) { return GzipReply(PostLoginDocument()); });
+                       [postLogin](Call&) { return GzipReply(postLogin); });
     }
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
