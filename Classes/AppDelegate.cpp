@@ -16,6 +16,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LoginManager.h"
@@ -138,6 +139,7 @@ void AppDelegate::InstallControllers() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
+    IncrementalFeatureManager::PlugIntoRecords();
     Spinner::PlugIntoDictionaryManager();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();

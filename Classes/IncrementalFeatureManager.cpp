@@ -2,13 +2,19 @@
 
 #include <string>
 
+#include "CommandManager.h"
 #include "Game.h"
+#include "GameCreateManager.h"
+#include "GameDataManager.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureState.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
+#include "NewTagData.h"
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
+#include "WordChoiceLinks.h"
 #include "YondelServer.h"
+#include "game/model/MatchmakingData.h"
 #include "game/ui/ErrorPopup.h"
 
 namespace {
@@ -31,6 +37,12 @@ bool CreationUnconfirmed(const YondelServerOp& op) {
             op.errorCode == YondelServer::ErrorLock);
 }
 
+template <class Record>
+Record* LocalFeatureRecord() {
+    IncrementalFeatureState* state = IncrementalFeatureManager::GetInstance()->FindLocalFeatureState();
+    return state != nullptr ? dynamic_cast<Record*>(state->GetFeatureData(Record::kFeatureId)) : nullptr;
+}
+
 void AnnounceFeatureUpdate() {
     IncrementalFeatureStateUpdatedEvent event;
     EventManager::GetInstance()->FireEvent(&event);
@@ -45,6 +57,15 @@ IncrementalFeatureManager* IncrementalFeatureManager::GetInstance() {
 
 void IncrementalFeatureManager::Dispose() {
     GetInstance()->Clear();
+}
+
+void IncrementalFeatureManager::PlugIntoRecords() {
+    const auto save = [] { GetInstance()->SaveLocalFeature(); };
+    WordChoiceLinks::Get().newTagRecord = [] { return LocalFeatureRecord<NewTagData>(); };
+    WordChoiceLinks::Get().saveLocalFeature = save;
+    GameDataManager::GetLinks().matchmakingData = [] { return LocalFeatureRecord<MatchmakingData>(); };
+    GameCreateManager::GetLinks().saveLocalFeature = save;
+    CommandManager::GetLinks().saveLocalFeature = save;
 }
 
 IncrementalFeatureManager::IncrementalFeatureManager() {

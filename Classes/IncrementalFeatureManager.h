@@ -37,6 +37,9 @@ public:
     IncrementalFeatureState* InternalLoadFeatureState(uint64_t userId);
     IncrementalFeatureState* InternalLoadFeatureState(uint64_t userId, const rapidjson::Value& document);
     void SaveLocalFeature();
+    // Hands the local player's records to the word choice, the game creation and the command queue,
+    // and their saves to this manager.
+    static void PlugIntoRecords();
 
     void Callback(YondelServerOp* op, const void* context) override;
 

@@ -10,14 +10,18 @@
 #include <string>
 
 #include "EventManager.h"
+#include "GameCreateManager.h"
+#include "GameDataManager.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureState.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
 #include "NewTagData.h"
 #include "RecordsServerFixture.h"
 #include "SalesData.h"
+#include "WordChoiceLinks.h"
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
+#include "game/model/MatchmakingData.h"
 #include "game/ui/ErrorPopup.h"
 
 namespace gametest {
@@ -47,6 +51,8 @@ protected:
         IncrementalFeatureManager::Dispose();
     }
     void TearDown() override {
+        WordChoiceLinks::Get() = WordChoiceLinks();
+        GameCreateManager::GetLinks() = GameCreateManager::Links();
         IncrementalFeatureManager::Dispose();
         ErrorPopup::ResetQueue();
         RecordsServerTest::TearDown();
@@ -216,9 +222,8 @@ TEST_F(IncrementalFeatureManagerTest, TheLoginDocumentsCopyIsReadWithoutARequest
 
     IncrementalFeatureManager::Dispose();
     rapidjson::Document otherPlayer;
-    ASSERT_TRUE(
-        cocos2d::JsonReader::parse(
-            "{\"incfeature\":{\"" + std::to_string(userB) + "\":{\"revision\":7,\"value\":[]}}}", otherPlayer));
+    ASSERT_TRUE(cocos2d::JsonReader::parse(
+        "{\"incfeature\":{\"" + std::to_string(userB) + "\":{\"revision\":7,\"value\":[]}}}", otherPlayer));
     Features()->LoadLocalFeature(otherPlayer);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Calls("blob/car"), 1);
@@ -249,6 +254,19 @@ TEST_F(IncrementalFeatureManagerTest, AListenerDisposingTheManagerInTheEventIsSa
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(updates.count, 1);
     EXPECT_EQ(Local(), nullptr);
+}
+
+TEST_F(IncrementalFeatureManagerTest, TheWordChoiceAndTheMatchmakingReachTheLocalRecordsAndSaveThem) {
+    IncrementalFeatureManager::PlugIntoRecords();
+    EXPECT_EQ(WordChoiceLinks::Get().newTagRecord(), nullptr);
+    Created();
+    EXPECT_EQ(WordChoiceLinks::Get().newTagRecord(), Local()->GetFeatureData(NewTagData::kFeatureId));
+    EXPECT_EQ(GameDataManager::GetInstance()->GetMatchMakingData(),
+              Local()->GetFeatureData(MatchmakingData::kFeatureId));
+    Sales()->SetLastSalesSeenTime(31);
+    WordChoiceLinks::Get().saveLocalFeature();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_NE(ServerHolds(Key()).data.find(SeenText(31)), std::string::npos);
 }
 
 TEST_F(IncrementalFeatureManagerTest, AWordIsTaggedNewOnceAcrossTwoLogins) {
