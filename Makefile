@@ -6,7 +6,7 @@ CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 
-.PHONY: deps test run bench fuzz configure-test configure-release
+.PHONY: deps test run bench fuzz screens chaos configure-test configure-release
 
 deps:
 	./tools/install-deps.sh
@@ -41,6 +41,29 @@ FUZZ_SECONDS ?= 300
 fuzz: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_targets
 	./tools/fuzz.sh $(TEST_DIR) $(FUZZ_SECONDS)
+
+# A picture of every screen the screen audit visits, at each window size it checks, and a contact
+# sheet of the 960 x 640 ones: build/screens/<screen>_<width>x<height>.png and contact_sheet.png.
+SCREENS_DIR := $(abspath build/screens)
+
+screens: configure-test
+	cmake --build $(TEST_DIR) -j $(JOBS) --target game_screens_test
+	@rm -rf $(SCREENS_DIR) && mkdir -p $(SCREENS_DIR)
+	cd $(TEST_DIR)/tests && source ./environment.sh && CC_SCREENS_DIR=$(SCREENS_DIR) \
+	  ./game_screens_test --gtest_brief=1 --gtest_filter='Sizes/EveryScreen.*'; \
+	ls $(SCREENS_DIR)/contact_sheet.png
+
+# Two players play TURNS whole turns against the loopback server under a schedule of faults, server
+# restarts, killed players and an offline drawer drawn from SEED; the run prints the seed and its schedule
+# first, and the same SEED draws the same schedule again. Runs on the sanitizer build; twenty turns take
+# minutes, past the test runner's usual limit for one test.
+SEED ?= 1
+TURNS ?= 20
+
+chaos: configure-test
+	cmake --build $(TEST_DIR) -j $(JOBS) --target game_twoplayer_test
+	source $(TEST_DIR)/tests/environment.sh && CC_CHAOS_SEED=$(SEED) CC_CHAOS_TURNS=$(TURNS) CC_TEST_LIMIT_SECONDS=3600 \
+	  $(TEST_DIR)/tests/game_twoplayer_test --gtest_filter='ChaosPlay.*' --gtest_brief=1
 
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON

@@ -19,6 +19,7 @@
 #include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
 #include "Spinner.h"
@@ -37,6 +38,7 @@
 #include "game/model/GameStartModel.h"
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
+#include "game/model/UserData.h"
 #include "game/model/WordListModel.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
@@ -92,7 +94,9 @@ void plugSendConfirmation() {
         if (UserManager::GetInstance()->GetUserData(opponent) == nullptr) return std::nullopt;
         return static_cast<int64_t>(opponent);
     };
-    links.setActiveGameId = [](const std::string& id) { GameDataManager::GetInstance()->SetActiveGameID(id); };
+    links.setActiveGameId = [](const std::string& id) {
+        GameDataManager::GetInstance()->SetActiveGameID(id);
+    };
 }
 
 }  // namespace
@@ -153,10 +157,18 @@ void AppDelegate::PlugServices() {
     GameListManager::GetLinks().showMultipleLoginError = [] { Game::ShowMultipleLoginError(); };
     // A game's players are found in the user registry: without it no arriving move reaches the main screen.
     GameData::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
+    // A player without a name of their own shows the localised default name, not its text key.
+    UserData::GetLinks().localisedText = [](const char* key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    };
     // A games-list refresh ends with its event only for a player with a record.
-    CommandManager::GetLinks().hasLocalUser = [] { return UserManager::GetInstance()->GetLocalUserData() != nullptr; };
+    CommandManager::GetLinks().hasLocalUser = [] {
+        return UserManager::GetInstance()->GetLocalUserData() != nullptr;
+    };
     plugSendConfirmation();
-    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) { CurrencyManager::GetInstance()->SetWordRefreshPrice(price); };
+    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) {
+        CurrencyManager::GetInstance()->SetWordRefreshPrice(price);
+    };
 }
 
 void AppDelegate::initGLContextAttrs() {
@@ -184,7 +196,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     step("3.5 design resolution");
     GLView* view = director->getOpenGLView();
-    if (view != nullptr) view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
+    if (view != nullptr)
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
 
     step("3.6 frame size");
     const Size frame = view != nullptr ? view->getFrameSize() : Size(kDesignWidth, kDesignHeight);

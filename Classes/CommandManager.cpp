@@ -98,7 +98,8 @@ CommandManager* CommandManager::GetInstance() {
 
 CommandManager::CommandManager()
     : _clearing(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnCleared(stored); },
-                                       [this](const ServerBlob& server) { OnClearConflict(server); }, nullptr}) {
+                                       [this](const ServerBlob& server) { OnClearConflict(server); },
+                                       nullptr}) {
     EventManager::GetInstance()->RegisterForEvent(this, &CommandManager::OnLogoutEvent);
 }
 
@@ -107,22 +108,36 @@ CommandManager::CommandManager()
 void CommandManager::SendAddGameCommand(unsigned long long to, const char* gameId, GameTypes type,
                                         bool fromRandomQueue, const char* originGameId) {
     CommandWriter command("add_game");
-    command.Text("GameID", gameId).Int("GameType", type).Id("SourceUserID", LocalId()).Bool("IsFromRandomQueue",
-                                                                                          fromRandomQueue);
+    command.Text("GameID", gameId)
+        .Int("GameType", type)
+        .Id("SourceUserID", LocalId())
+        .Bool("IsFromRandomQueue", fromRandomQueue);
     if (originGameId != nullptr) command.Text("OriginGameID", originGameId);
     SendCommand(to, command.Done());
 }
 
 void CommandManager::SendUpdateGameCommand(unsigned long long to, const char* gameId, int type) {
-    SendCommand(to, CommandWriter("update_game").Text("GameID", gameId).Id("SourceUserID", LocalId()).Int("GameType", type).Done());
+    SendCommand(to, CommandWriter("update_game")
+                        .Text("GameID", gameId)
+                        .Id("SourceUserID", LocalId())
+                        .Int("GameType", type)
+                        .Done());
 }
 
 void CommandManager::SendDeleteGameCommand(unsigned long long to, const char* gameId, int type) {
-    SendCommand(to, CommandWriter("delete_game").Text("GameID", gameId).Id("SourceUserID", LocalId()).Int("GameType", type).Done());
+    SendCommand(to, CommandWriter("delete_game")
+                        .Text("GameID", gameId)
+                        .Id("SourceUserID", LocalId())
+                        .Int("GameType", type)
+                        .Done());
 }
 
 void CommandManager::SendEraseGameCommand(unsigned long long to, const char* gameId, int type) {
-    SendCommand(to, CommandWriter("erase_game").Text("GameID", gameId).Id("SourceUserID", LocalId()).Int("GameType", type).Done());
+    SendCommand(to, CommandWriter("erase_game")
+                        .Text("GameID", gameId)
+                        .Id("SourceUserID", LocalId())
+                        .Int("GameType", type)
+                        .Done());
 }
 
 void CommandManager::SendRecentlyJoinedFriend(unsigned long long to) {
@@ -135,15 +150,13 @@ void CommandManager::SendFriendInstalled(unsigned long long to) {
     CommandWriter command("friend_installed");
     command.Id("friend_id", LocalId()).Id("Reward", LocalId());
     const auto& name = GetLinks().localUserName;
-    if (GetLinks().hasLocalUser && GetLinks().hasLocalUser() && name) command.Text("UserName", name().c_str());
+    if (GetLinks().hasLocalUser && GetLinks().hasLocalUser() && name)
+        command.Text("UserName", name().c_str());
     SendCommand(to, command.Done());
 }
 
-// Fire and forget: the append carries a request id, so a re-sent append lands once.
 void CommandManager::SendCommand(unsigned long long to, const std::string& json) {
-    std::unique_ptr<ServerBlob> blob = QueueBlob(to);
-    blob->SetData(json + "\n");
-    YondelServer::AppendBlob(blob.release(), this, nullptr);
+    _sender.Send(to, json + "\n");
 }
 
 // --- Reading the own queue ---
@@ -157,12 +170,16 @@ void CommandManager::RefreshQueue(const void* context) {
 
 void CommandManager::RefreshQueue(const rapidjson::Value& doc) {
     const rapidjson::Value* queues = RecordJson::Find(doc, kQueueName);
-    const rapidjson::Value* own = queues != nullptr ? RecordJson::Find(*queues, std::to_string(LocalId()).c_str()) : nullptr;
+    const rapidjson::Value* own =
+        queues != nullptr ? RecordJson::Find(*queues, std::to_string(LocalId()).c_str()) : nullptr;
     const rapidjson::Value* value = own != nullptr ? RecordJson::Find(*own, "value") : nullptr;
     if (value == nullptr || !value->IsString()) return;
     const rapidjson::Value* revision = RecordJson::Find(*own, "revision");
-    const long long queueRevision = revision != nullptr && revision->IsInt64() ? revision->GetInt64() : _queueRevision;
+    const long long queueRevision =
+        revision != nullptr && revision->IsInt64() ? revision->GetInt64() : _queueRevision;
     _queueRevision = queueRevision;
+    // A new login: the calls the old session left unanswered go again.
+    _sender.ResendAll();
     const auto* bytes = reinterpret_cast<const unsigned char*>(value->GetString());
     Process(std::vector<unsigned char>(bytes, bytes + value->GetStringLength()), queueRevision);
     _loadedOnce = true;
@@ -200,33 +217,31 @@ void CommandManager::CreateQueue(ServerBlob* blob) {
     _pendingQueueOperation = YondelServer::CreateBlob(blob, this, nullptr);
 }
 
-// Runs the complete lines after those already run. A queue that no longer starts with what was run
-// was cleared meanwhile and is run from its start. A last line without its newline is not run and the
-// queue is not cleared, so that the line is read again whole.
-void CommandManager::Process(const std::vector<unsigned char>& data, long long /*revision*/) {
+// Runs the complete lines after those already run (kept on disk, so that a crash or a new login runs
+// none twice). A last line without its newline is not run and the queue is not cleared, so that the
+// line is read again whole.
+void CommandManager::Process(const std::vector<unsigned char>& data, long long revision) {
     if (data.size() <= 1) {
-        _processedOffset = 0;
-        _processedPrefix = data;
+        _run.Emptied(LocalId(), revision);
         return;
     }
-    const bool grown = _processedOffset > 0 && data.size() > _processedPrefix.size() &&
-                       std::equal(_processedPrefix.begin(), _processedPrefix.end(), data.begin());
-    size_t position = grown ? static_cast<size_t>(_processedOffset) + 1 : 1;
-    if (!grown) _processedOffset = 0;
+    size_t position = _run.Resume(LocalId(), data, revision);
     bool cut = false;
-    while (position < data.size()) {
-        const auto newline = std::find(data.begin() + static_cast<long>(position), data.end(), '\n');
-        if (newline == data.end()) {
-            cut = true;
-            break;
+    {
+        // The list changes of all the lines are stored once, after the last.
+        GameListManager::Batch batch;
+        while (position < data.size()) {
+            const auto newline = std::find(data.begin() + static_cast<long>(position), data.end(), '\n');
+            if (newline == data.end()) {
+                cut = true;
+                break;
+            }
+            const size_t end = static_cast<size_t>(newline - data.begin());
+            HandleCommand(std::string(data.begin() + static_cast<long>(position), newline));
+            _run.Ran(data, end);
+            position = end + 1;
         }
-        const size_t end = static_cast<size_t>(newline - data.begin());
-        _processedOffset = static_cast<int>(end);
-        HandleCommand(std::string(data.begin() + static_cast<long>(position), newline));
-        position = end + 1;
     }
-    // Kept once for the whole run: a copy per line made a long queue cost the square of its length.
-    if (_processedOffset > 0) _processedPrefix.assign(data.begin(), data.begin() + _processedOffset + 1);
     if (cut) {
         cocos2d::log("The command queue ends in a cut line; it is read again, not cleared");
         _reread.Schedule([this] { RefreshQueue(static_cast<const void*>(nullptr)); });
@@ -245,8 +260,7 @@ void CommandManager::Update() {
 
 void CommandManager::OnCleared(const ServerBlob& stored) {
     _queueRevision = stored.GetRevision();
-    _processedOffset = 0;
-    _processedPrefix = stored.GetData();
+    _run.Emptied(LocalId(), stored.GetRevision());
 }
 
 // Another command was appended before the clearing store: the newer queue is run from where it was.
@@ -274,7 +288,8 @@ void CommandManager::HandleCommand(const std::string& line) {
     uint64_t friendId = 0;
     if (type == "recently_joined_friend" && Id(command, "friend_id", friendId) && links.recentlyJoinedFriend)
         return links.recentlyJoinedFriend(friendId);
-    if (type == "friend_installed" && Has(command, "friend_id") && Has(command, "UserName") && links.friendInstalled)
+    if (type == "friend_installed" && Has(command, "friend_id") && Has(command, "UserName") &&
+        links.friendInstalled)
         return links.friendInstalled(Text(command, "UserName"));
     if (type == "update_gamelist" && hasGameType && kind == RandomGame && links.loadRandomGameList)
         links.loadRandomGameList();
@@ -317,7 +332,8 @@ void CommandManager::HandleUpdateGame(const rapidjson::Value& command, int type)
     }
     GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
     GameListState::Entry* entry = list != nullptr ? list->GetEntry(gameId.c_str()) : nullptr;
-    if (entry != nullptr && !entry->markedForDelete) GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
+    if (entry != nullptr && !entry->markedForDelete)
+        GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
 }
 
 // A game already marked by the local player and now deleted by the opponent is erased on both sides.
@@ -368,7 +384,8 @@ void CommandManager::OnCount(YondelServerOp& op) {
             const auto newline = std::find(data->begin() + static_cast<long>(position), data->end(), '\n');
             if (newline == data->end()) break;
             rapidjson::Document command;
-            if (!cocos2d::JsonReader::parse(std::string(data->begin() + static_cast<long>(position), newline), command))
+            if (!cocos2d::JsonReader::parse(std::string(data->begin() + static_cast<long>(position), newline),
+                                            command))
                 break;
             position = static_cast<size_t>(newline - data->begin()) + 1;
             const rapidjson::Value* type = RecordJson::Find(command, "Type");
@@ -387,12 +404,13 @@ void CommandManager::Clear() {
     _clearing.Abandon();
     _reread.Reset();
     _loadedOnce = false;
-    _processedOffset = 0;
-    _processedPrefix.clear();
+    _run.Forget();
     _queueRevision = 0;
     _markedByOpponent.clear();
 }
 
 void CommandManager::OnLogoutEvent(LogoutEvent* /*event*/) {
     Clear();
+    // Commands not delivered yet belong to the account that made them, never to the next one.
+    _sender.DropAll();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandQueueRun.h"
+#include "CommandSender.h"
 #include "RetrySchedule.h"
 #include "RevisionedSaver.h"
 #include "YondelServerOp.h"
@@ -70,7 +72,9 @@ public:
     void HandleCommand(const std::string& line);
     void Callback(YondelServerOp* op, const void* context) override;
 
-    int GetProcessedOffset() const { return _processedOffset; }
+    int GetProcessedOffset() const { return _run.Offset(); }
+    // Commands sent whose delivery is not confirmed yet.
+    size_t GetUndeliveredCommands() const { return _sender.Waiting(); }
     long long GetQueueRevision() const { return _queueRevision; }
 
 private:
@@ -91,10 +95,8 @@ private:
     int _pendingQueueOperation = 0;
     long long _queueRevision = 0;
     bool _loadedOnce = false;
-    int _processedOffset = 0;
-    // The bytes of the own queue up to the processed offset, to tell a queue cleared since (which
-    // starts afresh) from one that only grew.
-    std::vector<unsigned char> _processedPrefix;
+    CommandQueueRun _run;
+    CommandSender _sender;
     // Games marked deleted by a received "delete_game": a repeat of it is no deletion by both sides.
     std::set<std::string> _markedByOpponent;
     RevisionedSaver _clearing;

@@ -9,6 +9,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "RepeatedCall.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "TitleBarBombRefreshEvent.h"
@@ -16,6 +17,7 @@
 #include "TitleBarIsChangingEvent.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "game/model/GameData.h"
 #include "game/ui/ErrorPopup.h"
@@ -26,9 +28,9 @@ constexpr int kBombGroup = 0;
 
 // The reward of a correct guess for 1 to 9 coins, in order.
 constexpr std::array<YondelServer::RewardType, 9> kCoinRewardToRewardId = {
-    YondelServer::Reward1Coin,   YondelServer::Reward2Coins, YondelServer::Reward3Coins,
-    YondelServer::Reward4Coins,  YondelServer::Reward5Coins, YondelServer::Reward6Coins,
-    YondelServer::Reward7Coins,  YondelServer::Reward8Coins, YondelServer::Reward9Coins,
+    YondelServer::Reward1Coin,  YondelServer::Reward2Coins, YondelServer::Reward3Coins,
+    YondelServer::Reward4Coins, YondelServer::Reward5Coins, YondelServer::Reward6Coins,
+    YondelServer::Reward7Coins, YondelServer::Reward8Coins, YondelServer::Reward9Coins,
 };
 
 bool isContext(const void* context, const char* name) {
@@ -66,6 +68,10 @@ CurrencyManager::CurrencyManager() {
 }
 
 void CurrencyManager::Reset() {
+    m_spendCheck.reset();
+    m_spendCheckFailures = 0;
+    m_rewardsAgain.clear();
+    m_spendAgain.Reset();
     m_bombs = GameConstants::GetDefaultUnsetBombvalue();
     m_wordRefreshPrice = kDefaultWordRefreshPrice;
     // Word refreshes asked for before a logout belong to the player who left.
@@ -115,6 +121,7 @@ void CurrencyManager::OnCorrectGuess(int coins, unsigned long long opponentId) {
 
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
     if (isContext(context, kSpendCoinContext)) return applySpend(op);
+    if (isContext(context, kSpendCheckContext)) return applySpendCheck(op);
     if (isContext(context, kLoadInventoryContext)) {
         applyInventory(op);
     } else if (isContext(context, kRefreshBalanceContext)) {
@@ -129,15 +136,19 @@ void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
 void CurrencyManager::RefreshWordList(bool notify, int kind) {
     const std::string streak = activeStreak();
     if (m_coins < m_wordRefreshPrice) {
-        XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "get_bombs", "yes", streak.c_str());
+        XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "get_bombs", "yes",
+                                         streak.c_str());
         BuyCoinEvent event;
         EventManager::GetInstance()->FireEvent(&event);
         return;
     }
-    XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "bomb_use", nullptr, streak.c_str());
+    XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "bomb_use", nullptr,
+                                     streak.c_str());
     // The new offer waits for the server: words shown before the spend is confirmed would be free
     // whenever the spend is refused.
-    m_pendingRefreshes.push_back(!notify ? "" : kind == kEventWordList ? kEventWordListRefresh : kWordListRefresh);
+    m_pendingRefreshes.push_back(!notify                  ? ""
+                                 : kind == kEventWordList ? kEventWordListRefresh
+                                                          : kWordListRefresh);
     spendCoins(static_cast<unsigned>(m_wordRefreshPrice), kRefreshWordReason, "");
 }
 
@@ -150,24 +161,67 @@ bool CurrencyManager::spendCoins(unsigned amount, const std::string& reason, con
 
 void CurrencyManager::applySpend(YondelServerOp* op) {
     auto* spend = dynamic_cast<SpendCoinsOp*>(op);
+    if (spend != nullptr && RepeatedCall::MayHaveBeenCarriedOut(*op)) return checkSpend(*spend);
+    m_spendAgain.Reset();
     const bool refresh = spend != nullptr && spend->reason == kRefreshWordReason;
+    const bool done = op->result == 1;
+    const rapidjson::Value& reply = op->reply;
+    const bool known =
+        done && reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt();
+    const int coins = done && spend != nullptr ? m_coins - static_cast<int>(spend->quantity) : m_coins;
+    endSpend(refresh, done, coins, known ? reply["gc_mqhr_hard"].GetInt() : 0);
+}
+
+void CurrencyManager::endSpend(bool refresh, bool done, int coins, int trackedBalance) {
     std::string notification;
     if (refresh && !m_pendingRefreshes.empty()) {
         notification = m_pendingRefreshes.front();
         m_pendingRefreshes.pop_front();
     }
     Spinner::GetInstance()->HideSpinner();
-    if (op->result != 1) {
+    if (!done) {
         if (refresh) ErrorPopup::ShowErrorMessage(kRefreshFailedKey);
         return;
     }
-    if (spend != nullptr) setCoinCount(m_coins - static_cast<int>(spend->quantity));
-    const rapidjson::Value& reply = op->reply;
-    const bool known = reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt();
-    XTracker::GetTracker()->LogCount("flows", "word_select_screen", "word_refresh", "purchased", nullptr, nullptr,
-                                     known ? reply["gc_mqhr_hard"].GetInt() : 0);
+    setCoinCount(coins);
+    XTracker::GetTracker()->LogCount("flows", "word_select_screen", "word_refresh", "purchased", nullptr,
+                                     nullptr, trackedBalance);
     if (refresh) SoundManager::GetInstance()->PlaySound(SoundTrackChaChing);
     if (!notification.empty()) cocos2d::__NotificationCenter::getInstance()->postNotification(notification);
+}
+
+void CurrencyManager::checkSpend(const SpendCoinsOp& spend) {
+    m_spendCheck = std::make_unique<SpendCheck>();
+    m_spendCheck->quantity = static_cast<int>(spend.quantity);
+    m_spendCheck->before = m_coins;
+    m_spendCheck->refresh = spend.reason == kRefreshWordReason;
+    m_spendCheck->again = std::make_unique<SpendCoinsOp>(spend.quantity, spend.reason.c_str(),
+                                                         spend.item.c_str(), this, kSpendCoinContext);
+    m_spendCheck->again->requestId = spend.requestId;
+    m_spendCheckFailures = 0;
+    readBackSpend();
+}
+
+void CurrencyManager::readBackSpend() {
+    YondelServer::GetCurrencyBalance(this, kSpendCheckContext);
+}
+
+// The balance the spend would leave: it was done. The balance before: it was not. Any other (coins
+// came or went elsewhere meanwhile): the spend goes again under its request id, and the server answers
+// with its first reply if it had carried it out.
+void CurrencyManager::applySpendCheck(YondelServerOp* op) {
+    if (!m_spendCheck) return;
+    const rapidjson::Value& reply = op->reply;
+    const bool known = op->result == 1 && reply.IsObject() && reply.HasMember("gc_mqhr_hard") &&
+                       reply["gc_mqhr_hard"].IsInt();
+    if (!known && ++m_spendCheckFailures <= kMaxSpendCheckFailures) return readBackSpend();
+    std::unique_ptr<SpendCheck> check = std::move(m_spendCheck);
+    const int balance = known ? reply["gc_mqhr_hard"].GetInt() : m_coins;
+    if (known && balance == check->before - check->quantity)
+        return endSpend(check->refresh, true, balance, balance);
+    if (known && balance != check->before && m_spendAgain.Again(std::move(check->again))) return;
+    m_spendAgain.Reset();
+    endSpend(check->refresh, false, m_coins, 0);
 }
 
 // The bombs used come off the count at once; the server's list, when the reply brings it, then sets
@@ -186,8 +240,24 @@ void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
     if (op->result != 1) RefreshInventory();
 }
 
-// The reply's balance replaces the count; a grant whose outcome is not known reads the balance back.
+// A reward whose reply was lost or was an error status goes again under its request id: the server
+// answers with its first reply if it granted it, and grants it now if not, so it is granted once. The
+// reply's balance replaces the count; a grant whose outcome stays unknown reads the balance back.
 void CurrencyManager::applyReward(YondelServerOp* op) {
+    const auto* reward = dynamic_cast<const RequestRewardOp*>(op);
+    if (reward != nullptr && RepeatedCall::MayHaveBeenCarriedOut(*op)) {
+        auto again = std::make_unique<RequestRewardOp>(reward->rewardId, reward->otherUserId,
+                                                       reward->reason.c_str(), reward->coinReason, this,
+                                                       kRequestRewardContext, reward->coinAmount);
+        again->requestId = reward->requestId;
+        std::unique_ptr<RepeatedCall>& call = m_rewardsAgain[reward->requestId];
+        if (!call) call = std::make_unique<RepeatedCall>();
+        if (call->Again(std::move(again))) return;
+        cocos2d::log("A reward's outcome stays unknown; the balance is read back");
+        m_rewardsAgain.erase(reward->requestId);
+        return RefreshBalance();
+    }
+    if (reward != nullptr) m_rewardsAgain.erase(reward->requestId);
     if (!applyBalance(op)) RefreshBalance();
 }
 

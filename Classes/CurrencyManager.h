@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "RepeatedCall.h"
 #include "YondelServerOp.h"
+
+class SpendCoinsOp;
 
 // Keeper of the player's coin balance and bomb count. Reloads them from the game server, applies the
 // replies and tells the screens through title-bar events.
@@ -23,6 +28,8 @@ public:
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
     static constexpr const char* kRefreshBalanceContext = "refreshBalanceContext";
     static constexpr const char* kSpendCoinContext = "spendCoinContext";
+    // The balance read after a spend whose outcome is unknown.
+    static constexpr const char* kSpendCheckContext = "spendCheckContext";
     static constexpr const char* kRefreshWordReason = "refreshWord";
     static constexpr int kDefaultWordRefreshPrice = 5;
     // Kinds of RefreshWordList: the special event's word list, else the regular offer.
@@ -76,6 +83,7 @@ private:
     // The server keeps answering an inventory request without its item list: asking again is worth a
     // few tries, not a loop for as long as the fault lasts.
     static constexpr int kMaxInventoryRetries = 3;
+    static constexpr int kMaxSpendCheckFailures = 5;
 
     CurrencyManager();
 
@@ -83,6 +91,11 @@ private:
     // False when the reply brings no balance.
     bool applyBalance(YondelServerOp* op);
     void applySpend(YondelServerOp* op);
+    // Ends the spend at the front: the coins it leaves when done, the failure told otherwise.
+    void endSpend(bool refresh, bool done, int coins, int trackedBalance);
+    void checkSpend(const SpendCoinsOp& spend);
+    void readBackSpend();
+    void applySpendCheck(YondelServerOp* op);
     void applyConsumedBombs(YondelServerOp* op);
     void applyReward(YondelServerOp* op);
 
@@ -94,4 +107,19 @@ private:
     // The notification of each word refresh whose spend is on its way, in the order sent; an empty
     // name for a refresh bought without one. Spends travel one at a time, in order.
     std::deque<std::string> m_pendingRefreshes;
+    // A spend whose reply was lost or was an error status: the balance is read back to learn whether
+    // the server took the coins, before the player is told anything.
+    struct SpendCheck {
+        int quantity = 0;
+        int before = 0;
+        bool refresh = false;
+        std::unique_ptr<SpendCoinsOp> again;
+    };
+    std::unique_ptr<SpendCheck> m_spendCheck;
+    // Balance reads that failed for the spend being checked; asked again at once, a few times, since
+    // the player waits behind the busy overlay.
+    int m_spendCheckFailures = 0;
+    RepeatedCall m_spendAgain;
+    // Rewards whose outcome is unknown, by request id, waiting to go again.
+    std::map<std::string, std::unique_ptr<RepeatedCall>> m_rewardsAgain;
 };

@@ -297,8 +297,10 @@ void EmailAccount::callbackfunc(EmailLogoutEvent* event) {
     GameSettings::SetFrictionlessFBLogin(false);
 }
 
+// The same account logs in again: moves and list entries whose stores the ended session cut off stay,
+// and the new session resumes them.
 void EmailAccount::callbackfunc(ReloginEvent* event) {
     if (event == nullptr) return;
-    GameDataManager::GetInstance()->Clear();
-    GameListManager::GetInstance()->Clear();
+    GameDataManager::GetInstance()->ClearKeepingStores();
+    GameListManager::GetInstance()->ClearKeepingStores();
 }

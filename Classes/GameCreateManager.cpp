@@ -16,6 +16,7 @@
 #include "LogoutEvent.h"
 #include "MatchmakingOps.h"
 #include "PendingGameCountResultEvent.h"
+#include "RepeatedCall.h"
 #include "ServerBlob.h"
 #include "Spinner.h"
 #include "UserManager.h"
@@ -37,6 +38,9 @@ namespace {
 // Contexts of the blob creations: a game with an opponent, and a waiting instant game.
 const int kGameContext = 0;
 const int kWaitingGameContext = 1;
+// Contexts of the read-backs of those creations.
+const int kGameReadBackContext = 2;
+const int kWaitingGameReadBackContext = 3;
 
 const char kIdCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const int kIdCharacterCount = 62;
@@ -106,6 +110,7 @@ GameCreateManager::GameCreateManager() {
 
 void GameCreateManager::Reset() {
     ResetPendingChecks();
+    _readBacks.clear();
     _V2RandomMatchMakingRetryCount = 0;
     _CreateGameStartTime = 0;
     CG_TYPE = "email";
@@ -119,6 +124,7 @@ void GameCreateManager::ResetPendingChecks() {
 
 void GameCreateManager::OnLogoutEvent(LogoutEvent*) {
     ResetPendingChecks();
+    _readBacks.clear();
 }
 
 bool GameCreateManager::IsCheckPending() const {
@@ -204,7 +210,8 @@ void GameCreateManager::CreateNoWaitRandomGame() {
     }
     YondelServer::SearchNoWaitRandomQueue(DrawUniquePart().c_str(), this, ContextOf(0));
     TrackRequest("nowaitrandom");
-    XTracker::GetTracker()->LogCount("no_wait_random", "creating", nullptr, nullptr, nullptr, nullptr, ServerNow());
+    XTracker::GetTracker()->LogCount("no_wait_random", "creating", nullptr, nullptr, nullptr, nullptr,
+                                     ServerNow());
 }
 
 // --- The limit check of a chosen opponent ---
@@ -257,7 +264,8 @@ void GameCreateManager::OnPendingGameCountResult(PendingGameCountResultEvent* ev
 std::string GameCreateManager::DrawUniquePart() {
     std::uniform_int_distribution<int> draw(1, 1000);
     std::string unique;
-    for (int i = 0; i < kUniquePartLength; ++i) unique += kIdCharacters[draw(cocos2d::RandomHelper::getEngine()) % kIdCharacterCount];
+    for (int i = 0; i < kUniquePartLength; ++i)
+        unique += kIdCharacters[draw(cocos2d::RandomHelper::getEngine()) % kIdCharacterCount];
     return unique;
 }
 
@@ -327,6 +335,8 @@ void GameCreateManager::Callback(YondelServerOp* op, const void* context) {
             if (ContextValue(context) == kWaitingGameContext) return OnWaitingGameCreated(*op);
             return;
         case OP_READ_BLOB:
+            if (ContextValue(context) == kGameReadBackContext) return OnCreationReadBack(*op, false);
+            if (ContextValue(context) == kWaitingGameReadBackContext) return OnCreationReadBack(*op, true);
             return OnInstantGameRead(*op);
         case OP_ENTER_RANDOM_MATCH_QUEUE:
             return OnRandomQueueReply(*op);
@@ -365,18 +375,26 @@ void GameCreateManager::OnLookupReply(YondelServerOp& op) {
 }
 
 void GameCreateManager::OnGameBlobCreated(YondelServerOp& op) {
-    GameData* game = op.blob != nullptr ? GameDataManager::GetInstance()->GetGameData(op.blob->GetKey()) : nullptr;
+    GameData* game =
+        op.blob != nullptr ? GameDataManager::GetInstance()->GetGameData(op.blob->GetKey()) : nullptr;
     if (game == nullptr) {
         ErrorPopup::ShowErrorMessage("errors.no_game");
         return;
     }
+    if (op.result != 1 && RepeatedCall::MayHaveBeenCarriedOut(op))
+        return ReadBackCreation(game->GetGameKey(), false);
     if (op.result != 1) {
         XTracker::GetTracker()->LogCount("flows", "main_menu", "create_game", CG_TYPE.c_str(), "failure");
         OnGameBlobFailed(*game);
         return;
     }
     op.blob->SetRevision(1);
-    GameDataManager::GetInstance()->UpdateGameState(game, op.blob);
+    GameCreated(*game, *op.blob);
+}
+
+void GameCreateManager::GameCreated(GameData& record, ServerBlob& stored) {
+    GameData* game = &record;
+    GameDataManager::GetInstance()->UpdateGameState(game, &stored);
     const GameData::User& second = game->GetUser(2);
     const unsigned long long opponent = second.UserID;
     const std::string id = game->GetGameKey();
@@ -387,7 +405,8 @@ void GameCreateManager::OnGameBlobCreated(YondelServerOp& op) {
     if (GetLinks().removeRandomGamesOf) GetLinks().removeRandomGamesOf(opponent);
     if (!isRandom) {
         GameDataManager::GetInstance()->SetActiveGameID(id);
-        if (GameboardModel* board = Board()) board->setOtherUser(UserManager::GetInstance()->GetUserData(opponent));
+        if (GameboardModel* board = Board())
+            board->setOtherUser(UserManager::GetInstance()->GetUserData(opponent));
         GameCreateEvent created;
         EventManager::GetInstance()->FireEvent<GameCreateEvent>(&created);
     } else {
@@ -413,20 +432,54 @@ void GameCreateManager::OnGameBlobFailed(GameData& game) {
 }
 
 void GameCreateManager::OnWaitingGameCreated(YondelServerOp& op) {
-    GameData* game = op.blob != nullptr ? GameDataManager::GetInstance()->GetGameData(op.blob->GetKey()) : nullptr;
+    GameData* game =
+        op.blob != nullptr ? GameDataManager::GetInstance()->GetGameData(op.blob->GetKey()) : nullptr;
     if (game == nullptr) {
         ErrorPopup::ShowErrorMessage("errors.no_game");
         return;
     }
+    if (op.result != 1 && RepeatedCall::MayHaveBeenCarriedOut(op))
+        return ReadBackCreation(game->GetGameKey(), true);
     if (op.result != 1) return;
     op.blob->SetRevision(1);
-    game->ReadFromBlob(op.blob);
+    WaitingGameCreated(*game, *op.blob);
+}
+
+void GameCreateManager::WaitingGameCreated(GameData& record, ServerBlob& stored) {
+    GameData* game = &record;
+    game->ReadFromBlob(&stored);
     if (MatchmakingData* matchmaking = GameDataManager::GetInstance()->GetMatchMakingData()) {
         matchmaking->AvailableGameId = game->GetGameKey();
         if (GetLinks().saveLocalFeature) GetLinks().saveLocalFeature();
     }
     GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
     if (GameboardModel* board = Board()) board->setState(GameboardModel::STATE_GAME_START, true, true);
+}
+
+void GameCreateManager::ReadBackCreation(const std::string& key, bool waiting) {
+    _readBacks.try_emplace(key, std::make_unique<RetrySchedule>());
+    YondelServer::ReadBlob(new ServerBlob(key.c_str(), ""), this,
+                           ContextOf(waiting ? kWaitingGameReadBackContext : kGameReadBackContext));
+}
+
+// The server holds the game: it was created (the key's unique part is this player's own draw). The
+// server has no such key: it was not, and the creation failed. No answer: asked again, and once the
+// retries are used up the creation counts as failed.
+void GameCreateManager::OnCreationReadBack(YondelServerOp& op, bool waiting) {
+    if (op.blob == nullptr) return;
+    const std::string key = op.blob->GetKey();
+    const auto readBack = _readBacks.find(key);
+    GameData* game = GameDataManager::GetInstance()->GetGameData(key);
+    if (readBack == _readBacks.end() || game == nullptr) return;
+    const bool absent = op.result == 3 && op.errorCode == YondelServer::ErrorInvalidKey;
+    if (op.result != 1 && !absent &&
+        readBack->second->Schedule([this, key, waiting] { ReadBackCreation(key, waiting); }))
+        return;
+    _readBacks.erase(readBack);
+    if (op.result == 1) return waiting ? WaitingGameCreated(*game, *op.blob) : GameCreated(*game, *op.blob);
+    if (waiting) return;
+    XTracker::GetTracker()->LogCount("flows", "main_menu", "create_game", CG_TYPE.c_str(), "failure");
+    OnGameBlobFailed(*game);
 }
 
 void GameCreateManager::OnInstantGameRead(YondelServerOp& op) {
@@ -450,7 +503,8 @@ void GameCreateManager::OnInstantGameRead(YondelServerOp& op) {
 
 void GameCreateManager::OnRandomQueueReply(YondelServerOp& op) {
     if (op.result == 3) {
-        if (op.errorCode != YondelServer::ErrorAlreadyInPool && op.errorCode != YondelServer::ErrorLock) return;
+        if (op.errorCode != YondelServer::ErrorAlreadyInPool && op.errorCode != YondelServer::ErrorLock)
+            return;
         if (_V2RandomMatchMakingRetryCount <= 0) {
             ++_V2RandomMatchMakingRetryCount;
             YondelServer::EnterRandomMatchQueue(this, ContextOf(0));
@@ -472,8 +526,9 @@ void GameCreateManager::OnInstantSearchReply(YondelServerOp& op) {
     const std::string gameId = search->GetGameId();
     if (!gameId.empty() && !search->GetOriginGameId().empty() && search->GetOpponentId() != 0) {
         YondelServer::ReadBlob(new ServerBlob(gameId.c_str(), ""), this, ContextOf(0));
-        XTracker::GetTracker()->LogCount("match_found", "no_wait_random", "guess_flow", locale.c_str(), nullptr,
-                                         nullptr, static_cast<int>(ServerNow() - search->GetOriginTime()));
+        XTracker::GetTracker()->LogCount("match_found", "no_wait_random", "guess_flow", locale.c_str(),
+                                         nullptr, nullptr,
+                                         static_cast<int>(ServerNow() - search->GetOriginTime()));
         return;
     }
     if (auto* start = Model::sharedModel()->get<GameStartModel>(Model::GAME_START)) start->setMode(2);

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "RetrySchedule.h"
 #include "YondelServerOp.h"
 
 class GameData;
 class GameListState;
+class ServerBlob;
 class LogoutEvent;
 class PendingGameCountResultEvent;
 
@@ -75,9 +79,18 @@ private:
 
     void OnLookupReply(YondelServerOp& op);
     void OnGameBlobCreated(YondelServerOp& op);
+    void GameCreated(GameData& game, ServerBlob& stored);
     void OnGameBlobFailed(GameData& game);
     void OnWaitingGameCreated(YondelServerOp& op);
+    void WaitingGameCreated(GameData& game, ServerBlob& stored);
+    // A creation whose reply was lost or was an error status may have been carried out: the game is
+    // read back, and what the server holds decides.
+    void ReadBackCreation(const std::string& key, bool waiting);
+    void OnCreationReadBack(YondelServerOp& op, bool waiting);
     void OnInstantGameRead(YondelServerOp& op);
     void OnRandomQueueReply(YondelServerOp& op);
     void OnInstantSearchReply(YondelServerOp& op);
+
+    // The read-backs of creations whose outcome is unknown, by game key.
+    std::map<std::string, std::unique_ptr<RetrySchedule>> _readBacks;
 };

@@ -88,6 +88,10 @@ void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root
     replyBlob.SetRevision(replyRevision);
     for (const auto& member : games->GetObject()) {
         const std::string key(member.name.GetString(), member.name.GetStringLength());
+        if (DefersRead(key)) {
+            if (GameData* kept = GetGameData(key)) kept->GetNudge().LoadBlob(kept, root);
+            continue;
+        }
         auto* g = new GameData();
         g->SetGameKey(key);
         if (!g->ReadFromBlob(&replyBlob, member.value)) {
@@ -134,7 +138,10 @@ RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
         RevisionedSaver::Owner owner;
         owner.stored = [this](const ServerBlob& stored) { OnGameStored(stored); };
         owner.conflict = [this](const ServerBlob& server) { OnGameConflict(server); };
-        owner.gaveUp = [key] { cocos2d::log("The move in %s is not stored yet; it is sent with the next", key.c_str()); };
+        owner.gaveUp = [this, key] {
+            cocos2d::log("The move in %s is not stored yet; it is sent with the next", key.c_str());
+            if (GameData* g = GetGameData(key)) g->saveRequest = 0;
+        };
         saver = std::make_unique<RevisionedSaver>(std::move(owner));
     }
     return *saver;
@@ -163,11 +170,22 @@ void GameDataManager::Callback(YondelServerOp* op, const void* /*context*/) {
     if (op != nullptr && op->operation == OP_CAR_BLOB) OnCompareAndRead(*op);
 }
 
+// A record with a move not stored yet is newer than the copy read: the read is asked again once the
+// move is stored.
+bool GameDataManager::DefersRead(const std::string& key) {
+    const auto saver = _savers.find(key);
+    if (saver == _savers.end()) return false;
+    return saver->second->DefersRead([this, key] {
+        if (GetGameData(key) != nullptr) LoadGame(key.c_str(), false);
+    });
+}
+
 void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     if (op.result != 1 || op.blob == nullptr) return;
     GameData* g = GetGameData(op.blob->GetKey());
     if (g == nullptr || g->IsDeleted()) return;
     g->readRequest = 0;
+    if (DefersRead(op.blob->GetKey())) return;
     if (!g->ReadFromBlob(op.blob)) {
         cocos2d::log("The server's copy of %s is no game record", op.blob->GetKey().c_str());
         return;
@@ -228,6 +246,18 @@ void GameDataManager::Clear() {
     for (auto saver = _savers.begin(); saver != _savers.end();) {
         saver->second->Abandon();
         saver = saver->second->HasCallOut() ? std::next(saver) : _savers.erase(saver);
+    }
+}
+
+void GameDataManager::ClearKeepingStores() {
+    for (auto record = _records.begin(); record != _records.end();) {
+        const auto saver = _savers.find(record->first);
+        if (saver != _savers.end() && saver->second->HoldsChange()) {
+            ++record;
+            continue;
+        }
+        _retired.push_back(std::move(record->second));
+        record = _records.erase(record);
     }
 }
 

@@ -59,7 +59,11 @@ public:
     // Reminds every opponent of a their-turn game but one that a game waits for them.
     void SendGameCompleteNotification(unsigned long long exceptUser);
     void Callback(YondelServerOp* op, const void* context) override;
+    // At logout: every record goes, and every store out or waiting is forgotten.
     void Clear();
+    // At a re-login of the same account: the records go but those with a move not stored yet, whose
+    // stores the new session resumes.
+    void ClearKeepingStores();
     void SetMaxRetryCount(int n);
     static int GetMaxRetryCount();
     void SetRandomType(RandomType t) { _randomType = t; }
@@ -75,6 +79,7 @@ private:
     RevisionedSaver& SaverOf(const std::string& key);
     // Stores the record under the key; one it replaces is retired, not deleted.
     void Keep(const std::string& key, GameData* g);
+    bool DefersRead(const std::string& key);
     void OnCompareAndRead(YondelServerOp& op);
     void OnGameStored(const ServerBlob& stored);
     void OnGameConflict(const ServerBlob& server);

@@ -1,6 +1,7 @@
 #include "GameListManager.h"
 
 #include <cstring>
+#include <utility>
 
 #include "EventManager.h"
 #include "GameCreateManager.h"
@@ -11,8 +12,8 @@
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
 #include "base/Log.h"
-#include "game/ui/ErrorPopup.h"
 #include "game/model/GameData.h"
+#include "game/ui/ErrorPopup.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
     PublishToServerLinks();
     const rapidjson::Value* revision = RecordJson::Find(*gamelist, "revision");
     const rapidjson::Value* value = RecordJson::Find(*gamelist, "value");
-    if (value != nullptr && value->IsArray()) {
+    if (value != nullptr && value->IsArray() && !DefersRead(nullptr)) {
         auto list = std::make_unique<GameListState>();
         list->SetOwner(LocalId());
         if (revision != nullptr && revision->IsUint64()) list->SetRevision(revision->GetUint64());
@@ -105,6 +106,7 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const rapi
     GameListState& list = ListOf(user);
     const rapidjson::Value* gamelist = RecordJson::Find(doc, kGameListName);
     const rapidjson::Value* value = gamelist != nullptr ? RecordJson::Find(*gamelist, "value") : nullptr;
+    if (user == LocalId() && DefersRead(nullptr)) return &list;
     if (value != nullptr && value->IsArray() && !value->Empty()) {
         std::unique_ptr<ServerBlob> blob = ListBlob(user);
         WriteGamelistToBlob(blob.get(), *gamelist);
@@ -141,7 +143,25 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const void
     return list;
 }
 
+GameListManager::Batch::Batch() {
+    GetInstance()->_batchDepth += 1;
+}
+
+GameListManager::Batch::~Batch() {
+    GetInstance()->EndBatch();
+}
+
+void GameListManager::EndBatch() {
+    if (--_batchDepth > 0) return;
+    if (std::exchange(_batchPublish, false)) PublishSnapshot();
+    if (std::exchange(_batchSave, false)) SaveLocalGameList();
+}
+
 void GameListManager::SaveLocalGameList() {
+    if (_batchDepth > 0) {
+        _batchSave = true;
+        return;
+    }
     const GameListState* list = FindLocalGameListState();
     if (list == nullptr) return;
     std::unique_ptr<ServerBlob> blob = ListBlob(LocalId());
@@ -170,8 +190,10 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
     if (list == nullptr) return;
     if (op.result == 1) {
         _readRetry.Reset();
+        if (owner == LocalId() && !forCreation && DefersRead(context)) return;
         if (!list->ReadFromBlob(op.blob)) {
-            cocos2d::log("The server's copy of %s is no game list; the list is kept", op.blob->GetKey().c_str());
+            cocos2d::log("The server's copy of %s is no game list; the list is kept",
+                         op.blob->GetKey().c_str());
             if (owner == LocalId() && !forCreation) return OnReadFailed(context);
             if (forCreation) GameCreateManager::GetInstance()->OnPendingGameListLoaded(list);
             return;
@@ -203,6 +225,14 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
     OnReadFailed(context);
 }
 
+// The local list with an entry not stored yet is newer than any copy read: the read is asked again
+// once the list is stored.
+bool GameListManager::DefersRead(const char* context) {
+    if (FindLocalGameListState() == nullptr) return false;
+    const char* kept = IsContext(context, "game_refresh") ? "game_refresh" : nullptr;
+    return _saver.DefersRead([this, kept] { LoadLocalGameList(kept); });
+}
+
 // A read that failed leaves the list as it was and is tried again; the player hears of it only when
 // the retries are used up.
 void GameListManager::OnReadFailed(const char* context) {
@@ -231,7 +261,8 @@ void GameListManager::OnCreated(YondelServerOp& op) {
 }
 
 void GameListManager::OnListStored(const ServerBlob& stored) {
-    if (GameListState* list = FindLocalGameListState()) list->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
+    if (GameListState* list = FindLocalGameListState())
+        list->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     FireRefreshEnd();
 }
 
@@ -321,7 +352,8 @@ void GameListManager::AddGameToLocalList(GameData* g, unsigned long long opponen
         RemoveGameFromLocalList(g->GetGameKey());
         return;
     }
-    if (!list->AddGameToGameList(g->GetGameKey().c_str(), opponent, isRandom, false, g->GetCreationTime())) return;
+    if (!list->AddGameToGameList(g->GetGameKey().c_str(), opponent, isRandom, false, g->GetCreationTime()))
+        return;
     PublishSnapshot();
     SaveLocalGameList();
 }
@@ -351,7 +383,22 @@ void GameListManager::Clear() {
     PublishSnapshot();
 }
 
+void GameListManager::ClearKeepingStores() {
+    _readRetry.Reset();
+    _pendingLoadHandle = 0;
+    std::unique_ptr<GameListState> kept;
+    const auto local = _lists.find(LocalId());
+    if (_saver.HoldsChange() && local != _lists.end()) kept = std::move(local->second);
+    _lists.clear();
+    if (kept) _lists[LocalId()] = std::move(kept);
+    PublishSnapshot();
+}
+
 void GameListManager::PublishSnapshot() {
+    if (_batchDepth > 0) {
+        _batchPublish = true;
+        return;
+    }
     const GameListState* list = FindLocalGameListState();
     std::vector<uint64_t> opponents = list != nullptr ? list->GetOpponentsIds() : std::vector<uint64_t>();
     const long long active = list != nullptr ? list->CountTheirTurns(0) + list->CountYourTurnGames() : 0;

@@ -37,12 +37,24 @@ public:
 
     static GameListManager* GetInstance();
 
+    // Holds the local list's store, and what other threads may read of it, until the outermost batch
+    // ends: a run of many changes stores the list once.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     void ParseLocalGameList(const rapidjson::Value& doc);
     GameListState* LoadLocalGameList(const rapidjson::Value& doc);
     GameListState* LoadGameList(unsigned long long user, const rapidjson::Value& doc);
     GameListState* LoadLocalGameList(const void* context);
     GameListState* LoadGameList(unsigned long long user, const void* context);
     void SaveLocalGameList();
+    // A read of the local list is out.
+    bool IsReadingLocalList() const { return _pendingLoadHandle != 0; }
     GameListState* FindGameListState(unsigned long long user) const;
     GameListState* FindLocalGameListState() const;
     std::vector<Entry*> GetActiveGames() const;
@@ -54,7 +66,11 @@ public:
     void AddGameToLocalList(GameData* g, unsigned long long opponent, bool isRandom);
     bool RemoveGameFromLocalList(std::string key);
     bool MarkGameForDelete(const std::string& key);
+    // At logout: every list goes, and a store out or waiting is forgotten.
     void Clear();
+    // At a re-login of the same account: the lists go but the local one while it holds an entry not
+    // stored yet, whose store the new session resumes.
+    void ClearKeepingStores();
     void Callback(YondelServerOp* op, const void* context) override;
 
     // The login document's "gamelist" as a list blob: every entry copied whole.
@@ -67,6 +83,7 @@ private:
     GameListManager();
     GameListState& ListOf(unsigned long long user);
     void OnRead(YondelServerOp& op, const char* context);
+    bool DefersRead(const char* context);
     void OnReadFailed(const char* context);
     void OnCreated(YondelServerOp& op);
     void OnListStored(const ServerBlob& stored);
@@ -75,7 +92,12 @@ private:
     // A copy of what other threads may ask about the local list, made under the lock.
     void PublishSnapshot();
 
+    void EndBatch();
+
     std::map<unsigned long long, std::unique_ptr<GameListState>> _lists;
+    int _batchDepth = 0;
+    bool _batchSave = false;
+    bool _batchPublish = false;
     int _pendingLoadHandle = 0;
     RevisionedSaver _saver;
     RetrySchedule _readRetry;

@@ -24,6 +24,7 @@
 #include "IncrementalFeatureManager.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
+#include "LoginBundle.h"
 #include "LogoutEvent.h"
 #include "ReloginEvent.h"
 #include "RevisionedSaver.h"
@@ -346,14 +347,18 @@ void LoginManager::OnGameInit(YondelServerOp* op) {
     }
     if (op->result != 1 || op->blob == nullptr) return;
     if (!op->blob->UnzipData()) {
+        ServerBlobCache::GetInstance()->Open();
         PostOnLoginComplete();
         return;
     }
+    LoginBundle::DropUnreadableRecords(*op->blob);
     if (!LoadRecords(*op->blob, wasGuest)) return;
     PostOnLoginComplete();
 }
 
 void LoginManager::StartNewUser(bool wasGuest) {
+    // As for a player with records: every blob stored or read from now on is kept on disk.
+    ServerBlobCache::GetInstance()->Open();
     UserManager* users = UserManager::GetInstance();
     users->ClearPendingLoad(GameSettings::GetMobileUserID());
     users->CreateUserData();

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "GameSettings.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
@@ -47,12 +48,16 @@ const void* RevisionedSaver::Token() const {
 
 void RevisionedSaver::Save(std::unique_ptr<ServerBlob> blob) {
     if (!blob) return;
+    DropIfAccountChanged();
+    _account = GameSettings::GetMobileUserID();
     if (_inFlight) {
         _waiting = std::move(blob);
         return;
     }
+    // A change kept after the retries ran out is older than this one, which the record in memory
+    // wrote with it included: it is replaced, never sent after it.
+    _waiting.reset();
     _inFlight = std::move(blob);
-    _rounds = 0;
     Send();
 }
 
@@ -66,27 +71,61 @@ void RevisionedSaver::Abandon() {
     ++_generation;
     _inFlight.reset();
     _waiting.reset();
+    _unresolved.clear();
+    _hasUnresolved = false;
+    _readAgain = nullptr;
+}
+
+bool RevisionedSaver::DefersRead(std::function<void()> again) {
+    if (!HoldsChange()) return false;
+    _readAgain = std::move(again);
+    Flush();
+    return true;
+}
+
+void RevisionedSaver::RunDeferredRead() {
+    if (HoldsChange() || !_readAgain) return;
+    std::function<void()> again = std::move(_readAgain);
+    _readAgain = nullptr;
+    again();
+}
+
+bool RevisionedSaver::DropIfAccountChanged() {
+    if (!HoldsChange() || _account == GameSettings::GetMobileUserID()) return false;
+    const ServerBlob& held = _inFlight ? *_inFlight : *_waiting;
+    cocos2d::log("The unsaved change of %s belongs to another account; it is dropped", held.GetKey().c_str());
+    Abandon();
+    return true;
 }
 
 void RevisionedSaver::ResumeAfterLogin() {
     for (RevisionedSaver* saver : Savers()) {
+        if (saver->DropIfAccountChanged()) continue;
         if (!saver->_inFlight) {
             saver->Flush();
             continue;
         }
-        saver->_retry.Cancel();
-        ++saver->_generation;
+        saver->_retry.Reset();
         saver->ReadBack();
     }
 }
 
+bool RevisionedSaver::AnyRetryWaiting() {
+    for (const RevisionedSaver* saver : Savers()) {
+        if (saver->_retry.IsWaiting()) return true;
+    }
+    return false;
+}
+
 void RevisionedSaver::Send() {
+    if (DropIfAccountChanged()) return;
     ++_generation;
     ++_callsOut;
     YondelServer::CompareAndStoreBlob(Copy(*_inFlight).release(), this, Token());
 }
 
 void RevisionedSaver::ReadBack() {
+    if (DropIfAccountChanged()) return;
     ++_generation;
     auto* blob = new ServerBlob(_inFlight->GetKey().c_str(), _inFlight->GetBucket());
     blob->SetRevision(_inFlight->GetRevision());
@@ -114,38 +153,52 @@ void RevisionedSaver::OnReadBackReply(YondelServerOp& op) {
     if (StoreNotDone(op, _inFlight->GetRevision())) {
         // The server still holds the revision sent (or, for a first store at revision 0, still no
         // blob): the store never happened.
-        if (NextRound()) Send();
-        return;
+        return SendLater();
     }
     if (op.result != 1 || op.blob == nullptr) return RetryReadBack();
     if (op.blob->GetData() == _inFlight->GetData()) return Stored(op.revision);
+    if (_hasUnresolved && op.blob->GetData() == _unresolved) {
+        // The store given up on took after all; this newer change goes on top of it.
+        _hasUnresolved = false;
+        _unresolved.clear();
+        _inFlight->SetRevision(op.revision);
+        return Send();
+    }
     Conflict(*op.blob);
 }
 
 void RevisionedSaver::Stored(long long revision) {
     _retry.Reset();
+    _hasUnresolved = false;
+    _unresolved.clear();
     _inFlight->SetRevision(revision);
     ServerBlobCache::GetInstance()->SaveBlob(_inFlight.get());
     std::unique_ptr<ServerBlob> stored = std::move(_inFlight);
     if (_owner.stored) _owner.stored(*stored);
-    if (!_waiting) return;
-    _waiting->SetRevision(revision);
-    Save(std::move(_waiting));
+    if (_waiting) {
+        _waiting->SetRevision(revision);
+        return Save(std::move(_waiting));
+    }
+    RunDeferredRead();
 }
 
 void RevisionedSaver::Conflict(const ServerBlob& server) {
     _retry.Reset();
+    _hasUnresolved = false;
+    _unresolved.clear();
     _inFlight.reset();
     _waiting.reset();
     ServerBlob copy(server);
     ServerBlobCache::GetInstance()->SaveBlob(&copy);
     if (_owner.conflict) _owner.conflict(copy);
+    RunDeferredRead();
 }
 
-bool RevisionedSaver::NextRound() {
-    if (++_rounds <= RetrySchedule::kMaxRetries) return true;
+// A store the server did not carry out is sent again after the schedule's wait, so that a server
+// failing every call is not asked again and again at once.
+void RevisionedSaver::SendLater() {
+    if (_retry.Schedule([this] { Send(); })) return;
     GiveUp();
-    return false;
 }
 
 void RevisionedSaver::RetryReadBack() {
@@ -156,6 +209,8 @@ void RevisionedSaver::RetryReadBack() {
 void RevisionedSaver::GiveUp() {
     _retry.Reset();
     ++_generation;
+    _unresolved = _inFlight->GetData();
+    _hasUnresolved = true;
     if (!_waiting) _waiting = std::move(_inFlight);
     _inFlight.reset();
     if (_owner.gaveUp) _owner.gaveUp();

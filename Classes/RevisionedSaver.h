@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "RetrySchedule.h"
 #include "YondelServerOp.h"
@@ -15,10 +16,15 @@ class ServerBlob;
 //
 // When the outcome of a store is unknown (no reply, an unreadable one, a server error, a lock, a
 // revision mismatch, a session ended), the saver reads the blob back with the revision it sent:
-// "revision_match" means the store did not happen, so it is sent again; the bytes it sent mean it did,
-// and their revision is taken; other bytes mean another device stored first, a conflict its owner
-// resolves. A failed read-back is tried again on a retry schedule; once that is used up the owner is
-// told, and the change is kept for the next save.
+// "revision_match" means the store did not happen, so it is sent again after the retry schedule's
+// wait; the bytes it sent mean it did, and their revision is taken; other bytes mean another device
+// stored first, a conflict its owner resolves. A failed read-back is tried again on the same schedule;
+// once that is used up the owner is told, and the change is kept until the next save, which replaces
+// it (the record in memory holds it too).
+//
+// A record whose saver holds a change not yet stored is newer in memory than any copy a read can
+// bring: its owner asks DefersRead before taking a read's copy, and the read is asked again once the
+// saver is idle. A change belongs to the account that made it and is never sent under another.
 class RevisionedSaver : public IRequestCallBack {
 public:
     struct Owner {
@@ -36,19 +42,28 @@ public:
     RevisionedSaver& operator=(const RevisionedSaver&) = delete;
 
     // Sends the blob, whose revision is the one the record was read at, or keeps it waiting while a
-    // store is out (a blob already waiting is replaced, never sent).
+    // store is out (a blob already waiting, or kept after the retries ran out, is replaced, never sent).
     void Save(std::unique_ptr<ServerBlob> blob);
     bool IsBusy() const { return _inFlight != nullptr; }
     bool HasWaiting() const { return _waiting != nullptr; }
+    // A store is out or a change waits: the record in memory is newer than the server's.
+    bool HoldsChange() const { return IsBusy() || HasWaiting(); }
     // A call of this saver has not been answered yet; its reply will come here.
     bool HasCallOut() const { return _callsOut > 0; }
     // Sends the kept change after the owner gave up, when nothing is out.
     void Flush();
     // Forgets the store out and the one waiting (at logout); a late reply is ignored.
     void Abandon();
+    // True when a read's copy must not replace the record because a change is not stored yet; the
+    // read is then run again (again) once the saver is idle. A kept change is sent at once: the read
+    // shows the server answers again.
+    bool DefersRead(std::function<void()> again);
 
-    // A new login replaced the session: every store whose reply was lost to it is read back.
+    // A new login replaced the session: every store whose reply was lost to it is read back; changes
+    // of another account than the one now logged in are dropped.
     static void ResumeAfterLogin();
+    // Some saver waits on its retry schedule to send a store or a read-back again.
+    static bool AnyRetryWaiting();
 
     void Callback(YondelServerOp* op, const void* context) override;
 
@@ -59,18 +74,26 @@ private:
     void OnReadBackReply(YondelServerOp& op);
     void Stored(long long revision);
     void Conflict(const ServerBlob& server);
-    // One more round of an unresolved store; false once the rounds are used up.
-    bool NextRound();
+    void SendLater();
     void RetryReadBack();
     void GiveUp();
+    void RunDeferredRead();
+    // Drops what the saver holds when it was made under another account than the one logged in now.
+    bool DropIfAccountChanged();
     const void* Token() const;
 
     Owner _owner;
     std::unique_ptr<ServerBlob> _inFlight;
     std::unique_ptr<ServerBlob> _waiting;
+    // The bytes of a store given up on without knowing whether it took: finding them on the server
+    // later means it did.
+    std::vector<unsigned char> _unresolved;
+    bool _hasUnresolved = false;
+    std::function<void()> _readAgain;
+    // The user id of the account whose change the saver holds.
+    uint64_t _account = 0;
     // Replies carry the generation they were sent in; older ones are stale.
     uintptr_t _generation = 1;
-    int _rounds = 0;
     int _callsOut = 0;
     RetrySchedule _retry;
 };

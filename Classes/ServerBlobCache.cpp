@@ -8,6 +8,7 @@
 #include "Helpers/SqliteUtil.h"
 #include "ServerBlob.h"
 #include "YondelServer.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -43,7 +44,15 @@ void OpenDatabase(bool allowRetry) {
     if (_Database != nullptr) return;
     _Database = SqliteUtil::Open(cachePath());
     if (_Database == nullptr) return;
-    if (SqliteUtil::CheckIntegrity(_Database) != SqliteUtil::Integrity::Good) {
+    const SqliteUtil::Integrity integrity = SqliteUtil::CheckIntegrity(_Database);
+    if (integrity == SqliteUtil::Integrity::Unchecked) {
+        // Another process holds the file: it is left as it is, and the cache stays shut until the
+        // next open finds it free.
+        cocos2d::log("The blob cache is busy; it is not used until the next login");
+        CloseDatabase();
+        return;
+    }
+    if (integrity == SqliteUtil::Integrity::Damaged) {
         if (allowRetry) {
             DestroyDatabase();
             OpenDatabase(false);

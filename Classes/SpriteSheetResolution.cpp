@@ -10,7 +10,6 @@ struct Resolution {
 };
 
 constexpr Resolution kDesign{480, 320};
-constexpr Resolution kSmall{480, 320};
 constexpr Resolution kMedium{1024, 768};
 constexpr Resolution kLarge{2048, 1536};
 
@@ -24,8 +23,9 @@ float scaleTo(const Resolution& r) {
 }  // namespace
 
 SpriteSheetResolution SpriteSheetResolution::ForFrameHeight(float height) {
-    if (height >= 2048) return {8.0f, kLargeFolder};
-    if (height > 768) return {scaleTo(kLarge), kMediumFolder};
-    if (height > 320) return {scaleTo(kMedium), kMediumFolder};
-    return {scaleTo(kSmall), kMediumFolder};
+    // The content scale is the pixel density the folder's pictures were made for, whatever the frame:
+    // the view's own scale already maps design points onto the frame, so any other factor would draw
+    // every picture larger or smaller than the point size the layouts are made for.
+    if (height >= 2048) return {scaleTo(kLarge), kLargeFolder};
+    return {scaleTo(kMedium), kMediumFolder};
 }

@@ -210,7 +210,7 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
     if (users != document.MemberEnd() && users->value.IsObject()) {
         for (const auto& member : users->value.GetObject()) {
             const uint64_t id = std::strtoull(member.name.GetString(), nullptr, 10);
-            const bool keep = KeepsUnsavedChange(id);
+            const bool keep = DefersRead(id);
             UserData* user = keep ? GetUserData(id) : Register(id);
             if (!keep) user->processJSON(ToText(member.value).c_str());
             if (id != LocalId()) continue;
@@ -234,10 +234,12 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
     YondelServer::StoreBlob(out.release(), this, nullptr);
 }
 
-// A store of the local record still out (its reply lost to an ended session) holds a change the
-// login document cannot know of yet: the record in memory is kept so that the change lands.
-bool UserManager::KeepsUnsavedChange(uint64_t id) const {
-    return id == LocalId() && GetUserData(id) != nullptr && (_saver->IsBusy() || _saver->HasWaiting());
+// A store of the local record out or waiting (its reply lost to an ended session, say) holds a change
+// no copy read can know of yet: the record in memory is kept so that the change lands, and the record
+// is read again once it has.
+bool UserManager::DefersRead(uint64_t id) {
+    if (id != LocalId() || GetUserData(id) == nullptr) return false;
+    return _saver->DefersRead([this] { LoadUserData(LocalId()); });
 }
 
 UserData* UserManager::LoadUserData(uint64_t id) {
@@ -306,13 +308,23 @@ void UserManager::OnCreateOrStoreReply(YondelServerOp* op) {
     UserData* user = GetUserData(op->blob->GetOwnerID());
     if (user == nullptr) return;
     ClearPendingLoad(user->GetUserID());
-    if (op->result != 1) return;
+    if (op->result != 1) return ResumeFirstStore(*op->blob);
     const long long revision = op->operation == OP_CREATE_BLOB ? 1 : op->revision;
     op->blob->SetRevision(revision);
     user->SetRevision(revision);
     ServerBlobCache::GetInstance()->SaveBlob(op->blob);
     if (_saveWaiting) SaveLocalUser();
     if (op->operation == OP_CREATE_BLOB) CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+}
+
+// A first store that failed may still have taken: the saver sends the same bytes against revision 0
+// (which creates the record when it is missing) and reads them back when that is refused, so the
+// record's revision is learnt; a save that waited follows it.
+void UserManager::ResumeFirstStore(const ServerBlob& sent) {
+    auto blob = std::make_unique<ServerBlob>(sent);
+    blob->SetRevision(0);
+    _saver->Save(std::move(blob));
+    if (_saveWaiting) SaveLocalUser();
 }
 
 void UserManager::OnReadReply(YondelServerOp* op) {
@@ -322,6 +334,7 @@ void UserManager::OnReadReply(YondelServerOp* op) {
     ClearPendingLoad(user->GetUserID());
     if (op->result == 5) return;
     if (op->result == 1) {
+        if (DefersRead(user->GetUserID())) return;
         UpdateUserState(user, op->blob, nullptr);
         ServerBlobCache::GetInstance()->SaveBlob(op->blob);
         return;

@@ -66,7 +66,8 @@ private:
     UserManager();
 
     UserData* Register(uint64_t id);
-    bool KeepsUnsavedChange(uint64_t id) const;
+    bool DefersRead(uint64_t id);
+    void ResumeFirstStore(const ServerBlob& sent);
     // The fields the local player's device owns, set anew at every login.
     void RefreshLocalRecord(UserData& user);
     void OnCreateOrStoreReply(YondelServerOp* op);

@@ -133,7 +133,7 @@ void YondelServerOp::ParseHeaderBlob(const std::vector<char>& body,
         if (IsRetryWanted(errorCode)) EndAsRetryWanted(errorCode);
         return;
     }
-    int headerRevision = 0;
+    long long headerRevision = 0;
     if (!headers.GetValue("blob-revision", headerRevision)) {
         EndAsRetryWanted(YondelServer::ErrorServer);
         return;

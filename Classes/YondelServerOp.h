@@ -105,7 +105,7 @@ public:
     int httpStatus = 0;
     int retryCount = 0;
     int dataLength = 0;
-    // Widened from the reply's 32 bits so that a blob's 64-bit revision survives the trip.
+    // A blob's revision, read whole: the server keeps 64 bits.
     long long revision = 0;
     YondelServer::ErrorCode errorCode = YondelServer::ErrorNone;
     rapidjson::Document reply;

@@ -1,6 +1,7 @@
 // The replay's fast finish (a correct guess hurries the rest of the drawing): wall-clock time of each
 // frame until the largest drawing the ink allowance lets a player make has been replayed whole. The
-// controller gives the drawing 8 ms of each frame; the goal is to stay within one 60 Hz frame.
+// controller gives the drawing a frame's work each frame; the goal is to stay within one 60 Hz frame.
+// The canvas is left out here; HostileTrackBench draws on a real one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -53,7 +54,8 @@ std::vector<char> fullInkDrawing() {
         for (int i = 1; i < 60; ++i) {
             const float angle = static_cast<float>(i) * 0.11f + static_cast<float>(stroke);
             recorder.update(1.0f / 60.0f);
-            send(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle), cy + 25 * std::cos(angle * 1.3f));
+            send(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle),
+                 cy + 25 * std::cos(angle * 1.3f));
         }
         send(recorder, 5);
     }
@@ -119,21 +121,24 @@ void BM_FastFinishOfAFullInkDrawing(benchmark::State& state) {
         CountingBoard board;
         controller->setBoard(&board);
         model->setState(GameboardModel::STATE_PLAYBACK, false, false);
-        cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::TapToStart);
+        cocos2d::__NotificationCenter::getInstance()->postNotification(
+            GameboardNotificationNames::TapToStart);
         if (state.range(0) == 0) {
-            // The right word typed: the fast-play flag delivers the rest at once.
+            // The right word typed: the fast-play flag hurries the rest, a frame's work a frame.
             const char* word = "lighthouse";
             cocos2d::__NotificationCenter::getInstance()->postNotification(
-                GameboardNotificationNames::SubmitGuess, reinterpret_cast<cocos2d::Ref*>(const_cast<char*>(word)));
+                GameboardNotificationNames::SubmitGuess,
+                reinterpret_cast<cocos2d::Ref*>(const_cast<char*>(word)));
         } else {
-            // The guess track ends first: 1 ms steps within the 8 ms budget of each frame.
+            // The guess track ends first: the fast finish, a frame's work a frame.
             while (!controller->isOutcomeDecided()) controller->update(1.0f / 60);
         }
         state.ResumeTiming();
         while (controller->getDrawingParser().getIsPlaying()) {
             const auto start = std::chrono::steady_clock::now();
             controller->update(1.0f / 60);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             milliseconds += ms;
             worst = std::max(worst, ms);
             ++frames;
@@ -155,6 +160,11 @@ void BM_FastFinishOfAFullInkDrawing(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FastFinishOfAFullInkDrawing)->ArgName("track_end")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastFinishOfAFullInkDrawing)
+    ->ArgName("track_end")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser.setData(blob);
     GuessingParser::Commands out;
     for (int frame = 0; frame < 32 && parser.isPlaying(); ++frame) parser.step(10.0f, out, false);
+    for (int frame = 0; frame < 4 && parser.isPlaying(); ++frame)
+        parser.step(0.016f, out, true, GuessingParser::kFrameRecords);
     parser.step(0, out, true);
     return 0;
 }

@@ -1,7 +1,12 @@
 #include "CommandManager.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,10 +16,15 @@
 #include "GameSettings.h"
 #include "PendingGameCountResultEvent.h"
 #include "RecordsServerFixture.h"
+#include "ServerBlobCache.h"
+#include "WebRequest.h"
+#include "YondelServer.h"
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 #include "game/model/MatchmakingData.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/FileUtilsLinux.h"
 
 namespace {
 
@@ -64,8 +74,8 @@ protected:
     GameListState* List() { return GameListManager::GetInstance()->FindLocalGameListState(); }
 
     std::string DeleteGame1() const {
-        return "{\"Type\":\"delete_game\",\"GameID\":\"" + game1 + "\",\"SourceUserID\":" + std::to_string(userB) +
-               ",\"GameType\":0}\n";
+        return "{\"Type\":\"delete_game\",\"GameID\":\"" + game1 +
+               "\",\"SourceUserID\":" + std::to_string(userB) + ",\"GameType\":0}\n";
     }
 
     bool Refresh() {
@@ -97,9 +107,10 @@ protected:
     // G and A's list agree on the server, in A's blob cache and in A's memory; B's queue got one
     // "update_game" per stored move.
     void ExpectAgreement(long long gameRevision, long long listRevision, int storedMoves) {
-        ExpectGameAgreement(game1, g->ToJson(), static_cast<long long>(g->GetRevision()), gameRevision, storedMoves);
-        RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(), static_cast<long long>(List()->GetRevision()),
-                                           listRevision);
+        ExpectGameAgreement(game1, g->ToJson(), static_cast<long long>(g->GetRevision()), gameRevision,
+                            storedMoves);
+        RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(),
+                                           static_cast<long long>(List()->GetRevision()), listRevision);
     }
 
     std::string queueA;
@@ -127,7 +138,8 @@ TEST_F(CommandQueueServerTest, ACutQueueReadRunsNothingAndTheNextRunsBothOnce) {
     EXPECT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
-    ExpectAgreement(1, 3, 0);
+    // The new game and the mark are stored together, once for the run.
+    ExpectAgreement(1, 2, 0);
 }
 
 TEST_F(CommandQueueServerTest, AnAppendWhoseReplyIsLostLandsOnce) {
@@ -273,6 +285,186 @@ TEST_F(CommandQueueServerTest, FriendCommandsAreNotSentToNoOneOrOneself) {
     commands->SendRecentlyJoinedFriend(userA);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_TRUE(server->GetReceived().empty());
+}
+
+// The login flow clears the manager and hands it the queue of the login bundle; the clearing store of
+// the session before may not have landed. The line run then is not run again.
+TEST_F(CommandQueueServerTest, ANewLoginDoesNotRunALineAgainWhoseClearingWasCutOff) {
+    ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
+    const gametest::Held held = ServerHolds(queueA);
+    rapidjson::Document login(rapidjson::kObjectType);
+    auto& allocator = login.GetAllocator();
+    rapidjson::Value own(rapidjson::kObjectType);
+    own.AddMember("revision", rapidjson::Value(static_cast<int64_t>(held.revision)), allocator);
+    own.AddMember("value", rapidjson::Value(held.data.c_str(), allocator), allocator);
+    rapidjson::Value queues(rapidjson::kObjectType);
+    queues.AddMember(rapidjson::Value(std::to_string(userA).c_str(), allocator), own, allocator);
+    login.AddMember("commandqueue", queues, allocator);
+    commands->RefreshQueue(login);
+    ASSERT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
+    commands->Clear();
+    commands->RefreshQueue(login);
+    ASSERT_TRUE(AwaitIdle());
+    const GameListState::Entry* entry = List()->GetEntry(game1.c_str());
+    ASSERT_NE(entry, nullptr) << "the game was erased";
+    EXPECT_TRUE(entry->markedForDelete);
+    EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+// Many "add_game" lines store the list once, holding every game.
+TEST_F(CommandQueueServerTest, AddGameLinesOfOneReadStoreTheListOnce) {
+    for (int i = 0; i < 5; ++i) {
+        std::string command = AddGame("batch" + std::to_string(i));
+        command.replace(command.find(":777,"), 5, ":" + std::to_string(900 + i) + ",");
+        ASSERT_EQ(AppendAsB(queueA, command), "");
+    }
+    server->ClearReceived();
+    ASSERT_TRUE(Refresh());
+    int listStores = 0;
+    for (const auto& request : server->GetReceived())
+        listStores += request.target.find(kCas) != std::string::npos &&
+                              request.target.find(std::to_string(userA) + "%3Agamelist") != std::string::npos
+                          ? 1
+                          : 0;
+    EXPECT_EQ(listStores, 1);
+    EXPECT_EQ(List()->Size(), 6u);
+    EXPECT_EQ(CountOf(ServerHolds(listKey).data, "\"ID\""), 6);
+    ExpectAgreement(1, 2, 0);
+}
+
+// B has never read its queue, so it has none: the command makes it.
+TEST_F(CommandQueueServerTest, ACommandToAPlayerWithoutAQueueIsDelivered) {
+    ASSERT_EQ(RawCall(sessionB, "blob/destroy",
+                      "key=" + httplib::detail::encode_query_param(queueB) +
+                          "&revision=" + std::to_string(ServerHolds(queueB).revision)),
+              "");
+    ASSERT_FALSE(ServerHolds(queueB).found);
+    commands->SendUpdateGameCommand(userB, game1.c_str(), 0);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }));
+    ASSERT_TRUE(AwaitIdle());
+    const gametest::Held queue = ServerHolds(queueB);
+    EXPECT_EQ(queue.data.substr(0, 1), "\n");
+    EXPECT_EQ(CountOf(queue.data, "update_game"), 1) << queue.data;
+    EXPECT_EQ(CountOf(queue.data, "\n"), 2);
+}
+
+struct LostAppendCase {
+    const char* name;
+    FaultKind fault;
+};
+
+class LostAppendTest : public CommandQueueServerTest, public ::testing::WithParamInterface<LostAppendCase> {};
+
+// Every attempt the transport makes ends without a reply the client can read: the command goes again
+// under its request id until one is answered, and lands once.
+TEST_P(LostAppendTest, TheUpdateLandsOnce) {
+    Arm(GetParam().fault, kAppend, queueB, 7);
+    commands->SendUpdateGameCommand(userB, game1.c_str(), 0);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }, 60 * 300));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "update_game"), 1) << ServerHolds(queueB).data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostAppendTest,
+    ::testing::Values(LostAppendCase{"CarriedOutReplyDropped", FaultKind::CarryOutThenDropReply},
+                      LostAppendCase{"Dropped", FaultKind::DropReply},
+                      LostAppendCase{"CarriedOutThen500", FaultKind::CarryOutThenServerError},
+                      LostAppendCase{"Status500", FaultKind::ServerError}),
+    [](const ::testing::TestParamInfo<LostAppendCase>& info) { return info.param.name; });
+
+// --- A crash between running a line and the clearing store ---
+
+constexpr char kChildFolder[] = "CC_QUEUE_CHILD_FOLDER";
+constexpr char kChildSession[] = "CC_QUEUE_CHILD_SESSION";
+constexpr char kChildUser[] = "CC_QUEUE_CHILD_USER";
+
+// A's client as a process of its own, on the parent's server and data folder.
+class QueueChild : public gametest::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        const char* folder = std::getenv(kChildFolder);
+        ASSERT_NE(folder, nullptr);
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
+    }
+};
+
+// Run only as the child of the test below: reads A's queue, runs it and goes on until killed.
+TEST_F(QueueChild, DISABLED_RunsTheQueueUntilKilled) {
+    const char* session = std::getenv(kChildSession);
+    const char* user = std::getenv(kChildUser);
+    ASSERT_TRUE(session != nullptr && user != nullptr);
+    gametest::ScopedServerClock clock([] { return 2000000000LL; });
+    YondelServer::Init();
+    YondelServer::SetAppName("vellorymobile");
+    YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+    YondelServer::SetDeviceID("iPhone9,1");
+    GameSettings::SetSessionID(session);
+    GameSettings::SetMobileUserID(std::strtoull(user, nullptr, 10));
+    ServerBlobCache::Close();
+    ServerBlobCache::GetInstance()->Open();
+    GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+    ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
+    CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    cctest::pumpFrames(60 * 600);
+}
+
+pid_t StartQueueChild(const std::map<std::string, std::string>& settings) {
+    std::vector<std::string> args = {"/proc/self/exe",
+                                     "--gtest_filter=QueueChild.DISABLED_RunsTheQueueUntilKilled",
+                                     "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (const auto& [name, value] : settings) env.push_back(name + "=" + value);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The opponent deleted the game. A's client marks it, its list store lands, and the process is killed
+// before its clearing store does. The next start reads the same queue: the line is not run again, so
+// the game is not erased on both sides.
+TEST_F(CommandQueueServerTest, AKilledClientDoesNotRunALineAgainAfterItsRestart) {
+    ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
+    Arm(FaultKind::DropReply, kCas, queueA, 1000);
+    ServerBlobCache::Close();
+    const pid_t child = StartQueueChild(
+        {{kChildFolder, writable.path()}, {kChildSession, sessionA}, {kChildUser, std::to_string(userA)}});
+    ASSERT_GT(child, 0);
+    const bool marked = cctest::pumpUntil(
+        [this] { return CountOf(ServerHolds(listKey).data, "MarkedForDelete") == 1; }, 60 * 120);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(marked) << "the child did not store its list";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(CountOf(ServerHolds(queueA).data, "delete_game"), 1) << "the clearing store landed";
+
+    // The restart: a fresh client on the same data folder.
+    server->GetFaults().Clear();
+    GameDataManager::GetInstance()->Clear();
+    GameListManager::GetInstance()->Clear();
+    commands->Clear();
+    ServerBlobCache::GetInstance()->Open();
+    GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_TRUE(List()->GetEntry(game1.c_str())->markedForDelete);
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
+    EXPECT_NE(List()->GetEntry(game1.c_str()), nullptr) << "the game was erased";
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "CurrencyManager.h"
 #include "GameConstants.h"
-#include "SoundManager.h"
 #include "RequestRecorder.h"
 #include "ServerOpsFixture.h"
+#include "SoundManager.h"
 #include "YondelServer.h"
 #include "engine/network/NetworkTestSupport.h"
 
@@ -38,7 +38,8 @@ protected:
         long long coins = -1;
         gametest::RequestRecorder balance;
         balance.onCallback = [&coins](YondelServerOp* op) {
-            if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard")) coins = op->reply["gc_mqhr_hard"].GetInt64();
+            if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard"))
+                coins = op->reply["gc_mqhr_hard"].GetInt64();
         };
         Y::GetCurrencyBalance(&balance, nullptr);
         EXPECT_TRUE(Await(balance));
@@ -77,7 +78,8 @@ struct RewardCase {
     long long granted;
 };
 
-class CorrectGuessRewardTest : public CurrencyManagerGuessTest, public ::testing::WithParamInterface<RewardCase> {};
+class CorrectGuessRewardTest : public CurrencyManagerGuessTest,
+                               public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(CorrectGuessRewardTest, TheServerGrantsTheRewardOfTheAmountAndTheBalanceFollowsIt) {
     manager()->OnCorrectGuess(GetParam().coins, 77);
@@ -87,8 +89,8 @@ TEST_P(CorrectGuessRewardTest, TheServerGrantsTheRewardOfTheAmountAndTheBalanceF
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, CorrectGuessRewardTest,
-                         ::testing::Values(RewardCase{"One", 1, 1}, RewardCase{"Five", 5, 5}, RewardCase{"Nine", 9, 9},
-                                           RewardCase{"TwelveCountsAsOne", 12, 1},
+                         ::testing::Values(RewardCase{"One", 1, 1}, RewardCase{"Five", 5, 5},
+                                           RewardCase{"Nine", 9, 9}, RewardCase{"TwelveCountsAsOne", 12, 1},
                                            RewardCase{"NoneCountsAsOne", 0, 1}),
                          [](const ::testing::TestParamInfo<RewardCase>& info) { return info.param.name; });
 
@@ -101,14 +103,45 @@ TEST_F(CurrencyManagerGuessTest, ARewardWhoseReplyWasLostIsGrantedOnce) {
     EXPECT_EQ(manager()->getCoinCount(), 4);
 }
 
+// The server answered that it did nothing (an error reply of its own): the balance shown is read back
+// from it.
 TEST_F(CurrencyManagerGuessTest, AFailedRewardReadsTheServersBalanceBack) {
     manager()->setCoinCount(3);
-    server->GetFaults().Add({FaultKind::ServerError});
+    server->GetFaults().Add({FaultKind::RevisionMismatch});
     manager()->OnCorrectGuess(4, 77);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(CoinsOnServer(), 0);
     EXPECT_EQ(manager()->getCoinCount(), 0);
 }
+
+struct UnknownRewardCase {
+    const char* name;
+    FaultKind fault;
+    int calls;
+};
+
+class UnknownRewardTest : public CurrencyManagerGuessTest,
+                          public ::testing::WithParamInterface<UnknownRewardCase> {};
+
+// No reply the client can read, or an error status: the server may have granted the reward. It goes
+// again under its request id and is granted once, whichever it was. Before, a reward carried out and
+// answered with status 500 left the coins shown behind the server's.
+TEST_P(UnknownRewardTest, TheRewardIsGrantedOnce) {
+    server->GetFaults().Add({GetParam().fault}, GetParam().calls);
+    manager()->OnCorrectGuess(4, 77);
+    ASSERT_TRUE(cctest::pumpUntil([] { return manager()->getCoinCount() == 4; }, 60 * 60));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CoinsOnServer(), 4);
+    EXPECT_EQ(manager()->getCoinCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnknownRewardTest,
+    ::testing::Values(UnknownRewardCase{"CarriedOutThen500", FaultKind::CarryOutThenServerError, 1},
+                      UnknownRewardCase{"Status500", FaultKind::ServerError, 1},
+                      UnknownRewardCase{"EveryAttemptDropped", FaultKind::DropReply, 6},
+                      UnknownRewardCase{"CarriedOutEveryReplyDropped", FaultKind::CarryOutThenDropReply, 6}),
+    [](const ::testing::TestParamInfo<UnknownRewardCase>& info) { return info.param.name; });
 
 TEST_F(CurrencyManagerGuessTest, ABombUseTakesOneBombOnTheServerAndHere) {
     GrantBombs(3);
@@ -146,7 +179,8 @@ struct ConsumeCase {
     int left;
 };
 
-class ConsumeCountTest : public CurrencyManagerGuessTest, public ::testing::WithParamInterface<ConsumeCase> {};
+class ConsumeCountTest : public CurrencyManagerGuessTest,
+                         public ::testing::WithParamInterface<ConsumeCase> {};
 
 // The count drops at the reply and never below zero; a use the server refuses (more than it holds)
 // ends on the count read back from it.
@@ -158,7 +192,8 @@ TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZeroAndEndsOnTheServers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ConsumeCountTest,
-                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0}, ConsumeCase{"ThreeOfTwo", 2, 3, 2},
+                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0},
+                                           ConsumeCase{"ThreeOfTwo", 2, 3, 2},
                                            ConsumeCase{"ThreeOfFive", 5, 3, 2}),
                          [](const ::testing::TestParamInfo<ConsumeCase>& info) { return info.param.name; });
 

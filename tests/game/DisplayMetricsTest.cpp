@@ -46,15 +46,15 @@ TEST_P(DisplayMetricsTest, ScreenSizesPickFolderContentScaleAndWidgetScales) {
 }
 
 const ScreenCase kScreens[] = {
-    {"Tablet2048", 2048, 2048, 8.0f, "SpriteSheets/1536x2048/", 4.24f, 4},
-    {"Tablet1536", 1536, 1536, 4.2667f, "SpriteSheets/768x1024/", 4.24f, 4},
-    {"Just2047", 2047, 1280, 4.2667f, "SpriteSheets/768x1024/", 4, 4},
-    {"Phone1080", 1080, 1080, 4.2667f, "SpriteSheets/768x1024/", 3.375f, 3},
-    {"Phone1079", 1079, 1079, 4.2667f, "SpriteSheets/768x1024/", 2.25f, 2},
+    {"Tablet2048", 2048, 2048, 4.2667f, "SpriteSheets/1536x2048/", 4.24f, 4},
+    {"Tablet1536", 1536, 1536, 2.1333f, "SpriteSheets/768x1024/", 4.24f, 4},
+    {"Just2047", 2047, 1280, 2.1333f, "SpriteSheets/768x1024/", 4, 4},
+    {"Phone1080", 1080, 1080, 2.1333f, "SpriteSheets/768x1024/", 3.375f, 3},
+    {"Phone1079", 1079, 1079, 2.1333f, "SpriteSheets/768x1024/", 2.25f, 2},
     {"Tablet768", 768, 720, 2.1333f, "SpriteSheets/768x1024/", 2.25f, 2},
     {"Phone640", 640, 640, 2.1333f, "SpriteSheets/768x1024/", 2, 2},
     {"Design480", 480, 480, 2.1333f, "SpriteSheets/768x1024/", 1.5f, 1.5f},
-    {"Old320", 320, 479, 1.0f, "SpriteSheets/768x1024/", 1, 1},
+    {"Old320", 320, 479, 2.1333f, "SpriteSheets/768x1024/", 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, DisplayMetricsTest, ::testing::ValuesIn(kScreens),

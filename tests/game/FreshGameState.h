@@ -62,7 +62,7 @@ inline void ResetGameServices() {
     ExperimentManager::getInstance()->Reset();
     GameDataManager::GetInstance()->Clear();
     GameListManager::GetInstance()->Clear();
-    CommandManager::GetInstance()->Clear();
+    CommandManager::GetInstance()->OnLogoutEvent(nullptr);
     GameDataManager::GetLinks() = GameDataManager::Links();
     GameListManager::GetLinks() = GameListManager::Links();
     CommandManager::GetLinks() = CommandManager::Links();

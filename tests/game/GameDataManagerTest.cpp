@@ -4,20 +4,25 @@
 
 #include <string>
 
+#include "CommandManager.h"
+#include "EmailLogoutEvent.h"
+#include "EventManager.h"
+#include "GameListManager.h"
 #include "GameSettings.h"
 #include "RecordsServerFixture.h"
-#include "ServerBlob.h"
-#include "CommandManager.h"
-#include "GameListManager.h"
 #include "RequestRecorder.h"
+#include "RetrySchedule.h"
+#include "RevisionedSaver.h"
+#include "ServerBlob.h"
 #include "ServerBlobCache.h"
+#include "UserManager.h"
+#include "XTracker.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
-#include "game/model/GameListState.h"
-#include "game/model/UserData.h"
-#include "XTracker.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
+#include "game/model/GameListState.h"
+#include "game/model/UserData.h"
 
 namespace {
 
@@ -48,7 +53,8 @@ protected:
     }
 
     // One move: the turn passes and the record is saved.
-    void Move() {
+    void Move(unsigned points = 0) {
+        if (points != 0) g->OnPlayerScored(points);
         g->OnPlayerDrew();
         g->OnCurrentPlayerSavedDrawing();
         g->AdvanceTurn();
@@ -65,9 +71,26 @@ protected:
         ExpectGameAgreement(key, g->ToJson(), static_cast<long long>(g->GetRevision()), revision, storedMoves);
     }
 
+    // The calls of a path the server received since the last ClearReceived.
+    int Received(const char* path) {
+        int count = 0;
+        for (const auto& request : server->GetReceived())
+            count += request.target.find(path) != std::string::npos;
+        return count;
+    }
+
     std::string key;
     GameData* g = nullptr;
 };
+
+// Scores of the moves below, each a power of two, so a score shows which moves the record holds.
+constexpr unsigned kMove1 = 10;
+constexpr unsigned kMove2 = 20;
+constexpr unsigned kMove3 = 40;
+
+std::string ScoreText(unsigned score) {
+    return "\"CurrentScore\":" + std::to_string(score) + ",";
+}
 
 struct StoreFaultCase {
     const char* name;
@@ -213,6 +236,168 @@ TEST_F(GameDataManagerServerTest, ThreeQuickSavesSendTheFirstAndTheThird) {
     EXPECT_EQ(stores, 2);
     EXPECT_EQ(g->GetTotalTurns(), 3);
     ExpectAgreement(3, 2);
+}
+
+// A move kept while the server was away past the last retry used to be stored after the next move,
+// on top of it, taking that move back.
+TEST_F(GameDataManagerServerTest, AMoveKeptThroughAnOutageIsReplacedByTheNextMoveNotStoredOverIt) {
+    server->Stop();
+    Move(kMove1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return g->saveRequest == 0; }, 60 * 60)) << "the retries run out";
+    RestartServer();
+    Move(kMove2);
+    ASSERT_TRUE(AwaitRevision(2));
+    cctest::pumpFrames(60);
+    ASSERT_TRUE(AwaitIdle());
+    ExpectAgreement(2, 1);
+    EXPECT_EQ(CountOf(ServerHolds(key).data, ScoreText(kMove1 + kMove2)), 1) << ServerHolds(key).data;
+    EXPECT_EQ(g->GetTotalTurns(), 2);
+    EXPECT_EQ(multipleLoginErrors, 0);
+}
+
+// A store that took but whose answer and every read-back failed is kept as not stored; the next move
+// then met the server's copy of the first as another device's store: the dialog showed and the second
+// move was lost.
+TEST_F(GameDataManagerServerTest, AMoveThatTookUnseenIsBuiltOnByTheNextMoveWithoutADialog) {
+    Arm(FaultKind::CarryOutThenServerError, kCas, key);
+    Arm(FaultKind::ServerError, kCar, key, 1 + RetrySchedule::kMaxRetries);
+    Move(kMove1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return g->saveRequest == 0; }, 60 * 60)) << "the retries run out";
+    Move(kMove2);
+    ASSERT_TRUE(AwaitRevision(3));
+    EXPECT_EQ(CountOf(ServerHolds(key).data, ScoreText(kMove1 + kMove2)), 1) << ServerHolds(key).data;
+    ExpectAgreement(3, 1);
+    EXPECT_EQ(multipleLoginErrors, 0);
+}
+
+// A read answered while the first move's store was unresolved and the second waited used to put the
+// server's older copy into memory; the third move then stored it, and the second move was lost. The
+// first store is carried out but answered with an error, and its read-back fails once, so the saver
+// waits a retry delay with the store out.
+TEST_F(GameDataManagerServerTest, AReadAnsweredWhileMovesAreUnstoredTakesNoMoveBack) {
+    server->ClearReceived();
+    Arm(FaultKind::CarryOutThenServerError, kCas, key);
+    Arm(FaultKind::ServerError, kCar, key);
+    Move(kMove1);
+    Move(kMove2);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/car") == 1; })) << "the store is read back";
+    GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return g->readRequest == 0; })) << "the read is answered";
+    EXPECT_EQ(g->GetCurrentScore(), kMove1 + kMove2);
+    Move(kMove3);
+    ASSERT_TRUE(AwaitRevision(3));
+    cctest::pumpFrames(60);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(key).data, ScoreText(kMove1 + kMove2 + kMove3)), 1)
+        << ServerHolds(key).data;
+    ExpectAgreement(3, 2);
+    EXPECT_EQ(multipleLoginErrors, 0);
+}
+
+// A store the server did not carry out used to be sent again at once: against a server failing every
+// store, six stores and read-backs went back to back. Each now waits the retry schedule's delay.
+TEST_F(GameDataManagerServerTest, AStoreNotCarriedOutIsSentAgainOnlyAfterTheRetryDelay) {
+    Arm(FaultKind::ServerError, kCas, key, 100);
+    server->ClearReceived();
+    Move(kMove1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/car") == 1; })) << "the store is read back";
+    cctest::pumpFrames(static_cast<int>(RetrySchedule::kFirstDelaySeconds * 60) - 15);
+    EXPECT_EQ(Received("/blob/cas"), 1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/cas") == 2; }, 60));
+    server->GetFaults().Clear();
+    ASSERT_TRUE(AwaitRevision(2));
+    EXPECT_EQ(Received("/blob/cas"), 3) << "the second waits twice the first delay, then takes";
+    ExpectAgreement(2, 1);
+}
+
+// A store out and a save waiting at logout belong to the account that made them: after another account
+// logs in, nothing of the first is sent with the second's session. Each store is carried out but
+// answered with an error, and its read-back fails once, so each saver waits a retry delay with its
+// store out when the player logs out.
+TEST_F(GameDataManagerServerTest, ChangesWaitingAtLogoutAreNeverSentUnderTheNextAccount) {
+    const std::string userKey = std::to_string(userA) + ":user";
+    ASSERT_EQ(CreateBlob(sessionA, userKey, "{\"ID\":" + std::to_string(userA) + "}"), "");
+    UserData::GetLinks().saveLocalUser = [] { UserManager::GetInstance()->SaveLocalUser(); };
+    UserData* local = UserManager::GetInstance()->LoadUserData(userA);
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_FALSE(UserManager::GetInstance()->IsLoading(userA));
+
+    server->ClearReceived();
+    for (const std::string& held : {key, userKey}) {
+        Arm(FaultKind::CarryOutThenServerError, kCas, held);
+        Arm(FaultKind::ServerError, kCar, held);
+    }
+    Move(kMove1);
+    local->SetTurnCounter(1);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/car") == 2; }))
+        << "both stores are read back";
+    Move(kMove2);
+    local->SetTurnCounter(2);
+    EmailLogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+
+    GameSettings::SetSessionID(sessionB);
+    GameSettings::SetMobileUserID(userB);
+    RevisionedSaver::ResumeAfterLogin();
+    cctest::pumpFrames(static_cast<int>(RetrySchedule::kFirstDelaySeconds * 60) * 3);
+    ASSERT_TRUE(AwaitIdle());
+    const std::string ownKeys = "key=" + std::to_string(userA) + "%3A";
+    for (const auto& request : server->GetReceived()) {
+        if (request.target.find("session_id=" + sessionB) == std::string::npos) continue;
+        EXPECT_EQ(request.target.find(ownKeys), std::string::npos) << request.target;
+    }
+    EXPECT_EQ(ServerHolds(key).data.find(ScoreText(kMove1 + kMove2)), std::string::npos);
+    EXPECT_EQ(ServerHolds(userKey).data.find("\"TurnCounter\":2"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A's game G and A's game list holding it, both read by A.
+class ReloginServerTest : public GameDataManagerServerTest {
+protected:
+    void SetUp() override {
+        GameDataManagerServerTest::SetUp();
+        listKey = std::to_string(userA) + ":gamelist";
+        GameListState list;
+        list.AddGameToGameList(key.c_str(), userB, false, false, static_cast<int>(kServerNow));
+        ASSERT_EQ(CreateBlob(sessionA, listKey, list.ToJson(), ""), "");
+        GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+        ASSERT_TRUE(cctest::pumpUntil([this] { return List() != nullptr && List()->GetRevision() == 1; }));
+        ASSERT_TRUE(AwaitIdle());
+    }
+
+    static GameListState* List() { return GameListManager::GetInstance()->FindLocalGameListState(); }
+
+    std::string listKey;
+};
+
+// The re-login used to empty the game and list keepers, so the stores the ended session cut off were
+// forgotten and the login bundle put the older records back.
+TEST_F(ReloginServerTest, AGameStoreAndAListStoreCutOffByTheSessionBothLandOnceAfterTheLogin) {
+    server->EndAllSessions();
+    Move(kMove1);
+    auto* added = new GameData();
+    added->SetGameKey(std::to_string(userA) + ":game_h");
+    added->GetUser(1).UserID = userA;
+    added->GetUser(2).UserID = 77;
+    added->SetCreationTime(static_cast<unsigned>(kServerNow));
+    GameDataManager::GetInstance()->AddNewGameToList(added);
+    GameListManager::GetInstance()->AddGameToLocalList(added, 77, false);
+    ASSERT_TRUE(AwaitRevision(2));
+    ASSERT_TRUE(cctest::pumpUntil([] { return List()->GetRevision() == 2; }, 60 * 10));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(relogins, 1);
+    ReloginB();
+    ExpectAgreement(2, 1);
+    EXPECT_EQ(CountOf(ServerHolds(key).data, ScoreText(kMove1)), 1);
+    RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(),
+                                       static_cast<long long>(List()->GetRevision()), 2);
+    EXPECT_EQ(CountOf(ServerHolds(listKey).data, "game_h"), 1);
+    EXPECT_EQ(CountOf(ServerHolds(listKey).data, key), 1);
+    EXPECT_EQ(multipleLoginErrors, 0);
+    EXPECT_TRUE(errorDialogs.empty());
 }
 
 }  // namespace

@@ -129,6 +129,37 @@ TEST_F(GameListServerTest, TheLoginDocumentsListIsCopiedWhole) {
               std::string::npos);
 }
 
+// A refresh answered while the first new game's store was unresolved and the second waited used to put
+// the server's older list into memory; the next change then stored it without the second game. The
+// first store is carried out but answered with an error, and its read-back fails once, so the saver
+// waits a retry delay with the store out.
+TEST_F(GameListServerTest, AReadAnsweredWhileEntriesAreUnstoredKeepsTheNewGames) {
+    server->ClearReceived();
+    Arm(FaultKind::CarryOutThenServerError, kCas, listKey);
+    Arm(FaultKind::ServerError, kCar, listKey);
+    manager->AddGameToLocalList(NewGame("3", 33), 33, false);
+    manager->AddGameToLocalList(NewGame("4", 44), 44, false);
+    ASSERT_TRUE(cctest::pumpUntil([this] {
+        int reads = 0;
+        for (const auto& request : server->GetReceived())
+            reads += request.target.find("/blob/car") != std::string::npos;
+        return reads == 1;
+    })) << "the store is read back";
+    manager->LoadLocalGameList("game_refresh");
+    ASSERT_TRUE(cctest::pumpUntil([this] { return !manager->IsReadingLocalList(); }))
+        << "the read is answered";
+    manager->AddGameToLocalList(NewGame("5", 55), 55, false);
+    ASSERT_TRUE(AwaitListRevision(3));
+    cctest::pumpFrames(60);
+    ASSERT_TRUE(AwaitIdle());
+    ExpectAgreement(3);
+    const std::string held = ServerHolds(listKey).data;
+    for (const char* unique : {"game_1", "game_2", "game_3", "game_4", "game_5"}) {
+        EXPECT_EQ(CountOf(held, unique), 1) << unique << " in " << held;
+    }
+    EXPECT_EQ(multipleLoginErrors, 0);
+}
+
 // A failed list read used to end in the unrecoverable-error path, which logged the player out and
 // lost an unsaved entry. Now it is tried again; only the last failure shows the dialog, and the entry
 // stays.

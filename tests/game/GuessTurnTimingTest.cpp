@@ -2,6 +2,7 @@
 // give-up and the trip to the bomb shop, in scripted frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
+#include "game/model/gameboard/processing/HostileTracks.h"
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
+#include "support/PeakHeap.h"
 
 namespace {
 
@@ -67,9 +70,32 @@ TEST_P(ReplaySpeed, TheDrawingReplaysAtItsSpeedAndEndsInTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReplaySpeed,
-                         ::testing::Values(SpeedCase{"EightSecondsAtTwo", 8, 2}, SpeedCase{"FortySecondsAtFive", 40, 5},
+                         ::testing::Values(SpeedCase{"EightSecondsAtTwo", 8, 2},
+                                           SpeedCase{"FortySecondsAtFive", 40, 5},
                                            SpeedCase{"TwoMinutesAtSix", 120, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An opponent's drawing of 150,000 strokes all due in its first tick: each frame of the guess replays at
+// most a frame's work of it, at the replay's own pace and once hurried by a right guess alike, and the
+// heap rises by 64 MB at most.
+TEST_F(GuessTurnTimingTest, ADrawingDueAllAtOnceReplaysAFramesWorkAFrame) {
+    cctest::PeakHeap peak;
+    StartTurn(hostile::instantStrokes(150000));
+    controller->setScreen(results);
+    ASSERT_TRUE(replaying());
+    Tap();
+    int frameCount = 0;
+    uint32_t worstWork = 0;
+    for (; replaying() && frameCount < 2000; ++frameCount) {
+        if (frameCount == 100) Guess("CAT");
+        Frames(kFrame);
+        worstWork = std::max(worstWork, controller->getDrawingParser()->getStepWork());
+    }
+    EXPECT_FALSE(replaying());
+    EXPECT_GT(frameCount, 100) << "spread over frames";
+    EXPECT_LE(worstWork, DrawingParser::kFrameWork + 64);
+    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+}
 
 TEST_F(GuessTurnTimingTest, ARightGuessOnAnIdleSurfaceIsConfirmedOneSecondLater) {
     StartWithBoard(20);

@@ -24,6 +24,7 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "NetworkInfo.h"
+#include "RevisionedSaver.h"
 #include "Secrets.h"
 #include "ServerBlobCache.h"
 #include "Spinner.h"
@@ -211,8 +212,10 @@ bool LoginFixture::ReachesState(GameboardModel::State state, int maxFrames) {
 
 bool LoginFixture::AwaitIdle() {
     PumpFrames(5);
-    return PumpUntil(
-        [] { return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0; });
+    return PumpUntil([] {
+        return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
+               !RevisionedSaver::AnyRetryWaiting();
+    });
 }
 
 GameboardModel* LoginFixture::Board() const {

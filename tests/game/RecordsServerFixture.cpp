@@ -1,19 +1,23 @@
 #include "RecordsServerFixture.h"
 
 #include "CommandManager.h"
+#include "EmailAccount.h"
+#include "EventManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LazyRequest.h"
+#include "ReloginEvent.h"
 #include "RequestRecorder.h"
 #include "RevisionedSaver.h"
-#include "ServerBlob.h"
 #include "Secrets.h"
+#include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "WebRequest.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
+#include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 
@@ -45,10 +49,8 @@ void RecordsServerTest::SetUp() {
     YondelServer::SetAppName("vellorymobile");
     YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
     YondelServer::SetDeviceID("iPhone9,1");
-    YondelServer::GetLinks().relogin = [this] {
-        ++relogins;
-        ReloginA();
-    };
+    YondelServer::GetLinks().relogin = [this] { ReloginA(); };
+    EmailAccount::GetInstance()->Init();
     LazyRequest::Reset();
     ServerBlobCache::Close();
     ServerBlobCache::GetInstance()->Open();
@@ -126,17 +128,48 @@ void RecordsServerTest::ReloginB() {
     sessionB = document["session_id"].GetString();
 }
 
+// As the game does it: the re-login event to every keeper of records, a login, the login bundle read
+// into the records, then the stores the ended session cut off resume. Calls that end with the session
+// while a re-login is under way join it.
 void RecordsServerTest::ReloginA() {
+    if (reloginUnderWay) return;
+    reloginUnderWay = true;
+    ++relogins;
+    ReloginEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
     auto* recorder = new RequestRecorder();
     recorder->onCallback = [this, recorder](YondelServerOp* op) {
         if (op->result == 1) {
             sessionA = op->reply["session_id"].GetString();
             GameSettings::SetSessionID(sessionA);
-            RevisionedSaver::ResumeAfterLogin();
+            LoadLoginBundleA();
         }
         cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([recorder] { delete recorder; });
     };
     YondelServer::DoEmailLogin(emailA.c_str(), passwordA.c_str(), recorder, nullptr);
+}
+
+void RecordsServerTest::LoadLoginBundleA() {
+    auto* recorder = new RequestRecorder();
+    recorder->keepBlob = true;
+    recorder->onCallback = [this, recorder](YondelServerOp*) {
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, recorder] {
+            std::unique_ptr<ServerBlob> bundle(recorder->kept);
+            delete recorder;
+            rapidjson::Document doc;
+            if (bundle && bundle->UnzipData() &&
+                cocos2d::JsonReader::parse(std::string(bundle->GetData().begin(), bundle->GetData().end()),
+                                           doc)) {
+                GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(bundle.get());
+                GameListManager::GetInstance()->ParseLocalGameList(doc);
+                GameListManager::GetInstance()->LoadLocalGameList(doc);
+            }
+            reloginUnderWay = false;
+            RevisionedSaver::ResumeAfterLogin();
+        });
+    };
+    YondelServer::GetGameInitBlob(new ServerBlob((std::to_string(userA) + ":gamelist").c_str(), ""), recorder,
+                                  nullptr, false);
 }
 
 std::string RecordsServerTest::RawCall(const std::string& session, const std::string& path, const std::string& query,
@@ -226,8 +259,10 @@ void RecordsServerTest::Arm(gameserver::FaultKind kind, const std::string& path,
 bool RecordsServerTest::AwaitIdle() {
     // Savers and re-reads wait on the scheduler's clock between attempts, so a few frames pass first.
     cctest::pumpFrames(5);
-    return cctest::pumpUntil(
-        [] { return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0; });
+    return cctest::pumpUntil([] {
+        return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
+               !RevisionedSaver::AnyRetryWaiting();
+    });
 }
 
 }  // namespace gametest

@@ -42,8 +42,10 @@ protected:
     void RestartServer();
     // B logs in again with its password (after the server ended every session).
     void ReloginB();
-    // A's client logs in again (its session id changes), then every saver's lost store is read back.
+    // A's client logs in again through the game's re-login event (its session id changes), reads its
+    // login bundle, then every saver's lost store is read back.
     void ReloginA();
+    void LoadLoginBundleA();
 
     // B's calls, straight to the server. Each returns the reply's error name, empty on success.
     std::string RawCall(const std::string& session, const std::string& path, const std::string& query,
@@ -85,6 +87,7 @@ protected:
     std::string passwordB;
     unsigned long long userB = 0;
     int relogins = 0;
+    bool reloginUnderWay = false;
     int multipleLoginErrors = 0;
     // Error dialogs asked for, by text key.
     std::map<std::string, int> errorDialogs;

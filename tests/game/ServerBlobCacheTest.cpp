@@ -1,13 +1,16 @@
 #include "ServerBlobCache.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "Helpers/SqliteUtil.h"
 #include "ServerBlob.h"
 #include "StoreFixture.h"
 #include "YondelServer.h"
+#include "platform/FileUtils.h"
 
 namespace {
 
@@ -116,6 +119,37 @@ TEST_F(ServerBlobCacheTest, ADamagedFileIsReplacedByAnEmptyOne) {
     ServerBlob loaded("4:user", "");
     ASSERT_TRUE(cache->LoadBlob(&loaded));
     EXPECT_EQ(dataOf(loaded), "fresh");
+}
+
+// Another process holding the file's lock past the wait used to count as damage: the cache was deleted
+// with every blob in it. A busy file is left as it is and read at the next open.
+TEST_F(ServerBlobCacheTest, AFileThatIsOnlyBusyIsKeptForTheNextOpen) {
+    cache->Clear();
+    ServerBlob blob("5:game_kept", "");
+    blob.SetRevision(3);
+    blob.SetData("kept");
+    cache->SaveBlob(&blob);
+    ServerBlobCache::Close();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((cocos2d::FileUtils::getInstance()->getWritablePath() + "blobcache.db3").c_str(),
+                           &other),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "begin exclusive;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        gametest::ScopedBusyWait giveUpAtOnce([](int) { return false; });
+        cache->Open();
+        ServerBlob whileBusy("5:game_kept", "");
+        EXPECT_FALSE(cache->LoadBlob(&whileBusy)) << "the cache is not used while another process holds it";
+    }
+    sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    cache->Open();
+    ServerBlob loaded("5:game_kept", "");
+    ASSERT_TRUE(cache->LoadBlob(&loaded));
+    EXPECT_EQ(dataOf(loaded), "kept");
+    EXPECT_EQ(loaded.GetRevision(), 3);
 }
 
 TEST(ServerBlobTest, KeysAndOwners) {

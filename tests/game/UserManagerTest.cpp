@@ -38,6 +38,16 @@ protected:
         return count;
     }
     static UserData* Local() { return UserManager::GetInstance()->GetLocalUserData(); }
+    // Another device stores the record at the revision this one holds.
+    bool StoreFromAnotherDevice(const std::string& record) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target = "/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(Key()) +
+                                   "&revision=" + std::to_string(Local()->GetRevision()) +
+                                   "&session_id=" + GameSettings::GetSessionID();
+        const auto reply = client.Post(target.c_str(), record, "application/octet-stream");
+        return reply && !reply->has_header("error_code");
+    }
 
     Account account;
 };
@@ -57,20 +67,61 @@ TEST_F(UserManagerTest, ThreeSavesSendOneStoreAndThenTheNewestWithTheNewRevision
 
 TEST_F(UserManagerTest, ARecordStoredFirstByAnotherDeviceIsReadBackWithoutADialog) {
     LogIn("other@example.test");
-    // Another device stores the record at the revision this one holds.
-    httplib::Client client("127.0.0.1", port);
-    const std::string target = "/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
-                               httplib::detail::encode_query_param(Key()) +
-                               "&revision=" + std::to_string(Local()->GetRevision()) +
-                               "&session_id=" + GameSettings::GetSessionID();
-    const auto reply = client.Post(target.c_str(), "{\"ID\":1,\"TurnCounter\":11}", "application/octet-stream");
-    ASSERT_TRUE(reply && !reply->has_header("error_code"));
+    ASSERT_TRUE(StoreFromAnotherDevice("{\"ID\":1,\"TurnCounter\":11}"));
 
     Local()->SetTurnCounter(4);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Local()->GetTurnCounter(), 11u);
     EXPECT_FALSE(ErrorPopup::IsShowing());
     EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":11"), std::string::npos);
+}
+
+// The record read back after another device's store kept revision 0: every later save was refused as
+// another conflict and dropped.
+TEST_F(UserManagerTest, AfterAnotherDevicesStoreTheNextSaveLands) {
+    LogIn("after@example.test");
+    ASSERT_TRUE(StoreFromAnotherDevice("{\"ID\":1,\"TurnCounter\":11}"));
+    Local()->SetTurnCounter(4);
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_EQ(Local()->GetTurnCounter(), 11u);
+
+    Local()->SetTurnCounter(12);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":12"), std::string::npos) << ServerRecord(Key());
+    EXPECT_EQ(Local()->GetTurnCounter(), 12u);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+}
+
+// A first store of a new player's record that failed after the server carried it out used to leave
+// the save made meanwhile unsent and the record at revision 0: the next save was refused as another
+// device's and dropped.
+TEST_F(UserManagerTest, AFailedFirstStoreOfANewRecordIsSettledAndTheNextSaveLands) {
+    account = MakeAccount("first@example.test");
+    StoreAccount(account);
+    gameserver::Fault fault;
+    fault.kind = gameserver::FaultKind::CarryOutThenServerError;
+    fault.path = "mobile_controller/blob/create";
+    fault.key = Key();
+    server->GetFaults().Add(fault);
+    ColdStart();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_GT(Local()->GetRevision(), 0);
+
+    Local()->SetTurnCounter(5);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_NE(ServerRecord(Key()).find("\"TurnCounter\":5"), std::string::npos) << ServerRecord(Key());
+    EXPECT_EQ(Local()->GetTurnCounter(), 5u);
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+}
+
+// The first session of a new account never opened the blob cache: nothing it stored or read was kept.
+TEST_F(UserManagerTest, TheFirstSessionOfANewAccountKeepsItsRecordInTheBlobCache) {
+    ServerBlobCache::Close();
+    LogIn("cached@example.test");
+    ServerBlob cached(Key().c_str(), "");
+    ASSERT_TRUE(ServerBlobCache::GetInstance()->LoadBlob(&cached));
+    EXPECT_EQ(std::string(cached.GetData().begin(), cached.GetData().end()), ServerRecord(Key()));
 }
 
 TEST_F(UserManagerTest, LoadingARecordTwiceBeforeItsReplyReadsItOnce) {

@@ -63,4 +63,9 @@ size_t PeakHeap::Rise() const {
     return static_cast<size_t>(sPeak.load());
 }
 
+size_t PeakHeap::Now() const {
+    const long long now = sCurrent.load();
+    return now > 0 ? static_cast<size_t>(now) : 0;
+}
+
 }  // namespace cctest

@@ -18,6 +18,8 @@ public:
 
     // The highest rise so far, in bytes.
     size_t Rise() const;
+    // The rise at this moment, in bytes; 0 when the heap is below its level at construction.
+    size_t Now() const;
 };
 
 }  // namespace cctest

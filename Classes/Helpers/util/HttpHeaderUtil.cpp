@@ -22,20 +22,37 @@ bool HttpHeaderUtil::GetValue(const std::string& name, std::string& value) const
     return true;
 }
 
-bool HttpHeaderUtil::GetValue(const std::string& name, int& value) const {
-    std::string text;
-    if (!GetValue(name, text)) return false;
+namespace {
+
+// An optional sign and the leading digits, 0 without digits; a number past [-max - 1, max] is held at
+// its end.
+long long ReadHeaderInteger(const std::string& text, unsigned long long max) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long number = 0;
+    const unsigned long long limit = negative ? max + 1 : max;
+    unsigned long long number = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        number = number * 10 + (text[i] - '0');
-        if (number > static_cast<long long>(INT_MAX) + 1) number = static_cast<long long>(INT_MAX) + 1;
+        const auto digit = static_cast<unsigned long long>(text[i] - '0');
+        number = number > (limit - digit) / 10 ? limit : number * 10 + digit;
     }
-    if (negative) number = -number;
-    if (number > INT_MAX) number = INT_MAX;
-    value = static_cast<int>(number);
+    if (!negative || number == 0) return static_cast<long long>(number);
+    return -static_cast<long long>(number - 1) - 1;
+}
+
+}  // namespace
+
+bool HttpHeaderUtil::GetValue(const std::string& name, int& value) const {
+    std::string text;
+    if (!GetValue(name, text)) return false;
+    value = static_cast<int>(ReadHeaderInteger(text, INT_MAX));
+    return true;
+}
+
+bool HttpHeaderUtil::GetValue(const std::string& name, long long& value) const {
+    std::string text;
+    if (!GetValue(name, text)) return false;
+    value = ReadHeaderInteger(text, LLONG_MAX);
     return true;
 }
 

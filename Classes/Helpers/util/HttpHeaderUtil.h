@@ -18,6 +18,8 @@ public:
     // The value read as a decimal integer: an optional sign and the leading digits, 0 without digits;
     // a number past the 32-bit range is held at its end.
     bool GetValue(const std::string& name, int& value) const;
+    // As above, within the 64-bit range (blob revisions).
+    bool GetValue(const std::string& name, long long& value) const;
 
     // Removes spaces and tabs at both ends; a carriage return stays.
     static void trimSpaces(std::string& text);

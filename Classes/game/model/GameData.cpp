@@ -17,10 +17,20 @@ namespace {
 
 constexpr uint32_t kMaxStreak = 19999;
 constexpr int kSecondsPerDay = 86400;
-const char* const kInt32Members[] = {"GameType",   "GameStartingType", "CreationTime",  "LastMoveTime",
-                                     "StreakStartTime", "LastStreak",  "CurrentStreak", "CurrentScore",
-                                     "TotalTurns", "LongestStreak",    "HighestScore",  "CurrentPlayer",
-                                     "PendingGuessTrackPlayer", "PendingDrawingPlayer", "revision"};
+const char* const kInt32Members[] = {"GameType",
+                                     "GameStartingType",
+                                     "CreationTime",
+                                     "LastMoveTime",
+                                     "StreakStartTime",
+                                     "LastStreak",
+                                     "CurrentStreak",
+                                     "CurrentScore",
+                                     "TotalTurns",
+                                     "LongestStreak",
+                                     "HighestScore",
+                                     "CurrentPlayer",
+                                     "PendingGuessTrackPlayer",
+                                     "PendingDrawingPlayer"};
 const char* const kStatsDoubles[] = {"TotalGuessTime", "TotalGuesses",  "CorrectGuesses",
                                      "WrongGuesses",   "TotalDrawTime", "TotalDrawings"};
 
@@ -187,6 +197,7 @@ bool GameData::Fits(const rapidjson::Value& v) {
     for (const char* name : kInt32Members) {
         if (RecordJson::Int32Misfit(v, name)) return false;
     }
+    if (RecordJson::Uint64Misfit(v, "revision")) return false;
     const rapidjson::Value* choices = RecordJson::Find(v, "WordChoices");
     if (choices != nullptr && choices->IsArray()) {
         for (rapidjson::SizeType i = 0; i < choices->Size() && i < 4; ++i) {
@@ -212,8 +223,8 @@ bool GameData::ReadFromBlob(const ServerBlob* blob) {
 bool GameData::ReadFromBlob(const ServerBlob* blob, const rapidjson::Value& v) {
     if (!Fits(v)) return false;
     const rapidjson::Value* revision = RecordJson::Find(v, "revision");
-    if (revision != nullptr && revision->IsInt()) {
-        _revision = static_cast<uint64_t>(static_cast<int64_t>(revision->GetInt()));
+    if (revision != nullptr && revision->IsUint64()) {
+        _revision = revision->GetUint64();
     } else if (blob != nullptr) {
         _revision = static_cast<uint64_t>(blob->GetRevision());
     }

@@ -23,7 +23,8 @@ GameData* KeyedRecord(const GameListState::Entry& entry) {
     return GameDataManager::GetInstance()->GetGameData(entry.id);
 }
 
-bool LaterMove(const std::unique_ptr<GameListState::Entry>& a, const std::unique_ptr<GameListState::Entry>& b) {
+bool LaterMove(const std::unique_ptr<GameListState::Entry>& a,
+               const std::unique_ptr<GameListState::Entry>& b) {
     const GameData* first = RecordOf(*a);
     const GameData* second = RecordOf(*b);
     return first != nullptr && second != nullptr && first->GetLastMoveTime() > second->GetLastMoveTime();
@@ -42,6 +43,7 @@ GameListState::~GameListState() = default;
 
 void GameListState::Clear() {
     _byId.clear();
+    _byOpponent.clear();
     _entries.clear();
 }
 
@@ -110,6 +112,7 @@ bool GameListState::AddGameToGameList(const char* id, unsigned long long opponen
     if (!added) return false;
     _entries.push_back(std::make_unique<Entry>(Entry{id, opponent, creationTime, isRandom, marked}));
     slot->second = _entries.back().get();
+    _byOpponent[opponent].push_back(slot->second);
     return true;
 }
 
@@ -126,6 +129,9 @@ GameListState::Entry* GameListState::GetEntry(const char* id) {
 bool GameListState::RemoveGameFromList(const char* id) {
     const Entry* entry = GetEntry(id);
     if (entry == nullptr) return false;
+    std::vector<Entry*>& withOpponent = _byOpponent[entry->opponent];
+    std::erase(withOpponent, entry);
+    if (withOpponent.empty()) _byOpponent.erase(entry->opponent);
     _byId.erase(entry->id);
     std::erase_if(_entries, [entry](const auto& listed) { return listed.get() == entry; });
     return true;
@@ -169,12 +175,11 @@ std::vector<GameListState::Entry*> GameListState::GetActiveGames() const {
     return games;
 }
 
-std::vector<GameListState::Entry*> GameListState::GetGameEntriesWithOpponent(unsigned long long opponent) const {
-    std::vector<Entry*> games;
-    for (const auto& entry : _entries) {
-        if (entry->opponent == opponent) games.push_back(entry.get());
-    }
-    return games;
+// In the order the games were added.
+std::vector<GameListState::Entry*> GameListState::GetGameEntriesWithOpponent(
+    unsigned long long opponent) const {
+    const auto found = _byOpponent.find(opponent);
+    return found == _byOpponent.end() ? std::vector<Entry*>() : found->second;
 }
 
 const char* GameListState::GetGameIDWithOpponent(unsigned long long opponent) const {
@@ -210,7 +215,8 @@ void GameListState::SortByStreak(std::vector<std::unique_ptr<Entry>>::iterator e
 }
 
 GameListState::Entry* GameListState::GetLocalGame() {
-    const int rule = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_TILE_ORDER);
+    const int rule =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_TILE_ORDER);
     if (rule == kStreakFirst) {
         SortByStreak(_entries.end());
     } else {
@@ -221,14 +227,16 @@ GameListState::Entry* GameListState::GetLocalGame() {
         auto recentEnd = std::find_if(_entries.begin(), _entries.end(), [now](const auto& entry) {
             const GameData* record = RecordOf(*entry);
             if (record == nullptr) return false;
-            const int32_t moved = record->GetLastMoveTime() != 0 ? record->GetLastMoveTime() : record->GetCreationTime();
+            const int32_t moved =
+                record->GetLastMoveTime() != 0 ? record->GetLastMoveTime() : record->GetCreationTime();
             return (now - moved) / kSecondsPerDay > kRecentDays;
         });
         SortByStreak(recentEnd);
     }
     for (const auto& entry : _entries) {
         GameData* record = RecordOf(*entry);
-        if (record != nullptr && record->GetIsLocalPlayersTurn() && !record->IsForDelete()) return entry.get();
+        if (record != nullptr && record->GetIsLocalPlayersTurn() && !record->IsForDelete())
+            return entry.get();
     }
     return nullptr;
 }

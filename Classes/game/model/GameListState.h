@@ -71,4 +71,6 @@ private:
     // The entries by id, so that reading a long list checks each id in constant time. Ids are unique in
     // the list and never change once listed.
     std::unordered_map<std::string, Entry*> _byId;
+    // The entries of each opponent, so that adding a game finds the opponent's others at once.
+    std::unordered_map<uint64_t, std::vector<Entry*>> _byOpponent;
 };

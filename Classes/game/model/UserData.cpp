@@ -161,8 +161,9 @@ bool UserData::Fits(const rapidjson::Value& v) {
                              "CancelFollowOfficialSinaWeiboCount", "BetaSignUpIOSSubmittedTime"}) {
         if (!Int32NumberFits(v, name)) return false;
     }
-    for (const char* name : {"revision", "NextRatingPromptTurn", "GuessCounter", "NextRatingPromptGuess",
-                             "CountRatingPromptSurfaced"}) {
+    if (RecordJson::Uint64Misfit(v, "revision")) return false;
+    for (const char* name :
+         {"NextRatingPromptTurn", "GuessCounter", "NextRatingPromptGuess", "CountRatingPromptSurfaced"}) {
         if (RecordJson::Int32Misfit(v, name)) return false;
     }
     if (RecordJson::Uint64Misfit(v, "FacebookID") || RecordJson::Uint32Misfit(v, "TutorialSeenMask")) return false;
@@ -180,10 +181,16 @@ bool UserData::Fits(const rapidjson::Value& v) {
     return true;
 }
 
+// A stored record carries its revision as the blob's, not as a member: without the blob's revision a
+// record read from the server would be saved against revision 0 and refused as a conflict every time.
 bool UserData::ReadFromBlob(const ServerBlob* blob) {
     if (blob == nullptr) return false;
+    const long long previous = m_revision;
+    m_revision = blob->GetRevision();
     const auto& data = blob->GetData();
-    return processJSON(std::string(data.begin(), data.end()).c_str());
+    if (processJSON(std::string(data.begin(), data.end()).c_str())) return true;
+    m_revision = previous;
+    return false;
 }
 
 bool UserData::processJSON(const char* json) {
@@ -191,7 +198,8 @@ bool UserData::processJSON(const char* json) {
     rapidjson::Document document;
     if (!RecordJson::Parse(std::string(json), document) || !document.IsObject() || !Fits(document)) return false;
     const rapidjson::Value* revision = RecordJson::Find(document, "revision");
-    if (revision != nullptr && revision->IsInt()) m_revision = revision->GetInt();
+    if (revision != nullptr && revision->IsUint64())
+        m_revision = static_cast<long long>(revision->GetUint64());
     ReadIdentity(document);
     CheckRatingPromptVersion();
     ReadCounters(document);

@@ -186,10 +186,11 @@ TEST_F(AppStartupTest, TheGameSceneShowsTheBackgroundAndTitleBarAboveTheColourSc
     ASSERT_NE(GameView::sharedView()->scene, nullptr);
     EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
     const cctest::RgbaImage frame = readFrame();
-    // The scribble background's paper colour fills the middle; the title bar's blue the top rows.
+    // The scribble background's deep blue paper fills the middle (darker than the colour scene's
+    // blue, 26, 142, 209); the title bar's blue the top rows.
     const uint8_t* middle = pixel(frame, 20, 150);
-    EXPECT_GT(middle[0], 200);
-    EXPECT_GT(middle[2], 200);
+    EXPECT_LT(middle[1], 125);
+    EXPECT_GT(middle[2], 130);
     const uint8_t* top = pixel(frame, 5, frame.height - 3);
     EXPECT_LT(top[0], 80);
     EXPECT_GT(top[2], 150);
@@ -198,7 +199,7 @@ TEST_F(AppStartupTest, TheGameSceneShowsTheBackgroundAndTitleBarAboveTheColourSc
 
 TEST_F(AppStartupTest, AtContentScaleTwoPointOneTheAtlasesLoadBackgroundFirst) {
     Launch();
-    EXPECT_FLOAT_EQ(director()->getContentScaleFactor(), 1.0f);
+    EXPECT_NEAR(director()->getContentScaleFactor(), 2.1333f, 1e-4f);
     director()->setContentScaleFactor(2.1333f);
     AssetManager::sharedAssetManager()->loadAssets(nullptr);
     EXPECT_EQ(AssetManager::sharedAssetManager()->getLoadedAtlases(),
@@ -242,12 +243,15 @@ const TabletCase kTabletCases[] = {
     {"NewerTablet", "tablet", "iPad6,11", true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Models, TabletFlagsTest, ::testing::ValuesIn(kTabletCases),
-                         [](const ::testing::TestParamInfo<TabletCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TabletCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AppStartupTest, TheColourShopStandsInForStateTwentyOne) {
     Launch();
-    EXPECT_NE(dynamic_cast<ColorShopStandInController*>(Board()->getController(GameboardModel::STATE_BOMB_SHOP)),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<ColorShopStandInController*>(Board()->getController(GameboardModel::STATE_BOMB_SHOP)),
+        nullptr);
 }
 
 // The send question of the drawing board, as launched: a typed comment lands in the active game's
@@ -270,8 +274,8 @@ TEST_F(AppStartupTest, TheSendQuestionWritesItsCommentIntoTheActiveGame) {
     EventManager::GetInstance()->FireEvent<MessageSendEvent>(&typed);
     for (int i = 0; i < 12; ++i) stepFrame();
     cocos2d::Node* send = popup->getSendButton();
-    const cocos2d::Vec2 centre =
-        send->convertToWorldSpace(cocos2d::Vec2(send->getContentSize().width / 2, send->getContentSize().height / 2));
+    const cocos2d::Vec2 centre = send->convertToWorldSpace(
+        cocos2d::Vec2(send->getContentSize().width / 2, send->getContentSize().height / 2));
     tap(centre.x, centre.y);
     stepFrame();
     EXPECT_EQ(game->GetUser(2).LastDrawComment, "nice one");
@@ -314,7 +318,8 @@ TEST_F(AppStartupTest, ForegroundWhileLoggedOutFiresOneEventAndRefreshesNoQueue)
 
 TEST_F(AppStartupTest, AMissingBackgroundFrameIsToldOnScreenInsteadOfCrashing) {
     // The fixture loads the user-interface sheets only: the background atlas is missing.
-    ASSERT_EQ(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("background_scribble.png"), nullptr);
+    ASSERT_EQ(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("background_scribble.png"),
+              nullptr);
     GameSettings::Init();
     LocalizationManager::GetInstance()->LoadLanguage("en_us");
     GameView::sharedView()->start();
@@ -453,9 +458,11 @@ TEST_F(AppStartupTest, APendingDebugURLOpensTheBridgeTestPanel) {
         auto* label = dynamic_cast<cocos2d::LabelTTF*>(control->getTitleLabel());
         labels.push_back(label != nullptr ? label->getString() : "");
     }
-    EXPECT_EQ(labels, std::vector<std::string>(std::begin(BridgeTestPanel::kLabels), std::end(BridgeTestPanel::kLabels)));
+    EXPECT_EQ(labels, std::vector<std::string>(std::begin(BridgeTestPanel::kLabels),
+                                               std::end(BridgeTestPanel::kLabels)));
     // The title stands above the first button.
-    EXPECT_GT(panel->getMenu()->getChildren().at(0)->getPositionY(), panel->getButtons().front()->getPositionY());
+    EXPECT_GT(panel->getMenu()->getChildren().at(0)->getPositionY(),
+              panel->getButtons().front()->getPositionY());
 }
 
 TEST_F(AppStartupTest, FreeDrawFromTheBridgePanelEntersDrawingWithHistoryAlsoAfterReEntry) {
@@ -466,7 +473,8 @@ TEST_F(AppStartupTest, FreeDrawFromTheBridgePanelEntersDrawingWithHistoryAlsoAft
         auto* panel = dynamic_cast<BridgeTestPanel*>(TopScreen());
         ASSERT_NE(panel, nullptr);
         const GameboardModel::State before = Board()->getState();
-        panel->onButtonPressed(panel->getButtons().at(8), cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+        panel->onButtonPressed(panel->getButtons().at(8),
+                               cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
         EXPECT_EQ(Board()->getState(), GameboardModel::STATE_DRAWING);
         ASSERT_FALSE(Board()->getStateHistory().empty());
         EXPECT_EQ(Board()->getStateHistory().back(), before);

@@ -11,27 +11,27 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "network/HttpClient.h"
-#include "game/FreshScreenStack.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LoginFixture.h"
-#include "SocialShareHelper.h"
 #include "ServerBlob.h"
 #include "ServerBlobOps.h"
+#include "SocialShareHelper.h"
+#include "base/NotificationCenter.h"
+#include "game/FreshScreenStack.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
-#include "base/NotificationCenter.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/model/gameboard/controller/DrawingSubmission.h"
-#include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/controller/GameStartController.h"
+#include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/screens/ScreenManager.h"
+#include "network/HttpClient.h"
 
 namespace gametest {
 namespace {
@@ -64,7 +64,8 @@ public:
     // The client's request timeout for one test.
     class ScopedRequestTimeout {
     public:
-        explicit ScopedRequestTimeout(int seconds) : saved(cocos2d::network::HttpClient::getInstance()->getTimeoutForRequest()) {
+        explicit ScopedRequestTimeout(int seconds)
+            : saved(cocos2d::network::HttpClient::getInstance()->getTimeoutForRequest()) {
             cocos2d::network::HttpClient::getInstance()->setTimeoutForRequest(seconds);
         }
         ~ScopedRequestTimeout() { cocos2d::network::HttpClient::getInstance()->setTimeoutForRequest(saved); }
@@ -85,7 +86,8 @@ protected:
         SocialShareHelper::GetLinks().captureScreen = [this](SocialShareHelper::ScreenShotDone done,
                                                              const std::string& name) {
             pictures.push_back([done, name] { done(true, name); });
-            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([this] { TakePictures(); });
+            cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+                [this] { TakePictures(); });
         };
         ErrorPopup::ResetQueue();
         a = MakeAccount("drawer@example.test");
@@ -113,7 +115,8 @@ protected:
     // every login of A loads it.
     void StoreGame() {
         const std::string entry = ",\"OpponentID\":" + std::to_string(b.userId) +
-                                  ",\"CreationTime\":" + std::to_string(kServerNow - 100) + ",\"IsRandom\":false}";
+                                  ",\"CreationTime\":" + std::to_string(kServerNow - 100) +
+                                  ",\"IsRandom\":false}";
         std::string list = "[{\"ID\":\"" + gameKey + "\"" + entry;
         if (yourTurnGame) {
             GameData other;
@@ -154,8 +157,11 @@ protected:
         recorder->startRecording();
         recorder->recordCurrWord("cat");
         recorder->recordDrawingWord();
-        for (const auto& [type, px] : std::vector<std::pair<uint32_t, float>>{
-                 {4, x}, {DrawingCommand::PEN_MOVE, x + 40}, {DrawingCommand::PEN_MOVE, x + 80}, {5, x + 80}}) {
+        for (const auto& [type, px] :
+             std::vector<std::pair<uint32_t, float>>{{4, x},
+                                                     {DrawingCommand::PEN_MOVE, x + 40},
+                                                     {DrawingCommand::PEN_MOVE, x + 80},
+                                                     {5, x + 80}}) {
             DrawingCommand command(type);
             command.x = px;
             command.y = 100;
@@ -163,6 +169,31 @@ protected:
             recorder->update(0.05f);
         }
         const std::vector<char>& track = recorder->getDrawingForSubmit();
+        return std::string(track.begin(), track.end());
+    }
+    // The drawing turn started on G as the word choice and the tap to start start it, and a stroke
+    // across the canvas given to the turn as the canvas gives it: the recorder's track.
+    std::string DrawInTheTurn(float x) {
+        Board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
+        Board()->setWord("cat");
+        Board()->setState(GameboardModel::STATE_DRAWING, false, true);
+        auto* center = cocos2d::__NotificationCenter::getInstance();
+        center->postNotification(GameboardNotificationNames::SelectWord);
+        center->postNotification(GameboardNotificationNames::TapToStart);
+        auto* turn = dynamic_cast<GameboardDrawingController*>(Board()->getCurrentController());
+        if (turn == nullptr) return "";
+        for (const auto& [type, px] :
+             std::vector<std::pair<uint32_t, float>>{{4, x},
+                                                     {DrawingCommand::PEN_MOVE, x + 40},
+                                                     {DrawingCommand::PEN_MOVE, x + 80},
+                                                     {5, x + 80}}) {
+            DrawingCommand command(type);
+            command.x = px;
+            command.y = 100;
+            turn->processDrawingCommand(&command);
+            PumpFrames(1);
+        }
+        const std::vector<char>& track = Board()->getDrawingRecorder()->getDrawingForSubmit();
         return std::string(track.begin(), track.end());
     }
     // The auto-recovery file of this turn, as the board keeps it while A draws.
@@ -189,15 +220,17 @@ protected:
     int Popups() const {
         int count = 0;
         for (cocos2d::Node* child : scene()->getChildren())
-            count += child->getTag() == SentDrawingPopup::kTag && dynamic_cast<SentDrawingPopup*>(child) != nullptr;
+            count += child->getTag() == SentDrawingPopup::kTag &&
+                     dynamic_cast<SentDrawingPopup*>(child) != nullptr;
         return count;
     }
     Stored ServerHolds(const std::string& key, const std::string& bucket = "") {
         httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                       httplib::detail::encode_query_param(key) + "&bucket=" + bucket +
-                                       "&session_id=" + GameSettings::GetSessionID())
-                                          .c_str());
+        const auto reply =
+            client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+                        httplib::detail::encode_query_param(key) + "&bucket=" + bucket +
+                        "&session_id=" + GameSettings::GetSessionID())
+                           .c_str());
         Stored held;
         if (!reply || !reply->has_header("blob-revision")) return held;
         held = {true, reply->body, std::stoll(reply->get_header_value("blob-revision"))};
@@ -227,17 +260,19 @@ protected:
         int count = 0;
         const std::string encoded = "key=" + httplib::detail::encode_query_param(key) + "&";
         for (const auto& call : server->GetReceived())
-            count += call.target.find(kCas) != std::string::npos && call.target.find(encoded) != std::string::npos;
+            count +=
+                call.target.find(kCas) != std::string::npos && call.target.find(encoded) != std::string::npos;
         return count;
     }
     // A's other device, through A's session: a compare-and-store of the slot's drawing at revision 1.
     std::string StoreFromOtherDevice(const std::string& data) {
         httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Post(("/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                        httplib::detail::encode_query_param(drawingKey) +
-                                        "&bucket=&revision=1&session_id=" + GameSettings::GetSessionID())
-                                           .c_str(),
-                                       data, "application/octet-stream");
+        const auto reply =
+            client.Post(("/mobile_controller/blob/cas?app_name=vellorymobile&sku=paid&v=1&key=" +
+                         httplib::detail::encode_query_param(drawingKey) +
+                         "&bucket=&revision=1&session_id=" + GameSettings::GetSessionID())
+                            .c_str(),
+                        data, "application/octet-stream");
         if (!reply) return "no reply";
         return reply->body.find("error_code") == std::string::npos ? "" : reply->body;
     }
@@ -347,8 +382,10 @@ TEST_P(SentDrawingNextState, OkayGoesToTheNextYourTurnGameElseTheMainScreen) {
     auto* popup = static_cast<SentDrawingPopup*>(scene()->getChildByTag(SentDrawingPopup::kTag));
     ASSERT_NE(popup, nullptr);
     Board()->setState(GameboardModel::STATE_DRAWING, false, true);
-    popup->OnClickHandler(popup->getOkayRowTag(), static_cast<_typeofSubMenuItemAction>(1001), nullptr, nullptr);
-    EXPECT_EQ(Board()->getState(), GetParam() ? GameboardModel::STATE_GAME_START : GameboardModel::STATE_MAIN);
+    popup->OnClickHandler(popup->getOkayRowTag(), static_cast<_typeofSubMenuItemAction>(1001), nullptr,
+                          nullptr);
+    EXPECT_EQ(Board()->getState(),
+              GetParam() ? GameboardModel::STATE_GAME_START : GameboardModel::STATE_MAIN);
     Board()->setState(GameboardModel::STATE_MAIN, false, false);
 }
 
@@ -360,7 +397,8 @@ struct FaultCase {
     std::function<void(DrawingSubmissionTest&)> arm;
 };
 
-class DrawingSubmissionFaults : public DrawingSubmissionTest, public ::testing::WithParamInterface<FaultCase> {};
+class DrawingSubmissionFaults : public DrawingSubmissionTest,
+                                public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(DrawingSubmissionFaults, StoreTheDrawingOnceWithoutADialog) {
     PreviousDrawing();
@@ -406,12 +444,19 @@ TEST_F(DrawingSubmissionTest, AnotherDeviceStoringFirstIsAMultipleLoginAndNothin
     EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
 }
 
+// The drawing turn keeps its drawing in the file as the player draws; a send the server never takes
+// leaves it there for the next start.
 TEST_F(DrawingSubmissionTest, AServerThatAlwaysFailsKeepsTheDrawingInItsAutoRecoveryFile) {
     PreviousDrawing();
-    const std::string drawing = Draw(10);
-    Autosave();
+    const std::string drawing = DrawInTheTurn(10);
+    ASSERT_FALSE(drawing.empty());
+    EXPECT_EQ(AutosaveBytes(0), drawing) << "the turn wrote the file at the stroke's end";
     Arm(gameserver::FaultKind::ServerError, 1000);
-    Send();
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        GameboardNotificationNames::SubmitDrawingTest);
+    EXPECT_TRUE(PumpUntil([this] { return ErrorPopup::IsShowing() || Popups() > 0; }));
+    EXPECT_TRUE(AwaitIdle());
+    PumpFrames(5);
     server->GetFaults().Clear();
     EXPECT_TRUE(ShowsError("errors.save_drawing"));
     EXPECT_EQ(ErrorPopup::PendingCount(), 0u);
@@ -428,6 +473,26 @@ TEST_F(DrawingSubmissionTest, AServerThatAlwaysFailsKeepsTheDrawingInItsAutoReco
     GameDataManager::GetInstance()->SaveGame(Game(), true);
     EXPECT_TRUE(AwaitIdle());
     EXPECT_EQ(ServerTurns(), 0);
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
+    EXPECT_EQ(AutosaveBytes(0), drawing) << "the turn's end leaves the file too";
+}
+
+// The player sends again the drawing the game could not send (the message closed, the turn opened
+// again): it goes over the slot's earlier drawing once, and the turn goes on once.
+TEST_F(DrawingSubmissionTest, ADrawingWhoseSendRanOutOfRetriesIsStoredOnceWhenSentAgain) {
+    PreviousDrawing();
+    const std::string drawing = Draw(10);
+    Autosave();
+    Arm(gameserver::FaultKind::ServerError, 1000);
+    Send();
+    ASSERT_TRUE(ShowsError("errors.save_drawing"));
+    EXPECT_EQ(ServerTurns(), 0);
+    server->GetFaults().Clear();
+    ErrorPopup::ResetQueue();
+    GameDataManager::GetInstance()->SetActiveGameID(gameKey);
+    submission->Reset();
+    Send();
+    ExpectSent(drawing, 2, 0);
 }
 
 // A screenshot asked for elsewhere is still being taken when the player sends: the send goes on

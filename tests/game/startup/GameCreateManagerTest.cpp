@@ -50,10 +50,12 @@ std::vector<Command> CommandsIn(const std::string& queue) {
         size_t end = queue.find('\n', start);
         if (end == std::string::npos) end = queue.size();
         rapidjson::Document line;
-        if (end > start && cocos2d::JsonReader::parse(queue.substr(start, end - start), line) && line.IsObject()) {
+        if (end > start && cocos2d::JsonReader::parse(queue.substr(start, end - start), line) &&
+            line.IsObject()) {
             Command command;
             if (line.HasMember("Type") && line["Type"].IsString()) command.type = line["Type"].GetString();
-            if (line.HasMember("GameID") && line["GameID"].IsString()) command.gameId = line["GameID"].GetString();
+            if (line.HasMember("GameID") && line["GameID"].IsString())
+                command.gameId = line["GameID"].GetString();
             if (line.HasMember("IsFromRandomQueue") && line["IsFromRandomQueue"].IsBool())
                 command.fromRandomQueue = line["IsFromRandomQueue"].GetBool();
             commands.push_back(command);
@@ -105,7 +107,8 @@ protected:
         for (int i = 0; i < listedGames; ++i) {
             if (i > 0) list += ",";
             list += "{\"ID\":\"" + std::to_string(opponent.userId) + ":game_listed" + std::to_string(i) +
-                    "\",\"OpponentID\":" + std::to_string(9000 + i) + ",\"CreationTime\":0,\"IsRandom\":false}";
+                    "\",\"OpponentID\":" + std::to_string(9000 + i) +
+                    ",\"CreationTime\":0,\"IsRandom\":false}";
         }
         if (deletedGameWithMe) {
             list += std::string(listedGames > 0 ? "," : "") + "{\"ID\":\"" + std::to_string(opponent.userId) +
@@ -115,10 +118,12 @@ protected:
         EXPECT_TRUE(CreateBlobAs(opponent, std::to_string(opponent.userId) + ":gamelist", list + "]"));
         return opponent;
     }
-    static std::string QueueKey(const Account& account) { return std::to_string(account.userId) + ":commandqueue"; }
+    static std::string QueueKey(const Account& account) {
+        return std::to_string(account.userId) + ":commandqueue";
+    }
     static std::string AddGameLine(uint64_t from) {
-        return "{\"Type\":\"add_game\",\"GameID\":\"x\",\"GameType\":0,\"SourceUserID\":" + std::to_string(from) +
-               ",\"IsFromRandomQueue\":false}\n";
+        return "{\"Type\":\"add_game\",\"GameID\":\"x\",\"GameType\":0,\"SourceUserID\":" +
+               std::to_string(from) + ",\"IsFromRandomQueue\":false}\n";
     }
     static std::string DeleteGameLine(uint64_t from) {
         return "{\"Type\":\"delete_game\",\"GameID\":\"y\",\"SourceUserID\":" + std::to_string(from) +
@@ -137,7 +142,8 @@ protected:
         const std::string query = "key=" + httplib::detail::encode_query_param(key);
         int count = 0;
         for (const auto& call : server->GetReceived()) {
-            count += call.target.find(path) != std::string::npos && call.target.find(query) != std::string::npos;
+            count +=
+                call.target.find(path) != std::string::npos && call.target.find(query) != std::string::npos;
         }
         return count;
     }
@@ -177,11 +183,13 @@ protected:
             gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
         const std::string target = std::string("/") + kRandomQueue +
                                    "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" + signature +
-                                   "&sku=paid&v=1&session_id=" + account.session + "&locale=en_us&games_sent=1";
+                                   "&sku=paid&v=1&session_id=" + account.session +
+                                   "&locale=en_us&games_sent=1";
         const auto reply = client.Post(target.c_str(), "{\"exclusion\":[]}", "application/json");
         rapidjson::Document document;
         document.Parse(reply ? reply->body.c_str() : "null");
-        EXPECT_TRUE(document.IsObject() && document.HasMember("user_id")) << (reply ? reply->body : "no reply");
+        EXPECT_TRUE(document.IsObject() && document.HasMember("user_id"))
+            << (reply ? reply->body : "no reply");
         return document.IsObject() && document.HasMember("user_id") ? document["user_id"].GetInt64() : -1;
     }
 
@@ -229,25 +237,30 @@ const LimitCase kLimitCases[] = {
     {"EmailWithFiftyGames", Filled::LocalGames, 50,
      [](GameCreateManager* m) { m->CreateGameWithEmail("someone@example.test"); }, kLookup,
      "errors.too_many_local_games"},
-    {"UsernameWithFiftyGames", Filled::LocalGames, 50, [](GameCreateManager* m) { m->CreateGameWithUsername("someone"); },
-     kLookup, "errors.too_many_local_games"},
-    {"SocialIdWithFiftyGames", Filled::LocalGames, 50, [](GameCreateManager* m) { m->CreateGameFromFacebookID(77); },
-     kLookup, "errors.too_many_local_games"},
+    {"UsernameWithFiftyGames", Filled::LocalGames, 50,
+     [](GameCreateManager* m) { m->CreateGameWithUsername("someone"); }, kLookup,
+     "errors.too_many_local_games"},
+    {"SocialIdWithFiftyGames", Filled::LocalGames, 50,
+     [](GameCreateManager* m) { m->CreateGameFromFacebookID(77); }, kLookup, "errors.too_many_local_games"},
     {"RandomWithFiftyGames", Filled::LocalGames, 50, [](GameCreateManager* m) { m->CreateRandomGame(); },
      kRandomQueue, "errors.too_many_local_games"},
-    {"InstantWithFiftyGames", Filled::LocalGames, 50, [](GameCreateManager* m) { m->CreateNoWaitRandomGame(); },
-     kInstantSearch, "errors.too_many_local_games"},
+    {"InstantWithFiftyGames", Filled::LocalGames, 50,
+     [](GameCreateManager* m) { m->CreateNoWaitRandomGame(); }, kInstantSearch,
+     "errors.too_many_local_games"},
     {"EmailWithFortyNineGamesIsSent", Filled::LocalGames, 49,
      [](GameCreateManager* m) { m->CreateGameWithEmail("someone@example.test"); }, kLookup, nullptr},
-    {"RandomWithTwentyEightAndTwoQueued", Filled::RandomGames, 28, [](GameCreateManager* m) { m->CreateRandomGame(); },
-     kRandomQueue, "errors.too_many_random_games"},
+    {"RandomWithTwentyEightAndTwoQueued", Filled::RandomGames, 28,
+     [](GameCreateManager* m) { m->CreateRandomGame(); }, kRandomQueue, "errors.too_many_random_games"},
     {"InstantWithTwentyEightAndTwoQueued", Filled::RandomGames, 28,
-     [](GameCreateManager* m) { m->CreateNoWaitRandomGame(); }, kInstantSearch, "errors.too_many_random_games"},
+     [](GameCreateManager* m) { m->CreateNoWaitRandomGame(); }, kInstantSearch,
+     "errors.too_many_random_games"},
     {"RandomWithTwentySevenAndTwoQueuedIsSent", Filled::RandomGames, 27,
      [](GameCreateManager* m) { m->CreateRandomGame(); }, kRandomQueue, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Limits, CreationLimitTest, ::testing::ValuesIn(kLimitCases),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- A friend game ---
 
@@ -357,7 +370,9 @@ const OpponentCase kOpponentCases[] = {
     {"MyPendingDeleteMakesThemUnavailable", 3, 1, false, true, "UserUnavailable"},
 };
 INSTANTIATE_TEST_SUITE_P(Opponents, OpponentCheckTest, ::testing::ValuesIn(kOpponentCases),
-                         [](const ::testing::TestParamInfo<OpponentCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OpponentCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GameCreateManagerTest, ASecondFriendRequestWhileTheCheckRunsIsIgnored) {
     const Account opponent = MakeOpponent("twice@example.test");
@@ -395,6 +410,50 @@ TEST_F(GameCreateManagerTest, AFailedGameBlobIsForgottenAndToldAtOnceWithAWayBac
     EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
 }
 
+struct UnknownCreationCase {
+    const char* name;
+    gameserver::FaultKind fault;
+    int calls;
+    // The server holds the game afterwards.
+    bool created;
+};
+
+class UnknownCreationTest : public GameCreateManagerTest,
+                            public ::testing::WithParamInterface<UnknownCreationCase> {};
+
+// A creation whose reply never came, or came as an error status, may have been carried out: the game
+// is read back. Before, a game the server held was dropped here and the player told it failed.
+TEST_P(UnknownCreationTest, WhatTheServerHoldsDecides) {
+    const Account opponent = MakeOpponent("maybe@example.test");
+    EnterSearch();
+    server->ClearReceived();
+    server->GetFaults().Add({GetParam().fault, 0, nullptr, kBlobCreate, ""}, GetParam().calls);
+    Creator()->CreateGameWithEmail(opponent.email);
+    if (GetParam().created) {
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_WORD_SELECT));
+    } else {
+        ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.create_game"); }, 600));
+    }
+    ASSERT_TRUE(AwaitIdle());
+    const std::vector<std::string> tried = CreatedKeys();
+    ASSERT_FALSE(tried.empty());
+    const std::string key = tried.front();
+    EXPECT_EQ(!ServerRecord(key).empty(), GetParam().created);
+    EXPECT_EQ(GameDataManager::GetInstance()->GetGameData(key) != nullptr, GetParam().created);
+    EXPECT_EQ(LocalList()->GetEntry(key.c_str()) != nullptr, GetParam().created);
+    EXPECT_EQ(AddGamesFor(opponent).size(), GetParam().created ? 1u : 0u);
+    EXPECT_EQ(ShowsError("errors.create_game"), !GetParam().created);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnknownCreationTest,
+    ::testing::Values(UnknownCreationCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError,
+                                          1, true},
+                      UnknownCreationCase{"CarriedOutEveryReplyDropped",
+                                          gameserver::FaultKind::CarryOutThenDropReply, 6, true},
+                      UnknownCreationCase{"EveryAttemptDropped", gameserver::FaultKind::DropReply, 6, false}),
+    [](const ::testing::TestParamInfo<UnknownCreationCase>& info) { return info.param.name; });
+
 // A limit check whose answer never comes must not hold back every later friend game: it ends when
 // its read ends without a reply, at the start screen's time-out and at logout, and an answer that
 // comes after that is ignored.
@@ -417,8 +476,9 @@ TEST_P(PendingCheckTest, AGivenUpCheckLetsTheNextFriendGameThrough) {
                                     WebRequest::kMaxResends + 1);
             break;
         case GivenUp::QueueCountAbandoned:
-            server->GetFaults().Add({gameserver::FaultKind::DropReply, 0, nullptr, kBlobRead, QueueKey(opponent)},
-                                    WebRequest::kMaxResends + 1);
+            server->GetFaults().Add(
+                {gameserver::FaultKind::DropReply, 0, nullptr, kBlobRead, QueueKey(opponent)},
+                WebRequest::kMaxResends + 1);
             break;
         case GivenUp::TimeOut:
         case GivenUp::Logout:
@@ -465,7 +525,9 @@ const GiveUpCase kGiveUpCases[] = {
     {"Logout", GivenUp::Logout},
 };
 INSTANTIATE_TEST_SUITE_P(GiveUps, PendingCheckTest, ::testing::ValuesIn(kGiveUpCases),
-                         [](const ::testing::TestParamInfo<GiveUpCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GiveUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- Random games ---
 
@@ -514,7 +576,8 @@ TEST_F(GameCreateManagerTest, AnInstantSearchWithoutMatchReusesTheWaitingGame) {
     matchmaking.AvailableGameId = key;
     server->ClearReceived();
     Creator()->CreateNoWaitRandomGame();
-    ASSERT_TRUE(PumpUntil([&] { return GameDataManager::GetInstance()->GetActiveGameData() == waiting; }, 600));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GameDataManager::GetInstance()->GetActiveGameData() == waiting; }, 600));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Received(kInstantSearch), 1);
     EXPECT_TRUE(CreatedKeys().empty());

@@ -10,6 +10,9 @@
 #include "CurrencyManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
+#include "Spinner.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
@@ -193,6 +196,20 @@ int BoardProbe::Coins() {
 
 bool BoardProbe::ErrorShown() {
     return ErrorPopup::IsShowing() || ErrorPopup::PendingCount() > 0;
+}
+
+bool BoardProbe::SpinnerShown() {
+    Spinner* spinner = Spinner::GetInstance();
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    if (scene == nullptr || spinner->getParent() != scene || !spinner->isVisible()) return false;
+    return spinner->getPencilSprite()->getActionByTag(Spinner::kPencilLapTag) != nullptr;
+}
+
+std::string BoardProbe::Cached(const std::string& key) {
+    ServerBlob blob(key.c_str(), "");
+    if (!ServerBlobCache::GetInstance()->LoadBlob(&blob)) return "none";
+    const std::vector<unsigned char>& data = blob.GetData();
+    return std::to_string(blob.GetRevision()) + " " + Hex(std::vector<char>(data.begin(), data.end()));
 }
 
 }  // namespace gametest

@@ -49,6 +49,10 @@ public:
     static int Coins();
     // Whether an error dialog shows or waits.
     static bool ErrorShown();
+    // Whether the loading overlay is on the running scene with its pencil still turning.
+    static bool SpinnerShown();
+    // "REVISION HEX" of the blob the cache holds under the key; "none" when it holds none.
+    static std::string Cached(const std::string& key);
 };
 
 }  // namespace gametest

@@ -23,6 +23,7 @@
 #include "Game.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
+#include "RevisionedSaver.h"
 #include "TitleBar.h"
 #include "UserManager.h"
 #include "WebRequest.h"
@@ -211,10 +212,11 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
                            limit);
     }
     if (command == "until-idle") {
-        // No request of the game is on its way to the server or back.
+        // No request of the game is on its way to the server or back, and no store waits to be sent again.
         int limit = 0;
         in >> limit;
-        return FramesUntil([] { return !WebRequest::anyPendingRequests(); }, limit);
+        return FramesUntil(
+            [] { return !WebRequest::anyPendingRequests() && !RevisionedSaver::AnyRetryWaiting(); }, limit);
     }
     if (command == "until-user") {
         int limit = 0;
@@ -423,6 +425,12 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
     if (command == "status") return "ok " + Status();
     if (command == "user") {
         return "ok " + UserManager::GetInstance()->GetLocalUserId();
+    }
+    if (command == "spinner") return std::string("ok ") + (BoardProbe::SpinnerShown() ? "1" : "0");
+    if (command == "cache") {
+        std::string key;
+        in >> key;
+        return "ok " + BoardProbe::Cached(key);
     }
     return std::nullopt;
 }

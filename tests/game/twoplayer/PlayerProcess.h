@@ -24,6 +24,8 @@ namespace gametest {
 //   replay W H VW VH HEX          (referee) the track replayed on a fresh canvas of those sizes
 //   games | coins | error | queue the game records held; the coins shown; an error dialog shown (1/0)
 //   status | user | size | shot PATH   board state and top screen; user id; frame size; a PNG of the frame
+//   spinner | cache KEY           the loading overlay turning (1/0); "REVISION HEX" of the cached blob
+//                                 or "none"
 // Each answer starts with "ok" or "fail".
 class PlayerProcess {
 public:
@@ -39,6 +41,9 @@ public:
     bool Ok(const std::string& command) { return Call(command).rfind("ok", 0) == 0; }
     // Asks the client to end and waits for it; its exit status.
     int Quit();
+    // Ends the client at once, as the system ends an app it must stop (SIGKILL), and waits for it;
+    // whether that signal ended it.
+    bool Kill();
 
 private:
     pid_t _pid = -1;

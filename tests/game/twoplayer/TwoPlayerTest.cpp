@@ -1,424 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <regex>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "PlayerProcess.h"
-#include "Storage.h"
-#include "support/TempFolder.h"
+#include "TwoPlayerFixture.h"
 
 namespace gametest {
 namespace {
 
-std::string ThisProgram() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator)) parts.push_back(part);
-    return parts;
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-// Window points (y up) on each player's canvas: a cross and a bar for A, a slash and a bar for B.
-const std::vector<std::string> kStrokesOfA = {"190 130 290 230 12", "290 130 190 230 12",
-                                              "170 180 310 180 10"};
-const std::vector<std::string> kStrokesOfB = {"200 120 280 240 10", "180 210 300 210 8"};
-
-// What a guessing turn showed its player.
-struct Guessed {
-    std::string boardWord;
-    // The canvas after the replay, and the track replayed into a fresh canvas of the same sizes:
-    // "W H VW VH HASH INKED".
-    std::string canvas;
-    std::string replayed;
-};
-
-// Two players, each in a process of their own running the whole game headless, against one loopback
-// server in this process (where faults can be armed). Every wait is a bounded number of scripted
-// frames; the players' clocks move only by those frames.
-class TwoPlayerTest : public ::testing::Test {
-protected:
-    static constexpr int kLoginFrames = 3000;
-    static constexpr int kStepFrames = 900;
-
-    void SetUp() override {
-        if (std::getenv("CC_TWOPLAYER_CLIENT") != nullptr) GTEST_SKIP() << "this process is a player";
-        options.databasePath = serverFolder.path() + "/server.db3";
-        server = std::make_unique<gameserver::GameServer>(options);
-        ASSERT_GT(server->Start(), 0);
-    }
-
-    void TearDown() override {
-        for (auto* player : {&a, &b, &referee}) {
-            if (*player) EXPECT_EQ((*player)->Quit(), 0);
-            player->reset();
-        }
-        if (server) server->Stop();
-    }
-
-    std::unique_ptr<PlayerProcess> StartPlayer(const std::string& name, const std::string& seed,
-                                               bool referee = false) {
-        const std::string base = server->BaseURL();
-        std::map<std::string, std::string> env = {
-            {"CC_TWOPLAYER_CLIENT", "1"},
-            {"CC_DATA_DIR", dataFolder.path() + "/" + name},
-            {"CC_PLAYER_NAME", name},
-            {"CC_RANDOM_SEED", seed},
-            {"CC_SERVER_MAIN_URL", base},
-            {"CC_SERVER_MOBILE_DATA_URL", base},
-            {"CC_CONFIG_URL", base + gameserver::kStaticBasePath},
-            {"CC_DRAWINGS_URL", base + "drawings"},
-            {"CC_TRACKING_URL", base},
-            {"CC_TRACKING_SCHEME", "http"},
-        };
-        if (referee) env["CC_TWOPLAYER_REFEREE"] = "1";
-        auto player = std::make_unique<PlayerProcess>(ThisProgram(), env);
-        EXPECT_TRUE(player->Running()) << name;
-        return player;
-    }
-
-    // The answer to a command that must succeed, without its "ok"; a failure names the player's state.
-    // After the first failure the flow stops, so that the failure is told once.
-    std::string Do(PlayerProcess& player, const std::string& command) {
-        if (HasFailure()) return "";
-        const std::string answer = player.Call(command);
-        if (answer.rfind("ok", 0) != 0) {
-            ADD_FAILURE() << NameOf(player) << ": " << command << " -> " << answer;
-            return "";
-        }
-        return answer.size() > 3 ? answer.substr(3) : "";
-    }
-    std::string NameOf(const PlayerProcess& player) const {
-        return &player == a.get() ? "A" : &player == b.get() ? "B" : "referee";
-    }
-
-    std::vector<std::string> Labels(PlayerProcess& player) { return Split(Do(player, "labels"), '|'); }
-
-    // --- Steps of the flow, each as a player does it ---
-
-    void SignUpBoth() {
-        a = StartPlayer("playerA", "1");
-        b = StartPlayer("playerB", "2");
-        for (PlayerProcess* player : {a.get(), b.get()}) {
-            Do(*player, "until-user " + std::to_string(kLoginFrames));
-            // The new player's command queue exists before anyone sends to it.
-            Do(*player, "until-queue 600");
-            Do(*player, "until-state 15 600");
-        }
-        idA = Do(*a, "user");
-        idB = Do(*b, "user");
-    }
-
-    // The games list dragged down past the refresh threshold and let go.
-    void Pull(PlayerProcess& player) {
-        Do(player, "until-state 15 " + std::to_string(kStepFrames));
-        // The main screen slides in before its list takes a drag.
-        Do(player, "until-screen MainScene " + std::to_string(kStepFrames));
-        Do(player, "frames 60");
-        Do(player, "touch down 240 200");
-        Do(player, "frames 1");
-        Do(player, "touch move 240 150");
-        Do(player, "frames 1");
-        Do(player, "touch move 240 100");
-        Do(player, "frames 1");
-        Do(player, "touch up 240 100");
-        // The queue read, then the reads of the games it names.
-        for (int i = 0; i < 3; ++i) {
-            Do(player, "frames 20");
-            Do(player, "until-idle " + std::to_string(kStepFrames));
-        }
-    }
-
-    // A label shown, then the frames that a popup takes to zoom in.
-    void Await(PlayerProcess& player, const std::string& label) {
-        Do(player, "until-label " + std::to_string(kStepFrames) + " " + label);
-        Do(player, "frames 20");
-    }
-
-    void CreateGameAgainst(PlayerProcess& player, const std::string& opponent) {
-        Await(player, "Start a game");
-        Do(player, "tap-label Start a game");
-        Await(player, "By e-mail or username");
-        Do(player, "tap-label By e-mail or username");
-        Await(player, "E-mail or username");
-        Do(player, "tap-label E-mail or username");
-        Do(player, "text " + opponent);
-        Do(player, "tap-label Start game");
-        EXPECT_EQ(Do(player, "status").substr(0, 8), "state=16");
-        Do(player, "until-state 10 " + std::to_string(kStepFrames));
-    }
-
-    // The easy word of the offer, the first row.
-    std::string TakeFirstWord(PlayerProcess& player) {
-        Do(player, "until-label " + std::to_string(kStepFrames) + " Easy");
-        Do(player, "frames 30");
-        const std::vector<std::string> labels = Labels(player);
-        auto easy = std::find(labels.begin(), labels.end(), "Easy");
-        // A word offered for the first time carries the new-word tag before its own label.
-        if (easy != labels.end() && easy + 1 != labels.end() && *(easy + 1) == "NEW") ++easy;
-        if (easy == labels.end() || easy + 1 == labels.end()) {
-            ADD_FAILURE() << NameOf(player) << " has no offer";
-            return "";
-        }
-        const std::string word = *(easy + 1);
-        Do(player, "tap-label " + word);
-        Do(player, "until-state 1 " + std::to_string(kStepFrames));
-        return word;
-    }
-
-    // Draws the strokes, sends and leaves the sent popup; the track the board recorded.
-    std::string DrawAndSend(PlayerProcess& player, const std::vector<std::string>& strokes) {
-        Await(player, "Tap to draw");
-        Do(player, "tap-label Tap to draw");
-        Do(player, "frames 30");
-        for (const std::string& stroke : strokes) Do(player, "stroke " + stroke);
-        Do(player, "frames 10");
-        const std::string track = Do(player, "track");
-        Do(player, "tap-done");
-        Do(player, "frames 20");
-        Do(player, "tap-button Send");
-        Await(player, "OK");
-        Do(player, "tap-label OK");
-        Do(player, "until-state 15 " + std::to_string(kStepFrames));
-        return track;
-    }
-
-    // The game under the player's turn, opened from the main screen.
-    void OpenGame(PlayerProcess& player, const std::string& opponent) {
-        Pull(player);
-        Await(player, "Ready to play");
-        Do(player, "tap-label " + opponent);
-        EXPECT_EQ(Do(player, "status").substr(0, 8), "state=16");
-    }
-
-    // From the tap-to-guess card to the next turn's word choice: the replay watched, the word spelt,
-    // the result and next-turn scenes through to GO.
-    Guessed GuessTurn(PlayerProcess& player, const std::string& drawnTrack) {
-        Guessed seen;
-        Do(player, "until-state 2 " + std::to_string(kStepFrames));
-        Await(player, "Tap to guess");
-        seen.boardWord = Do(player, "word");
-        Do(player, "tap-label Tap to guess");
-        Do(player, "until-replay-done 3000");
-        // The last strokes reach the canvas a few frames after the track has ended.
-        Do(player, "frames 60");
-        seen.canvas = Do(player, "canvas");
-        seen.replayed = Replayed(seen.canvas, drawnTrack);
-        Do(player, "spell " + seen.boardWord);
-        Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
-        Do(player, "tap-button GO");
-        Do(player, "until-state 10 " + std::to_string(kStepFrames));
-        return seen;
-    }
-
-    // The track replayed by the referee on a canvas of the sizes the player's canvas told.
-    std::string Replayed(const std::string& canvas, const std::string& track) {
-        if (HasFailure()) return "";
-        if (!referee) {
-            referee = StartPlayer("referee", "3", true);
-            Do(*referee, "frames 120");
-        }
-        const std::vector<std::string> sizes = Split(canvas, ' ');
-        if (sizes.size() < 4) return "";
-        return Do(*referee,
-                  "replay " + sizes[0] + " " + sizes[1] + " " + sizes[2] + " " + sizes[3] + " " + track);
-    }
-
-    // The drawer's look at the opponent's guess of their last drawing, before their own guess: the
-    // tap-to-watch card in the middle of the board, the replay, the result and next-turn scenes.
-    void WatchTheirGuess(PlayerProcess& player) {
-        Do(player, "until-state 3 " + std::to_string(kStepFrames));
-        Do(player, "frames 30");
-        Do(player, "tap 240 175");
-        Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
-        Do(player, "tap-button GO");
-    }
-
-    // --- The server's records ---
-
-    std::optional<gameserver::StoredBlob> ServerBlob(const std::string& key) {
-        gameserver::Storage storage(options.databasePath, 5000);
-        std::optional<gameserver::StoredBlob> blob = storage.ReadBlob("", key);
-        storage.FinishCall();
-        return blob;
-    }
-    std::string ServerData(const std::string& key) {
-        std::optional<gameserver::StoredBlob> blob = ServerBlob(key);
-        return blob ? blob->data : "<none>";
-    }
-    long long ServerCoins(const std::string& userId) {
-        gameserver::Storage storage(options.databasePath, 5000);
-        const long long coins = storage.Coins(std::stoll(userId));
-        storage.FinishCall();
-        return coins;
-    }
-    // "key json" of the one game the player holds.
-    std::pair<std::string, std::string> GameOf(PlayerProcess& player) {
-        const std::string games = Do(player, "games");
-        EXPECT_EQ(games.find(';'), std::string::npos) << NameOf(player) << " holds one game: " << games;
-        const size_t space = games.find(' ');
-        if (space == std::string::npos) return {};
-        return {games.substr(0, space), games.substr(space + 1)};
-    }
-
-    // A number field of a game record's text; -1 when it has none.
-    static long long FieldOf(const std::string& json, const std::string& name) {
-        std::smatch found;
-        if (!std::regex_search(json, found, std::regex("\"" + name + "\":(-?[0-9]+)"))) return -1;
-        return std::stoll(found[1]);
-    }
-
-    // Both players see the same game as the server, with the same coins, no error shown, and no
-    // command left in either queue; the server's game record.
-    std::string ExpectAllAgree(const std::string& when) {
-        SCOPED_TRACE(when);
-        Pull(*a);
-        Pull(*b);
-        const auto [keyA, gameA] = GameOf(*a);
-        const auto [keyB, gameB] = GameOf(*b);
-        EXPECT_EQ(keyA, keyB);
-        EXPECT_EQ(gameA, ServerData(keyA));
-        EXPECT_EQ(gameB, ServerData(keyB));
-        // The faults fall on stores, never on a reward: the coins shown agree on the fault runs too.
-        EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
-        EXPECT_EQ(std::stoll("0" + Do(*b, "coins")), ServerCoins(idB));
-        EXPECT_EQ(ServerData(idA + ":commandqueue"), "\n");
-        EXPECT_EQ(ServerData(idB + ":commandqueue"), "\n");
-        EXPECT_EQ(Do(*a, "error"), "0");
-        EXPECT_EQ(Do(*b, "error"), "0");
-        return ServerData(keyA);
-    }
-
-    // The moments of the flow at which faults are armed, with the game's id.
-    enum class Step { ADraws, BGuesses, BDraws, AGuesses };
-    using Arming = std::function<void(Step step, const std::string& gameId)>;
-
-    // A starts a game with B by user name and draws; B finds it under their turn once it is sent,
-    // watches the replay and spells the word, then draws back; A watches B's guess and guesses B's
-    // drawing. So each player plays a whole turn of each kind. The checks hold on every run.
-    void PlayWholeGame(const Arming& arm) {
-        SignUpBoth();
-        CreateGameAgainst(*a, "playerB");
-        Pull(*b);
-        const std::vector<std::string> waiting = Labels(*b);
-        EXPECT_NE(std::find(waiting.begin(), waiting.end(), "Their Turn"), waiting.end())
-            << "B sees A's turn";
-        EXPECT_EQ(std::find(waiting.begin(), waiting.end(), "Ready to play"), waiting.end());
-        const std::string key = GameOf(*a).first;
-        const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
-
-        arm(Step::ADraws, gameId);
-        const std::string wordOfA = TakeFirstWord(*a);
-        const std::string trackOfA = DrawAndSend(*a, kStrokesOfA);
-        EXPECT_EQ(Hex(ServerData(idA + ":drawing_" + gameId)), trackOfA)
-            << "the server holds what A recorded";
-
-        arm(Step::BGuesses, gameId);
-        OpenGame(*b, "playerA");
-        const Guessed byB = GuessTurn(*b, trackOfA);
-        EXPECT_EQ(byB.boardWord, wordOfA);
-        EXPECT_EQ(byB.canvas, byB.replayed);
-        EXPECT_NE(byB.canvas.substr(byB.canvas.rfind(' ') + 1), "0") << "the replay drew on B's canvas";
-
-        arm(Step::BDraws, gameId);
-        const std::string wordOfB = TakeFirstWord(*b);
-        const std::string trackOfB = DrawAndSend(*b, kStrokesOfB);
-        EXPECT_EQ(Hex(ServerData(idB + ":drawing_" + gameId)), trackOfB)
-            << "the server holds what B recorded";
-        const std::string afterB = ExpectAllAgree("after B's guess and drawing");
-
-        arm(Step::AGuesses, gameId);
-        OpenGame(*a, "playerB");
-        WatchTheirGuess(*a);
-        const Guessed byA = GuessTurn(*a, trackOfB);
-        EXPECT_EQ(byA.boardWord, wordOfB);
-        EXPECT_EQ(byA.canvas, byA.replayed);
-        EXPECT_NE(byA.canvas.substr(byA.canvas.rfind(' ') + 1), "0") << "the replay drew on A's canvas";
-
-        // A leaves the next word choice for the main screen, where the games list is refreshed.
-        Do(*a, "tap-back");
-        const std::string afterA = ExpectAllAgree("after A's guess");
-        // Agreeing is not enough: each right guess is in the record.
-        EXPECT_GT(FieldOf(afterB, "CurrentScore"), 0) << afterB;
-        EXPECT_GT(FieldOf(afterA, "CurrentScore"), FieldOf(afterB, "CurrentScore")) << afterA;
-        EXPECT_GT(FieldOf(afterA, "CurrentStreak"), FieldOf(afterB, "CurrentStreak")) << afterA;
-    }
-
-    // Every blob of both players with its revision, and their coins; times aside.
-    std::string ServerRecords() {
-        gameserver::Storage storage(options.databasePath, 5000);
-        std::ostringstream out;
-        for (const std::string& id : {idA, idB}) {
-            if (id.empty()) continue;
-            for (const auto& [key, blob] : storage.BlobsOf(std::stoll(id))) {
-                const bool track =
-                    key.find(":drawing_") != std::string::npos || key.find(":guess_") != std::string::npos;
-                out << key << " revision " << blob.revision << " "
-                    << (track ? Hex(blob.data) : WithoutTimes(blob.data)) << "\n";
-            }
-            out << id << " coins " << storage.Coins(std::stoll(id)) << "\n";
-        }
-        storage.FinishCall();
-        return out.str();
-    }
-    static std::string WithoutTimes(const std::string& data) {
-        // The dates, and the drawing time, which the drawing turn measures on the wall clock.
-        static const std::regex times(
-            "\"(CreationTime|LastMoveTime|StreakStartTime|LastLoginTime|TotalDrawTime)\":-?[0-9.]+");
-        return std::regex_replace(data, times, "\"$1\":T");
-    }
-
-    // The records a clean run leaves, from the first clean run of this process.
-    static std::string& CleanRecords() {
-        static std::string records;
-        return records;
-    }
-    // Plays a clean game in a fresh server and players, for a test that needs the clean records first.
-    void PlayCleanReference() {
-        TwoPlayerTest reference;
-        reference.SetUp();
-        reference.PlayWholeGame([](Step, const std::string&) {});
-        if (!reference.HasFailure() && CleanRecords().empty()) CleanRecords() = reference.ServerRecords();
-        reference.TearDown();
-    }
-    void TestBody() override {}
-
-    gameserver::Options options;
-    cctest::TempFolder serverFolder;
-    cctest::TempFolder dataFolder;
-    std::unique_ptr<gameserver::GameServer> server;
-    std::unique_ptr<PlayerProcess> a;
-    std::unique_ptr<PlayerProcess> b;
-    std::unique_ptr<PlayerProcess> referee;
-    std::string idA;
-    std::string idB;
-};
+using TwoPlayerTest = TwoPlayerFixture;
 
 TEST_F(TwoPlayerTest, BothPlayersSignUpOnTheirFirstRun) {
     SignUpBoth();
@@ -438,6 +35,66 @@ TEST_F(TwoPlayerTest, TwoCleanRunsLeaveTheSameServerRecords) {
     PlayWholeGame([](Step, const std::string&) {});
     if (HasFailure()) return;
     EXPECT_EQ(ServerRecords(), CleanRecords());
+}
+
+// A's game is ended by the system in the middle of a stroke, after two whole ones. Started again, the
+// game offers the drawing back when A opens the same turn: the same word, the same bytes, the same
+// canvas; A draws on and sends, and B's replay shows what A saw.
+TEST_F(TwoPlayerTest, AGameKilledMidDrawingOffersTheDrawingBackAfterARestart) {
+    SignUpBoth();
+    CreateGameAgainst(*a, "playerB");
+    const std::string word = TakeFirstWord(*a);
+    StartDrawing(*a, {kStrokesOfA[0], kStrokesOfA[1]});
+    const std::string kept = Do(*a, "track");
+    const std::string canvas = Do(*a, "canvas");
+    Do(*a, "touch down 180 160");
+    Do(*a, "frames 1");
+    Do(*a, "touch move 220 200");
+    Do(*a, "frames 5");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(a->Kill());
+
+    a = StartPlayer("playerA", "1");
+    Do(*a, "until-user " + std::to_string(kLoginFrames));
+    Do(*a, "until-state 15 " + std::to_string(kStepFrames));
+    PullUntilSeen(*a, "playerB");
+    Do(*a, "frames 20");
+    Do(*a, "tap-label playerB");
+    Do(*a, "until-state 10 " + std::to_string(kStepFrames));
+    TakeFirstWord(*a);
+    Await(*a, "Tap to draw");
+    EXPECT_EQ(Do(*a, "word"), word) << "the kept drawing brings its word";
+    Do(*a, "tap-label Tap to draw");
+    // The canvas draws what it is given over the next frames.
+    Do(*a, "frames 90");
+    EXPECT_EQ(Do(*a, "track"), kept) << "the drawing is offered back byte for byte";
+    EXPECT_EQ(Do(*a, "canvas"), canvas) << "and shows as it showed before the end";
+
+    Do(*a, "stroke " + kStrokesOfA[2]);
+    Do(*a, "frames 10");
+    const Drawn drawn = Send(*a);
+    EXPECT_EQ(drawn.track.rfind(kept, 0), 0u) << "the sent drawing goes on from the kept one";
+    OpenGame(*b, "playerA");
+    ExpectReplayShowsTheDrawing(GuessTurn(*b, drawn), drawn, word);
+}
+
+// The drawer's own canvas, drawn stroke by stroke, and the guesser's replayed one, each against the
+// referee's replay of the bytes the server holds on a canvas of that player's sizes: the live strokes and
+// the replays are drawn by different roads, so a fault that every replay shares shows here. On this
+// window the boards fit canvases of different sizes (the drawing board shows 184 of its 480 points).
+TEST_F(TwoPlayerTest, TheReplayOfASentDrawingShowsWhatTheDrawerSaw) {
+    SignUpBoth();
+    CreateGameAgainst(*a, "playerB");
+    const std::string key = GameOf(*a).first;
+    const std::string gameId = key.substr(std::min(key.size(), key.find("game_") + 5));
+    const std::string word = TakeFirstWord(*a);
+    const Drawn drawn = DrawAndSend(*a, kStrokesOfA);
+    const Drawn held{Hex(ServerData(idA + ":drawing_" + gameId)), drawn.canvas};
+    EXPECT_EQ(held.track, drawn.track) << "the server holds what A recorded";
+    EXPECT_EQ(drawn.canvas, Replayed(drawn.canvas, held.track)) << "the drawer's live canvas";
+
+    OpenGame(*b, "playerA");
+    ExpectReplayShowsTheDrawing(GuessTurn(*b, held), held, word);
 }
 
 // A player whose process has ended (here one that never serves) answers each command with a failure, so
@@ -464,7 +121,11 @@ class TwoPlayerFaultTest : public TwoPlayerTest, public ::testing::WithParamInte
 
 TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     using gameserver::FaultKind;
-    static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody};
+    // Faults before the call is carried out, and after it (a store the server applied whose reply is
+    // lost or replaced), so that a store applied twice or given up on shows in the records.
+    static const FaultKind kinds[] = {FaultKind::DropReply, FaultKind::ServerError, FaultKind::TruncateBody,
+                                      FaultKind::CarryOutThenDropReply, FaultKind::CarryOutThenServerError};
+    constexpr int kKinds = static_cast<int>(std::size(kinds));
     constexpr char kCas[] = "mobile_controller/blob/cas";
     int next = GetParam().rotation;
     std::vector<std::pair<std::string, std::string>> armed;
@@ -477,7 +138,7 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
     auto arm = [this, &next, &armed](const std::string& path, const std::string& key) {
         armed.emplace_back(path, key);
         gameserver::Fault fault;
-        fault.kind = kinds[next++ % 3];
+        fault.kind = kinds[next++ % kKinds];
         fault.path = path;
         fault.key = key;
         server->GetFaults().Add(fault);
@@ -512,7 +173,8 @@ TEST_P(TwoPlayerFaultTest, EveryTurnEndsAsInACleanRun) {
 
 INSTANTIATE_TEST_SUITE_P(Rotations, TwoPlayerFaultTest,
                          ::testing::Values(FaultRun{"DropFirst", 0}, FaultRun{"ServerErrorFirst", 1},
-                                           FaultRun{"TruncateFirst", 2}),
+                                           FaultRun{"TruncateFirst", 2}, FaultRun{"CarryOutThenDropFirst", 3},
+                                           FaultRun{"CarryOutThenServerErrorFirst", 4}),
                          [](const ::testing::TestParamInfo<FaultRun>& info) {
                              return std::string(info.param.name);
                          });

@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -54,6 +55,41 @@ bool IsFeatureBlob(const std::string& key) {
     return colon != std::string::npos && key.compare(colon + 1, std::string::npos, kFeatureBlobName) == 0;
 }
 
+// The login bundle nests each record two levels down (the bundle, then its section), and the client
+// reads no JSON nested deeper than its limit: a record nested deeper than this would make the
+// bundle of every player who holds it unreadable.
+constexpr unsigned kMaxRecordNesting = cocos2d::JsonReader::kMaxDepth - 2;
+
+// How deep the brackets of the bytes nest, outside strings; the bytes need not be JSON, so that a
+// record built up by appends is measured as it grows.
+unsigned NestingOf(const std::string& data) {
+    unsigned depth = 0;
+    unsigned deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : data) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
+        if ((c == '}' || c == ']') && depth > 0) --depth;
+    }
+    return deepest;
+}
+
+std::optional<Reply> RefuseTooDeep(const Call& call, const std::string& data) {
+    if (NestingOf(data) <= kMaxRecordNesting) return std::nullopt;
+    return call.Error("invalid_params");
+}
+
 bool MayReplace(const StoredBlob& blob, long long user) {
     return blob.owner == user || blob.permission == kEveryone;
 }
@@ -99,6 +135,7 @@ Reply Create(Call& call) {
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
     if (call.storage.ReadBlob(bucket, key)) return call.Error("existing_key");
+    if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
     const StoredBlob blob{*OwnerOfKey(key), call.Param("permission"), 1, call.body};
     call.storage.WriteBlob(bucket, key, blob);
     return Stored(blob);
@@ -111,6 +148,7 @@ Reply Store(Call& call) {
     const std::string key = call.Param("key");
     StoredBlob blob = call.storage.ReadBlob(bucket, key).value_or(StoredBlob{*OwnerOfKey(key), "", 0, ""});
     if (!MayReplace(blob, user)) return call.Error("permission");
+    if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
     blob.revision += 1;
     blob.data = call.body;
     call.storage.WriteBlob(bucket, key, blob);
@@ -124,6 +162,7 @@ Reply CompareAndStore(Call& call) {
     if (auto refused = RefuseWrite(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
+    if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
     if (call.IntParam("revision") == 0 && !call.storage.ReadBlob(bucket, key)) {
         const StoredBlob blob{*OwnerOfKey(key), "", 1, call.body};
         if (!MayReplace(blob, user)) return call.Error("permission");
@@ -144,6 +183,7 @@ Reply CompareAndStore(Call& call) {
 Reply Append(Call& call) {
     return OnExisting(call, false,
                       [&call](StoredBlob& blob, const std::string& bucket, const std::string& key) {
+                          if (auto refused = RefuseTooDeep(call, blob.data + call.body)) return *refused;
                           blob.revision += 1;
                           blob.data += call.body;
                           call.storage.WriteBlob(bucket, key, blob);
@@ -189,7 +229,8 @@ bool WriteRecord(BundleWriter& writer, const std::string& name, const StoredBlob
     rapidjson::Document record;
     if (!cocos2d::JsonReader::parse(blob.data, record) || !record.IsObject()) return false;
     record.RemoveMember("revision");
-    record.AddMember("revision", rapidjson::Value(static_cast<int64_t>(blob.revision)), record.GetAllocator());
+    record.AddMember("revision", rapidjson::Value(static_cast<int64_t>(blob.revision)),
+                     record.GetAllocator());
     writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
     record.Accept(writer);
     return true;
@@ -207,7 +248,8 @@ void WriteGames(BundleWriter& writer, Call& call, const rapidjson::Value& list,
     for (const auto& entry : list.GetArray()) {
         if (!entry.IsObject() || !entry.HasMember("ID") || !entry["ID"].IsString()) continue;
         const std::string id = entry["ID"].GetString();
-        if (const std::optional<StoredBlob> game = call.storage.ReadBlob("", id)) WriteRecord(writer, id, *game);
+        if (const std::optional<StoredBlob> game = call.storage.ReadBlob("", id))
+            WriteRecord(writer, id, *game);
     }
     writer.EndObject();
     writer.Key("nudges");
@@ -277,7 +319,8 @@ Reply InitApp(Call& call) {
         WriteUsers(writer, call, user, list);
         writer.Key("commandqueue");
         writer.StartObject();
-        if (const std::optional<StoredBlob> queue = call.storage.ReadBlob("", std::to_string(user) + ":commandqueue")) {
+        if (const std::optional<StoredBlob> queue =
+                call.storage.ReadBlob("", std::to_string(user) + ":commandqueue")) {
             writer.Key(std::to_string(user).c_str());
             writer.StartObject();
             writer.Key("value");

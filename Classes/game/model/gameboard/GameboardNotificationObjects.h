@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "base/Ref.h"
 
@@ -15,6 +18,15 @@ inline cocos2d::Ref* wrapGuess(const char* characters) {
 // Null when the post carried nothing.
 inline const char* readGuess(cocos2d::Ref* object) {
     return reinterpret_cast<const char*>(object);
+}
+
+// Whether a guess spells the word: the rack spells with the word's letters upper-cased byte by byte,
+// and the word lists hold lower case.
+inline bool guessSpells(const char* guess, const std::string& word) {
+    if (guess == nullptr) return false;
+    std::string spelt = word;
+    for (char& byte : spelt) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
+    return std::strncmp(guess, spelt.c_str(), spelt.size()) == 0;
 }
 
 inline cocos2d::Ref* wrapState(int32_t state) {

@@ -53,6 +53,7 @@ constexpr float kLowInk = 0.75f;
 constexpr float kFullInk = 1.0f;
 constexpr float kUpdateInterval = 1.0f / 30;
 constexpr float kTrashAnimInterval = 1.0f / 60;
+constexpr int kPageTearActionTag = 0x7EA2;
 
 void post(const char* name) {
     __NotificationCenter::getInstance()->postNotification(name);
@@ -123,6 +124,7 @@ bool DrawingArea::initWithSize(const Size& size) {
     m_visibleOriginY = origin.y;
     DrawingToolSize::ComputeMinMaxPenSize(static_cast<int>(size.width));
     m_areaSize = m_drawnSize = size;
+    m_penWidthBase = size.width;
     setContentSize(size);
     GLAndroidSurface* surface = GLAndroidSurface::create(size);
     if (!surface) return false;
@@ -185,6 +187,9 @@ void DrawingArea::onToolTrash(ToolTrashEvent*) {
 
 void DrawingArea::onToolUndo(ToolUndoEvent*) {
     if (!m_interactive || m_trashRunning || m_penDown || !m_adaptor) return;
+    // The last stroke's flush and save may still wait in the surface's queue (a pen up in this
+    // frame): they run first, so the undo takes back that stroke, as the recording does.
+    if (m_surfaceNode) m_surfaceNode->processQueuedCommands();
     m_adaptor->applyScreenAtIndex(m_adaptor->getScreenTextureIndex());
     if (m_target && GetLinks().onDrawingAreaUndo) GetLinks().onDrawingAreaUndo(m_target);
 }
@@ -254,8 +259,11 @@ void DrawingArea::setToolVisualId(std::string& id, bool local) {
     queueSetting(command, local);
 }
 
+// The track keeps a pen size as one of the four sizes (the eraser's first size is none of them):
+// the player draws with the size every replay reads back.
 void DrawingArea::applyPenSize(int size) {
-    if (m_surface) m_surface->setToolSize(DrawingToolSize::scaleSizeToScreen(size, m_drawnSize.width));
+    if (m_interactive) size = DrawingToolSize::getMappedToolSize(DrawingToolSize::MapToDSPenSize(size));
+    if (m_surface) m_surface->setToolSize(DrawingToolSize::scaleSizeToScreen(size, m_penWidthBase));
     if (m_currentTool) m_currentTool->setNormalizedSize(size);
 }
 
@@ -292,25 +300,30 @@ DrawingArea::ToolState DrawingArea::finalToolState(const Queue& queue, ToolState
     return state;
 }
 
-void DrawingArea::applySetting(DrawingCommand* command, bool forward) {
+// penMode follows the queue as the summary sees it: the clear colour chosen as the pen's colour
+// erases, with the eraser's size, as the opponent's replay draws it.
+void DrawingArea::applySetting(DrawingCommand* command, bool forward, bool& penMode, unsigned clearColour) {
     switch (command->type) {
         case 2:
             if (!m_currentTool) return;
             applyPenSize(command->penSize);
-            if (m_interactive)
-                (m_currentTool->getEraserEnabled() ? m_eraserSize : m_penSize) = command->penSize;
+            if (m_interactive) (penMode ? m_penSize : m_eraserSize) = command->penSize;
             return;
-        case 3:
+        case 3: {
             if (!m_currentTool) return;
             m_currentTool->setColor(command->color, m_surface);
+            penMode = command->color != clearColour;
             if (!m_interactive) return;
             m_toolColor = command->color;
-            if (m_penSize >= 1) applyPenSize(m_penSize);
+            const int size = penMode ? m_penSize : m_eraserSize;
+            if (size >= 1) applyPenSize(size);
             return;
+        }
         case 9:
         case 10: {
             if (!m_currentTool) return;
             const bool on = command->type == 9;
+            penMode = !on;
             if (m_currentTool->getEraserEnabled() != on) m_currentTool->setEraserEnabled(on, m_surface);
             const int size = on ? m_eraserSize : m_penSize;
             if (m_interactive && size >= 1) applyPenSize(size);
@@ -358,14 +371,16 @@ void DrawingArea::sendSettingsSummary(const ToolState& start, const ToolState& w
 
 void DrawingArea::updateToolSettings(bool forward) {
     Queue& queue = m_interactive ? m_localQueue : m_playbackQueue;
+    const unsigned clearColour = m_surface ? m_surface->getClearColor() : kWhite565;
     ToolState start;
-    start.penMode = !(m_currentTool && m_currentTool->getEraserEnabled());
+    const bool erasing = m_currentTool && m_currentTool->getEraserEnabled();
+    start.penMode = !erasing && !(m_interactive && m_toolColor == clearColour);
     start.penSize = m_penSize > 0 ? m_penSize : kDefaultPenSize;
     start.eraserSize = m_eraserSize > 0 ? m_eraserSize : kDefaultPenSize;
     start.colour = m_toolColor;
-    const unsigned clearColour = m_surface ? m_surface->getClearColor() : kWhite565;
     const ToolState wanted = finalToolState(queue, start, clearColour);
-    for (const auto& command : queue) applySetting(command.get(), forward);
+    bool penMode = start.penMode;
+    for (const auto& command : queue) applySetting(command.get(), forward, penMode, clearColour);
     if (forward && m_target) {
         sendSettingsSummary(start, wanted, clearColour);
         m_resendSettings = false;
@@ -554,6 +569,8 @@ void DrawingArea::reset() {
     clear(kWhite565);
     m_scaleX = m_scaleY = 1.0f;
     m_offsetX = m_offsetY = 0;
+    m_drawnSize = m_areaSize;
+    m_penWidthBase = m_areaSize.width;
     if (m_currentTool && m_surface) {
         m_currentTool->end(m_surface);
         m_currentTool->reset();
@@ -573,9 +590,13 @@ void DrawingArea::reset() {
     schedule(CC_SCHEDULE_SELECTOR(DrawingArea::update), kUpdateInterval);
 }
 
+// The board scales replayed points into the visible part of the canvas, so the drawing is fitted
+// there; pens keep the share of the whole area's width that the drawer's had, as the drawer's own
+// canvas scaled them.
 void DrawingArea::setDrawingSize(float width, float height) {
-    const float sx = m_areaSize.width / width;
-    const float sy = m_areaSize.height / height;
+    const Size fit = fittingSize();
+    const float sx = fit.width / width;
+    const float sy = fit.height / height;
     const float d = std::fabs(sy - sx);
     float a = 1 + 0.2f * d;
     float b = 1 + 0.8f * d;
@@ -592,18 +613,25 @@ void DrawingArea::setDrawingSize(float width, float height) {
         m_scaleY = sy * a;
     }
     m_drawnSize = Size(width * m_scaleX, height * m_scaleY);
-    m_offsetX = (m_areaSize.width - m_drawnSize.width) / 2;
-    m_offsetY = (m_areaSize.height - m_drawnSize.height) / 2;
+    m_penWidthBase = m_drawnSize.width * m_areaSize.width / fit.width;
+    m_offsetX = (fit.width - m_drawnSize.width) / 2;
+    m_offsetY = (fit.height - m_drawnSize.height) / 2;
     if (!m_adaptor) return;
     m_adaptor->setViewport(Rect(m_offsetX, m_offsetY, m_drawnSize.width, m_drawnSize.height));
-    m_adaptor->setCanvasScale(m_drawnSize.width / m_areaSize.width,
-                              m_drawnSize.height / (m_areaSize.width * height / width));
+    m_adaptor->setCanvasScale(m_drawnSize.width / fit.width,
+                              m_drawnSize.height / (fit.width * height / width));
+}
+
+Size DrawingArea::fittingSize() const {
+    const Size& v = m_visibleAreaSize;
+    return v.width > 0 && v.height > 0 ? v : m_areaSize;
 }
 
 void DrawingArea::resizeDrawingArea(const Size& size, int scalingMode) {
     m_scalingMode = scalingMode;
     setContentSize(Size(size.width, size.height + 2));
     m_areaSize = m_drawnSize = size;
+    m_penWidthBase = size.width;
     DrawingToolSize::ComputeMinMaxPenSize(static_cast<int>(size.width));
     if (m_surfaceNode) m_surfaceNode->setAnchorPoint(Vec2(0, 0));
     if (m_pageTear) m_pageTear->setPosition(Vec2(0, size.height));
@@ -685,20 +713,31 @@ void DrawingArea::doPageTear() {
     cover->setRotation(45);
     addChild(cover);
     const Vec2 end(visible.width, 0);
-    const bool wasInteractive = m_interactive;
-    if (wasInteractive) enableAllInputControls(false);
+    m_tearWasInteractive = m_interactive;
+    if (m_tearWasInteractive) enableAllInputControls(false);
     m_interactive = false;
     auto* move =
         Spawn::createWithTwoActions(TargetedAction::create(tear, MoveTo::create(kTrashDuration, end)),
                                     TargetedAction::create(cover, MoveTo::create(kTrashDuration, end)));
-    auto* done = CallFunc::create([this, wasInteractive]() {
-        removeChildByName("pgtear", true);
-        removeChildByName("cover", true);
-        clear(kWhite565);
-        m_interactive = wasInteractive;
-        if (wasInteractive) enableAllInputControls(true);
-    });
-    runAction(Sequence::createWithTwoActions(move, done));
+    auto* done = CallFunc::create([this]() { endPageTear(m_tearWasInteractive); });
+    Action* sequence = Sequence::createWithTwoActions(move, done);
+    sequence->setTag(kPageTearActionTag);
+    runAction(sequence);
+}
+
+void DrawingArea::endPageTear(bool interactive) {
+    removeChildByName("pgtear", true);
+    removeChildByName("cover", true);
+    clear(kWhite565);
+    m_interactive = interactive;
+    if (interactive) enableAllInputControls(true);
+}
+
+bool DrawingArea::finishPageTear() {
+    if (!getActionByTag(kPageTearActionTag)) return false;
+    stopActionByTag(kPageTearActionTag);
+    endPageTear(false);
+    return true;
 }
 
 void DrawingArea::trashDrawing() {

@@ -94,6 +94,9 @@ public:
     void clear(unsigned colour);
     void trashDrawing();
     void doPageTear();
+    // A send while the page tears ends the tear at once: the clear is recorded and shown before the
+    // drawing goes, and the canvas stays closed to touches. False when no tear runs.
+    bool finishPageTear();
     void setDrawingSize(float width, float height);
     void resizeDrawingArea(const cocos2d::Size& size, int scalingMode);
     void resizeDrawingVisibleArea(cocos2d::Size visible);
@@ -131,10 +134,12 @@ private:
     void queueSetting(boost::shared_ptr<DrawingCommand> command, bool local);
     struct ToolState;
     ToolState finalToolState(const Queue& queue, ToolState state, unsigned clearColour) const;
-    void applySetting(DrawingCommand* command, bool forward);
+    void applySetting(DrawingCommand* command, bool forward, bool& penMode, unsigned clearColour);
     void sendSettingsSummary(const ToolState& start, const ToolState& wanted, unsigned clearColour);
     void updateToolSettings(bool forward);
     void applyPenSize(int size);
+    // Where a replayed drawing is fitted: the visible part of the canvas, or the whole area.
+    cocos2d::Size fittingSize() const;
     float currentUsage() const;
     // The touch's view position as recorded: less the visible origin and the canvas offset.
     cocos2d::Vec2 recordedPosition(const cocos2d::Vec2& view) const;
@@ -146,6 +151,8 @@ private:
     // Under the low-ink limit: false when the stroke was ended by the first warning.
     bool checkLowInk(float usage, cocos2d::Touch* touch, cocos2d::Event* event);
     void updateTrashAnim(float dt);
+    // The torn page goes and the canvas is cleared; it takes touches again when asked.
+    void endPageTear(bool interactive);
     void registerEvents();
     void unregisterEvents();
     void onLocaleChange(cocos2d::Ref* sender);
@@ -167,6 +174,8 @@ private:
     GLAndroidSurface* m_surfaceNode = nullptr;
     cocos2d::Size m_areaSize;
     cocos2d::Size m_drawnSize;
+    // The width pen sizes are scaled by: the area's for the local player.
+    float m_penWidthBase = 0;
     cocos2d::Size m_visibleAreaSize;
     cocos2d::Sprite* m_pageTear = nullptr;
     float m_canvasOffsetX = 0;
@@ -190,6 +199,8 @@ private:
     float m_trashTime = 0;
     float m_trashDuration = kTrashDuration;
     bool m_trashRunning = false;
+    // Whether the canvas took touches when the running page tear began.
+    bool m_tearWasInteractive = false;
     DrawingToolManager* m_toolManager = nullptr;
     Queue m_playbackQueue;
     Queue m_localQueue;

@@ -71,7 +71,9 @@ bool GLAndroidSurface::initWithSize(const Size& size) {
         allocH = ccNextPOT(pixelH);
     }
     m_screensPrepared = false;
-    return m_rasterizer.init(pixelW, pixelH, uploadW, uploadH, allocW, allocH);
+    const bool ready = m_rasterizer.init(pixelW, pixelH, uploadW, uploadH, allocW, allocH);
+    forgetStrokeBand();
+    return ready;
 }
 
 void GLAndroidSurface::update(float) {
@@ -202,6 +204,8 @@ void GLAndroidSurface::addDirtyBand() {
     int top = 0;
     int bottom = 0;
     if (m_rasterizer.getDirtyBand(top, bottom)) {
+        m_strokeTop = std::min(m_strokeTop, top);
+        m_strokeBottom = std::max(m_strokeBottom, bottom);
         if (m_uploadTop >= m_uploadBottom) {
             m_uploadTop = top;
             m_uploadBottom = bottom;
@@ -237,6 +241,7 @@ void GLAndroidSurface::uploadRows(int top, int bottom) {
 
 void GLAndroidSurface::blankoutGLTexture() {
     m_rasterizer.clearBuffer();
+    forgetStrokeBand();
     m_rasterizer.resetDirtyRect();
     m_uploadTop = 0;
     m_uploadBottom = m_rasterizer.getUploadHeight();
@@ -249,6 +254,7 @@ void GLAndroidSurface::commandFlush(const GLSurfaceCommand&) {
     updateGLTexture();
     compositeStrokeLayer();
     m_rasterizer.clearBuffer();
+    forgetStrokeBand();
 }
 
 // The canvas takes the colour it is cleared to: white for a new page, black for the light-peg board.
@@ -270,6 +276,7 @@ void GLAndroidSurface::commandClear(const GLSurfaceCommand& cmd) {
     getDoubleBuffer()->clear(0, 0, 0, 0);
     m_rasterizer.clearBuffer();
     m_rasterizer.resetDirtyRect();
+    forgetStrokeBand();
     // Rows still waiting were cleared with the layer.
     m_uploadTop = m_uploadBottom = 0;
     commandSaveScreen();
@@ -279,9 +286,11 @@ void GLAndroidSurface::saveScreen() { GLDrawingSurface::saveScreen(); }
 
 void GLAndroidSurface::commandSaveScreen() {
     if (m_savedScreens.empty()) {
+        // The screen before the first save is a blank canvas, opaque as the canvas is: undoing the
+        // first stroke of a canvas sized anew gives back the white page, not a see-through one.
         RenderTexture* first = makeScreenTexture();
         if (!first) return;
-        first->clear(1, 1, 1, 0);
+        first->clear(1, 1, 1, 1);
         m_savedScreens.push_back(first);
         m_screenIndex = 1;
     } else {
@@ -312,7 +321,6 @@ void GLAndroidSurface::createDummyTextures() {
 // --- Fast play ---
 
 void GLAndroidSurface::processCommandsForFastForward() {
-    int lastKind = GLSurfaceCommand::None;
     while (!m_queue.empty()) {
         const GLSurfaceCommand cmd = m_queue.front();
         m_queue.pop_front();
@@ -332,29 +340,54 @@ void GLAndroidSurface::processCommandsForFastForward() {
                 blankoutGLTexture();
                 break;
             }
-            case GLSurfaceCommand::SaveScreen: drawAgg(); break;
+            case GLSurfaceCommand::SaveScreen:
+                if (!compositeFastStroke()) {
+                    m_queue.push_front(cmd);
+                    return;
+                }
+                break;
             default: break;
         }
-        lastKind = cmd.kind;
     }
-    if (lastKind != GLSurfaceCommand::Cleanup && lastKind != GLSurfaceCommand::None) {
-        // The stroke layer takes one begin and end a frame: shapes drawn on it in this frame are
-        // composited, and the layer cleared, in the next.
-        if (hasBatchedShapes()) {
-            drawAgg();
-            updateGLTexture();
-            InvokedrawBatched();
-            deactivateRenderTarget();
-            GLSurfaceCommand flush;
-            flush.kind = GLSurfaceCommand::Flush;
-            m_queue.push_front(flush);
-            return;
-        }
-        commandFlush(GLSurfaceCommand());
-        if (!m_queue.empty()) return;
-    }
+    // A stroke still in progress shows on the stroke layer, as on the drawer's screen, and goes into
+    // the canvas whole at its end: a part composited now would have its seam composited twice.
+    drawAgg();
     updateGLTexture();
+    InvokedrawBatched();
+    deactivateRenderTarget();
     __NotificationCenter::getInstance()->postNotification(kPlayedCompleteDrawing);
+}
+
+// Each stroke of a fast replay goes into the canvas on its own, as the live stroke did at its
+// flush: strokes sharing one pass of the pixel buffer would blend into one another there (the
+// maximum rule of translucent ink, rims rounded once instead of twice) and show other pixels than
+// the drawer saw. Textured shapes are drawn on the stroke layer first, and the stroke goes in at the
+// start of the next frame; false then.
+bool GLAndroidSurface::compositeFastStroke() {
+    drawAgg();
+    updateGLTexture();
+    if (hasBatchedShapes()) {
+        InvokedrawBatched();
+        deactivateRenderTarget();
+        return false;
+    }
+    // Only the rows the stroke touched change, and only they are cleared for the next one.
+    int top = m_strokeTop;
+    int bottom = m_strokeBottom;
+    if (top >= bottom) {
+        top = 0;
+        bottom = m_rasterizer.getUploadHeight();
+    }
+    drawInto(m_canvas, m_strokeLayer, top, bottom);
+    clearStrokeLayer();
+    m_rasterizer.clearRows(top, bottom);
+    forgetStrokeBand();
+    return true;
+}
+
+void GLAndroidSurface::forgetStrokeBand() {
+    m_strokeTop = m_rasterizer.getUploadHeight();
+    m_strokeBottom = 0;
 }
 
 // --- Textured shapes on the GPU ---

@@ -52,6 +52,8 @@ private:
     void updateGLTexture();
     void uploadRows(int top, int bottom);
     void blankoutGLTexture();
+    bool compositeFastStroke();
+    void forgetStrokeBand();
     void createDummyTextures();
     void drawFilledShape(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
 
@@ -60,6 +62,9 @@ private:
     // Rows rendered but not yet sent to the stroke layer, [top, bottom); empty when top >= bottom.
     int m_uploadTop = 0;
     int m_uploadBottom = 0;
+    // Rows rendered since the stroke layer last went into the canvas, [top, bottom).
+    int m_strokeTop = 0;
+    int m_strokeBottom = 0;
     std::vector<cocos2d::Vec2> m_linePoints;
     std::vector<cocos2d::Vec2> m_dotCentres;
     bool m_hasQcom = false;

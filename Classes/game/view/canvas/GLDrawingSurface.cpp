@@ -61,6 +61,7 @@ GLDrawingSurface::~GLDrawingSurface() {
     keepUntilFrameEnds();
     m_renderWork->cancel();
     m_renderWork->release();
+    if (m_scratchFramebuffer) glDeleteFramebuffers(1, &m_scratchFramebuffer);
     clearScreens();
     unscheduleUpdate();
     __NotificationCenter::getInstance()->removeObserver(this, kStartFastPlay);
@@ -132,17 +133,6 @@ void GLDrawingSurface::update(float) {
     processCommands();
     setGLEnable(kBlendBit);
     m_meshManager->updateFrame();
-}
-
-// The canvas already holds what the stroke layer showed when it was composited this frame, so the
-// layer sits this visit out; drawn again, its one command would paint the strokes offset by the
-// surface's place on screen.
-void GLDrawingSurface::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    const bool hideStrokes = m_strokeLayerComposited && m_strokeLayer && m_strokeLayer->isVisible();
-    m_strokeLayerComposited = false;
-    if (hideStrokes) m_strokeLayer->setVisible(false);
-    Node::visit(renderer, parentTransform, parentFlags | FLAGS_TRANSFORM_DIRTY);
-    if (hideStrokes) m_strokeLayer->setVisible(true);
 }
 
 // --- Queuing ---
@@ -291,6 +281,11 @@ void GLDrawingSurface::processCommands() {
     deactivateRenderTarget();
 }
 
+void GLDrawingSurface::processQueuedCommands() {
+    // Each pass runs at least one command; a flush adds its clean-up.
+    for (size_t passes = 2 * m_queue.size() + 2; !m_queue.empty() && passes > 0; --passes) processCommands();
+}
+
 void GLDrawingSurface::commandMoveTo(const GLSurfaceCommand& cmd) {
     m_penX = cmd.x;
     m_penY = cmd.y;
@@ -341,7 +336,6 @@ void GLDrawingSurface::compositeStrokeLayer() {
     setGLEnable(kBlendBit);
     drawInto(m_canvas, m_strokeLayer);
     drawInto(m_committedCopy, m_strokeLayer);
-    m_strokeLayerComposited = true;
     GLSurfaceCommand cleanup;
     cleanup.kind = GLSurfaceCommand::Cleanup;
     addCommand(cleanup);
@@ -359,19 +353,100 @@ void GLDrawingSurface::commandCleanupTexs(const GLSurfaceCommand&) {
     m_strokeLayer->setScaleY(-1);
 }
 
+// The layer is cleared in a render step of its own, like the composites: its render texture's
+// begin and end are left to the batches of textured shapes, at most once a frame.
 void GLDrawingSurface::clearStrokeLayer() {
+    if (!m_strokeLayer) return;
+    std::vector<GLuint> textures{m_strokeLayer->getSprite()->getTexture()->getName()};
     if (auto* doubleBuffer = dynamic_cast<RenderTextureDoubleBuffer*>(m_strokeLayer)) {
-        doubleBuffer->clear(0, 0, 0, 0);
-    } else if (m_strokeLayer) {
-        m_strokeLayer->clear(0, 0, 0, 0);
+        textures.push_back(doubleBuffer->getBackBuffer()->getName());
     }
+    queueRenderWork([this, textures]() {
+        for (GLuint texture : textures) clearTexture(texture);
+    });
 }
 
-void GLDrawingSurface::drawInto(RenderTexture* target, Node* node) {
-    target->begin();
-    const Mat4& modelView = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    node->visit(Director::getInstance()->getRenderer(), modelView, FLAGS_TRANSFORM_DIRTY);
-    target->end();
+// A picture drawn into a render texture with a render command of its own, which binds the target
+// for this draw alone. Any number of these run in a frame in the order they were queued, whatever
+// else begins and ends the same render textures, and no node's draw command is shared with the
+// scene's visit, which would place the picture where the node sits on screen. The stroke layer's
+// rows run from the top of the canvas, the other pictures' from the bottom.
+void GLDrawingSurface::drawInto(RenderTexture* target, RenderTexture* source, int top, int bottom) {
+    if (!target || !source) return;
+    TextureDraw draw;
+    Texture2D* into = target->getSprite()->getTexture();
+    Texture2D* from = source->getSprite()->getTexture();
+    draw.target = into->getName();
+    draw.width = static_cast<int>(into->getContentSizeInPixels().width);
+    draw.height = static_cast<int>(into->getContentSizeInPixels().height);
+    draw.source = from->getName();
+    draw.maxS = from->getMaxS();
+    draw.maxT = from->getMaxT();
+    draw.flipped = source == m_strokeLayer;
+    draw.blend = source->getSprite()->getBlendFunc();
+    if (draw.flipped && top < bottom) {
+        draw.firstRow = std::max(draw.height - bottom, 0);
+        draw.rowCount = bottom - top;
+    }
+    queueRenderWork([this, draw]() { runTextureDraw(draw); });
+}
+
+GLuint GLDrawingSurface::bindScratchTarget(GLuint texture) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (!m_scratchFramebuffer) glGenFramebuffers(1, &m_scratchFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_scratchFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return static_cast<GLuint>(previous);
+}
+
+void GLDrawingSurface::clearTexture(GLuint texture) {
+    const GLuint previous = bindScratchTarget(texture);
+    GLfloat old[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, old);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(old[0], old[1], old[2], old[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, previous);
+}
+
+void GLDrawingSurface::runTextureDraw(const TextureDraw& draw) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLuint previous = bindScratchTarget(draw.target);
+    glViewport(0, 0, draw.width, draw.height);
+    GLProgram* program = m_shaders->getProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    program->use();
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    program->setUniformsForBuiltins(Mat4::IDENTITY);
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    GL::bindTexture2DN(0, draw.source);
+    GL::blendFunc(draw.blend.src, draw.blend.dst);
+    const GLfloat top = draw.flipped ? 0 : draw.maxT;
+    const GLfloat bottom = draw.flipped ? draw.maxT : 0;
+    const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat coords[] = {0, bottom, draw.maxS, bottom, 0, top, draw.maxS, top};
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION | GL::VERTEX_ATTRIB_FLAG_TEX_COORD);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, coords);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    if (draw.rowCount > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, draw.firstRow, draw.width, draw.rowCount);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glScissor(box[0], box[1], box[2], box[3]);
+    scissored ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, previous);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 // --- Batches of textured shapes ---

@@ -97,11 +97,10 @@ public:
     void reset() override { m_queue.clear(); }
 
     void update(float dt) override;
-    // Children are drawn off screen too (into the canvas and the screens), so their transforms are
-    // worked out afresh on every visit.
-    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
 
     void addCommand(const GLSurfaceCommand& cmd) { m_queue.push_back(cmd); }
+    // Runs the whole queue now, the flushes and saves that wait for a pass of their own included.
+    void processQueuedCommands();
     void clearScreens();
     void setGLEnable(int bit);
     void setGLDisable(int bit);
@@ -139,13 +138,33 @@ protected:
     void drawBrushShape(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
     // The part of a flush that every surface runs: the layer goes into the canvas and the copy.
     void compositeStrokeLayer();
-    // Draws a node into a render texture, in the renderer's order.
-    static void drawInto(cocos2d::RenderTexture* target, cocos2d::Node* node);
+    // Draws one render texture's picture into another, in the renderer's order; only rows [top,
+    // bottom) of the stroke layer's, counted from the canvas's top, when the band is not empty.
+    void drawInto(cocos2d::RenderTexture* target, cocos2d::RenderTexture* source, int top = 0,
+                  int bottom = 0);
     void clearStrokeLayer();
     cocos2d::RenderTexture* makeScreenTexture();
     void keepUntilFrameEnds();
     // Queued render commands run now, so a read-back sees everything drawn so far.
     static void renderPending();
+
+    struct TextureDraw {
+        unsigned target = 0;
+        int width = 0;
+        int height = 0;
+        unsigned source = 0;
+        float maxS = 1;
+        float maxT = 1;
+        bool flipped = false;
+        cocos2d::BlendFunc blend;
+        // Target rows [first, first + count) from its bottom; all when count is 0.
+        int firstRow = 0;
+        int rowCount = 0;
+    };
+    // Binds the surface's own framebuffer to a texture; returns the framebuffer bound before.
+    unsigned bindScratchTarget(unsigned texture);
+    void clearTexture(unsigned texture);
+    void runTextureDraw(const TextureDraw& draw);
 
     // Hands work to the renderer, in order with the stroke layer's own render commands.
     void queueRenderWork(std::function<void()> work);
@@ -172,9 +191,6 @@ protected:
     std::list<GLSurfaceCommand> m_queue;
     cocos2d::Size m_size;
     bool m_targetActive = false;
-    // Set when the stroke layer was drawn into the canvas this frame: its sprite has one draw command,
-    // which the scene's visit would re-aim at the layer's place on screen before the canvas is drawn.
-    bool m_strokeLayerComposited = false;
     unsigned m_blendEquation = 0x8006;  // GL_FUNC_ADD
     unsigned m_enabledBits = 1;
     int m_screenIndex = 0;
@@ -184,6 +200,8 @@ protected:
     GLSurfaceCommand m_lastShape;
     // Owned (retained); outlives the surface until the frame that holds its work is drawn.
     RenderWorkQueue* m_renderWork = nullptr;
+    // Made on first use; binds the target of the surface's own draws and clears.
+    unsigned m_scratchFramebuffer = 0;
     cocos2d::Vec2 m_centre;
     bool m_fastPlay = false;
     bool m_interactive = false;

@@ -344,6 +344,15 @@ void StrokeRasterizer::resetDirtyRect() {
     m_dirty.maxY = 0;
 }
 
+void StrokeRasterizer::clearRows(int top, int bottom) {
+    if (!m_buffer) return;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int>(m_renderingBuffer.height()));
+    if (top >= bottom) return;
+    const auto stride = static_cast<size_t>(std::abs(m_renderingBuffer.stride()));
+    std::memset(m_renderingBuffer.row_ptr(top), 0, static_cast<size_t>(bottom - top) * stride);
+}
+
 void StrokeRasterizer::clearBuffer() {
     if (!m_buffer) return;
     SolidFormat pixels(m_renderingBuffer);

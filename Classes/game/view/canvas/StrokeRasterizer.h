@@ -53,6 +53,8 @@ public:
     // otherwise), grows the dirty band and empties the rasteriser. width picks the scanline type.
     void render(const agg::rgba8& colour, double width);
     void clearBuffer();
+    // Rows [top, bottom) of the buffer back to transparent.
+    void clearRows(int top, int bottom);
 
     const DirtyRect& getDirtyRect() const { return m_dirty; }
     // The rows to upload, [top, bottom), one row of margin on each side, within the upload height;

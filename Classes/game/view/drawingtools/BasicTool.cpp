@@ -2,6 +2,7 @@
 
 #include <agg_curves.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/view/canvas/IDrawingSurface.h"
@@ -77,6 +78,13 @@ void BasicTool::setColor(unsigned int colour, IDrawingSurface* surface) {
 void BasicTool::setEraserEnabled(bool on, IDrawingSurface* surface) {
     m_eraserEnabled = on;
     surface->setToolColor(on ? surface->getClearColor() : m_color);
+}
+
+// A turned stamp reaches at most its diagonal from its corner; a whole size of margin covers that.
+bool BasicTool::stampOffSurface(float x, float y, float w, float h, IDrawingSurface* surface) {
+    const float reach = std::max(std::fabs(w), std::fabs(h));
+    return x + reach + w < 0 || y + reach + h < 0 || x - reach > surface->getWidth() ||
+           y - reach > surface->getHeight();
 }
 
 BasicTool::Point BasicTool::expMovingAvg(const Point& p) {

@@ -46,6 +46,8 @@ public:
     Points getSmoothedPointsCubic(const Point& p);
     // The subdivision points of the cubic curve from p1 to p4, then p4 (p1 ends the segment before).
     void bezier(const Point& p1, const Point& p2, const Point& p3, const Point& p4, Points& out) const;
+    // Whether a w x h stamp at (x, y), turned any way, lies wholly off the surface: it would draw nothing.
+    static bool stampOffSurface(float x, float y, float w, float h, IDrawingSurface* surface);
 
     int getNormalizedSize() const { return m_normalizedSize; }
     unsigned getColor() const { return m_color; }

@@ -111,7 +111,9 @@ void ScatterTool::scatterAtPoint(float x, float y, float w, float h, IDrawingSur
     const int count = m_current->getScatterCount();
     for (int i = 0; i < count; ++i) {
         const Vector2<float> o = m_current->getOffset(w, m_normalizedSize);
-        surface->drawTexture(m_current->getTexture(), x + o.x, y + o.y, w, h, m_current->tintColor,
-                             m_current->getRotation());
+        const float rotation = m_current->getRotation();
+        // A peer's stroke may run far off the canvas: stamps there are left out, not queued.
+        if (stampOffSurface(x + o.x, y + o.y, w, h, surface)) continue;
+        surface->drawTexture(m_current->getTexture(), x + o.x, y + o.y, w, h, m_current->tintColor, rotation);
     }
 }

@@ -194,8 +194,11 @@ bool TextureBrushTool::stampWalk(const Point& a, const Point& b, float size, flo
     do {
         const Point centre = a + direction * along;
         m_carried -= step;
-        surface->drawTexture(m_current->getTexture(), centre.x - size / 2, centre.y - size / 2, size, size,
-                             true, m_current->getRotation());
+        const float rotation = m_current->getRotation();
+        // A peer's stroke may run far off the canvas: stamps there are left out, not queued.
+        if (!stampOffSurface(centre.x - size / 2, centre.y - size / 2, size, size, surface))
+            surface->drawTexture(m_current->getTexture(), centre.x - size / 2, centre.y - size / 2, size,
+                                 size, true, rotation);
         along += step;
     } while (m_carried >= step);
     return true;

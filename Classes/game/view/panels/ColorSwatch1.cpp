@@ -96,7 +96,17 @@ bool ColorSwatch1::hits(const cocos2d::Vec2& location) const {
     return cocos2d::Rect(origin, getBoundingBox().size).containsPoint(location);
 }
 
+bool ColorSwatch1::isShown() const {
+    for (const cocos2d::Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
 bool ColorSwatch1::onTouchBegan(cocos2d::Touch* touch, cocos2d::Event*) {
+    // Boards that keep the palette hidden (guessing, replay) still have its swatches in the tree: a
+    // swatch nobody can see must neither pick a colour nor make a sound.
+    if (!isShown()) return false;
     // Any touch on the palette closes the size columns, on a swatch or not.
     cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::HideSizePanel);
     if (!hits(touch->getLocation())) return false;

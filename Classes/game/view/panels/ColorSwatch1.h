@@ -34,6 +34,8 @@ private:
     void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
     bool hits(const cocos2d::Vec2& location) const;
+    // The swatch and every node above it are visible.
+    bool isShown() const;
 
     bool touchStarted = false;
     bool touchMoved = false;

@@ -23,6 +23,7 @@ using cocos2d::ui::Widget;
 namespace {
 
 const char* const kStrokeFrame = "stroke_pen_selected.png";
+const char* const kToolMarkerFrame = "frame_pensize_selected.png";
 constexpr int kSizePanelZOrder = 2;
 
 cocos2d::Color3B rgb(const cocos2d::Color4B& c) {
@@ -112,7 +113,15 @@ bool DrawControlPanel::init() {
     background->setScaleY((doneButton->getContentSize().height + DisplaySettings::DefaultMarginY) /
                           background->getContentSize().height);
     const cocos2d::Size strip = background->getBoundingBox().size;
+    // The pencil and the eraser look alike but for their icons: a mark between the strip and the
+    // tools, behind the one in use, tells the player which of them the next stroke takes.
+    toolMarker = cocos2d::Sprite::createWithSpriteFrameName(kToolMarkerFrame);
+    if (!toolMarker) return false;
+    const float markerSide = eraserFrame->getContentSize().width + DisplaySettings::DefaultMarginX / 2;
+    toolMarker->setScale(markerSide / toolMarker->getContentSize().width);
+    addChild(toolMarker);
     placeButtons(strip);
+    markTool(pencilButton);
 
     const cocos2d::Vec2 above =
         pencilButton->getPosition() + cocos2d::Vec2(0, pencilButton->getContentSize().height);
@@ -162,6 +171,10 @@ void DrawControlPanel::placeButtons(const cocos2d::Size& strip) {
     addChild(doneButton, 0);
 }
 
+void DrawControlPanel::markTool(const cocos2d::Node* tool) {
+    toolMarker->setPosition(tool->getPosition());
+}
+
 void DrawControlPanel::ShowPanels(bool pencilSizesVisible, bool eraserSizesVisible) {
     pencilSizePanel->setVisible(pencilSizesVisible);
     eraserSizePanel->setVisible(eraserSizesVisible);
@@ -181,6 +194,7 @@ void DrawControlPanel::pencilButtonCallback(cocos2d::Ref*) {
     pencilSizePanel->setPosition(pencilButton->getPosition() +
                                  cocos2d::Vec2(0, pencilButton->getContentSize().height));
     pencilSizePanel->setVisible(true);
+    markTool(pencilButton);
     ToolEraserEnabledEvent event(false);
     EventManager::GetInstance()->FireEvent(&event);
 }
@@ -190,6 +204,7 @@ void DrawControlPanel::eraserButtonCallback(cocos2d::Ref*) {
     eraserSizePanel->setPosition(eraserFrame->getPosition() +
                                  cocos2d::Vec2(0, eraserFrame->getContentSize().height));
     eraserSizePanel->setVisible(true);
+    markTool(eraserFrame);
     ToolEraserEnabledEvent event(true);
     EventManager::GetInstance()->FireEvent(&event);
 }

@@ -2,6 +2,9 @@
 
 #include "2d/Layer.h"
 
+namespace cocos2d {
+class Sprite;
+}
 namespace cocos2d::ui {
 class ImageView;
 }
@@ -46,11 +49,14 @@ public:
     CustomButton* getUndoButton() const { return undoButton; }
     CustomButton* getDoneButton() const { return doneButton; }
     CustomButton* getTrashButton() const { return trashButton; }
+    // The mark behind the tool in use (pencil or eraser).
+    cocos2d::Node* getToolMarker() const { return toolMarker; }
 
 private:
     void hideSizePanels();
     void disableUndo();
     void placeButtons(const cocos2d::Size& strip);
+    void markTool(const cocos2d::Node* tool);
 
     SizeSelectPanel* pencilSizePanel = nullptr;
     SizeSelectPanel* eraserSizePanel = nullptr;
@@ -61,4 +67,5 @@ private:
     CustomButton* undoButton = nullptr;
     CustomButton* doneButton = nullptr;
     CustomButton* trashButton = nullptr;
+    cocos2d::Sprite* toolMarker = nullptr;
 };

@@ -65,4 +65,18 @@ TEST(HttpHeaderUtilTest, IntegersTakeASignAndTheLeadingDigits) {
     EXPECT_EQ(value, 8);
 }
 
+// A blob's revision grows past 32 bits on a long-lived server; read as an int it was held at the
+// 32-bit end, and every store after it was sent against a revision the server never had.
+TEST(HttpHeaderUtilTest, RevisionsReadWhole) {
+    const HttpHeaderUtil headers(
+        "HTTP/1.1 200 OK\nblob-revision: 6442450945\nbig: 99999999999999999999\nlow: -99999999999999999999");
+    long long value = 0;
+    ASSERT_TRUE(headers.GetValue("blob-revision", value));
+    EXPECT_EQ(value, 6442450945LL);
+    ASSERT_TRUE(headers.GetValue("big", value));
+    EXPECT_EQ(value, 9223372036854775807LL);
+    ASSERT_TRUE(headers.GetValue("low", value));
+    EXPECT_EQ(value, -9223372036854775807LL - 1);
+}
+
 }  // namespace

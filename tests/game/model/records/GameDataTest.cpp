@@ -150,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"RevisionFraction", "{\"revision\":2.5}", ""}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
+// Revisions grow past 32 bits on a long-lived server; a record naming one used to be refused whole,
+// so a game past that point could no longer be read from the login bundle.
+TEST_F(GameDataTest, RevisionsBeyond32BitsAreReadWhole) {
+    for (const unsigned long long revision : {0x1'8000'0001ULL, 0xFFFF'FFFF'FFFF'FFFFULL}) {
+        GameData g;
+        ASSERT_TRUE(Read(g, "{\"revision\":" + std::to_string(revision) + ",\"CurrentScore\":12}", 3))
+            << revision;
+        EXPECT_EQ(g.GetRevision(), revision);
+        EXPECT_EQ(g.GetCurrentScore(), 12u);
+    }
+}
+
 struct ModeCase {
     const char* name;
     unsigned long long opponent;

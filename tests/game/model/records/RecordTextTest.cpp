@@ -272,6 +272,18 @@ TEST_F(UserDataText, ANumberTheFieldCannotHoldRefusesTheRead) {
     }
 }
 
+// Revisions grow past 32 bits on a long-lived server; a record naming one used to be refused whole.
+TEST_F(UserDataText, RevisionsBeyond32BitsAreReadWhole) {
+    for (const long long revision : {0x1'8000'0001LL, 0x7FFF'FFFF'FFFF'FFFFLL}) {
+        UserData user;
+        ASSERT_TRUE(user.processJSON(
+            ("{\"revision\":" + std::to_string(revision) + ",\"UserName\":\"ann\"}").c_str()))
+            << revision;
+        EXPECT_EQ(user.GetRevision(), revision);
+        EXPECT_EQ(user.GetUserName(), "ann");
+    }
+}
+
 struct ChallengeNudgeCase {
     const char* name;
     long long since;

@@ -376,7 +376,9 @@ TEST_F(GLAndroidSurfaceTest, EveryUpdateThatEmptiesTheQueueSaysTheDrawingWasPlay
     __NotificationCenter::getInstance()->removeObserver(&counter, GLDrawingSurface::kPlayedCompleteDrawing);
 }
 
-TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
+// The whole queue runs in one frame; each ended stroke goes into the canvas, and the one still in
+// progress shows on the stroke layer until its end comes.
+TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueInOneFrame) {
     GLAndroidSurface* s = makeSurface(1);
     __NotificationCenter::getInstance()->postNotification(GLDrawingSurface::kStartFastPlay);
     EXPECT_TRUE(s->isFastPlay());
@@ -388,17 +390,21 @@ TEST_F(GLAndroidSurfaceTest, FastPlayDrawsTheWholeQueueAndCompositesOnce) {
     s->clear(kWhite);
     s->moveTo(10, 60);
     s->lineTo(110, 60);
+    s->flush();
     s->saveScreen();
     s->moveTo(60, 5);
     s->lineTo(60, 75);
-    stepFrame();
-    ASSERT_EQ(s->getQueue().size(), 1u);
     stepFrame();
     EXPECT_TRUE(s->getQueue().empty());
     const cctest::RgbaImage canvas = read(s->getCanvas());
     EXPECT_EQ(canvas.at(30, 20)[0], 255);
     EXPECT_EQ(canvas.at(30, 60)[0], 0);
-    EXPECT_EQ(canvas.at(60, 10)[0], 0);
+    EXPECT_EQ(canvas.at(60, 10)[0], 255);
+    EXPECT_EQ(readUploaded(s->getStrokeLayer()).at(60, 10)[3], 255);
+    s->flush();
+    s->saveScreen();
+    stepFrame();
+    EXPECT_EQ(read(s->getCanvas()).at(60, 10)[0], 0);
 
     s->setSurfaceSize(Size(120, 80));
     EXPECT_FALSE(s->isFastPlay());
@@ -428,6 +434,8 @@ TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
     }
     s->highlighterModeEnabled(false);
     s->drawRect(70, 50, 10, 10);
+    s->flush();
+    s->saveScreen();
     frames(3);
     EXPECT_TRUE(s->getQueue().empty());
     const cctest::RgbaImage canvas = read(s->getCanvas());
@@ -437,6 +445,43 @@ TEST_F(GLAndroidSurfaceTest, FastPlayShowsEveryStrokeOfTheReplay) {
         EXPECT_NEAR(canvas.at(200, static_cast<int>(y * 2))[0], 192, 1);
     }
     EXPECT_EQ(canvas.at(150, 110)[0], 0);
+}
+
+// Where strokes cross, a fast replay shows what the strokes drawn one after the other showed: each
+// is laid over the ones before it, translucent ink darkening where it crosses, anti-aliased rims
+// rounded stroke by stroke.
+TEST_F(GLAndroidSurfaceTest, CrossingStrokesLookTheSameInFastPlay) {
+    auto draw = [this](GLAndroidSurface* s, bool frameEach) {
+        s->setToolColor(kBlack);
+        auto strokeOf = [&](float size, bool translucent, Vec2 from, Vec2 to) {
+            s->setToolSize(size);
+            s->highlighterModeEnabled(translucent);
+            s->moveTo(from.x, from.y);
+            s->lineTo(to.x, to.y);
+            s->flush();
+            s->saveScreen();
+            if (frameEach) frames(3);
+        };
+        strokeOf(10, true, Vec2(10, 40), Vec2(110, 40));
+        strokeOf(10, true, Vec2(90, 5), Vec2(90, 75));
+        strokeOf(7, false, Vec2(5, 5), Vec2(115, 77));
+        strokeOf(5, false, Vec2(5, 75), Vec2(115, 3));
+        frames(3);
+    };
+    GLAndroidSurface* live = makeSurface(1);
+    draw(live, true);
+    const cctest::RgbaImage drawn = read(live->getCanvas());
+    GLAndroidSurface* fast = makeSurface(1);
+    __NotificationCenter::getInstance()->postNotification(GLDrawingSurface::kStartFastPlay);
+    draw(fast, false);
+    const cctest::RgbaImage replayed = read(fast->getCanvas());
+    // Where the translucent strokes cross, one darkens the other: 255 x 0.75 x 0.75.
+    EXPECT_NEAR(drawn.at(90, 40)[0], 144, 1);
+    int differing = 0;
+    for (size_t i = 0; i < drawn.pixels.size(); i += 4) {
+        differing += std::memcmp(&drawn.pixels[i], &replayed.pixels[i], 4) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(GLAndroidSurfaceTest, QueuingRecordsTheToolStateOfTheMoment) {

@@ -17,8 +17,8 @@ inline void feedReplayedCommands(DrawingArea* area, const DrawingParser::Command
             (std::round(local.width) != std::round(remoteSize.width) ||
              std::round(local.height) != std::round(remoteSize.height))) {
             const cocos2d::Size visible = area->GetDrawingVisibleArea();
-            x = x / remoteSize.width * visible.width;
-            y = y / remoteSize.height * visible.height;
+            x *= visible.width / remoteSize.width;
+            y *= visible.height / remoteSize.height;
         }
         const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
         x += origin.x;

@@ -98,9 +98,16 @@ void DrawingSubmission::Submit(DrawingArea* canvas, const timeval& drawingStartT
     sending = true;
     startTime = drawingStartTime;
     gettimeofday(&endTime, nullptr);
-    if (canvas) canvas->setIsInteractive(false);
+    if (canvas) {
+        // A trash still tearing the page is part of what the player sends.
+        canvas->finishPageTear();
+        canvas->setIsInteractive(false);
+    }
     SocialShareHelper::SaveScreenShot(
-        [this](bool ok, const std::string& path) { onSaveScreenShotAfterDrawingCompleted(ok, path); });
+        [this, token = std::weak_ptr<const bool>(alive)](bool ok, const std::string& path) {
+            if (token.expired()) return;
+            onSaveScreenShotAfterDrawingCompleted(ok, path);
+        });
 }
 
 void DrawingSubmission::onSaveScreenShotAfterDrawingCompleted(bool, const std::string&) {
@@ -134,19 +141,21 @@ void DrawingSubmission::onSaveScreenShotAfterDrawingCompleted(bool, const std::s
         LocalizationManager::GetInstance()->GetLanguageString("server_status.save_drawing"), false);
 
     GameData::User* slot = game->GetLocalUser();
-    auto blob = std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), sent->randomGame ? kRandomBucket : "");
+    auto blob =
+        std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), sent->randomGame ? kRandomBucket : "");
     blob->SetData(track.data(), static_cast<int>(track.size()));
     blob->SetRevision(slot->drawingBlob ? slot->drawingBlob->GetRevision() : 0);
     saver.Save(copyOf(blob.get()));
     slot->drawingBlob = std::move(blob);
-    TrackDone(game, std::to_string(slot == &game->GetUser(1) ? game->GetUser(2).UserID : game->GetUser(1).UserID));
+    TrackDone(game,
+              std::to_string(slot == &game->GetUser(1) ? game->GetUser(2).UserID : game->GetUser(1).UserID));
 }
 
 void DrawingSubmission::TrackDone(GameData* game, const std::string& opponent) {
     const std::string milliseconds = std::to_string(millisecondsBetween(startTime, endTime));
-    XTracker::GetTracker()->LogCount("yon_qst", "game_draw", "done", game->GetGameKey().c_str(), milliseconds.c_str(),
-                                     opponent.c_str(), static_cast<int>(game->GetCurrentStreak()), nullptr,
-                                     game->GetIsRandom() ? "random" : "friends");
+    XTracker::GetTracker()->LogCount(
+        "yon_qst", "game_draw", "done", game->GetGameKey().c_str(), milliseconds.c_str(), opponent.c_str(),
+        static_cast<int>(game->GetCurrentStreak()), nullptr, game->GetIsRandom() ? "random" : "friends");
 }
 
 GameData* DrawingSubmission::SentGame() const {
@@ -159,7 +168,8 @@ GameData* DrawingSubmission::SentGame() const {
 void DrawingSubmission::OnStored(const ServerBlob& stored) {
     GameData* game = SentGame();
     // The slot keeps the blob it sent; its next send is compared against the revision stored now.
-    if (game && game->GetLocalUser()->drawingBlob) game->GetLocalUser()->drawingBlob->SetRevision(stored.GetRevision());
+    if (game && game->GetLocalUser()->drawingBlob)
+        game->GetLocalUser()->drawingBlob->SetRevision(stored.GetRevision());
     const std::string length = std::to_string(sent->trackLength);
     const int elapsed = static_cast<int>(Util::GetElapsedTimeSinceLaunch() - sent->saveStartTime);
     XTracker::GetTracker()->LogCount("load_time", "sending_drawing", game ? length.c_str() : nullptr, nullptr,

@@ -66,6 +66,9 @@ private:
     void TrackDone(GameData* game, const std::string& opponent);
 
     RevisionedSaver saver;
+    // Lives as long as this submission: a screenshot that ends after the turn's controller is gone
+    // finds it expired and does nothing.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
     std::unique_ptr<Sent> sent;
     bool sending = false;
     timeval startTime = {0, 0};

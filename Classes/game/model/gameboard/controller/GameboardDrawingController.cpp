@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "CurrencyManager.h"
@@ -19,7 +21,9 @@
 #include "game/model/gameboard/controller/DrawingSubmission.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/gameboard/history/DrawingHistoryStep.h"
+#include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/screens/ScreenID.h"
@@ -80,14 +84,16 @@ GameboardDrawingController::GameboardDrawingController() : submission(std::make_
     }
     if (saveObserverAdded) return;
     notifications()->addObserver(
-        this, static_cast<cocos2d::SEL_CallFuncO>(&GameboardDrawingController::onSaveDrawingToPhoneForShareSuccess),
+        this,
+        static_cast<cocos2d::SEL_CallFuncO>(&GameboardDrawingController::onSaveDrawingToPhoneForShareSuccess),
         GameboardNotificationNames::SaveDrawingForShareSaveSuccess, this);
     saveObserverAdded = true;
 }
 
 GameboardDrawingController::~GameboardDrawingController() {
     scheduler()->unscheduleUpdate(this);
-    for (const Observation& observation : kObservations) notifications()->removeObserver(this, observation.name);
+    for (const Observation& observation : kObservations)
+        notifications()->removeObserver(this, observation.name);
     notifications()->removeObserver(this, GameboardNotificationNames::SaveDrawingForShareSaveSuccess);
 }
 
@@ -114,6 +120,8 @@ void GameboardDrawingController::start(bool animate) {
     const std::string coins = std::to_string(CurrencyManager::GetInstance()->getCoinCount());
     XTracker::GetTracker()->LogCount("yon_qst", "game_draw", "game_start", gameId.c_str(), coins.c_str(),
                                      otherUser.c_str(), CurrencyManager::GetInstance()->getBombCount());
+    // Before the board shows: a kept drawing brings its word to the title.
+    startAutoRecovery(game);
 
     ScreenManager::sharedManager()->pushScreen(ScreenID::GAMEBOARD_DRAWING, animate);
 }
@@ -129,6 +137,7 @@ void GameboardDrawingController::showBoardAgainOverShop() {
 void GameboardDrawingController::end() {
     if (m_gameboardModel && m_gameboardModel->getReturningFromShop()) return;
     m_active = false;
+    endAutoRecovery();
     if (recorder) recorder->stopRecording();
     scheduler()->unscheduleUpdate(this);
     if (DrawingHistoryModel* steps = history()) steps->clearHistory();
@@ -159,8 +168,12 @@ void GameboardDrawingController::onIntroComplete(cocos2d::Ref*) {
 }
 
 void GameboardDrawingController::onSubmitTest(cocos2d::Ref*) {
-    if (!m_active) return;
+    if (!m_active || submission->IsSending()) return;
     submission->Submit(screenCanvas(), DrawingStartTime);
+    // The file keeps what is sent, a trash finished by the send included, until the stored drawing
+    // deletes it; nothing written later brings it back.
+    if (autoRecovery) autoRecovery->saveAutosave();
+    autoRecovery.reset();
 }
 
 void GameboardDrawingController::onSaveDrawingToPhoneForShareSuccess(cocos2d::Ref*) {
@@ -170,12 +183,14 @@ void GameboardDrawingController::onSaveDrawingToPhoneForShareSuccess(cocos2d::Re
 // --- Recording ---
 
 void GameboardDrawingController::startDrawingRecorder() {
-    recorder->startRecording();
     gettimeofday(&DrawingStartTime, nullptr);
-    recorder->recordCurrWord(m_gameboardModel->getWord());
-    recorder->recordCurrCategory(m_gameboardModel->getCategory());
-    recorder->recordCurrValues(m_gameboardModel->getWordDifficulty(), m_gameboardModel->getWordValue());
-    recorder->recordDrawingWord();
+    if (!resumeRecoveredDrawing()) {
+        recorder->startRecording();
+        recorder->recordCurrWord(m_gameboardModel->getWord());
+        recorder->recordCurrCategory(m_gameboardModel->getCategory());
+        recorder->recordCurrValues(m_gameboardModel->getWordDifficulty(), m_gameboardModel->getWordValue());
+        recorder->recordDrawingWord();
+    }
     // Taken after the word block, so that no undo can take the word out of the track.
     addSnapshotStep(DrawingHistoryStep::RECORDING_STARTED);
     if (DrawingArea* canvas = screenCanvas()) canvas->setIsInteractive(true);
@@ -185,9 +200,10 @@ void GameboardDrawingController::startDrawingRecorder() {
 }
 
 void GameboardDrawingController::processDrawingCommand(DrawingCommand* command) {
-    if (!command || !recorder) return;
+    if (!command || !recorder || restoringDrawing) return;
     if (command->type == kPenDown) addSnapshotStep(DrawingHistoryStep::PEN_DOWN);
     recorder->recordCommand(command);
+    if (autoRecovery) autoRecovery->onCommandRecorded(command);
     if (command->type == kPenSize) m_gameboardModel->setCurrentToolSize(command->penSize);
     if (command->type == kTool) m_gameboardModel->setCurrentTool(command->toolId);
 }
@@ -208,6 +224,49 @@ void GameboardDrawingController::undo() {
     boost::shared_ptr<DrawingHistoryStep> step = steps ? steps->getUndoStep() : nullptr;
     if (!step || !step->state || !recorder) return;
     recorder->restoreRecorderState(step->state.get());
+    // The file holds what the canvas shows: the stroke taken back does not come back after a restart.
+    if (autoRecovery) autoRecovery->saveAutosave();
+}
+
+// --- Auto-recovery ---
+
+void GameboardDrawingController::startAutoRecovery(const GameData* game) {
+    endAutoRecovery();
+    if (!game || !m_gameboardModel) return;
+    const int number = DrawingSubmission::AutosaveNumber(*game);
+    autoRecovery = std::make_unique<DrawingAutoRecovery>();
+    autoRecovery->setDrawingRecorder(m_gameboardModel->getDrawingRecorder());
+    autoRecovery->setDrawingId(game->GetGameKey(), number);
+    recoveredDrawing.reset(DrawingAutoRecovery::getDrawingTrack(game->GetGameKey(), number));
+    if (!recoveredDrawing || recoveredDrawing->getWord().empty()) return;
+    // The kept drawing is of the word chosen when it was drawn; this turn's offer may have differed.
+    m_gameboardModel->setWord(recoveredDrawing->getWord());
+    m_gameboardModel->setCategory(recoveredDrawing->getCategory());
+    m_gameboardModel->setWordDifficulty(recoveredDrawing->getDifficultyClass());
+    m_gameboardModel->setWordValue(recoveredDrawing->getDifficulty());
+}
+
+void GameboardDrawingController::endAutoRecovery() {
+    autoRecovery.reset();
+    recoveredDrawing.reset();
+}
+
+bool GameboardDrawingController::resumeRecoveredDrawing() {
+    std::unique_ptr<DrawingParser> drawing = std::move(recoveredDrawing);
+    if (!drawing || !DrawingAutoRecovery::resumeRecording(*drawing, *recorder)) return false;
+    DrawingParser::Commands commands;
+    drawing->step(0, commands, true);
+    // The end of the kept track is not the end of the drawing.
+    commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                  [](const auto& command) {
+                                      return command->type == DrawingCommand::END_OF_TRACK ||
+                                             command->type == DrawingCommand::DRAWING_ERROR;
+                                  }),
+                   commands.end());
+    restoringDrawing = true;
+    if (m_screen) m_screen->processRemoteDrawingCommands(commands, true);
+    restoringDrawing = false;
+    return true;
 }
 
 void GameboardDrawingController::update(float dt) {
@@ -221,7 +280,8 @@ void GameboardDrawingController::update(float dt) {
 
 void GameboardDrawingController::trackAction(const std::string& action, bool withTime) {
     const std::string text = action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue();
-    AbstractGameboardController::trackAction(withTime ? text + "/" + std::to_string(m_totalTime) : text, false);
+    AbstractGameboardController::trackAction(withTime ? text + "/" + std::to_string(m_totalTime) : text,
+                                             false);
 }
 
 std::string GameboardDrawingController::getTrackingTurnValue() {

@@ -8,7 +8,9 @@
 
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
 
+class DrawingAutoRecovery;
 class DrawingHistoryStep;
+class DrawingParser;
 class DrawingSubmission;
 class DrawingRecorder;
 class GameData;
@@ -60,6 +62,10 @@ private:
     GameboardDrawingController();
 
     void addSnapshotStep(int kind);
+    void startAutoRecovery(const GameData* game);
+    void endAutoRecovery();
+    // The kept drawing back in the recorder and on the canvas; false when there is none.
+    bool resumeRecoveredDrawing();
     void showBoardAgainOverShop();
     // The canvas of the screen the controller is shown on, or null.
     class DrawingArea* screenCanvas() const;
@@ -67,6 +73,12 @@ private:
     DrawingRecorder* recorder = nullptr;
     // The sending road of this turn's drawing.
     std::unique_ptr<DrawingSubmission> submission;
+    // Keeps this turn's drawing in its file while the turn runs.
+    std::unique_ptr<DrawingAutoRecovery> autoRecovery;
+    // The drawing a game ended mid-turn left, until the tap to start puts it back.
+    std::unique_ptr<DrawingParser> recoveredDrawing;
+    // The kept drawing is being put back on the canvas: the canvas's own commands are not recorded.
+    bool restoringDrawing = false;
     uint32_t saveStartTime = 0;
     bool wordSelected = false;
 };

@@ -1,9 +1,5 @@
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 
-#include <sys/time.h>
-
-#include <cstring>
-
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "GameDataManager.h"
@@ -16,6 +12,7 @@
 #include "game/model/MatchData.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/model/gameboard/GameboardNotificationObjects.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/screens/ScreenManager.h"
@@ -36,7 +33,8 @@ const Observer kObservers[] = {
     {GameboardNotificationNames::TapToStart, &GameboardPlaybackController::onIntroComplete},
     {GameboardNotificationNames::SubmitGuess, &GameboardPlaybackController::onSubmitGuess},
     {GameboardNotificationNames::Pass, &GameboardPlaybackController::onGiveUp},
-    {GameboardNotificationNames::TurnTransitionComplete, &GameboardPlaybackController::onTurnTransitionComplete},
+    {GameboardNotificationNames::TurnTransitionComplete,
+     &GameboardPlaybackController::onTurnTransitionComplete},
     {GameboardNotificationNames::DoneAnimation, &GameboardPlaybackController::onAnimationDone},
 };
 
@@ -51,12 +49,6 @@ GameData* activeGame() {
 MatchData* matchData() {
     auto* registry = Model::sharedModel();
     return registry->hasInstance(Model::MATCH_DATA) ? registry->get<MatchData>(Model::MATCH_DATA) : nullptr;
-}
-
-double nowMilliseconds() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return now.tv_sec * 1000.0 + now.tv_usec * 0.001;
 }
 
 bool holdsGiveUp(const GuessingParser::Commands& commands) {
@@ -81,7 +73,8 @@ GameboardPlaybackController::GameboardPlaybackController()
 }
 
 GameboardPlaybackController::~GameboardPlaybackController() {
-    for (const Observer& observer : kObservers) __NotificationCenter::getInstance()->removeObserver(this, observer.name);
+    for (const Observer& observer : kObservers)
+        __NotificationCenter::getInstance()->removeObserver(this, observer.name);
     scheduler()->unscheduleAllForTarget(this);
 }
 
@@ -161,19 +154,12 @@ void GameboardPlaybackController::stepDrawing(float dt) {
     fastFinishDrawing();
 }
 
-// The rest of the drawing in 1 ms steps of recorded time, as many as fit into 8 ms of this frame.
+// The rest of the drawing in order, as much of it as a frame's work allows; the success step is
+// queued in the frame that ends it.
 void GameboardPlaybackController::fastFinishDrawing() {
-    float budget = kFastFinishBudgetMs;
-    do {
-        drawingSpeed = 1.0f;
-        if (!drawingParser->getIsPlaying()) {
-            queueSuccessStep();
-            return;
-        }
-        const double before = nowMilliseconds();
-        processPlayback(kFastFinishStep);
-        budget -= static_cast<float>(nowMilliseconds() - before);
-    } while (budget > 0 && m_active);
+    drawingSpeed = 1.0f;
+    if (drawingParser->getIsPlaying()) processPlayback(kFastFinishStep);
+    if (m_active && !drawingParser->getIsPlaying()) queueSuccessStep();
 }
 
 void GameboardPlaybackController::queueSuccessStep() {
@@ -199,7 +185,7 @@ void GameboardPlaybackController::queueSuccessStep() {
 
 void GameboardPlaybackController::stepGuess(float dt) {
     GuessingParser::Commands commands;
-    guessParser->step(dt * guessSpeed, commands, fastFinish || m_fastPlay);
+    guessParser->step(dt * guessSpeed, commands, fastFinish || m_fastPlay, GuessingParser::kFrameRecords);
     // A give-up in this very frame must be known before the end of the track is judged.
     if (holdsGiveUp(commands)) giveUpReplayed = true;
     if (!commands.empty() || guessParser->isPlaying()) {
@@ -213,13 +199,14 @@ void GameboardPlaybackController::stepGuess(float dt) {
 
 void GameboardPlaybackController::processPlayback(float t) {
     DrawingParser::Commands commands;
-    drawingParser->step(t * drawingSpeed, commands, m_fastPlay);
+    drawingParser->step(t * drawingSpeed, commands, fastFinish || m_fastPlay, DrawingParser::kFrameWork);
     if (!drawingParser->getIsValid()) {
         notifyDrawingProcessorError();
         failReplay();
         return;
     }
-    if (!commands.empty() && m_board) m_board->processRemoteDrawingCommands(commands, fastFinish || m_fastPlay);
+    if (!commands.empty() && m_board)
+        m_board->processRemoteDrawingCommands(commands, fastFinish || m_fastPlay);
     if (m_fastPlay) __NotificationCenter::getInstance()->postNotification(kStartFastPlay);
 }
 
@@ -235,17 +222,15 @@ void GameboardPlaybackController::onSubmitGuess(cocos2d::Ref* guess) {
     if (!m_active) return;
     GameboardModel* model = getGameboardModel();
     const std::string word = model ? model->getWord() : "";
-    const char* text = reinterpret_cast<const char*>(guess);
-    const bool equal = text && std::strncmp(text, word.c_str(), word.size()) == 0;
-    if (!equal) {
+    if (!GameboardNotificationObjects::guessSpells(GameboardNotificationObjects::readGuess(guess), word)) {
         if (m_board) m_board->showIncorrectGuess();
         return;
     }
     fastFinish = true;
     m_fastPlay = true;
     if (m_board) m_board->showCorrectGuess();
-    scheduler()->schedule(CC_SCHEDULE_SELECTOR(GameboardPlaybackController::guessCorrect), this, 0, 0, kOutcomeDelay,
-                          false);
+    scheduler()->schedule(CC_SCHEDULE_SELECTOR(GameboardPlaybackController::guessCorrect), this, 0, 0,
+                          kOutcomeDelay, false);
 }
 
 void GameboardPlaybackController::onGiveUp(cocos2d::Ref*) {
@@ -302,13 +287,13 @@ void GameboardPlaybackController::onAnimationDone(cocos2d::Ref*) {
 }
 
 void GameboardPlaybackController::trackAction(const std::string& action, bool withTime) {
-    AbstractGameboardController::trackAction(action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue(),
-                                             withTime);
+    AbstractGameboardController::trackAction(
+        action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue(), withTime);
 }
 
 void GameboardPlaybackController::trackAction(const std::string& action, const std::string& value) {
-    AbstractGameboardController::trackAction(action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue(),
-                                             value);
+    AbstractGameboardController::trackAction(
+        action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue(), value);
 }
 
 std::string GameboardPlaybackController::getTrackingTurnValue() {

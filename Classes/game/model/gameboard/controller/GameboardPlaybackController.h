@@ -10,12 +10,12 @@
 // The controller of the replay (state 3): the local player's drawing on the shared canvas and the
 // opponent's guess of it on a tile rack, both at four times the recorded speed from the first tap on.
 // The replayed guess decides the outcome once (correct, or given up); the result scenes then hand the
-// game on by its mode.
+// game on by its mode. A skip or a decided outcome hurries both tracks to their ends, each frame
+// taking at most a frame's work from either (DrawingParser::kFrameWork, GuessingParser::kFrameRecords).
 class GameboardPlaybackController : public AbstractGameboardController {
 public:
     static constexpr float kSpeed = 4.0f;
     static constexpr float kOutcomeDelay = 1.0f;
-    static constexpr float kFastFinishBudgetMs = 8.0f;
     static constexpr float kFastFinishStep = 0.001f;
     static constexpr int kDefaultWinCoins = 5;
     // Shown when there is no track to replay, or one that cannot be read.

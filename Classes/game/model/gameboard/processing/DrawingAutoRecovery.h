@@ -10,8 +10,9 @@ class DrawingRecorder;
 // The autosaved drawing of a game: "ar-" + game id + "-" + number + ".bin" in the writable folder,
 // holding the plain drawing track. The drawing board offers to resume it, and asks for its deletion
 // once the drawing is sent. Here the game keeps the file itself: the track is written after every
-// recorded pen up and when the app goes to the background, through a temporary file that is renamed
-// over the old one, so a killed game leaves a whole track.
+// recorded pen up and when the app goes to the background (and by the drawing turn after an undo and
+// at the send), through a temporary file that is renamed over the old one, so a killed game leaves a
+// whole track.
 class DrawingAutoRecovery {
 public:
     DrawingAutoRecovery();

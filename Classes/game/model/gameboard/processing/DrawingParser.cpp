@@ -1,6 +1,8 @@
 #include "game/model/gameboard/processing/DrawingParser.h"
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +51,24 @@ int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// A blob that starts as gzip data but does not inflate (damaged, or unpacking past the longest track
+// taken) is no plain track either: its first byte has the invalid time code 15.
+bool isGzip(const std::vector<char>& blob) {
+    return blob.size() >= 2 && static_cast<unsigned char>(blob[0]) == 0x1F &&
+           static_cast<unsigned char>(blob[1]) == 0x8B;
+}
+
+// Work units of a record, over the one every record costs: a stroke's start and end make the canvas
+// draw a dot and composite the stroke, a clear or a new canvas size redraws the whole canvas.
+constexpr uint32_t kStrokeEdgeWork = 1;
+constexpr uint32_t kWholeCanvasWork = 64;
+// A move costs one unit more for each sixteenth of the canvas extent it runs; the tools that stamp
+// a brush along the stroke (texture brush 3, scatter 12) draw many times over as much per length.
+constexpr float kMoveWorkPerExtent = 16.0f;
+constexpr float kStampMoveWorkPerExtent = 400.0f;
+constexpr int kTextureBrushTool = 3;
+constexpr int kScatterTool = 12;
+
 }  // namespace
 
 DrawingParser::DrawingParser()
@@ -61,16 +81,23 @@ DrawingParser::~DrawingParser() = default;
 void DrawingParser::setData(const std::vector<char>& blob) {
     m_valid = false;
     if (blob.empty()) return;
-    m_data->clear();
-    char* inflated = nullptr;
-    int inflatedSize = 0;
-    if (TRQZlibUtil::inflateData(blob.data(), static_cast<int>(blob.size()), &inflated, inflatedSize)) {
-        m_data->setData(inflated, inflatedSize);
-        std::free(inflated);
-    } else {
-        m_data->setData(blob);
+    forgetTrack();
+    if (!load(blob)) {
+        m_data->clear();
+        m_playing = false;
+        return;
     }
-    // What the previous track filled in must not leak into this one.
+    rewind();
+    m_valid = true;
+    m_workBudget = kUnlimitedWork;
+    play(nullptr, true);
+    m_trackCommandCount = m_commandCount;
+    rewind();
+}
+
+// What the previous track filled in must not leak into this one.
+void DrawingParser::forgetTrack() {
+    m_data->clear();
     m_word.clear();
     m_category.clear();
     m_difficulty = 0;
@@ -78,12 +105,21 @@ void DrawingParser::setData(const std::vector<char>& blob) {
     m_drawingWidth = 0;
     m_drawingHeight = 0;
     m_truncated = false;
+}
 
-    rewind();
-    m_valid = true;
-    play(nullptr, true);
-    m_trackCommandCount = m_commandCount;
-    rewind();
+// Inflating stops past the longest track taken, so a small blob cannot unpack into gigabytes.
+bool DrawingParser::load(const std::vector<char>& blob) {
+    char* inflated = nullptr;
+    int inflatedSize = 0;
+    if (TRQZlibUtil::inflateData(blob.data(), static_cast<int>(blob.size()), &inflated, inflatedSize,
+                                 static_cast<int>(kMaxTrackBytes))) {
+        m_data->setData(inflated, inflatedSize);
+        std::free(inflated);
+        return true;
+    }
+    if (isGzip(blob) || blob.size() > kMaxTrackBytes) return false;
+    m_data->setData(blob);
+    return true;
 }
 
 void DrawingParser::rewind() {
@@ -92,6 +128,10 @@ void DrawingParser::rewind() {
     m_milliseconds = 0;
     m_penX = 0;
     m_penY = 0;
+    m_placedX = 0;
+    m_placedY = 0;
+    m_toolId = kFirstTool;
+    m_eraserOn = false;
     m_pendingCode = kNoPendingCode;
     m_penDown = false;
     // Every pass reads the word block in the form the track itself selects, as the pre-scan did.
@@ -108,13 +148,16 @@ void DrawingParser::reset() {
 double DrawingParser::getDrawingTimeInMS() {
     if (!m_valid || m_data->getSize() == 0) return 0;
     reset();
+    m_workBudget = kUnlimitedWork;
     play(nullptr, true);
     double milliseconds = static_cast<double>(m_trackTime) * kMillisecondsPerTick;
     reset();
     return milliseconds;
 }
 
-void DrawingParser::step(float dt, Commands& out, bool fastForward) {
+void DrawingParser::step(float dt, Commands& out, bool fastForward, uint32_t workBudget) {
+    m_stepWork = 0;
+    m_workBudget = workBudget;
     if (m_truncated && m_playing && !m_valid) {
         out.push_back(makeCommand(&out, DrawingCommand::DRAWING_ERROR));
         m_playing = false;
@@ -124,8 +167,9 @@ void DrawingParser::step(float dt, Commands& out, bool fastForward) {
     advanceClock(dt, m_clock, m_milliseconds);
     if (!fastForward && m_clock <= m_trackTime) return;
     if (fastForward && m_trackCommandCount > m_commandCount) {
-        // Everything left comes now: room for it at once, not piece by piece.
-        const size_t due = m_trackCommandCount - m_commandCount;
+        // Everything left that the budget allows comes now (every command costs at least one unit):
+        // room for it at once, not piece by piece.
+        const size_t due = std::min<size_t>(m_trackCommandCount - m_commandCount, workBudget);
         out.reserve(out.size() + due);
         DrawingCommandPool::prefault(out.data() + out.size(), out.data() + out.capacity());
         m_commands.expect(due);
@@ -141,6 +185,7 @@ boost::shared_ptr<DrawingCommand> DrawingParser::makeCommand(Commands* out, uint
 
 void DrawingParser::play(Commands* out, bool fastForward) {
     while (m_playing) {
+        if (m_pendingCode != kNoPendingCode && m_stepWork >= m_workBudget) return;
         if (m_pendingCode == TRASH) {
             // A trash always ends its step, so the board shows it before what follows.
             processPending(out);
@@ -149,6 +194,7 @@ void DrawingParser::play(Commands* out, bool fastForward) {
             if (m_data->bytesAvailable() > 0) {
                 if (!readHeader(out)) return;
             } else {
+                ++m_stepWork;
                 auto end = makeCommand(out, DrawingCommand::END_OF_TRACK);
                 if (out) out->push_back(std::move(end));
                 m_playing = false;
@@ -208,6 +254,7 @@ void DrawingParser::failTruncated(Commands* out) {
 void DrawingParser::processPending(Commands* out) {
     uint32_t code = m_pendingCode;
     m_pendingCode = kNoPendingCode;
+    m_stepWork += workOf(code);
     // Moves while the pen is up only move it; the word difficulty is consumed silently.
     bool emits = code != WORD_DIFFICULTY && (!isMove(code) || m_penDown);
     boost::shared_ptr<DrawingCommand> command;
@@ -245,10 +292,7 @@ bool DrawingParser::readPayload(uint32_t code, DrawingCommand* command) {
         }
         case PEN_DOWN:
             m_penDown = true;
-            if (command) {
-                command->x = static_cast<float>(m_penX);
-                command->y = static_cast<float>(m_penY);
-            }
+            placeCommand(command);
             break;
         case PEN_UP:
             m_penDown = false;
@@ -262,11 +306,16 @@ bool DrawingParser::readPayload(uint32_t code, DrawingCommand* command) {
             break;
         case TOOL: {
             int toolId = m_data->readUnsignedByte();
+            m_toolId = toolId;
             if (command) command->toolId = toolId;
             break;
         }
+        case ERASER_ON:
+        case PEN_ON:
+            m_eraserOn = code == ERASER_ON;
+            break;
         default:
-            break;  // eraser on, pen on and trash carry no payload
+            break;  // trash carries no payload
     }
     return true;
 }
@@ -287,11 +336,58 @@ bool DrawingParser::readMove(uint32_t code, DrawingCommand* command) {
     }
     m_penX = wrappingAdd(m_penX, dx);
     m_penY = wrappingAdd(m_penY, dy);
-    if (command) {
-        command->x = static_cast<float>(m_penX);
-        command->y = static_cast<float>(m_penY);
-    }
+    placeCommand(command);
     return true;
+}
+
+void DrawingParser::placeCommand(DrawingCommand* command) {
+    const float width = reachExtent(m_drawingWidth);
+    const float height = reachExtent(m_drawingHeight);
+    const float x = heldCoordinate(m_penX, width);
+    const float y = heldCoordinate(m_penY, height);
+    if (command && command->type == DrawingCommand::PEN_MOVE) {
+        // The canvas size may have changed since the last point: both ends are held in today's box.
+        const float fromX = std::clamp(m_placedX, -kReachExtents * width, (kReachExtents + 1) * width);
+        const float fromY = std::clamp(m_placedY, -kReachExtents * height, (kReachExtents + 1) * height);
+        const float length = std::hypot((x - fromX) / width, (y - fromY) / height);
+        m_stepWork +=
+            static_cast<uint32_t>((stamping() ? kStampMoveWorkPerExtent : kMoveWorkPerExtent) * length);
+    }
+    m_placedX = x;
+    m_placedY = y;
+    if (!command) return;
+    command->x = x;
+    command->y = y;
+}
+
+// With the eraser on, every tool draws plain lines.
+bool DrawingParser::stamping() const {
+    return !m_eraserOn && (m_toolId == kTextureBrushTool || m_toolId == kScatterTool);
+}
+
+// The board scales each axis by the author's canvas when its size is positive, and draws the points
+// unscaled otherwise.
+float DrawingParser::reachExtent(float side) const {
+    const bool usable = m_drawingWidth > 0 && m_drawingHeight > 0;
+    return usable ? side : kUnscaledExtent;
+}
+
+float DrawingParser::heldCoordinate(int value, float extent) {
+    return std::clamp(static_cast<float>(value), -kReachExtents * extent, (kReachExtents + 1) * extent);
+}
+
+uint32_t DrawingParser::workOf(uint32_t code) const {
+    switch (code) {
+        case PEN_DOWN:
+        case PEN_UP:
+            return 1 + kStrokeEdgeWork;
+        case TRASH:
+        case CANVAS_COLOR:
+        case DRAWING_SIZE:
+            return 1 + kWholeCanvasWork;
+        default:
+            return 1;
+    }
 }
 
 bool DrawingParser::readTerminatedText(std::string* text) {

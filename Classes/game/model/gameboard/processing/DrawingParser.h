@@ -19,10 +19,26 @@ class TRQJsonObject;
 //
 // Tracks come from other players, so every read is checked against the data: a record that
 // runs past the end makes the track invalid, and playback of it ends with one DRAWING_ERROR
-// command instead of reading outside the data.
+// command instead of reading outside the data. A track far longer than any drawing the ink
+// allowance lets a player make is refused as invalid. Pen positions are held inside a box a few
+// canvases wide around the author's canvas, so no segment handed to the board is longer than a
+// few canvases however far the track moves the pen, and each step hands out at most the work it
+// is given (see kFrameWork), so that no track can stall a frame.
 class DrawingParser : public DrawingProcessor {
 public:
     using Commands = std::vector<boost::shared_ptr<DrawingCommand>>;
+
+    // Four times the largest ink allowance a configuration can set (199 KB).
+    static constexpr uint32_t kMaxTrackBytes = 4 * 199 * 1024;
+    // The work a replay hands to the board in one frame. A unit is about one short pen move of a
+    // finger drawing; a stroke's start and end, a clear and a long move cost more (workOf).
+    static constexpr uint32_t kFrameWork = 512;
+    static constexpr uint32_t kUnlimitedWork = UINT32_MAX;
+    // Pen positions are held within this many canvas widths (heights) beyond each side of the
+    // author's canvas: a finger that leaves the canvas stays on the screen, well inside.
+    static constexpr float kReachExtents = 4.0f;
+    // The extent when the track gives no usable canvas size, and the board draws points unscaled.
+    static constexpr float kUnscaledExtent = 1024.0f;
 
     DrawingParser();
     virtual ~DrawingParser();
@@ -32,7 +48,11 @@ public:
     void setData(const std::vector<char>& blob);
     void reset();
     double getDrawingTimeInMS();
-    void step(float dt, Commands& out, bool fastForward);
+    // Stops early, the rest kept for the next step, once the commands handed out have cost
+    // workBudget; a step always makes progress.
+    void step(float dt, Commands& out, bool fastForward, uint32_t workBudget = kUnlimitedWork);
+    // The work of what the last step handed out and read.
+    uint32_t getStepWork() const { return m_stepWork; }
 
     bool getIsPlaying() const { return m_playing; }
     bool getIsValid() const { return m_valid; }
@@ -49,6 +69,9 @@ public:
     const ByteArray& getData() const { return *m_data; }
 
 private:
+    // Loads the plain track; false when it is refused for its length.
+    bool load(const std::vector<char>& blob);
+    void forgetTrack();
     void rewind();
     // The loop of a step; out may be null to run without making commands.
     void play(Commands* out, bool fastForward);
@@ -59,6 +82,14 @@ private:
     bool readWordBlock(DrawingCommand* command);
     bool readTerminatedText(std::string* text);
     bool readMove(uint32_t code, DrawingCommand* command);
+    // Sets the command's point to the pen position held inside the reach box, and charges the
+    // length of the segment from the previous point.
+    void placeCommand(DrawingCommand* command);
+    static float heldCoordinate(int value, float extent);
+    float reachExtent(float side) const;
+    // Whether the tool the track has chosen stamps its brush along the stroke.
+    bool stamping() const;
+    uint32_t workOf(uint32_t code) const;
     void failTruncated(Commands* out);
     // Makes a command when out is given; counts it either way, so the pre-scan knows how many a
     // whole playback makes.
@@ -77,6 +108,15 @@ private:
     std::unique_ptr<ByteArray> m_data;
     int m_penX = 0;
     int m_penY = 0;
+    // The last point handed to the board, inside the reach box.
+    float m_placedX = 0;
+    float m_placedY = 0;
+    // The tool a replay starts with, and the tool and eraser the track has chosen since.
+    static constexpr int kFirstTool = 1;
+    int m_toolId = kFirstTool;
+    bool m_eraserOn = false;
+    uint32_t m_workBudget = kUnlimitedWork;
+    uint32_t m_stepWork = 0;
     std::string m_word;
     std::string m_category;
     int m_difficulty = 0;

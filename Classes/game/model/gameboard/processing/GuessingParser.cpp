@@ -58,6 +58,7 @@ void GuessingParser::setData(const std::vector<char>& blob) {
     m_data.setData(blob);
     rewind();
     m_valid = true;
+    m_recordBudget = kUnlimitedRecords;
     play(nullptr, true);
     rewind();
     m_playing = m_valid;
@@ -72,8 +73,10 @@ void GuessingParser::rewind() {
     m_playing = true;
 }
 
-void GuessingParser::step(float dt, Commands& out, bool fastForward) {
+void GuessingParser::step(float dt, Commands& out, bool fastForward, uint32_t recordBudget) {
     if (!m_playing || !m_valid) return;
+    m_recordBudget = recordBudget;
+    m_stepRecords = 0;
     advanceClock(dt, m_clock, m_milliseconds);
     if (!fastForward && m_clock <= m_trackTime) return;
     play(&out, fastForward);
@@ -88,6 +91,8 @@ void GuessingParser::play(Commands* out, bool fastForward) {
             }
             if (!readHeader()) return;
         } else {
+            if (m_stepRecords >= m_recordBudget) return;
+            ++m_stepRecords;
             processPending(out);
         }
         if (!fastForward && m_clock <= m_trackTime) return;

@@ -18,6 +18,10 @@ public:
 
     // Tile texts are read up to their 0 byte, but never more than this many bytes.
     static constexpr uint32_t kMaxTextBytes = 127;
+    // Records a replay applies to the rack in one frame: far more than a player makes in one, and few
+    // enough that a track of a million moves cannot stall a frame.
+    static constexpr uint32_t kFrameRecords = 1024;
+    static constexpr uint32_t kUnlimitedRecords = UINT32_MAX;
 
     GuessingParser();
     virtual ~GuessingParser();
@@ -25,7 +29,8 @@ public:
     GuessingParser& operator=(const GuessingParser&) = delete;
 
     void setData(const std::vector<char>& blob);
-    void step(float dt, Commands& out, bool fastForward);
+    // Reads at most recordBudget records; the rest waits for the next step.
+    void step(float dt, Commands& out, bool fastForward, uint32_t recordBudget = kUnlimitedRecords);
     bool isPlaying() const { return m_playing; }
     bool isValid() const { return m_valid; }
     uint32_t getTrackTime() const { return m_trackTime; }
@@ -46,5 +51,7 @@ private:
     uint32_t m_trackTime = 0;
     uint32_t m_clock = 0;
     uint32_t m_milliseconds = 0;
+    uint32_t m_recordBudget = kUnlimitedRecords;
+    uint32_t m_stepRecords = 0;
     ByteArray m_data;
 };

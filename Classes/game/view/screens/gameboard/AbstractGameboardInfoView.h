@@ -68,6 +68,7 @@ public:
     void redrawBottomBG(cocos2d::Size size);
 
     Tooltip* getGuessTimerTooltip() const { return guessTimerTooltip; }
+    DrawingTitleBar* getTitleBar() const { return titleBar; }
     ColorSelectPanel* getColorSelectPanel() const { return colorSelectPanel; }
     DrawControlPanel* getDrawControlPanel() const { return drawControlPanel; }
     cocos2d::ui::Widget* getTapToPanel() const { return tapToPanel; }

@@ -256,9 +256,11 @@ void AbstractGameboardScreen::scalePointtoActualSize(float& x, float& y) {
             unusableSizeLogged = true;
         }
     } else if (!sameRoundedSize(area, remoteDrawingSize)) {
+        // By the ratio of the sizes, which is exactly 1 when the drawer's canvas was this one's
+        // visible part: the points stay the whole points the drawer drew.
         const Size visible = drawingArea ? drawingArea->GetDrawingVisibleArea() : Size::ZERO;
-        x = x / remoteDrawingSize.width * visible.width;
-        y = y / remoteDrawingSize.height * visible.height;
+        x *= visible.width / remoteDrawingSize.width;
+        y *= visible.height / remoteDrawingSize.height;
     }
     x += visibleOrigin.x;
     y += visibleOrigin.y;

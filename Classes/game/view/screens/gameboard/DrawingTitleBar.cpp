@@ -39,7 +39,9 @@ cocos2d::Sprite* frameSprite(const char* name) {
     return sprite ? sprite : cocos2d::Sprite::create();
 }
 
-std::string text(const char* key) { return LocalizationManager::GetInstance()->GetLanguageString(key); }
+std::string text(const char* key) {
+    return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
 
 std::string format(const char* key, const char* name, const std::string& value) {
     return LocalizationManager::GetInstance()->FormatString(text(key), name, value);
@@ -135,7 +137,8 @@ bool DrawingTitleBar::init() {
     countLabel->setString(texts.count);
     addTimer();
     const float pictureWidth = avatar->getBoundingBox().size.width;
-    secondLine->setDimensions(yellowStrip->getBoundingBox().size.width - blueStrip->getBoundingBox().size.width -
+    secondLine->setDimensions(yellowStrip->getBoundingBox().size.width -
+                                  blueStrip->getBoundingBox().size.width -
                                   blueTip->getBoundingBox().size.width - pictureWidth -
                                   timerNode->getContentSize().width - DisplaySettings::DefaultMarginX,
                               0);
@@ -183,15 +186,19 @@ DrawingTitleBar::Texts DrawingTitleBar::textsForGame(GameData* game) {
     texts.userId = other->UserID;
     texts.user = UserManager::GetInstance()->GetUserData(texts.userId);
     const std::string streak = std::to_string(game->GetCurrentStreak());
+    // The board's model names the opponent only for games opened from a game URL; otherwise the
+    // game's own opponent record does.
+    std::string opponent = opponentName();
+    if (opponent.empty() && texts.user) opponent = texts.user->GetDisplayUserName();
     switch (game->GetGameMode()) {
         case kKindDrawing:
             texts.first = format("game_screen.draw_action_1", "drawing_phrase", chosenWord());
-            texts.second = format("game_screen.draw_action_2", "other_player", opponentName());
+            texts.second = format("game_screen.draw_action_2", "other_player", opponent);
             texts.count = streak;
             break;
         case kKindGuessing:
             texts.first = text("game_screen.guess_action_1");
-            texts.second = format("game_screen.guess_action_2", "other_player", opponentName());
+            texts.second = format("game_screen.guess_action_2", "other_player", opponent);
             texts.count = streak;
             break;
         case kKindReplay:
@@ -264,9 +271,9 @@ void DrawingTitleBar::addTextLines(const Texts& texts) {
     const Size picture = avatar->getBoundingBox().size;
     const float x = avatar->getPositionX() + picture.width / 2 + DisplaySettings::DefaultMarginX / 2;
     auto makeLine = [&](const std::string& line, float y) {
-        cocos2d::Label* label = cocos2d::Label::createWithTTF(line, Fonts::GOTHAMNARROW_BOLD, 7, Size::ZERO,
-                                                              cocos2d::TextHAlignment::LEFT,
-                                                              cocos2d::TextVAlignment::TOP);
+        cocos2d::Label* label =
+            cocos2d::Label::createWithTTF(line, Fonts::GOTHAMNARROW_BOLD, 7, Size::ZERO,
+                                          cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
         label->setTextColor(cocos2d::Color4B::BLACK);
         label->setAnchorPoint(Vec2(0, 0.5f));
         label->setPosition(Vec2(x, y));
@@ -314,7 +321,8 @@ void DrawingTitleBar::addTimer() {
 // bar looks its own picture up and leaves every other one alone.
 void DrawingTitleBar::OnImageCachingCompleteEvent(ImageCachingCompleteEvent* event) {
     if (!event || awaitedPictureId == 0) return;
-    cocos2d::Sprite* cached = ImageCache::GetInstance()->getSpriteForId(static_cast<long long>(awaitedPictureId));
+    cocos2d::Sprite* cached =
+        ImageCache::GetInstance()->getSpriteForId(static_cast<long long>(awaitedPictureId));
     if (!cached || !avatar) return;
     avatar->setSpriteFrame(cached->getSpriteFrame());
     fitHeight(avatar, genericPictureHeight);

@@ -13,7 +13,7 @@ using namespace cocos2d;
 
 namespace {
 
-constexpr float kLabelFontSize = 15;
+constexpr float kTileLabelFontSize = 15;
 
 // Stacking order of the backgrounds; the red one is there twice, the second one paler for a locked letter.
 const char* const kBackgroundFrames[LetterTile::BG_COUNT] = {
@@ -48,7 +48,7 @@ bool LetterTile::init() {
     }
     _backgrounds[BG_INCORRECT_LOCKED]->setOpacity(kLockedIncorrectOpacity);
     setContentSize(_backgrounds[BG_POOL]->getContentSize());
-    _label = Label::createWithTTF("", Fonts::GOTHAMNARROW_BOLD, kLabelFontSize);
+    _label = Label::createWithTTF("", Fonts::GOTHAMNARROW_BOLD, kTileLabelFontSize);
     if (!_label) _label = Label::create();
     _label->setTextColor(Color4B::WHITE);
     _label->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, 0.15f), 0);
@@ -153,6 +153,11 @@ void LetterTile::show(Background which) {
     _backgrounds[which]->setVisible(true);
 }
 
+// Only the newest scale counts: piling one animation per pop onto a tile that pops thousands of times
+// a frame (a hurried replay) would keep them all alive and fight over the scale.
 void LetterTile::scaleTo(float scale) {
-    runAction(EaseExponentialOut::create(ScaleTo::create(kScaleDuration, scale)));
+    stopActionByTag(kScaleActionTag);
+    Action* action = EaseExponentialOut::create(ScaleTo::create(kScaleDuration, scale));
+    action->setTag(kScaleActionTag);
+    runAction(action);
 }

@@ -38,6 +38,8 @@ public:
     static constexpr float kPressedScale = 1.3f;
     static constexpr float kSmallScale = 0.9f;
     static constexpr float kScaleDuration = 0.25f;
+    // Tag of the running scale animation: a new one replaces it instead of running alongside.
+    static constexpr int kScaleActionTag = 0x5CA1E;
     static constexpr uint8_t kDimmedLabelOpacity = 120;
     static constexpr uint8_t kLockedIncorrectOpacity = 170;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Helpers/TRQZlibUtil.h"
+#include "HostileTracks.h"
 #include "TrackBytes.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
@@ -193,16 +194,19 @@ TEST_F(DrawingParserTest, EveryCommandCode) {
     EXPECT_EQ(commands[4].y, 1);
     EXPECT_EQ(commands[5].x, -129);
     EXPECT_EQ(commands[5].y, 128);
-    EXPECT_EQ(commands[6].x, -32897);
-    EXPECT_EQ(commands[6].y, 32895);
+    // The pen is at (-32897, 32895), held four canvases off: the size is unusable, so the board draws
+    // the points unscaled, on a canvas taken as 1024 points wide and high.
+    EXPECT_EQ(commands[6].x, -4 * 1024);
+    EXPECT_EQ(commands[6].y, 5 * 1024);
     EXPECT_EQ(commands[10].formatVersion, 7);
     EXPECT_EQ(commands[12].toolId, 12);
     EXPECT_EQ(commands[13].color, 0xFFFFu);
 }
 
-// A pen down at (0, 0) and count one-pixel moves in the direction (dx, dy), all in one tick.
+// On a canvas of 10000 x 10000, a pen down at (0, 0) and count one-pixel moves in the direction
+// (dx, dy), all in one tick.
 std::vector<char> penPath(size_t count, int dx, int dy) {
-    std::vector<char> track = blob({0x43});
+    std::vector<char> track = blob({0x13, 0x27, 0x10, 0x27, 0x10, 0x43});
     const char packed = static_cast<char>(((dx & 0xF) << 4) | (dy & 0xF));
     for (size_t i = 0; i < count; ++i) {
         track.push_back(0x63);
@@ -212,13 +216,13 @@ std::vector<char> penPath(size_t count, int dx, int dy) {
 }
 
 void expectPenPath(const DrawingParser::Commands& commands, size_t count, int dx, int dy) {
-    ASSERT_EQ(commands.size(), count + 2);
-    EXPECT_EQ(commands.front()->type, 4u);
+    ASSERT_EQ(commands.size(), count + 3);
+    EXPECT_EQ(commands[1]->type, 4u);
     EXPECT_EQ(commands.back()->type, DrawingCommand::END_OF_TRACK);
     for (size_t i = 1; i <= count; ++i) {
-        ASSERT_EQ(commands[i]->type, DrawingCommand::PEN_MOVE) << i;
-        ASSERT_EQ(commands[i]->x, static_cast<float>(static_cast<int>(i) * dx)) << i;
-        ASSERT_EQ(commands[i]->y, static_cast<float>(static_cast<int>(i) * dy)) << i;
+        ASSERT_EQ(commands[i + 1]->type, DrawingCommand::PEN_MOVE) << i;
+        ASSERT_EQ(commands[i + 1]->x, static_cast<float>(static_cast<int>(i) * dx)) << i;
+        ASSERT_EQ(commands[i + 1]->y, static_cast<float>(static_cast<int>(i) * dy)) << i;
     }
 }
 
@@ -239,9 +243,9 @@ TEST_F(DrawingParserTest, CommandsOutliveLaterPlaybacksAndTheParser) {
 
     expectPenPath(first, kMoves, 1, 2);
     expectPenPath(second, kMoves, -1, 1);
-    ASSERT_EQ(inFrames.size(), kMoves + 2);
+    ASSERT_EQ(inFrames.size(), kMoves + 3);
     EXPECT_EQ(inFrames.back().type, DrawingCommand::END_OF_TRACK);
-    EXPECT_EQ(inFrames[kMoves].x, -static_cast<float>(kMoves));
+    EXPECT_EQ(inFrames[kMoves + 1].x, -static_cast<float>(kMoves));
 }
 
 TEST_F(DrawingParserTest, UnknownSizeClassesReplayWithTheSmallestPen) {
@@ -321,3 +325,121 @@ TEST_F(DrawingParserTest, GzipTrackIsInflatedAndAnOversizedOneIsNot) {
     parser.setData(bomb);
     EXPECT_FALSE(parser.getIsValid());
 }
+
+// --- Tracks from a hostile peer ---
+
+struct LengthCase {
+    const char* name;
+    std::vector<char> blob;
+    bool taken;
+};
+
+class DrawingParserLength : public DrawingParserTest, public ::testing::WithParamInterface<LengthCase> {};
+
+// Far beyond what the ink allowance lets a player draw, plain or packed, a track is refused whole.
+TEST_P(DrawingParserLength, FarBeyondTheInkAllowanceATrackIsRefused) {
+    parser.setData(GetParam().blob);
+    EXPECT_EQ(parser.getIsValid(), GetParam().taken);
+    EXPECT_EQ(parser.getIsPlaying(), GetParam().taken);
+    parser.step(1.0f, out, true);
+    EXPECT_EQ(out.empty(), !GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, DrawingParserLength,
+    ::testing::Values(
+        LengthCase{"AtTheLimit", hostile::longTrack(DrawingParser::kMaxTrackBytes), true},
+        LengthCase{"PastTheLimit", hostile::longTrack(DrawingParser::kMaxTrackBytes + 2), false},
+        LengthCase{"TenMegabytes", hostile::longTrack(10 << 20), false},
+        LengthCase{"TenMegabytesPacked", trackbytes::gzip(hostile::longTrack(10 << 20)), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingParserTest, ARefusedTrackKeepsNothingOfTheOneBefore) {
+    parser.setData(kEmptyDrawing);
+    parser.setData(hostile::longTrack(10 << 20));
+    EXPECT_EQ(parser.getWord(), "");
+    EXPECT_EQ(parser.getDrawingTimeInMS(), 0);
+}
+
+// Pen positions the board gets stay within four canvases of the author's 320 x 346 canvas, however
+// far the track moves the pen; a finger's positions off the canvas come as they are.
+TEST_F(DrawingParserTest, PenPositionsStayWithinFourCanvasesOfTheAuthorsCanvas) {
+    parser.setData(hostile::farMoves(350 * 1024));
+    const std::vector<DrawingCommand> commands = [this] {
+        parser.step(0, out, true);
+        std::vector<DrawingCommand> all;
+        for (auto& command : out) all.push_back(*command);
+        return all;
+    }();
+    int moves = 0;
+    for (const DrawingCommand& command : commands) {
+        if (command.type != DrawingCommand::PEN_MOVE) continue;
+        ++moves;
+        ASSERT_GE(command.x, -4 * 320.0f);
+        ASSERT_LE(command.x, 5 * 320.0f);
+        ASSERT_GE(command.y, -4 * 346.0f);
+        ASSERT_LE(command.y, 5 * 346.0f);
+    }
+    EXPECT_GT(moves, 70000);
+
+    std::vector<char> offCanvas = hostile::trackStart();
+    // Pen down at (0, 0), a move of (-900, +1200), then (+1000, -1000).
+    for (int b : {0x43, 0x83, 0xFC, 0x7C, 0x04, 0xB0, 0x83, 0x03, 0xE8, 0xFC, 0x18})
+        offCanvas.push_back(static_cast<char>(b));
+    parser.setData(offCanvas);
+    out.clear();
+    parser.step(0, out, true);
+    std::vector<std::pair<float, float>> points;
+    for (auto& command : out)
+        if (command->type == DrawingCommand::PEN_MOVE) points.emplace_back(command->x, command->y);
+    EXPECT_EQ(points, (std::vector<std::pair<float, float>>{{-900, 1200}, {100, 200}}));
+}
+
+struct HostileCase {
+    const char* name;
+    std::vector<char> blob;
+};
+
+class DrawingParserWork : public DrawingParserTest, public ::testing::WithParamInterface<HostileCase> {};
+
+// Steps given a frame's work each hand out what one unlimited step would, in the same order, spread
+// over frames: none holds more than a frame's work, or more strokes than that work pays for.
+TEST_P(DrawingParserWork, StepsHandOutAtMostTheirWork) {
+    parser.setData(GetParam().blob);
+    ASSERT_TRUE(parser.getIsValid());
+    parser.step(0, out, true);
+    std::vector<DrawingCommand> whole;
+    for (auto& command : out) whole.push_back(*command);
+
+    parser.reset();
+    std::vector<DrawingCommand> spread;
+    int steps = 0;
+    while (parser.getIsPlaying() && steps < 100000) {
+        out.clear();
+        parser.step(0.016f, out, true, DrawingParser::kFrameWork);
+        ++steps;
+        int strokeEdges = 0;
+        for (auto& command : out) {
+            spread.push_back(*command);
+            if (command->type == 4 || command->type == 5) ++strokeEdges;
+        }
+        ASSERT_LE(out.size(), DrawingParser::kFrameWork);
+        ASSERT_LE(strokeEdges, DrawingParser::kFrameWork / 2 + 1);
+        // One move of a stamping brush across the whole reach box costs up to some 5,100 units.
+        ASSERT_LE(parser.getStepWork(), DrawingParser::kFrameWork + 5200);
+    }
+    EXPECT_FALSE(parser.getIsPlaying());
+    ASSERT_EQ(typesOf(spread), typesOf(whole));
+    for (size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(spread[i].x, whole[i].x) << i;
+        ASSERT_EQ(spread[i].y, whole[i].y) << i;
+    }
+    EXPECT_GT(steps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, DrawingParserWork,
+                         ::testing::Values(HostileCase{"FarMoves", hostile::farMoves(350 * 1024)},
+                                           HostileCase{"RandomRecords", hostile::randomRecords(96 * 1024, 7)},
+                                           HostileCase{"ZeroLengthStrokes",
+                                                       hostile::zeroLengthStrokes(200000)}),
+                         [](const auto& info) { return std::string(info.param.name); });

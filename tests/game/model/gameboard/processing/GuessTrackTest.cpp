@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileTracks.h"
 #include "TrackBytes.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingParser.h"
@@ -220,4 +221,30 @@ TEST(GuessTrack, RecordedTrackReplaysWithItsTiming) {
     // Version and tiles one frame apart, the move ten ticks (5 x factor 2) after the tiles were
     // applied, the bomb one frame after the move.
     EXPECT_EQ(codeAndStep, (std::vector<std::pair<int, int>>{{7, 2}, {0, 3}, {1, 14}, {3, 15}}));
+}
+
+// A million moves in one tick, hurried: each step reads no more than its records, and the steps
+// together hand out every move in order.
+TEST(GuessParser, AHurriedStepReadsAtMostItsRecords) {
+    GuessingParser parser;
+    parser.setData(hostile::guessMoves(1000000));
+    ASSERT_TRUE(parser.isValid());
+    GuessingParser::Commands out;
+    size_t moves = 0;
+    int steps = 0;
+    bool inOrder = true;
+    while (parser.isPlaying() && steps < 10000) {
+        out.clear();
+        parser.step(0.016f, out, true, GuessingParser::kFrameRecords);
+        ++steps;
+        ASSERT_LE(out.size(), GuessingParser::kFrameRecords);
+        for (const auto& command : out) {
+            if (command->code != GuessingCommand::MOVE) continue;
+            inOrder = inOrder && command->firstTileId == (moves % 2 == 0 ? 8 : 0);
+            ++moves;
+        }
+    }
+    EXPECT_EQ(moves, 1000000u);
+    EXPECT_TRUE(inOrder);
+    EXPECT_FALSE(parser.isPlaying());
 }

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DrawingTurnFixture.h"
+#include "GameDataManager.h"
+#include "SocialShareHelper.h"
 #include "XTracker.h"
+#include "game/model/GameData.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/view/panels/ColorShopStandInController.h"
+#include "support/GoldenImage.h"
 
 using namespace cocos2d;
 using boardtest::DrawingTurnFixture;
@@ -37,7 +46,177 @@ protected:
         tap(160, 300);
         frames(3);
     }
+    // The drawer's game, active as the word choice leaves it.
+    void activateGame() {
+        if (!GameDataManager::GetInstance()->GetGameData(kGameKey)) {
+            auto* game = new GameData();
+            game->SetGameKey(kGameKey);
+            game->GetUser(1).UserID = 11;
+            game->GetUser(2).UserID = 22;
+            game->SetCurrentPlayer(1);
+            GameDataManager::GetInstance()->AddNewGameToList(game);
+        }
+        GameDataManager::GetInstance()->SetActiveGameID(kGameKey);
+    }
+    void TearDown() override {
+        DrawingTurnFixture::TearDown();
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        GameDataManager::GetInstance()->Clear();
+    }
+    // The turn left for the main screen, as a player backing out of the board.
+    void leaveTheTurn() {
+        gameboard->setState(GameboardModel::STATE_MAIN, false, false);
+        ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
+        frames(12);
+    }
+    std::vector<char> keptFile() const {
+        std::ifstream in(folder.path() + "ar-" + kGameKey + "-0.bin", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The commands of the recorded track, in order, the end of the track left out.
+    std::vector<uint32_t> trackTypes() {
+        DrawingParser parser;
+        parser.setData(recorder()->getDrawingForSubmit());
+        DrawingParser::Commands commands;
+        parser.step(0, commands, true);
+        std::vector<uint32_t> types;
+        for (const auto& command : commands) {
+            if (command->type != DrawingCommand::END_OF_TRACK) types.push_back(command->type);
+        }
+        return types;
+    }
+
+    static constexpr const char* kGameKey = "11:game_kept";
 };
+
+// --- The drawing kept in its file ---
+
+TEST_F(DrawingControllerTest, EveryStrokeEndKeepsTheTrackAndTheNextTurnOfTheGamePutsItBack) {
+    activateGame();
+    chooseWord("flower", 2, 3);
+    tap(160, 300);
+    frames(3);
+    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    EXPECT_EQ(keptFile(), recorder()->getDrawingForSubmit()) << "the game writes the file at the pen up";
+    tapNode(swatch(1));
+    drawOnCanvas(Vec2(40, 250), Vec2(280, 90));
+    frames(4);
+    const std::vector<char> kept = recorder()->getDrawingForSubmit();
+    EXPECT_EQ(keptFile(), kept);
+    const cctest::RgbaImage picture = canvasPicture();
+
+    leaveTheTurn();
+    activateGame();
+    // Another word is taken this time: the kept drawing brings its own.
+    chooseWord("house", 1, 1);
+    EXPECT_EQ(gameboard->getWord(), "flower");
+    ASSERT_EQ(inkedPixels(canvasPicture()), 0) << "the next turn starts on a white canvas";
+    tap(160, 300);
+    frames(80);
+    EXPECT_EQ(recorder()->getDrawingForSubmit(), kept) << "the drawing is back byte for byte";
+    EXPECT_EQ(differingPixels(canvasPicture(), picture), 0) << "and on the canvas as it was";
+    EXPECT_EQ(trackWord(), "flower");
+
+    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    const std::vector<char> drawnOn = recorder()->getDrawingForSubmit();
+    ASSERT_GT(drawnOn.size(), kept.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), drawnOn.begin())) << "the player draws on after it";
+    EXPECT_EQ(trackPenDowns(), 3);
+    EXPECT_EQ(keptFile(), drawnOn);
+}
+
+TEST_F(DrawingControllerTest, AnUndoTakesTheStrokeOutOfTheKeptFileToo) {
+    activateGame();
+    startDrawing();
+    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    const std::vector<char> oneStroke = recorder()->getDrawingForSubmit();
+    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    tapNode(controls()->getUndoButton());
+    EXPECT_EQ(recorder()->getDrawingForSubmit(), oneStroke);
+    EXPECT_EQ(keptFile(), oneStroke);
+}
+
+// --- Sending while the page tears ---
+
+// Trash, yes, and the send confirmed before the tear's second is over: the track ends on the clear,
+// the board's picture shows the cleared page, and nothing drawn afterwards reaches canvas or track.
+TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesNoMoreStrokes) {
+    SocialShareHelper::Reset();
+    startDrawing();
+    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    drawOnCanvas(Vec2(40, 250), Vec2(280, 90));
+    tapNode(controls()->getTrashButton());
+    frames(12);
+    tapAt(yesButton());
+    frames(2);
+    ASSERT_NE(canvas()->getChildByName("pgtear"), nullptr) << "the page tears";
+    tapNode(controls()->getDoneButton());
+    frames(12);
+    ASSERT_NE(sendConfirmation(), nullptr);
+    tapNode(sendConfirmation()->getSendButton());
+    // The picture is written on a worker thread; its answer comes at a frame after that.
+    for (int i = 0; i < 3000 && SocialShareHelper::IsScreenShotPending(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(SocialShareHelper::IsScreenShotPending());
+    const std::vector<char> sent = recorder()->getDrawingForSubmit();
+    ASSERT_FALSE(trackTypes().empty());
+    EXPECT_EQ(trackTypes().back(), 12u) << "the sent track ends on the clear";
+
+    cctest::RgbaImage shot;
+    ASSERT_TRUE(cctest::readPng(SocialShareHelper::GetScreenShotFileName(), shot));
+    const Vec2 topLeft = canvasToWindow(Vec2(2, 2));
+    const Vec2 bottomRight = canvasToWindow(
+        Vec2(canvas()->GetDrawingVisibleArea().width - 2, canvas()->GetDrawingVisibleArea().height - 2));
+    int inked = 0;
+    for (int y = static_cast<int>(bottomRight.y); y <= static_cast<int>(topLeft.y); ++y) {
+        for (int x = static_cast<int>(topLeft.x); x <= static_cast<int>(bottomRight.x); ++x) {
+            inked += isWhite(shot, x, shot.height - 1 - y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(inked, 0) << "the picture shows the cleared page, without the tear";
+
+    frames(80);
+    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    EXPECT_FALSE(canvas()->getIsInteractive());
+    EXPECT_EQ(recorder()->getDrawingForSubmit(), sent);
+    EXPECT_EQ(inkedPixels(canvasPicture()), 0);
+}
+
+// The board's picture is still being taken when the turn's controller goes (the gameboard model was
+// its only owner, the board already left): the picture's late answer finds nothing to send and leaves the
+// game as it was.
+TEST_F(DrawingControllerTest, APictureThatEndsAfterTheTurnIsGoneSendsNothing) {
+    SocialShareHelper::Reset();
+    std::function<void(bool, const std::string&)> heldAnswer;
+    SocialShareHelper::GetLinks().captureScreen = [&heldAnswer](SocialShareHelper::ScreenShotDone done,
+                                                                const std::string&) { heldAnswer = done; };
+    activateGame();
+    startDrawing();
+    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    tapNode(controls()->getDoneButton());
+    frames(12);
+    ASSERT_NE(sendConfirmation(), nullptr);
+    tapNode(sendConfirmation()->getSendButton());
+    ASSERT_TRUE(heldAnswer) << "the picture is asked for";
+    const int turns = GameDataManager::GetInstance()->GetGameData(kGameKey)->GetTotalTurns();
+
+    // The game leaves the board, then the controller goes.
+    gameboard->setState(GameboardModel::STATE_NONE, false, false);
+    ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
+    frames(3);
+    gameboard->setController(GameboardModel::STATE_DRAWING, nullptr);
+    drawing = nullptr;
+    GameDataManager::GetInstance()->SetActiveGameID(kGameKey);
+    heldAnswer(true, "late.png");
+    SocialShareHelper::GetLinks() = SocialShareHelper::Links();
+    SocialShareHelper::Reset();
+
+    EXPECT_FALSE(SocialShareHelper::IsScreenShotPending());
+    EXPECT_EQ(GameDataManager::GetInstance()->GetGameData(kGameKey)->GetTotalTurns(), turns)
+        << "no turn is sent for a controller that is gone";
+}
 
 TEST_F(DrawingControllerTest, ASecondUndoFindsNothingToTakeBack) {
     startDrawing();
@@ -154,7 +333,8 @@ TEST_F(DrawingControllerTest, StartingTheTurnReportsTheGameStart) {
     chooseWord();
     bool found = false;
     for (const auto& call : XTracker::GetTracker()->GetLoggedCounts()) {
-        found = found || (call.counter == "yon_qst" && call.kingdom == "game_draw" && call.phylum == "game_start");
+        found = found ||
+                (call.counter == "yon_qst" && call.kingdom == "game_draw" && call.phylum == "game_start");
     }
     EXPECT_TRUE(found);
 }

@@ -1,4 +1,5 @@
 // The replay of state 3 driven by scripted frames: the board's calls are written down.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,12 @@
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
+#include "game/model/gameboard/processing/HostileTracks.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/PanelFixture.h"
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/ReplayGame.h"
+#include "support/PeakHeap.h"
 
 namespace {
 
@@ -106,11 +109,13 @@ protected:
         ASSERT_TRUE(controller->isActive());
     }
     void tapToStart() {
-        cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::TapToStart);
+        cocos2d::__NotificationCenter::getInstance()->postNotification(
+            GameboardNotificationNames::TapToStart);
     }
     void submit(const char* guess) {
         cocos2d::__NotificationCenter::getInstance()->postNotification(
-            GameboardNotificationNames::SubmitGuess, reinterpret_cast<cocos2d::Ref*>(const_cast<char*>(guess)));
+            GameboardNotificationNames::SubmitGuess,
+            reinterpret_cast<cocos2d::Ref*>(const_cast<char*>(guess)));
     }
     int drawnOf(uint32_t type) const {
         int count = 0;
@@ -142,15 +147,16 @@ TEST_F(GameboardPlaybackControllerTest, AStallCountsAsOneFrameAtFourTimesSpeed) 
     EXPECT_EQ(drawnOf(5), 0);
 }
 
+// The rack spells in capitals; the word of the track is lower case.
 TEST_F(GameboardPlaybackControllerTest, AWrongWordKeepsTheSpeedARightOneIsCorrectASecondLater) {
     startReplay();
     tapToStart();
-    submit("dog");
+    submit("DOG");
     EXPECT_EQ(board.calls.back(), "incorrect");
     EXPECT_FLOAT_EQ(controller->getDrawingSpeed(), 4.0f);
     EXPECT_FLOAT_EQ(controller->getGuessSpeed(), 4.0f);
     EXPECT_FALSE(controller->isFastFinish());
-    submit("cat");
+    submit("CAT");
     EXPECT_EQ(board.calls.back(), "correct");
     EXPECT_TRUE(controller->isFastFinish());
     EXPECT_FALSE(controller->isOutcomeDecided());
@@ -161,7 +167,8 @@ TEST_F(GameboardPlaybackControllerTest, AWrongWordKeepsTheSpeedARightOneIsCorrec
     EXPECT_TRUE(controller->wasGuessCorrect());
 }
 
-TEST_F(GameboardPlaybackControllerTest, ATrackEndingWithoutGiveUpIsCorrectAndTearsThePageASecondAfterTheDrawing) {
+TEST_F(GameboardPlaybackControllerTest,
+       ATrackEndingWithoutGiveUpIsCorrectAndTearsThePageASecondAfterTheDrawing) {
     startReplay();
     tapToStart();
     for (int i = 0; i < 10 && !controller->isOutcomeDecided(); ++i) controller->update(0.2f);
@@ -240,10 +247,17 @@ TEST_P(PlaybackDoneAnimation, MovesOnByTheGameMode) {
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
     game->ClearPendingGuessTrackPlayer();
     switch (GetParam().mode) {
-        case 2: game->SetPendingDrawingPlayer(2); break;
-        case 3: game->SetPendingGuessTrackPlayer(2); break;
-        case 5: game->GetUser(2).UserID = 0; break;
-        default: break;
+        case 2:
+            game->SetPendingDrawingPlayer(2);
+            break;
+        case 3:
+            game->SetPendingGuessTrackPlayer(2);
+            break;
+        case 5:
+            game->GetUser(2).UserID = 0;
+            break;
+        default:
+            break;
     }
     ASSERT_EQ(game->GetGameMode(), GetParam().mode);
     cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::DoneAnimation);
@@ -262,6 +276,7 @@ struct BadTrackCase {
     bool game;
     bool cutDrawing;
     bool guess;
+    bool tooLong = false;
 };
 
 class PlaybackBadTrack : public GameboardPlaybackControllerTest,
@@ -269,7 +284,7 @@ class PlaybackBadTrack : public GameboardPlaybackControllerTest,
 
 TEST_P(PlaybackBadTrack, ShowsTheErrorAndGoesToTheMainScreen) {
     if (GetParam().game) {
-        std::vector<char> drawing = drawingTrack();
+        std::vector<char> drawing = GetParam().tooLong ? hostile::longTrack(10 << 20) : drawingTrack();
         if (GetParam().cutDrawing) drawing.resize(drawing.size() - 3);
         makeGame(drawing, GetParam().guess ? guessTrack(false) : std::vector<char>());
     }
@@ -288,7 +303,79 @@ TEST_P(PlaybackBadTrack, ShowsTheErrorAndGoesToTheMainScreen) {
 INSTANTIATE_TEST_SUITE_P(Tracks, PlaybackBadTrack,
                          ::testing::Values(BadTrackCase{"NoGame", false, false, false},
                                            BadTrackCase{"CutDrawing", true, true, true},
-                                           BadTrackCase{"NoGuessTrack", true, false, false}),
+                                           BadTrackCase{"NoGuessTrack", true, false, false},
+                                           BadTrackCase{"TenMegabyteDrawing", true, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Hostile tracks ---
+
+enum class Hurry { Skip, GuessEnds };
+
+struct HostileCase {
+    const char* name;
+    std::vector<char> (*drawing)();
+    std::vector<char> (*guess)();
+    Hurry hurry;
+    // Frames the replay may take at most, from its hurry on.
+    int frameLimit;
+};
+
+std::vector<char> catDrawing() {
+    return drawingTrack();
+}
+std::vector<char> shortGuess() {
+    return guessTrack(false);
+}
+
+class PlaybackHostileTrack : public GameboardPlaybackControllerTest,
+                             public ::testing::WithParamInterface<HostileCase> {};
+
+// Skipped, or hurried by the end of the guess: every frame hands the board at most a frame's work of
+// the drawing and of the guess, the replay ends within its frames, and the heap grows by 64 MB at most.
+TEST_P(PlaybackHostileTrack, ReplaysWithinAFrameBudget) {
+    const std::vector<char> drawing = GetParam().drawing();
+    const std::vector<char> guess = GetParam().guess();
+    cctest::PeakHeap peak;
+    makeGame(drawing, guess);
+    gameboard->setState(GameboardModel::STATE_PLAYBACK, false, false);
+    ASSERT_TRUE(controller->isActive());
+    tapToStart();
+    if (GetParam().hurry == Hurry::Skip) controller->setFastPlay(true);
+    size_t worstDrawn = 0;
+    size_t worstStrokeEdges = 0;
+    int worstGuessed = 0;
+    int frameCount = 0;
+    while (!controller->isOutcomeDecided() || controller->getDrawingParser().getIsPlaying()) {
+        ASSERT_LT(frameCount, GetParam().frameLimit);
+        const size_t drawnBefore = board.drawn.size();
+        const int guessedBefore = board.guessed;
+        controller->update(1.0f / 60);
+        ++frameCount;
+        size_t strokeEdges = 0;
+        for (size_t i = drawnBefore; i < board.drawn.size(); ++i)
+            strokeEdges += board.drawn[i] == 4 || board.drawn[i] == 5;
+        worstDrawn = std::max(worstDrawn, board.drawn.size() - drawnBefore);
+        worstStrokeEdges = std::max(worstStrokeEdges, strokeEdges);
+        worstGuessed = std::max(worstGuessed, board.guessed - guessedBefore);
+    }
+    EXPECT_LE(worstDrawn, DrawingParser::kFrameWork);
+    EXPECT_LE(worstStrokeEdges, DrawingParser::kFrameWork / 2 + 1);
+    EXPECT_LE(worstGuessed, static_cast<int>(GuessingParser::kFrameRecords));
+    EXPECT_TRUE(controller->wasGuessCorrect());
+    EXPECT_EQ(board.drawn.back(), DrawingCommand::END_OF_TRACK);
+    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, PlaybackHostileTrack,
+    ::testing::Values(HostileCase{"MovesOutTo2To31", [] { return hostile::farMoves(350 * 1024); }, shortGuess,
+                                  Hurry::Skip, 200},
+                      HostileCase{"RandomRecords", [] { return hostile::randomRecords(96 * 1024, 11); },
+                                  shortGuess, Hurry::Skip, 2000},
+                      HostileCase{"ZeroLengthStrokes", [] { return hostile::zeroLengthStrokes(200000); },
+                                  shortGuess, Hurry::GuessEnds, 2000},
+                      HostileCase{"MillionGuessMoves", catDrawing,
+                                  [] { return hostile::guessMoves(1000000); }, Hurry::Skip, 1100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include "DrawingGuessResultScene.h"
 #include "PlaybackBoardFixture.h"
 #include "game/model/gameboard/FakeGameboardController.h"
+#include "game/model/gameboard/processing/HostileTracks.h"
 #include "game/ui/Tooltip.h"
 #include "game/view/screens/gameboard/GameboardPlaybackInfoView.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameresults/GameResultsLossLayer.h"
 #include "game/view/screens/gameresults/GameResultsWinLayer.h"
+#include "support/PeakHeap.h"
 
 using boardtest::PlaybackBoardFixture;
 using cocos2d::Vec2;
@@ -38,8 +40,8 @@ protected:
     }
 
     // The drawer's one stroke along canvas row 100 from x = 10 to x = 310, a move a frame for 1.0 s.
-    std::vector<char> drawnStroke() {
-        chooseWord("CAT");
+    std::vector<char> drawnStroke(const std::string& word = "CAT") {
+        chooseWord(word);
         tap(160, 300);
         std::vector<Vec2> window;
         for (const Vec2& p : line(Vec2(10, 100), Vec2(310, 100), 60)) window.push_back(canvasToWindow(p));
@@ -140,6 +142,40 @@ TEST_F(PlaybackScreenTest, AReplayAfterASkippedOneEndsOnTheDrawing) {
     EXPECT_EQ(differingPixels(canvasPicture(), drawn), 0);
 }
 
+// --- Drawings from a hostile peer, on the real canvas ---
+
+struct HostileDrawingCase {
+    const char* name;
+    std::vector<char> (*make)();
+    int frameLimit;
+};
+
+class PlaybackHostileDrawing : public PlaybackScreenTest,
+                               public ::testing::WithParamInterface<HostileDrawingCase> {};
+
+// Skipped on the real board, a drawing whose pen runs out to 2^31 or whose records are random ends
+// within its frames, and the heap rises by 64 MB at most while it plays.
+TEST_P(PlaybackHostileDrawing, ASkipEndsWithinItsFramesOnTheCanvas) {
+    const std::vector<char> track = GetParam().make();
+    cctest::PeakHeap peak;
+    enterReplay(track, slowGuess());
+    tapToWatch();
+    tick();
+    tapSkip();
+    const int frameCount = framesUntilDrawn();
+    EXPECT_FALSE(playback->getDrawingParser().getIsPlaying());
+    EXPECT_LE(frameCount, GetParam().frameLimit);
+    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, PlaybackHostileDrawing,
+    ::testing::Values(
+        HostileDrawingCase{"MovesOutTo2To31", [] { return hostile::farMoves(350 * 1024); }, 200},
+        // The whole 96 KB of random records replays against the controller alone; a quarter of it here.
+        HostileDrawingCase{"RandomRecords", [] { return hostile::randomRecords(24 * 1024, 11); }, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Timing ---
 
 struct FrameCase {
@@ -211,6 +247,32 @@ TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSu
     EXPECT_NE(dynamic_cast<GameResultsWinLayer*>(board->getResultLayer()), nullptr);
     EXPECT_EQ(gameboard->getResult(), 1);
 }
+
+// The word lists hold lower case and the rack spells in capitals: the replay of a right guess is
+// right whatever the case of the word the drawer was given.
+class PlaybackWordCase : public PlaybackScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlaybackWordCase, TheRightGuessReplayedIsCorrectAndTheWinFollows) {
+    enterReplay(drawnStroke(GetParam()), guessOf("CAT", 0.05f));
+    GameboardPlaybackScreen* board = replayBoard();
+    TileRackV2* rack = board->getTileRack();
+    tapToWatch();
+    bool red = false;
+    framesUntil(
+        [&] {
+            red = red || rack->getRedBar()->isVisible();
+            return rack->getGreenBar()->isVisible();
+        },
+        12);
+    EXPECT_TRUE(rack->getGreenBar()->isVisible());
+    EXPECT_FALSE(red) << "the right word never shows as incorrect";
+    framesUntilDrawn();
+    framesUntil([&] { return director()->getRunningScene() != scene; }, 200);
+    EXPECT_EQ(gameboard->getResult(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, PlaybackWordCase, ::testing::Values("cat", "CAT", "Cat"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwardsNothing) {
     panelstest::NotificationLog passes({GameboardNotificationNames::Pass});

@@ -8,6 +8,7 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "RackFixture.h"
+#include "support/PeakHeap.h"
 
 using namespace racktest;
 using cocos2d::Vec2;
@@ -133,6 +134,26 @@ TEST_F(LetterTileTest, TheSizeFollowsTheReferenceBackgroundAndTheBaseScale) {
     EXPECT_FLOAT_EQ(tile->getContentSize().height, frame.height * 0.9f);
     tile->animatePop();
     EXPECT_NEAR(tile->getScale(), 1.17f, 1e-4f);
+    settle();
+    EXPECT_NEAR(tile->getScale(), 0.9f, 1e-4f);
+}
+
+// A replay hurried through thousands of moves a frame pops the same tiles again and again: each pop
+// takes over from the one before, so after the frame the tile holds one animation, and it ends at its
+// base scale.
+TEST_F(LetterTileTest, PopsInOneFrameShareOneAnimation) {
+    if (!cctest::PeakHeap::Available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
+    LetterTile* tile = placedTile(LetterTile::SLOT_LETTER_SMALL, "C");
+    stepFrame();
+    {
+        cctest::PeakHeap heap;
+        for (int i = 0; i < 20000; ++i) tile->animatePop();
+        EXPECT_NEAR(tile->getScale(), 1.17f, 1e-4f);
+        // The frame lets go of the animations each pop replaced; kept, they would hold some 5 MB. The
+        // frame itself may take a few hundred KB (the renderer's buffers).
+        stepFrame();
+        EXPECT_LT(heap.Now(), 1u << 20);
+    }
     settle();
     EXPECT_NEAR(tile->getScale(), 0.9f, 1e-4f);
 }

@@ -132,9 +132,16 @@ TEST_P(TileRackLayoutTest, TheScreenShowsTheBackgroundAndThePoolTilesWhereTheyAr
     // Just above the lower row, between two tiles: the rack's own grey-green.
     const Vec2 between = screenOf(rack, 3 + 6) + Vec2(tile.width / 2 + 1, 0);
     EXPECT_EQ(colourAt(between), "219,224,219");
-    // The lower part of every pool tile, clear of its letter: the tile's blue.
-    for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(colourAt(screenOf(rack, 3 + k) - Vec2(0, tile.height * 0.4f)), "191,232,251") << k;
+    // The lower part of every pool tile, clear of its letter: the tile's blue (its bevel shades it by a
+    // step or two).
+    for (int k = 0; k < 12; ++k) {
+        const Vec2 p = screenOf(rack, 3 + k) - Vec2(0, tile.height * 0.4f);
+        const uint8_t* pixel =
+            frame.at(static_cast<int>(p.x), static_cast<int>(screenSize().height - 1 - p.y));
+        EXPECT_NEAR(pixel[0], 32, 2) << k;
+        EXPECT_NEAR(pixel[1], 128, 2) << k;
+        EXPECT_NEAR(pixel[2], 196, 2) << k;
+    }
     // Above the rack: nothing drawn.
     EXPECT_EQ(colourAt(Vec2(160, 305)), "0,0,0");
 }

@@ -1,8 +1,6 @@
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <cstring>
 
 #include "CurrencyManager.h"
@@ -49,7 +47,6 @@ constexpr float kMaxReplaySpeed = 6.0f;
 constexpr float kConfirmAfterIdle = 1.0f;
 constexpr float kConfirmAfterCatchUp = 2.0f;
 constexpr float kFastPlayStep = 0.16f;
-constexpr double kFastPlayBudgetMs = 10.0;
 constexpr int kResultNone = 0;
 constexpr int kResultWon = 1;
 constexpr const char* kNoBombs = "show_buy_bomb_popup";
@@ -175,7 +172,8 @@ GameboardGuessingController::GameboardGuessingController() : m_parser(new Drawin
 GameboardGuessingController::~GameboardGuessingController() {
     NetworkInfo::RemoveNetworkInfoEventListener(this);
     scheduler()->unscheduleAllForTarget(this);
-    for (const Observation& observation : kObservations) notifications()->removeObserver(this, observation.name);
+    for (const Observation& observation : kObservations)
+        notifications()->removeObserver(this, observation.name);
     delete m_parser;
 }
 
@@ -233,13 +231,13 @@ void GameboardGuessingController::start(bool animate) {
         m_gameboardModel->setWordValue(m_parser->getDifficulty());
         m_gameboardModel->setWordDifficulty(m_parser->getDifficultyClass());
         if (auto* words = Model::sharedModel()->get<WordListModel>(Model::WORD_LIST))
-            m_gameboardModel->setWordItem(words->getWordById(static_cast<int>(m_parser->getMetaNumber("wordId")),
-                                                             kNoSelectedCategory));
+            m_gameboardModel->setWordItem(
+                words->getWordById(static_cast<int>(m_parser->getMetaNumber("wordId")), kNoSelectedCategory));
     }
     if (auto* rack = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK)) rack->fetchStarRevealCost();
     if (m_gameboardModel)
-        TRQBridgeGameToApp::getBridge()->setStringPropertyForCurrentUser("lastWordGuessed",
-                                                                         m_gameboardModel->getWordItem().word);
+        TRQBridgeGameToApp::getBridge()->setStringPropertyForCurrentUser(
+            "lastWordGuessed", m_gameboardModel->getWordItem().word);
     ScreenManager::sharedManager()->setScreen(ScreenID::GAMEBOARD_GUESSING, animate);
 
     const std::string key = game ? game->GetGameKey() : "";
@@ -275,31 +273,25 @@ void GameboardGuessingController::update(float dt) {
     if (m_recorder) m_recorder->update(dt);
 }
 
-// The rest of the drawing in steps of 0.16 s at speed 1, within a budget of wall-clock time per
-// frame, so that a long drawing finishes in a few frames without freezing the board.
+// The rest of the drawing in order, as much of it as a frame's work allows, so that a long drawing
+// finishes in a few frames and no drawing freezes the board.
 void GameboardGuessingController::runFastPlay() {
-    double spent = 0.0;
-    do {
-        m_replaySpeed = 1.0f;
-        if (!m_parser->getIsPlaying()) {
-            const bool won = m_gameboardModel && m_gameboardModel->getResult() == kResultNone &&
-                             m_guessedCorrectly && !m_resultsShown;
-            if (won) {
-                m_gameboardModel->setResult(kResultWon);
-                showGameResultsScreen(0.0f);
-                m_resultsShown = true;
-            }
-            return;
-        }
-        const auto began = std::chrono::steady_clock::now();
-        processPlayback(kFastPlayStep);
-        spent += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-    } while (spent < kFastPlayBudgetMs && m_active);
+    m_replaySpeed = 1.0f;
+    if (m_parser->getIsPlaying()) {
+        processPlayback(kFastPlayStep, true);
+        if (!m_active || m_parser->getIsPlaying()) return;
+    }
+    const bool won = m_gameboardModel && m_gameboardModel->getResult() == kResultNone && m_guessedCorrectly &&
+                     !m_resultsShown;
+    if (!won) return;
+    m_gameboardModel->setResult(kResultWon);
+    showGameResultsScreen(0.0f);
+    m_resultsShown = true;
 }
 
-void GameboardGuessingController::processPlayback(float dt) {
+void GameboardGuessingController::processPlayback(float dt, bool hurried) {
     DrawingParser::Commands commands;
-    m_parser->step(m_replaySpeed * dt, commands, m_fastPlay);
+    m_parser->step(m_replaySpeed * dt, commands, hurried || m_fastPlay, DrawingParser::kFrameWork);
     if (!m_parser->getIsValid()) {
         notifyDrawingProcessorError();
         scheduler()->unscheduleAllForTarget(this);
@@ -343,10 +335,7 @@ void GameboardGuessingController::onSubmitGuess(cocos2d::Ref* object) {
     m_correctGuessPending = false;
     const std::string& word = m_gameboardModel->getWord();
     const int itemId = m_gameboardModel->getWordItem().id;
-    // The rack spells with the word's letters upper-cased byte by byte; the word list's words are lower case.
-    std::string spelt = word;
-    for (char& byte : spelt) byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
-    if (std::strncmp(guess, spelt.c_str(), spelt.size()) != 0) {
+    if (!GameboardNotificationObjects::guessSpells(guess, word)) {
         if (GameboardGuessingScreen* screen = guessingScreen()) screen->showIncorrectGuess();
         trackAction("incorrect", true);
         KDBridgeGameToApp::getBridge()->setWordGuessed(itemId, false);
@@ -376,8 +365,8 @@ void GameboardGuessingController::OnPlayedCompleteDrawing(cocos2d::Ref*) {
 }
 
 void GameboardGuessingController::confirmCorrectGuess(float delay) {
-    scheduler()->schedule(static_cast<cocos2d::SEL_SCHEDULE>(&GameboardGuessingController::guessCorrect), this,
-                          delay, 0, 0.0f, false);
+    scheduler()->schedule(static_cast<cocos2d::SEL_SCHEDULE>(&GameboardGuessingController::guessCorrect),
+                          this, delay, 0, 0.0f, false);
     trackAction("correct", true);
     if (m_gameboardModel)
         KDBridgeGameToApp::getBridge()->setWordGuessed(m_gameboardModel->getWordItem().id, true);
@@ -430,7 +419,8 @@ void GameboardGuessingController::applyOutcome(GameData& game, bool correct) {
     if (UserData* local = UserManager::GetInstance()->GetLocalUserData()) local->IncrementTurnCounter();
 }
 
-GameboardGuessingController::GuessTrackStore& GameboardGuessingController::storeFor(const std::string& gameKey) {
+GameboardGuessingController::GuessTrackStore& GameboardGuessingController::storeFor(
+    const std::string& gameKey) {
     GuessTrackStore& store = m_stores[gameKey];
     if (store.saver) return store;
     RevisionedSaver::Owner owner;
@@ -463,7 +453,8 @@ void GameboardGuessingController::storeGuessTrack(GameData& game, const std::vec
     store.correct = m_guessedCorrectly;
     store.awardAmount = m_gameboardModel ? m_gameboardModel->getWordValue() : 0;
     store.awardOpponent = other->UserID;
-    auto blob = std::make_unique<ServerBlob>(game.GetLocalPlayerGuessTrackKey(), store.random ? kRandomBucket : "");
+    auto blob =
+        std::make_unique<ServerBlob>(game.GetLocalPlayerGuessTrackKey(), store.random ? kRandomBucket : "");
     blob->SetData(track.data(), static_cast<int>(track.size()));
     if (local->guessBlob) blob->SetRevision(local->guessBlob->GetRevision());
     local->guessBlob = std::make_unique<ServerBlob>(*blob);
@@ -482,8 +473,9 @@ void GameboardGuessingController::OnConnectivityChanged(NetworkInfo::ConnectionT
 
 void GameboardGuessingController::onGuessTrackStored(const std::string& gameKey, const ServerBlob& stored) {
     const GuessTrackStore& store = m_stores[gameKey];
-    GameData* game = store.random && GetLinks().activeRandomGame ? GetLinks().activeRandomGame()
-                                                                 : GameDataManager::GetInstance()->GetGameData(gameKey);
+    GameData* game = store.random && GetLinks().activeRandomGame
+                         ? GetLinks().activeRandomGame()
+                         : GameDataManager::GetInstance()->GetGameData(gameKey);
     if (game == nullptr) return;
     if (GameData::User* local = game->GetLocalUser(); local->guessBlob)
         local->guessBlob->SetRevision(stored.GetRevision());
@@ -631,8 +623,8 @@ void GameboardGuessingController::trackAction(const std::string& action, bool wi
 }
 
 void GameboardGuessingController::trackAction(const std::string& action, const std::string& value) {
-    AbstractGameboardController::trackAction(action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue(),
-                                             value);
+    AbstractGameboardController::trackAction(
+        action + "/" + getTrackingWordValue() + "/" + getTrackingTurnValue(), value);
 }
 
 std::string GameboardGuessingController::getTrackingTurnValue() {

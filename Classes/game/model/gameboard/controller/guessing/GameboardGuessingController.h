@@ -20,8 +20,8 @@ class ServerBlob;
 // player's tile actions into a guess track, checks a full rack against the word, scores the turn once,
 // stores the guess track on the server and hands over to the result scenes and the next state.
 class GameboardGuessingController : public AbstractGameboardController,
-                                   public IRequestCallBack,
-                                   public NetworkInfoEventListener {
+                                    public IRequestCallBack,
+                                    public NetworkInfoEventListener {
 public:
     // Services of parts not built here, plugged in at start-up; harmless when empty.
     struct Links {
@@ -104,7 +104,8 @@ private:
     void applyOutcome(GameData& game, bool correct);
     void storeGuessTrack(GameData& game, const std::vector<char>& track);
     void sendWaitingStores();
-    void processPlayback(float dt);
+    // Hurried: the commands come in order, whatever their recorded time.
+    void processPlayback(float dt, bool hurried = false);
     void runFastPlay();
     void StartFreeBombTimer();
     void ShowFreeBombPopup(float dt);

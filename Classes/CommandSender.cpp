@@ -1,0 +1,120 @@
+#include "CommandSender.h"
+
+#include <vector>
+
+#include "RepeatedCall.h"
+#include "ServerBlob.h"
+#include "ServerBlobOps.h"
+#include "base/Log.h"
+
+namespace {
+
+const char kSenderQueueName[] = "commandqueue";
+
+// The server answered that it did nothing, and asks for the call again.
+bool WantsAgain(const YondelServerOp& op) {
+    return op.result == 3 &&
+           (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
+}
+
+}  // namespace
+
+CommandSender::~CommandSender() = default;
+
+void CommandSender::Send(unsigned long long to, const std::string& line) {
+    auto pending = std::make_unique<Pending>();
+    pending->to = to;
+    pending->line = line;
+    const uintptr_t token = _nextToken++;
+    _pending.emplace(token, std::move(pending));
+    Start(token);
+}
+
+void CommandSender::Start(uintptr_t token) {
+    const auto found = _pending.find(token);
+    if (found == _pending.end()) return;
+    Pending& pending = *found->second;
+    auto* blob = new ServerBlob(pending.to, "%s", kSenderQueueName);
+    const void* context = reinterpret_cast<const void*>(token);
+    YondelServerOp* op = nullptr;
+    if (pending.creating) {
+        blob->SetData("\n" + pending.line);
+        blob->SetPermissions("everyone");
+        op = new CreateBlobOp(blob, this, context);
+    } else {
+        blob->SetData(pending.line);
+        op = new AppendBlobOp(blob, this, context);
+    }
+    if (pending.requestId.empty()) {
+        pending.requestId = op->requestId;
+    } else {
+        op->requestId = pending.requestId;
+    }
+    // The op may answer before Execute returns; nothing of it is touched afterwards.
+    op->Execute();
+}
+
+void CommandSender::Callback(YondelServerOp* op, const void* context) {
+    if (op == nullptr) return;
+    const auto token = reinterpret_cast<uintptr_t>(context);
+    const auto found = _pending.find(token);
+    if (found == _pending.end()) return;
+    Pending& pending = *found->second;
+    // A reply to a call sent before a later attempt of the same line is not the line's news.
+    if (op->requestId != pending.requestId) return;
+    if (op->operation == OP_APPEND_BLOB) return OnAppended(token, pending, *op);
+    if (op->operation == OP_CREATE_BLOB) return OnCreated(token, pending, *op);
+}
+
+void CommandSender::OnAppended(uintptr_t token, Pending& pending, const YondelServerOp& op) {
+    if (op.result == 3 && op.httpStatus == 200 && op.errorCode == YondelServer::ErrorInvalidKey) {
+        // The receiver has never read its queue: it is made, holding the line.
+        pending.creating = true;
+        pending.requestId.clear();
+        Start(token);
+        return;
+    }
+    Decide(token, pending, op);
+}
+
+void CommandSender::OnCreated(uintptr_t token, Pending& pending, const YondelServerOp& op) {
+    if (op.result == 3 && op.httpStatus == 200 && op.errorCode == YondelServer::ErrorExistingKey) {
+        // The receiver made its queue meanwhile: the line is appended to it.
+        pending.creating = false;
+        pending.requestId.clear();
+        Start(token);
+        return;
+    }
+    Decide(token, pending, op);
+}
+
+void CommandSender::Decide(uintptr_t token, Pending& pending, const YondelServerOp& op) {
+    if (op.result == 1) {
+        _pending.erase(token);
+        return;
+    }
+    if (RepeatedCall::MayHaveBeenCarriedOut(op)) return Again(pending, token, true);
+    if (WantsAgain(op)) return Again(pending, token, false);
+    cocos2d::log("A command to %llu was refused (%s); it is dropped", pending.to,
+                 YondelServer::ErrorCodeToString(op.errorCode));
+    _pending.erase(token);
+}
+
+void CommandSender::Again(Pending& pending, uintptr_t token, bool keepId) {
+    if (!keepId) pending.requestId.clear();
+    pending.retry.ScheduleKeepingLastDelay([this, token] { Start(token); });
+}
+
+void CommandSender::ResendAll() {
+    std::vector<uintptr_t> tokens;
+    for (auto& [token, pending] : _pending) {
+        pending->retry.Cancel();
+        tokens.push_back(token);
+    }
+    // A call may answer at once and end its line: each is looked up again as it goes.
+    for (const uintptr_t token : tokens) Start(token);
+}
+
+void CommandSender::DropAll() {
+    _pending.clear();
+}

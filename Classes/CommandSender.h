@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "RetrySchedule.h"
+#include "YondelServerOp.h"
+
+// Delivers commands to other players' queues: each line is appended until the server has it. A queue
+// that does not exist yet is created holding the line; a call whose outcome is unknown (no reply, an
+// error status) goes again with its request id, so that a call carried out once is answered, not
+// carried out twice; one the server refused before doing anything goes again under a new id.
+class CommandSender : public IRequestCallBack {
+public:
+    CommandSender() = default;
+    ~CommandSender() override;
+    CommandSender(const CommandSender&) = delete;
+    CommandSender& operator=(const CommandSender&) = delete;
+
+    void Send(unsigned long long to, const std::string& line);
+    // Sends again every line still waiting (after a new login, whose session ended the calls out).
+    void ResendAll();
+    // Forgets every waiting line (at logout: they belong to the account that made them).
+    void DropAll();
+    size_t Waiting() const { return _pending.size(); }
+
+    void Callback(YondelServerOp* op, const void* context) override;
+
+private:
+    struct Pending {
+        unsigned long long to = 0;
+        std::string line;
+        // The id of the call last sent; kept when the call goes again with an unknown outcome.
+        std::string requestId;
+        bool creating = false;
+        RetrySchedule retry;
+    };
+
+    void Start(uintptr_t token);
+    void OnAppended(uintptr_t token, Pending& pending, const YondelServerOp& op);
+    void OnCreated(uintptr_t token, Pending& pending, const YondelServerOp& op);
+    void Decide(uintptr_t token, Pending& pending, const YondelServerOp& op);
+    // Sends the call again after the retry wait; a fresh id when the server surely did nothing.
+    void Again(Pending& pending, uintptr_t token, bool keepId);
+
+    uintptr_t _nextToken = 1;
+    std::map<uintptr_t, std::unique_ptr<Pending>> _pending;
+};

@@ -1,0 +1,214 @@
+// Running the local player's command queue: 1,000 and 4,000 "add_game" lines against a game list of
+// 1,000 entries, and 1,000 lines against 10,000 entries. Each line adds a game to the list; the list
+// is stored once for the whole run, and what has run is kept on disk line by line. A run used to copy
+// what it had run after every line and to store the whole list after every game, so its cost grew
+// with the square of the lines and with the list's length. Goal: four times the lines, or ten times
+// the list, cost at most five times as much.
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "CommandManager.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameServer.h"
+#include "GameSettings.h"
+#include "Secrets.h"
+#include "ServerBlobCache.h"
+#include "WebRequest.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+constexpr char kQueueApp[] = "vellorymobile";
+constexpr char kQueueSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
+constexpr unsigned long long kOpponentBase = 7000000000ULL;
+
+// The loopback server with one account, whose client the game plays, for the whole program.
+class QueueBenchWorld {
+public:
+    QueueBenchWorld() {
+        char folder[] = "/tmp/queue-bench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        _folder = folder;
+        cocos2d::FileUtils::getInstance()->setWritablePath(_folder + "/");
+        gameserver::Options options;
+        options.databasePath = _folder + "/server.db3";
+        _server = std::make_unique<gameserver::GameServer>(options);
+        const int port = _server->Start();
+        httplib::Client client("127.0.0.1", port);
+        const std::string query = std::string("?app_name=") + kQueueApp + "&device_id=bench&signature=" +
+                                  gameserver::Secrets::Signature(kQueueApp, "bench", kQueueSecret) +
+                                  "&sku=paid&v=1&email_address=queue%40x.test";
+        const auto reply = client.Get(("/mobile_controller/create_email_login" + query).c_str());
+        rapidjson::Document login;
+        login.Parse(reply ? reply->body.c_str() : "null");
+        if (!login.IsObject() || !login.HasMember("session_id")) return;
+        const std::string queue =
+            "/mobile_controller/blob/create?app_name=" + std::string(kQueueApp) +
+            "&sku=paid&v=1&key=" + std::to_string(login["user_id"].GetUint64()) +
+            "%3Acommandqueue&bucket=&permission=everyone&session_id=" + login["session_id"].GetString();
+        client.Post(queue.c_str(), "\n", "text/plain");
+        const std::string url = "http://127.0.0.1:" + std::to_string(port);
+        setenv("CC_SERVER_MAIN_URL", url.c_str(), 1);
+        setenv("CC_SERVER_MOBILE_DATA_URL", url.c_str(), 1);
+        YondelServer::Init();
+        YondelServer::SetAppName(kQueueApp);
+        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+        YondelServer::SetDeviceID("bench");
+        GameSettings::SetSessionID(login["session_id"].GetString());
+        _user = login["user_id"].GetUint64();
+        GameSettings::SetMobileUserID(_user);
+        ServerBlobCache::GetInstance()->Open();
+    }
+    ~QueueBenchWorld() {
+        if (_server) _server->Stop();
+    }
+
+    bool Ready() const { return _user != 0; }
+    unsigned long long User() const { return _user; }
+
+private:
+    std::string _folder;
+    std::unique_ptr<gameserver::GameServer> _server;
+    unsigned long long _user = 0;
+};
+
+QueueBenchWorld& World() {
+    static QueueBenchWorld world;
+    return world;
+}
+
+// The login document's queue of that many "add_game" lines, and game list of that many entries.
+rapidjson::Document LoginDocument(int lines, int entries, int round) {
+    const std::string user = std::to_string(World().User());
+    std::string queue = "\n";
+    for (int i = 0; i < lines; ++i) {
+        queue += "{\"Type\":\"add_game\",\"GameID\":\"" + std::to_string(kOpponentBase + i) + ":game_r" +
+                 std::to_string(round) + "n" + std::to_string(i) +
+                 "\",\"GameType\":0,\"SourceUserID\":" + std::to_string(kOpponentBase + i) +
+                 ",\"IsFromRandomQueue\":false}\n";
+    }
+    std::string list = "[";
+    for (int i = 0; i < entries; ++i) {
+        if (i > 0) list += ",";
+        list += "{\"ID\":\"" + user + ":game_listed" + std::to_string(i) +
+                "\",\"OpponentID\":" + std::to_string(kOpponentBase * 2 + i) +
+                ",\"CreationTime\":1,\"IsRandom\":false}";
+    }
+    list += "]";
+    const std::string text = "{\"gamelist\":{\"revision\":1,\"value\":" + list + "},\"commandqueue\":{\"" +
+                             user + "\":{\"revision\":" + std::to_string(round + 1) + ",\"value\":" + "\"" +
+                             [&queue] {
+                                 std::string escaped;
+                                 for (const char c : queue) {
+                                     if (c == '\n') {
+                                         escaped += "\\n";
+                                     } else if (c == '"') {
+                                         escaped += "\\\"";
+                                     } else {
+                                         escaped += c;
+                                     }
+                                 }
+                                 return escaped;
+                             }() +
+                             "\"}}}";
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    return document;
+}
+
+// Lets every request of the run be answered, so that the next run starts from quiet.
+void Drain() {
+    auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int frame = 0; frame < 60 * 600 && WebRequest::anyPendingRequests(); ++frame) {
+        scheduler->update(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void BM_RunQueue(benchmark::State& state) {
+    if (!World().Ready()) return state.SkipWithError("the loopback server did not start");
+    const int lines = static_cast<int>(state.range(0));
+    const int entries = static_cast<int>(state.range(1));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Drain();
+        GameDataManager::GetInstance()->Clear();
+        GameListManager::GetInstance()->Clear();
+        CommandManager::GetInstance()->Clear();
+        const rapidjson::Document document = LoginDocument(lines, entries, round++);
+        GameListManager::GetInstance()->ParseLocalGameList(document);
+        state.ResumeTiming();
+        CommandManager::GetInstance()->RefreshQueue(document);
+        state.PauseTiming();
+        const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+        if (list == nullptr || list->Size() != static_cast<size_t>(lines + entries)) {
+            std::fprintf(stderr, "listed %zu of %d\n", list == nullptr ? 0 : list->Size(), lines + entries);
+            state.SkipWithError("the run did not add every game");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    Drain();
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+
+class QueueRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            _seconds[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        Print("BM_RunQueue/4000/1000/iterations:3", "4,000 lines against 1,000", "linear: 4, quadratic: 16");
+        Print("BM_RunQueue/1000/10000/iterations:3", "a list of 10,000 entries against 1,000",
+              "independent of the list: 1");
+    }
+
+private:
+    void Print(const char* large, const char* what, const char* scale) const {
+        const auto small = _seconds.find("BM_RunQueue/1000/1000/iterations:3");
+        const auto big = _seconds.find(large);
+        if (small == _seconds.end() || big == _seconds.end() || small->second <= 0) return;
+        std::printf("%s: %.2f times as long (%s; goal at most 5)\n", what, big->second / small->second,
+                    scale);
+    }
+
+    std::map<std::string, double> _seconds;
+};
+
+}  // namespace
+
+BENCHMARK(BM_RunQueue)
+    ->Args({1000, 1000})
+    ->Args({4000, 1000})
+    ->Args({1000, 10000})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QueueRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,122 @@
+// A login bundle holding a record nested deeper than the JSON reader reads: that record is left out
+// and the rest of the bundle reads whole.
+#include "LoginBundle.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "GameListManager.h"
+#include "LoginFixture.h"
+#include "LoginManager.h"
+#include "ServerBlob.h"
+#include "base/JsonReader.h"
+#include "game/model/GameListState.h"
+
+namespace {
+
+// A user record whose own nesting is `levels`, so that inside the bundle it reaches levels + 2.
+std::string UserRecord(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "{\"a\":";
+    text += "\"x\\\"}]\"";
+    text.append(static_cast<size_t>(levels), '}');
+    return text;
+}
+
+constexpr int kReadable = static_cast<int>(cocos2d::JsonReader::kMaxDepth) - 2;
+
+struct BundleCase {
+    const char* name;
+    // Nesting of the user records of ids 1, 2, 3 in that order.
+    std::vector<int> levels;
+};
+
+class LoginBundleTest : public ::testing::TestWithParam<BundleCase> {};
+
+TEST_P(LoginBundleTest, OnlyTheRecordsTooDeepAreLeftOut) {
+    std::string text = "{\"games\":{},\"users\":{";
+    for (size_t i = 0; i < GetParam().levels.size(); ++i) {
+        if (i > 0) text += ",";
+        text += "\"" + std::to_string(i + 1) + "\":" + UserRecord(GetParam().levels[i]);
+    }
+    text += "},\"commandqueue\":{\"1\":{\"value\":\"\\n{[[[\\n\",\"revision\":3}},\"currencybalance\":7}";
+    ServerBlob bundle("1:gamelist", "");
+    bundle.SetData(text);
+    int tooDeep = 0;
+    for (const int levels : GetParam().levels) tooDeep += levels > kReadable ? 1 : 0;
+
+    EXPECT_EQ(LoginBundle::DropUnreadableRecords(bundle), tooDeep);
+    const std::vector<unsigned char>& data = bundle.GetData();
+    rapidjson::Document document;
+    std::string error;
+    ASSERT_TRUE(cocos2d::JsonReader::parse(std::string(data.begin(), data.end()), document, &error)) << error;
+    for (size_t i = 0; i < GetParam().levels.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        EXPECT_EQ(document["users"].HasMember(id.c_str()), GetParam().levels[i] <= kReadable) << id;
+    }
+    EXPECT_EQ(document["currencybalance"].GetInt(), 7);
+    EXPECT_STREQ(document["commandqueue"]["1"]["value"].GetString(), "\n{[[[\n");
+    if (tooDeep == 0) EXPECT_EQ(std::string(data.begin(), data.end()), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, LoginBundleTest,
+                         ::testing::Values(BundleCase{"NoneTooDeep", {3, kReadable, 1}},
+                                           BundleCase{"FirstTooDeep", {kReadable + 1, 3, 2}},
+                                           BundleCase{"MiddleTooDeep", {3, 200, 2}},
+                                           BundleCase{"LastTooDeep", {3, 2, kReadable + 1}},
+                                           BundleCase{"OnlyOneAndTooDeep", {kReadable + 1}},
+                                           BundleCase{"AllButOneTooDeep",
+                                                      {kReadable + 1, 300, 4, kReadable + 5}}),
+                         [](const ::testing::TestParamInfo<BundleCase>& info) { return info.param.name; });
+
+class DeepRecordLoginTest : public gametest::LoginFixture {
+protected:
+    // Writes a blob into the server's database as a server from before the depth bound kept it.
+    void KeptByAnOlderServer(const std::string& key, unsigned long long owner, const std::string& data) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(options.databasePath.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db,
+                               "INSERT OR REPLACE INTO blobs(bucket, key, owner, permission, revision, data) "
+                               "VALUES(?, ?, ?, ?, 1, ?)",
+                               -1, &insert, nullptr),
+            SQLITE_OK);
+        const std::string empty;
+        sqlite3_bind_blob(insert, 1, empty.data(), 0, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 3, static_cast<sqlite3_int64>(owner));
+        sqlite3_bind_blob(insert, 4, empty.data(), 0, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 5, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+};
+
+// Before, the opponent's record made the victim's whole bundle unreadable: "error parsing blob" at
+// every login, for good.
+TEST_F(DeepRecordLoginTest, AnOpponentsRecordTooDeepToReadIsLeftOutAndTheLoginCompletes) {
+    const Account victim = MakeAccount("victim@example.test");
+    const Account opponent = MakeAccount("opponent@example.test");
+    const std::string game = std::to_string(victim.userId) + ":game_x";
+    ASSERT_TRUE(CreateBlobAs(victim, std::to_string(victim.userId) + ":gamelist",
+                             "[{\"ID\":\"" + game + "\",\"OpponentID\":" + std::to_string(opponent.userId) +
+                                 ",\"CreationTime\":1,\"IsRandom\":false}]"));
+    KeptByAnOlderServer(std::to_string(opponent.userId) + ":user", opponent.userId,
+                        UserRecord(kReadable + 2));
+    StoreAccount(victim);
+
+    ColdStart();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    EXPECT_TRUE(LoginManager::GetInstance()->IsLoginComplete());
+    EXPECT_EQ(LoginPopup(), nullptr) << LoginPopupText();
+    const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HasGameWithID(game.c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+#include "SceneAudit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
+#include "2d/Label.h"
+#include "2d/Menu.h"
+#include "2d/MenuItem.h"
+#include "2d/Sprite.h"
+#include "extensions/Control.h"
+#include "game/view/panels/ColorSwatch1.h"
+#include "ui/Button.h"
+#include "ui/Layout.h"
+#include "ui/ScrollView.h"
+#include "ui/Widget.h"
+
+namespace screenaudit {
+
+namespace {
+
+// Slack for rounding at the window's edges, in points.
+constexpr float kEdgeSlack = 1.0f;
+// WCAG's large-text level.
+constexpr double kMinContrast = 3.0;
+
+cocos2d::Rect worldRect(const cocos2d::Node* node) {
+    const cocos2d::Size size = node->getContentSize();
+    return cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, size.width, size.height),
+                                             node->getNodeToWorldAffineTransform());
+}
+
+cocos2d::Rect intersection(const cocos2d::Rect& a, const cocos2d::Rect& b) {
+    const float left = std::max(a.getMinX(), b.getMinX());
+    const float right = std::min(a.getMaxX(), b.getMaxX());
+    const float bottom = std::max(a.getMinY(), b.getMinY());
+    const float top = std::min(a.getMaxY(), b.getMaxY());
+    if (right <= left || top <= bottom) return cocos2d::Rect();
+    return cocos2d::Rect(left, bottom, right - left, top - bottom);
+}
+
+bool empty(const cocos2d::Rect& r) {
+    return r.size.width <= 0 || r.size.height <= 0;
+}
+
+// The part of the world a node may draw in: clipping layouts above it cut it down.
+cocos2d::Rect clipFor(const cocos2d::Node* node, const cocos2d::Rect& window) {
+    cocos2d::Rect clip = window;
+    for (const cocos2d::Node* up = node->getParent(); up; up = up->getParent()) {
+        // A scrolling list shows only what lies in its view, clipping or not.
+        const auto* layout = dynamic_cast<const cocos2d::ui::Layout*>(up);
+        const bool scrolls = dynamic_cast<const cocos2d::ui::ScrollView*>(up) != nullptr;
+        if (layout && (scrolls || layout->isClippingEnabled())) clip = intersection(clip, worldRect(layout));
+    }
+    return clip;
+}
+
+// Rows of a scrolling list may stand partly out of view: the player scrolls them in.
+bool scrolled(const cocos2d::Node* node) {
+    for (const cocos2d::Node* up = node->getParent(); up; up = up->getParent()) {
+        if (dynamic_cast<const cocos2d::ui::ScrollView*>(up)) return true;
+    }
+    return false;
+}
+
+std::string className(const cocos2d::Node* node) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*node).name();
+    std::free(name);
+    return text;
+}
+
+bool isContainer(const cocos2d::Node* node) {
+    return dynamic_cast<const cocos2d::ui::Layout*>(node) != nullptr;
+}
+
+bool isControl(const cocos2d::Node* node) {
+    if (const auto* widget = dynamic_cast<const cocos2d::ui::Widget*>(node)) {
+        return !isContainer(node) && widget->isTouchEnabled() && widget->isEnabled();
+    }
+    if (const auto* item = dynamic_cast<const cocos2d::MenuItem*>(node)) {
+        const auto* menu = dynamic_cast<const cocos2d::Menu*>(node->getParent());
+        return item->isEnabled() && menu && menu->isEnabled();
+    }
+    if (const auto* control = dynamic_cast<const cocos2d::extension::Control*>(node))
+        return control->isEnabled();
+    return dynamic_cast<const ColorSwatch1*>(node) != nullptr;
+}
+
+// A node a player cannot see: hidden, fully transparent or with nothing to show.
+bool invisible(const cocos2d::Node* node) {
+    return !shown(node) || node->getDisplayedOpacity() == 0 || empty(worldRect(node));
+}
+
+bool isAncestor(const cocos2d::Node* up, const cocos2d::Node* node) {
+    for (const cocos2d::Node* n = node->getParent(); n; n = n->getParent()) {
+        if (n == up) return true;
+    }
+    return false;
+}
+
+bool related(const cocos2d::Node* a, const cocos2d::Node* b) {
+    return a == b || isAncestor(a, b) || isAncestor(b, a);
+}
+
+// Every node under the root in the order the renderer draws them.
+void drawingOrder(cocos2d::Node* node, std::vector<cocos2d::Node*>& out) {
+    if (!node->isVisible()) return;
+    std::vector<cocos2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const cocos2d::Node* a, const cocos2d::Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder();
+    });
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) drawingOrder(children[i], out);
+    out.push_back(node);
+    for (; i < children.size(); ++i) drawingOrder(children[i], out);
+}
+
+// An opaque picture: a sprite or label a player would take as covering what lies beneath.
+bool coversLikeAPicture(const cocos2d::Node* node) {
+    if (dynamic_cast<const cocos2d::Sprite*>(node) == nullptr) return false;
+    return node->getDisplayedOpacity() >= 200;
+}
+
+std::string rectText(const cocos2d::Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f x %.0f)", r.origin.x, r.origin.y, r.size.width,
+                  r.size.height);
+    return text;
+}
+
+bool inside(const cocos2d::Rect& inner, const cocos2d::Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() - kEdgeSlack &&
+           inner.getMaxX() <= outer.getMaxX() + kEdgeSlack &&
+           inner.getMinY() >= outer.getMinY() - kEdgeSlack && inner.getMaxY() <= outer.getMaxY() + kEdgeSlack;
+}
+
+// A label whose text was made from a template with a value left empty or not filled in.
+bool looksUnfilled(const std::string& text) {
+    static const std::regex gaps(R"(  |^\s|\s$| '|\(\s*\)|\{[a-z_]+\}|%[@sd])");
+    return std::regex_search(text, gaps);
+}
+
+// The average colour behind the text: the bare frame's pixels where the text drew (where the frame
+// with the labels differs from the bare one), or the whole rectangle when the text drew nothing.
+void behindText(const cctest::RgbaImage& frame, const cctest::RgbaImage& bare, const Window& window,
+                const cocos2d::Rect& r, uint8_t out[3]) {
+    const int x0 = std::clamp(window.column(r.getMinX()), 0, bare.width - 1);
+    const int x1 = std::clamp(window.column(r.getMaxX()), 0, bare.width - 1);
+    const int y0 = std::clamp(window.row(r.getMaxY()), 0, bare.height - 1);
+    const int y1 = std::clamp(window.row(r.getMinY()), 0, bare.height - 1);
+    double inked[3] = {0, 0, 0}, all[3] = {0, 0, 0};
+    int inkedCount = 0, allCount = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t* p = bare.at(x, y);
+            const uint8_t* q = frame.at(x, y);
+            const bool ink = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+            for (int c = 0; c < 3; ++c) {
+                all[c] += p[c];
+                if (ink) inked[c] += p[c];
+            }
+            ++allCount;
+            inkedCount += ink ? 1 : 0;
+        }
+    }
+    const double* sum = inkedCount ? inked : all;
+    const int count = inkedCount ? inkedCount : allCount;
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(count ? sum[c] / count + 0.5 : 0);
+}
+
+void textColour(const cocos2d::Label* label, uint8_t out[3]) {
+    const cocos2d::Color3B node = label->getDisplayedColor();
+    const cocos2d::Color4B text = label->getTextColor();
+    out[0] = static_cast<uint8_t>(text.r * node.r / 255);
+    out[1] = static_cast<uint8_t>(text.g * node.g / 255);
+    out[2] = static_cast<uint8_t>(text.b * node.b / 255);
+}
+
+void auditControls(cocos2d::Node* root, const Window& window, std::vector<std::string>& faults) {
+    std::vector<cocos2d::Node*> order;
+    drawingOrder(root, order);
+    const std::vector<Control> controls = controlsUnder(root, window);
+    for (const Control& c : controls) {
+        if (!scrolled(c.node) && !inside(worldRect(c.node), window.visible)) {
+            faults.push_back(c.name + " lies outside the window: " + rectText(worldRect(c.node)));
+        }
+        for (const Control& other : controls) {
+            if (other.drawOrder <= c.drawOrder || related(other.node, c.node)) continue;
+            if (other.rect.containsPoint(c.centre)) {
+                faults.push_back("a tap on the middle of " + c.name + " reaches " + other.name);
+            }
+        }
+        for (size_t i = static_cast<size_t>(c.drawOrder) + 1; i < order.size(); ++i) {
+            const cocos2d::Node* over = order[i];
+            if (related(over, c.node) || !coversLikeAPicture(over) || invisible(over)) continue;
+            if (isControl(over)) continue;
+            if (intersection(worldRect(over), clipFor(over, window.visible)).containsPoint(c.centre)) {
+                faults.push_back(c.name + " is hidden under " + describe(over));
+                break;
+            }
+        }
+    }
+}
+
+bool isFixed(const uint8_t ink[3], const std::vector<FixedColour>& fixedColours) {
+    return std::any_of(fixedColours.begin(), fixedColours.end(),
+                       [&](const FixedColour& c) { return c.r == ink[0] && c.g == ink[1] && c.b == ink[2]; });
+}
+
+void auditLabel(const cocos2d::Label* label, const Window& window, const cctest::RgbaImage& frame,
+                const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours,
+                std::vector<std::string>& faults) {
+    const std::string& text = label->getString();
+    const std::string name = "label \"" + text + "\"";
+    const cocos2d::Rect rect = worldRect(label);
+    const cocos2d::Rect clip = clipFor(label, window.visible);
+    const cocos2d::Rect seen = intersection(rect, clip);
+    if (empty(seen)) return;
+    if (!scrolled(label) && !inside(rect, window.visible)) {
+        faults.push_back(name + " lies outside the window: " + rectText(rect));
+    }
+    if (looksUnfilled(text)) faults.push_back(name + " has a value missing");
+    const cocos2d::Size box = label->getDimensions();
+    auto* mutableLabel = const_cast<cocos2d::Label*>(label);
+    if (box.height > 0 &&
+        mutableLabel->getStringNumLines() * label->getLineHeight() > box.height + kEdgeSlack) {
+        faults.push_back(name + " needs more lines than its box holds");
+    }
+    uint8_t ink[3], behind[3];
+    textColour(label, ink);
+    if (isFixed(ink, fixedColours)) return;
+    behindText(frame, bare, window, seen, behind);
+    double best = contrast(ink, behind);
+    if (label->getOutlineSize() > 0) {
+        const cocos2d::Color4F e = label->getEffectColor();
+        const uint8_t edge[3] = {static_cast<uint8_t>(e.r * 255), static_cast<uint8_t>(e.g * 255),
+                                 static_cast<uint8_t>(e.b * 255)};
+        best = std::max(best, contrast(edge, behind));
+    }
+    if (best < kMinContrast) {
+        char detail[128];
+        std::snprintf(detail, sizeof detail, " has contrast %.2f (text %d,%d,%d on %d,%d,%d)", best, ink[0],
+                      ink[1], ink[2], behind[0], behind[1], behind[2]);
+        faults.push_back(name + detail);
+    }
+}
+
+void auditButtonTitles(const std::vector<Control>& controls, std::vector<std::string>& faults) {
+    for (const Control& c : controls) {
+        const auto* button = dynamic_cast<const cocos2d::ui::Button*>(c.node);
+        const cocos2d::Label* title = button ? button->getTitleRenderer() : nullptr;
+        if (!title || !title->isVisible() || title->getString().empty()) continue;
+        if (!inside(worldRect(title), worldRect(c.node))) {
+            faults.push_back("the title \"" + title->getString() + "\" is wider or taller than " + c.name);
+        }
+    }
+}
+
+void collectLabels(cocos2d::Node* node, std::vector<const cocos2d::Label*>& out) {
+    if (!node->isVisible()) return;
+    if (const auto* label = dynamic_cast<const cocos2d::Label*>(node)) {
+        if (!label->getString().empty() && label->getDisplayedOpacity() > 0) out.push_back(label);
+    }
+    for (cocos2d::Node* child : node->getChildren()) collectLabels(child, out);
+}
+
+}  // namespace
+
+int Window::column(float x) const {
+    return static_cast<int>(std::floor(x * scaleX + viewport.x));
+}
+
+int Window::row(float y) const {
+    return frameHeight - 1 - static_cast<int>(std::floor(y * scaleY + viewport.y));
+}
+
+bool shown(const cocos2d::Node* node) {
+    for (const cocos2d::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+std::string describe(const cocos2d::Node* node) {
+    std::string text = className(node);
+    if (const cocos2d::Node* parent = node->getParent()) text += " (in " + className(parent) + ")";
+    if (const auto* button = dynamic_cast<const cocos2d::ui::Button*>(node)) {
+        if (button->getTitleRenderer() && !button->getTitleRenderer()->getString().empty()) {
+            text += " \"" + button->getTitleRenderer()->getString() + "\"";
+        }
+    }
+    if (!node->getName().empty()) text += " '" + node->getName() + "'";
+    return text + " at " + rectText(worldRect(node));
+}
+
+std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
+    std::vector<cocos2d::Node*> order;
+    drawingOrder(root, order);
+    std::vector<Control> controls;
+    for (size_t i = 0; i < order.size(); ++i) {
+        cocos2d::Node* node = order[i];
+        if (!isControl(node) || invisible(node)) continue;
+        Control c;
+        c.node = node;
+        c.name = describe(node);
+        c.rect = intersection(worldRect(node), clipFor(node, window.visible));
+        if (empty(c.rect)) continue;
+        c.centre = cocos2d::Vec2(c.rect.getMidX(), c.rect.getMidY());
+        c.drawOrder = static_cast<int>(i);
+        controls.push_back(c);
+    }
+    return controls;
+}
+
+namespace {
+
+// A control drawn over the middle of a text hides it: a "+" over its count, a button over its caption.
+void auditCoveredLabels(cocos2d::Node* root, const Window& window,
+                        const std::vector<const cocos2d::Label*>& labels, std::vector<std::string>& faults) {
+    std::vector<cocos2d::Node*> order;
+    drawingOrder(root, order);
+    const std::vector<Control> controls = controlsUnder(root, window);
+    for (const cocos2d::Label* label : labels) {
+        const auto at = std::find(order.begin(), order.end(), label);
+        if (at == order.end()) continue;
+        const int index = static_cast<int>(at - order.begin());
+        const cocos2d::Rect r = worldRect(label);
+        const cocos2d::Vec2 middle(r.getMidX(), r.getMidY());
+        for (const Control& c : controls) {
+            if (c.drawOrder <= index || related(c.node, label)) continue;
+            if (c.rect.containsPoint(middle)) {
+                faults.push_back("label \"" + label->getString() + "\" is covered by " + c.name);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
+                               const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours) {
+    std::vector<std::string> faults;
+    auditControls(root, window, faults);
+    auditButtonTitles(controlsUnder(root, window), faults);
+    std::vector<const cocos2d::Label*> labels;
+    collectLabels(root, labels);
+    auditCoveredLabels(root, window, labels, faults);
+    for (const cocos2d::Label* label : labels) auditLabel(label, window, frame, bare, fixedColours, faults);
+    return faults;
+}
+
+std::vector<cocos2d::Node*> hideLabels(cocos2d::Node* root) {
+    std::vector<const cocos2d::Label*> labels;
+    collectLabels(root, labels);
+    std::vector<cocos2d::Node*> hidden;
+    for (const cocos2d::Label* label : labels) {
+        auto* node = const_cast<cocos2d::Label*>(label);
+        node->setVisible(false);
+        hidden.push_back(node);
+    }
+    return hidden;
+}
+
+double contrast(const uint8_t a[3], const uint8_t b[3]) {
+    auto luminance = [](const uint8_t c[3]) {
+        double channel[3];
+        for (int i = 0; i < 3; ++i) {
+            const double v = c[i] / 255.0;
+            channel[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+cctest::RgbaImage shrink(const cctest::RgbaImage& image, int maxWidth) {
+    const int factor = std::max(1, (image.width + maxWidth - 1) / maxWidth);
+    cctest::RgbaImage out;
+    out.width = image.width / factor;
+    out.height = image.height / factor;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx) {
+                    const uint8_t* p = image.at(x * factor + dx, y * factor + dy);
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            uint8_t* o = out.pixels.data() + (static_cast<size_t>(y) * out.width + x) * 4;
+            for (int c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>(sum[c] / (factor * factor));
+        }
+    }
+    return out;
+}
+
+}  // namespace screenaudit

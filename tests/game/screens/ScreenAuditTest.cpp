@@ -1,0 +1,409 @@
+// Every screen of the game as a player sees it, at the window sizes the game supports, with the art of
+// the bundle: the generic audit of the scene (SceneAudit.h) and a golden picture for each, and the
+// drawing board's own controls tapped at their middles.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "2d/Label.h"
+#include "CreateGamePopup.h"
+#include "EventManager.h"
+#include "ScreenAuditFixture.h"
+#include "base/Director.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/ErrorPopup.h"
+#include "game/view/GameView.h"
+#include "game/view/drawingtools/DrawingToolSize.h"
+#include "game/view/drawingtools/ToolColorChangeEvent.h"
+#include "game/view/drawingtools/ToolEraserEnabledEvent.h"
+#include "game/view/drawingtools/ToolSizeChangeEvent.h"
+#include "game/view/drawingtools/ToolUndoEvent.h"
+#include "game/view/panels/ColorSelectPanel.h"
+#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/panels/ColorSwatch1.h"
+#include "game/view/panels/DrawControlPanel.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/panels/SizeSelectPanel.h"
+#include "game/view/panels/SizeSelectorButton.h"
+#include "game/view/panels/TrashDrawingMenu.h"
+#include "game/view/screens/gameboard/DrawingTitleBar.h"
+#include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
+#include "game/view/screens/gameboard/GameboardDrawingScreen.h"
+#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
+
+namespace gametest {
+namespace {
+
+const WindowSize kSizes[] = {{480, 320}, {960, 640}, {1136, 640}, {2048, 1536}};
+// The size of `make run`, whose pictures make the contact sheet.
+const WindowSize kSheetSize = {960, 640};
+// Golden pictures are kept small: the frame shrunk to this width or less.
+constexpr int kGoldenWidth = 240;
+// Shrunk pictures average away the renderer's rounding; what remains is a change a person would see.
+constexpr int kGoldenTolerance = 12;
+
+// Every tool event the board's panels fire, in order, as text.
+class ToolLog {
+public:
+    ToolLog() {
+        auto* bus = EventManager::GetInstance();
+        bus->RegisterForEvent<ToolLog, ToolColorChangeEvent>(this, &ToolLog::on);
+        bus->RegisterForEvent<ToolLog, ToolEraserEnabledEvent>(this, &ToolLog::on);
+        bus->RegisterForEvent<ToolLog, ToolSizeChangeEvent>(this, &ToolLog::on);
+        bus->RegisterForEvent<ToolLog, ToolUndoEvent>(this, &ToolLog::on);
+    }
+    ~ToolLog() {
+        auto* bus = EventManager::GetInstance();
+        bus->UnRegisterForEvent<ToolLog, ToolColorChangeEvent>(this, &ToolLog::on);
+        bus->UnRegisterForEvent<ToolLog, ToolEraserEnabledEvent>(this, &ToolLog::on);
+        bus->UnRegisterForEvent<ToolLog, ToolSizeChangeEvent>(this, &ToolLog::on);
+        bus->UnRegisterForEvent<ToolLog, ToolUndoEvent>(this, &ToolLog::on);
+    }
+    void on(ToolColorChangeEvent* e) { log.push_back("colour " + std::to_string(e->color)); }
+    void on(ToolEraserEnabledEvent* e) { log.push_back(e->enabled ? "eraser" : "pencil"); }
+    void on(ToolSizeChangeEvent* e) { log.push_back("size " + std::to_string(e->size)); }
+    void on(ToolUndoEvent*) { log.push_back("undo"); }
+    std::string take() {
+        std::string all;
+        for (const std::string& entry : log) all += (all.empty() ? "" : ", ") + entry;
+        log.clear();
+        return all;
+    }
+    std::vector<std::string> log;
+};
+
+unsigned rgb565(const cocos2d::Color3B& c) {
+    return ((c.r & 0xF8u) << 8) | ((c.g >> 2u) << 5) | (c.b >> 3u);
+}
+
+class ScreenAuditTest : public ScreenAuditFixture, public ::testing::WithParamInterface<WindowSize> {
+public:
+    GameboardDrawingScreen* DrawingScreen() const {
+        return dynamic_cast<GameboardDrawingScreen*>(TopScreen());
+    }
+    GameboardDrawingInfoView* DrawingView() const {
+        GameboardDrawingScreen* screen = DrawingScreen();
+        return screen ? screen->getDrawingInfoView() : nullptr;
+    }
+    DrawControlPanel* Tools() const { return DrawingView() ? DrawingView()->getDrawControlPanel() : nullptr; }
+    ColorSelectPanel* Palette() const {
+        return DrawingView() ? DrawingView()->getColorSelectPanel() : nullptr;
+    }
+    // The first tap on the board puts the overlay away and shows the panels.
+    bool StartDrawing() {
+        PumpFrames(30);
+        const cocos2d::Rect visible = Window().visible;
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        return FramesUntil([this] { return Tools() && screenaudit::shown(Tools()); }, 120);
+    }
+    cocos2d::Node* OnScene(const std::function<bool(cocos2d::Node*)>& match) const {
+        for (cocos2d::Node* child : director()->getRunningScene()->getChildren()) {
+            if (match(child)) return child;
+        }
+        return nullptr;
+    }
+    bool CloseOnScene(const std::function<bool(cocos2d::Node*)>& match) {
+        cocos2d::Node* node = OnScene(match);
+        if (node) node->removeFromParent();
+        stepFrame();
+        return node != nullptr;
+    }
+    std::vector<ColorSwatch1*> Swatches() const {
+        std::vector<ColorSwatch1*> out;
+        for (cocos2d::Node* child : Palette()->getScrollView()->getInnerContainer()->getChildren()) {
+            if (auto* swatch = dynamic_cast<ColorSwatch1*>(child)) out.push_back(swatch);
+        }
+        return out;
+    }
+    void Stroke(const cocos2d::Vec2& from, const cocos2d::Vec2& to) {
+        DownAt(from);
+        stepFrame();
+        for (int i = 1; i <= 8; ++i) {
+            MoveTo(from + (to - from) * (i / 8.0f));
+            stepFrame();
+        }
+        UpAt(to);
+        for (int i = 0; i < 4; ++i) stepFrame();
+    }
+};
+
+class EveryScreen;
+
+// One screen of the table: how to get there from the screen of the row before, what the player looks
+// at (a popup over the screen; the whole scene when null) and what its own controls must do once it has
+// been audited (nothing when null).
+struct ScreenRow {
+    const char* name;
+    bool (EveryScreen::*enter)();
+    cocos2d::Node* (EveryScreen::*shown)();
+    void (EveryScreen::*check)();
+};
+
+class EveryScreen : public ScreenAuditTest {
+public:
+    static const std::vector<ScreenRow>& Rows();
+
+    // "Start a game" on the main screen opens the create-game popup over it.
+    bool CreateGame() {
+        cocos2d::Label* start = LabelWithText(TopScreen(), Text("current_games_menu.start_game"));
+        if (!start) return false;
+        TapOn(start);
+        return FramesUntil([this] { return CreateGameNode() != nullptr; }, 60);
+    }
+    cocos2d::Node* CreateGameNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<CreateGamePopup*>(n) != nullptr; });
+    }
+    bool WordChoice() {
+        CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<CreateGamePopup*>(n) != nullptr; });
+        return OpenWordChoice();
+    }
+    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
+        if (!node->isVisible()) return nullptr;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+            return label;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (cocos2d::Label* found = LabelWithText(child, text)) return found;
+        }
+        return nullptr;
+    }
+    bool OpenBoard() { return OpenDrawingBoard(); }
+    // The palette comes under the title bar without covering any of it.
+    bool FirstTap() {
+        DrawingTitleBar* title = DrawingView()->getTitleBar();
+        const cocos2d::Size s = title->getContentSize();
+        const cocos2d::Rect bar = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                                    title->getNodeToWorldAffineTransform());
+        const cctest::RgbaImage before = Crop(Frame(), bar);
+        if (!StartDrawing()) return false;
+        PumpFrames(30);
+        EXPECT_TRUE(cctest::imagesMatch(before, Crop(Frame(), bar), 2))
+            << "the title bar changed with the panels";
+        return true;
+    }
+    // Each tool does its own job when tapped at its middle; the pencil is reached after the eraser.
+    void ToolsAct() {
+        ToolLog tools;
+        DrawControlPanel* panel = Tools();
+        EXPECT_EQ(panel->getToolMarker()->getPosition(), panel->getPencilButton()->getPosition());
+        TapOn(panel->getEraserFrame());
+        EXPECT_EQ(tools.take(), "eraser");
+        EXPECT_EQ(panel->getToolMarker()->getPosition(), panel->getEraserFrame()->getPosition())
+            << "the eraser is marked as the tool in use";
+        TapOn(panel->getPencilButton());
+        EXPECT_EQ(tools.take(), "pencil") << "the pencil after the eraser";
+        EXPECT_EQ(panel->getToolMarker()->getPosition(), panel->getPencilButton()->getPosition());
+        for (int i = 0; i < 4; ++i) {
+            TapOn(panel->getPencilButton());
+            tools.take();
+            TapOn(panel->getPencilSizePanel()->getSizeButton(i));
+            EXPECT_EQ(tools.take(), "size " + std::to_string(DrawingToolSize::getToolSizeAt(i)))
+                << "size " << i;
+        }
+        TapOn(panel->getPencilButton());
+        TapOn(panel->getPencilSizePanel()->getSizeButton(1));
+        tools.take();
+        for (ColorSwatch1* swatch : Swatches()) {
+            TapOn(swatch);
+            EXPECT_EQ(tools.take(), "colour " + std::to_string(rgb565(swatch->getColor())));
+        }
+        const cocos2d::Rect visible = Window().visible;
+        Stroke(cocos2d::Vec2(visible.getMidX() - 40, visible.getMidY()),
+               cocos2d::Vec2(visible.getMidX() + 40, visible.getMidY() + 10));
+        PumpFrames(30);
+        tools.take();
+        EXPECT_TRUE(panel->getUndoButton()->isEnabled()) << "no stroke reached the canvas";
+        TapOn(panel->getUndoButton());
+        EXPECT_EQ(tools.take(), "undo");
+        TapOn(Swatches().front());
+    }
+    // Each pen-size icon inks at least a fifth more pixels than the one below it.
+    void PenSizesDiffer() {
+        const cctest::RgbaImage frame = Frame();
+        int previous = 0;
+        for (int i = 0; i < 4; ++i) {
+            const cocos2d::Node* icon = nullptr;
+            for (cocos2d::Node* child : Tools()->getPencilSizePanel()->getSizeButton(i)->getChildren()) {
+                if (child->getLocalZOrder() == 2) icon = child;
+            }
+            ASSERT_NE(icon, nullptr);
+            const cocos2d::Size s = icon->getContentSize();
+            const cctest::RgbaImage picture =
+                Crop(frame, cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                              icon->getNodeToWorldAffineTransform()));
+            int ink = 0;
+            for (size_t p = 0; p < picture.pixels.size(); p += 4) ink += picture.pixels[p] < 128 ? 1 : 0;
+            EXPECT_GE(ink, previous * 6 / 5 + 1) << "pen size icon " << i + 1;
+            previous = ink;
+        }
+    }
+    // The guessing board keeps the palette hidden: a tap where a swatch lies picks nothing and makes
+    // no sound.
+    void HiddenPaletteIsDeaf() {
+        auto* screen = dynamic_cast<AbstractGameboardScreen*>(TopScreen());
+        ASSERT_NE(screen, nullptr);
+        ColorSelectPanel* palette = screen->getInfoView()->getColorSelectPanel();
+        ASSERT_NE(palette, nullptr);
+        // The first tap puts the board's overlay away, with its own sounds.
+        const cocos2d::Rect visible = Window().visible;
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        PumpFrames(60);
+        ASSERT_FALSE(screenaudit::shown(palette));
+        ToolLog tools;
+        sounds.clear();
+        for (cocos2d::Node* child : palette->getScrollView()->getInnerContainer()->getChildren()) {
+            TapOn(child);
+            PumpFrames(2);
+        }
+        EXPECT_EQ(tools.take(), "");
+        EXPECT_TRUE(sounds.empty()) << sounds.size() << " sounds, the first " << sounds.front();
+    }
+    bool PenSizes() {
+        TapOn(Tools()->getPencilButton());
+        return screenaudit::shown(Tools()->getPencilSizePanel());
+    }
+    bool SendPopup() {
+        Tools()->ShowPanels(false, false);
+        TapOn(Tools()->getDoneButton());
+        return OnScene(
+            [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
+    }
+    bool TrashMenu() {
+        CloseOnScene(
+            [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
+        TapOn(Tools()->getTrashButton());
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
+    }
+    // The palette's "+" opens the colour shop's stand-in, a scene of its own.
+    bool ColourShop() {
+        CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
+        cocos2d::Scene* board = director()->getRunningScene();
+        TapOn(Palette()->getPlusButton());
+        return FramesUntil([this, board] { return director()->getRunningScene() != board; }, 60);
+    }
+    bool GuessingBoard() {
+        if (auto* shop = dynamic_cast<ColorShopStandInController*>(Board()->getCurrentController()))
+            shop->onBack();
+        if (!FramesUntil([this] { return director()->getRunningScene() == GameView::sharedView()->scene; },
+                         60)) {
+            return false;
+        }
+        return BackToMain() && OpenGuessingBoard();
+    }
+    bool ErrorDialog() {
+        ErrorPopup::ShowErrorMessage("errors.default");
+        return FramesUntil([] { return ErrorPopup::IsShowing(); }, 30);
+    }
+    bool Main() { return BackToMain(); }
+    bool AtMain() { return true; }
+
+    cocos2d::Node* SendPopupNode() {
+        return OnScene(
+            [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
+    }
+    cocos2d::Node* TrashMenuNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
+    }
+    cocos2d::Node* ErrorDialogNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<ErrorPopup*>(n) != nullptr; });
+    }
+};
+
+const std::vector<ScreenRow>& EveryScreen::Rows() {
+    using E = EveryScreen;
+    static const std::vector<ScreenRow> rows = {
+        {"main", &E::AtMain, nullptr, nullptr},
+        {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
+        {"word_choice", &E::WordChoice, nullptr, nullptr},
+        {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
+        {"drawing_board", &E::FirstTap, nullptr, &E::ToolsAct},
+        {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
+        {"drawing_send_popup", &E::SendPopup, &E::SendPopupNode, nullptr},
+        {"drawing_trash_menu", &E::TrashMenu, &E::TrashMenuNode, nullptr},
+        {"colour_shop", &E::ColourShop, nullptr, nullptr},
+        {"guessing_board", &E::GuessingBoard, nullptr, &E::HiddenPaletteIsDeaf},
+        {"main_again", &E::Main, nullptr, nullptr},
+        {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},
+    };
+    return rows;
+}
+
+// The pictures `make screens` asks for, and the contact sheet of one size.
+class PictureWriter {
+public:
+    explicit PictureWriter(const WindowSize& size) : _size(size) {
+        if (const char* dir = std::getenv("CC_SCREENS_DIR")) _dir = dir;
+    }
+    void add(const std::string& name, const cctest::RgbaImage& frame) {
+        if (_dir.empty()) return;
+        std::filesystem::create_directories(_dir);
+        cctest::writePng(_dir + "/" + name + "_" + SizeName(_size) + ".png", frame);
+        if (_size.width == kSheetSize.width && _size.height == kSheetSize.height) {
+            _sheet.push_back(screenaudit::shrink(frame, 320));
+        }
+    }
+    // The pictures side by side, three to a row, on white.
+    void finish() {
+        if (_dir.empty() || _sheet.empty()) return;
+        constexpr int kColumns = 3;
+        constexpr int kGap = 8;
+        const int w = _sheet.front().width, h = _sheet.front().height;
+        const int rows = static_cast<int>((_sheet.size() + kColumns - 1) / kColumns);
+        cctest::RgbaImage sheet;
+        sheet.width = kColumns * w + (kColumns + 1) * kGap;
+        sheet.height = rows * h + (rows + 1) * kGap;
+        sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+        for (size_t i = 0; i < _sheet.size(); ++i) {
+            const int left = kGap + static_cast<int>(i % kColumns) * (w + kGap);
+            const int top = kGap + static_cast<int>(i / kColumns) * (h + kGap);
+            for (int y = 0; y < std::min(h, _sheet[i].height); ++y) {
+                std::copy_n(_sheet[i].at(0, y), static_cast<size_t>(std::min(w, _sheet[i].width)) * 4,
+                            sheet.pixels.data() + (static_cast<size_t>(top + y) * sheet.width + left) * 4);
+            }
+        }
+        cctest::writePng(_dir + "/contact_sheet.png", sheet);
+    }
+
+private:
+    WindowSize _size;
+    std::string _dir;
+    std::vector<cctest::RgbaImage> _sheet;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "\n  " + line;
+    return out;
+}
+
+TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
+    LaunchAt(GetParam());
+    PictureWriter pictures(GetParam());
+    for (const ScreenRow& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE((this->*row.enter)()) << "could not reach " << row.name;
+        cctest::RgbaImage frame;
+        const std::vector<std::string> faults = Audit(row.shown ? (this->*row.shown)() : nullptr, &frame);
+        EXPECT_TRUE(faults.empty()) << row.name << " at " << SizeName(GetParam()) << ":" << joined(faults);
+        EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
+                                               std::string("screen_") + row.name + "_" + SizeName(GetParam()),
+                                               kGoldenTolerance));
+        pictures.add(row.name, frame);
+        if (row.check) (this->*row.check)();
+    }
+    pictures.finish();
+}
+
+std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {
+    return "Window" + SizeName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, ::testing::ValuesIn(kSizes), sizeTestName);
+
+}  // namespace
+}  // namespace gametest
