@@ -298,8 +298,8 @@ void CurrencyManager::PurchaseCoins(CurrencyConfig::CoinItemConfig* item) {
         cocos2d::log("CurrencyManager: no store is plugged in");
         return;
     }
-    Spinner::GetInstance()->ShowSpinner(
-        LocalizationManager::GetInstance()->GetLanguageString("server_status.finalize_purchase"), false);
+    // The store shows its own progress: only it knows when its purchase ends, and an overlay put up here
+    // would stay over the game for good whenever the store never answers.
     storePurchase(item->getProductId());
 }
 
