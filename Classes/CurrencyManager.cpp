@@ -79,6 +79,12 @@ bool countOf(const rapidjson::Value& object, const char* name, int& count) {
     return true;
 }
 
+// A purchase or spend keeps the busy overlay up until it ends.
+bool showsBusy(const YondelServerOp& op) {
+    return dynamic_cast<const PurchaseProductOp*>(&op) != nullptr ||
+           dynamic_cast<const SpendCoinsOp*>(&op) != nullptr;
+}
+
 // The server asked for the call to be made again, or may have carried it out without its reply
 // reaching us: the same request id is answered, never carried out twice.
 bool worthSendingAgain(const YondelServerOp& op) {
@@ -124,11 +130,9 @@ CurrencyManager::CurrencyManager() {
 
 void CurrencyManager::Reset() {
     // Replies still on their way belong to the player who left; so does the busy overlay of a
-    // purchase or spend among them.
-    const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const YondelServerOp* op) {
-        return dynamic_cast<const PurchaseProductOp*>(op) != nullptr ||
-               dynamic_cast<const SpendCoinsOp*>(op) != nullptr;
-    });
+    // purchase or spend among them. (An operation may have ended without calling back: its entry is
+    // only compared, never followed.)
+    const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const auto& call) { return call.second; });
     if (busy) Spinner::GetInstance()->HideSpinner();
     m_live.clear();
     m_colorPacks.clear();
@@ -172,7 +176,7 @@ void CurrencyManager::RefreshBalance() {
 }
 
 void CurrencyManager::send(YondelServerOp* op) {
-    m_live.insert(op);
+    m_live[op] = showsBusy(*op);
     op->Execute();
 }
 
@@ -379,7 +383,10 @@ void CurrencyManager::endSpend(bool refresh, bool done, int coins, int trackedBa
     setCoinCount(coins);
     XTracker::GetTracker()->LogCount("flows", "word_select_screen", "word_refresh", "purchased", nullptr,
                                      nullptr, trackedBalance);
-    if (refresh) SoundManager::GetInstance()->PlaySound(SoundTrackChaChing);
+    if (refresh) {
+        SoundManager::GetInstance()->PlaySound(SoundTrackChaChing);
+        XTracker::GetTracker()->logGoodsUse("bomb", "consumable", "bomb", "word", "", -1, m_bombs);
+    }
     if (!notification.empty()) cocos2d::__NotificationCenter::getInstance()->postNotification(notification);
 }
 
@@ -413,7 +420,7 @@ void CurrencyManager::applySpendCheck(YondelServerOp* op) {
     if (known && balance == check->before - check->quantity)
         return endSpend(check->refresh, true, balance, balance);
     const YondelServerOp* again = check->again.get();
-    m_live.insert(again);
+    m_live[again] = true;
     if (known && balance != check->before && m_spendAgain.Again(std::move(check->again))) return;
     m_live.erase(again);
     m_spendAgain.Reset();
@@ -443,7 +450,7 @@ bool CurrencyManager::sendAgain(YondelServerOp* op) {
     std::unique_ptr<RepeatedCall>& call = m_changesAgain[op->requestId];
     if (!call) call = std::make_unique<RepeatedCall>();
     const YondelServerOp* sent = again.get();
-    m_live.insert(sent);
+    m_live[sent] = showsBusy(*sent);
     if (call->Again(std::move(again))) return true;
     m_live.erase(sent);
     cocos2d::log("CurrencyManager: a purchase or grant stays unconfirmed; the counts are read back");

@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -160,8 +159,8 @@ private:
     bool m_bombItemSeen = false;
     // Colour packs owned, in the order learnt, each once.
     std::vector<int> m_colorPacks;
-    // Calls sent since the last Reset, not yet answered.
-    std::set<const YondelServerOp*> m_live;
+    // Calls sent since the last Reset, not yet answered; true for those that keep the busy overlay up.
+    std::map<const YondelServerOp*, bool> m_live;
     int m_inventoryRetries = 0;
     int m_wordRefreshPrice = kDefaultWordRefreshPrice;
     // The notification of each word refresh whose spend is on its way, in the order sent; an empty

@@ -24,6 +24,7 @@
 #include "StoreFixture.h"
 #include "TitleBarCoinRefreshEvent.h"
 #include "WebRequest.h"
+#include "XTracker.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
 #include "engine/network/NetworkTestSupport.h"
@@ -37,6 +38,8 @@ using gameserver::FaultKind;
 constexpr int kBombPack = 101;
 constexpr int kColourPack = 201;
 constexpr long long kServerNow = 2000000000;
+// The server grants one bomb per bomb reward, whatever amount is asked for.
+constexpr int kServerBombsPerReward = 1;
 
 // Counts what the economy tells the screens.
 class EconomyEvents {
@@ -284,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ColourPackFaultTest, ::testing::ValuesIn(kFault
 class StreakGrantFaultTest : public CurrencyPurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
 
 // The fault falls on both calls of the grant, the coins' and the bombs'.
-TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
+TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTheBombsAreGrantedOnce) {
     if (GetParam().faulty) server->GetFaults().Add({GetParam().kind}, 2);
     manager()->GrantStreakChallengeReward(25, 2, "streak challenge");
     EXPECT_EQ(manager()->getCoinCount(), 25) << "shown at once";
@@ -292,9 +295,9 @@ TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
     settle();
     const bool granted = GetParam().carriedOut;
     EXPECT_EQ(ServerCoins(), granted ? 25 : 0);
-    EXPECT_EQ(ServerBombs(), granted ? 2 : 0);
+    EXPECT_EQ(ServerBombs(), granted ? kServerBombsPerReward : 0);
     EXPECT_EQ(manager()->getCoinCount(), granted ? 25 : 0);
-    EXPECT_EQ(manager()->getBombCount(), granted ? 2 : 0);
+    EXPECT_EQ(manager()->getBombCount(), granted ? kServerBombsPerReward : 0);
     if (granted) EXPECT_EQ(RewardCalls().front(), "9876");
 }
 
@@ -361,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   0,
                   0,
-                  2},
+                  kServerBombsPerReward},
         GrantCase{"OffTableAmountPaysNothing",
                   [](CurrencyManager* m) { m->RewardCoinsAndBombs(25, 0, "reward"); },
                   {},
@@ -377,6 +380,33 @@ INSTANTIATE_TEST_SUITE_P(
                   25,
                   0}),
     [](const ::testing::TestParamInfo<GrantCase>& info) { return info.param.name; });
+
+// What the analytics hear of a guess reward and a colour pack bought.
+TEST_F(CurrencyPurchaseTest, TheEconomyRecordsNameTheRewardAndThePurchase) {
+    StartWithCoins(30);
+    XTracker::GetTracker()->ClearLoggedCounts();
+    manager()->OnCorrectGuess(4, 77);
+    settle();
+    ASSERT_TRUE(manager()->PurchaseItem(Pack(CurrencyConfig::ColorKey, kColourPack)));
+    settle();
+    const XTracker* tracker = XTracker::GetTracker();
+    bool rewardLogged = false;
+    for (const XTracker::EconomyCall& call : tracker->GetLoggedEconomy()) {
+        if (call.key1 != "reward") continue;
+        rewardLogged = true;
+        EXPECT_EQ(call.amount, 4);
+        EXPECT_EQ(call.key2, "guess");
+        EXPECT_EQ(call.kingdom, "free_credit");
+    }
+    EXPECT_TRUE(rewardLogged);
+    ASSERT_EQ(tracker->GetLoggedEconomyOpp().size(), 1u);
+    EXPECT_EQ(tracker->GetLoggedEconomyOpp()[0].otherPlayerId, "77");
+    ASSERT_EQ(tracker->GetLoggedGoodsPurchases().size(), 1u);
+    EXPECT_EQ(tracker->GetLoggedGoodsPurchases()[0].goodsName, "201");
+    EXPECT_EQ(tracker->GetLoggedGoodsPurchases()[0].paidAmount, 30);
+    EXPECT_EQ(tracker->GetLoggedGoodsPurchases()[0].paidBalance, manager()->getCoinCount());
+    XTracker::GetTracker()->ClearLoggedCounts();
+}
 
 // A purchase still out at logout: the server carries it out, and its late reply changes nothing of
 // what the next player is shown.
