@@ -72,6 +72,7 @@ configure-release: deps
 # prints. CC_MAX_FRAMES=n ends the run after n frames. Player 1 starts its own game server beside the
 # game (database, log and address in $(PLAY_DIR)/server/); `make run PLAYER=2` plays a second player on
 # the same machine against that running server. Each player keeps its data in $(PLAY_DIR)/player<n>/.
+# `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
 PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
 
@@ -86,7 +87,7 @@ run: configure-release
 	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http; \
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
-	CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
+	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
 
 bench: configure-release

@@ -17,6 +17,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
@@ -51,6 +52,7 @@
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
+#include "game/ui/BaseMenu.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -143,6 +145,7 @@ void AppDelegate::InstallControllers() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
+    IncrementalFeatureManager::PlugIntoRecords();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();
@@ -166,8 +169,8 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
-    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) {
-        CurrencyManager::GetInstance()->SetWordRefreshPrice(price);
+    BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
+        return CurrencyManager::GetInstance()->PurchaseItem(item);
     };
 }
 

@@ -7,6 +7,7 @@
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "UserManager.h"
@@ -143,6 +144,7 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
         if (!guest) return;
         XTracker::GetTracker()->LogCount("flows", "login_success", "facebook", "guest");
         GameSettings::SetFirstInstall(false);
+        IncrementalFeatureManager::GetInstance()->Clear();
         LoginManager::Run(LoginManager::GetLinks().clearGuestProgress);
         return;
     }

@@ -21,6 +21,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -361,7 +362,7 @@ void LoginManager::StartNewUser(bool wasGuest) {
     UserManager* users = UserManager::GetInstance();
     users->ClearPendingLoad(GameSettings::GetMobileUserID());
     users->CreateUserData();
-    Run(GetLinks().loadLocalFeature, nullptr);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
     GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
     CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
     CurrencyManager::GetInstance()->RefreshBalance();
@@ -382,7 +383,7 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
         std::unique_ptr<UserData> scratch(UserData::create());
         scratch->processJSON(text.c_str());
     }
-    Run(GetLinks().loadLocalFeature, &document);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature(document);
     UserManager::GetInstance()->LoadUserDataFromLoginResponse(&blob);
     GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(&blob);
     GameListManager::GetInstance()->ParseLocalGameList(document);
@@ -492,7 +493,7 @@ void LoginManager::callbackfunc(LogoutEvent* event) {
     currency->setCoinCount(0);
     currency->setBombCount(0);
     currency->Reset();
-    Run(GetLinks().disposeFeatures);
+    IncrementalFeatureManager::Dispose();
     Run(GetLinks().clearStreakChallenge);
     GameSettings::SetFirstInstall(false);
 }

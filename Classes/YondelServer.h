@@ -197,7 +197,7 @@ public:
                                const char* productType, IRequestCallBack* callback, const void* context);
     static int SpendCoins(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
                           const void* context);
-    static int ConsumeItem(unsigned inventoryItemId, unsigned quantity, IRequestCallBack* callback,
+    static int ConsumeItem(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
                            const void* context);
 
     // --- Entry operations: timed-challenge leaderboards. Safe to call from a worker thread. ---

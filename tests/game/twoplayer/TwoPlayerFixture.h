@@ -219,6 +219,8 @@ protected:
         Do(player, "frames 30");
         const std::vector<std::string> labels = Labels(player);
         auto easy = std::find(labels.begin(), labels.end(), "Easy");
+        // A word offered for the first time carries the new-word tag before its own label.
+        if (easy != labels.end() && easy + 1 != labels.end() && *(easy + 1) == "NEW") ++easy;
         if (easy == labels.end() || easy + 1 == labels.end()) {
             ADD_FAILURE() << NameOf(player) << " has no offer";
             return "";

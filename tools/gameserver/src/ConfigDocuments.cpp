@@ -1,5 +1,11 @@
 #include "ConfigDocuments.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "base/JsonReader.h"
+
 namespace gameserver {
 
 const char kStaticBasePath[] = "drawguess";
@@ -169,12 +175,27 @@ const std::string& PreLoginTemplate() {
     return kDocument;
 }
 
-const std::string& PostLoginDocument() {
-    static const std::string kDocument = R"({
-  "products": {"coins": [{"key": "coins_100", "amount": 100, "price": "0.99"}]},
-  "weeklychallenge": {"enabled": true, "drawings": 20, "timer": 60}
-})";
-    return kDocument;
+std::string PostLoginDocument(const std::string& products, const std::string& sale) {
+    rapidjson::Document section;
+    if (!cocos2d::JsonReader::parse(products, section) || !section.IsObject()) section.SetObject();
+    if (!sale.empty()) {
+        rapidjson::Document sales;
+        sales.Parse(R"({"EnabledForIOS":1,"MessagePercentage":50,"Eligibility":{"MaxCoins":-1,)"
+                    R"("DaysSinceLastSaleSeen":-1,"DaysSinceLastSalePurchase":-1,"DaysSinceLastPurchase":-1}})");
+        sales.AddMember("Type", rapidjson::Value(sale.c_str(), sales.GetAllocator()), sales.GetAllocator());
+        section.RemoveMember("SalesData");
+        section.AddMember("SalesData", rapidjson::Value(sales, section.GetAllocator()), section.GetAllocator());
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("products");
+    section.Accept(writer);
+    writer.Key("weeklychallenge");
+    const std::string weekly = R"({"enabled":true,"drawings":20,"timer":60})";
+    writer.RawValue(weekly.c_str(), weekly.size(), rapidjson::kObjectType);
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace gameserver

@@ -16,6 +16,8 @@ std::string PreLoginDocumentWith(const std::string& notifications);
 const std::string& DefaultNotificationsDocument();
 // The pre-login document with "@NOTIFICATIONS@" where the notifications object goes.
 const std::string& PreLoginTemplate();
-const std::string& PostLoginDocument();
+// The post-login document: the catalogue's "products" section, with a sale of the given kind
+// ("getmore", "discount") when one is named, and the timed-mode configuration.
+std::string PostLoginDocument(const std::string& products, const std::string& sale);
 
 }  // namespace gameserver

@@ -46,13 +46,13 @@ void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
     const std::string& notifications = server.GetOptions().notificationsJson;
     const std::string preLogin = notifications.empty() ? PreLoginDocument() : PreLoginDocumentWith(notifications);
+    const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
         server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
                        [preLogin](Call&) { return GzipReply(preLogin); });
         server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open,
-                       ReplyKind::Json, [challenge = server.GetOptions().challenge](Call& call) {
-                           return GzipReply(Challenge::IntoPostLogin(
-                               PostLoginDocument(), Challenge::Section(challenge, call.now)));
+                       ReplyKind::Json, [postLogin, challenge = server.GetOptions().challenge](Call& call) {
+                           return GzipReply(Challenge::IntoPostLogin(postLogin, Challenge::Section(challenge, call.now)));
                        });
     }
     for (const char* locale : kWordListLocales) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "Catalogue.h"
 #include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "NotificationRewards.h"
@@ -96,18 +97,35 @@ Reply BombReward(Call& call, long long bombProductId) {
         .ToReply();
 }
 
-Reply Purchase(Call& call, const std::map<long long, Product>& catalogue) {
+bool OwnsProduct(Call& call, long long user, long long productId) {
+    for (const InventoryItem& item : call.storage.InventoryOf(user)) {
+        if (item.productId == productId && item.quantity > 0) return true;
+    }
+    return false;
+}
+
+// Bomb packs add their bombs to the one bomb item; a colour pack is bought once, one at a time.
+Reply Purchase(Call& call, const Catalogue& catalogue, long long bombProductId) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
-    const auto product = catalogue.find(call.IntParam("product_id"));
+    const long long productId = call.IntParam("product_id");
+    const Catalogue::Pack* pack = catalogue.Find(productId);
     const long long quantity = Count(call, "quantity", kMaxPurchaseQuantity);
-    if (product == catalogue.end() || quantity <= 0) return call.Error("invalid_params");
-    const long long price = product->second.price * quantity;
+    if (pack == nullptr || quantity <= 0) return call.Error("invalid_params");
+    if (pack->colours && (quantity != 1 || OwnsProduct(call, user, productId))) return call.Error("invalid_params");
+    const long long price = pack->price * quantity;
     const long long coins = call.storage.Coins(user);
     if (coins < price) return call.Error("not_enough_currency");
     call.storage.SetCoins(user, coins - price);
-    call.storage.AddItems(user, product->first, product->second.items * quantity);
-    return Balance(call, user);
+    if (pack->colours) {
+        call.storage.AddItems(user, productId, 1);
+    } else {
+        call.storage.AddItems(user, bombProductId, pack->bombs * quantity);
+    }
+    return Envelope()
+        .Set("gc_mqhr_hard", call.storage.Coins(user))
+        .SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user)))
+        .ToReply();
 }
 
 Reply Spend(Call& call) {
@@ -153,8 +171,9 @@ void AddCurrencyCalls(GameServer& server) {
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
                    [bombProductId](Call& call) { return BombReward(call, bombProductId); });
-    const std::map<long long, Product> catalogue = server.GetOptions().catalogue;
-    get("mobile_controller/product_purchase", [catalogue](Call& call) { return Purchase(call, catalogue); });
+    const auto catalogue = std::make_shared<const Catalogue>(server.GetOptions().products);
+    get("mobile_controller/product_purchase",
+        [catalogue, bombProductId](Call& call) { return Purchase(call, *catalogue, bombProductId); });
     get("mobile_controller/spend_coins", Spend);
     get("mobile_controller/consume", Consume);
 }

@@ -19,17 +19,12 @@
 #include "HttpServer.h"
 #include "Reply.h"
 #include "RequestLedger.h"
+#include "Catalogue.h"
 #include "RequestLog.h"
 
 namespace gameserver {
 
 class Storage;
-
-// A catalogue entry: its coin price and the items one purchase adds.
-struct Product {
-    long long price = 0;
-    long long items = 0;
-};
 
 struct Options {
     // ":memory:" keeps nothing after the server stops.
@@ -38,9 +33,14 @@ struct Options {
     std::string secret = "Tq7RvLm2XcZe9KsPw3Hd";
     // Seconds since the epoch; time() when empty.
     std::function<long long()> clock;
-    // What coins buy, by product id, and the product that rewards of bombs add to.
-    std::map<long long, Product> catalogue = {{1, {20, 3}}, {2, {50, 1}}, {3, {50, 1}}};
-    long long bombProductId = 1;
+    // The "products" section of the post-login document; its bomb and colour packs are what coins buy.
+    std::string products = Catalogue::DefaultProducts();
+    // "getmore" or "discount" puts a sale of that kind into the post-login document; empty: none.
+    std::string sale;
+    // The one item that holds a player's bombs: packs and bomb rewards fill it.
+    long long bombProductId = 100;
+    // Inventory item ids start here, beyond 32 bits.
+    long long firstInventoryItemId = (1LL << 32) + 1;
     // How long a call waits for another connection's hold on the database file; then it answers
     // "lock", which asks the client to make the call again.
     int busyTimeoutMilliseconds = 5000;

@@ -2,7 +2,8 @@
 //   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--challenge DIR]
 // --challenge offers the weekly challenge of DIR/challenge.json (drawings with their track files).
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
-// CC_SERVER_SECRET replaces the signing secret; the game then needs the same value.
+// CC_SERVER_SECRET replaces the signing secret; the game then needs the same value. CC_SERVER_SALE
+// ("getmore" or "discount") puts a sale into the post-login document.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (const char* sale = std::getenv("CC_SERVER_SALE"); sale != nullptr) options.sale = sale;
     if (const char* secret = std::getenv("CC_SERVER_SECRET"); secret != nullptr && secret[0] != '\0') {
         options.secret = secret;
     }
