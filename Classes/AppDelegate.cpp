@@ -16,7 +16,6 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
-#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
@@ -143,7 +142,6 @@ void AppDelegate::InstallControllers() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
-    IncrementalFeatureManager::PlugIntoRecords();
     Spinner::PlugIntoDictionaryManager();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();

@@ -19,6 +19,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
@@ -71,6 +72,7 @@ inline void ResetGameServices() {
     UserManager::GetLinks() = UserManager::Links();
     EmailAccount::GetInstance()->Reset();
     FacebookImpl::SetInstance(nullptr);
+    IncrementalFeatureManager::Dispose();
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
     LazyRequest::Reset();
