@@ -164,9 +164,6 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
-    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) {
-        CurrencyManager::GetInstance()->SetWordRefreshPrice(price);
-    };
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -9,6 +9,7 @@
 #include "KDDictionary.h"
 #include "LocalizationManager.h"
 #include "PreLoginJsonLoadedEvent.h"
+#include "ProductManager.h"
 
 PreLoginConfigJsonDownloadHandler ConfigManager::_preLoginConfigJsonDownloadHandler;
 PostLoginConfigJsonDownloadHandler ConfigManager::_postLoginConfigJsonDownloadHandler;
@@ -59,19 +60,20 @@ void ConfigManager::Reset() {
 
 std::string ConfigManager::UrlFor(const char* document) {
     char url[512];
-    std::snprintf(url, sizeof(url), "%s/json/%s_%s.json.gz", GameSettings::GetConfigEndpointBaseString().c_str(),
-                  document, GameSettings::GetSKU().c_str());
+    std::snprintf(url, sizeof(url), "%s/json/%s_%s.json.gz",
+                  GameSettings::GetConfigEndpointBaseString().c_str(), document,
+                  GameSettings::GetSKU().c_str());
     return url;
 }
 
 void ConfigManager::DownloadPreLoginJson() {
     FileDownloader::DownloadFile(UrlFor("pre_login").c_str(), kPreLoginName,
-                                                &_preLoginConfigJsonDownloadHandler, nullptr);
+                                 &_preLoginConfigJsonDownloadHandler, nullptr);
 }
 
 void ConfigManager::DownloadPostLoginJson() {
     FileDownloader::DownloadFile(UrlFor("post_login").c_str(), kPostLoginName,
-                                                &_postLoginConfigJsonDownloadHandler, nullptr);
+                                 &_postLoginConfigJsonDownloadHandler, nullptr);
 }
 
 void ConfigManager::OnPreLoginDownloaded(bool upToDate) {
@@ -102,7 +104,8 @@ void ConfigManager::OnDownloadFailed() {
     if (_retry.Schedule([this] { DownloadPreLoginJson(); })) return;
     _failed = true;
     if (GetLinks().showDownloadError) {
-        GetLinks().showDownloadError(LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
+        GetLinks().showDownloadError(
+            LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
     }
 }
 
@@ -120,6 +123,7 @@ void ConfigManager::ParsePreLoginJson() {
 void ConfigManager::ParsePostLoginJson() {
     rapidjson::Document document;
     if (!DownloadedFile::ReadJsonObject("post_login.json", document)) return;
-    handOn(document, "products", GetLinks().parseProducts);
+    handOn(document, "products",
+           [](const rapidjson::Value& v) { ProductManager::GetInstance()->ParseProductsJson(v); });
     handOn(document, "weeklychallenge", GetLinks().parseWeeklyChallenge);
 }

@@ -31,7 +31,6 @@ public:
         Section parseNotifications;
         Section initNewsTray;
         Section parseEvents;
-        Section parseProducts;
         Section parseWeeklyChallenge;
         // The pre-login document could not be fetched within its retries; the text is for the player.
         std::function<void(const std::string& text)> showDownloadError;

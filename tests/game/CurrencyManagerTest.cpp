@@ -114,7 +114,7 @@ TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
     ASSERT_TRUE(Await(bought));
     ASSERT_EQ(bought.seen.result, 1);
     // The colour pack does not touch the bombs.
-    CurrencyManager::GetLinks().productType = [](int productId) { return productId == 100 ? 0 : 1; };
+    CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
     EventTrace events;
     manager()->RefreshInventory();
     settle();
