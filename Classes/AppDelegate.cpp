@@ -21,6 +21,7 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
+#include "SalesManager.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -142,6 +143,7 @@ void AppDelegate::InstallControllers() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
+    SalesManager::PlugIntoCatalogue();
     Spinner::PlugIntoDictionaryManager();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();

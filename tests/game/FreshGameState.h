@@ -25,6 +25,7 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "NetworkInfo.h"
+#include "SalesManager.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -73,6 +74,7 @@ inline void ResetGameServices() {
     EmailAccount::GetInstance()->Reset();
     FacebookImpl::SetInstance(nullptr);
     IncrementalFeatureManager::Dispose();
+    SalesManager::GetInstance()->Reset();
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
     LazyRequest::Reset();
