@@ -123,7 +123,13 @@ CurrencyManager::CurrencyManager() {
 }
 
 void CurrencyManager::Reset() {
-    // Replies still on their way belong to the player who left.
+    // Replies still on their way belong to the player who left; so does the busy overlay of a
+    // purchase or spend among them.
+    const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const YondelServerOp* op) {
+        return dynamic_cast<const PurchaseProductOp*>(op) != nullptr ||
+               dynamic_cast<const SpendCoinsOp*>(op) != nullptr;
+    });
+    if (busy) Spinner::GetInstance()->HideSpinner();
     m_live.clear();
     m_colorPacks.clear();
     m_spendCheck.reset();
@@ -292,8 +298,8 @@ void CurrencyManager::PurchaseCoins(CurrencyConfig::CoinItemConfig* item) {
         cocos2d::log("CurrencyManager: no store is plugged in");
         return;
     }
-    Spinner::GetInstance()->ShowSpinner(
-        LocalizationManager::GetInstance()->GetLanguageString("server_status.finalize_purchase"), false);
+    // The store shows its own progress: only it knows when its purchase ends, and an overlay put up here
+    // would stay over the game for good whenever the store never answers.
     storePurchase(item->getProductId());
 }
 
@@ -542,8 +548,11 @@ void CurrencyManager::applyInventory(YondelServerOp* op) {
         return;
     }
     m_inventoryRetries = 0;
+    m_bombItemSeen = false;
     for (const rapidjson::Value& item : reply["inventory_items"].GetArray()) ProcessInventoryUpdate(item);
     if (m_bombs == GameConstants::GetDefaultUnsetBombvalue()) m_bombs = 0;
+    // A whole inventory without the bomb item holds no bombs, whatever was shown before.
+    if (!m_bombItemSeen && m_bombs != 0) setBombCount(0);
     TitleBarBombRefreshEvent event(0, false);
     EventManager::GetInstance()->FireEvent(&event);
 }
@@ -567,4 +576,5 @@ void CurrencyManager::ProcessInventoryUpdate(const rapidjson::Value& item) {
     }
     setBombCount(quantity);
     m_bombInstanceId = item["inventory_item_id"].GetInt64();
+    m_bombItemSeen = true;
 }

@@ -112,6 +112,9 @@ public:
     // Any amount of coins, by the any-amount reward.
     void GrantStreakChallengeReward(int coins, int bombs, const std::string& reason);
 
+    // Calls sent and not yet answered, those waiting to go again included.
+    bool HasCallsOut() const { return !m_live.empty(); }
+
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
     void ProcessInventoryUpdate(const rapidjson::Value& item);
@@ -153,6 +156,8 @@ private:
     int m_coins = 0;
     int m_bombs = 0;
     long long m_bombInstanceId = 0;
+    // The inventory being read held the bomb item.
+    bool m_bombItemSeen = false;
     // Colour packs owned, in the order learnt, each once.
     std::vector<int> m_colorPacks;
     // Calls sent since the last Reset, not yet answered.

@@ -152,4 +152,35 @@ TEST_F(CurrencyManagerTest, AGrantWhoseReplyIsLostOrHoldsNoBalanceReadsTheBalanc
     EXPECT_EQ(manager()->getCoinCount(), 9);
 }
 
+struct QuantityCase {
+    const char* name;
+    const char* quantity;
+    int bombs;
+};
+
+class InventoryQuantityTest : public CurrencyManagerTest,
+                              public ::testing::WithParamInterface<QuantityCase> {};
+
+// The bomb item's quantity as a server might send it: outside 0..2^31 - 1 or not a number it counts as
+// missing (one bomb); the unset marker gives none.
+TEST_P(InventoryQuantityTest, TheBombCountShownIsSound) {
+    rapidjson::Document item;
+    const std::string json =
+        std::string(R"({"product_id":100,"inventory_item_id":4294967301)") +
+        (GetParam().quantity[0] != '\0' ? std::string(",\"quantity\":") + GetParam().quantity : "") + "}";
+    item.Parse(json.c_str());
+    ASSERT_FALSE(item.HasParseError()) << json;
+    manager()->ProcessInventoryUpdate(item);
+    EXPECT_EQ(manager()->getBombCount(), GetParam().bombs);
+    EXPECT_EQ(manager()->getBombInstanceId(), 4294967301LL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, InventoryQuantityTest,
+                         ::testing::Values(QuantityCase{"Seven", "7", 7}, QuantityCase{"Missing", "", 1},
+                                           QuantityCase{"TwoToTheForty", "1099511627776", 1},
+                                           QuantityCase{"Text", "\"5\"", 1},
+                                           QuantityCase{"Negative", "-5", 1},
+                                           QuantityCase{"UnsetMarker", "-99", 0}),
+                         [](const ::testing::TestParamInfo<QuantityCase>& info) { return info.param.name; });
+
 }  // namespace
