@@ -17,13 +17,13 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
-#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
+#include "SalesManager.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -145,7 +145,7 @@ void AppDelegate::InstallControllers() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
-    IncrementalFeatureManager::PlugIntoRecords();
+    SalesManager::PlugIntoCatalogue();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();

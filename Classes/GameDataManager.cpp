@@ -5,6 +5,7 @@
 #include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LocalNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
@@ -13,6 +14,7 @@
 #include "base/Log.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
+#include "game/model/MatchmakingData.h"
 #include "game/model/RecordJson.h"
 #include "game/model/UserData.h"
 
@@ -287,7 +289,7 @@ int GameDataManager::GetMaxRetryCount() {
 }
 
 MatchmakingData* GameDataManager::GetMatchMakingData() const {
-    return GetLinks().matchmakingData ? GetLinks().matchmakingData() : nullptr;
+    return IncrementalFeatureManager::GetInstance()->FindLocalRecord<MatchmakingData>();
 }
 
 int GameDataManager::GetActiveGames() const {

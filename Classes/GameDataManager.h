@@ -35,8 +35,6 @@ public:
         std::function<void(GameData&, bool notify)> gameSent;
         // A push to an opponent that a game of theirs is waiting.
         std::function<void(uint64_t opponent)> sendGameCompletePush;
-        // The local player's feature record "Matchmaking".
-        std::function<MatchmakingData*()> matchmakingData;
     };
     static Links& GetLinks();
 

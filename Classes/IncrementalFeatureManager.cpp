@@ -2,19 +2,13 @@
 
 #include <string>
 
-#include "CommandManager.h"
 #include "Game.h"
-#include "GameCreateManager.h"
-#include "GameDataManager.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureState.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
-#include "NewTagData.h"
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
-#include "WordChoiceLinks.h"
 #include "YondelServer.h"
-#include "game/model/MatchmakingData.h"
 #include "game/ui/ErrorPopup.h"
 
 namespace {
@@ -37,12 +31,6 @@ bool CreationUnconfirmed(const YondelServerOp& op) {
             op.errorCode == YondelServer::ErrorLock);
 }
 
-template <class Record>
-Record* LocalFeatureRecord() {
-    IncrementalFeatureState* state = IncrementalFeatureManager::GetInstance()->FindLocalFeatureState();
-    return state != nullptr ? dynamic_cast<Record*>(state->GetFeatureData(Record::kFeatureId)) : nullptr;
-}
-
 void AnnounceFeatureUpdate() {
     IncrementalFeatureStateUpdatedEvent event;
     EventManager::GetInstance()->FireEvent(&event);
@@ -57,15 +45,6 @@ IncrementalFeatureManager* IncrementalFeatureManager::GetInstance() {
 
 void IncrementalFeatureManager::Dispose() {
     GetInstance()->Clear();
-}
-
-void IncrementalFeatureManager::PlugIntoRecords() {
-    const auto save = [] { GetInstance()->SaveLocalFeature(); };
-    WordChoiceLinks::Get().newTagRecord = [] { return LocalFeatureRecord<NewTagData>(); };
-    WordChoiceLinks::Get().saveLocalFeature = save;
-    GameDataManager::GetLinks().matchmakingData = [] { return LocalFeatureRecord<MatchmakingData>(); };
-    GameCreateManager::GetLinks().saveLocalFeature = save;
-    CommandManager::GetLinks().saveLocalFeature = save;
 }
 
 IncrementalFeatureManager::IncrementalFeatureManager() {
@@ -142,11 +121,19 @@ IncrementalFeatureState* IncrementalFeatureManager::InternalLoadFeatureState(
         ReadBlob(userId);
         return state;
     }
+    if (DefersRead(userId)) return state;
     std::unique_ptr<ServerBlob> blob = FeatureBlob(userId);
     blob->SetRevision(static_cast<long long>(state->GetRevision()));
     state->SaveToBlob(blob.get(), features->value[owner.c_str()]);
     TakeIn(*state, *blob);
     return state;
+}
+
+// A store out or kept after the saver gave up holds a change no copy read can know of yet: the state in
+// memory is kept so that the change lands, and the blob is read again once it has.
+bool IncrementalFeatureManager::DefersRead(uint64_t userId) {
+    if (userId != GameSettings::GetMobileUserID() || _states.count(userId) == 0) return false;
+    return _saver->DefersRead([this, userId] { ReadBlob(userId); });
 }
 
 void IncrementalFeatureManager::ReadBlob(uint64_t userId) {
@@ -202,6 +189,10 @@ void IncrementalFeatureManager::OnLoaded(YondelServerOp& op) {
     if (state == nullptr || op.result != 1) {
         _awaitingBlob = false;
         return ShowFeatureError("errors.load_user_data");
+    }
+    if (DefersRead(state->GetOwner())) {
+        _awaitingBlob = false;
+        return;
     }
     // The revision read is the state's from now on; a save that waited for it goes out. Listeners of
     // the update may clear the manager: nothing of the state is touched after it.

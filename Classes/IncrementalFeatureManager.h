@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "IncrementalFeatureState.h"
 #include "YondelServerOp.h"
 
-class IncrementalFeatureState;
 class RevisionedSaver;
 class ServerBlob;
 
@@ -37,9 +37,12 @@ public:
     IncrementalFeatureState* InternalLoadFeatureState(uint64_t userId);
     IncrementalFeatureState* InternalLoadFeatureState(uint64_t userId, const rapidjson::Value& document);
     void SaveLocalFeature();
-    // Hands the local player's records to the word choice, the game creation and the command queue,
-    // and their saves to this manager.
-    static void PlugIntoRecords();
+    // The local player's record of that class (by its feature id); null before the blob is loaded.
+    template <class Record>
+    Record* FindLocalRecord() const {
+        IncrementalFeatureState* state = FindLocalFeatureState();
+        return state != nullptr ? dynamic_cast<Record*>(state->GetFeatureData(Record::kFeatureId)) : nullptr;
+    }
 
     void Callback(YondelServerOp* op, const void* context) override;
 
@@ -49,6 +52,7 @@ private:
 
     IncrementalFeatureState* FindOrCreateState(uint64_t userId);
     IncrementalFeatureState* StateOf(const ServerBlob* blob) const;
+    bool DefersRead(uint64_t userId);
     void ReadBlob(uint64_t userId);
     void Create(IncrementalFeatureState& state);
     void TakeIn(IncrementalFeatureState& state, const ServerBlob& blob);

@@ -41,8 +41,8 @@ public:
         std::function<void()> showWelcomeBack;
         std::function<void()> gameCenterSignIn;
         std::function<void()> loadProfilePic;
-        // A guest who logs in with the social network loses the guest's leaderboards, feature records
-        // and streak challenge.
+        // A guest who logs in with the social network loses the guest's leaderboards and streak
+        // challenge (his feature records go with the feature manager's clear).
         std::function<void()> clearGuestProgress;
         std::function<void()> clearStreakChallenge;
     };

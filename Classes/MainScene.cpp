@@ -17,10 +17,12 @@
 #include "CommandManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "ExperimentManager.h"
 #include "FacebookFriendListIdsMappedEvent.h"
 #include "FacebookImpl.h"
 #include "Fonts.h"
 #include "Game.h"
+#include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameRefreshStartEvent.h"
 #include "GameSettings.h"
@@ -36,6 +38,8 @@
 #include "RealignUIEvent.h"
 #include "RefreshRewardAdEvent.h"
 #include "ReloginEvent.h"
+#include "SalesIntroductionPopup.h"
+#include "SalesManager.h"
 #include "StartGameMenu.h"
 #include "StreakChallengeMenu.h"
 #include "StreakChallengeRewardCollectedEvent.h"
@@ -49,11 +53,9 @@
 #include "VGameRefreshEndEvent.h"
 #include "W2ETrayContainer.h"
 #include "XTracker.h"
-#include "ExperimentManager.h"
 #include "YourTurnsMenu.h"
 #include "base/Director.h"
 #include "game/model/GameListState.h"
-#include "GameListManager.h"
 #include "game/model/Model.h"
 #include "game/model/StarterPackState.h"
 #include "game/model/UserData.h"
@@ -645,9 +647,23 @@ void MainScene::showArrivalOffer() {
     // starter pack to offer.
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     StarterPackState* starterPack = local != nullptr ? local->GetStarterPackState() : nullptr;
-    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack)) return;
-    if (Call(GetLinks().showSalesIntro)) return;
+    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack)) {
+        // One offer per visit: the sale's introduction waits for a later run.
+        SalesManager::GetInstance()->IgnoreSalesIntro();
+        return;
+    }
+    if (ShowSalesIntroIfApplicable()) return;
     if (!ShowTurnOffAdsPopupIfApplicable()) ShowRatingPromptIfApplicable();
+}
+
+bool MainScene::ShowSalesIntroIfApplicable() {
+    if (!SalesManager::GetInstance()->CanShowSalesIntro()) return false;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Scene* scene = director->getNextScene() ? director->getNextScene() : director->getRunningScene();
+    SalesIntroductionPopup* popup = scene != nullptr ? SalesIntroductionPopup::create() : nullptr;
+    if (popup == nullptr) return false;
+    scene->addChild(popup, kSalesIntroZOrder, kOverlayTag);
+    return true;
 }
 
 bool MainScene::ShowTurnOffAdsPopupIfApplicable() {

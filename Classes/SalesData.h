@@ -17,6 +17,10 @@ public:
     int64_t GetLastSalesPurchaseTime() const { return _lastSalesPurchaseTime; }
     void SetLastSalesSeenTime(int64_t time) { _lastSalesSeenTime = time; }
     void SetLastSalesPurchaseTime(int64_t time) { _lastSalesPurchaseTime = time; }
+    // The player opened the sale from its introduction at that server time.
+    void UpdateSalesSeen(int64_t now) { _lastSalesSeenTime = now; }
+    // The player bought a sale pack at that server time.
+    void UpdatePurchases(int64_t now) { _lastSalesPurchaseTime = now; }
 
 private:
     int64_t _lastSalesSeenTime = -1;

@@ -21,6 +21,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
@@ -28,6 +29,7 @@
 #include "LoginManager.h"
 #include "NetworkInfo.h"
 #include "Notifications.h"
+#include "SalesManager.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -76,6 +78,8 @@ inline void ResetGameServices() {
     UserManager::GetLinks() = UserManager::Links();
     EmailAccount::GetInstance()->Reset();
     FacebookImpl::SetInstance(nullptr);
+    IncrementalFeatureManager::Dispose();
+    SalesManager::GetInstance()->Reset();
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
     BlitzquizManager::GetInstance()->ResetForTests();

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "EventManager.h"
-#include "GameCreateManager.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureState.h"
@@ -18,7 +17,6 @@
 #include "NewTagData.h"
 #include "RecordsServerFixture.h"
 #include "SalesData.h"
-#include "WordChoiceLinks.h"
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/MatchmakingData.h"
@@ -51,8 +49,6 @@ protected:
         IncrementalFeatureManager::Dispose();
     }
     void TearDown() override {
-        WordChoiceLinks::Get() = WordChoiceLinks();
-        GameCreateManager::GetLinks() = GameCreateManager::Links();
         IncrementalFeatureManager::Dispose();
         ErrorPopup::ResetQueue();
         RecordsServerTest::TearDown();
@@ -256,17 +252,36 @@ TEST_F(IncrementalFeatureManagerTest, AListenerDisposingTheManagerInTheEventIsSa
     EXPECT_EQ(Local(), nullptr);
 }
 
-TEST_F(IncrementalFeatureManagerTest, TheWordChoiceAndTheMatchmakingReachTheLocalRecordsAndSaveThem) {
-    IncrementalFeatureManager::PlugIntoRecords();
-    EXPECT_EQ(WordChoiceLinks::Get().newTagRecord(), nullptr);
+TEST_F(IncrementalFeatureManagerTest, TheMatchmakingReachesTheLocalRecordOnceTheBlobIsRead) {
+    EXPECT_EQ(GameDataManager::GetInstance()->GetMatchMakingData(), nullptr);
     Created();
-    EXPECT_EQ(WordChoiceLinks::Get().newTagRecord(), Local()->GetFeatureData(NewTagData::kFeatureId));
     EXPECT_EQ(GameDataManager::GetInstance()->GetMatchMakingData(),
               Local()->GetFeatureData(MatchmakingData::kFeatureId));
-    Sales()->SetLastSalesSeenTime(31);
-    WordChoiceLinks::Get().saveLocalFeature();
+    EXPECT_EQ(Features()->FindLocalRecord<NewTagData>(), Local()->GetFeatureData(NewTagData::kFeatureId));
+}
+
+// A clear (a guest's social login) forgets the states and the store out: its late reply and the save
+// that waited change nothing, and a save after the next load goes out at once.
+TEST_F(IncrementalFeatureManagerTest, AClearForgetsTheStateTheStoreOutAndTheWaitingSave) {
+    Created();
+    SaveSeenTime(1);
+    SaveSeenTime(2);
+    Features()->Clear();
+    EXPECT_EQ(Local(), nullptr);
+    EXPECT_EQ(Sales(), nullptr);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_NE(ServerHolds(Key()).data.find(SeenText(31)), std::string::npos);
+    EXPECT_EQ(StoresCarrying(SeenText(2)), 0);
+    EXPECT_EQ(updates.count, 1);
+    Features()->LoadLocalFeature();
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_NE(Sales(), nullptr);
+    EXPECT_EQ(Sales()->GetLastSalesSeenTime(), 1);
+    server->ClearReceived();
+    SaveSeenTime(4);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Calls(kFeatureCas), 1);
+    EXPECT_EQ(ServerHolds(Key()).revision, 3);
+    EXPECT_EQ(Local()->GetRevision(), 3u);
 }
 
 TEST_F(IncrementalFeatureManagerTest, AWordIsTaggedNewOnceAcrossTwoLogins) {
