@@ -110,7 +110,20 @@ void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root
         }
         Keep(key, g);
         g->GetNudge().LoadBlob(g, root);
+        ResumeUnsentMove(*g);
     }
+}
+
+// A move an ended run of the game saved but never saw stored is newer than the login's copy: memory
+// takes it, and its saver sends it unless the server holds it already.
+void GameDataManager::ResumeUnsentMove(GameData& g) {
+    std::unique_ptr<ServerBlob> unsent = SaverOf(g.GetGameKey()).Resume();
+    if (unsent == nullptr) return;
+    if (!g.ReadFromBlob(unsent.get())) {
+        cocos2d::log("The unsent move of %s is no game record", g.GetGameKey().c_str());
+        return;
+    }
+    g.saveRequest = 1;
 }
 
 bool GameDataManager::UpdateGameState(GameData* g, ServerBlob* b) {
@@ -157,6 +170,7 @@ RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
             if (GameData* g = GetGameData(key)) g->saveRequest = 0;
         };
         saver = std::make_unique<RevisionedSaver>(std::move(owner));
+        saver->KeepOnDisk(key);
     }
     return *saver;
 }

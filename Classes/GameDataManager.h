@@ -83,6 +83,7 @@ private:
     // Stores the record under the key; one it replaces is retired, not deleted.
     void Keep(const std::string& key, GameData* g);
     bool DefersRead(const std::string& key);
+    void ResumeUnsentMove(GameData& g);
     void OnCompareAndRead(YondelServerOp& op);
     void ReadAgainLater(const std::string& key);
     void ReadAnswered(const std::string& key);
