@@ -27,6 +27,16 @@ const char* StartingKind(const GameData& g) {
     return g.GetGameStartingType() == 1 ? "virus" : "normal";
 }
 
+// A read that got no answer of the server's own (no reply, a cut or unreadable one, an error status, a
+// lock, an error no read is answered with): what the server holds is unknown. "revision_match"
+// (nothing new) and a missing key are answers.
+bool ReadGotNoAnswer(const YondelServerOp& op) {
+    if (op.result == 4 || op.result == 5) return true;
+    if (op.result != 3) return false;
+    if (op.errorCode == YondelServer::ErrorRevisionMismatch) return op.errorName != "revision_match";
+    return op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock;
+}
+
 }  // namespace
 
 GameDataManager::Links& GameDataManager::GetLinks() {
@@ -98,11 +108,25 @@ void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root
         auto* g = new GameData();
         g->SetGameKey(key);
         if (!g->ReadFromBlob(&replyBlob, member.value)) {
-            cocos2d::log("The login reply's game %s is no game record; it is read from the server", key.c_str());
+            cocos2d::log("The login reply's game %s is no game record; it is read from the server",
+                         key.c_str());
         }
         Keep(key, g);
         g->GetNudge().LoadBlob(g, root);
+        ResumeUnsentMove(*g);
     }
+}
+
+// A move an ended run of the game saved but never saw stored is newer than the login's copy: memory
+// takes it, and its saver sends it unless the server holds it already.
+void GameDataManager::ResumeUnsentMove(GameData& g) {
+    std::unique_ptr<ServerBlob> unsent = SaverOf(g.GetGameKey()).Resume();
+    if (unsent == nullptr) return;
+    if (!g.ReadFromBlob(unsent.get())) {
+        cocos2d::log("The unsent move of %s is no game record", g.GetGameKey().c_str());
+        return;
+    }
+    g.saveRequest = 1;
 }
 
 bool GameDataManager::UpdateGameState(GameData* g, ServerBlob* b) {
@@ -114,7 +138,8 @@ void GameDataManager::ReadCachedCopy(GameData& g, const std::string& key) {
     ServerBlob cached(key.c_str(), "");
     if (!ServerBlobCache::GetInstance()->LoadBlob(&cached)) return;
     if (g.ReadFromBlob(&cached)) return;
-    cocos2d::log("The cached copy of %s is no game record; it is dropped and read from the server", key.c_str());
+    cocos2d::log("The cached copy of %s is no game record; it is dropped and read from the server",
+                 key.c_str());
     ServerBlobCache::GetInstance()->Invalidate(key.c_str());
 }
 
@@ -129,6 +154,8 @@ GameData* GameDataManager::LoadGame(const char* key, bool cacheOnly) {
     }
     g->readRequest = 0;
     if (cacheOnly) return g;
+    // This read replaces one waiting to be asked again.
+    if (const auto reread = _rereads.find(key); reread != _rereads.end()) reread->second->Cancel();
     auto* blob = new ServerBlob(key, "");
     blob->SetRevision(static_cast<long long>(g->GetRevision()));
     g->readRequest = YondelServer::CompareAndReadBlob(blob, this, nullptr);
@@ -146,6 +173,7 @@ RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
             if (GameData* g = GetGameData(key)) g->saveRequest = 0;
         };
         saver = std::make_unique<RevisionedSaver>(std::move(owner));
+        saver->KeepOnDisk(key);
     }
     return *saver;
 }
@@ -183,14 +211,34 @@ bool GameDataManager::DefersRead(const std::string& key) {
     });
 }
 
+// The read is asked again after the schedule's wait, and then every last wait until it is answered: an
+// "update_game" runs once, so a read lost here would lose the opponent's move until the next login.
+void GameDataManager::ReadAgainLater(const std::string& key) {
+    std::unique_ptr<RetrySchedule>& reread = _rereads[key];
+    if (!reread) reread = std::make_unique<RetrySchedule>();
+    reread->ScheduleKeepingLastDelay([this, key] {
+        if (GetGameData(key) != nullptr) LoadGame(key.c_str(), false);
+    });
+}
+
+void GameDataManager::ReadAnswered(const std::string& key) {
+    if (const auto reread = _rereads.find(key); reread != _rereads.end()) reread->second->Reset();
+}
+
 void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
-    if (op.result != 1 || op.blob == nullptr) return;
-    GameData* g = GetGameData(op.blob->GetKey());
+    if (op.blob == nullptr) return;
+    const std::string key = op.blob->GetKey();
+    GameData* g = GetGameData(key);
     if (g == nullptr || g->IsDeleted()) return;
+    if (op.result != 1) {
+        if (ReadGotNoAnswer(op)) return ReadAgainLater(key);
+        return ReadAnswered(key);
+    }
+    ReadAnswered(key);
     g->readRequest = 0;
-    if (DefersRead(op.blob->GetKey())) return;
+    if (DefersRead(key)) return;
     if (!g->ReadFromBlob(op.blob)) {
-        cocos2d::log("The server's copy of %s is no game record", op.blob->GetKey().c_str());
+        cocos2d::log("The server's copy of %s is no game record", key.c_str());
         return;
     }
     ServerBlobCache::GetInstance()->SaveBlob(op.blob);
@@ -198,7 +246,8 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     if (!g->GetIsLocalPlayersTurn()) return;
     UserData* opponent = g->GetNonLocalPlayer();
     if (opponent == nullptr) return;
-    if (opponent->GetUserName().empty() && opponent->GetFacebookName().empty() && opponent->GetSinaName().empty()) {
+    if (opponent->GetUserName().empty() && opponent->GetFacebookName().empty() &&
+        opponent->GetSinaName().empty()) {
         opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
@@ -207,8 +256,8 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     GameRefreshEndEvent event;
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", g->GetGameKey().c_str(), nullptr, nullptr,
-                                     opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()), StartingKind(*g),
-                                     g->GetIsRandom() ? "random" : "friends");
+                                     opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()),
+                                     StartingKind(*g), g->GetIsRandom() ? "random" : "friends");
     EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
 }
 
@@ -244,8 +293,8 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     }
     if (g->GetIsLocalPlayersTurn()) return;
     const std::string opponentId = std::to_string(opponent);
-    XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(), nullptr,
-                                     StartingKind(*g), static_cast<int>(g->GetCurrentStreak()),
+    XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(),
+                                     nullptr, StartingKind(*g), static_cast<int>(g->GetCurrentStreak()),
                                      g->GetIsRandom() ? "random" : "friends");
 }
 
@@ -261,6 +310,7 @@ void GameDataManager::OnGameConflict(const ServerBlob& server) {
 void GameDataManager::Clear() {
     for (auto& [key, record] : _records) _retired.push_back(std::move(record));
     _records.clear();
+    _rereads.clear();
     // A saver whose store is still on its way stays, so that the reply finds it; it forgets the store.
     for (auto saver = _savers.begin(); saver != _savers.end();) {
         saver->second->Abandon();
@@ -297,7 +347,8 @@ int GameDataManager::GetActiveGames() const {
     return list == nullptr ? 0 : list->CountTheirTurns(0) + list->CountYourTurnGames();
 }
 
-void GameDataManager::SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map) {
+void GameDataManager::SetIntervals(const rapidjson::Value& v,
+                                   std::map<std::string, unsigned long long>& map) {
     map.clear();
     for (const auto& [locale, language] : GameSettings::GetLocaleToLanguageNameMap()) {
         (void)language;

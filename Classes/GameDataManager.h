@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RetrySchedule.h"
 #include "RevisionedSaver.h"
 #include "YondelServerOp.h"
 
@@ -69,7 +70,9 @@ public:
     int GetActiveGames() const;
     void SetRandomRetryIntervals(const rapidjson::Value& v);
     void SetRandomTimeoutIntervals(const rapidjson::Value& v);
-    const std::map<std::string, unsigned long long>& GetRandomRetryIntervals() const { return _retryIntervals; }
+    const std::map<std::string, unsigned long long>& GetRandomRetryIntervals() const {
+        return _retryIntervals;
+    }
 
 private:
     GameDataManager() = default;
@@ -77,7 +80,10 @@ private:
     // Stores the record under the key; one it replaces is retired, not deleted.
     void Keep(const std::string& key, GameData* g);
     bool DefersRead(const std::string& key);
+    void ResumeUnsentMove(GameData& g);
     void OnCompareAndRead(YondelServerOp& op);
+    void ReadAgainLater(const std::string& key);
+    void ReadAnswered(const std::string& key);
     void OnGameStored(const ServerBlob& stored);
     static void UpdateRemindersAfterStore(GameData& g);
     void OnGameConflict(const ServerBlob& server);
@@ -88,6 +94,9 @@ private:
     // Records taken out of the map stay alive: screens may still hold them.
     std::vector<std::unique_ptr<GameData>> _retired;
     std::map<std::string, std::unique_ptr<RevisionedSaver>> _savers;
+    // Games whose last read failed, each read again on its schedule: the read may have been the only
+    // news of an opponent's move.
+    std::map<std::string, std::unique_ptr<RetrySchedule>> _rereads;
     std::string _activeGameId;
     RandomType _randomType = RandomWaiting;
     std::map<std::string, unsigned long long> _retryIntervals;
