@@ -49,10 +49,18 @@ constexpr float kDesignHeight = 320;
 // the light grey of subtitles and prompts, the green of the main screen's action rows, the gold of a
 // game's age, the yellow of the word choice's title on its light yellow header and the blue of the
 // word choice's title on the blue title bar, the sky blue of the error dialog's button and the grey of the
-// create-game popup's subtitles.
+// create-game popup's subtitles; and the white titles of the result scenes on their orange (success) and
+// grey (failure) backgrounds.
 const std::vector<screenaudit::FixedColour> kFixedColours = {
-    {187, 187, 187}, {0, 184, 56},  {215, 190, 75},  {224, 181, 0},
-    {31, 125, 165},  {0, 192, 235}, {166, 166, 166},
+    {187, 187, 187},
+    {0, 184, 56},
+    {215, 190, 75},
+    {224, 181, 0},
+    {31, 125, 165},
+    {0, 192, 235},
+    {166, 166, 166},
+    {255, 255, 255, true, 253, 164, 63},
+    {255, 255, 255, true, 171, 171, 171},
 };
 
 void recordCommand(DrawingRecorder& recorder, uint32_t type, float x, float y) {
@@ -147,9 +155,12 @@ void ScreenAuditFixture::StoreGames() {
         game.SetLastMoveTime(static_cast<int32_t>(kServerNow - 900 + index * 100));
         game.GetUser(1).UserID = player.userId;
         game.GetUser(1).DrawingKey = me + ":drawing_" + std::to_string(index) + "_1";
+        game.GetUser(1).GuessTrackKey = me + ":guess_" + std::to_string(index) + "_1";
         game.GetUser(2).UserID = opponent.userId;
         game.GetUser(2).DrawingKey =
             std::to_string(opponent.userId) + ":drawing_" + std::to_string(index) + "_2";
+        game.GetUser(2).GuessTrackKey =
+            std::to_string(opponent.userId) + ":guess_" + std::to_string(index) + "_2";
         game.SetCurrentPlayer(key == waitKey ? 2 : 1);
         if (key == guessKey) {
             game.SetCurrentPlayer(2);
@@ -351,6 +362,10 @@ bool ScreenAuditFixture::OpenGuessingBoard() {
     GameDataManager::GetInstance()->SetActiveGameID(guessKey);
     Board()->setState(GameboardModel::STATE_GUESSING, false, true);
     return Settled() && onTop<GameboardGuessingScreen>(TopScreen());
+}
+
+std::vector<char> ScreenAuditFixture::DrawingOf(const std::string& word) {
+    return drawingOf(word);
 }
 
 bool ScreenAuditFixture::BackToMain() {

@@ -70,6 +70,8 @@ protected:
     // Opens the guessing board of the game to guess.
     bool OpenGuessingBoard();
     bool BackToMain();
+    // A drawing track of the word: one stroke across the canvas.
+    static std::vector<char> DrawingOf(const std::string& word);
 
     std::unique_ptr<AppDelegate> app;
     WindowSize size{480, 320};
