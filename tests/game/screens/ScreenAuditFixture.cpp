@@ -13,6 +13,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
+#include "KDDictionary.h"
 #include "NewsTrayContainer.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
@@ -28,6 +29,7 @@
 #include "game/model/WordListItem.h"
 #include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/NavigationController/NavigationController.h"
@@ -121,6 +123,8 @@ void ScreenAuditFixture::SetUp() {
 
 void ScreenAuditFixture::TearDown() {
     SoundManager::SetPlayHook(nullptr);
+    // The launch loads the result scene's phrases from the configuration; a test may have narrowed them.
+    KDDictionary::_WinPhrases.clear();
     // The main screen's trays are made once per process; each launch here stands for a process.
     NewsTrayContainer::releaseInstance();
     W2ETrayContainer::releaseInstance();
@@ -243,10 +247,12 @@ void ScreenAuditFixture::UpAt(const cocos2d::Vec2& point) {
     Touch(&cocos2d::GLView::handleTouchesEnd, point);
 }
 
+// The touches are handled as they come; the frame after them is not drawn (drawing the largest window
+// costs more than all else a tap does), only its scheduled work runs.
 void ScreenAuditFixture::TapAt(const cocos2d::Vec2& point) {
     DownAt(point);
     UpAt(point);
-    stepFrame();
+    director()->getScheduler()->update(1.0f / 60);
 }
 
 cocos2d::Vec2 ScreenAuditFixture::CentreOf(const cocos2d::Node* node) const {
@@ -357,6 +363,10 @@ bool ScreenAuditFixture::OpenWordChoice() {
 bool ScreenAuditFixture::OpenGuessingBoard() {
     GameData* game = GuessingGame();
     if (!game) return false;
+    // The pool's letters are drawn at random: a fixed seed shows the same ones every run.
+    if (auto* rack = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK)) {
+        rack->setClock([] { return std::time_t{kServerNow}; });
+    }
     const std::vector<char> drawing = drawingOf("castle");
     game->GetOtherUser()->drawingTrack.assign(drawing.begin(), drawing.end());
     GameDataManager::GetInstance()->SetActiveGameID(guessKey);

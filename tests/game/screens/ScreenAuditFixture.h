@@ -43,7 +43,7 @@ protected:
     bool Settled();
     cocos2d::Node* TopScreen() const;
 
-    // A tap at a world point through the window, then a frame.
+    // A tap at a world point through the window, then a frame (not drawn).
     void TapAt(const cocos2d::Vec2& point);
     void DownAt(const cocos2d::Vec2& point);
     void MoveTo(const cocos2d::Vec2& point);

@@ -19,6 +19,7 @@
 #include "EventManager.h"
 #include "GameDataManager.h"
 #include "GameStartingScene.h"
+#include "KDDictionary.h"
 #include "ScreenAuditFixture.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -137,13 +138,13 @@ public:
         }
         return out;
     }
-    // Like FramesUntil, but only every eighth frame is drawn (the drawn frame is where a pushed scene
+    // Like FramesUntil, but only every thirtieth frame is drawn (the drawn frame is where a pushed scene
     // takes over): long waits on the largest window stay cheap.
     bool QuicklyUntil(const std::function<bool()>& done, int limit) {
         for (int frame = 0; frame < limit; ++frame) {
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (frame % 8 == 7) {
+            if (frame % 30 == 29) {
                 stepFrame();
             } else {
                 director()->getScheduler()->update(1.0f / 60);
@@ -360,6 +361,8 @@ public:
     }
     // The player spells the word with taps on the pool's letters; the page tears into the result.
     bool GuessedRight() {
+        // The result's title is one of the design's phrases at random: one phrase shows the same picture.
+        KDDictionary::_WinPhrases = {"You nailed it!"};
         if (!BackToMain() || !OpenGuessingBoard()) return false;
         const cocos2d::Rect visible = Window().visible;
         TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
