@@ -71,7 +71,9 @@ configure-release: deps
 # Opens a window when a display exists; otherwise runs headless and writes screenshots to the path it
 # prints. CC_MAX_FRAMES=n ends the run after n frames. Player 1 starts its own game server beside the
 # game (database, log and address in $(PLAY_DIR)/server/); `make run PLAYER=2` plays a second player on
-# the same machine against that running server. Each player keeps its data in $(PLAY_DIR)/player<n>/.
+# the same machine against that running server (the server's folder lock tells whether it still runs; a
+# `url` left by a killed game is not trusted). Each player keeps its data in $(PLAY_DIR)/player<n>/, and one
+# game at a time plays on a player's folder.
 # `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
 PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
@@ -80,7 +82,7 @@ run: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess gameserver bundle
 	@mkdir -p $(PLAY_DIR)/server $(PLAY_DIR)/player$(PLAYER)
 	@if [ "$(PLAYER)" != 1 ] && [ -z "$$CC_SERVER_MAIN_URL" ]; then \
-	  if [ ! -s $(PLAY_DIR)/server/url ]; then \
+	  if [ ! -s $(PLAY_DIR)/server/url ] || flock -n $(PLAY_DIR)/server/server.lock true; then \
 	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
 	  u=$$(cat $(PLAY_DIR)/server/url); \
 	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \

@@ -14,7 +14,7 @@
 //   CC_SCREENSHOT=path    where a headless run writes its screenshot
 //   CC_GL_BACKEND=name    "headless" or "sdl" instead of choosing by display presence
 //   CC_SCREEN_SIZE=WxH    the screen in pixels (default 960x640)
-//   CC_DATA_DIR=path      the writable folder (settings, downloads)
+//   CC_DATA_DIR=path      the writable folder (settings, downloads); one game at a time plays on it
 //   CC_SERVER_MAIN_URL    a running game server; without it a server is started as a child
 //   CC_SERVER_DIR=path    the child server's folder: database, log, URL file and lock; a game that finds
 //                         the folder taken plays against the server already running there
@@ -42,6 +42,7 @@
 #include "FirstRunSignUp.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "MainScene.h"
+#include "PlayerFolderLock.h"
 #include "ServerChild.h"
 #include "StartupNotice.h"
 #include "base/Director.h"
@@ -131,8 +132,9 @@ Size screenSize() {
         width <= 16384 && height <= 16384) {
         return Size(static_cast<float>(width), static_cast<float>(height));
     }
-    if (text != nullptr) std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n",
-                                      kDefaultScreenWidth, kDefaultScreenHeight);
+    if (text != nullptr)
+        std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n", kDefaultScreenWidth,
+                     kDefaultScreenHeight);
     return Size(kDefaultScreenWidth, kDefaultScreenHeight);
 }
 
@@ -144,8 +146,9 @@ std::string folderOfProgram() {
     return path.substr(0, path.rfind('/'));
 }
 
-// The writable folder must keep files, or nothing the player does survives the run.
-void useDataFolder() {
+// The writable folder must keep files, or nothing the player does survives the run. False when another
+// game already plays on the folder.
+bool useDataFolder(PlayerFolderLock& lock) {
     const char* folder = setting("CC_DATA_DIR");
     if (folder != nullptr) {
         std::string path = folder;
@@ -154,10 +157,19 @@ void useDataFolder() {
         FileUtils::getInstance()->setWritablePath(path);
     }
     const std::string path = FileUtils::getInstance()->getWritablePath();
+    if (!lock.Take(path)) {
+        std::fprintf(
+            stderr,
+            "Another game is running on the player folder %s: one game per player folder (give another "
+            "player its own, as make run PLAYER=2 does)\n",
+            path.c_str());
+        return false;
+    }
     const std::string probe = path + ".write-probe";
     const bool writable = std::ofstream(probe).good();
     std::remove(probe.c_str());
     if (!writable) StartupNotice::Report("startup.data_folder_not_writable", "folder", path);
+    return true;
 }
 
 // Points the game's five service addresses at one server.
@@ -174,7 +186,8 @@ void useServer(const std::string& base) {
 // leaves the game playing offline, with its login retrying.
 void startServer(ServerChild& child) {
     if (const char* given = setting("CC_SERVER_MAIN_URL")) {
-        if (!ServerChild::IsReachable(given)) StartupNotice::Report("startup.server_unreachable", "address", given);
+        if (!ServerChild::IsReachable(given))
+            StartupNotice::Report("startup.server_unreachable", "address", given);
         return;
     }
     const std::string build = folderOfProgram() + "/..";
@@ -197,7 +210,8 @@ void startServer(ServerChild& child) {
             StartupNotice::Report("startup.server_missing", "file", programPath);
             return;
         case ServerChild::Outcome::NotListening:
-            StartupNotice::Report("startup.server_unreachable", "address", "127.0.0.1 (see " + child.LogPath() + ")");
+            StartupNotice::Report("startup.server_unreachable", "address",
+                                  "127.0.0.1 (see " + child.LogPath() + ")");
             return;
     }
 }
@@ -205,7 +219,8 @@ void startServer(ServerChild& child) {
 void applySettings() {
     if (const char* url = setting("CC_GAME_URL")) TRQBridgeAppToGame::pendingGameURL = url;
     if (const char* seed = setting("CC_RANDOM_SEED")) {
-        RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+        RandomHelper::getEngine().seed(
+            static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
         // The reminders' jitter and text choices draw from the C generator.
         std::srand(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
@@ -257,7 +272,8 @@ int runGame(ServerChild& server) {
         return 2;
     }
 
-    useDataFolder();
+    PlayerFolderLock folderLock;
+    if (!useDataFolder(folderLock)) return 1;
     startServer(server);
     applySettings();
 
