@@ -66,7 +66,8 @@ std::string DefaultSnId() {
 // The ids are meant to be bare numbers; anything else goes as a string, so that the text cannot
 // change the shape of the request.
 void WriteId(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::string& id) {
-    const bool digits = !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
         writer.Int64(std::strtoll(id.c_str(), nullptr, 10));
     } else {
@@ -101,6 +102,11 @@ const rapidjson::Value* FirstCallData(const rapidjson::Value& root) {
 ExperimentManager::Links& ExperimentManager::GetLinks() {
     static Links links;
     return links;
+}
+
+std::string ExperimentManager::GetClientID() {
+    const Links& links = GetLinks();
+    return links.clientId ? links.clientId() : DefaultClientId();
 }
 
 ExperimentManager* ExperimentManager::getInstance() {
@@ -168,7 +174,8 @@ void ExperimentManager::getExperiments() {
     const std::string scheme = GetWebApiScheme() + "://";
     // The payload carries the token: it goes over the configured scheme or not at all.
     if (root.size() < scheme.size() || strncasecmp(root.c_str(), scheme.c_str(), scheme.size()) != 0) {
-        std::printf("experiments: not sending the token to %s, which is not %s\n", root.c_str(), scheme.c_str());
+        std::printf("experiments: not sending the token to %s, which is not %s\n", root.c_str(),
+                    scheme.c_str());
         return;
     }
     const std::string escaped = Util::UrlEscape(_payload);
@@ -194,7 +201,7 @@ std::string ExperimentManager::buildPostParams() const {
     writer.Key("args");
     writer.StartObject();
     writer.Key("clientId");
-    WriteId(writer, links.clientId ? links.clientId() : DefaultClientId());
+    WriteId(writer, GetClientID());
     writer.Key("snId");
     WriteId(writer, links.snId ? links.snId() : DefaultSnId());
     writer.Key("experiments");
@@ -222,7 +229,8 @@ std::string ExperimentManager::getExperimentsList() const {
 }
 
 void ExperimentManager::HandleWebResponse(const void* /*userData*/, const char* /*url*/, unsigned status,
-                                          std::vector<char>* body, cocos2d::network::HttpResponse* /*response*/) {
+                                          std::vector<char>* body,
+                                          cocos2d::network::HttpResponse* /*response*/) {
     _requestHandle = 0;
     // The transport gave up without a reply: try again later, as while the token is not valid.
     if (status == WebRequest::kNoReplyStatus) return Defer();

@@ -22,6 +22,8 @@
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
+//   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
+//                         name), "social", "guest" or "none" (by hand)
 
 #include <png.h>
 #include <stdlib.h>
@@ -129,8 +131,9 @@ Size screenSize() {
         width <= 16384 && height <= 16384) {
         return Size(static_cast<float>(width), static_cast<float>(height));
     }
-    if (text != nullptr) std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n",
-                                      kDefaultScreenWidth, kDefaultScreenHeight);
+    if (text != nullptr)
+        std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n", kDefaultScreenWidth,
+                     kDefaultScreenHeight);
     return Size(kDefaultScreenWidth, kDefaultScreenHeight);
 }
 
@@ -172,7 +175,8 @@ void useServer(const std::string& base) {
 // leaves the game playing offline, with its login retrying.
 void startServer(ServerChild& child) {
     if (const char* given = setting("CC_SERVER_MAIN_URL")) {
-        if (!ServerChild::IsReachable(given)) StartupNotice::Report("startup.server_unreachable", "address", given);
+        if (!ServerChild::IsReachable(given))
+            StartupNotice::Report("startup.server_unreachable", "address", given);
         return;
     }
     const std::string build = folderOfProgram() + "/..";
@@ -195,7 +199,8 @@ void startServer(ServerChild& child) {
             StartupNotice::Report("startup.server_missing", "file", programPath);
             return;
         case ServerChild::Outcome::NotListening:
-            StartupNotice::Report("startup.server_unreachable", "address", "127.0.0.1 (see " + child.LogPath() + ")");
+            StartupNotice::Report("startup.server_unreachable", "address",
+                                  "127.0.0.1 (see " + child.LogPath() + ")");
             return;
     }
 }
@@ -203,7 +208,8 @@ void startServer(ServerChild& child) {
 void applySettings() {
     if (const char* url = setting("CC_GAME_URL")) TRQBridgeAppToGame::pendingGameURL = url;
     if (const char* seed = setting("CC_RANDOM_SEED")) {
-        RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+        RandomHelper::getEngine().seed(
+            static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }
@@ -272,7 +278,8 @@ int runGame(ServerChild& server) {
     std::fflush(stdout);
 
     const char* playerName = setting("CC_PLAYER_NAME");
-    FirstRunSignUp signUp(playerName != nullptr ? playerName : "");
+    FirstRunSignUp signUp(playerName != nullptr ? playerName : "",
+                          FirstRunSignUp::WayFromEnvironment(playerName != nullptr));
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     bool mainScreenTold = false;
