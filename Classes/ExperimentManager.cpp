@@ -143,7 +143,10 @@ void ExperimentManager::RPOXExperimentCall(float /*dt*/) {
 void ExperimentManager::Defer() {
     if (SchedulerCount > kMaxDeferrals) return;
     ++SchedulerCount;
-    if (SchedulerCount > kMaxDeferrals) return;
+    if (SchedulerCount > kMaxDeferrals) {
+        GiveUp();
+        return;
+    }
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
     // A timer that schedules its own selector again would only change the running timer's interval
     // and be cancelled when it returns; a fresh timer replaces it instead.
@@ -160,6 +163,14 @@ int ExperimentManager::getExperimentValue(GameExperiments index) const {
 int ExperimentManager::getExperimentValue(const std::string& name) const {
     const auto found = _variants.find(name);
     return found == _variants.end() ? -1 : found->second;
+}
+
+// Without a token the variants never come: a player who is not logged in is not left waiting for them
+// on a blank screen, but goes on with the defaults every variant already holds.
+void ExperimentManager::GiveUp() {
+    if (GameSettings::GetIsLoggedIn()) return;
+    PreLoginExperimentVariantEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
 }
 
 bool ExperimentManager::isTokenValid() const {

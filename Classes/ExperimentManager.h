@@ -93,6 +93,7 @@ public:
     static int16_t SchedulerCount;
 
 private:
+    void GiveUp();
     friend void SetupDefaultExperiments();
 
     ExperimentManager() = default;
