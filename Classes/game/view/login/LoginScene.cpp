@@ -141,7 +141,7 @@ void LoginScene::BuildChoices() {
         social.line3 = " ";
         social.line3Style = social.line2Style;
         _socialRowTag = _choices->AddItemWithMultiTextAndIcons(
-            "MenuItem.png", social, "icon_coin_amount4.png", "", "carat.png", kClipBottom, white, true, false,
+            "MenuItem.png", social, "icon_coin_amount4.png", "", "carat.png", kClipBottom, white, true, true,
             cocos2d::ui::Widget::TextureResType::PLIST, false);
         CountFlow("login_options", "standard");
     }
@@ -161,7 +161,10 @@ void LoginScene::BuildEmailButton() {
     _emailButton->ignoreContentAdaptWithSize(true);
     const cocos2d::Size image = _emailButton->getContentSize();
     const float popupWidth = _choices->GetPopupSize().width;
-    _emailButton->setScale(popupWidth / image.width, DisplaySettings::MenuWidth / image.width);
+    // As wide as the choices and as high as one of their rows, whatever the picture's own shape.
+    const float scaleX = popupWidth / image.width;
+    const float scaleY = DisplaySettings::MenuHeight / image.height;
+    _emailButton->setScale(scaleX, scaleY);
     // The platform's own sign-in of the variant that counts it is not on this system: its button is
     // the e-mail button.
     _emailButton->setTitleText(
@@ -170,6 +173,8 @@ void LoginScene::BuildEmailButton() {
     _emailButton->setTitleFontSize(8);
     if (cocos2d::Label* title = _emailButton->getTitleRenderer()) {
         title->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.1f));
+        // The title keeps its font's size and shape on the stretched button.
+        title->setScale(1 / scaleX, 1 / scaleY);
     }
     const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
