@@ -60,7 +60,6 @@ public:
         // The game's own rate-the-app menu (this platform has no system review prompt).
         std::function<bool()> ratingMenuVisible;
         std::function<void()> showRatingMenu;
-        std::function<void()> showBannedPopup;
         std::function<void()> experimentsLoaded;
     };
     static Links& GetLinks();

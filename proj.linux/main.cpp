@@ -23,6 +23,8 @@
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
 //   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
+//   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
+//                         name), "social", "guest" or "none" (by hand)
 
 #include <png.h>
 #include <stdlib.h>
@@ -312,7 +314,8 @@ int runGame(ServerChild& server) {
     std::fflush(stdout);
 
     const char* playerName = setting("CC_PLAYER_NAME");
-    FirstRunSignUp signUp(playerName != nullptr ? playerName : "");
+    FirstRunSignUp signUp(playerName != nullptr ? playerName : "",
+                          FirstRunSignUp::WayFromEnvironment(playerName != nullptr));
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     bool mainScreenTold = false;
