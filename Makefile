@@ -72,6 +72,8 @@ configure-release: deps
 # prints. CC_MAX_FRAMES=n ends the run after n frames. Player 1 starts its own game server beside the
 # game (database, log and address in $(PLAY_DIR)/server/); `make run PLAYER=2` plays a second player on
 # the same machine against that running server. Each player keeps its data in $(PLAY_DIR)/player<n>/.
+# EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
+# 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good).
 PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
 
@@ -86,6 +88,7 @@ run: configure-release
 	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http; \
 	fi; \
 	CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
+	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
 	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
 
 bench: configure-release

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "GameSettings.h"
+#include "Notifications.h"
+#include "PushNotificationManager.h"
 #include "StartupLog.h"
 #include "XTracker.h"
 #include "base/Director.h"
@@ -35,8 +37,8 @@ bool AppController::didFinishLaunching(const LaunchOptions& options, const ViewM
         didReceiveLocalNotification(*options.localNotification, false);
     } else if (options.remoteNotification != nullptr) {
         didReceiveRemoteNotification(*options.remoteNotification, false);
-    } else if (GetLinks().setLaunchNotificationType) {
-        GetLinks().setLaunchNotificationType(0, nullptr);
+    } else {
+        Notifications::SetLaunchNotificationType(Notifications::SOURCE_NONE, nullptr);
     }
     step("2.4 one touch at a time");
     step("2.5 root view controller");
@@ -80,11 +82,14 @@ void AppController::didReceiveRemoteNotification(const Payload& notification, bo
 // A notification that arrives while the game is in front only clears the launch type.
 void AppController::receiveNotification(int type, const Payload& notification, bool appActive) {
     if (appActive) {
-        if (GetLinks().setLaunchNotificationType) GetLinks().setLaunchNotificationType(0, nullptr);
+        Notifications::SetLaunchNotificationType(Notifications::SOURCE_NONE, nullptr);
         return;
     }
-    if (GetLinks().setLaunchNotificationType) GetLinks().setLaunchNotificationType(type, &notification);
-    if (GetLinks().trackPushNotification) GetLinks().trackPushNotification(type, notification);
+    const auto source = static_cast<Notifications::NotificationSourceTypes>(type);
+    Notifications::SetLaunchNotificationType(source, &notification);
+    PushNotificationManager::TrackPushNotification(source == Notifications::SOURCE_REMOTE
+                                                       ? Notifications::ConvertRemoteNotification(notification)
+                                                       : Notifications::ConvertLocalNotification(notification));
 }
 
 std::string AppController::TokenFromDescription(const std::string& description) {
@@ -100,9 +105,7 @@ std::string AppController::TokenFromDescription(const std::string& description) 
 }
 
 void AppController::didRegisterForRemoteNotifications(const std::string& tokenDescription) {
-    if (GetLinks().setRemoteNotificationToken) {
-        GetLinks().setRemoteNotificationToken(TokenFromDescription(tokenDescription));
-    }
+    Notifications::SetRemoteNotificationToken(TokenFromDescription(tokenDescription));
     countPushStatus("ON");
 }
 

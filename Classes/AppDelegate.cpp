@@ -1,5 +1,10 @@
 #include "AppDelegate.h"
 
+#include "ConfigManager.h"
+#include "DailyNotifications.h"
+#include "PushNotificationManager.h"
+#include "SCNotifications.h"
+
 #include <string>
 
 #include "2d/LayerColor.h"
@@ -164,6 +169,20 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
+    // The pre-login notification configuration: the push settings and the reminder records.
+    ConfigManager::GetLinks().parseNotifications = [](const rapidjson::Value& notifications) {
+        if (!notifications.IsObject()) return;
+        const auto push = notifications.FindMember("push_notification");
+        if (push != notifications.MemberEnd()) PushNotificationManager::ParsePreLoginJSON(push->value);
+        const auto streak = notifications.FindMember("streak_challenge");
+        if (streak != notifications.MemberEnd()) SCNotifications::ParseJson(streak->value);
+        const auto daily = notifications.FindMember("daily_notifs");
+        if (daily != notifications.MemberEnd()) DailyNotifications::ParseJson(daily->value);
+    };
+    GameData::GetLinks().sendNudgeNotification = PushNotificationManager::SendNudgeNotification;
+    GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
+    UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;
+    UserManager::GetLinks().sendLapserNotification = PushNotificationManager::SendLapserNotificationToAll;
     KDDictionary::GetLinks().setWordRefreshPrice = [](int price) {
         CurrencyManager::GetInstance()->SetWordRefreshPrice(price);
     };
@@ -278,7 +297,7 @@ void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
     LoginManager::GetInstance()->SyncTime(1);
     if (GameSettings::GetIsLoggedIn()) CommandManager::GetInstance()->RefreshQueue(nullptr);
-    runLink(GetLinks().resetBadgeCount);
+    PushNotificationManager::ResetBadgeCount();
     AppWillEnterForegroundEvent event;
     EventManager::GetInstance()->FireEvent(&event);
 }

@@ -18,7 +18,6 @@ public:
         std::function<void()> pluginStartOfUse;
         std::function<void()> pluginEndOfUse;
         std::function<void()> localNotificationsOnPause;
-        std::function<void()> resetBadgeCount;
         std::function<bool()> isTabletModel;
     };
     static Links& GetLinks();

@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "PushNotificationManager.h"
+
 #include <sys/time.h>
 
 #include <cstdio>
@@ -155,8 +157,7 @@ void Game::Init() {
     step("12 downloads, notifications and dictionaries");
     FileDownloader::Init();
     run(GetLinks().localNotificationsInit);
-    run(GetLinks().pushNotificationsInit);
-    run(GetLinks().launchNotificationType);
+    PushNotificationManager::Init();
     DictionaryManager::GetInstance()->Init();
     RecordStage("inits1");
 

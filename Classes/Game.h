@@ -23,8 +23,6 @@ public:
         std::function<void()> networkInfoInit;
         std::function<void(const std::string& playerId, bool qaBuild)> attributionInit;
         std::function<void()> localNotificationsInit;
-        std::function<void()> pushNotificationsInit;
-        std::function<int()> launchNotificationType;
         std::function<void()> gameCenterInit;
     };
     static Links& GetLinks();

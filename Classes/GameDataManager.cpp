@@ -1,5 +1,7 @@
 #include "GameDataManager.h"
 
+#include "PushNotificationManager.h"
+
 #include "EventManager.h"
 #include "GameConstants.h"
 #include "GameListManager.h"
@@ -207,6 +209,17 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
 }
 
+// A stored move tells the opponent: of the drawer's comment when there is one, else that it is his turn.
+void GameDataManager::PushMoveToOpponent(GameData& g) {
+    UserData* other = g.GetNonLocalPlayer();
+    if (other == nullptr) return;
+    if (!g.GetLocalUser()->LastDrawComment.empty()) {
+        PushNotificationManager::SendChatNotification(other->GetUserID());
+    } else if (!g.GetIsLocalPlayersTurn()) {
+        PushNotificationManager::SendYourTurnNotification(other->GetUserID());
+    }
+}
+
 void GameDataManager::OnGameStored(const ServerBlob& stored) {
     GameData* g = GetGameData(stored.GetKey());
     if (g == nullptr) return;
@@ -217,7 +230,7 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->saveRequest = SaverOf(stored.GetKey()).IsBusy() ? 1 : 0;
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
-    if (links.gameSent) links.gameSent(*g, stored.GetNotify() != 0);
+    if (stored.GetNotify() != 0) PushMoveToOpponent(*g);
     if (stored.GetNotify() != 0 &&
         YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime()) {
         UserData* other = g->GetNonLocalPlayer();

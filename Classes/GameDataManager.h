@@ -32,8 +32,6 @@ public:
         std::function<void()> showMultipleLoginError;
         // A game the opponent moved in arrived: the local notifications are planned again.
         std::function<void(GameData&)> gameReceived;
-        // A move was stored: the pushes to the opponent.
-        std::function<void(GameData&, bool notify)> gameSent;
         // A push to an opponent that a game of theirs is waiting.
         std::function<void(uint64_t opponent)> sendGameCompletePush;
         // The local player's feature record "Matchmaking".
@@ -82,6 +80,7 @@ private:
     bool DefersRead(const std::string& key);
     void OnCompareAndRead(YondelServerOp& op);
     void OnGameStored(const ServerBlob& stored);
+    void PushMoveToOpponent(GameData& g);
     void OnGameConflict(const ServerBlob& server);
     void ReadCachedCopy(GameData& g, const std::string& key);
     static void SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map);

@@ -1,5 +1,7 @@
 #include "GameSettings.h"
 
+#include "PushNotificationManager.h"
+
 #include <curl/curl.h>
 #include <sqlite3.h>
 #include <algorithm>
@@ -742,7 +744,7 @@ int GameSettings::GetIOSPushNotificationCount() {
 
 void GameSettings::UpdateTotalIOSPushNotificationCount() {
     TheSettings.pushPopupCount += 1;
-    const int limit = GetLinks().totalPushPopCount ? GetLinks().totalPushPopCount() : 0;
+    const auto limit = static_cast<int>(PushNotificationManager::GetTotalPopCount());
     if (TheSettings.pushPopupCount >= limit)
         setValue(TheSettings.pushPopupDisabled, SQLITE_KEY_PUSH_POPUP_DISABLED, true);
     StoreField(SQLITE_KEY_PUSH_POPUP_COUNT);
@@ -780,7 +782,7 @@ void GameSettings::SetLoginVariant(int variant) {
 }
 
 void GameSettings::ClearSessionData() {
-    if (GetLinks().removePushToken) GetLinks().removePushToken();
+    PushNotificationManager::RemovePushToken();
     SetSessionID("");
     SetCountry("");
     SetUserName("");

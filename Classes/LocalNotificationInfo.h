@@ -15,4 +15,8 @@ struct LocalNotificationInfo {
     int messageIndex = 0;
     // Seconds since 1970.
     long long fireTime = 0;
+
+    // Takes the template and, when it has texts, one of them at random (the seeded engine) as the
+    // message.
+    void setNotificationTemplate(LocalNotificationTemplate* notificationTemplate);
 };

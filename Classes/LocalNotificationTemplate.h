@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Kinds of local notification, stored with every planned one. 3 is not used.
 enum NotifyType : int {
@@ -20,6 +21,10 @@ enum NotifyType : int {
 // The template of one kind of notification: what the notification store keeps of it.
 struct LocalNotificationTemplate {
     NotifyType notificationType = NOTIFY_NEW_USER;
+    // The platform it is meant for (0 every one).
+    int platform = 0;
+    // The texts in the selected language; a notification shows one of them.
+    std::vector<std::string> texts;
     bool hasReward = false;
     int rewardId = 0;
     int rewardExpireTime = 0;

@@ -1,5 +1,7 @@
 #include "LoginManager.h"
 
+#include "Notifications.h"
+
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
@@ -290,7 +292,7 @@ void LoginManager::CountLogin() {
     const std::string userId = std::to_string(GameSettings::GetMobileUserID());
     tracker->LogCount("sku", VersionCode().c_str(), GameSettings::GetDeviceID().c_str(), GameSettings::GetOS().c_str(),
                       GameSettings::GetOSVersion().c_str());
-    const bool push = GetLinks().pushNotificationsEnabled && GetLinks().pushNotificationsEnabled();
+    const bool push = Notifications::IsPushNotificationEnabled();
     tracker->LogCount("notification", "status", push ? "ON" : "OFF", userId.c_str());
 }
 

@@ -37,7 +37,6 @@ public:
         std::function<bool()> seamlessUDIDLoginEnabled;
         std::function<void()> registerInstall;
         std::function<std::string()> invitedPlayerId;
-        std::function<bool()> pushNotificationsEnabled;
         std::function<void(const rapidjson::Value* document)> loadLocalFeature;
         std::function<void()> disposeFeatures;
         std::function<void(uint64_t user, const rapidjson::Value* document)> loadRandomGameList;

@@ -1,5 +1,8 @@
 #include "MainScene.h"
 
+#include "Notifications.h"
+#include "PushNotificationManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -540,6 +543,7 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     if (order == 2 || order == 3) RefreshYourTurnMenu();
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
+    askForPushesWhenNotAllowed();
     Run(GetLinks().experimentsLoaded);
 }
 
@@ -679,6 +683,13 @@ void MainScene::screenDidAppear() {
         titleBar->UpdateBombsLabel();
     }
     if (!_hasScrolledAfterInit) ScrollToTop();
+    askForPushesWhenNotAllowed();
+}
+
+// On the phone the system is asked to allow notifications while they are not allowed yet.
+void MainScene::askForPushesWhenNotAllowed() {
+    if (GameSettings::GetOS() != GameSettings::OS_IOS || Notifications::IsPushNotificationEnabled()) return;
+    PushNotificationManager::OnPushNotificationPopupOnLoginComplete();
 }
 
 void MainScene::screenWillDisappear() {

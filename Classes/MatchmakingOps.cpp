@@ -248,6 +248,16 @@ int LeaveFromViralPoolOp::Execute() {
     return SendGet(SessionOnly("mobile_controller/leave_from_viral_pool"));
 }
 
+DevicePushesOp::DevicePushesOp(const char* token, long long after, IRequestCallBack* callback, const void* context)
+    : YondelServerOp(callback, context, ResponseJson, "DevicePushes", OP_DEVICE_PUSHES),
+      _token(Text(token)),
+      _after(after) {}
+
+int DevicePushesOp::Execute() {
+    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/device_pushes",
+                                                     "token=%s&after=%lld", Escaped(_token).c_str(), _after));
+}
+
 // --- Queries ---
 
 QueryOp::QueryOp(const char* prop, IRequestCallBack* callback, const void* context)
@@ -320,6 +330,10 @@ int YondelServer::InitViralGame(const char* gameId, int gameCount, const char* n
 }
 int YondelServer::LeaveFromViralPool(IRequestCallBack* callback, const void* context) {
     return Start<LeaveFromViralPoolOp>(callback, context);
+}
+int YondelServer::FetchDevicePushes(const char* token, long long after, IRequestCallBack* callback,
+                                    const void* context) {
+    return Start<DevicePushesOp>(token, after, callback, context);
 }
 int YondelServer::Query(const char* prop, IRequestCallBack* callback, const void* context) {
     return Start<QueryOp>(prop, callback, context);

@@ -133,6 +133,18 @@ public:
     int Execute() override;
 };
 
+// The desktop stand-in's device asks, by its push token, for the pushes that reached it after an id:
+// the reply holds "pushes" (each with "id", "name", "alert", "badge") and the device's "badge".
+class DevicePushesOp : public YondelServerOp {
+public:
+    DevicePushesOp(const char* token, long long after, IRequestCallBack* callback, const void* context);
+    int Execute() override;
+
+private:
+    std::string _token;
+    long long _after;
+};
+
 // Asks for a named property of the player; the reply object holds its members. Plain URL form.
 class QueryOp : public YondelServerOp {
 public:

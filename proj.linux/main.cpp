@@ -22,6 +22,9 @@
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
+//   CC_PUSH_PERMISSION    the player's answer when asked to allow notifications: ask (granted), refuse,
+//                         allowed (before any question); kept in the data folder
+//   CC_PUSH_POLL=s        seconds between two fetches of the pushes that reached this device (default 5)
 
 #include <png.h>
 #include <stdlib.h>
@@ -56,6 +59,9 @@
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/RemoteNotificationServiceLinux.h"
+#include "DevicePushSource.h"
+#include "GameSettings.h"
 
 USING_NS_CC;
 
@@ -242,6 +248,16 @@ int runGame(ServerChild& server) {
 
     GLContextProvider* provider = nullptr;
     AppController controller;
+    RemoteNotificationServiceLinux pushes(
+        RemoteNotificationServiceLinux::SettingsFromEnvironment(FileUtils::getInstance()->getWritablePath(),
+                                                                [] { return GameSettings::GetInstallID(); }),
+        DevicePushSource::Make());
+    pushes.setDelegate({[&controller](const std::string& token) { controller.didRegisterForRemoteNotifications(token); },
+                        [&controller](const std::string& error) { controller.didFailToRegisterForRemoteNotifications(error); },
+                        [&controller](const RemoteNotificationService::Payload& payload, bool foreground) {
+                            controller.didReceiveRemoteNotification(payload, foreground);
+                        }});
+    RemoteNotificationService::setInstance(&pushes);
     const bool launched = controller.didFinishLaunching({}, [&provider]() -> GLView* {
         GLViewImpl::convertAttrs();
         const Size screen = screenSize();
@@ -295,6 +311,7 @@ int runGame(ServerChild& server) {
         }
         if (lastFrame) director->end();
     });
+    RemoteNotificationService::setInstance(nullptr);
     std::printf("Stopped after %u frames\n", frames);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fonts.h"
+#include "PushNotificationManager.h"
 #include "LanguageChangeEvent.h"
 #include "StoreFixture.h"
 #include "audio/SimpleAudioEngine.h"
@@ -253,19 +254,20 @@ TEST_F(GameSettingsTest, TheUpgradePopupVersionIsReadBackAsStored) {
 }
 
 TEST_F(GameSettingsTest, ThePushPromptStopsAtTheConfiguredMaximum) {
-    GameSettings::GetLinks().totalPushPopCount = [] { return 1; };
+    PushNotificationManager::Reset();
     GameSettings::Init();
     GameSettings::UpdateTotalIOSPushNotificationCount();
+    GameSettings::UpdateTotalIOSPushNotificationCount();
+    EXPECT_FALSE(GameSettings::GetIsPushNotificationPopupDisabled());
+    GameSettings::UpdateTotalIOSPushNotificationCount();
     EXPECT_TRUE(GameSettings::GetIsPushNotificationPopupDisabled());
-    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 1);
+    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 3);
     restart();
     EXPECT_TRUE(GameSettings::GetIsPushNotificationPopupDisabled());
-    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 1);
+    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 3);
 }
 
 TEST_F(GameSettingsTest, LoggingOutClearsTheAccount) {
-    int pushTokensRemoved = 0;
-    GameSettings::GetLinks().removePushToken = [&] { ++pushTokensRemoved; };
     GameSettings::Init();
     setSecrets();
     GameSettings::SetMobileUserID(77);
@@ -277,7 +279,6 @@ TEST_F(GameSettingsTest, LoggingOutClearsTheAccount) {
     EXPECT_EQ(GameSettings::GetSNID(), 1);
 
     GameSettings::ClearSessionData();
-    EXPECT_EQ(pushTokensRemoved, 1);
     EXPECT_FALSE(GameSettings::GetFrictionlessFBLogin());
     EXPECT_EQ(GameSettings::GetSNID(), 24);
     EXPECT_EQ(GameSettings::GetSNUID(), "");

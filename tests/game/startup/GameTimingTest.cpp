@@ -5,6 +5,7 @@
 
 #include "AppController.h"
 #include "Game.h"
+#include "Notifications.h"
 #include "XTracker.h"
 #include "platform/Application.h"
 
@@ -74,26 +75,27 @@ TEST(GameVersionTest, TheVersionCodeIsTheVersionTextWithoutItsPoints) {
 TEST(AppControllerTest, ADeviceTokenIsStoredWithoutBracketsAndBlanks) {
     EXPECT_EQ(AppController::TokenFromDescription("<ab cd>"), "abcd");
     EXPECT_EQ(AppController::TokenFromDescription("<0a1b2c3d 4e5f6071 8293a4b5>"), "0a1b2c3d4e5f60718293a4b5");
-    std::string stored;
-    AppController::GetLinks().setRemoteNotificationToken = [&stored](const std::string& token) { stored = token; };
+    Notifications::Reset();
     AppController().didRegisterForRemoteNotifications("<ab cd>");
-    AppController::GetLinks() = AppController::Links();
-    EXPECT_EQ(stored, "abcd");
+    EXPECT_EQ(Notifications::GetRemoteNotificationToken(), "abcd");
+    Notifications::Reset();
 }
 
 TEST(AppControllerTest, ANotificationWhileActiveOnlyClearsTheLaunchTypeAndATappedOneIsTrackedOnce) {
-    std::vector<int> types;
-    int tracked = 0;
-    AppController::GetLinks().setLaunchNotificationType = [&types](int type, const AppController::Payload*) {
-        types.push_back(type);
-    };
-    AppController::GetLinks().trackPushNotification = [&tracked](int, const AppController::Payload&) { ++tracked; };
+    Notifications::Reset();
+    XTracker::GetTracker()->ClearLoggedCounts();
     AppController controller;
-    controller.didReceiveLocalNotification({{"badge", "1"}}, true);
-    controller.didReceiveLocalNotification({{"badge", "1"}}, false);
-    AppController::GetLinks() = AppController::Links();
-    EXPECT_EQ(types, (std::vector<int>{0, 1}));
+    controller.didReceiveLocalNotification({{"badge", "1"}, {"name", "daily_0_1"}}, true);
+    const Notifications::NotificationSourceTypes whileActive = Notifications::GetLaunchNotificationType();
+    controller.didReceiveLocalNotification({{"badge", "1"}, {"name", "daily_0_1"}}, false);
+    EXPECT_EQ(whileActive, Notifications::SOURCE_NONE);
+    EXPECT_EQ(Notifications::GetLaunchNotificationType(), Notifications::SOURCE_LOCAL);
+    int tracked = 0;
+    for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
+        if (count.counter == "notification" && count.kingdom == "daily_0_1" && count.phylum == "local_notif") ++tracked;
+    }
     EXPECT_EQ(tracked, 1);
+    Notifications::Reset();
 }
 
 }  // namespace

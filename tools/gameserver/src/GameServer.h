@@ -54,6 +54,10 @@ struct Options {
     // Social-network access tokens the server takes, each with the social id it stands for. Empty:
     // every social login is refused, as there is no social network to ask.
     std::map<std::string, std::string> socialTokens;
+    // How many pool players get a copy of a spread drawing, and the heartbeat period the pool counts
+    // a player alive by (twice it).
+    int viralCopies = 1;
+    int pulseRateSeconds = 120;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

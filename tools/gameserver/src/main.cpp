@@ -1,5 +1,5 @@
 // The game server for local play: serves both services on one address until interrupted.
-//   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3]
+//   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--experiment name=variant]...
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
 // CC_SERVER_SECRET replaces the signing secret; the game then needs the same value.
 #include <chrono>
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     int port = 8080;
     gameserver::Options options;
     options.databasePath = "gameserver.db3";
+    gameserver::ExperimentService experiments;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--host") == 0) {
             host = argv[i + 1];
@@ -36,8 +37,12 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--db") == 0) {
             options.databasePath = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--experiment") == 0 && std::strchr(argv[i + 1], '=') != nullptr) {
+            const std::string setting = argv[i + 1];
+            const size_t equals = setting.find('=');
+            experiments.SetVariant(setting.substr(0, equals), setting.substr(equals + 1));
         } else {
-            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--experiment NAME=VARIANT]...\n", argv[0]);
             return 2;
         }
     }
@@ -45,7 +50,6 @@ int main(int argc, char** argv) {
         options.secret = secret;
     }
     gameserver::GameServer server(options);
-    gameserver::ExperimentService experiments;
     gameserver::AddExperimentCalls(server, experiments);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);

@@ -1,5 +1,7 @@
 #include "game/view/panels/SentDrawingPopup.h"
 
+#include "PushNotificationManager.h"
+
 #include <new>
 
 #include "2d/ActionInstant.h"
@@ -42,7 +44,6 @@ namespace {
 const cocos2d::Color4B kDim(1, 21, 37, 125);
 const char* const kPopupName = "popup";
 const char* const kDimName = "pauseLayer";
-constexpr int kPushLayout = 1;
 constexpr float kSavedMessageSeconds = 1.5f;
 
 std::string text(const std::string& key) {
@@ -352,7 +353,7 @@ void SentDrawingPopup::MoveToNextScreen() {
                                                   cocos2d::CallFunc::create([this] { removeFromParentAndCleanup(true); }),
                                                   nullptr));
     }
-    if (links().showPushNotificationPopup) links().showPushNotificationPopup(kPushLayout);
+    PushNotificationManager::ShowPushNotificationPopup(PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT);
     chooseNextState();
 }
 

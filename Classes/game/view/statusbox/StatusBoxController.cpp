@@ -12,7 +12,7 @@ namespace {
 
 StatusBoxController* s_shared = nullptr;
 
-cocos2d::Scheduler* scheduler() {
+cocos2d::Scheduler* statusBoxScheduler() {
     return cocos2d::Director::getInstance()->getScheduler();
 }
 
@@ -30,7 +30,7 @@ void StatusBoxController::purgeSharedStatusBoxController() {
 }
 
 StatusBoxController::~StatusBoxController() {
-    if (isScheduled) scheduler()->unscheduleUpdate(this);
+    if (isScheduled) statusBoxScheduler()->unscheduleUpdate(this);
     // Its running animation would call back into this controller.
     if (box) box->stopAllActions();
     setBox(nullptr);
@@ -81,8 +81,8 @@ void StatusBoxController::startScheduler() {
 
 void StatusBoxController::schedule() {
     isScheduled = true;
-    scheduler()->unscheduleUpdate(this);
-    scheduler()->scheduleUpdate(this, 0, false);
+    statusBoxScheduler()->unscheduleUpdate(this);
+    statusBoxScheduler()->scheduleUpdate(this, 0, false);
 }
 
 void StatusBoxController::update(float dt) {
@@ -93,7 +93,7 @@ void StatusBoxController::update(float dt) {
 void StatusBoxController::statusDismiss() {
     if (isScheduled) {
         isScheduled = false;
-        scheduler()->unscheduleUpdate(this);
+        statusBoxScheduler()->unscheduleUpdate(this);
     }
     if (!isShowing) return;
     isShowing = false;
