@@ -24,7 +24,8 @@ USING_NS_CC;
 
 namespace {
 
-bool sIsAuthenticatePushNotificationPopupShown = false;
+// The prompt on the scene; a prompt destroyed with its scene is closed as well.
+AuthenticatePushNotificationPopup* sShownPushPrompt = nullptr;
 
 constexpr float kTopRaise = 0.0625f;
 constexpr int kRandomOpponentMode = 2;
@@ -53,7 +54,7 @@ const char* TrackingKingdom(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
 }  // namespace
 
 void AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT layout, std::function<void(void*)> callback) {
-    if (sIsAuthenticatePushNotificationPopupShown) return;
+    if (IsShown()) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (scene == nullptr) scene = Director::getInstance()->getNextScene();
     if (scene == nullptr) return;
@@ -61,7 +62,7 @@ void AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT layo
     if (popup == nullptr) return;
     popup->_callback = std::move(callback);
     scene->addChild(popup, kZOrder, kTag);
-    sIsAuthenticatePushNotificationPopupShown = true;
+    sShownPushPrompt = popup;
 }
 
 AuthenticatePushNotificationPopup* AuthenticatePushNotificationPopup::create(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
@@ -75,10 +76,11 @@ AuthenticatePushNotificationPopup* AuthenticatePushNotificationPopup::create(PUS
 }
 
 bool AuthenticatePushNotificationPopup::IsShown() {
-    return sIsAuthenticatePushNotificationPopupShown;
+    return sShownPushPrompt != nullptr;
 }
 
 AuthenticatePushNotificationPopup::~AuthenticatePushNotificationPopup() {
+    if (sShownPushPrompt == this) sShownPushPrompt = nullptr;
     delete _builder;
 }
 
@@ -181,7 +183,7 @@ Node* AuthenticatePushNotificationPopup::CreateTextAndIconNode(const std::string
 void AuthenticatePushNotificationPopup::OnClickHandler(int, _typeofSubMenuItemAction action, Touch*, Event*) {
     retain();
     removeFromParentAndCleanup(true);
-    sIsAuthenticatePushNotificationPopupShown = false;
+    if (sShownPushPrompt == this) sShownPushPrompt = nullptr;
     const bool yes = action == kActionYes;
     if (yes) {
         if (_callback) _callback(nullptr);

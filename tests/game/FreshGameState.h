@@ -23,6 +23,8 @@
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
+#include "Notifications.h"
+#include "PushNotificationManager.h"
 #include "NetworkInfo.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
@@ -75,6 +77,9 @@ inline void ResetGameServices() {
     CurrencyManager::GetInstance()->Reset();
     LazyRequest::Reset();
     XTracker::GetTracker()->ClearLoggedCounts();
+    PushNotificationManager::Reset();
+    PushNotificationManager::GetLinks() = PushNotificationManager::Links();
+    Notifications::Reset();
     YondelServer::GetLinks() = YondelServer::Links();
     SoundManager::SetPlayHook(nullptr);
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);

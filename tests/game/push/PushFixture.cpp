@@ -1,6 +1,7 @@
 #include "PushFixture.h"
 
 #include "DevicePushSource.h"
+#include "ExperimentVariant.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
@@ -87,15 +88,7 @@ void PushTest::KnowUsers(const std::string& nameA, const std::string& nameB, con
 }
 
 void PushTest::SetVariant(const char* experiment, int variant) {
-    ExperimentManager* experiments = ExperimentManager::getInstance();
-    if (experiments->getExperimentValue(experiment) < 0) {
-        experiments->RPOXExperimentCall(0);
-        cocos2d::Director::getInstance()->getScheduler()->unschedule(
-            CC_SCHEDULE_SELECTOR(ExperimentManager::RPOXExperimentCall), experiments);
-    }
-    rapidjson::Document reply;
-    reply.Parse(("{\"" + std::string(experiment) + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
-    experiments->parseRPOXCallResponse(reply);
+    SetExperimentVariant(experiment, variant);
 }
 
 }  // namespace pushtest
