@@ -30,6 +30,7 @@
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
 #include "UserManager.h"
+#include "VirusGamePlugs.h"
 #include "ViewMetrics.h"
 #include "WordSelectNewController.h"
 #include "YondelServer.h"
@@ -179,6 +180,7 @@ void AppDelegate::PlugServices() {
         const auto daily = notifications.FindMember("daily_notifs");
         if (daily != notifications.MemberEnd()) DailyNotifications::ParseJson(daily->value);
     };
+    VirusGamePlugs::Plug();
     GameData::GetLinks().sendNudgeNotification = PushNotificationManager::SendNudgeNotification;
     GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
     UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;

@@ -2,6 +2,7 @@
 
 #include "Notifications.h"
 #include "PushNotificationManager.h"
+#include "VirusGameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -544,6 +545,7 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
     askForPushesWhenNotAllowed();
+    VirusGameManager::GetInstance()->OnExperimentsLoaded();
     Run(GetLinks().experimentsLoaded);
 }
 
@@ -625,6 +627,7 @@ void MainScene::doGameListRefresh(float) {
 }
 
 void MainScene::screenWillAppear() {
+    VirusGameManager::GetInstance()->RetryRefusedConversions();
     listRefresh();
     ResetNewsTray();
     NewsTrayContainer::GetInstance()->updateContentIfNecessary();

@@ -1,0 +1,237 @@
+// Random games over the loopback server: A plays through the game's own managers, the other players
+// act through the server's calls. A sent drawing spreads to a pool player; a received copy is played
+// and becomes a normal game.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandManager.h"
+#include "GameConstants.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "LocalizationManager.h"
+#include "RecordsServerFixture.h"
+#include "Secrets.h"
+#include "ServerBlob.h"
+#include "UserManager.h"
+#include "VGameData.h"
+#include "VGameListState.h"
+#include "VirusGameManager.h"
+#include "VirusGamePlugs.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/model/GameData.h"
+#include "game/model/gameboard/controller/DrawingSubmission.h"
+#include "game/push/ExperimentVariant.h"
+
+namespace {
+
+using gametest::CountOf;
+
+std::string SignedQuery() {
+    return "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
+           gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") + "&sku=paid&v=1&";
+}
+
+struct Player {
+    unsigned long long id = 0;
+    std::string session;
+};
+
+class RandomGamesServerTest : public gametest::RecordsServerTest {
+public:
+    void SetUp() override {
+        RecordsServerTest::SetUp();
+        VirusGameManager::GetInstance()->Reset();
+        VirusGamePlugs::Plug();
+        VirusGameManager::GetInstance()->SetViralGameEnabled(true);
+        pushtest::SetExperimentVariant("kd_viral_games", 2);
+        GameSettings::SetUserName("alice");
+        GameConstants::SetVirality(true);
+        LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());
+    }
+    void TearDown() override {
+        VirusGameManager::GetInstance()->Reset();
+        UserManager::GetInstance()->Reset();
+        ExperimentManager::getInstance()->Reset();
+        DrawingSubmission::GetLinks() = DrawingSubmission::Links();
+        RecordsServerTest::TearDown();
+    }
+
+    Player NewPlayer(const std::string& email) {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply =
+            client.Get(("/mobile_controller/create_email_login" + SignedQuery() + "email_address=" + email).c_str());
+        rapidjson::Document document;
+        document.Parse(reply ? reply->body.c_str() : "{}");
+        EXPECT_TRUE(document.IsObject() && document.HasMember("session_id"));
+        if (!document.IsObject() || !document.HasMember("session_id")) return {};
+        return {document["user_id"].GetUint64(), document["session_id"].GetString()};
+    }
+    std::string SignedCall(const std::string& session, const std::string& path, const std::string& query,
+                           const std::string& body) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target = "/mobile_controller/" + path + SignedQuery() + query + "&session_id=" + session;
+        const auto reply = client.Post(target.c_str(), body, "application/json");
+        return reply ? reply->body : "no reply";
+    }
+    void Beat(const std::string& session) { SignedCall(session, "v_hb_strike", "", "{\"gc\":0}"); }
+    gametest::Held ViralHolds(const std::string& key) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(key) + "&bucket=virus&session_id=" + sessionB;
+        const auto reply = client.Get(target.c_str());
+        gametest::Held held;
+        if (!reply || !reply->has_header("blob-revision")) return held;
+        held.found = true;
+        held.data = reply->body;
+        held.revision = std::stoll(reply->get_header_value("blob-revision"));
+        return held;
+    }
+    std::string QueueOf(unsigned long long user) { return ServerHolds(std::to_string(user) + ":commandqueue").data; }
+    // A's normal game with B after A drew in it, A's drawing stored.
+    std::string StoreAsSentGame() {
+        const std::string a = std::to_string(userA);
+        const std::string b = std::to_string(userB);
+        const std::string key = a + ":game_g1";
+        EXPECT_EQ(CreateBlob(sessionA, key,
+                             "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
+                             "\"Players\":[{\"UserID\":" + a + ",\"DrawingKey\":\"" + a + ":drawing_g1\",\"GuessTrackKey\":\"" + a +
+                                 ":guess_g1\"},{\"UserID\":" + b + ",\"DrawingKey\":\"" + b + ":drawing_g1\",\"GuessTrackKey\":\"" +
+                                 b + ":guess_g1\"}]}"),
+                  "");
+        EXPECT_EQ(CreateBlob(sessionA, a + ":drawing_g1", "a-drawing-track"), "");
+        EXPECT_EQ(CreateBlob(sessionA, a + ":gamelist", "[{\"ID\":\"" + key + "\",\"OpponentID\":" + b + "}]"), "");
+        return key;
+    }
+    std::unique_ptr<GameData> ReadGame(const std::string& key) {
+        auto game = std::make_unique<GameData>();
+        const gametest::Held held = ServerHolds(key);
+        ServerBlob blob(key.c_str(), "");
+        blob.SetData(held.data);
+        EXPECT_TRUE(game->ReadFromBlob(&blob));
+        game->SetGameKey(key);
+        return game;
+    }
+    int SpreadRequests() {
+        int count = 0;
+        for (const auto& request : server->GetReceived()) count += CountOf(request.target, "init_viral_game");
+        return count;
+    }
+    std::unique_ptr<gametest::ScopedEnv> language;
+
+    int LeaveRequests() {
+        int count = 0;
+        for (const auto& request : server->GetReceived()) count += CountOf(request.target, "leave_from_viral_pool");
+        return count;
+    }
+};
+
+TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameWithTheDrawer) {
+    const Player c = NewPlayer("c@example.test");
+    const Player d = NewPlayer("d@example.test");
+    for (const std::string& session : {sessionB, c.session, d.session}) Beat(session);
+    httplib::Client tokenClient("127.0.0.1", port);
+    ASSERT_TRUE(tokenClient.Get(("/mobile_controller/store_apns_token" + SignedQuery() + "token=c-device&session_id=" +
+                                 c.session).c_str()));
+    const std::string key = StoreAsSentGame();
+    std::unique_ptr<GameData> game = ReadGame(key);
+    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    ASSERT_TRUE(AwaitIdle());
+
+    EXPECT_EQ(CountOf(QueueOf(d.id), "add_game"), 0);
+    EXPECT_EQ(CountOf(QueueOf(userB), "add_game"), 0) << "B plays A already";
+    const std::string queue = QueueOf(c.id);
+    ASSERT_EQ(CountOf(queue, "\"Type\":\"add_game\""), 1) << queue;
+    EXPECT_EQ(CountOf(queue, "\"GameType\":1"), 1) << queue;
+    EXPECT_EQ(CountOf(queue, "\"SourceUserID\":" + std::to_string(userA)), 1) << queue;
+    rapidjson::Document command;
+    command.Parse(queue.c_str(), queue.find('\n'));
+    const std::string copyKey = command["GameID"].GetString();
+    const gametest::Held copy = ViralHolds(copyKey);
+    ASSERT_TRUE(copy.found) << copyKey;
+    rapidjson::Document record;
+    record.Parse(copy.data.c_str());
+    EXPECT_EQ(record["Players"][1]["UserID"].GetUint64(), c.id);
+    EXPECT_EQ(record["GameType"].GetInt(), 1);
+    const gametest::Held drawing = ViralHolds(record["Players"][0]["DrawingKey"].GetString());
+    EXPECT_EQ(drawing.data, "a-drawing-track");
+
+    httplib::Client client("127.0.0.1", port);
+    const auto pushes = client.Get(("/mobile_controller/device_pushes" + SignedQuery() + "token=c-device&after=0").c_str());
+    ASSERT_TRUE(pushes);
+    EXPECT_NE(pushes->body.find("alice"), std::string::npos) << pushes->body;
+    EXPECT_EQ(pushes->body.find("{{"), std::string::npos) << pushes->body;
+}
+
+// Whether a sent drawing asks the server to spread it.
+struct SpreadCase {
+    const char* name;
+    std::function<void(RandomGamesServerTest&, GameData&)> arrange;
+    int spreads;
+};
+
+class RandomGamesSpreadTest : public RandomGamesServerTest, public ::testing::WithParamInterface<SpreadCase> {
+public:
+    void OptOut() {
+        const std::string a = std::to_string(userA);
+        ServerBlob bundle(userA, "%s", "gamelist");
+        bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"OptedOutOfVirus\":true}}}");
+        UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    }
+};
+
+TEST_P(RandomGamesSpreadTest, ASentDrawingSpreadsOnlyWhenEveryRuleAllows) {
+    const std::string key = StoreAsSentGame();
+    std::unique_ptr<GameData> game = ReadGame(key);
+    GetParam().arrange(*this, *game);
+    ASSERT_TRUE(AwaitIdle());
+    server->ClearReceived();
+    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(SpreadRequests(), GetParam().spreads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RandomGamesSpreadTest,
+    ::testing::Values(
+        SpreadCase{"EveryRuleMet", [](RandomGamesServerTest&, GameData&) {}, 1},
+        SpreadCase{"WithinAMinuteOfTheLast",
+                   [](RandomGamesServerTest&, GameData& g) {
+                       VirusGameManager::GetInstance()->CreateVGamesAtServer(&g);
+                   },
+                   0},
+        SpreadCase{"DeviceInNorwegian",
+                   [](RandomGamesServerTest& t, GameData&) {
+                       t.language = std::make_unique<gametest::ScopedEnv>("LANG", "nb_NO.UTF-8");
+                   },
+                   0},
+        SpreadCase{"StreakOfThree",
+                   [](RandomGamesServerTest&, GameData& g) {
+                       for (int i = 0; i < 3; ++i) g.OnStreakContinued();
+                   },
+                   0},
+        SpreadCase{"ExperimentElevenAtOne",
+                   [](RandomGamesServerTest&, GameData&) { pushtest::SetExperimentVariant("kd_viral_games", 1); }, 0},
+        SpreadCase{"OptedOut", [](RandomGamesServerTest& t, GameData&) { static_cast<RandomGamesSpreadTest&>(t).OptOut(); },
+                   0}),
+    [](const ::testing::TestParamInfo<SpreadCase>& info) { return info.param.name; });
+
+TEST_F(RandomGamesServerTest, OptingOutLeavesThePoolOnce) {
+    const std::string a = std::to_string(userA);
+    ServerBlob bundle(userA, "%s", "gamelist");
+    bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + "}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    server->ClearReceived();
+    VirusGameManager::GetInstance()->SetUserOptedOut(true);
+    VirusGameManager::GetInstance()->SetUserOptedOut(true);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(LeaveRequests(), 1);
+    EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
+}
+
+}  // namespace
