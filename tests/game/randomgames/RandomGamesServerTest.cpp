@@ -5,6 +5,8 @@
 #include <httplib.h>
 #undef DELETE
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ public:
         pushtest::SetExperimentVariant("kd_viral_games", 2);
         GameSettings::SetUserName("alice");
         GameConstants::SetVirality(true);
+        // The bundle's own texts: the spread message is composed from them.
+        const std::string texts = std::string(std::getenv("CC_TEST_DATA")) + "/../../Resources/translation/en_US/strings.json";
+        std::filesystem::create_directories(bundle.path() + "translation/en_US");
+        std::filesystem::copy_file(texts, bundle.path() + "translation/en_US/strings.json");
         LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());
     }
     void TearDown() override {
