@@ -156,7 +156,9 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
     EXPECT_EQ(CountOf(queue, "\"GameType\":1"), 1) << queue;
     EXPECT_EQ(CountOf(queue, "\"SourceUserID\":" + std::to_string(userA)), 1) << queue;
     rapidjson::Document command;
-    command.Parse(queue.c_str(), queue.find('\n'));
+    const size_t start = queue.find('{');
+    command.Parse(queue.substr(start, queue.find('\n', start) - start).c_str());
+    ASSERT_TRUE(command.IsObject()) << queue;
     const std::string copyKey = command["GameID"].GetString();
     const gametest::Held copy = ViralHolds(copyKey);
     ASSERT_TRUE(copy.found) << copyKey;
@@ -239,5 +241,100 @@ TEST_F(RandomGamesServerTest, OptingOutLeavesThePoolOnce) {
     EXPECT_EQ(LeaveRequests(), 1);
     EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
 }
+
+}  // namespace
+
+namespace {
+
+// B spreads his drawing; A receives the copy, guesses it and draws back: the copy becomes one normal
+// game between them, whatever reply of the way was lost.
+struct ConversionFault {
+    const char* name;
+    const char* path;
+    // Whether the fault aims at the copy's record (its key) or at any call of the path.
+    bool atCopy;
+};
+
+class RandomGameConversionTest : public RandomGamesServerTest, public ::testing::WithParamInterface<ConversionFault> {
+protected:
+    // B's normal game with another player, his drawing in it, and his spread of it.
+    void BSpreads() {
+        const Player other = NewPlayer("f@example.test");
+        const std::string b = std::to_string(userB);
+        const std::string f = std::to_string(other.id);
+        const std::string key = b + ":game_x1";
+        ASSERT_EQ(CreateBlob(sessionB, key,
+                             "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
+                             "\"Players\":[{\"UserID\":" + b + ",\"DrawingKey\":\"" + b + ":drawing_x1\",\"GuessTrackKey\":\"" +
+                                 b + ":guess_x1\"},{\"UserID\":" + f + ",\"DrawingKey\":\"" + f +
+                                 ":drawing_x1\",\"GuessTrackKey\":\"" + f + ":guess_x1\"}]}"),
+                  "");
+        ASSERT_EQ(CreateBlob(sessionB, b + ":drawing_x1", "b-drawing-track"), "");
+        const std::string reply = SignedCall(sessionB, "init_viral_game", "",
+                                             "{\"game_id\":\"" + key + "\",\"game_count\":1,\"notif_msg\":\"Play\"}");
+        ASSERT_EQ(reply.find("error"), std::string::npos) << reply;
+    }
+};
+
+TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalGame) {
+    ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", "[]"), "");
+    LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    viral->LoadVGameList(userA);
+    Beat(sessionA);
+    BSpreads();
+    CommandManager::GetInstance()->RefreshQueue(nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([viral] { return viral->GetYourTurnGames(true).size() == 1; }));
+    const std::string copyKey = viral->GetYourTurnGames(true).front().id;
+
+    server->ClearReceived();
+    viral->StartVGame(copyKey);
+    viral->StartVGame(copyKey);
+    ASSERT_TRUE(AwaitIdle());
+    VGameData* game = viral->GetActiveVGameData();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->GetOtherUser()->drawingBlob);
+    const auto& replayed = game->GetOtherUser()->drawingBlob->GetData();
+    EXPECT_EQ(std::string(replayed.begin(), replayed.end()), "b-drawing-track");
+    int drawingReads = 0;
+    for (const auto& request : server->GetReceived()) drawingReads += CountOf(request.target, "blob/read");
+    EXPECT_EQ(drawingReads, 1) << "a double tap starts once";
+
+    if (GetParam().path != nullptr)
+        Arm(gameserver::FaultKind::CarryOutThenDropReply, GetParam().path, GetParam().atCopy ? copyKey : "");
+    viral->SaveVGame(game, false);
+    auto drawing = std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), "virus");
+    drawing->SetData("a-answer-track");
+    game->GetLocalUser()->drawingBlob = std::move(drawing);
+    game->AdvanceTurn();
+    viral->SaveVGame(game, true);
+    viral->EndActiveVGame(true);
+    ASSERT_TRUE(AwaitIdle());
+
+    std::vector<GameData*> normal;
+    for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        if (GameData* g = GameDataManager::GetInstance()->GetGameData(entry->id)) normal.push_back(g);
+    }
+    ASSERT_EQ(normal.size(), 1u);
+    GameData* converted = normal.front();
+    EXPECT_EQ(converted->GetGameType(), 0u);
+    EXPECT_EQ(converted->GetUser(1).UserID, userB);
+    EXPECT_EQ(converted->GetUser(2).UserID, userA);
+    EXPECT_TRUE(ServerHolds(converted->GetGameKey()).found);
+    EXPECT_EQ(ServerHolds(converted->GetLocalPlayerDrawingKey()).data, "a-answer-track");
+    const std::string queueB = QueueOf(userB);
+    EXPECT_EQ(CountOf(queueB, "\"Type\":\"add_game\",\"GameID\":\"" + converted->GetGameKey() + "\",\"GameType\":0"), 1)
+        << queueB;
+    EXPECT_EQ(CountOf(queueB, "\"Type\":\"erase_game\",\"GameID\":\"" + copyKey + "\""), 1) << queueB;
+    EXPECT_TRUE(viral->GetActiveGames().empty());
+    EXPECT_EQ(viral->GetVGameData(copyKey), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RandomGameConversionTest,
+                         ::testing::Values(ConversionFault{"NoFault", nullptr, false},
+                                           ConversionFault{"ConversionReplyLost", "mobile_controller/blob/create", false},
+                                           ConversionFault{"CopyStoreReplyLost", "mobile_controller/blob/cas", true}),
+                         [](const ::testing::TestParamInfo<ConversionFault>& info) { return info.param.name; });
 
 }  // namespace

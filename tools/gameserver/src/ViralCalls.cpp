@@ -134,7 +134,8 @@ std::string CopyRecord(const rapidjson::Value& original, int spreaderSlot, long 
 
 void AppendCommand(Storage& storage, long long receiver, const std::string& command) {
     const std::string key = std::to_string(receiver) + ":commandqueue";
-    StoredBlob queue = storage.ReadBlob("", key).value_or(StoredBlob{receiver, "", 0, ""});
+    // A queue starts with an empty line, as the game makes it.
+    StoredBlob queue = storage.ReadBlob("", key).value_or(StoredBlob{receiver, "everyone", 0, "\n"});
     queue.revision += 1;
     queue.data += command + "\n";
     storage.WriteBlob("", key, queue);
