@@ -68,7 +68,8 @@ void AppController::didEnterBackground() {
 }
 
 void AppController::willEnterForeground() {
-    if (cocos2d::Application* app = cocos2d::Application::getInstance()) app->applicationWillEnterForeground();
+    if (cocos2d::Application* app = cocos2d::Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
 void AppController::didReceiveLocalNotification(const Payload& notification, bool appActive) {
@@ -87,9 +88,9 @@ void AppController::receiveNotification(int type, const Payload& notification, b
     }
     const auto source = static_cast<Notifications::NotificationSourceTypes>(type);
     Notifications::SetLaunchNotificationType(source, &notification);
-    PushNotificationManager::TrackPushNotification(source == Notifications::SOURCE_REMOTE
-                                                       ? Notifications::ConvertRemoteNotification(notification)
-                                                       : Notifications::ConvertLocalNotification(notification));
+    PushNotificationManager::TrackPushNotification(
+        source == Notifications::SOURCE_REMOTE ? Notifications::ConvertRemoteNotification(notification)
+                                               : Notifications::ConvertLocalNotification(notification));
 }
 
 std::string AppController::TokenFromDescription(const std::string& description) {

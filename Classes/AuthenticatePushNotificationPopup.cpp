@@ -53,7 +53,8 @@ const char* TrackingKingdom(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
 
 }  // namespace
 
-void AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT layout, std::function<void(void*)> callback) {
+void AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT layout,
+                                             std::function<void(void*)> callback) {
     if (IsShown()) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (scene == nullptr) scene = Director::getInstance()->getNextScene();
@@ -65,7 +66,8 @@ void AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT layo
     sShownPushPrompt = popup;
 }
 
-AuthenticatePushNotificationPopup* AuthenticatePushNotificationPopup::create(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
+AuthenticatePushNotificationPopup* AuthenticatePushNotificationPopup::create(
+    PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
     auto* made = new (std::nothrow) AuthenticatePushNotificationPopup();
     if (made != nullptr && made->init(layout)) {
         made->autorelease();
@@ -85,16 +87,18 @@ AuthenticatePushNotificationPopup::~AuthenticatePushNotificationPopup() {
 }
 
 std::string AuthenticatePushNotificationPopup::Message() const {
-    if (_layout == PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN) return Localized("enable_push_notification_menu.default_header_message");
-    if (_layout == PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ) return Localized("enable_push_notification_menu.blitz_quiz_message");
+    if (_layout == PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN)
+        return Localized("enable_push_notification_menu.default_header_message");
+    if (_layout == PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ)
+        return Localized("enable_push_notification_menu.blitz_quiz_message");
     auto* start = Model::sharedModel()->get<GameStartModel>(Model::GAME_START);
     if (start != nullptr && start->getMode() == kRandomOpponentMode)
         return Localized("enable_push_notification_menu.drawing_send_message_random_game_mode");
     auto* board = Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
     UserData* opponent = board != nullptr ? board->getOtherUser() : nullptr;
-    return LocalizationManager::GetInstance()->FormatString(Localized("enable_push_notification_menu.drawing_sent_message"),
-                                                           "other_player",
-                                                           opponent != nullptr ? opponent->GetDisplayUserName() : "");
+    return LocalizationManager::GetInstance()->FormatString(
+        Localized("enable_push_notification_menu.drawing_sent_message"), "other_player",
+        opponent != nullptr ? opponent->GetDisplayUserName() : "");
 }
 
 bool AuthenticatePushNotificationPopup::init(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
@@ -105,8 +109,8 @@ bool AuthenticatePushNotificationPopup::init(PUSH_NOTIFICATION_POPUP_LAYOUT layo
                              static_cast<int>(DisplaySettings::VisibleSize.height * kTopRaise));
     _textProperties title(Fonts::GOTHAM_BLACK, 10, Color3B::WHITE);
     _builder->AddHeaderWithTextAndOptions("36x96_blue.png", "36x96_blue_left.png",
-                                          Localized("enable_push_notification_menu.title"), title, "", "", kClipTop,
-                                          Color3B::WHITE);
+                                          Localized("enable_push_notification_menu.title"), title, "", "",
+                                          kClipTop, Color3B::WHITE);
     _textProperties message(Fonts::GOTHAM_BLACK, 7, Rgb(DisplaySettings::ColorDefaultGray));
     _builder->AddText("MenuItem.png", Message(), message, kClipNone, Color3B::WHITE, false, 3.0f);
     if (layout == PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN)
@@ -115,8 +119,9 @@ bool AuthenticatePushNotificationPopup::init(PUSH_NOTIFICATION_POPUP_LAYOUT layo
     _builder->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
     _textProperties no = ButtonStyle();
     _textProperties yes = ButtonStyle();
-    _builder->AddItemWithButtonsLeftRight("MenuItem.png", Localized("enable_push_notification_menu.no_button"),
-                                          Localized("enable_push_notification_menu.yes_button"), no, yes, kClipBottom);
+    _builder->AddItemWithButtonsLeftRight(
+        "MenuItem.png", Localized("enable_push_notification_menu.no_button"),
+        Localized("enable_push_notification_menu.yes_button"), no, yes, kClipBottom);
     _builder->CreatePopup();
     auto* shade = LayerColor::create(Color4B(1, 21, 37, 125));
     auto* swallow = EventListenerTouchOneByOne::create();
@@ -132,9 +137,9 @@ Node* AuthenticatePushNotificationPopup::CreateLoginScreenLayoutNode() {
     const float width = DisplaySettings::VisibleSize.width - DisplaySettings::DoubleMarginX;
     Node* node = Node::create();
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
-    Label* label = Label::createWithTTF(Localized("enable_push_notification_menu.default_second_message"),
-                                        Fonts::GOTHAMNARROW_BOLD, 6.5f,
-                                        Size(width - DisplaySettings::DoubleMarginX, 0), TextHAlignment::LEFT);
+    Label* label = Label::createWithTTF(
+        Localized("enable_push_notification_menu.default_second_message"), Fonts::GOTHAMNARROW_BOLD, 6.5f,
+        Size(width - DisplaySettings::DoubleMarginX, 0), TextHAlignment::LEFT);
     if (label == nullptr) return node;
     label->setTextColor(DisplaySettings::ColorDefaultGray);
     label->setAnchorPoint(Vec2(0, 1));
@@ -156,10 +161,12 @@ Node* AuthenticatePushNotificationPopup::CreateLoginScreenLayoutNode() {
     return node;
 }
 
-Node* AuthenticatePushNotificationPopup::CreateTextAndIconNode(const std::string& text, const std::string& icon) {
+Node* AuthenticatePushNotificationPopup::CreateTextAndIconNode(const std::string& text,
+                                                               const std::string& icon) {
     Node* node = Node::create();
     node->setAnchorPoint(Vec2(0.5f, 1));
-    Label* label = Label::createWithTTF(text, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, TextHAlignment::CENTER);
+    Label* label =
+        Label::createWithTTF(text, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, TextHAlignment::CENTER);
     Sprite* sprite = Sprite::createWithSpriteFrameName(icon);
     const Size labelSize = label != nullptr ? label->getContentSize() : Size::ZERO;
     const Size spriteSize = sprite != nullptr ? sprite->getContentSize() : Size::ZERO;

@@ -40,7 +40,8 @@ DailyNotificationConfig ConfigOf(const rapidjson::Value& element) {
         if (text != nullptr && text->IsString()) config.rewardMessage = text->GetString();
     }
     const auto common = element.FindMember("enable_common_time");
-    config.commonTimeEnabled = common != element.MemberEnd() && common->value.IsBool() && common->value.GetBool();
+    config.commonTimeEnabled =
+        common != element.MemberEnd() && common->value.IsBool() && common->value.GetBool();
     if (config.commonTimeEnabled) {
         config.commonTimeHours = IntOr(element, "common_time_hours", 0);
         config.commonTimeMinutes = IntOr(element, "common_time_mins", 0);

@@ -55,7 +55,8 @@ bool trackingFired = false;
 bool xidRegistered = false;
 
 double millisecondsBetween(const Game::Timeval& from, const Game::Timeval& to) {
-    return (to.microseconds - from.microseconds) * 0.001 + static_cast<double>(to.seconds - from.seconds) * 1000;
+    return (to.microseconds - from.microseconds) * 0.001 +
+           static_cast<double>(to.seconds - from.seconds) * 1000;
 }
 
 void step(const char* name) {

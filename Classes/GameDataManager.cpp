@@ -97,7 +97,8 @@ void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root
         auto* g = new GameData();
         g->SetGameKey(key);
         if (!g->ReadFromBlob(&replyBlob, member.value)) {
-            cocos2d::log("The login reply's game %s is no game record; it is read from the server", key.c_str());
+            cocos2d::log("The login reply's game %s is no game record; it is read from the server",
+                         key.c_str());
         }
         Keep(key, g);
         g->GetNudge().LoadBlob(g, root);
@@ -113,7 +114,8 @@ void GameDataManager::ReadCachedCopy(GameData& g, const std::string& key) {
     ServerBlob cached(key.c_str(), "");
     if (!ServerBlobCache::GetInstance()->LoadBlob(&cached)) return;
     if (g.ReadFromBlob(&cached)) return;
-    cocos2d::log("The cached copy of %s is no game record; it is dropped and read from the server", key.c_str());
+    cocos2d::log("The cached copy of %s is no game record; it is dropped and read from the server",
+                 key.c_str());
     ServerBlobCache::GetInstance()->Invalidate(key.c_str());
 }
 
@@ -196,7 +198,8 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     if (!g->GetIsLocalPlayersTurn()) return;
     UserData* opponent = g->GetNonLocalPlayer();
     if (opponent == nullptr) return;
-    if (opponent->GetUserName().empty() && opponent->GetFacebookName().empty() && opponent->GetSinaName().empty()) {
+    if (opponent->GetUserName().empty() && opponent->GetFacebookName().empty() &&
+        opponent->GetSinaName().empty()) {
         opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
@@ -204,8 +207,8 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     GameRefreshEndEvent event;
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", g->GetGameKey().c_str(), nullptr, nullptr,
-                                     opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()), StartingKind(*g),
-                                     g->GetIsRandom() ? "random" : "friends");
+                                     opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()),
+                                     StartingKind(*g), g->GetIsRandom() ? "random" : "friends");
     EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
 }
 
@@ -231,15 +234,15 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
     if (stored.GetNotify() != 0) PushMoveToOpponent(*g);
-    if (stored.GetNotify() != 0 &&
-        YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime()) {
+    if (stored.GetNotify() != 0 && YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() >
+                                       GameConstants::GetChatThrottlingTime()) {
         UserData* other = g->GetNonLocalPlayer();
         SendGameCompleteNotification(other != nullptr ? other->GetUserID() : 0);
     }
     if (g->GetIsLocalPlayersTurn()) return;
     const std::string opponentId = std::to_string(opponent);
-    XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(), nullptr,
-                                     StartingKind(*g), static_cast<int>(g->GetCurrentStreak()),
+    XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), g->GetGameKey().c_str(),
+                                     nullptr, StartingKind(*g), static_cast<int>(g->GetCurrentStreak()),
                                      g->GetIsRandom() ? "random" : "friends");
 }
 
@@ -291,7 +294,8 @@ int GameDataManager::GetActiveGames() const {
     return list == nullptr ? 0 : list->CountTheirTurns(0) + list->CountYourTurnGames();
 }
 
-void GameDataManager::SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map) {
+void GameDataManager::SetIntervals(const rapidjson::Value& v,
+                                   std::map<std::string, unsigned long long>& map) {
     map.clear();
     for (const auto& [locale, language] : GameSettings::GetLocaleToLanguageNameMap()) {
         (void)language;

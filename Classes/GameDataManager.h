@@ -70,7 +70,9 @@ public:
     int GetActiveGames() const;
     void SetRandomRetryIntervals(const rapidjson::Value& v);
     void SetRandomTimeoutIntervals(const rapidjson::Value& v);
-    const std::map<std::string, unsigned long long>& GetRandomRetryIntervals() const { return _retryIntervals; }
+    const std::map<std::string, unsigned long long>& GetRandomRetryIntervals() const {
+        return _retryIntervals;
+    }
 
 private:
     GameDataManager() = default;

@@ -335,7 +335,8 @@ FileState InitDatabase(bool allowRetry, bool waitWhenBusy) {
 bool writeValue(int key, const std::vector<unsigned char>& bytes, bool scrambled) {
     if (_StoreValueStatement == nullptr) return false;
     sqlite3_bind_int(_StoreValueStatement, 1, key);
-    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
     sqlite3_bind_int(_StoreValueStatement, 3, scrambled ? 1 : 0);
     const int result = sqlite3_step(_StoreValueStatement);
     sqlite3_reset(_StoreValueStatement);

@@ -2,11 +2,11 @@
 
 #include "Notifications.h"
 
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "AccountOps.h"
 #include "CommandManager.h"
@@ -119,11 +119,19 @@ void LoginManager::OnUnrecoverableError(void*) {
 void LoginManager::PlugIntoServerCalls() {
     YondelServer::GetLinks().relogin = [] { DoRelogin(); };
     DictionaryManager::GetLinks().startLogin = [] { GetInstance()->StartLogin(); };
-    ConfigManager::GetLinks().parseVersion = [](const rapidjson::Value& version) { ParseVersionJson(&version); };
+    ConfigManager::GetLinks().parseVersion = [](const rapidjson::Value& version) {
+        ParseVersionJson(&version);
+    };
     UserData::GetLinks().saveLocalUser = [] { UserManager::GetInstance()->SaveLocalUser(); };
-    GameDataManager::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
-    GameDataManager::GetLinks().loadUserData = [](uint64_t id) { return UserManager::GetInstance()->LoadUserData(id); };
-    GameListManager::GetLinks().loadUserData = [](uint64_t id) { UserManager::GetInstance()->LoadUserData(id); };
+    GameDataManager::GetLinks().userData = [](uint64_t id) {
+        return UserManager::GetInstance()->GetUserData(id);
+    };
+    GameDataManager::GetLinks().loadUserData = [](uint64_t id) {
+        return UserManager::GetInstance()->LoadUserData(id);
+    };
+    GameListManager::GetLinks().loadUserData = [](uint64_t id) {
+        UserManager::GetInstance()->LoadUserData(id);
+    };
 }
 
 void LoginManager::Init() {
@@ -208,14 +216,15 @@ void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
     unsigned ts = 0;
     if (op->reply.IsObject()) {
         auto found = std::as_const(op->reply).FindMember("ts");
-        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint()) ts = found->value.GetUint();
+        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint())
+            ts = found->value.GetUint();
     }
     YondelServer::SetServerTime(static_cast<int>(ts));
     if (GameSettings::GetIsLoggedIn()) Run(GetLinks().onResume);
     const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
     if (!foreground || !GetLinks().isNextChallengeAvailable || !GetLinks().isNextChallengeAvailable()) return;
-    cocos2d::Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(LoginManager::TriggerReload), this,
-                                                               0.0f, 0, 0.0f, false);
+    cocos2d::Director::getInstance()->getScheduler()->schedule(
+        CC_SCHEDULE_SELECTOR(LoginManager::TriggerReload), this, 0.0f, 0, 0.0f, false);
 }
 
 void LoginManager::TriggerReload(float) {
@@ -230,7 +239,8 @@ void LoginManager::ParseVersionJson(const rapidjson::Value* version) {
     std::snprintf(edition, sizeof(edition), GameSettings::GetUseAmazonPayments() ? "%s_amazon" : "%s_new",
                   GameSettings::GetSKU().c_str());
     const rapidjson::Value* byEdition = MemberObject(*version, edition);
-    const rapidjson::Value* byOS = byEdition != nullptr ? MemberObject(*byEdition, GameSettings::GetOS().c_str()) : nullptr;
+    const rapidjson::Value* byOS =
+        byEdition != nullptr ? MemberObject(*byEdition, GameSettings::GetOS().c_str()) : nullptr;
     if (byOS == nullptr) return;
     const int newest = MemberInt(*byOS, "version", -1);
     if (newest < 0 || newest <= ServerCallText::AppVersion()) return;
@@ -271,7 +281,8 @@ void LoginManager::OnLoginComplete(bool wasGuest) {
     if (GameSettings::IsFirstRun()) {
         tracker->LogCount("yon_instl");
         Run(GetLinks().registerInstall);
-        tracker->LogCount("associate_id", VersionCode().c_str(), userId.c_str(), GameSettings::GetSNUID().c_str());
+        tracker->LogCount("associate_id", VersionCode().c_str(), userId.c_str(),
+                          GameSettings::GetSNUID().c_str());
         GameSettings::SetFirstRun(false);
         const std::string invited = GetLinks().invitedPlayerId ? GetLinks().invitedPlayerId() : "";
         _invitedPlayerId = invited.empty() ? 0 : std::strtoull(invited.c_str(), nullptr, 10);
@@ -290,8 +301,8 @@ void LoginManager::OnLoginComplete(bool wasGuest) {
 void LoginManager::CountLogin() {
     XTracker* tracker = XTracker::GetTracker();
     const std::string userId = std::to_string(GameSettings::GetMobileUserID());
-    tracker->LogCount("sku", VersionCode().c_str(), GameSettings::GetDeviceID().c_str(), GameSettings::GetOS().c_str(),
-                      GameSettings::GetOSVersion().c_str());
+    tracker->LogCount("sku", VersionCode().c_str(), GameSettings::GetDeviceID().c_str(),
+                      GameSettings::GetOS().c_str(), GameSettings::GetOSVersion().c_str());
     const bool push = Notifications::IsPushNotificationEnabled();
     tracker->LogCount("notification", "status", push ? "ON" : "OFF", userId.c_str());
 }
@@ -380,7 +391,8 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
         ShowUserDataPopup("error parsing blob");
         return false;
     }
-    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION) > 1) {
+    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION) >
+        1) {
         std::unique_ptr<UserData> scratch(UserData::create());
         scratch->processJSON(text.c_str());
     }
@@ -408,9 +420,9 @@ void LoginManager::PostOnLoginComplete() {
     _loginComplete = true;
     ConfigManager::GetInstance()->DownloadPostLoginJson();
     const std::string snid = std::to_string(GameSettings::GetSNID());
-    XTracker::GetTracker()->LogCount("session", "started", VersionCode().c_str(), GameSettings::GetCountry().c_str(),
-                                     "device_locale", GameSettings::GetSelectedLocale().c_str(),
-                                     static_cast<int>(std::strtol(snid.c_str(), nullptr, 10)));
+    XTracker::GetTracker()->LogCount(
+        "session", "started", VersionCode().c_str(), GameSettings::GetCountry().c_str(), "device_locale",
+        GameSettings::GetSelectedLocale().c_str(), static_cast<int>(std::strtol(snid.c_str(), nullptr, 10)));
     HideSpinner();
     SetBoardState(GameboardModel::STATE_MAIN);
     CheckLapser();
@@ -455,7 +467,8 @@ void LoginManager::callbackfunc(EmailUpdateEvent* event) {
     if (event == nullptr) return;
     const std::string userName =
         !event->userName.empty() && event->userName != GameSettings::GetUserName() ? event->userName : "";
-    const std::string email = !event->email.empty() && event->email != GameSettings::GetEmailLogin() ? event->email : "";
+    const std::string email =
+        !event->email.empty() && event->email != GameSettings::GetEmailLogin() ? event->email : "";
     const std::string& password = event->password;
     if (userName.empty() && email.empty() && password.empty()) return;
     ShowSpinner("server_status.update_account", false);
@@ -534,7 +547,8 @@ void LoginManager::LogAssociateMappingForUser() {
     tracker->LogCount("associate", userId.c_str(), "snuid_device_mapping", GetUDID().c_str(), snid.c_str(),
                       xid.c_str());
     if (GameSettings::GetIsLoggedIntoFacebook()) return;
-    tracker->LogCount("associate", userId.c_str(), "uid_mappings", GameSettings::GetSNUID().c_str(), snid.c_str());
+    tracker->LogCount("associate", userId.c_str(), "uid_mappings", GameSettings::GetSNUID().c_str(),
+                      snid.c_str());
 }
 
 void LoginManager::SetCurrentEmailAddress(const char* text) {
@@ -544,7 +558,7 @@ void LoginManager::SetCurrentEmailAddress(const char* text) {
 void LoginManager::SetupGuestLoginCredentials() {
     const std::string& id = GetUDID();
     const std::string head = id.substr(0, id.find('-'));
-    const std::string address = "g_" + head + "_" + std::to_string(YondelServer::GetNow()) + "@" +
-                                GameSettings::GetGuestMailDomain();
+    const std::string address =
+        "g_" + head + "_" + std::to_string(YondelServer::GetNow()) + "@" + GameSettings::GetGuestMailDomain();
     SetCurrentEmailAddress(address.c_str());
 }

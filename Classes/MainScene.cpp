@@ -21,10 +21,12 @@
 #include "CommandManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "ExperimentManager.h"
 #include "FacebookFriendListIdsMappedEvent.h"
 #include "FacebookImpl.h"
 #include "Fonts.h"
 #include "Game.h"
+#include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameRefreshStartEvent.h"
 #include "GameSettings.h"
@@ -52,11 +54,9 @@
 #include "VGameRefreshEndEvent.h"
 #include "W2ETrayContainer.h"
 #include "XTracker.h"
-#include "ExperimentManager.h"
 #include "YourTurnsMenu.h"
 #include "base/Director.h"
 #include "game/model/GameListState.h"
-#include "GameListManager.h"
 #include "game/model/Model.h"
 #include "game/model/StarterPackState.h"
 #include "game/model/UserData.h"
@@ -206,7 +206,8 @@ void MainScene::buildNewsButton(const Vec2& origin, const Size& visible, float t
         }
     }
     const float height = newsButton->getContentSize().height;
-    newsButtonHome = Vec2(origin.x + visible.width / 40, origin.y + visible.height - titleHeight - height * 0.5f + 2);
+    newsButtonHome =
+        Vec2(origin.x + visible.width / 40, origin.y + visible.height - titleHeight - height * 0.5f + 2);
     newsButton->setPosition(newsButtonHome);
 }
 
@@ -215,9 +216,9 @@ void MainScene::buildNewsTray(const Vec2& origin, const Size& visible) {
     newsTray = NewsTrayContainer::GetInstance();
     newsTray->removeFromParentAndCleanup(false);
     newsTray->setScale(visible.width / newsTray->getContentSize().width);
-    const float buttonTop =
-        newsButton != nullptr ? newsButton->getPositionY() + newsButton->getBoundingBox().size.height * 0.5f - 2
-                              : origin.y + visible.height;
+    const float buttonTop = newsButton != nullptr ? newsButton->getPositionY() +
+                                                        newsButton->getBoundingBox().size.height * 0.5f - 2
+                                                  : origin.y + visible.height;
     newsTrayClosed = Vec2(origin.x, buttonTop);
     newsTray->setPosition(newsTrayClosed);
     addChild(newsTray, 1);
@@ -236,14 +237,16 @@ void MainScene::buildW2EButton(const Vec2& origin, const Size& visible, float ti
     Sprite* coin = Sprite::createWithSpriteFrameName("icon_coin_small.png");
     if (coin != nullptr) w2eButton->addChild(coin);
     const Size button = w2eButton->getContentSize();
-    w2eButtonHome = Vec2(origin.x + visible.width - button.width * 0.5f - DisplaySettings::DoubleMarginX / 1.5f,
-                         origin.y + visible.height - titleHeight - button.height * 0.5f + 2);
+    w2eButtonHome =
+        Vec2(origin.x + visible.width - button.width * 0.5f - DisplaySettings::DoubleMarginX / 1.5f,
+             origin.y + visible.height - titleHeight - button.height * 0.5f + 2);
     w2eButton->setPosition(w2eButtonHome);
     ui::Text* label = ui::Text::create(Text("news_tray.open"), Fonts::GOTHAM_BLACK, 6);
     label->setColor(Color3B::RED);
     w2eButton->addChild(label, 0, kW2ELabelTag);
     const Size s = w2eButton->getNormalButtonSize();
-    if (coin != nullptr) coin->setPosition(Vec2(s.width - coin->getContentSize().width / 1.7f, s.height * 0.5f));
+    if (coin != nullptr)
+        coin->setPosition(Vec2(s.width - coin->getContentSize().width / 1.7f, s.height * 0.5f));
     label->setPosition(
         Vec2(label->getContentSize().width * 0.5f + DisplaySettings::DoubleMarginX / 5.5f, s.height * 0.5f));
 }
@@ -252,8 +255,10 @@ void MainScene::buildW2ETray(const Vec2& origin, const Size& visible) {
     W2ETrayContainer::releaseInstance();
     w2eTray = W2ETrayContainer::GetInstance();
     w2eTray->setEnabled(false);
-    const float titleBottom = titleBar != nullptr ? titleBar->getBoundingBox().getMinY() : origin.y + visible.height;
-    w2eTrayClosed = Vec2(origin.x + visible.width * 0.5f, titleBottom + w2eTray->getContentSize().height * 0.5f);
+    const float titleBottom =
+        titleBar != nullptr ? titleBar->getBoundingBox().getMinY() : origin.y + visible.height;
+    w2eTrayClosed =
+        Vec2(origin.x + visible.width * 0.5f, titleBottom + w2eTray->getContentSize().height * 0.5f);
     w2eTray->setPosition(w2eTrayClosed);
     addChild(w2eTray, 1);
     w2eTrayOpenPos = w2eTrayClosed - Vec2(0, w2eTray->getBoundingBox().size.height);
@@ -480,7 +485,8 @@ void MainScene::ScrollToTop() {
         return node->getPositionY() + HeightOf(node) * node->getScaleY() * 0.5f + 20;
     };
     float target = topOf(startGameMenu);
-    if (suggestedPlayers != nullptr && suggestedPlayers->isVisible()) target = std::max(target, topOf(suggestedPlayers));
+    if (suggestedPlayers != nullptr && suggestedPlayers->isVisible())
+        target = std::max(target, topOf(suggestedPlayers));
     const float inner = scrollView->getInnerContainerSize().height;
     const float view = scrollView->getContentSize().height;
     float p = inner > view ? (target - view) / (inner - view) * 100 : 0;
@@ -510,7 +516,8 @@ void MainScene::listRefresh() {
     RefreshTheirTurnMenu();
     suggestedPlayers->UpdateSuggestedPlayersOnGameUpdate();
     UpdateStreakChallengeMenu();
-    if (!suggestedPlayers->isVisible() && FacebookImpl::GetInstance()->GetIsLoggedIn()) suggestedPlayers->setVisible(true);
+    if (!suggestedPlayers->isVisible() && FacebookImpl::GetInstance()->GetIsLoggedIn())
+        suggestedPlayers->setVisible(true);
     doLayout(0);
 }
 
@@ -540,7 +547,8 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     experimentsArrived = true;
     if (!GameSettings::GetIsLoggedIn()) return;
     gameStuffMenu->Refresh();
-    const int order = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_TILE_ORDER);
+    const int order =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_TILE_ORDER);
     if (order == 2 || order == 3) RefreshYourTurnMenu();
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
@@ -650,7 +658,8 @@ void MainScene::showArrivalOffer() {
     // starter pack to offer.
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     StarterPackState* starterPack = local != nullptr ? local->GetStarterPackState() : nullptr;
-    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack)) return;
+    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack))
+        return;
     if (Call(GetLinks().showSalesIntro)) return;
     if (!ShowTurnOffAdsPopupIfApplicable()) ShowRatingPromptIfApplicable();
 }
@@ -827,7 +836,8 @@ void MainScene::CloseW2ETray() {
     w2eTray->runAction(move);
     w2eTray->setEnabled(false);
     if (w2eButton == nullptr) return;
-    w2eButton->runAction(Sequence::create(move->clone(), CallFunc::create([this] { ResetW2ETray(); }), nullptr));
+    w2eButton->runAction(
+        Sequence::create(move->clone(), CallFunc::create([this] { ResetW2ETray(); }), nullptr));
     if (auto* label = dynamic_cast<ui::Text*>(w2eButton->getChildByTag(kW2ELabelTag))) {
         label->setString(Text("news_tray.open"));
     }

@@ -82,7 +82,8 @@ private:
 
 class ResetNotificationBadgeOp : public YondelServerOp {
 public:
-    ResetNotificationBadgeOp(const char* token, const char* os, IRequestCallBack* callback, const void* context);
+    ResetNotificationBadgeOp(const char* token, const char* os, IRequestCallBack* callback,
+                             const void* context);
     int Execute() override;
     const std::string& GetToken() const { return _token; }
 
@@ -105,8 +106,9 @@ public:
 
 class SendBulkPushNotificationOp : public YondelServerOp {
 public:
-    SendBulkPushNotificationOp(std::vector<uint64_t> userIds, std::vector<uint64_t> socialIds, const char* alert,
-                               const char* name, int badge, IRequestCallBack* callback, const void* context);
+    SendBulkPushNotificationOp(std::vector<uint64_t> userIds, std::vector<uint64_t> socialIds,
+                               const char* alert, const char* name, int badge, IRequestCallBack* callback,
+                               const void* context);
     int Execute() override;
 
     std::vector<uint64_t> userIds;

@@ -111,15 +111,16 @@ void SendOne(uint64_t recipient, const std::string& alert, const char* name) {
     YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, nullptr, nullptr);
 }
 
-void SendBulk(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds, const std::string& alert,
-              const char* name) {
-    YondelServer::SendBulkPushNotification(userIds, socialIds, alert.c_str(), name, kPushBadge, nullptr, nullptr);
+void SendBulk(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds,
+              const std::string& alert, const char* name) {
+    YondelServer::SendBulkPushNotification(userIds, socialIds, alert.c_str(), name, kPushBadge, nullptr,
+                                           nullptr);
 }
 
 void TrackSend(const char* kingdom, const std::string& phylum, const std::string& className = "",
                const char* genus = nullptr) {
-    XTracker::GetTracker()->LogCount("yon_qst", kingdom, phylum.c_str(), className.empty() ? nullptr : className.c_str(),
-                                     nullptr, genus);
+    XTracker::GetTracker()->LogCount("yon_qst", kingdom, phylum.c_str(),
+                                     className.empty() ? nullptr : className.c_str(), nullptr, genus);
 }
 
 // A single push between two known players: the sender's and the receiver's names filled in.
@@ -165,7 +166,9 @@ void Replan() {
     auto* replanner = Replanner();
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
     replanner->step = 1;
-    if (scheduler->isScheduled(CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update), replanner)) return;
+    if (scheduler->isScheduled(CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update),
+                               replanner))
+        return;
     scheduler->schedule(CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update), replanner,
                         kReplanInterval, false);
 }
@@ -179,9 +182,10 @@ bool PromptAllowed(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
         return false;
     }
     if (ExperimentVariant(ExperimentManager::IOS_NOTIF_PROMPT) < 2) return false;
-    const bool laterLayout =
-        layout == PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT || layout == PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ;
-    const bool firstLogin = layout == PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN && GameSettings::GetIOSPushNotificationCount() == 0;
+    const bool laterLayout = layout == PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT ||
+                             layout == PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ;
+    const bool firstLogin =
+        layout == PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN && GameSettings::GetIOSPushNotificationCount() == 0;
     if (!laterLayout && !firstLogin) return false;
     return !Push().promptShownInSession;
 }
@@ -227,9 +231,10 @@ void PushNotificationManager::TrackPushNotification(Notifications::NotificationI
     const bool loggedIn = GameSettings::GetIsLoggedIn();
     UserData* local = loggedIn ? LocalUser() : nullptr;
     const int value = local != nullptr ? local->GetLastLoginTime() : 1;
-    XTracker::GetTracker()->LogCount("notification", info.name.c_str(),
-                                     info.source == Notifications::SOURCE_REMOTE ? pushnotifType : localnotifType,
-                                     "click", loggedIn ? "loggedin" : "loggedout", info.data.c_str(), value);
+    XTracker::GetTracker()->LogCount(
+        "notification", info.name.c_str(),
+        info.source == Notifications::SOURCE_REMOTE ? pushnotifType : localnotifType, "click",
+        loggedIn ? "loggedin" : "loggedout", info.data.c_str(), value);
 }
 
 void PushNotificationManager::SavePushTokenToServer() {
@@ -249,13 +254,16 @@ void PushNotificationManager::ResetBadgeCount() {
     if (token.empty()) return;
     UserData* local = LocalUser();
     if (local == nullptr || local->IsUserBanned()) return;
-    if (IsOS(GameSettings::OS_IOS)) YondelServer::ResetNotificationBadge(token.c_str(), "apns", nullptr, nullptr);
-    if (IsOS(GameSettings::OS_ANDROID)) YondelServer::ResetNotificationBadge(token.c_str(), "gcm", nullptr, nullptr);
+    if (IsOS(GameSettings::OS_IOS))
+        YondelServer::ResetNotificationBadge(token.c_str(), "apns", nullptr, nullptr);
+    if (IsOS(GameSettings::OS_ANDROID))
+        YondelServer::ResetNotificationBadge(token.c_str(), "gcm", nullptr, nullptr);
 }
 
 void PushNotificationManager::RemovePushToken() {
     const std::string token = Notifications::GetRemoteNotificationToken();
-    if (GameSettings::GetIsLoggedIn() && !token.empty()) YondelServer::RemoveToken(token.c_str(), nullptr, nullptr);
+    if (GameSettings::GetIsLoggedIn() && !token.empty())
+        YondelServer::RemoveToken(token.c_str(), nullptr, nullptr);
 }
 
 void PushNotificationManager::EnablePushNotification() {
@@ -281,7 +289,8 @@ void PushNotificationManager::ParsePreLoginJSON(const rapidjson::Value& value) {
     }
     if (!value.IsObject()) return;
     PushState& state = Push();
-    if (const auto number = UnsignedMember(value, "challenge_drawing_number")) state.drawingNumberInBlitzQuiz = *number;
+    if (const auto number = UnsignedMember(value, "challenge_drawing_number"))
+        state.drawingNumberInBlitzQuiz = *number;
     if (const auto count = UnsignedMember(value, "total_pop_up_count")) state.totalPopCount = *count;
     const auto time = value.FindMember("new_version_time");
     if (time != value.MemberEnd() && time->value.IsInt() && time->value.GetInt() >= 0)
@@ -318,9 +327,10 @@ void PushNotificationManager::SendYourTurnNotification(uint64_t userId) {
     if (brief && language.Language() == kDefaultSendLocale) {
         alert = Fill(kBriefYourTurnText, "push_sender_username", local->GetUserName());
     } else {
-        const char* appName =
-            GameSettings::GetIsFreeVersion() ? "push_notification.app_name_free" : "push_notification.app_name_paid";
-        alert = Fill(Text("push_notification.your_turn_message"), "push_sender_username", local->GetUserName());
+        const char* appName = GameSettings::GetIsFreeVersion() ? "push_notification.app_name_free"
+                                                               : "push_notification.app_name_paid";
+        alert =
+            Fill(Text("push_notification.your_turn_message"), "push_sender_username", local->GetUserName());
         alert = Fill(alert, "push_receiver_username", recipient->GetUserName());
         alert = Fill(alert, "push_app_name", Text(appName));
     }
@@ -344,13 +354,13 @@ void PushNotificationManager::SendGameCompleteNotification(uint64_t userId) {
 }
 
 void PushNotificationManager::SendChallengeNotification(uint64_t userId) {
-    SendFromSender(userId, "push_notification.challenge_message", "push_sender_username", "nudge_challenge_event",
-                   [userId] { TrackSend("sn_wc_challenge", "", Decimal(userId)); });
+    SendFromSender(userId, "push_notification.challenge_message", "push_sender_username",
+                   "nudge_challenge_event", [userId] { TrackSend("sn_wc_challenge", "", Decimal(userId)); });
 }
 
 void PushNotificationManager::SendReferredFriendJoinedNotification(uint64_t userId, bool reward) {
-    const char* key =
-        reward ? "push_notification.referred_friend_message_reward" : "push_notification.referred_friend_message";
+    const char* key = reward ? "push_notification.referred_friend_message_reward"
+                             : "push_notification.referred_friend_message";
     SendFromSender(userId, key, "referred_friend_username", "referred_friend_event",
                    [userId] { TrackSend("sn_referred_friend", Decimal(userId)); });
 }
@@ -366,8 +376,8 @@ void PushNotificationManager::SendLapserNotificationToAll(const std::vector<uint
 }
 
 void PushNotificationManager::SendChallengeNotificationToAll(const std::vector<uint64_t>& userIds) {
-    SendToAll(userIds, {}, "push_notification.challenge_message", "push_sender_username", "nudge_challenge_event",
-              "sn_weekly_challenge_all");
+    SendToAll(userIds, {}, "push_notification.challenge_message", "push_sender_username",
+              "nudge_challenge_event", "sn_weekly_challenge_all");
 }
 
 void PushNotificationManager::SendChallengeStartedNotification(const std::vector<uint64_t>& userIds,

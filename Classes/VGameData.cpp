@@ -25,8 +25,10 @@ void RenameSlot(GameData::User& slot, const std::string& id) {
 // The slot keeps the drawing made in the random game: the conversion stores it under the new key.
 void KeepDrawing(const GameData::User& from, GameData::User& to) {
     if (!from.drawingBlob) return;
-    to.drawingBlob = std::make_unique<ServerBlob>(from.drawingBlob->GetKey().c_str(), from.drawingBlob->GetBucket());
-    to.drawingBlob->SetData(from.drawingBlob->GetData().data(), static_cast<int>(from.drawingBlob->GetData().size()));
+    to.drawingBlob =
+        std::make_unique<ServerBlob>(from.drawingBlob->GetKey().c_str(), from.drawingBlob->GetBucket());
+    to.drawingBlob->SetData(from.drawingBlob->GetData().data(),
+                            static_cast<int>(from.drawingBlob->GetData().size()));
     to.drawingBlob->SetRevision(from.drawingBlob->GetRevision());
 }
 

@@ -163,7 +163,8 @@ VGameData* VirusGameManager::GetYourTurnGameDataWithMaxStreakLength() const {
 uint32_t VirusGameManager::GetMaxStreakLength() const {
     uint32_t longest = 0;
     for (const Entry& entry : GetActiveGames()) {
-        if (const VGameData* game = GetVGameData(entry.id)) longest = std::max(longest, game->GetCurrentStreak());
+        if (const VGameData* game = GetVGameData(entry.id))
+            longest = std::max(longest, game->GetCurrentStreak());
     }
     return longest;
 }
@@ -243,7 +244,8 @@ void VirusGameManager::UpdateVGameList(VGameListState* list, const rapidjson::Va
 // records and opponents are loaded.
 void VirusGameManager::Reconcile(VGameListState* list) {
     std::unordered_set<uint64_t> normalOpponents;
-    for (const Entry* entry : GameListManager::GetInstance()->GetActiveGames()) normalOpponents.insert(entry->opponent);
+    for (const Entry* entry : GameListManager::GetInstance()->GetActiveGames())
+        normalOpponents.insert(entry->opponent);
     std::vector<uint64_t> remembered;
     int loads = 0;
     for (const Entry* entry : list->GetActiveGames()) {
@@ -251,10 +253,9 @@ void VirusGameManager::Reconcile(VGameListState* list) {
             remembered.push_back(entry->opponent);
             continue;
         }
-        if (GetVGameData(entry->id) == nullptr && loads < kMaxRecordLoadsPerList) {
-            LoadVGameData(entry->id);
-            ++loads;
-        }
+        if (GetVGameData(entry->id) != nullptr || loads == kMaxRecordLoadsPerList) continue;
+        ++loads;
+        LoadVGameData(entry->id);
         if (entry->opponent != 0) EnsureUserKnown(entry->opponent);
     }
     RemoveVGamesAgainstOpponents(remembered);
@@ -270,7 +271,8 @@ void VirusGameManager::OnListLoaded(YondelServerOp& op) {
     if (owner == LocalViralPlayer()) _listLoadHandle = 0;
     VGameListState* list = FindList(owner);
     if (list == nullptr || op.result != 1 || op.blob == nullptr) return;
-    if (owner == LocalViralPlayer() && _listSaver->DefersRead([this, owner] { LoadVGameList(owner); })) return;
+    if (owner == LocalViralPlayer() && _listSaver->DefersRead([this, owner] { LoadVGameList(owner); }))
+        return;
     ServerBlobCache::GetInstance()->SaveBlob(op.blob);
     UpdateVGameList(list, op.blob);
 }
@@ -327,7 +329,10 @@ void VirusGameManager::OnGameLoaded(YondelServerOp& op) {
     }
     if (op.result != 1 || game == nullptr || game->IsDeleted()) return;
     game->readRequest = 0;
-    if (SaverOf(key).DefersRead([this, key] { if (GetVGameData(key) != nullptr) LoadVGameData(key); })) return;
+    if (SaverOf(key).DefersRead([this, key] {
+            if (GetVGameData(key) != nullptr) LoadVGameData(key);
+        }))
+        return;
     ServerBlobCache::GetInstance()->SaveBlob(op.blob);
     if (!game->ReadFromBlob(op.blob)) return;
     game->SetGameKey(key);
@@ -337,9 +342,12 @@ void VirusGameManager::OnGameLoaded(YondelServerOp& op) {
 
 void VirusGameManager::OnGameRead(VGameData* game, const ServerBlob&) {
     if (!game->GetIsLocalPlayersTurn()) return;
+    const std::string key = game->GetGameKey();
     OnGameReceivedInTurn(game);
+    // A handler of the event may have removed the game.
+    game = GetVGameData(key);
     VGameListState* list = GetLocalVGameList();
-    Entry* entry = list != nullptr ? list->GetEntry(game->GetGameKey().c_str()) : nullptr;
+    Entry* entry = game != nullptr && list != nullptr ? list->GetEntry(key.c_str()) : nullptr;
     if (entry == nullptr || entry->creationTime == game->GetCreationTime()) return;
     entry->creationTime = game->GetCreationTime();
     SaveVGameList();
@@ -354,13 +362,13 @@ void VirusGameManager::OnGameReceivedInTurn(VGameData* game) {
     }
     if (GetLinks().scheduleAutoNudge) GetLinks().scheduleAutoNudge(opponent->GetUserID());
     if (GetLinks().scheduleStreakEnd) GetLinks().scheduleStreakEnd();
-    VGameRefreshEndEvent event;
-    EventManager::GetInstance()->FireEvent(&event);
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", game->GetGameKey().c_str(), nullptr, nullptr,
                                      opponentId.c_str(), static_cast<int>(game->GetCurrentStreak()),
                                      game->GetGameStartingType() == 1 ? "virus" : "normal",
                                      game->GetIsRandom() ? "random" : "friends");
+    VGameRefreshEndEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
 }
 
 // --- The list ---
@@ -369,7 +377,8 @@ bool VirusGameManager::AddVGameToVGameList(const std::string& key, uint64_t oppo
     if (opponentId == LocalViralPlayer()) return false;
     EnsureUserKnown(opponentId);
     GameListState* normal = GameListManager::GetInstance()->FindLocalGameListState();
-    if (opponentId != 0 && normal != nullptr && !normal->GetGameEntriesWithOpponent(opponentId).empty()) return false;
+    if (opponentId != 0 && normal != nullptr && !normal->GetGameEntriesWithOpponent(opponentId).empty())
+        return false;
     VGameData* newcomer = LoadVGameData(key);
     VGameListState* list = GetLocalVGameList();
     if (list == nullptr && opponentId != 0) _waitingAdds.emplace_back(key, opponentId);
@@ -482,7 +491,8 @@ bool VirusGameManager::EraseVGame(const std::string& key) {
         record->SetRevision(static_cast<long long>(game->GetRevision()));
         YondelServer::DestroyBlob(record.release(), nullptr, nullptr);
         const std::string guess = KeyHelpers::CustomKeyFromGameKey(key, "guess");
-        if (!guess.empty()) YondelServer::DestroyBlob(new ServerBlob(guess.c_str(), kViralBucket), nullptr, nullptr);
+        if (!guess.empty())
+            YondelServer::DestroyBlob(new ServerBlob(guess.c_str(), kViralBucket), nullptr, nullptr);
     } else {
         CommandManager::GetInstance()->SendEraseGameCommand(game->GetUser(1).UserID, key.c_str(),
                                                             static_cast<int>(game->GetGameType()));
@@ -517,7 +527,8 @@ void VirusGameManager::SaveVGame(GameData* game, bool notify) {
 
 void VirusGameManager::OnGameStored(const ServerBlob& stored) {
     GameData* game = GetVGameData(stored.GetKey());
-    if (game == nullptr && GetActiveVGameData() != nullptr && GetActiveVGameData()->GetGameKey() == stored.GetKey())
+    if (game == nullptr && GetActiveVGameData() != nullptr &&
+        GetActiveVGameData()->GetGameKey() == stored.GetKey())
         game = GetActiveVGameData();
     if (game == nullptr) return;
     game->saveRequest = SaverOf(stored.GetKey()).IsBusy() ? 1 : 0;
@@ -531,7 +542,8 @@ void VirusGameManager::OnGameStored(const ServerBlob& stored) {
     } else if (!game->GetIsLocalPlayersTurn()) {
         PushNotificationManager::SendYourTurnNotification(opponent);
     }
-    if (YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime())
+    if (YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() >
+        GameConstants::GetChatThrottlingTime())
         GameDataManager::GetInstance()->SendGameCompleteNotification(opponent);
 }
 
@@ -560,8 +572,9 @@ void VirusGameManager::StartVGame(const std::string& key) {
     if (opponent == nullptr) return;
     _startingKey = key;
     auto* blob = new ServerBlob(opponent->DrawingKey.c_str(), kViralBucket);
-    Send(kDrawingLoad, key,
-         [blob](IRequestCallBack* callback, const void* context) { return YondelServer::ReadBlob(blob, callback, context); });
+    Send(kDrawingLoad, key, [blob](IRequestCallBack* callback, const void* context) {
+        return YondelServer::ReadBlob(blob, callback, context);
+    });
 }
 
 void VirusGameManager::OnDrawingLoaded(YondelServerOp& op, const std::string& key) {
@@ -583,7 +596,8 @@ void VirusGameManager::OnDrawingLoaded(YondelServerOp& op, const std::string& ke
 void VirusGameManager::StartVGameOnDataReady(VGameData* game) {
     GameData::User* opponent = game != nullptr ? game->GetOtherUser() : nullptr;
     if (opponent == nullptr || !opponent->drawingBlob) return;
-    if (auto* start = Model::sharedModel()->get<GameStartModel>(Model::GAME_START)) start->setMode(kStartModeYourTurn);
+    if (auto* start = Model::sharedModel()->get<GameStartModel>(Model::GAME_START))
+        start->setMode(kStartModeYourTurn);
     if (auto* board = Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD))
         board->setState(GameboardModel::STATE_GAME_START, true, true);
 }
@@ -610,8 +624,9 @@ void VirusGameManager::CreateNormalGameFromVGame(VGameData* game) {
     auto* blob = new ServerBlob(normal->GetGameKey().c_str(), "");
     blob->SetPermissions("everyone");
     normal->WriteToBlob(blob);
-    Send(kConversion, vkey,
-         [blob](IRequestCallBack* callback, const void* context) { return YondelServer::CreateBlob(blob, callback, context); });
+    Send(kConversion, vkey, [blob](IRequestCallBack* callback, const void* context) {
+        return YondelServer::CreateBlob(blob, callback, context);
+    });
 }
 
 void VirusGameManager::OnConverted(YondelServerOp& op, const std::string& vkey) {
@@ -626,8 +641,9 @@ void VirusGameManager::OnConverted(YondelServerOp& op, const std::string& vkey) 
     }
     // Whether the game was made is not known, or the key is taken: the server's copy tells.
     auto* blob = new ServerBlob(conversion->second.c_str(), "");
-    Send(kConversionReadBack, vkey,
-         [blob](IRequestCallBack* callback, const void* context) { return YondelServer::ReadBlob(blob, callback, context); });
+    Send(kConversionReadBack, vkey, [blob](IRequestCallBack* callback, const void* context) {
+        return YondelServer::ReadBlob(blob, callback, context);
+    });
 }
 
 void VirusGameManager::OnConversionReadBack(YondelServerOp& op, const std::string& vkey) {
@@ -647,7 +663,8 @@ void VirusGameManager::RetryRefusedConversions() {
     const std::set<std::string> refused = std::move(_refusedConversions);
     _refusedConversions.clear();
     for (const std::string& key : refused) {
-        if (GameDataManager::GetInstance()->GetGameData(key) == nullptr) CreateNormalGameFromVGame(GetVGameData(key));
+        if (GameDataManager::GetInstance()->GetGameData(key) == nullptr)
+            CreateNormalGameFromVGame(GetVGameData(key));
     }
 }
 
@@ -658,12 +675,13 @@ void VirusGameManager::FinishConversion(const std::string& vkey, GameData* norma
     stored.SetRevision(static_cast<long long>(normal->GetRevision()));
     GameDataManager::GetInstance()->UpdateGameState(normal, &stored);
     const uint64_t opponent = ViralOpponentOf(normal);
-    CommandManager::GetInstance()->SendAddGameCommand(opponent, normal->GetGameKey().c_str(),
-                                                      static_cast<CommandManager::GameTypes>(normal->GetGameType()),
-                                                      normal->GetIsRandom(), nullptr);
+    CommandManager::GetInstance()->SendAddGameCommand(
+        opponent, normal->GetGameKey().c_str(), static_cast<CommandManager::GameTypes>(normal->GetGameType()),
+        normal->GetIsRandom(), nullptr);
     GameListManager::GetInstance()->AddGameToLocalList(normal, opponent, normal->GetIsRandom());
     VGameData* game = GetVGameData(vkey);
-    if (game == nullptr) game = GetActiveVGameData() != nullptr && _activeKey == vkey ? GetActiveVGameData() : nullptr;
+    if (game == nullptr)
+        game = GetActiveVGameData() != nullptr && _activeKey == vkey ? GetActiveVGameData() : nullptr;
     const ServerBlob* drawing = game != nullptr ? game->GetLocalUser()->drawingBlob.get() : nullptr;
     if (drawing != nullptr) {
         auto* copy = new ServerBlob(normal->GetLocalPlayerDrawingKey(), "");
@@ -675,10 +693,10 @@ void VirusGameManager::FinishConversion(const std::string& vkey, GameData* norma
     }
     if (opponent != 0 && !normal->GetIsLocalPlayersTurn()) {
         const std::string opponentId = std::to_string(opponent);
-        XTracker::GetTracker()->LogCount("yon_qst", "game_sent", opponentId.c_str(), normal->GetGameKey().c_str(),
-                                         nullptr, normal->GetGameStartingType() == 1 ? "virus" : "normal",
-                                         static_cast<int>(normal->GetCurrentStreak()),
-                                         normal->GetIsRandom() ? "random" : "friends");
+        XTracker::GetTracker()->LogCount(
+            "yon_qst", "game_sent", opponentId.c_str(), normal->GetGameKey().c_str(), nullptr,
+            normal->GetGameStartingType() == 1 ? "virus" : "normal",
+            static_cast<int>(normal->GetCurrentStreak()), normal->GetIsRandom() ? "random" : "friends");
     }
     RemoveVGameFromVGameList(vkey);
     EraseVGame(vkey);
@@ -698,7 +716,8 @@ void VirusGameManager::OnDrawingStored(YondelServerOp& op, const std::string& no
 bool VirusGameManager::SpreadAllowed(GameData* game) const {
     if (game == nullptr || !_viralEnabled || IsUserOptedOut()) return false;
     if (GameSettings::GetDeviceLocale() != GameSettings::GetDefaultLocale()) return false;
-    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_VIRAL_GAMES) != 2) return false;
+    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_VIRAL_GAMES) != 2)
+        return false;
     return YondelServer::GetNow() - _lastSpreadTime >= GameConstants::GetViralGameCreationCooldown();
 }
 
@@ -711,15 +730,16 @@ void VirusGameManager::CreateVGamesAtServer(GameData* game) {
     const VGameListState* list = GetLocalVGameList();
     const double share = (list != nullptr ? static_cast<double>(list->Size()) : 0.0) *
                          GameConstants::GetViralGamesCountPercentageInAg();
-    const int count = GameListManager::GetInstance()->GetNoOfActiveGames() + static_cast<int>(std::lround(share));
+    const int count =
+        GameListManager::GetInstance()->GetNoOfActiveGames() + static_cast<int>(std::lround(share));
     LocalizationManager* texts = LocalizationManager::GetInstance();
     std::string message = texts->FormatString(texts->GetLanguageString("push_notification.your_turn_message"),
                                               "push_sender_username", GameSettings::GetUserName());
     // The client knows its own name; the server fills in the receiver's.
-    message = texts->FormatString(message, "push_app_name",
-                                  texts->GetLanguageString(GameSettings::GetIsFreeVersion()
-                                                               ? "push_notification.app_name_free"
-                                                               : "push_notification.app_name_paid"));
+    message = texts->FormatString(
+        message, "push_app_name",
+        texts->GetLanguageString(GameSettings::GetIsFreeVersion() ? "push_notification.app_name_free"
+                                                                  : "push_notification.app_name_paid"));
     YondelServer::InitViralGame(game->GetGameKey().c_str(), count, message.c_str(), nullptr, nullptr);
     _spreadPending = false;
     _lastSpreadTime = YondelServer::GetNow();
@@ -748,7 +768,8 @@ void VirusGameManager::OnExperimentsLoaded() {
 
 void VirusGameManager::AddOrRemoveUserInPoolBasedOnConfig() {
     const bool inPool =
-        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_VIRAL_GAMES) == 2 && !IsUserOptedOut();
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_VIRAL_GAMES) == 2 &&
+        !IsUserOptedOut();
     if (inPool) {
         Heartbeat::GetInstance()->Start();
         return;

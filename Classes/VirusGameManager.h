@@ -120,7 +120,8 @@ private:
     void OnDrawingStored(YondelServerOp& op, const std::string& normalKey);
     RevisionedSaver& SaverOf(const std::string& key);
     void DeleteRecord(const std::string& key);
-    void Send(int type, const std::string& key, const std::function<int(IRequestCallBack*, const void*)>& call);
+    void Send(int type, const std::string& key,
+              const std::function<int(IRequestCallBack*, const void*)>& call);
     bool SpreadAllowed(GameData* game) const;
     void EnsureUserKnown(uint64_t id) const;
     void ReplayWaitingAdds();

@@ -37,14 +37,17 @@ void EndActiveRandomGame(bool convert) {
 // A sent drawing spreads while the game's streak is short, from random matches unless configured for all.
 void SpreadSentDrawing(GameData* game) {
     if (game == nullptr) return;
-    if (game->GetLongestStreak() > static_cast<uint32_t>(GameConstants::GetViralGameCreationStreakLimit())) return;
+    if (game->GetLongestStreak() > static_cast<uint32_t>(GameConstants::GetViralGameCreationStreakLimit()))
+        return;
     if (!game->GetIsRandom() && GameConstants::IsRestrictedViralGameCreationToRandomMatchOnly()) return;
     Viral()->CreateVGamesAtServer(game);
 }
 
 void PlugCommands() {
     CommandManager::Links& links = CommandManager::GetLinks();
-    links.addRandomGame = [](const std::string& id, uint64_t source) { Viral()->AddVGameToVGameList(id, source); };
+    links.addRandomGame = [](const std::string& id, uint64_t source) {
+        Viral()->AddVGameToVGameList(id, source);
+    };
     links.removeRandomGameOf = [](uint64_t source) { Viral()->RemoveVGameFromVGameList(source); };
     links.loadRandomGame = [](const std::string& id) {
         VGameListState* list = Viral()->GetLocalVGameList();
@@ -62,7 +65,9 @@ void PlugBoards() {
     GameStartController::GetLinks().activeRandomGame = ActiveRandomGame;
     GameStartController::GetLinks().endActiveRandomGame = EndActiveRandomGame;
     GameboardGuessingController::GetLinks().activeRandomGame = ActiveRandomGame;
-    GameboardGuessingController::GetLinks().saveRandomGame = [](GameData* game) { Viral()->SaveVGame(game, false); };
+    GameboardGuessingController::GetLinks().saveRandomGame = [](GameData* game) {
+        Viral()->SaveVGame(game, false);
+    };
     DrawingSubmission::Links& drawing = DrawingSubmission::GetLinks();
     drawing.activeRandomGame = ActiveRandomGame;
     drawing.saveRandomGame = [](GameData* game, bool notify) { Viral()->SaveVGame(game, notify); };
@@ -89,7 +94,8 @@ void PlugMenus() {
         if (list == nullptr) return entries;
         for (GameListState::Entry* entry : list->GetActiveGames()) {
             const VGameData* game = Viral()->GetVGameData(entry->id);
-            if (game != nullptr && game->GetIsLocalPlayersTurn() && !entry->markedForDelete) entries.push_back(entry);
+            if (game != nullptr && game->GetIsLocalPlayersTurn() && !entry->markedForDelete)
+                entries.push_back(entry);
         }
         return entries;
     };
@@ -113,5 +119,7 @@ void VirusGamePlugs::Plug() {
     LoginManager::GetLinks().loadRandomGameData = [](const rapidjson::Value& document) {
         Viral()->LoadVGameData(document);
     };
-    KDDictionary::GetLinks().setViralGameEnabled = [](bool enabled) { Viral()->SetViralGameEnabled(enabled); };
+    KDDictionary::GetLinks().setViralGameEnabled = [](bool enabled) {
+        Viral()->SetViralGameEnabled(enabled);
+    };
 }

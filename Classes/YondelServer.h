@@ -165,7 +165,8 @@ public:
     // --- Entry operations: matchmaking, push notifications, random games ---
     static int EnterRandomMatchQueue(IRequestCallBack* callback, const void* context);
     static int LeaveRandomMatchQueue(IRequestCallBack* callback, const void* context);
-    static int SearchNoWaitRandomQueue(const char* newGameId, IRequestCallBack* callback, const void* context);
+    static int SearchNoWaitRandomQueue(const char* newGameId, IRequestCallBack* callback,
+                                       const void* context);
     static int LeaveNoWaitRandomQueue(const char* gameId, const char* locale, IRequestCallBack* callback,
                                       const void* context);
     static int StoreAPNSToken(const char* token, IRequestCallBack* callback, const void* context);
@@ -178,8 +179,8 @@ public:
     static int SendBulkPushNotification(std::vector<uint64_t> userIds, std::vector<uint64_t> socialIds,
                                         const char* alert, const char* name, int badge,
                                         IRequestCallBack* callback, const void* context);
-    static int InitViralGame(const char* gameId, int gameCount, const char* notifMsg, IRequestCallBack* callback,
-                             const void* context);
+    static int InitViralGame(const char* gameId, int gameCount, const char* notifMsg,
+                             IRequestCallBack* callback, const void* context);
     static int LeaveFromViralPool(IRequestCallBack* callback, const void* context);
     // The desktop stand-in device's fetch of the pushes that reached it (DevicePushesOp).
     static int FetchDevicePushes(const char* token, long long after, IRequestCallBack* callback,
@@ -191,9 +192,11 @@ public:
     // --- Entry operations: coins, rewards, inventory ---
     static int GetCurrencyBalance(IRequestCallBack* callback, const void* context);
     static int LoadInventory(IRequestCallBack* callback, const void* context);
-    static int RequestReward(RewardType rewardId, uint64_t otherUserId, const char* reason, std::string coinReason,
-                             IRequestCallBack* callback, const void* context, int coinAmount);
-    static int RequestBombReward(int amount, const char* reason, IRequestCallBack* callback, const void* context);
+    static int RequestReward(RewardType rewardId, uint64_t otherUserId, const char* reason,
+                             std::string coinReason, IRequestCallBack* callback, const void* context,
+                             int coinAmount);
+    static int RequestBombReward(int amount, const char* reason, IRequestCallBack* callback,
+                                 const void* context);
     static int PurchaseProduct(unsigned productId, unsigned quantity, unsigned price, unsigned itemCount,
                                const char* productType, IRequestCallBack* callback, const void* context);
     static int SpendCoins(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
@@ -202,11 +205,13 @@ public:
                            const void* context);
 
     // --- Entry operations: timed-challenge leaderboards. Safe to call from a worker thread. ---
-    static int UpdateChallengeLeaderBoard(const char* wcId, const char* mcId, const char* allTimeId, unsigned wcs,
-                                          unsigned mcd, unsigned ad, const char* gcId, unsigned gcs,
-                                          bool timerEnabled, IRequestCallBack* callback, const void* context);
-    static int GetChallengeLeaderBoard(const char* lbId, std::vector<unsigned char> body, LeaderboardMode mode,
-                                       bool flag, IRequestCallBack* callback, const void* context);
+    static int UpdateChallengeLeaderBoard(const char* wcId, const char* mcId, const char* allTimeId,
+                                          unsigned wcs, unsigned mcd, unsigned ad, const char* gcId,
+                                          unsigned gcs, bool timerEnabled, IRequestCallBack* callback,
+                                          const void* context);
+    static int GetChallengeLeaderBoard(const char* lbId, std::vector<unsigned char> body,
+                                       LeaderboardMode mode, bool flag, IRequestCallBack* callback,
+                                       const void* context);
     static int GetChallengePlayerCount(const char* lbId, IRequestCallBack* callback, const void* context);
     static int GrantChallengeMilestoneReward(const char* msId, const std::vector<unsigned char>& body,
                                              IRequestCallBack* callback, const void* context);

@@ -42,7 +42,8 @@ public:
     void Callback(YondelServerOp* op, const void*) override {
         const rapidjson::Value& reply = op->reply;
         const bool ok = op->result == 1 && reply.IsObject();
-        const int badge = ok && reply.HasMember("badge") && reply["badge"].IsInt() ? reply["badge"].GetInt() : 0;
+        const int badge =
+            ok && reply.HasMember("badge") && reply["badge"].IsInt() ? reply["badge"].GetInt() : 0;
         _done(ok, ok ? PushesOf(reply) : std::vector<Service::Push>(), badge);
         delete this;
     }

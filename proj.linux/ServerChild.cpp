@@ -96,7 +96,8 @@ int ServerChild::PortInLog(const std::string& logText) {
     return port > 0 && port < 65536 ? port : 0;
 }
 
-ServerChild::Outcome ServerChild::Start(const std::string& program, const std::string& folder, int waitMilliseconds) {
+ServerChild::Outcome ServerChild::Start(const std::string& program, const std::string& folder,
+                                        int waitMilliseconds) {
     Stop();
     _folder = folder;
     switch (lockFolder()) {

@@ -41,7 +41,9 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "DevicePushSource.h"
 #include "FirstRunSignUp.h"
+#include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "MainScene.h"
 #include "ServerChild.h"
@@ -60,8 +62,6 @@
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "platform/linux/RemoteNotificationServiceLinux.h"
-#include "DevicePushSource.h"
-#include "GameSettings.h"
 
 USING_NS_CC;
 
@@ -135,8 +135,9 @@ Size screenSize() {
         width <= 16384 && height <= 16384) {
         return Size(static_cast<float>(width), static_cast<float>(height));
     }
-    if (text != nullptr) std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n",
-                                      kDefaultScreenWidth, kDefaultScreenHeight);
+    if (text != nullptr)
+        std::fprintf(stderr, "CC_SCREEN_SIZE must be WIDTHxHEIGHT; using %dx%d\n", kDefaultScreenWidth,
+                     kDefaultScreenHeight);
     return Size(kDefaultScreenWidth, kDefaultScreenHeight);
 }
 
@@ -178,7 +179,8 @@ void useServer(const std::string& base) {
 // leaves the game playing offline, with its login retrying.
 void startServer(ServerChild& child) {
     if (const char* given = setting("CC_SERVER_MAIN_URL")) {
-        if (!ServerChild::IsReachable(given)) StartupNotice::Report("startup.server_unreachable", "address", given);
+        if (!ServerChild::IsReachable(given))
+            StartupNotice::Report("startup.server_unreachable", "address", given);
         return;
     }
     const std::string build = folderOfProgram() + "/..";
@@ -201,7 +203,8 @@ void startServer(ServerChild& child) {
             StartupNotice::Report("startup.server_missing", "file", programPath);
             return;
         case ServerChild::Outcome::NotListening:
-            StartupNotice::Report("startup.server_unreachable", "address", "127.0.0.1 (see " + child.LogPath() + ")");
+            StartupNotice::Report("startup.server_unreachable", "address",
+                                  "127.0.0.1 (see " + child.LogPath() + ")");
             return;
     }
 }
@@ -209,7 +212,8 @@ void startServer(ServerChild& child) {
 void applySettings() {
     if (const char* url = setting("CC_GAME_URL")) TRQBridgeAppToGame::pendingGameURL = url;
     if (const char* seed = setting("CC_RANDOM_SEED")) {
-        RandomHelper::getEngine().seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+        RandomHelper::getEngine().seed(
+            static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }
@@ -252,11 +256,14 @@ int runGame(ServerChild& server) {
         RemoteNotificationServiceLinux::SettingsFromEnvironment(FileUtils::getInstance()->getWritablePath(),
                                                                 [] { return GameSettings::GetInstallID(); }),
         DevicePushSource::Make());
-    pushes.setDelegate({[&controller](const std::string& token) { controller.didRegisterForRemoteNotifications(token); },
-                        [&controller](const std::string& error) { controller.didFailToRegisterForRemoteNotifications(error); },
-                        [&controller](const RemoteNotificationService::Payload& payload, bool foreground) {
-                            controller.didReceiveRemoteNotification(payload, foreground);
-                        }});
+    pushes.setDelegate(
+        {[&controller](const std::string& token) { controller.didRegisterForRemoteNotifications(token); },
+         [&controller](const std::string& error) {
+             controller.didFailToRegisterForRemoteNotifications(error);
+         },
+         [&controller](const RemoteNotificationService::Payload& payload, bool foreground) {
+             controller.didReceiveRemoteNotification(payload, foreground);
+         }});
     RemoteNotificationService::setInstance(&pushes);
     const bool launched = controller.didFinishLaunching({}, [&provider]() -> GLView* {
         GLViewImpl::convertAttrs();

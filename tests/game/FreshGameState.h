@@ -23,13 +23,14 @@
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
+#include "NetworkInfo.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
-#include "NetworkInfo.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "UserManager.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -80,6 +81,8 @@ inline void ResetGameServices() {
     PushNotificationManager::Reset();
     PushNotificationManager::GetLinks() = PushNotificationManager::Links();
     Notifications::Reset();
+    VirusGameManager::GetInstance()->Reset();
+    VirusGameManager::GetLinks() = VirusGameManager::Links();
     YondelServer::GetLinks() = YondelServer::Links();
     SoundManager::SetPlayHook(nullptr);
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Fonts.h"
-#include "PushNotificationManager.h"
 #include "LanguageChangeEvent.h"
+#include "PushNotificationManager.h"
 #include "StoreFixture.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
@@ -707,13 +707,14 @@ TEST_F(GameSettingsTest, ZeroLengthAndNullValuesReadAsEmpty) {
     GameSettings::SetMobileUserID(77);
     GameSettings::SetIsLoggedIntoFacebook(true);
     GameSettings::Shutdown();
-    exec("insert or replace into gamesettings values (1, x'', 0);"
-         "insert or replace into gamesettings values (2, x'', 1);"
-         "insert or replace into gamesettings values (4, NULL, 0);"
-         "insert or replace into gamesettings values (7, NULL, 0);"
-         "insert or replace into gamesettings values (12, NULL, 0);"
-         "insert or replace into gamesettings values (24, x'', 0);"
-         "insert or replace into gamesettings values (36, NULL, 1);");
+    exec(
+        "insert or replace into gamesettings values (1, x'', 0);"
+        "insert or replace into gamesettings values (2, x'', 1);"
+        "insert or replace into gamesettings values (4, NULL, 0);"
+        "insert or replace into gamesettings values (7, NULL, 0);"
+        "insert or replace into gamesettings values (12, NULL, 0);"
+        "insert or replace into gamesettings values (24, x'', 0);"
+        "insert or replace into gamesettings values (36, NULL, 1);");
 
     GameSettings::Init();
     EXPECT_EQ(GameSettings::GetInstallID(), id);

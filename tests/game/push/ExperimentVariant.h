@@ -19,7 +19,8 @@ inline void SetExperimentVariant(const char* experiment, int variant) {
             CC_SCHEDULE_SELECTOR(ExperimentManager::RPOXExperimentCall), experiments);
     }
     rapidjson::Document reply;
-    reply.Parse(("{\"" + std::string(experiment) + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
+    reply.Parse(
+        ("{\"" + std::string(experiment) + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
     experiments->parseRPOXCallResponse(reply);
 }
 

@@ -34,15 +34,18 @@ TEST_F(PushTest, AMoveThenANudgeReachBsDeviceWithBothNamesAndCountOnItsBadge) {
     LetBsDevicePoll();
     ASSERT_EQ(viewB.shown.size(), 1u);
     EXPECT_EQ(Member(viewB.shown[0], "name"), "turn_event");
-    EXPECT_NE(Member(viewB.shown[0], "alert").find("alice"), std::string::npos) << Member(viewB.shown[0], "alert");
-    EXPECT_NE(Member(viewB.shown[0], "alert").find("bob"), std::string::npos) << Member(viewB.shown[0], "alert");
+    EXPECT_NE(Member(viewB.shown[0], "alert").find("alice"), std::string::npos)
+        << Member(viewB.shown[0], "alert");
+    EXPECT_NE(Member(viewB.shown[0], "alert").find("bob"), std::string::npos)
+        << Member(viewB.shown[0], "alert");
     EXPECT_EQ(deviceB->getBadgeNumber(), 1);
 
     PushNotificationManager::SendNudgeNotification(userB);
     LetBsDevicePoll();
     ASSERT_EQ(viewB.shown.size(), 2u);
     EXPECT_EQ(Member(viewB.shown[1], "name"), "nudge_event");
-    EXPECT_NE(Member(viewB.shown[1], "alert").find("alice"), std::string::npos) << Member(viewB.shown[1], "alert");
+    EXPECT_NE(Member(viewB.shown[1], "alert").find("alice"), std::string::npos)
+        << Member(viewB.shown[1], "alert");
     EXPECT_EQ(deviceB->getBadgeNumber(), 2);
 }
 
@@ -99,7 +102,8 @@ TEST_F(PushTest, AChallengeToAPlayerWhoseRecordIsNotLoadedIsSentInTheDefaultLang
     const auto received = Received();
     ASSERT_EQ(CountOf(received, "ios_push_notification"), 1);
     EXPECT_NE(received.back().target.find("mobile_user_id=" + std::to_string(stranger)), std::string::npos);
-    EXPECT_NE(received.back().body.find("A new challenge is waiting."), std::string::npos) << received.back().body;
+    EXPECT_NE(received.back().body.find("A new challenge is waiting."), std::string::npos)
+        << received.back().body;
 }
 
 TEST_F(PushTest, AStartedChallengeToThreePlayersAndTwoFriendsCountsFive) {
@@ -140,11 +144,12 @@ TEST_P(PushLostReplyTest, APushCarriedOutIsNotedOnce) {
     EXPECT_EQ(deviceB->getBadgeNumber(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, PushLostReplyTest,
-                         ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
-                                           LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
-                                           LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
-                         [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PushLostReplyTest,
+    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
 
 // The token a device registers is stored once, however its reply was lost.
 class TokenLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
@@ -159,10 +164,41 @@ TEST_P(TokenLostReplyTest, TheTokenIsStoredOnceAndPushesReachTheDevice) {
     EXPECT_EQ(viewB.shown.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TokenLostReplyTest,
-                         ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
-                                           LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
-                                           LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
-                         [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TokenLostReplyTest,
+    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A badge reset whose reply was lost still leaves the badge at 0 for the next push to count from.
+class BadgeResetLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
+
+TEST_P(BadgeResetLostReplyTest, TheBadgeIsResetOnce) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    PushNotificationManager::SendNudgeNotification(userB);
+    LetBsDevicePoll();
+    server->GetFaults().Add({GetParam().fault, 0, nullptr, "mobile_controller/reset_notification_badge"});
+    ActAsB();
+    PushNotificationManager::ResetBadgeCount();
+    ASSERT_TRUE(AwaitIdle());
+    ActAsA();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadgeResetLostReplyTest,
+    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "PushFixture.h"
 
 #include "DevicePushSource.h"
-#include "ExperimentVariant.h"
 #include "ExperimentManager.h"
+#include "ExperimentVariant.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "Notifications.h"
@@ -54,10 +54,11 @@ void PushTest::ActAsB() {
 }
 
 void PushTest::GiveBADevice(RemoteNotificationServiceLinux::Permission permission) {
-    RemoteNotificationServiceLinux::Settings settings{deviceFolder.path(), [] { return std::string("b-device"); },
-                                                      permission, 0.1f};
+    RemoteNotificationServiceLinux::Settings settings{
+        deviceFolder.path(), [] { return std::string("b-device"); }, permission, 0.1f};
     deviceB = std::make_unique<RemoteNotificationServiceLinux>(settings, DevicePushSource::Make());
-    deviceB->setDelegate({[](const std::string& token) { Notifications::SetRemoteNotificationToken(token); }, nullptr,
+    deviceB->setDelegate({[](const std::string& token) { Notifications::SetRemoteNotificationToken(token); },
+                          nullptr,
                           [this](const cocos2d::RemoteNotificationService::Payload& payload, bool) {
                               viewB.shown.push_back(payload);
                           }});

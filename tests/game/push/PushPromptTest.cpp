@@ -33,7 +33,9 @@ using Permission = RemoteNotificationServiceLinux::Permission;
 
 Vec2 CentreOf(const Node* node) {
     const Size size = node->getContentSize();
-    return (node->convertToWorldSpace(Vec2::ZERO) + node->convertToWorldSpace(Vec2(size.width, size.height))) / 2;
+    return (node->convertToWorldSpace(Vec2::ZERO) +
+            node->convertToWorldSpace(Vec2(size.width, size.height))) /
+           2;
 }
 
 // Every label text under the node.
@@ -43,7 +45,8 @@ void CollectTexts(Node* node, std::vector<std::string>& texts) {
 }
 
 Label* FindLabel(Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<Label*>(node); label != nullptr && label->getString() == text) return label;
+    if (auto* label = dynamic_cast<Label*>(node); label != nullptr && label->getString() == text)
+        return label;
     for (Node* child : node->getChildren()) {
         if (Label* found = FindLabel(child, text)) return found;
     }
@@ -62,13 +65,14 @@ protected:
         LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());
         PushNotificationManager::Reset();
         device = std::make_unique<RemoteNotificationServiceLinux>(
-            RemoteNotificationServiceLinux::Settings{folder.path(), [] { return std::string("d"); }, Permission::Refuse,
-                                                     5.0f},
+            RemoteNotificationServiceLinux::Settings{folder.path(), [] { return std::string("d"); },
+                                                     Permission::Refuse, 5.0f},
             nullptr);
         RemoteNotificationService::setInstance(device.get());
     }
     void TearDown() override {
-        if (Node* prompt = scene()->getChildByTag(AuthenticatePushNotificationPopup::kTag)) prompt->removeFromParent();
+        if (Node* prompt = scene()->getChildByTag(AuthenticatePushNotificationPopup::kTag))
+            prompt->removeFromParent();
         RemoteNotificationService::setInstance(nullptr);
         device.reset();
         PushNotificationManager::Reset();
@@ -136,19 +140,26 @@ TEST_P(PushPromptOfferTest, ThePromptShowsByItsRules) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, PushPromptOfferTest,
     ::testing::Values(
-        OfferCase{"Experiment5AtVariant1ShowsNone", 1, 0,
+        OfferCase{"Experiment5AtVariant1ShowsNone",
+                  1,
+                  0,
                   {PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN, PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT,
                    PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ},
                   {false, false, false}},
-        OfferCase{"Layout1ThenLayout1ShowsTheFirstOnly", 2, 0,
+        OfferCase{"Layout1ThenLayout1ShowsTheFirstOnly",
+                  2,
+                  0,
                   {PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT, PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT},
                   {true, false}},
-        OfferCase{"Layout1ThenLayout2ShowsTheFirstOnly", 2, 0,
+        OfferCase{"Layout1ThenLayout2ShowsTheFirstOnly",
+                  2,
+                  0,
                   {PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT, PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ},
                   {true, false}},
         OfferCase{"Layout0AtCount0Shows", 2, 0, {PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN}, {true}},
         OfferCase{"Layout0AtCount1DoesNotShow", 2, 1, {PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN}, {false}},
-        OfferCase{"AnUnknownLayoutNeverShows", 2, 0, {static_cast<PUSH_NOTIFICATION_POPUP_LAYOUT>(3)}, {false}}),
+        OfferCase{
+            "AnUnknownLayoutNeverShows", 2, 0, {static_cast<PUSH_NOTIFICATION_POPUP_LAYOUT>(3)}, {false}}),
     [](const ::testing::TestParamInfo<OfferCase>& info) { return info.param.name; });
 
 TEST_F(PushPromptTest, TheFourthPromptAcrossRestartsDoesNotShowAndThePromptIsOffForGood) {
@@ -195,8 +206,10 @@ TEST_P(PushPromptVersionTest, SystemVersionsOfSevenOrLowerTurnThePromptOffForGoo
 
 INSTANTIATE_TEST_SUITE_P(Versions, PushPromptVersionTest,
                          ::testing::Values(VersionCase{"Seven", "7.0", true}, VersionCase{"Six", "6.1", true},
-                                           VersionCase{"NoDot", "8", true}, VersionCase{"NoNumber", "x.1", true},
-                                           VersionCase{"Eight", "8.0", false}, VersionCase{"Ten", "10.3", false}),
+                                           VersionCase{"NoDot", "8", true},
+                                           VersionCase{"NoNumber", "x.1", true},
+                                           VersionCase{"Eight", "8.0", false},
+                                           VersionCase{"Ten", "10.3", false}),
                          [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 
 TEST_F(PushPromptTest, TheLoginLayoutSitsOverTheSceneWithThreeCaptionedIconsAcrossIt) {
@@ -211,7 +224,8 @@ TEST_F(PushPromptTest, TheLoginLayoutSitsOverTheSceneWithThreeCaptionedIconsAcro
     const auto& texts = LocalizationManager::GetInstance();
     Label* rewards = FindLabel(prompt(), texts->GetLanguageString("enable_push_notification_menu.rewards"));
     Label* events = FindLabel(prompt(), texts->GetLanguageString("enable_push_notification_menu.events"));
-    Label* challenges = FindLabel(prompt(), texts->GetLanguageString("enable_push_notification_menu.challenges"));
+    Label* challenges =
+        FindLabel(prompt(), texts->GetLanguageString("enable_push_notification_menu.challenges"));
     ASSERT_TRUE(rewards != nullptr && events != nullptr && challenges != nullptr);
     Node* content = rewards->getParent()->getParent();
     const float left = content->convertToWorldSpace(Vec2::ZERO).x;
@@ -279,12 +293,14 @@ TEST_P(PushPromptSettingsTest, YesOpensTheSettingsPageForPlayersWhoAcceptedBefor
 INSTANTIATE_TEST_SUITE_P(Players, PushPromptSettingsTest,
                          ::testing::Values(SettingsCase{"NewPlayer", false, 1500000000, false},
                                            SettingsCase{"AcceptedBefore", true, 1500000000, true},
-                                           SettingsCase{"FirstLoginBeforeTheNewVersion", false, 1400000000, true}),
+                                           SettingsCase{"FirstLoginBeforeTheNewVersion", false, 1400000000,
+                                                        true}),
                          [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 TEST_F(PushPromptTest, AYesCallbackThatRemovesThePromptDoesNotCrashAndClosesIt) {
     AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ, [this](void*) {
-        if (Node* shown = scene()->getChildByTag(AuthenticatePushNotificationPopup::kTag)) shown->removeFromParent();
+        if (Node* shown = scene()->getChildByTag(AuthenticatePushNotificationPopup::kTag))
+            shown->removeFromParent();
     });
     stepFrame();
     ASSERT_NE(prompt(), nullptr);

@@ -36,7 +36,8 @@ using gametest::CountOf;
 
 std::string SignedQuery() {
     return "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
-           gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") + "&sku=paid&v=1&";
+           gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
+           "&sku=paid&v=1&";
 }
 
 struct Player {
@@ -55,7 +56,8 @@ public:
         GameSettings::SetUserName("alice");
         GameConstants::SetVirality(true);
         // The bundle's own texts: the spread message is composed from them.
-        const std::string texts = std::string(std::getenv("CC_TEST_DATA")) + "/../../Resources/translation/en_US/strings.json";
+        const std::string texts =
+            std::string(std::getenv("CC_TEST_DATA")) + "/../../Resources/translation/en_US/strings.json";
         std::filesystem::create_directories(bundle.path() + "translation/en_US");
         std::filesystem::copy_file(texts, bundle.path() + "translation/en_US/strings.json");
         LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());
@@ -70,8 +72,8 @@ public:
 
     Player NewPlayer(const std::string& email) {
         httplib::Client client("127.0.0.1", port);
-        const auto reply =
-            client.Get(("/mobile_controller/create_email_login" + SignedQuery() + "email_address=" + email).c_str());
+        const auto reply = client.Get(
+            ("/mobile_controller/create_email_login" + SignedQuery() + "email_address=" + email).c_str());
         rapidjson::Document document;
         document.Parse(reply ? reply->body.c_str() : "{}");
         EXPECT_TRUE(document.IsObject() && document.HasMember("session_id"));
@@ -81,7 +83,8 @@ public:
     std::string SignedCall(const std::string& session, const std::string& path, const std::string& query,
                            const std::string& body) {
         httplib::Client client("127.0.0.1", port);
-        const std::string target = "/mobile_controller/" + path + SignedQuery() + query + "&session_id=" + session;
+        const std::string target =
+            "/mobile_controller/" + path + SignedQuery() + query + "&session_id=" + session;
         const auto reply = client.Post(target.c_str(), body, "application/json");
         return reply ? reply->body : "no reply";
     }
@@ -89,7 +92,8 @@ public:
     gametest::Held ViralHolds(const std::string& key) {
         httplib::Client client("127.0.0.1", port);
         const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                   httplib::detail::encode_query_param(key) + "&bucket=virus&session_id=" + sessionB;
+                                   httplib::detail::encode_query_param(key) +
+                                   "&bucket=virus&session_id=" + sessionB;
         const auto reply = client.Get(target.c_str());
         gametest::Held held;
         if (!reply || !reply->has_header("blob-revision")) return held;
@@ -98,20 +102,25 @@ public:
         held.revision = std::stoll(reply->get_header_value("blob-revision"));
         return held;
     }
-    std::string QueueOf(unsigned long long user) { return ServerHolds(std::to_string(user) + ":commandqueue").data; }
+    std::string QueueOf(unsigned long long user) {
+        return ServerHolds(std::to_string(user) + ":commandqueue").data;
+    }
     // A's normal game with B after A drew in it, A's drawing stored.
     std::string StoreAsSentGame() {
         const std::string a = std::to_string(userA);
         const std::string b = std::to_string(userB);
         const std::string key = a + ":game_g1";
-        EXPECT_EQ(CreateBlob(sessionA, key,
-                             "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
-                             "\"Players\":[{\"UserID\":" + a + ",\"DrawingKey\":\"" + a + ":drawing_g1\",\"GuessTrackKey\":\"" + a +
-                                 ":guess_g1\"},{\"UserID\":" + b + ",\"DrawingKey\":\"" + b + ":drawing_g1\",\"GuessTrackKey\":\"" +
-                                 b + ":guess_g1\"}]}"),
-                  "");
+        EXPECT_EQ(
+            CreateBlob(sessionA, key,
+                       "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
+                       "\"Players\":[{\"UserID\":" +
+                           a + ",\"DrawingKey\":\"" + a + ":drawing_g1\",\"GuessTrackKey\":\"" + a +
+                           ":guess_g1\"},{\"UserID\":" + b + ",\"DrawingKey\":\"" + b +
+                           ":drawing_g1\",\"GuessTrackKey\":\"" + b + ":guess_g1\"}]}"),
+            "");
         EXPECT_EQ(CreateBlob(sessionA, a + ":drawing_g1", "a-drawing-track"), "");
-        EXPECT_EQ(CreateBlob(sessionA, a + ":gamelist", "[{\"ID\":\"" + key + "\",\"OpponentID\":" + b + "}]"), "");
+        EXPECT_EQ(
+            CreateBlob(sessionA, a + ":gamelist", "[{\"ID\":\"" + key + "\",\"OpponentID\":" + b + "}]"), "");
         return key;
     }
     std::unique_ptr<GameData> ReadGame(const std::string& key) {
@@ -132,7 +141,8 @@ public:
 
     int LeaveRequests() {
         int count = 0;
-        for (const auto& request : server->GetReceived()) count += CountOf(request.target, "leave_from_viral_pool");
+        for (const auto& request : server->GetReceived())
+            count += CountOf(request.target, "leave_from_viral_pool");
         return count;
     }
 };
@@ -142,8 +152,9 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
     const Player d = NewPlayer("d@example.test");
     for (const std::string& session : {sessionB, c.session, d.session}) Beat(session);
     httplib::Client tokenClient("127.0.0.1", port);
-    ASSERT_TRUE(tokenClient.Get(("/mobile_controller/store_apns_token" + SignedQuery() + "token=c-device&session_id=" +
-                                 c.session).c_str()));
+    ASSERT_TRUE(tokenClient.Get(
+        ("/mobile_controller/store_apns_token" + SignedQuery() + "token=c-device&session_id=" + c.session)
+            .c_str()));
     const std::string key = StoreAsSentGame();
     std::unique_ptr<GameData> game = ReadGame(key);
     DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
@@ -170,11 +181,39 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
     EXPECT_EQ(drawing.data, "a-drawing-track");
 
     httplib::Client client("127.0.0.1", port);
-    const auto pushes = client.Get(("/mobile_controller/device_pushes" + SignedQuery() + "token=c-device&after=0").c_str());
+    const auto pushes =
+        client.Get(("/mobile_controller/device_pushes" + SignedQuery() + "token=c-device&after=0").c_str());
     ASSERT_TRUE(pushes);
     EXPECT_NE(pushes->body.find("alice"), std::string::npos) << pushes->body;
     EXPECT_EQ(pushes->body.find("{{"), std::string::npos) << pushes->body;
 }
+
+// A spread whose reply was lost or spoilt after the server made the copies makes them once.
+struct SpreadFault {
+    const char* name;
+    gameserver::FaultKind kind;
+};
+
+class RandomGamesSpreadFaultTest : public RandomGamesServerTest,
+                                   public ::testing::WithParamInterface<SpreadFault> {};
+
+TEST_P(RandomGamesSpreadFaultTest, ASpreadCarriedOutMakesOneSetOfCopies) {
+    const Player c = NewPlayer("c@example.test");
+    Beat(c.session);
+    const std::string key = StoreAsSentGame();
+    std::unique_ptr<GameData> game = ReadGame(key);
+    Arm(GetParam().kind, "mobile_controller/init_viral_game", "");
+    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(QueueOf(c.id), "\"Type\":\"add_game\""), 1) << QueueOf(c.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RandomGamesSpreadFaultTest,
+    ::testing::Values(SpreadFault{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      SpreadFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      SpreadFault{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<SpreadFault>& info) { return info.param.name; });
 
 // Whether a sent drawing asks the server to spread it.
 struct SpreadCase {
@@ -206,27 +245,33 @@ TEST_P(RandomGamesSpreadTest, ASentDrawingSpreadsOnlyWhenEveryRuleAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RandomGamesSpreadTest,
-    ::testing::Values(
-        SpreadCase{"EveryRuleMet", [](RandomGamesServerTest&, GameData&) {}, 1},
-        SpreadCase{"WithinAMinuteOfTheLast",
-                   [](RandomGamesServerTest&, GameData& g) {
-                       VirusGameManager::GetInstance()->CreateVGamesAtServer(&g);
-                   },
-                   0},
-        SpreadCase{"DeviceInNorwegian",
-                   [](RandomGamesServerTest& t, GameData&) {
-                       t.language = std::make_unique<gametest::ScopedEnv>("LANG", "nb_NO.UTF-8");
-                   },
-                   0},
-        SpreadCase{"StreakOfThree",
-                   [](RandomGamesServerTest&, GameData& g) {
-                       for (int i = 0; i < 3; ++i) g.OnStreakContinued();
-                   },
-                   0},
-        SpreadCase{"ExperimentElevenAtOne",
-                   [](RandomGamesServerTest&, GameData&) { pushtest::SetExperimentVariant("kd_viral_games", 1); }, 0},
-        SpreadCase{"OptedOut", [](RandomGamesServerTest& t, GameData&) { static_cast<RandomGamesSpreadTest&>(t).OptOut(); },
-                   0}),
+    ::testing::Values(SpreadCase{"EveryRuleMet", [](RandomGamesServerTest&, GameData&) {}, 1},
+                      SpreadCase{"WithinAMinuteOfTheLast",
+                                 [](RandomGamesServerTest&, GameData& g) {
+                                     VirusGameManager::GetInstance()->CreateVGamesAtServer(&g);
+                                 },
+                                 0},
+                      SpreadCase{"DeviceInNorwegian",
+                                 [](RandomGamesServerTest& t, GameData&) {
+                                     t.language =
+                                         std::make_unique<gametest::ScopedEnv>("LANG", "nb_NO.UTF-8");
+                                 },
+                                 0},
+                      SpreadCase{"StreakOfThree",
+                                 [](RandomGamesServerTest&, GameData& g) {
+                                     for (int i = 0; i < 3; ++i) g.OnStreakContinued();
+                                 },
+                                 0},
+                      SpreadCase{"ExperimentElevenAtOne",
+                                 [](RandomGamesServerTest&, GameData&) {
+                                     pushtest::SetExperimentVariant("kd_viral_games", 1);
+                                 },
+                                 0},
+                      SpreadCase{"OptedOut",
+                                 [](RandomGamesServerTest& t, GameData&) {
+                                     static_cast<RandomGamesSpreadTest&>(t).OptOut();
+                                 },
+                                 0}),
     [](const ::testing::TestParamInfo<SpreadCase>& info) { return info.param.name; });
 
 TEST_F(RandomGamesServerTest, OptingOutLeavesThePoolOnce) {
@@ -255,7 +300,8 @@ struct ConversionFault {
     bool atCopy;
 };
 
-class RandomGameConversionTest : public RandomGamesServerTest, public ::testing::WithParamInterface<ConversionFault> {
+class RandomGameConversionTest : public RandomGamesServerTest,
+                                 public ::testing::WithParamInterface<ConversionFault> {
 protected:
     // B's normal game with another player, his drawing in it, and his spread of it.
     void BSpreads() {
@@ -263,15 +309,18 @@ protected:
         const std::string b = std::to_string(userB);
         const std::string f = std::to_string(other.id);
         const std::string key = b + ":game_x1";
-        ASSERT_EQ(CreateBlob(sessionB, key,
-                             "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
-                             "\"Players\":[{\"UserID\":" + b + ",\"DrawingKey\":\"" + b + ":drawing_x1\",\"GuessTrackKey\":\"" +
-                                 b + ":guess_x1\"},{\"UserID\":" + f + ",\"DrawingKey\":\"" + f +
-                                 ":drawing_x1\",\"GuessTrackKey\":\"" + f + ":guess_x1\"}]}"),
-                  "");
+        ASSERT_EQ(
+            CreateBlob(sessionB, key,
+                       "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
+                       "\"Players\":[{\"UserID\":" +
+                           b + ",\"DrawingKey\":\"" + b + ":drawing_x1\",\"GuessTrackKey\":\"" + b +
+                           ":guess_x1\"},{\"UserID\":" + f + ",\"DrawingKey\":\"" + f +
+                           ":drawing_x1\",\"GuessTrackKey\":\"" + f + ":guess_x1\"}]}"),
+            "");
         ASSERT_EQ(CreateBlob(sessionB, b + ":drawing_x1", "b-drawing-track"), "");
-        const std::string reply = SignedCall(sessionB, "init_viral_game", "",
-                                             "{\"game_id\":\"" + key + "\",\"game_count\":1,\"notif_msg\":\"Play\"}");
+        const std::string reply =
+            SignedCall(sessionB, "init_viral_game", "",
+                       "{\"game_id\":\"" + key + "\",\"game_count\":1,\"notif_msg\":\"Play\"}");
         ASSERT_EQ(reply.find("error"), std::string::npos) << reply;
     }
 };
@@ -324,17 +373,20 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     EXPECT_TRUE(ServerHolds(converted->GetGameKey()).found);
     EXPECT_EQ(ServerHolds(converted->GetLocalPlayerDrawingKey()).data, "a-answer-track");
     const std::string queueB = QueueOf(userB);
-    EXPECT_EQ(CountOf(queueB, "\"Type\":\"add_game\",\"GameID\":\"" + converted->GetGameKey() + "\",\"GameType\":0"), 1)
+    EXPECT_EQ(CountOf(queueB,
+                      "\"Type\":\"add_game\",\"GameID\":\"" + converted->GetGameKey() + "\",\"GameType\":0"),
+              1)
         << queueB;
     EXPECT_EQ(CountOf(queueB, "\"Type\":\"erase_game\",\"GameID\":\"" + copyKey + "\""), 1) << queueB;
     EXPECT_TRUE(viral->GetActiveGames().empty());
     EXPECT_EQ(viral->GetVGameData(copyKey), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RandomGameConversionTest,
-                         ::testing::Values(ConversionFault{"NoFault", nullptr, false},
-                                           ConversionFault{"ConversionReplyLost", "mobile_controller/blob/create", false},
-                                           ConversionFault{"CopyStoreReplyLost", "mobile_controller/blob/cas", true}),
-                         [](const ::testing::TestParamInfo<ConversionFault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RandomGameConversionTest,
+    ::testing::Values(ConversionFault{"NoFault", nullptr, false},
+                      ConversionFault{"ConversionReplyLost", "mobile_controller/blob/create", false},
+                      ConversionFault{"CopyStoreReplyLost", "mobile_controller/blob/cas", true}),
+    [](const ::testing::TestParamInfo<ConversionFault>& info) { return info.param.name; });
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST(GameVersionTest, TheVersionCodeIsTheVersionTextWithoutItsPoints) {
 
 TEST(AppControllerTest, ADeviceTokenIsStoredWithoutBracketsAndBlanks) {
     EXPECT_EQ(AppController::TokenFromDescription("<ab cd>"), "abcd");
-    EXPECT_EQ(AppController::TokenFromDescription("<0a1b2c3d 4e5f6071 8293a4b5>"), "0a1b2c3d4e5f60718293a4b5");
+    EXPECT_EQ(AppController::TokenFromDescription("<0a1b2c3d 4e5f6071 8293a4b5>"),
+              "0a1b2c3d4e5f60718293a4b5");
     Notifications::Reset();
     AppController().didRegisterForRemoteNotifications("<ab cd>");
     EXPECT_EQ(Notifications::GetRemoteNotificationToken(), "abcd");
@@ -92,7 +93,8 @@ TEST(AppControllerTest, ANotificationWhileActiveOnlyClearsTheLaunchTypeAndATappe
     EXPECT_EQ(Notifications::GetLaunchNotificationType(), Notifications::SOURCE_LOCAL);
     int tracked = 0;
     for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
-        if (count.counter == "notification" && count.kingdom == "daily_0_1" && count.phylum == "local_notif") ++tracked;
+        if (count.counter == "notification" && count.kingdom == "daily_0_1" && count.phylum == "local_notif")
+            ++tracked;
     }
     EXPECT_EQ(tracked, 1);
     Notifications::Reset();

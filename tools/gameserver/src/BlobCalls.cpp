@@ -240,7 +240,8 @@ void WriteGames(BundleWriter& writer, Call& call, const rapidjson::Value& list,
 constexpr size_t kMaxBundledRandomGames = 200;
 
 void WriteRandomGames(BundleWriter& writer, Call& call, long long user) {
-    const std::optional<StoredBlob> stored = call.storage.ReadBlob("virus", std::to_string(user) + ":vgamelist");
+    const std::optional<StoredBlob> stored =
+        call.storage.ReadBlob("virus", std::to_string(user) + ":vgamelist");
     rapidjson::Document list;
     if (!stored || !cocos2d::JsonReader::parse(stored->data, list) || !list.IsArray()) return;
     writer.Key("vgamelist");

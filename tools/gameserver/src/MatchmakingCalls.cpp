@@ -78,7 +78,8 @@ Reply LeaveNoWait(Call& call, long long user, Pools& pools) {
     const auto body = PoolJsonBody(call);
     if (!body) return call.Error("invalid_params");
     const std::string gameId = PoolTextMember(*body, "game_id");
-    std::erase_if(pools.noWait, [&](const Pools::NoWaitGame& game) { return game.user == user && game.gameId == gameId; });
+    std::erase_if(pools.noWait,
+                  [&](const Pools::NoWaitGame& game) { return game.user == user && game.gameId == gameId; });
     return Envelope().ToReply();
 }
 
@@ -102,10 +103,12 @@ Reply Query(Call& call, long long, Pools&) {
 void AddMatchmakingCalls(GameServer& server) {
     auto pools = std::make_shared<Pools>();
     const auto get = [&](const char* path, PoolHandler handler) {
-        server.AddCall(path, Method::Get, Form::Signed, ReplyKind::Json, WithPoolUser(pools, std::move(handler)));
+        server.AddCall(path, Method::Get, Form::Signed, ReplyKind::Json,
+                       WithPoolUser(pools, std::move(handler)));
     };
     const auto post = [&](const char* path, PoolHandler handler) {
-        server.AddCall(path, Method::Post, Form::Signed, ReplyKind::Json, WithPoolUser(pools, std::move(handler)));
+        server.AddCall(path, Method::Post, Form::Signed, ReplyKind::Json,
+                       WithPoolUser(pools, std::move(handler)));
     };
     post("mobile_controller/v2_random_matchmaking", EnterQueue);
     get("mobile_controller/v2_cancel_random_matchmaking", LeaveQueue);

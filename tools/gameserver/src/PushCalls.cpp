@@ -21,7 +21,11 @@ bool IsUtf8(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         if (length == 0 || i + length > text.size()) return false;
         for (size_t k = 1; k < length; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
@@ -48,7 +52,8 @@ struct PushContent {
 
 std::optional<PushContent> ContentOf(const rapidjson::Value& body) {
     PushContent content{PoolTextMember(body, "alert"), PoolTextMember(body, "name"), 0};
-    if (content.alert.empty() || content.alert.size() > kMaxAlertBytes || !IsUtf8(content.alert)) return std::nullopt;
+    if (content.alert.empty() || content.alert.size() > kMaxAlertBytes || !IsUtf8(content.alert))
+        return std::nullopt;
     if (!IsPushName(content.name)) return std::nullopt;
     if (!body.HasMember("badge") || !body["badge"].IsInt() || body["badge"].GetInt() < 0) return std::nullopt;
     content.badge = body["badge"].GetInt();
@@ -121,7 +126,8 @@ Reply BulkPushCall(Call& call, long long, PlayerPools& pools) {
     const auto receivers = content ? BulkReceivers(*body) : std::nullopt;
     if (!receivers) return call.Error("invalid_params");
     for (const long long receiver : *receivers) {
-        if (call.storage.AccountById(receiver)) pools.Note(receiver, content->name, content->alert, content->badge);
+        if (call.storage.AccountById(receiver))
+            pools.Note(receiver, content->name, content->alert, content->badge);
     }
     return Envelope().ToReply();
 }
@@ -207,7 +213,8 @@ std::string PoolTextMember(const rapidjson::Value& object, const char* name) {
 
 void AddPushCalls(GameServer& server, const std::shared_ptr<PlayerPools>& pools) {
     const auto post = [&](const char* path, PoolHandler handler) {
-        server.AddCall(path, Method::Post, Form::Signed, ReplyKind::Json, WithPoolUser(pools, std::move(handler)));
+        server.AddCall(path, Method::Post, Form::Signed, ReplyKind::Json,
+                       WithPoolUser(pools, std::move(handler)));
     };
     server.AddCall("mobile_controller/store_apns_token", Method::Get, Form::Signed, ReplyKind::Json,
                    StoreTokenCall(pools, false));

@@ -74,21 +74,25 @@ bool ListsOpponent(Storage& storage, long long owner, long long opponent) {
 }
 
 // Pool players alive within the window who share no game with the spreader, fewest copies first.
-std::vector<long long> Receivers(Call& call, long long spreader, PlayerPools& pools, const SpreadSettings& settings) {
+std::vector<long long> Receivers(Call& call, long long spreader, PlayerPools& pools,
+                                 const SpreadSettings& settings) {
     std::vector<long long> found;
     for (const auto& [player, beat] : pools.lastHeartbeat) {
         if (player == spreader || call.now - beat > settings.poolWindowSeconds) continue;
-        if (ListsOpponent(call.storage, player, spreader) || ListsOpponent(call.storage, spreader, player)) continue;
+        if (ListsOpponent(call.storage, player, spreader) || ListsOpponent(call.storage, spreader, player))
+            continue;
         found.push_back(player);
     }
     std::stable_sort(found.begin(), found.end(), [&pools](long long a, long long b) {
         return pools.viralCopiesReceived[a] < pools.viralCopiesReceived[b];
     });
-    if (found.size() > static_cast<size_t>(settings.copies)) found.resize(static_cast<size_t>(settings.copies));
+    if (found.size() > static_cast<size_t>(settings.copies))
+        found.resize(static_cast<size_t>(settings.copies));
     return found;
 }
 
-void SetSlotKeys(rapidjson::Value& slot, long long user, const std::string& id, rapidjson::Document::AllocatorType& a) {
+void SetSlotKeys(rapidjson::Value& slot, long long user, const std::string& id,
+                 rapidjson::Document::AllocatorType& a) {
     const std::string drawing = std::to_string(user) + ":drawing_" + id;
     const std::string guess = std::to_string(user) + ":guess_" + id;
     slot.RemoveMember("DrawingKey");
@@ -99,14 +103,14 @@ void SetSlotKeys(rapidjson::Value& slot, long long user, const std::string& id, 
 
 void SetInt(rapidjson::Document& record, const char* name, long long value) {
     record.RemoveMember(name);
-    record.AddMember(rapidjson::Value(name, record.GetAllocator()), rapidjson::Value(static_cast<int64_t>(value)),
-                     record.GetAllocator());
+    record.AddMember(rapidjson::Value(name, record.GetAllocator()),
+                     rapidjson::Value(static_cast<int64_t>(value)), record.GetAllocator());
 }
 
 // The copy of the spreader's record for a receiver: the spreader in slot 1 with the drawing's new key,
 // the receiver in slot 2, the turn numbers following the spreader's move to slot 1.
-std::string CopyRecord(const rapidjson::Value& original, int spreaderSlot, long long spreader, long long receiver,
-                       const std::string& id, long long now) {
+std::string CopyRecord(const rapidjson::Value& original, int spreaderSlot, long long spreader,
+                       long long receiver, const std::string& id, long long now) {
     rapidjson::Document copy;
     copy.CopyFrom(original, copy.GetAllocator());
     auto& a = copy.GetAllocator();
@@ -163,12 +167,15 @@ void GiveCopy(Call& call, PlayerPools& pools, const rapidjson::Value& record, in
               long long receiver, const std::string& drawing, const std::string& message) {
     const std::string id = NewViralId();
     const std::string key = std::to_string(spreader) + ":game_" + id;
-    call.storage.WriteBlob(kViralBucket, key,
-                           {spreader, "everyone", 1, CopyRecord(record, slot, spreader, receiver, id, call.now)});
-    call.storage.WriteBlob(kViralBucket, std::to_string(spreader) + ":drawing_" + id, {spreader, "everyone", 1, drawing});
+    call.storage.WriteBlob(
+        kViralBucket, key,
+        {spreader, "everyone", 1, CopyRecord(record, slot, spreader, receiver, id, call.now)});
+    call.storage.WriteBlob(kViralBucket, std::to_string(spreader) + ":drawing_" + id,
+                           {spreader, "everyone", 1, drawing});
     AppendCommand(call.storage, receiver,
-                  "{\"Type\":\"add_game\",\"GameID\":" + JsonString(key) + ",\"GameType\":1,\"SourceUserID\":" +
-                      std::to_string(spreader) + ",\"IsFromRandomQueue\":false}");
+                  "{\"Type\":\"add_game\",\"GameID\":" + JsonString(key) +
+                      ",\"GameType\":1,\"SourceUserID\":" + std::to_string(spreader) +
+                      ",\"IsFromRandomQueue\":false}");
     const auto account = call.storage.AccountById(receiver);
     pools.Note(receiver, "turn_event", MessageFor(message, account ? account->username : ""), 1);
     pools.viralCopiesReceived[receiver] += 1;
@@ -215,7 +222,8 @@ PoolHandler SpreadCall(SpreadSettings settings) {
 }  // namespace
 
 void AddViralCalls(GameServer& server, const std::shared_ptr<PlayerPools>& pools) {
-    const SpreadSettings settings{server.GetOptions().viralCopies, 2LL * server.GetOptions().pulseRateSeconds};
+    const SpreadSettings settings{server.GetOptions().viralCopies,
+                                  2LL * server.GetOptions().pulseRateSeconds};
     server.AddCall("mobile_controller/init_viral_game", Method::Post, Form::Signed, ReplyKind::Json,
                    WithPoolUser(pools, SpreadCall(settings)));
     server.AddCall("mobile_controller/leave_from_viral_pool", Method::Get, Form::Signed, ReplyKind::Json,

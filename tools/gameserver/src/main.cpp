@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
             const size_t equals = setting.find('=');
             experiments.SetVariant(setting.substr(0, equals), setting.substr(equals + 1));
         } else {
-            std::fprintf(stderr, "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--experiment NAME=VARIANT]...\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--experiment NAME=VARIANT]...\n",
+                         argv[0]);
             return 2;
         }
     }

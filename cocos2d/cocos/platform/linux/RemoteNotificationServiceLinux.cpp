@@ -43,8 +43,10 @@ RemoteNotificationServiceLinux::Settings RemoteNotificationServiceLinux::Setting
     const std::string& folder, std::function<std::string()> installId) {
     Settings settings{folder, std::move(installId), Permission::Ask, 5.0f};
     const char* permission = std::getenv("CC_PUSH_PERMISSION");
-    if (permission != nullptr && std::strcmp(permission, "refuse") == 0) settings.permission = Permission::Refuse;
-    if (permission != nullptr && std::strcmp(permission, "allowed") == 0) settings.permission = Permission::Allowed;
+    if (permission != nullptr && std::strcmp(permission, "refuse") == 0)
+        settings.permission = Permission::Refuse;
+    if (permission != nullptr && std::strcmp(permission, "allowed") == 0)
+        settings.permission = Permission::Allowed;
     const char* poll = std::getenv("CC_PUSH_POLL");
     const float seconds = poll != nullptr ? std::strtof(poll, nullptr) : 0.0f;
     if (seconds > 0) settings.pollSeconds = seconds;
@@ -55,7 +57,8 @@ RemoteNotificationServiceLinux::RemoteNotificationServiceLinux(Settings settings
     : _settings(std::move(settings)), _fetch(std::move(fetch)) {
     _answer = storedAnswer();
     if (_answer == Answer::None && _settings.permission == Permission::Allowed) storeAnswer(Answer::Granted);
-    Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this, 0, false);
+    Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this, 0,
+                                                              false);
 }
 
 RemoteNotificationServiceLinux::~RemoteNotificationServiceLinux() {
@@ -107,9 +110,10 @@ void RemoteNotificationServiceLinux::deliver(const std::vector<Push>& pushes, in
 }
 
 void RemoteNotificationServiceLinux::note(const Push& push) const {
-    const std::string line = "push " + std::to_string(push.id) + " " + OneLine(PayloadMember(push.payload, "name")) +
-                             " badge " + PayloadMember(push.payload, "badge") + ": " +
-                             OneLine(PayloadMember(push.payload, "alert")) + (_foreground ? "" : " (in the background)");
+    const std::string line =
+        "push " + std::to_string(push.id) + " " + OneLine(PayloadMember(push.payload, "name")) + " badge " +
+        PayloadMember(push.payload, "badge") + ": " + OneLine(PayloadMember(push.payload, "alert")) +
+        (_foreground ? "" : " (in the background)");
     log("%s", line.c_str());
     std::ofstream out(_settings.folder + kPushLog, std::ios::app);
     out << line << '\n';

@@ -36,7 +36,8 @@ public:
         float pollSeconds = 5.0f;
     };
     // The permission and poll period from the environment, for that folder and install id.
-    static Settings SettingsFromEnvironment(const std::string& folder, std::function<std::string()> installId);
+    static Settings SettingsFromEnvironment(const std::string& folder,
+                                            std::function<std::string()> installId);
 
     RemoteNotificationServiceLinux(Settings settings, Fetch fetch);
     ~RemoteNotificationServiceLinux() override;
