@@ -46,7 +46,7 @@ protected:
                ":drawing_x\"}]}";
     }
     // The login reply with a list and records.
-    void LoadLogin(const std::string& list, const std::string& games, const std::string& revision = "5") {
+    void LoadLogin(const std::string& list, const std::string& games, const std::string& revision = "0") {
         rapidjson::Document document;
         document.Parse(("{\"vgamelist\":{\"revision\":" + revision + ",\"value\":" + list + "},\"vgames\":{" +
                         games + "}}")
@@ -135,6 +135,11 @@ class RandomGameListRevisionTest : public RandomGameListTest,
                                    public ::testing::WithParamInterface<RevisionCase> {};
 
 TEST_P(RandomGameListRevisionTest, TheLoginReplysRevisionDecidesWhetherTheListIsTaken) {
+    for (const char* name : {"one", "two"}) {
+        ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key(name) + "&bucket=virus&permission=everyone",
+                          Record(100)),
+                  "");
+    }
     LoadLogin("[" + Entry("one", 100) + "]", "", "5");
     LoadLogin("[" + Entry("two", 100) + "]", "", GetParam().revision);
     EXPECT_EQ(viral()->GetLocalVGameList()->GetRevision(), GetParam().expectedRevision);
@@ -247,7 +252,8 @@ TEST_F(RandomGameListTest, ADrawingThatArrivesAfterAnotherGameWasStartedIsIgnore
         return "{\"GameType\":1,\"CreationTime\":100,\"CurrentPlayer\":2,\"Players\":[{\"UserID\":" + b +
                ",\"DrawingKey\":\"" + b + ":drawing_" + name + "\"},{\"UserID\":" + a + "}]}";
     };
-    ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key("k1") + "&bucket=virus&permission=everyone", record("k1")),
+    ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key("k1") + "&bucket=virus&permission=everyone",
+                      record("k1")),
               "");
     LoadLogin("[" + Entry("k1", 100) + "]",
               "\"" + Key("k1") + "\":" + record("k1") + ",\"" + Key("k2") + "\":" + record("k2"));
@@ -266,7 +272,9 @@ TEST_F(RandomGameListTest, AFailedDrawingReadLeavesNoActiveGameAndANewTapStartsA
     const std::string record =
         "{\"GameType\":1,\"CreationTime\":100,\"CurrentPlayer\":2,\"Players\":[{\"UserID\":" + b +
         ",\"DrawingKey\":\"" + b + ":drawing_gone\"},{\"UserID\":" + a + "}]}";
-    ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key("gone") + "&bucket=virus&permission=everyone", record), "");
+    ASSERT_EQ(
+        RawCall(sessionB, "blob/create", "key=" + Key("gone") + "&bucket=virus&permission=everyone", record),
+        "");
     LoadLogin("[" + Entry("gone", 100) + "]", "\"" + Key("gone") + "\":" + record);
     ASSERT_TRUE(AwaitIdle());
     viral()->StartVGame(Key("gone"));
