@@ -71,7 +71,10 @@ configure-release: deps
 # Opens a window when a display exists; otherwise runs headless and writes screenshots to the path it
 # prints. CC_MAX_FRAMES=n ends the run after n frames. Player 1 starts its own game server beside the
 # game (database, log and address in $(PLAY_DIR)/server/); `make run PLAYER=2` plays a second player on
-# the same machine against that running server. Each player keeps its data in $(PLAY_DIR)/player<n>/.
+# the same machine against that running server (the server's folder lock tells whether it still runs; a
+# `url` left by a killed game is not trusted). Each player keeps its data in $(PLAY_DIR)/player<n>/, and one
+# game at a time plays on a player's folder.
+# `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
 # EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
 # 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good).
 PLAYER ?= 1
@@ -81,13 +84,14 @@ run: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess gameserver bundle
 	@mkdir -p $(PLAY_DIR)/server $(PLAY_DIR)/player$(PLAYER)
 	@if [ "$(PLAYER)" != 1 ] && [ -z "$$CC_SERVER_MAIN_URL" ]; then \
-	  if [ ! -s $(PLAY_DIR)/server/url ]; then \
+	  if [ ! -s $(PLAY_DIR)/server/url ] || flock -n $(PLAY_DIR)/server/server.lock true; then \
 	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
 	  u=$$(cat $(PLAY_DIR)/server/url); \
 	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
 	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http; \
 	fi; \
-	CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
+	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
+	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
 	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
 

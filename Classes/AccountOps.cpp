@@ -26,23 +26,27 @@ uint64_t SocialID() {
 
 // --- E-mail accounts ---
 
-CreateEmailAccountOp::CreateEmailAccountOp(const char* email, IRequestCallBack* callback, const void* context)
+CreateEmailAccountOp::CreateEmailAccountOp(const char* email, IRequestCallBack* callback, const void* context,
+                                           std::string earlierRequestId)
     : YondelServerOp(callback, context, ResponseJson, "CreateEmailAccount", OP_CREATE_EMAIL_ACCOUNT),
-      _email(Text(email)) {}
+      _email(Text(email)) {
+    if (!earlierRequestId.empty()) requestId = std::move(earlierRequestId);
+}
 
 int CreateEmailAccountOp::Execute() {
     return SendGet(YondelServer::MakeSecureSignedLoginURL(
-        YondelServer::Main, "mobile_controller/create_email_login", "email_address=%s&locale=%s&app_version=%d",
-        Escaped(_email).c_str(), ServerCallText::Locale().c_str(), ServerCallText::AppVersion()));
+        YondelServer::Main, "mobile_controller/create_email_login",
+        "email_address=%s&locale=%s&app_version=%d", Escaped(_email).c_str(),
+        ServerCallText::Locale().c_str(), ServerCallText::AppVersion()));
 }
 
 namespace {
 
 std::string LoginURL(const std::string& email, const std::string& password) {
     return YondelServer::MakeSecureSignedLoginURL(
-        YondelServer::Main, "mobile_controller/login", "email_address=%s&password=%s&locale=%s&app_version=%d",
-        Escaped(email).c_str(), Escaped(password).c_str(), ServerCallText::Locale().c_str(),
-        ServerCallText::AppVersion());
+        YondelServer::Main, "mobile_controller/login",
+        "email_address=%s&password=%s&locale=%s&app_version=%d", Escaped(email).c_str(),
+        Escaped(password).c_str(), ServerCallText::Locale().c_str(), ServerCallText::AppVersion());
 }
 
 }  // namespace
@@ -140,8 +144,8 @@ int ForgotPasswordOp::Execute() {
 
 // --- Lookups ---
 
-LookupUserOp::LookupUserOp(uint64_t socialId, const char* userName, const char* email, IRequestCallBack* callback,
-                           const void* context)
+LookupUserOp::LookupUserOp(uint64_t socialId, const char* userName, const char* email,
+                           IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "LookupUser", OP_LOOKUP_USER),
       _socialId(socialId),
       _userName(Text(userName)),
@@ -165,11 +169,12 @@ int LookupUserOp::Execute() {
                                                          "type=email&lookup_id=%s&session_id=%s",
                                                          Escaped(_email).c_str(), session.c_str()));
     }
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, path, "session_id=%s", session.c_str()));
+    return SendGet(
+        YondelServer::MakeSecureSignedURL(YondelServer::Main, path, "session_id=%s", session.c_str()));
 }
 
-LookupFacebookUsersOp::LookupFacebookUsersOp(const uint64_t* socialIds, unsigned count, IRequestCallBack* callback,
-                                             const void* context)
+LookupFacebookUsersOp::LookupFacebookUsersOp(const uint64_t* socialIds, unsigned count,
+                                             IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "LookupFacebookUsers", OP_LOOKUP_FACEBOOK_USERS),
       _socialIds(socialIds != nullptr ? std::vector<uint64_t>(socialIds, socialIds + count)
                                       : std::vector<uint64_t>()) {}
@@ -180,10 +185,9 @@ int LookupFacebookUsersOp::Execute() {
         for (const uint64_t id : _socialIds) writer.Uint64(id);
         writer.EndArray();
     });
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main,
-                                                      "mobile_controller/multi_fb_mobile_user_lookup",
-                                                      "session_id=%s&elibgible_players=1",
-                                                      ServerCallText::SessionID().c_str()),
+    return SendPost(YondelServer::MakeSecureSignedURL(
+                        YondelServer::Main, "mobile_controller/multi_fb_mobile_user_lookup",
+                        "session_id=%s&elibgible_players=1", ServerCallText::SessionID().c_str()),
                     body);
 }
 
@@ -191,7 +195,8 @@ GeoIPOp::GeoIPOp(IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "GeoIP", OP_GEO_IP) {}
 
 int GeoIPOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/default_sn", "%s", ""));
+    return SendGet(
+        YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/default_sn", "%s", ""));
 }
 
 // --- Device ids ---
@@ -213,7 +218,8 @@ int SaveUniqueDeviceIDOp::Execute() {
                     body);
 }
 
-RemoveUniqueDeviceIDOp::RemoveUniqueDeviceIDOp(const char* udid, IRequestCallBack* callback, const void* context)
+RemoveUniqueDeviceIDOp::RemoveUniqueDeviceIDOp(const char* udid, IRequestCallBack* callback,
+                                               const void* context)
     : YondelServerOp(callback, context, ResponseJson, "RemoveUniqueDeviceID", OP_REMOVE_UNIQUE_DEVICE_ID),
       _udid(Text(udid)) {}
 
@@ -223,17 +229,19 @@ int RemoveUniqueDeviceIDOp::Execute() {
         ServerCallText::WriteString(writer, "udid", _udid);
         writer.EndObject();
     });
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/remove_device_id",
-                                                      "session_id=%s", ServerCallText::SessionID().c_str()),
-                    body);
+    return SendPost(
+        YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/remove_device_id",
+                                          "session_id=%s", ServerCallText::SessionID().c_str()),
+        body);
 }
 
 // --- Entry operations ---
 
 using ServerCallText::Start;
 
-int YondelServer::CreateEmailAccount(const char* email, IRequestCallBack* callback, const void* context) {
-    return Start<CreateEmailAccountOp>(email, callback, context);
+int YondelServer::CreateEmailAccount(const char* email, IRequestCallBack* callback, const void* context,
+                                     const std::string& earlierRequestId) {
+    return Start<CreateEmailAccountOp>(email, callback, context, earlierRequestId);
 }
 int YondelServer::DoEmailLogin(const char* email, const char* password, IRequestCallBack* callback,
                                const void* context) {
@@ -254,8 +262,8 @@ int YondelServer::CreateFacebookAccount(IRequestCallBack* callback, const void* 
     return Start<CreateFacebookAccountOp>(callback, context);
 }
 int YondelServer::SetUserName(const char* userName, IRequestCallBack* callback, const void* context) {
-    return Start<UpdateAccountOp>(userName, static_cast<const char*>(nullptr), static_cast<const char*>(nullptr),
-                                  callback, context);
+    return Start<UpdateAccountOp>(userName, static_cast<const char*>(nullptr),
+                                  static_cast<const char*>(nullptr), callback, context);
 }
 int YondelServer::UpdateAccount(const char* userName, const char* email, const char* password,
                                 IRequestCallBack* callback, const void* context) {

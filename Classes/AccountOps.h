@@ -12,7 +12,9 @@
 
 class CreateEmailAccountOp : public YondelServerOp {
 public:
-    CreateEmailAccountOp(const char* email, IRequestCallBack* callback, const void* context);
+    // A request id of an earlier attempt makes the server answer that attempt's reply again.
+    CreateEmailAccountOp(const char* email, IRequestCallBack* callback, const void* context,
+                         std::string earlierRequestId = "");
     int Execute() override;
     const char* GetEmailAddress() override { return _email.c_str(); }
 

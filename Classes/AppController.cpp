@@ -87,10 +87,11 @@ void AppController::receiveNotification(int type, const Payload& notification, b
         return;
     }
     const auto source = static_cast<Notifications::NotificationSourceTypes>(type);
-    Notifications::SetLaunchNotificationType(source, &notification);
+    auto* payload = const_cast<Payload*>(&notification);
+    Notifications::SetLaunchNotificationType(source, payload);
     PushNotificationManager::TrackPushNotification(
         source == Notifications::SOURCE_REMOTE ? Notifications::ConvertRemoteNotification(notification)
-                                               : Notifications::ConvertLocalNotification(notification));
+                                               : Notifications::ConvertLocalNotification(payload));
 }
 
 std::string AppController::TokenFromDescription(const std::string& description) {

@@ -1,9 +1,8 @@
 #include "AppDelegate.h"
 
 #include "ConfigManager.h"
-#include "DailyNotifications.h"
 #include "PushNotificationManager.h"
-#include "SCNotifications.h"
+#include "VirusGameManager.h"
 
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "CurrencyManager.h"
 #include "DisplaySettings.h"
@@ -23,9 +23,11 @@
 #include "GameSettings.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
+#include "SalesManager.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -55,6 +57,7 @@
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
+#include "game/ui/BaseMenu.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -130,7 +133,6 @@ void AppDelegate::RegisterModelFactories() {
     registry->addFactory(Model::INVENTORY, []() -> AbstractModel* { return TRQInventoryModel::create(); });
     registry->addFactory(Model::DRAWING_HISTORY, &DrawingHistoryModel::create);
     registry->addFactory(Model::SHOP, []() -> AbstractModel* { return TRQShopModel::create(); });
-    // The timed mode's model (13) has no factory until that mode exists.
     registry->addFactory(Model::GAME_START, &GameStartModel::create);
 }
 
@@ -145,10 +147,55 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
 }
 
+namespace {
+
+// Re-planning after a stored push token: one kind of reminder per step. Weekly-challenge reminders (the
+// last step) are not planned yet.
+void replanRemindersStep(int step) {
+    switch (step) {
+        case 1:
+            LocalNotificationManager::ScheduleAutoNudgeNotification(true);
+            break;
+        case 2:
+            LocalNotificationManager::ScheduleStreakEndNotification();
+            break;
+        case 3:
+            LocalNotificationManager::ScheduleDailyNotification();
+            break;
+        case 4:
+            LocalNotificationManager::ScheduleLapserNotification();
+            break;
+        case 5:
+            LocalNotificationManager::ForceScheduleNewUserNotification();
+            break;
+        default:
+            break;
+    }
+}
+
+// The push manager and the random games plan their local reminders through the local-notification manager.
+void plugReminderPlanners() {
+    PushNotificationManager::GetLinks().replanReminders = replanRemindersStep;
+    auto& virus = VirusGameManager::GetLinks();
+    virus.scheduleAutoNudge = [](uint64_t opponent) {
+        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent));
+    };
+    virus.scheduleStreakEnd = [] { LocalNotificationManager::ScheduleStreakEndNotification(); };
+    virus.unscheduleAutoNudge = [](uint64_t opponent) {
+        return LocalNotificationManager::UnscheduleAutoNudgeNotification(
+            static_cast<unsigned long long>(opponent));
+    };
+    virus.replanAutoNudges = [] { LocalNotificationManager::ScheduleAutoNudgeNotification(false); };
+}
+
+}  // namespace
+
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
+    SalesManager::PlugIntoCatalogue();
     Spinner::PlugIntoDictionaryManager();
+    BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();
     DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {
@@ -170,23 +217,14 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
-    // The pre-login notification configuration: the push settings and the reminder records.
-    ConfigManager::GetLinks().parseNotifications = [](const rapidjson::Value& notifications) {
-        if (!notifications.IsObject()) return;
-        const auto push = notifications.FindMember("push_notification");
-        if (push != notifications.MemberEnd()) PushNotificationManager::ParsePreLoginJSON(push->value);
-        const auto streak = notifications.FindMember("streak_challenge");
-        if (streak != notifications.MemberEnd()) SCNotifications::ParseJson(streak->value);
-        const auto daily = notifications.FindMember("daily_notifs");
-        if (daily != notifications.MemberEnd()) DailyNotifications::ParseJson(daily->value);
-    };
     VirusGamePlugs::Plug();
+    plugReminderPlanners();
     GameData::GetLinks().sendNudgeNotification = PushNotificationManager::SendNudgeNotification;
     GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
     UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;
     UserManager::GetLinks().sendLapserNotification = PushNotificationManager::SendLapserNotificationToAll;
-    KDDictionary::GetLinks().setWordRefreshPrice = [](int price) {
-        CurrencyManager::GetInstance()->SetWordRefreshPrice(price);
+    BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
+        return CurrencyManager::GetInstance()->PurchaseItem(item);
     };
 }
 
@@ -288,7 +326,7 @@ void AppDelegate::onAssetsLoaded(float) {
 void AppDelegate::applicationDidEnterBackground() {
     runLink(GetLinks().pluginEndOfUse);
     Director::getInstance()->stopAnimation();
-    runLink(GetLinks().localNotificationsOnPause);
+    LocalNotificationManager::OnPause();
     // The drawing board autosaves on this event: a game sent to the background may be killed there.
     AppDidEnterBackgroundEvent event;
     EventManager::GetInstance()->FireEvent(&event);

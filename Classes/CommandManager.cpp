@@ -8,6 +8,7 @@
 #include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LogoutEvent.h"
 #include "PendingGameCountResultEvent.h"
 #include "ServerBlob.h"
@@ -319,7 +320,7 @@ void CommandManager::LeaveMatchedSearch(const std::string& originGameId) {
     if (matchmaking == nullptr) return;
     const std::unique_ptr<MatchmakingData::QueueEntry> entry = matchmaking->RemoveGame(originGameId.c_str());
     if (!entry) return;
-    if (GetLinks().saveLocalFeature) GetLinks().saveLocalFeature();
+    IncrementalFeatureManager::GetInstance()->SaveLocalFeature();
     YondelServer::LeaveNoWaitRandomQueue(entry->GameId.c_str(), entry->Locale.c_str(), nullptr, nullptr);
 }
 

@@ -39,8 +39,6 @@ public:
         std::function<bool()> hasLocalUser;
         // The sender's name for "friend_installed"; empty without a local user record.
         std::function<std::string()> localUserName;
-        // Stores the local player's feature records (the matchmaking record among them).
-        std::function<void()> saveLocalFeature;
     };
     static Links& GetLinks();
 

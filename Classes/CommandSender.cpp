@@ -1,15 +1,23 @@
 #include "CommandSender.h"
 
+#include <sstream>
 #include <vector>
 
+#include "GameSettings.h"
 #include "RepeatedCall.h"
 #include "ServerBlob.h"
+#include "ServerBlobCache.h"
 #include "ServerBlobOps.h"
 #include "base/Log.h"
 
 namespace {
 
 const char kSenderQueueName[] = "commandqueue";
+
+// Local only, never sent: one waiting line per text line, "<receiver> <request id> <creating> <line>".
+std::string UnsentCommandsKey(unsigned long long account) {
+    return std::to_string(account) + ":unsent_commands";
+}
 
 // The server answered that it did nothing, and asks for the call again.
 bool WantsAgain(const YondelServerOp& op) {
@@ -50,6 +58,8 @@ void CommandSender::Start(uintptr_t token) {
     } else {
         op->requestId = pending.requestId;
     }
+    // On disk with its request id before it goes: a repeat after a crash is answered, not carried out.
+    WriteDisk();
     // The op may answer before Execute returns; nothing of it is touched afterwards.
     op->Execute();
 }
@@ -91,6 +101,7 @@ void CommandSender::OnCreated(uintptr_t token, Pending& pending, const YondelSer
 void CommandSender::Decide(uintptr_t token, Pending& pending, const YondelServerOp& op) {
     if (op.result == 1) {
         _pending.erase(token);
+        WriteDisk();
         return;
     }
     if (RepeatedCall::MayHaveBeenCarriedOut(op)) return Again(pending, token, true);
@@ -98,6 +109,7 @@ void CommandSender::Decide(uintptr_t token, Pending& pending, const YondelServer
     cocos2d::log("A command to %llu was refused (%s); it is dropped", pending.to,
                  YondelServer::ErrorCodeToString(op.errorCode));
     _pending.erase(token);
+    WriteDisk();
 }
 
 void CommandSender::Again(Pending& pending, uintptr_t token, bool keepId) {
@@ -106,6 +118,7 @@ void CommandSender::Again(Pending& pending, uintptr_t token, bool keepId) {
 }
 
 void CommandSender::ResendAll() {
+    ReadDisk();
     std::vector<uintptr_t> tokens;
     for (auto& [token, pending] : _pending) {
         pending->retry.Cancel();
@@ -117,4 +130,55 @@ void CommandSender::ResendAll() {
 
 void CommandSender::DropAll() {
     _pending.clear();
+    WriteDisk();
+    _readDiskOf = 0;
+}
+
+void CommandSender::WriteDisk() const {
+    const unsigned long long account = GameSettings::GetMobileUserID();
+    if (account == 0) return;
+    const std::string key = UnsentCommandsKey(account);
+    if (_pending.empty()) {
+        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+        return;
+    }
+    std::string text;
+    for (const auto& [token, pending] : _pending) {
+        // A line about to go again under a new id has none yet: "-".
+        const std::string id = pending->requestId.empty() ? "-" : pending->requestId;
+        text += std::to_string(pending->to) + " " + id + " " + (pending->creating ? "1" : "0") + " " +
+                pending->line;
+        if (text.back() != '\n') text += '\n';
+    }
+    ServerBlob blob(key.c_str(), "");
+    blob.SetData(text);
+    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+}
+
+void CommandSender::ReadDisk() {
+    const unsigned long long account = GameSettings::GetMobileUserID();
+    if (account == 0 || _readDiskOf == account) return;
+    _readDiskOf = account;
+    const std::string key = UnsentCommandsKey(account);
+    ServerBlob blob(key.c_str(), "");
+    if (!ServerBlobCache::GetInstance()->LoadBlob(&blob)) return;
+    std::istringstream in(std::string(blob.GetData().begin(), blob.GetData().end()));
+    std::string entry;
+    while (std::getline(in, entry)) {
+        auto pending = std::make_unique<Pending>();
+        std::istringstream fields(entry);
+        std::string creating;
+        if (!(fields >> pending->to >> pending->requestId >> creating) || fields.get() != ' ') continue;
+        std::getline(fields, pending->line);
+        if (pending->to == 0 || pending->line.empty()) continue;
+        pending->line += '\n';
+        pending->creating = creating == "1";
+        if (pending->requestId == "-") pending->requestId.clear();
+        bool known = false;
+        for (const auto& [token, held] : _pending)
+            known = known || (!held->requestId.empty() && held->requestId == pending->requestId);
+        if (known) continue;
+        cocos2d::log("A command to %llu left unsent by an ended run is sent again", pending->to);
+        _pending.emplace(_nextToken++, std::move(pending));
+    }
 }

@@ -11,7 +11,9 @@
 // Delivers commands to other players' queues: each line is appended until the server has it. A queue
 // that does not exist yet is created holding the line; a call whose outcome is unknown (no reply, an
 // error status) goes again with its request id, so that a call carried out once is answered, not
-// carried out twice; one the server refused before doing anything goes again under a new id.
+// carried out twice; one the server refused before doing anything goes again under a new id. The lines
+// waiting are kept on disk (the blob cache, local only), so that a run that ends before the server has
+// them sends them at the account's next login.
 class CommandSender : public IRequestCallBack {
 public:
     CommandSender() = default;
@@ -20,7 +22,8 @@ public:
     CommandSender& operator=(const CommandSender&) = delete;
 
     void Send(unsigned long long to, const std::string& line);
-    // Sends again every line still waiting (after a new login, whose session ended the calls out).
+    // Sends again every line still waiting (after a new login, whose session ended the calls out), with
+    // those an ended run of the account left on disk.
     void ResendAll();
     // Forgets every waiting line (at logout: they belong to the account that made them).
     void DropAll();
@@ -44,7 +47,12 @@ private:
     void Decide(uintptr_t token, Pending& pending, const YondelServerOp& op);
     // Sends the call again after the retry wait; a fresh id when the server surely did nothing.
     void Again(Pending& pending, uintptr_t token, bool keepId);
+    // The lines waiting, written to the blob cache under the account logged in.
+    void WriteDisk() const;
+    // The lines an ended run left on disk for the account, taken in once per account and run.
+    void ReadDisk();
 
     uintptr_t _nextToken = 1;
     std::map<uintptr_t, std::unique_ptr<Pending>> _pending;
+    unsigned long long _readDiskOf = 0;
 };

@@ -7,8 +7,12 @@
 #include "EventManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "PreLoginJsonLoadedEvent.h"
+#include "ProductManager.h"
+#include "PushNotificationManager.h"
+#include "SCNotifications.h"
 
 PreLoginConfigJsonDownloadHandler ConfigManager::_preLoginConfigJsonDownloadHandler;
 PostLoginConfigJsonDownloadHandler ConfigManager::_postLoginConfigJsonDownloadHandler;
@@ -59,19 +63,20 @@ void ConfigManager::Reset() {
 
 std::string ConfigManager::UrlFor(const char* document) {
     char url[512];
-    std::snprintf(url, sizeof(url), "%s/json/%s_%s.json.gz", GameSettings::GetConfigEndpointBaseString().c_str(),
-                  document, GameSettings::GetSKU().c_str());
+    std::snprintf(url, sizeof(url), "%s/json/%s_%s.json.gz",
+                  GameSettings::GetConfigEndpointBaseString().c_str(), document,
+                  GameSettings::GetSKU().c_str());
     return url;
 }
 
 void ConfigManager::DownloadPreLoginJson() {
     FileDownloader::DownloadFile(UrlFor("pre_login").c_str(), kPreLoginName,
-                                                &_preLoginConfigJsonDownloadHandler, nullptr);
+                                 &_preLoginConfigJsonDownloadHandler, nullptr);
 }
 
 void ConfigManager::DownloadPostLoginJson() {
     FileDownloader::DownloadFile(UrlFor("post_login").c_str(), kPostLoginName,
-                                                &_postLoginConfigJsonDownloadHandler, nullptr);
+                                 &_postLoginConfigJsonDownloadHandler, nullptr);
 }
 
 void ConfigManager::OnPreLoginDownloaded(bool upToDate) {
@@ -102,16 +107,31 @@ void ConfigManager::OnDownloadFailed() {
     if (_retry.Schedule([this] { DownloadPreLoginJson(); })) return;
     _failed = true;
     if (GetLinks().showDownloadError) {
-        GetLinks().showDownloadError(LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
+        GetLinks().showDownloadError(
+            LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
     }
 }
+
+namespace {
+
+// The local reminders' configuration, the push settings and the streak-challenge reminder records.
+void parsePreLoginNotifications(const rapidjson::Value& notifications) {
+    LocalNotificationManager::ParseNotificationJson(&notifications);
+    if (!notifications.IsObject()) return;
+    const auto push = notifications.FindMember("push_notification");
+    if (push != notifications.MemberEnd()) PushNotificationManager::ParsePreLoginJSON(push->value);
+    const auto streak = notifications.FindMember("streak_challenge");
+    if (streak != notifications.MemberEnd()) SCNotifications::ParseJson(streak->value);
+}
+
+}  // namespace
 
 void ConfigManager::ParsePreLoginJson() {
     rapidjson::Document document;
     if (!DownloadedFile::ReadJsonObject("pre_login.json", document)) return;
     auto& links = GetLinks();
     handOn(document, "version", links.parseVersion);
-    handOn(document, "notifications", links.parseNotifications);
+    handOn(document, "notifications", parsePreLoginNotifications);
     handOn(document, "notifications", links.initNewsTray);
     handOn(document, "kvt_randparam", [](const rapidjson::Value& v) { KDDictionary::ParseConfigJson(v); });
     handOn(document, "events", links.parseEvents);
@@ -120,6 +140,7 @@ void ConfigManager::ParsePreLoginJson() {
 void ConfigManager::ParsePostLoginJson() {
     rapidjson::Document document;
     if (!DownloadedFile::ReadJsonObject("post_login.json", document)) return;
-    handOn(document, "products", GetLinks().parseProducts);
+    handOn(document, "products",
+           [](const rapidjson::Value& v) { ProductManager::GetInstance()->ParseProductsJson(v); });
     handOn(document, "weeklychallenge", GetLinks().parseWeeklyChallenge);
 }

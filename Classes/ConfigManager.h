@@ -28,10 +28,8 @@ public:
     // Consumers of the sections that live in other parts of the game, plugged in at start-up.
     struct Links {
         Section parseVersion;
-        Section parseNotifications;
         Section initNewsTray;
         Section parseEvents;
-        Section parseProducts;
         Section parseWeeklyChallenge;
         // The pre-login document could not be fetched within its retries; the text is for the player.
         std::function<void(const std::string& text)> showDownloadError;

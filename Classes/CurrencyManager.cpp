@@ -1,15 +1,19 @@
 #include "CurrencyManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 #include "BuyCoinEvent.h"
+#include "ColorBoughtEvent.h"
 #include "CurrencyOps.h"
 #include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "RepeatedCall.h"
+#include "RewardedVideoLinks.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "TitleBarBombRefreshEvent.h"
@@ -23,8 +27,6 @@
 #include "game/ui/ErrorPopup.h"
 
 namespace {
-
-constexpr int kBombGroup = 0;
 
 // The reward of a correct guess for 1 to 9 coins, in order.
 constexpr std::array<YondelServer::RewardType, 9> kCoinRewardToRewardId = {
@@ -46,9 +48,68 @@ std::string activeStreak() {
     return game != nullptr ? std::to_string(game->GetCurrentStreak()) : "0";
 }
 
-int productTypeOf(int productId) {
-    const auto& productType = CurrencyManager::GetLinks().productType;
-    return productType ? productType(productId) : kBombGroup;
+// The coins of each fixed-amount reward.
+const std::map<int, YondelServer::RewardType>& toRewardId() {
+    static const std::map<int, YondelServer::RewardType> rewards = {
+        {1, YondelServer::Reward1Coin},      {2, YondelServer::Reward2Coins},
+        {3, YondelServer::Reward3Coins},     {4, YondelServer::Reward4Coins},
+        {5, YondelServer::Reward5Coins},     {6, YondelServer::Reward6Coins},
+        {7, YondelServer::Reward7Coins},     {8, YondelServer::Reward8Coins},
+        {9, YondelServer::Reward9Coins},     {10, YondelServer::Reward10Coins},
+        {20, YondelServer::Reward20Coins},   {30, YondelServer::Reward30Coins},
+        {40, YondelServer::Reward40Coins},   {50, YondelServer::Reward50Coins},
+        {60, YondelServer::Reward60Coins},   {70, YondelServer::Reward70Coins},
+        {80, YondelServer::Reward80Coins},   {90, YondelServer::Reward90Coins},
+        {100, YondelServer::Reward100Coins},
+    };
+    return rewards;
+}
+
+bool inRewardTable(int coins) {
+    return toRewardId().count(coins) != 0;
+}
+
+// A balance or count the server sent: a whole number from 0 to 2^31 - 1; anything else (a text, a
+// negative or huge number) is no answer.
+bool countOf(const rapidjson::Value& object, const char* name, int& count) {
+    if (!object.IsObject()) return false;
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsInt() || member->value.GetInt() < 0) return false;
+    count = member->value.GetInt();
+    return true;
+}
+
+// A purchase or spend keeps the busy overlay up until it ends.
+bool showsBusy(const YondelServerOp& op) {
+    return dynamic_cast<const PurchaseProductOp*>(&op) != nullptr ||
+           dynamic_cast<const SpendCoinsOp*>(&op) != nullptr;
+}
+
+// The server asked for the call to be made again, or may have carried it out without its reply
+// reaching us: the same request id is answered, never carried out twice.
+bool worthSendingAgain(const YondelServerOp& op) {
+    if (RepeatedCall::MayHaveBeenCarriedOut(op)) return true;
+    return op.result == 3 &&
+           (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
+}
+
+// A copy of a purchase or grant carrying the same request id.
+std::unique_ptr<YondelServerOp> repeatOf(YondelServerOp& op, IRequestCallBack* callback) {
+    std::unique_ptr<YondelServerOp> again;
+    if (auto* reward = dynamic_cast<RequestRewardOp*>(&op)) {
+        again =
+            std::make_unique<RequestRewardOp>(reward->rewardId, reward->otherUserId, reward->reason.c_str(),
+                                              reward->coinReason, callback, op.context, reward->coinAmount);
+    } else if (auto* bombs = dynamic_cast<RequestBombRewardOp*>(&op)) {
+        again =
+            std::make_unique<RequestBombRewardOp>(bombs->amount, bombs->reason.c_str(), callback, op.context);
+    } else if (auto* purchase = dynamic_cast<PurchaseProductOp*>(&op)) {
+        again = std::make_unique<PurchaseProductOp>(purchase->productId, purchase->quantity, purchase->price,
+                                                    purchase->itemCount, purchase->productType.c_str(),
+                                                    callback, op.context);
+    }
+    if (again) again->requestId = op.requestId;
+    return again;
 }
 
 }  // namespace
@@ -68,12 +129,22 @@ CurrencyManager::CurrencyManager() {
 }
 
 void CurrencyManager::Reset() {
+    // Replies still on their way belong to the player who left; so does the busy overlay of a
+    // purchase or spend among them. (An operation may have ended without calling back: its entry is
+    // only compared, never followed.)
+    const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const auto& call) { return call.second; });
+    if (busy) Spinner::GetInstance()->HideSpinner();
+    m_live.clear();
+    m_colorPacks.clear();
     m_spendCheck.reset();
     m_spendCheckFailures = 0;
-    m_rewardsAgain.clear();
+    m_changesAgain.clear();
     m_spendAgain.Reset();
     m_bombs = GameConstants::GetDefaultUnsetBombvalue();
     m_wordRefreshPrice = kDefaultWordRefreshPrice;
+    // Word refreshes asked for before a logout belong to the player who left.
+    m_pendingRefreshes.clear();
+    m_inventoryRetries = 0;
 }
 
 void CurrencyManager::initCoins(int coins) {
@@ -97,26 +168,155 @@ void CurrencyManager::setBombCount(int bombs) {
 void CurrencyManager::RefreshInventory() {
     TitleBarIsChangingEvent event;
     EventManager::GetInstance()->FireEvent(&event);
-    YondelServer::LoadInventory(this, kLoadInventoryContext);
+    send(new InventoryOp(this, kLoadInventoryContext));
 }
 
 void CurrencyManager::RefreshBalance() {
-    YondelServer::GetCurrencyBalance(this, kRefreshBalanceContext);
+    send(new CurrencyBalanceOp(this, kRefreshBalanceContext));
+}
+
+void CurrencyManager::send(YondelServerOp* op) {
+    m_live[op] = showsBusy(*op);
+    op->Execute();
 }
 
 void CurrencyManager::ConsumeBomb(int quantity) {
     if (m_bombs <= 0) return;
-    YondelServer::ConsumeItem(static_cast<unsigned>(m_bombInstanceId), static_cast<unsigned>(quantity), this,
-                              kConsumeBombContext);
+    send(new ConsumeItemOp(m_bombInstanceId, static_cast<unsigned>(quantity), this, kConsumeBombContext));
 }
 
 void CurrencyManager::OnCorrectGuess(int coins, unsigned long long opponentId) {
     const int amount = coins >= 1 && coins <= 9 ? coins : 1;
-    YondelServer::RequestReward(kCoinRewardToRewardId[amount - 1], opponentId, "guess", "", this,
-                                kRequestRewardContext, amount);
+    send(new RequestRewardOp(kCoinRewardToRewardId[amount - 1], opponentId, "guess", "", this,
+                             kRequestRewardContext, amount));
+}
+
+void CurrencyManager::OnBadgeUnlocked(int coins) {
+    const int amount = inRewardTable(coins) ? coins : 1;
+    requestCoins(toRewardId().at(amount), amount, "badge-unlocked", kRequestRewardBadgeContext);
+    setCoinCount(m_coins + amount);
+}
+
+void CurrencyManager::OnChallengeGuessed(int coins) {
+    const int amount = inRewardTable(coins) ? coins : 1;
+    requestCoins(toRewardId().at(amount), amount, "challenge-guess", kRequestChallengeRewardContext);
+}
+
+void CurrencyManager::OnEventChallengeGuessed(int coins, int bombs) {
+    const bool listed = inRewardTable(coins);
+    if (listed) {
+        requestCoins(toRewardId().at(coins), coins, "event-challenge-guess",
+                     kRequestEventChallengeRewardContext);
+    }
+    // The coin event fires even for an amount that brings nothing.
+    setCoinCount(m_coins + (listed ? coins : 0));
+    if (bombs > 0) requestBombs(bombs, "event-challenge-complete", kRequestEventChallengeRewardContext);
+}
+
+void CurrencyManager::RewardCoinsAndBombs(int coins, int bombs, const std::string& reason) {
+    if (coins > 0 && inRewardTable(coins)) {
+        requestCoins(toRewardId().at(coins), coins, reason.c_str(), kRewardCoinsAndBombsContext);
+        setCoinCount(m_coins + coins);
+    }
+    if (bombs > 0) requestBombs(bombs, reason.c_str(), kRewardCoinsAndBombsContext);
+}
+
+void CurrencyManager::GrantStreakChallengeReward(int coins, int bombs, const std::string& reason) {
+    if (coins > 0) {
+        send(new RequestRewardOp(YondelServer::RewardAnyCoinAmount, 0, reason.c_str(), reason, this,
+                                 kRewardCoinsAndBombsContext, coins));
+        setCoinCount(m_coins + coins);
+    }
+    if (bombs > 0) requestBombs(bombs, reason.c_str(), kRewardCoinsAndBombsContext);
+}
+
+void CurrencyManager::requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason,
+                                   const char* context) {
+    send(new RequestRewardOp(rewardId, 0, reason, "", this, context, coins));
+}
+
+// The bombs show at once; the reply's count then replaces them.
+void CurrencyManager::requestBombs(int bombs, const char* reason, const char* context) {
+    send(new RequestBombRewardOp(bombs, reason, this, context));
+    const int known = m_bombs == GameConstants::GetDefaultUnsetBombvalue() ? 0 : m_bombs;
+    setBombCount(known + bombs);
+}
+
+bool CurrencyManager::hasColorPack(int productId) const {
+    return std::find(m_colorPacks.begin(), m_colorPacks.end(), productId) != m_colorPacks.end();
+}
+
+bool CurrencyManager::PurchaseItem(CurrencyConfig::CurrencyItemConfig* item) {
+    if (item == nullptr) return false;
+    switch (item->itemType) {
+        case CurrencyConfig::ItemTypeBombs:
+            if (item->name == kRewardedVideoName) {
+                RewardedVideoLinks::Get().Play(RewardedVideoLinks::Bombs, "");
+                return false;
+            }
+            return PurchaseBomb(static_cast<CurrencyConfig::BombItemConfig*>(item));
+        case CurrencyConfig::ItemTypeColors:
+            return PurchaseColor(static_cast<CurrencyConfig::ColorItemConfig*>(item));
+        case CurrencyConfig::ItemTypeCoins:
+            if (item->name == kRewardedVideoName) {
+                RewardedVideoLinks::Get().Play(RewardedVideoLinks::Coins, "");
+            } else {
+                PurchaseCoins(static_cast<CurrencyConfig::CoinItemConfig*>(item));
+            }
+            return false;
+        case CurrencyConfig::ItemTypeStarterPack:
+            PurchaseStarterPack(static_cast<CurrencyConfig::StarterPackItemConfig*>(item));
+            return false;
+    }
+    return false;
+}
+
+bool CurrencyManager::PurchaseBomb(CurrencyConfig::BombItemConfig* item) {
+    if (item == nullptr || m_coins < item->price) return false;
+    Spinner::GetInstance()->ShowSpinner(
+        LocalizationManager::GetInstance()->GetLanguageString("server_status.finalize_purchase"), false);
+    send(new PurchaseProductOp(static_cast<unsigned>(item->productId), 1, static_cast<unsigned>(item->price),
+                               static_cast<unsigned>(item->quantity), "Bomb", this, kPurchaseBombContext));
+    return true;
+}
+
+bool CurrencyManager::PurchaseColor(CurrencyConfig::ColorItemConfig* item) {
+    if (item == nullptr) return false;
+    if (hasColorPack(item->productId)) return true;
+    if (m_coins < item->price) {
+        BuyCoinEvent event;
+        EventManager::GetInstance()->FireEvent(&event);
+        return false;
+    }
+    Spinner::GetInstance()->ShowSpinner(
+        LocalizationManager::GetInstance()->GetLanguageString("server_status.finalize_purchase"), false);
+    send(new PurchaseProductOp(static_cast<unsigned>(item->productId), 1, static_cast<unsigned>(item->price),
+                               static_cast<unsigned>(item->quantity), "colors", this, kPurchaseColorContext));
+    return true;
+}
+
+void CurrencyManager::PurchaseCoins(CurrencyConfig::CoinItemConfig* item) {
+    if (item == nullptr) return;
+    const auto& storePurchase = GetLinks().storePurchase;
+    if (!storePurchase) {
+        cocos2d::log("CurrencyManager: no store is plugged in");
+        return;
+    }
+    // The store shows its own progress: only it knows when its purchase ends, and an overlay put up here
+    // would stay over the game for good whenever the store never answers.
+    storePurchase(item->getProductId());
+}
+
+void CurrencyManager::PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig* item) {
+    if (item == nullptr || !GetLinks().storePurchase) return;
+    GetLinks().storePurchase(item->getProductId());
 }
 
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
+    if (m_live.erase(op) == 0) return;
+    const auto* purchase = dynamic_cast<const PurchaseProductOp*>(op);
+    XTracker::GetTracker()->logEconomy(purchase != nullptr ? -static_cast<int>(purchase->price) : 0, "coins",
+                                       m_coins, "spent", "vgoods", "paid_spent");
     if (isContext(context, kSpendCoinContext)) return applySpend(op);
     if (isContext(context, kSpendCheckContext)) return applySpendCheck(op);
     if (isContext(context, kLoadInventoryContext)) {
@@ -125,8 +325,8 @@ void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
         applyBalance(op);
     } else if (isContext(context, kConsumeBombContext)) {
         applyConsumedBombs(op);
-    } else if (isContext(context, kRequestRewardContext)) {
-        applyReward(op);
+    } else {
+        applyChange(op, context);
     }
 }
 
@@ -152,7 +352,7 @@ void CurrencyManager::RefreshWordList(bool notify, int kind) {
 bool CurrencyManager::spendCoins(unsigned amount, const std::string& reason, const std::string& detail) {
     Spinner::GetInstance()->ShowSpinner(
         LocalizationManager::GetInstance()->GetLanguageString("server_status.refreshing_words"), false);
-    YondelServer::SpendCoins(amount, reason.c_str(), detail.c_str(), this, kSpendCoinContext);
+    send(new SpendCoinsOp(amount, reason.c_str(), detail.c_str(), this, kSpendCoinContext));
     return true;
 }
 
@@ -183,7 +383,10 @@ void CurrencyManager::endSpend(bool refresh, bool done, int coins, int trackedBa
     setCoinCount(coins);
     XTracker::GetTracker()->LogCount("flows", "word_select_screen", "word_refresh", "purchased", nullptr,
                                      nullptr, trackedBalance);
-    if (refresh) SoundManager::GetInstance()->PlaySound(SoundTrackChaChing);
+    if (refresh) {
+        SoundManager::GetInstance()->PlaySound(SoundTrackChaChing);
+        XTracker::GetTracker()->logGoodsUse("bomb", "consumable", "bomb", "word", "", -1, m_bombs);
+    }
     if (!notification.empty()) cocos2d::__NotificationCenter::getInstance()->postNotification(notification);
 }
 
@@ -200,7 +403,7 @@ void CurrencyManager::checkSpend(const SpendCoinsOp& spend) {
 }
 
 void CurrencyManager::readBackSpend() {
-    YondelServer::GetCurrencyBalance(this, kSpendCheckContext);
+    send(new CurrencyBalanceOp(this, kSpendCheckContext));
 }
 
 // The balance the spend would leave: it was done. The balance before: it was not. Any other (coins
@@ -216,43 +419,122 @@ void CurrencyManager::applySpendCheck(YondelServerOp* op) {
     const int balance = known ? reply["gc_mqhr_hard"].GetInt() : m_coins;
     if (known && balance == check->before - check->quantity)
         return endSpend(check->refresh, true, balance, balance);
+    const YondelServerOp* again = check->again.get();
+    m_live[again] = true;
     if (known && balance != check->before && m_spendAgain.Again(std::move(check->again))) return;
+    m_live.erase(again);
     m_spendAgain.Reset();
     endSpend(check->refresh, false, m_coins, 0);
 }
 
-// The server's answer is not waited for: the next inventory reload brings its count back.
+// The bombs used come off the count at once; the server's list, when the reply brings it, then sets
+// the count. A use the server did not confirm is settled by reading the inventory back.
 void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
     const auto* consumed = dynamic_cast<ConsumeItemOp*>(op);
     const int quantity = consumed != nullptr ? static_cast<int>(consumed->quantity) : 1;
     setBombCount(m_bombs > quantity ? m_bombs - quantity : 0);
-}
-
-// A reward whose reply was lost or was an error status goes again under its request id: the server
-// answers with its first reply if it granted it, and grants it now if not, so it is granted once.
-void CurrencyManager::applyReward(YondelServerOp* op) {
-    const auto* reward = dynamic_cast<const RequestRewardOp*>(op);
-    if (reward != nullptr && RepeatedCall::MayHaveBeenCarriedOut(*op)) {
-        auto again = std::make_unique<RequestRewardOp>(reward->rewardId, reward->otherUserId,
-                                                       reward->reason.c_str(), reward->coinReason, this,
-                                                       kRequestRewardContext, reward->coinAmount);
-        again->requestId = reward->requestId;
-        std::unique_ptr<RepeatedCall>& call = m_rewardsAgain[reward->requestId];
-        if (!call) call = std::make_unique<RepeatedCall>();
-        if (call->Again(std::move(again))) return;
-        cocos2d::log("A reward's outcome stays unknown; the balance is read back");
-        m_rewardsAgain.erase(reward->requestId);
-        return RefreshBalance();
-    }
-    if (reward != nullptr) m_rewardsAgain.erase(reward->requestId);
-    applyBalance(op);
-}
-
-void CurrencyManager::applyBalance(YondelServerOp* op) {
-    if (op->result != 1) return;
     const rapidjson::Value& reply = op->reply;
-    const bool known = reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt();
-    setCoinCount(known ? reply["gc_mqhr_hard"].GetInt() : 0);
+    const bool listed = op->result == 1 && reply.IsObject() && reply.HasMember("inventory_items") &&
+                        reply["inventory_items"].IsArray();
+    if (listed) {
+        for (const rapidjson::Value& item : reply["inventory_items"].GetArray()) ProcessInventoryUpdate(item);
+        return;
+    }
+    if (op->result != 1) RefreshInventory();
+}
+
+bool CurrencyManager::sendAgain(YondelServerOp* op) {
+    if (!worthSendingAgain(*op)) return false;
+    std::unique_ptr<YondelServerOp> again = repeatOf(*op, this);
+    if (!again) return false;
+    std::unique_ptr<RepeatedCall>& call = m_changesAgain[op->requestId];
+    if (!call) call = std::make_unique<RepeatedCall>();
+    const YondelServerOp* sent = again.get();
+    m_live[sent] = showsBusy(*sent);
+    if (call->Again(std::move(again))) return true;
+    m_live.erase(sent);
+    cocos2d::log("CurrencyManager: a purchase or grant stays unconfirmed; the counts are read back");
+    return false;
+}
+
+// A purchase or grant goes again under its request id while the server may not have carried it out
+// or asks for it again, so it is applied once. Confirmed, the reply's balance and items replace the
+// counts; refused or never confirmed, both are read back.
+void CurrencyManager::applyChange(YondelServerOp* op, const void* context) {
+    if (sendAgain(op)) return;
+    m_changesAgain.erase(op->requestId);
+    const bool purchase =
+        isContext(context, kPurchaseBombContext) || isContext(context, kPurchaseColorContext);
+    if (purchase) Spinner::GetInstance()->HideSpinner();
+    if (op->result != 1) return readBack();
+    if (!applyConfirmed(op)) readBack();
+    if (auto* bought = dynamic_cast<PurchaseProductOp*>(op);
+        bought && isContext(context, kPurchaseColorContext))
+        applyColorBought(*bought);
+    trackReward(*op, context);
+}
+
+bool CurrencyManager::applyConfirmed(YondelServerOp* op) {
+    const rapidjson::Value& reply = op->reply;
+    if (dynamic_cast<RequestBombRewardOp*>(op) != nullptr) {
+        // The bomb reward answers with the bomb item alone.
+        const rapidjson::Value* item =
+            reply.IsObject() && reply.HasMember("inventory_item") ? &reply["inventory_item"] : nullptr;
+        int bombs = 0;
+        if (item == nullptr || !countOf(*item, "quantity", bombs) ||
+            !(*item).HasMember("inventory_item_id") || !(*item)["inventory_item_id"].IsInt64())
+            return false;
+        m_bombInstanceId = (*item)["inventory_item_id"].GetInt64();
+        setBombCount(bombs);
+        return true;
+    }
+    const bool balance = applyBalance(op);
+    if (dynamic_cast<PurchaseProductOp*>(op) == nullptr) return balance;
+    const bool listed = reply.HasMember("inventory_items") && reply["inventory_items"].IsArray();
+    if (listed) {
+        for (const rapidjson::Value& item : reply["inventory_items"].GetArray()) ProcessInventoryUpdate(item);
+    }
+    return balance && listed;
+}
+
+void CurrencyManager::applyColorBought(const PurchaseProductOp& purchase) {
+    const int productId = static_cast<int>(purchase.productId);
+    if (!hasColorPack(productId)) m_colorPacks.push_back(productId);
+    const std::string id = std::to_string(productId);
+    XTracker::GetTracker()->LogCount("flows", "color_store", id.c_str(), "purchased");
+    XTracker::GetTracker()->logGoodsPurchase(id.c_str(), "durable", "colors", 1, "coins",
+                                             static_cast<int>(purchase.price), m_coins, 0);
+    ColorBoughtEvent event(productId);
+    EventManager::GetInstance()->FireEvent(&event);
+}
+
+void CurrencyManager::trackReward(const YondelServerOp& op, const void* context) {
+    const auto* reward = dynamic_cast<const RequestRewardOp*>(&op);
+    if (reward == nullptr) return;
+    const char* kind = isContext(context, kRequestRewardBadgeContext)       ? "badge"
+                       : isContext(context, kRequestRewardContext)          ? "guess"
+                       : isContext(context, kRequestChallengeRewardContext) ? "challenge"
+                                                                            : nullptr;
+    if (kind == nullptr) return;
+    XTracker::GetTracker()->logEconomy(reward->coinAmount, "coins", m_coins, "reward", kind, "free_credit");
+    if (reward->otherUserId == 0) return;
+    const std::string other = std::to_string(reward->otherUserId);
+    XTracker::GetTracker()->logEconomyOpp(other.c_str(), reward->coinAmount, "coins");
+}
+
+void CurrencyManager::readBack() {
+    RefreshBalance();
+    RefreshInventory();
+}
+
+bool CurrencyManager::applyBalance(YondelServerOp* op) {
+    if (op->result != 1) return false;
+    const rapidjson::Value& reply = op->reply;
+    const bool known = reply.IsObject() && reply.HasMember("gc_mqhr_hard") && reply["gc_mqhr_hard"].IsInt() &&
+                       reply["gc_mqhr_hard"].GetInt() >= 0;
+    // A reply without a whole balance leaves the count as it was.
+    if (known) setCoinCount(reply["gc_mqhr_hard"].GetInt());
+    return known;
 }
 
 void CurrencyManager::applyInventory(YondelServerOp* op) {
@@ -260,15 +542,24 @@ void CurrencyManager::applyInventory(YondelServerOp* op) {
     const bool listed = op->result == 1 && reply.IsObject() && reply.HasMember("inventory_items") &&
                         reply["inventory_items"].IsArray();
     GameSettings::SetInventoryLoaded(true);
-    if (!listed) {
-        if (m_inventoryRetries >= kMaxInventoryRetries) return;
+    if (!listed && m_inventoryRetries < kMaxInventoryRetries) {
         ++m_inventoryRetries;
         RefreshInventory();
         return;
     }
+    // The last try ends the busy mark too, showing the count last known.
+    if (!listed) {
+        m_inventoryRetries = 0;
+        TitleBarBombRefreshEvent event(0, false);
+        EventManager::GetInstance()->FireEvent(&event);
+        return;
+    }
     m_inventoryRetries = 0;
+    m_bombItemSeen = false;
     for (const rapidjson::Value& item : reply["inventory_items"].GetArray()) ProcessInventoryUpdate(item);
     if (m_bombs == GameConstants::GetDefaultUnsetBombvalue()) m_bombs = 0;
+    // A whole inventory without the bomb item holds no bombs, whatever was shown before.
+    if (!m_bombItemSeen && m_bombs != 0) setBombCount(0);
     TitleBarBombRefreshEvent event(0, false);
     EventManager::GetInstance()->FireEvent(&event);
 }
@@ -276,9 +567,21 @@ void CurrencyManager::applyInventory(YondelServerOp* op) {
 void CurrencyManager::ProcessInventoryUpdate(const rapidjson::Value& item) {
     if (!item.IsObject() || !item.HasMember("product_id") || !item.HasMember("inventory_item_id")) return;
     if (!item["product_id"].IsInt() || !item["inventory_item_id"].IsInt64()) return;
-    if (productTypeOf(item["product_id"].GetInt()) != kBombGroup) return;
-    const bool counted = item.HasMember("quantity") && item["quantity"].IsInt();
-    const int quantity = counted ? item["quantity"].GetInt() : 1;
-    setBombCount(quantity == GameConstants::GetDefaultUnsetBombvalue() ? 0 : quantity);
+    const int productId = item["product_id"].GetInt();
+    const CurrencyConfig::ItemType kind = CurrencyConfig::GetProductTypeForProductId(productId);
+    if (kind == CurrencyConfig::ItemTypeColors) {
+        if (!hasColorPack(productId)) m_colorPacks.push_back(productId);
+        return;
+    }
+    if (kind != CurrencyConfig::ItemTypeBombs) return;
+    // A quantity outside 0..2^31 - 1 counts as missing, as does one that is no number; the unset
+    // marker gives 0.
+    int quantity = 1;
+    if (item.HasMember("quantity") && item["quantity"].IsInt()) {
+        const int sent = item["quantity"].GetInt();
+        quantity = sent == GameConstants::GetDefaultUnsetBombvalue() ? 0 : sent >= 0 ? sent : 1;
+    }
+    setBombCount(quantity);
     m_bombInstanceId = item["inventory_item_id"].GetInt64();
+    m_bombItemSeen = true;
 }

@@ -8,21 +8,27 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "CurrencyConfig.h"
 #include "RepeatedCall.h"
 #include "YondelServerOp.h"
 
+class PurchaseProductOp;
 class SpendCoinsOp;
 
-// Keeper of the player's coin balance and bomb count. Reloads them from the game server, applies the
-// replies and tells the screens through title-bar events.
+// Keeper of the player's coin balance, bomb count and colour packs. Starts every server call that
+// changes or reloads them, applies the replies and tells the screens through title-bar events. The
+// counts shown end equal to the server's: a reply's balance and item list replace them, a call the
+// server asked to have made again goes again under its request id, and a call whose outcome stays
+// unknown or that was refused has both read back.
 class CurrencyManager : public IRequestCallBack {
 public:
     // Services of parts not built yet, plugged in at start-up.
     struct Links {
-        // The catalogue group of a product id (0 bombs, 1 colour packs, 2 coins, 4 starter pack); an id
-        // the catalogue never listed counts as bombs, and so does every id while the slot is empty.
-        std::function<int(int productId)> productType;
+        // The platform store's purchase of a coin pack or the starter pack, by its store product id;
+        // unplugged, nothing is bought.
+        std::function<void(const std::string& storeProductId)> storePurchase;
     };
 
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
@@ -37,11 +43,20 @@ public:
     static constexpr int kNormalWordList = 0;
     static constexpr const char* kConsumeBombContext = "consumeBombContext";
     static constexpr const char* kRequestRewardContext = "requestRewardContext";
+    static constexpr const char* kPurchaseBombContext = "purchaseBombContext";
+    static constexpr const char* kPurchaseColorContext = "purchaseColorContext";
+    static constexpr const char* kRequestChallengeRewardContext = "requestChallengeRewardContext";
+    static constexpr const char* kRequestEventChallengeRewardContext = "requestEventChallengeRewardContext";
+    static constexpr const char* kRequestRewardBadgeContext = "requestRewardBadgeContext";
+    static constexpr const char* kRewardCoinsAndBombsContext = "rewardCoinsAndBombsContext";
+    // The name of a catalogue row that plays a rewarded video instead of selling.
+    static constexpr const char* kRewardedVideoName = "adcolony";
 
     static CurrencyManager* GetInstance();
     static Links& GetLinks();
 
-    // Bombs back to the unset marker and the word refresh price back to its default; coins untouched.
+    // Bombs back to the unset marker, the word refresh price back to its default, colour packs
+    // emptied; coins untouched. Replies of calls sent before are dropped when they arrive.
     void Reset();
 
     // Both set the balance: a rise plays the earn sound; every call fires TitleBarCoinRefreshEvent.
@@ -54,6 +69,19 @@ public:
     // May be the unset marker (GameConstants::GetDefaultUnsetBombvalue) until the inventory is known.
     int getBombCount() const { return m_bombs; }
     long long getBombInstanceId() const { return m_bombInstanceId; }
+
+    bool hasColorPack(int productId) const;
+    bool IsAvailableColorInInventory(int productId) const { return hasColorPack(productId); }
+
+    // By the record's kind: true when a purchase with coins went to the server, false when coins are
+    // short and for the rows bought in the store or played as a video.
+    bool PurchaseItem(CurrencyConfig::CurrencyItemConfig* item);
+    bool PurchaseBomb(CurrencyConfig::BombItemConfig* item);
+    // An owned pack is not bought again; too few coins fires BuyCoinEvent.
+    bool PurchaseColor(CurrencyConfig::ColorItemConfig* item);
+    // Hands the pack to the store by its store id (the sale version's while on sale).
+    void PurchaseCoins(CurrencyConfig::CoinItemConfig* item);
+    void PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig* item);
 
     // Fires TitleBarIsChangingEvent, then asks the server for the inventory.
     void RefreshInventory();
@@ -74,6 +102,19 @@ public:
     // Asks the server for the reward of a correct guess: amounts 1 to 9 have their own reward, any
     // other amount counts as 1. The balance comes from the reply; a re-sent request is granted once.
     void OnCorrectGuess(int coins, unsigned long long opponentId);
+    // The amounts of the reward table; any other counts as 1. The coins show at once.
+    void OnBadgeUnlocked(int coins);
+    // The reward of a solved timed-mode drawing: amounts the reward table lacks count as 1. The balance
+    // comes from the reply; a re-sent request is granted once.
+    void OnChallengeGuessed(int coins);
+    // Coins only for an amount of the reward table; bombs show at once.
+    void OnEventChallengeGuessed(int coins, int bombs);
+    void RewardCoinsAndBombs(int coins, int bombs, const std::string& reason);
+    // Any amount of coins, by the any-amount reward.
+    void GrantStreakChallengeReward(int coins, int bombs, const std::string& reason);
+
+    // Calls sent and not yet answered, those waiting to go again included.
+    bool HasCallsOut() const { return !m_live.empty(); }
 
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
@@ -87,8 +128,24 @@ private:
 
     CurrencyManager();
 
+    // Sends a call of this manager; its reply is applied only if no Reset came in between.
+    void send(YondelServerOp* op);
+    void requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason, const char* context);
+    void requestBombs(int bombs, const char* reason, const char* context);
+    // Sends the call again under its request id when the server may not have carried it out or asked
+    // for it again; false once the waits are used up or for a call that was answered.
+    bool sendAgain(YondelServerOp* op);
+    // A purchase or grant answered for good, refused, or never confirmed.
+    void applyChange(YondelServerOp* op, const void* context);
+    // The confirmed reply's balance and items; false when it lacks what the call should bring back.
+    bool applyConfirmed(YondelServerOp* op);
+    void applyColorBought(const PurchaseProductOp& purchase);
+    void trackReward(const YondelServerOp& op, const void* context);
+    void readBack();
+
     void applyInventory(YondelServerOp* op);
-    void applyBalance(YondelServerOp* op);
+    // False when the reply brings no balance.
+    bool applyBalance(YondelServerOp* op);
     void applySpend(YondelServerOp* op);
     // Ends the spend at the front: the coins it leaves when done, the failure told otherwise.
     void endSpend(bool refresh, bool done, int coins, int trackedBalance);
@@ -96,11 +153,16 @@ private:
     void readBackSpend();
     void applySpendCheck(YondelServerOp* op);
     void applyConsumedBombs(YondelServerOp* op);
-    void applyReward(YondelServerOp* op);
 
     int m_coins = 0;
     int m_bombs = 0;
     long long m_bombInstanceId = 0;
+    // The inventory being read held the bomb item.
+    bool m_bombItemSeen = false;
+    // Colour packs owned, in the order learnt, each once.
+    std::vector<int> m_colorPacks;
+    // Calls sent since the last Reset, not yet answered; true for those that keep the busy overlay up.
+    std::map<const YondelServerOp*, bool> m_live;
     int m_inventoryRetries = 0;
     int m_wordRefreshPrice = kDefaultWordRefreshPrice;
     // The notification of each word refresh whose spend is on its way, in the order sent; an empty
@@ -119,6 +181,6 @@ private:
     // the player waits behind the busy overlay.
     int m_spendCheckFailures = 0;
     RepeatedCall m_spendAgain;
-    // Rewards whose outcome is unknown, by request id, waiting to go again.
-    std::map<std::string, std::unique_ptr<RepeatedCall>> m_rewardsAgain;
+    // Purchases and grants whose outcome is unknown, by request id, waiting to go again.
+    std::map<std::string, std::unique_ptr<RepeatedCall>> m_changesAgain;
 };

@@ -112,7 +112,7 @@ int SpendCoinsOp::Execute() {
                                                      Escaped(reason).c_str()));
 }
 
-ConsumeItemOp::ConsumeItemOp(unsigned inventoryItemId, unsigned quantity, IRequestCallBack* callback,
+ConsumeItemOp::ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
                              const void* context)
     : YondelServerOp(callback, context, ResponseJson, "ConsumeItem", OP_CONSUME_ITEM),
       inventoryItemId(inventoryItemId),
@@ -120,7 +120,7 @@ ConsumeItemOp::ConsumeItemOp(unsigned inventoryItemId, unsigned quantity, IReque
 
 int ConsumeItemOp::Execute() {
     return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/consume",
-                                                     "session_id=%s&inventory_item_id=%u&quantity=%u",
+                                                     "session_id=%s&inventory_item_id=%lld&quantity=%u",
                                                      ServerCallText::SessionID().c_str(), inventoryItemId,
                                                      quantity));
 }
@@ -152,7 +152,7 @@ int YondelServer::SpendCoins(unsigned quantity, const char* reason, const char* 
                              const void* context) {
     return Start<SpendCoinsOp>(quantity, reason, item, callback, context);
 }
-int YondelServer::ConsumeItem(unsigned inventoryItemId, unsigned quantity, IRequestCallBack* callback,
+int YondelServer::ConsumeItem(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
                               const void* context) {
     return Start<ConsumeItemOp>(inventoryItemId, quantity, callback, context);
 }

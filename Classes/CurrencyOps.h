@@ -71,9 +71,10 @@ public:
 
 class ConsumeItemOp : public YondelServerOp {
 public:
-    ConsumeItemOp(unsigned inventoryItemId, unsigned quantity, IRequestCallBack* callback, const void* context);
+    ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback, const void* context);
     int Execute() override;
 
-    unsigned inventoryItemId;
+    // Item ids run beyond 32 bits.
+    long long inventoryItemId;
     unsigned quantity;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// One series of daily reminders: from day start to day end every interval days, a message picked at
-// random ("[user_name]" stands for the player's name), with an optional reward, at the time of day it
-// was planned or at a common time.
+// One enabled element of the configuration's daily notes: which days after planning get a note, the
+// texts to pick from and the reward the note carries.
 struct DailyNotificationConfig {
     int start = 0;
     int end = 0;
@@ -14,8 +14,8 @@ struct DailyNotificationConfig {
     int rewardId = 0;
     std::string rewardMessage;
     std::string rewardUrl;
-    unsigned rewardExpirationTime = 0;
+    uint32_t rewardExpireTime = 0;
     bool commonTimeEnabled = false;
-    int commonTimeHours = 0;
-    int commonTimeMinutes = 0;
+    int commonTimeHour = 0;
+    int commonTimeMinute = 0;
 };

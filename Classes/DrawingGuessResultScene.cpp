@@ -151,6 +151,7 @@ bool DrawingGuessResultScene::init(int code) {
 void DrawingGuessResultScene::buildLabels() {
     const cocos2d::Size ws = cocos2d::Director::getInstance()->getWinSize();
     const cocos2d::Size vs = cocos2d::Director::getInstance()->getVisibleSize();
+    const Vec2 vo = cocos2d::Director::getInstance()->getVisibleOrigin();
     const float dmy = DisplaySettings::DoubleMarginY;
     const std::string headline =
         _success ? KDDictionary::GetRandomWinPhrase() : text("win_lose_screen.good_try");
@@ -158,17 +159,19 @@ void DrawingGuessResultScene::buildLabels() {
     _headline = label(headline, Fonts::GOTHAM_BLACK, 20);
     _headline->setName("headline");
     _headline->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.1f), 0);
-    _headline->setPosition(ws.width / 2, ws.height * 15 / 16 - dmy);
+    // Measured in the visible rectangle: on windows wider than the design's shape the window's own
+    // top is cut off.
+    const float top = vo.y + vs.height * 15 / 16;
+    _headline->setPosition(ws.width / 2, top - dmy);
     _headline->setOpacity(0);
     addChild(_headline, 1);
     _subline = label(subline, Fonts::GOTHAM_BLACK, 6);
     _subline->setName("subline");
     _subline->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.05f), 0);
-    _subline->setPosition(ws.width / 2, ws.height * 15 / 16 + _headline->getContentSize().height / 2 - dmy);
+    _subline->setPosition(ws.width / 2, top + _headline->getContentSize().height / 2 - dmy);
     _subline->setOpacity(0);
     addChild(_subline, 1);
 
-    const Vec2 vo = cocos2d::Director::getInstance()->getVisibleOrigin();
     _cx = vo.x + vs.width / 2;
     _cy = vo.y + vs.height / 2;
     _width = static_cast<float>(0.8 * static_cast<double>(vs.width));
@@ -182,7 +185,7 @@ void DrawingGuessResultScene::buildLabels() {
     _message->setName("message");
     _message->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.15f), 0);
     _message->setWidth(vs.width);
-    _message->setPosition(ws.width / 2, ws.height * 13 / 16);
+    _message->setPosition(ws.width / 2, vo.y + vs.height * 13 / 16);
     _message->setOpacity(0);
     addChild(_message, 1);
     _milestone = label("", Fonts::GOTHAMNARROW_BOOK, 6);

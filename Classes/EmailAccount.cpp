@@ -1,7 +1,7 @@
 #include "EmailAccount.h"
 
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "AccountOps.h"
 #include "CreateUsernameEvent.h"
@@ -13,12 +13,15 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "ReloginEvent.h"
 #include "XTracker.h"
 #include "game/ui/ErrorPopup.h"
+#include "game/view/login/AccountPopups.h"
 #include "game/view/login/CreateUsernamePopup.h"
 #include "game/view/login/EmailLoginPopup.h"
+#include "game/view/login/GetPasswordPopup.h"
 
 namespace {
 
@@ -29,7 +32,8 @@ const char* AccountKind() {
 std::string ReplyText(YondelServerOp* op, const char* member) {
     if (!op->reply.IsObject()) return "";
     auto found = std::as_const(op->reply).FindMember(member);
-    return found != std::as_const(op->reply).MemberEnd() && found->value.IsString() ? found->value.GetString() : "";
+    return found != std::as_const(op->reply).MemberEnd() && found->value.IsString() ? found->value.GetString()
+                                                                                    : "";
 }
 
 unsigned long long ReplyNumber(const rapidjson::Value& reply, const char* member, bool& found) {
@@ -48,6 +52,11 @@ unsigned long long MobileUserID(YondelServerOp* op) {
 }
 
 void ShowError(const char* key) {
+    // A guest's login has no popup of its own: the choices come back with the dismissal.
+    if (GameSettings::IsGuest()) {
+        ErrorPopup::ShowErrorMessage(key, &AccountPopups::ChoicesBackOnDismissal, EP_Standard);
+        return;
+    }
     ErrorPopup::ShowErrorMessage(key, nullptr, EP_Standard);
 }
 
@@ -72,6 +81,10 @@ void EmailAccount::Init() {
 
 void EmailAccount::Reset() {
     _retry.Reset();
+    _createRetry.Reset();
+    _createEmail.clear();
+    _createRequestId.clear();
+    _inFlight = false;
     _email.clear();
     _password.clear();
     _pendingUserName.clear();
@@ -79,19 +92,60 @@ void EmailAccount::Reset() {
 }
 
 void EmailAccount::Login(IRequestCallBack* callback) {
+    _inFlight = callback == nullptr;
     LoginManager::ShowSpinner("server_status.login", true);
-    YondelServer::DoEmailLogin(_email.c_str(), _password.c_str(), callback != nullptr ? callback : this, nullptr);
+    YondelServer::DoEmailLogin(_email.c_str(), _password.c_str(), callback != nullptr ? callback : this,
+                               nullptr);
 }
 
 void EmailAccount::CheckEmail(const char* email, IRequestCallBack* callback) {
+    _inFlight = callback == nullptr;
     LoginManager::ShowSpinner("server_status.checking_email", false);
     YondelServer::DoEmailCheck(email, callback != nullptr ? callback : this, nullptr);
 }
 
 bool EmailAccount::Create(const char* email, IRequestCallBack* callback) {
     if (email == nullptr) return false;
+    // A creation whose reply was lost is sent again under its first request id, so that the server
+    // answers with the account it made (and its password) instead of refusing the address.
+    if (_createEmail != email) {
+        _createEmail = email;
+        _createRequestId = YondelServer::NewRequestId();
+        _createRetry.Reset();
+    }
+    _inFlight = callback == nullptr;
     LoginManager::ShowSpinner("server_status.creating_account", false);
-    return YondelServer::CreateEmailAccount(email, callback != nullptr ? callback : this, nullptr) != 0;
+    return YondelServer::CreateEmailAccount(email, callback != nullptr ? callback : this, nullptr,
+                                            _createRequestId) != 0;
+}
+
+bool EmailAccount::IsCreationUnanswered(YondelServerOp* op) {
+    if (op->result == 4 || op->result == 5) return true;
+    return op->result == 3 &&
+           (op->errorCode == YondelServer::ErrorServer || op->errorCode == YondelServer::ErrorLock);
+}
+
+void EmailAccount::OnCreateReply(YondelServerOp* op) {
+    if (op->result == 1) {
+        _createEmail.clear();
+        _createRequestId.clear();
+        _createRetry.Reset();
+        OnCreated(op, AccountKind());
+        return;
+    }
+    if (IsCreationUnanswered(op)) {
+        const std::string email = op->GetEmailAddress();
+        LoginManager::ShowSpinner("server_status.creating_account", false);
+        if (_createRetry.Schedule([this, email] { Create(email.c_str(), nullptr); })) {
+            _inFlight = true;
+            return;
+        }
+        LoginManager::HideSpinner();
+        _createRetry.Reset();
+        ShowError("errors.web_error");
+        return;
+    }
+    ShowError(op->result == 2 ? "errors.web_error" : "errors.create_email_account.validation");
 }
 
 void EmailAccount::Logout() {
@@ -99,14 +153,21 @@ void EmailAccount::Logout() {
 }
 
 void EmailAccount::ShowEmailLoginPopup(void*) {
-    LoginStandIn::ShowOnRunningScene(EmailLoginPopup::create());
+    AccountPopups::ShowOnRunningScene(EmailLoginPopup::create());
 }
 
 void EmailAccount::ReopenEmailLoginPopup() {
     EmailLoginPopup* popup = EmailLoginPopup::create();
     if (popup == nullptr) return;
-    if (auto* shown = dynamic_cast<EmailLoginPopup*>(LoginStandIn::OnRunningScene())) popup->SetMode(shown->GetMode());
-    LoginStandIn::ShowOnRunningScene(popup);
+    if (auto* shown = dynamic_cast<EmailLoginPopup*>(AccountPopups::OnRunningScene()))
+        popup->SetReturnToLogin(shown->GetReturnToLogin());
+    AccountPopups::ShowOnRunningScene(popup);
+}
+
+void EmailAccount::ReopenGetPasswordPopup() {
+    auto* shown = dynamic_cast<GetPasswordPopup*>(AccountPopups::OnRunningScene());
+    LoginManager::GetInstance()->SetCurrentEmailAddress(_email.c_str());
+    AccountPopups::ShowOnRunningScene(GetPasswordPopup::create(shown != nullptr && shown->IsFromCreate()));
 }
 
 void EmailAccount::SaveAccountDetails(YondelServerOp* op) {
@@ -115,7 +176,8 @@ void EmailAccount::SaveAccountDetails(YondelServerOp* op) {
     const unsigned long long userId = MobileUserID(op);
     const std::string oldId = std::to_string(GameSettings::GetXID());
     const std::string newId = std::to_string(userId);
-    XTracker::GetTracker()->LogCount("associate_account", "Postlogin _uid_changed_to", oldId.c_str(), newId.c_str(),
+    XTracker::GetTracker()->LogCount("associate_account", "Postlogin _uid_changed_to", oldId.c_str(),
+                                     newId.c_str(),
                                      GameSettings::IsGuest() ? "anon_to_guest" : "anon_to_email");
     GameSettings::SetMobileUserID(userId);
     GameSettings::SetSessionID(ReplyText(op, "session_id"));
@@ -124,19 +186,16 @@ void EmailAccount::SaveAccountDetails(YondelServerOp* op) {
     GameSettings::SetEmailLoginPassword(op->GetPassword());
     GameSettings::SetIsLoggedIn(true);
     GameSettings::UpdateFirstLoginTime(YondelServer::GetNow());
-    GameSettings::SetLoginInType(GameSettings::GetFrictionlessFBLogin() ? LOGIN_TYPE_FACEBOOK : LOGIN_TYPE_EMAIL);
+    GameSettings::SetLoginInType(GameSettings::GetFrictionlessFBLogin() ? LOGIN_TYPE_FACEBOOK
+                                                                        : LOGIN_TYPE_EMAIL);
 }
 
 void EmailAccount::Callback(YondelServerOp* op, const void*) {
     LoginManager::HideSpinner();
+    _inFlight = false;
     switch (op->operation) {
         case OP_CREATE_EMAIL_ACCOUNT:
-            if (op->result == 1) {
-                OnCreated(op, AccountKind());
-            } else {
-                ShowError(op->result == 2 || op->result == 5 ? "errors.web_error"
-                                                             : "errors.create_email_account.validation");
-            }
+            OnCreateReply(op);
             break;
         case OP_EMAIL_LOGIN:
             OnLoginReply(op);
@@ -159,7 +218,7 @@ void EmailAccount::OnCreated(YondelServerOp* op, const char* kind) {
     SaveAccountDetails(op);
     GameSettings::SetFirstInstall(true);
     LoginManager::GetInstance()->LogAssociateMappingForUser();
-    LoginManager::Run(LoginManager::GetLinks().scheduleNewUserNotification);
+    LocalNotificationManager::ScheduleNewUserNotification();
     if (!_pendingUserName.empty()) {
         XTracker::GetTracker()->LogCount("flows", "login_email_created", kind, "auto", "ok");
         YondelServer::SetUserName(_pendingUserName.c_str(), this, nullptr);
@@ -244,7 +303,7 @@ void EmailAccount::OnUserNameReply(YondelServerOp* op) {
     }
     if (_existingAccount) return;
     ShowError("errors.create_user_name");
-    LoginStandIn::ShowOnRunningScene(CreateUsernamePopup::create(_pendingUserName));
+    AccountPopups::ShowOnRunningScene(CreateUsernamePopup::create(_pendingUserName));
 }
 
 void EmailAccount::OnForgotPasswordReply(YondelServerOp* op) {
@@ -255,21 +314,31 @@ void EmailAccount::OnForgotPasswordReply(YondelServerOp* op) {
         XTracker::GetTracker()->LogCount("flows", "login_password_reset", "attempt");
         return;
     }
-    if (op->result != 3) return;
+    if (op->result != 3) {
+        // The request never got an answer: the player gets the dialog back to try again.
+        ShowError("errors.web_error");
+        ReopenGetPasswordPopup();
+        return;
+    }
     ErrorPopup::ShowServerErrorMessage(op->errorCode == YondelServer::ErrorMissingEmail
                                            ? "errors.forgot_password.missing_email"
                                            : "errors.forgot_password.invalid_email",
                                        reopen);
 }
 
+// A second tap before the first one's answer starts nothing: one request per tap at most.
 void EmailAccount::callbackfunc(EmailCreateEvent* event) {
-    if (event == nullptr) return;
+    if (event == nullptr || _inFlight) return;
     _pendingUserName = event->userName;
+    if (!_createRequestId.empty() && event->email == _createEmail) {
+        Create(event->email.c_str(), nullptr);
+        return;
+    }
     CheckEmail(event->email.c_str(), nullptr);
 }
 
 void EmailAccount::callbackfunc(EmailLoginEvent* event) {
-    if (event == nullptr) return;
+    if (event == nullptr || _inFlight) return;
     _retry.Reset();
     _email = event->email;
     _password = event->password;

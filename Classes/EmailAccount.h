@@ -47,6 +47,8 @@ public:
 private:
     EmailAccount() = default;
 
+    void OnCreateReply(YondelServerOp* op);
+    static bool IsCreationUnanswered(YondelServerOp* op);
     void OnCreated(YondelServerOp* op, const char* kind);
     void OnLoginReply(YondelServerOp* op);
     void OnCheckReply(YondelServerOp* op);
@@ -55,6 +57,7 @@ private:
     // A stored account's login that got no reply is sent again once the server may be back.
     void RetryStoredLogin();
     void ReopenEmailLoginPopup();
+    void ReopenGetPasswordPopup();
 
     std::string _email;
     std::string _password;
@@ -63,4 +66,10 @@ private:
     bool _existingAccount = false;
     bool _registered = false;
     RetrySchedule _retry;
+    // The address of the last creation without a usable reply, and its request id.
+    std::string _createEmail;
+    std::string _createRequestId;
+    RetrySchedule _createRetry;
+    // A check, creation or login started by the screens waits for its reply.
+    bool _inFlight = false;
 };

@@ -66,7 +66,8 @@ std::string DefaultSnId() {
 // The ids are meant to be bare numbers; anything else goes as a string, so that the text cannot
 // change the shape of the request.
 void WriteId(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::string& id) {
-    const bool digits = !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !id.empty() && id.size() <= 18 && id.find_first_not_of("0123456789") == std::string::npos;
     if (digits) {
         writer.Int64(std::strtoll(id.c_str(), nullptr, 10));
     } else {
@@ -103,6 +104,11 @@ ExperimentManager::Links& ExperimentManager::GetLinks() {
     return links;
 }
 
+std::string ExperimentManager::GetClientID() {
+    const Links& links = GetLinks();
+    return links.clientId ? links.clientId() : DefaultClientId();
+}
+
 ExperimentManager* ExperimentManager::getInstance() {
     static ExperimentManager* instance = new ExperimentManager();
     return instance;
@@ -137,7 +143,10 @@ void ExperimentManager::RPOXExperimentCall(float /*dt*/) {
 void ExperimentManager::Defer() {
     if (SchedulerCount > kMaxDeferrals) return;
     ++SchedulerCount;
-    if (SchedulerCount > kMaxDeferrals) return;
+    if (SchedulerCount > kMaxDeferrals) {
+        GiveUp();
+        return;
+    }
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
     // A timer that schedules its own selector again would only change the running timer's interval
     // and be cancelled when it returns; a fresh timer replaces it instead.
@@ -156,6 +165,14 @@ int ExperimentManager::getExperimentValue(const std::string& name) const {
     return found == _variants.end() ? -1 : found->second;
 }
 
+// Without a token the variants never come: a player who is not logged in is not left waiting for them
+// on a blank screen, but goes on with the defaults every variant already holds.
+void ExperimentManager::GiveUp() {
+    if (GameSettings::GetIsLoggedIn()) return;
+    PreLoginExperimentVariantEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
+}
+
 bool ExperimentManager::isTokenValid() const {
     return !GameSettings::GetAnonToken().empty() &&
            !GameSettings::GetIsAnonTokenExpired(static_cast<unsigned long long>(YondelServer::GetNow()));
@@ -168,7 +185,8 @@ void ExperimentManager::getExperiments() {
     const std::string scheme = GetWebApiScheme() + "://";
     // The payload carries the token: it goes over the configured scheme or not at all.
     if (root.size() < scheme.size() || strncasecmp(root.c_str(), scheme.c_str(), scheme.size()) != 0) {
-        std::printf("experiments: not sending the token to %s, which is not %s\n", root.c_str(), scheme.c_str());
+        std::printf("experiments: not sending the token to %s, which is not %s\n", root.c_str(),
+                    scheme.c_str());
         return;
     }
     const std::string escaped = Util::UrlEscape(_payload);
@@ -194,7 +212,7 @@ std::string ExperimentManager::buildPostParams() const {
     writer.Key("args");
     writer.StartObject();
     writer.Key("clientId");
-    WriteId(writer, links.clientId ? links.clientId() : DefaultClientId());
+    WriteId(writer, GetClientID());
     writer.Key("snId");
     WriteId(writer, links.snId ? links.snId() : DefaultSnId());
     writer.Key("experiments");
@@ -222,7 +240,8 @@ std::string ExperimentManager::getExperimentsList() const {
 }
 
 void ExperimentManager::HandleWebResponse(const void* /*userData*/, const char* /*url*/, unsigned status,
-                                          std::vector<char>* body, cocos2d::network::HttpResponse* /*response*/) {
+                                          std::vector<char>* body,
+                                          cocos2d::network::HttpResponse* /*response*/) {
     _requestHandle = 0;
     // The transport gave up without a reply: try again later, as while the token is not valid.
     if (status == WebRequest::kNoReplyStatus) return Defer();

@@ -52,6 +52,8 @@ public:
         std::function<std::string()> snId;
     };
     static Links& GetLinks();
+    // The client kind the tracker reports ("2" a phone, "8" a tablet).
+    static std::string GetClientID();
 
     static ExperimentManager* getInstance();
 
@@ -91,6 +93,7 @@ public:
     static int16_t SchedulerCount;
 
 private:
+    void GiveUp();
     friend void SetupDefaultExperiments();
 
     ExperimentManager() = default;

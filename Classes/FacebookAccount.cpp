@@ -7,11 +7,14 @@
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
+#include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/NavigationController/INavigationController.h"
+#include "game/view/login/AccountPopups.h"
 #include "game/view/login/LoginScene.h"
 #include "game/view/screens/ScreenManager.h"
 
@@ -20,14 +23,16 @@ namespace {
 std::string ReplyText(YondelServerOp* op, const char* member) {
     if (!op->reply.IsObject()) return "";
     auto found = std::as_const(op->reply).FindMember(member);
-    return found != std::as_const(op->reply).MemberEnd() && found->value.IsString() ? found->value.GetString() : "";
+    return found != std::as_const(op->reply).MemberEnd() && found->value.IsString() ? found->value.GetString()
+                                                                                    : "";
 }
 
 unsigned long long MobileUserID(YondelServerOp* op) {
     if (!op->reply.IsObject()) return 0;
     for (const char* member : {"user_id", "mobile_user_id"}) {
         auto found = std::as_const(op->reply).FindMember(member);
-        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint64()) return found->value.GetUint64();
+        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint64())
+            return found->value.GetUint64();
     }
     return 0;
 }
@@ -42,9 +47,10 @@ FacebookAccount* FacebookAccount::GetInstance() {
 void FacebookAccount::Init() {
     if (_registered) return;
     _registered = true;
-    EventManager::GetInstance()->RegisterForEvent<FacebookAccount, FacebookLoginEvent>(this,
-                                                                                      &FacebookAccount::callbackfunc);
-    EventManager::GetInstance()->RegisterForEvent<FacebookAccount, FBLogoutEvent>(this, &FacebookAccount::callbackfunc);
+    EventManager::GetInstance()->RegisterForEvent<FacebookAccount, FacebookLoginEvent>(
+        this, &FacebookAccount::callbackfunc);
+    EventManager::GetInstance()->RegisterForEvent<FacebookAccount, FBLogoutEvent>(
+        this, &FacebookAccount::callbackfunc);
 }
 
 void FacebookAccount::Login(IRequestCallBack*) {
@@ -101,14 +107,15 @@ void FacebookAccount::onFBLoginCancelled() {
 
 void FacebookAccount::onFBLoginFailed() {
     LoginManager::HideSpinner();
-    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", nullptr, EP_Standard);
+    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", &AccountPopups::ChoicesBackOnDismissal,
+                                 EP_Standard);
 }
 
 void FacebookAccount::CountAssociation(YondelServerOp* op, bool wasGuest, unsigned long long guestId) {
     const std::string newId = std::to_string(MobileUserID(op));
     const std::string oldId = std::to_string(wasGuest ? guestId : GameSettings::GetXID());
-    XTracker::GetTracker()->LogCount("associate_account", "Postlogin _uid_changed_to", oldId.c_str(), newId.c_str(),
-                                     wasGuest ? "guest_to_fb" : "anon_to_fb");
+    XTracker::GetTracker()->LogCount("associate_account", "Postlogin _uid_changed_to", oldId.c_str(),
+                                     newId.c_str(), wasGuest ? "guest_to_fb" : "anon_to_fb");
 }
 
 void FacebookAccount::SaveAccountDetails(YondelServerOp* op) {
@@ -142,6 +149,7 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
         if (!guest) return;
         XTracker::GetTracker()->LogCount("flows", "login_success", "facebook", "guest");
         GameSettings::SetFirstInstall(false);
+        IncrementalFeatureManager::GetInstance()->Clear();
         LoginManager::Run(LoginManager::GetLinks().clearGuestProgress);
         return;
     }
@@ -149,7 +157,8 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
         Create("", nullptr);
         return;
     }
-    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", nullptr, EP_Standard);
+    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", &AccountPopups::ChoicesBackOnDismissal,
+                                 EP_Standard);
     GameSettings::SetFrictionlessFBLogin(false);
     LoginManager::_IsFrictionLess = false;
 }
@@ -157,7 +166,8 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
 void FacebookAccount::OnCreateReply(YondelServerOp* op) {
     if (op->result != 1) {
         XTracker::GetTracker()->LogCount("flows", "login_screen", "fb_connect", "error");
-        ErrorPopup::ShowErrorMessage("errors.create_fb_account", nullptr, EP_Standard);
+        ErrorPopup::ShowErrorMessage("errors.create_fb_account", &AccountPopups::ChoicesBackOnDismissal,
+                                     EP_Standard);
         return;
     }
     const bool guest = GameSettings::IsGuest();
@@ -168,7 +178,7 @@ void FacebookAccount::OnCreateReply(YondelServerOp* op) {
     CountAssociation(op, guest, GameSettings::GetMobileUserID());
     GameSettings::SetIsLoggedIntoFacebook(true);
     LoginManager::GetInstance()->LogAssociateMappingForUser();
-    LoginManager::Run(LoginManager::GetLinks().scheduleNewUserNotification);
+    LocalNotificationManager::ScheduleNewUserNotification();
     XTracker::GetTracker()->LogCount("flows", "login_screen", "fb_connect", "create");
     LoginManager::GetInstance()->OnLoginComplete(false);
     GameSettings::SetIsAccountCreate(true);

@@ -20,8 +20,10 @@
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "ImageCache.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
+#include "Notifications.h"
 #include "SoundManager.h"
 #include "StartupLog.h"
 #include "Util.h"
@@ -157,8 +159,10 @@ void Game::Init() {
 
     step("12 downloads, notifications and dictionaries");
     FileDownloader::Init();
-    run(GetLinks().localNotificationsInit);
+    Notifications::ConnectDevice();
+    LocalNotificationManager::Init();
     PushNotificationManager::Init();
+    run(GetLinks().launchNotificationType);
     DictionaryManager::GetInstance()->Init();
     RecordStage("inits1");
 

@@ -22,7 +22,7 @@ public:
         std::function<void(bool)> keepScreenOn;
         std::function<void()> networkInfoInit;
         std::function<void(const std::string& playerId, bool qaBuild)> attributionInit;
-        std::function<void()> localNotificationsInit;
+        std::function<int()> launchNotificationType;
         std::function<void()> gameCenterInit;
     };
     static Links& GetLinks();

@@ -13,6 +13,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LogoutEvent.h"
 #include "MatchmakingOps.h"
 #include "PendingGameCountResultEvent.h"
@@ -450,7 +451,7 @@ void GameCreateManager::WaitingGameCreated(GameData& record, ServerBlob& stored)
     game->ReadFromBlob(&stored);
     if (MatchmakingData* matchmaking = GameDataManager::GetInstance()->GetMatchMakingData()) {
         matchmaking->AvailableGameId = game->GetGameKey();
-        if (GetLinks().saveLocalFeature) GetLinks().saveLocalFeature();
+        IncrementalFeatureManager::GetInstance()->SaveLocalFeature();
     }
     GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
     if (GameboardModel* board = Board()) board->setState(GameboardModel::STATE_GAME_START, true, true);

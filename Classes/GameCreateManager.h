@@ -28,8 +28,6 @@ public:
         std::function<void(uint64_t opponent)> removeRandomGamesOf;
         // The main screen lays out its queue indicator again.
         std::function<void()> refreshMainScreen;
-        // Stores the local player's feature records (the matchmaking record among them).
-        std::function<void()> saveLocalFeature;
     };
     static Links& GetLinks();
 

@@ -7,6 +7,8 @@
 #include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
+#include "LocalNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "XTracker.h"
@@ -14,6 +16,7 @@
 #include "base/Log.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
+#include "game/model/MatchmakingData.h"
 #include "game/model/RecordJson.h"
 #include "game/model/UserData.h"
 
@@ -24,6 +27,16 @@ int _MaxRetryCount = 2;
 // How the game began, as analytics name it.
 const char* StartingKind(const GameData& g) {
     return g.GetGameStartingType() == 1 ? "virus" : "normal";
+}
+
+// A read that got no answer of the server's own (no reply, a cut or unreadable one, an error status, a
+// lock, an error no read is answered with): what the server holds is unknown. "revision_match"
+// (nothing new) and a missing key are answers.
+bool ReadGotNoAnswer(const YondelServerOp& op) {
+    if (op.result == 4 || op.result == 5) return true;
+    if (op.result != 3) return false;
+    if (op.errorCode == YondelServer::ErrorRevisionMismatch) return op.errorName != "revision_match";
+    return op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock;
 }
 
 }  // namespace
@@ -102,7 +115,20 @@ void GameDataManager::LoadGameDataFromLoginResponse(const rapidjson::Value& root
         }
         Keep(key, g);
         g->GetNudge().LoadBlob(g, root);
+        ResumeUnsentMove(*g);
     }
+}
+
+// A move an ended run of the game saved but never saw stored is newer than the login's copy: memory
+// takes it, and its saver sends it unless the server holds it already.
+void GameDataManager::ResumeUnsentMove(GameData& g) {
+    std::unique_ptr<ServerBlob> unsent = SaverOf(g.GetGameKey()).Resume();
+    if (unsent == nullptr) return;
+    if (!g.ReadFromBlob(unsent.get())) {
+        cocos2d::log("The unsent move of %s is no game record", g.GetGameKey().c_str());
+        return;
+    }
+    g.saveRequest = 1;
 }
 
 bool GameDataManager::UpdateGameState(GameData* g, ServerBlob* b) {
@@ -130,6 +156,8 @@ GameData* GameDataManager::LoadGame(const char* key, bool cacheOnly) {
     }
     g->readRequest = 0;
     if (cacheOnly) return g;
+    // This read replaces one waiting to be asked again.
+    if (const auto reread = _rereads.find(key); reread != _rereads.end()) reread->second->Cancel();
     auto* blob = new ServerBlob(key, "");
     blob->SetRevision(static_cast<long long>(g->GetRevision()));
     g->readRequest = YondelServer::CompareAndReadBlob(blob, this, nullptr);
@@ -147,6 +175,7 @@ RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
             if (GameData* g = GetGameData(key)) g->saveRequest = 0;
         };
         saver = std::make_unique<RevisionedSaver>(std::move(owner));
+        saver->KeepOnDisk(key);
     }
     return *saver;
 }
@@ -184,17 +213,38 @@ bool GameDataManager::DefersRead(const std::string& key) {
     });
 }
 
+// The read is asked again after the schedule's wait, and then every last wait until it is answered: an
+// "update_game" runs once, so a read lost here would lose the opponent's move until the next login.
+void GameDataManager::ReadAgainLater(const std::string& key) {
+    std::unique_ptr<RetrySchedule>& reread = _rereads[key];
+    if (!reread) reread = std::make_unique<RetrySchedule>();
+    reread->ScheduleKeepingLastDelay([this, key] {
+        if (GetGameData(key) != nullptr) LoadGame(key.c_str(), false);
+    });
+}
+
+void GameDataManager::ReadAnswered(const std::string& key) {
+    if (const auto reread = _rereads.find(key); reread != _rereads.end()) reread->second->Reset();
+}
+
 void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
-    if (op.result != 1 || op.blob == nullptr) return;
-    GameData* g = GetGameData(op.blob->GetKey());
+    if (op.blob == nullptr) return;
+    const std::string key = op.blob->GetKey();
+    GameData* g = GetGameData(key);
     if (g == nullptr || g->IsDeleted()) return;
+    if (op.result != 1) {
+        if (ReadGotNoAnswer(op)) return ReadAgainLater(key);
+        return ReadAnswered(key);
+    }
+    ReadAnswered(key);
     g->readRequest = 0;
-    if (DefersRead(op.blob->GetKey())) return;
+    if (DefersRead(key)) return;
     if (!g->ReadFromBlob(op.blob)) {
-        cocos2d::log("The server's copy of %s is no game record", op.blob->GetKey().c_str());
+        cocos2d::log("The server's copy of %s is no game record", key.c_str());
         return;
     }
     ServerBlobCache::GetInstance()->SaveBlob(op.blob);
+    LocalNotificationManager::ScheduleGameExpireNotification(g);
     if (!g->GetIsLocalPlayersTurn()) return;
     UserData* opponent = g->GetNonLocalPlayer();
     if (opponent == nullptr) return;
@@ -203,7 +253,9 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
         opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
-    if (GetLinks().gameReceived) GetLinks().gameReceived(*g);
+    LocalNotificationManager::ScheduleAutoNudgeNotification(
+        static_cast<unsigned long long>(opponent->GetUserID()));
+    LocalNotificationManager::ScheduleStreakEndNotification();
     GameRefreshEndEvent event;
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", g->GetGameKey().c_str(), nullptr, nullptr,
@@ -223,6 +275,19 @@ void GameDataManager::PushMoveToOpponent(GameData& g) {
     }
 }
 
+// The stored move may have ended the local player's turn: its reminders go, the others are planned again.
+void GameDataManager::UpdateRemindersAfterStore(GameData& g) {
+    LocalNotificationManager::ScheduleGameExpireNotification(&g);
+    if (!g.GetIsLocalPlayersTurn()) {
+        const unsigned long long opponent = g.GetOtherUser()->UserID;
+        if (LocalNotificationManager::UnscheduleAutoNudgeNotification(opponent)) {
+            LocalNotificationManager::ScheduleAutoNudgeNotification(false);
+        }
+        LocalNotificationManager::UnscheduleStreakEndNotification(g.GetGameKey().c_str());
+    }
+    LocalNotificationManager::ScheduleStreakEndNotification();
+}
+
 void GameDataManager::OnGameStored(const ServerBlob& stored) {
     GameData* g = GetGameData(stored.GetKey());
     if (g == nullptr) return;
@@ -234,6 +299,7 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
     if (stored.GetNotify() != 0) PushMoveToOpponent(*g);
+    UpdateRemindersAfterStore(*g);
     if (stored.GetNotify() != 0 && YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() >
                                        GameConstants::GetChatThrottlingTime()) {
         UserData* other = g->GetNonLocalPlayer();
@@ -258,6 +324,7 @@ void GameDataManager::OnGameConflict(const ServerBlob& server) {
 void GameDataManager::Clear() {
     for (auto& [key, record] : _records) _retired.push_back(std::move(record));
     _records.clear();
+    _rereads.clear();
     // A saver whose store is still on its way stays, so that the reply finds it; it forgets the store.
     for (auto saver = _savers.begin(); saver != _savers.end();) {
         saver->second->Abandon();
@@ -286,7 +353,7 @@ int GameDataManager::GetMaxRetryCount() {
 }
 
 MatchmakingData* GameDataManager::GetMatchMakingData() const {
-    return GetLinks().matchmakingData ? GetLinks().matchmakingData() : nullptr;
+    return IncrementalFeatureManager::GetInstance()->FindLocalRecord<MatchmakingData>();
 }
 
 int GameDataManager::GetActiveGames() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RetrySchedule.h"
 #include "RevisionedSaver.h"
 #include "YondelServerOp.h"
 
@@ -31,11 +32,8 @@ public:
         // "errors.multiple_logins": the record was saved from another device or login.
         std::function<void()> showMultipleLoginError;
         // A game the opponent moved in arrived: the local notifications are planned again.
-        std::function<void(GameData&)> gameReceived;
         // A push to an opponent that a game of theirs is waiting.
         std::function<void(uint64_t opponent)> sendGameCompletePush;
-        // The local player's feature record "Matchmaking".
-        std::function<MatchmakingData*()> matchmakingData;
     };
     static Links& GetLinks();
 
@@ -80,9 +78,13 @@ private:
     // Stores the record under the key; one it replaces is retired, not deleted.
     void Keep(const std::string& key, GameData* g);
     bool DefersRead(const std::string& key);
+    void ResumeUnsentMove(GameData& g);
     void OnCompareAndRead(YondelServerOp& op);
+    void ReadAgainLater(const std::string& key);
+    void ReadAnswered(const std::string& key);
     void OnGameStored(const ServerBlob& stored);
     void PushMoveToOpponent(GameData& g);
+    static void UpdateRemindersAfterStore(GameData& g);
     void OnGameConflict(const ServerBlob& server);
     void ReadCachedCopy(GameData& g, const std::string& key);
     static void SetIntervals(const rapidjson::Value& v, std::map<std::string, unsigned long long>& map);
@@ -91,6 +93,9 @@ private:
     // Records taken out of the map stay alive: screens may still hold them.
     std::vector<std::unique_ptr<GameData>> _retired;
     std::map<std::string, std::unique_ptr<RevisionedSaver>> _savers;
+    // Games whose last read failed, each read again on its schedule: the read may have been the only
+    // news of an opponent's move.
+    std::map<std::string, std::unique_ptr<RetrySchedule>> _rereads;
     std::string _activeGameId;
     RandomType _randomType = RandomWaiting;
     std::map<std::string, unsigned long long> _retryIntervals;

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "BlitzquizManager.h"
 #include "EventManager.h"
 #include "GameCreateManager.h"
 #include "GameDataManager.h"
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
@@ -94,6 +96,8 @@ void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
         list->ReadFromJson(*value);
         _lists[LocalId()] = std::move(list);
         PublishSnapshot();
+        LocalNotificationManager::ScheduleAutoNudgeNotification(false);
+        LocalNotificationManager::ScheduleStreakEndNotification();
     }
     FireRefreshEnd();
 }
@@ -354,24 +358,43 @@ void GameListManager::AddGameToLocalList(GameData* g, unsigned long long opponen
     }
     if (!list->AddGameToGameList(g->GetGameKey().c_str(), opponent, isRandom, false, g->GetCreationTime()))
         return;
+    // The timed mode's boards list the opponents of the turn lists.
+    BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
     PublishSnapshot();
     SaveLocalGameList();
+    LocalNotificationManager::ScheduleGameExpireNotification(g);
 }
 
 bool GameListManager::RemoveGameFromLocalList(std::string key) {
     GameListState* list = FindLocalGameListState();
     if (list == nullptr) return false;
-    if (GameData* g = GameDataManager::GetInstance()->GetGameData(key)) g->SetDeleted();
+    GameData* g = GameDataManager::GetInstance()->GetGameData(key);
+    if (g != nullptr) g->SetDeleted();
     const bool removed = list->RemoveGameFromList(key.c_str());
+    if (removed) BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
     PublishSnapshot();
     SaveLocalGameList();
+    if (g != nullptr) ForgetReminders(*g);
     return removed;
+}
+
+void GameListManager::ForgetReminders(GameData& g) {
+    LocalNotificationManager::UnscheduleGameExpireNotification(g.GetGameKey().c_str());
+    if (LocalNotificationManager::UnscheduleAutoNudgeNotification(g.GetOtherUser()->UserID)) {
+        LocalNotificationManager::ScheduleAutoNudgeNotification(false);
+    }
+    if (LocalNotificationManager::UnscheduleStreakEndNotification(g.GetGameKey().c_str())) {
+        LocalNotificationManager::ScheduleStreakEndNotification();
+    }
 }
 
 bool GameListManager::MarkGameForDelete(const std::string& key) {
     GameListState* list = FindLocalGameListState();
     if (list == nullptr || !list->MarkGameForDelete(key.c_str())) return false;
     SaveLocalGameList();
+    if (LocalNotificationManager::UnscheduleStreakEndNotification(key.c_str())) {
+        LocalNotificationManager::ScheduleStreakEndNotification();
+    }
     return true;
 }
 

@@ -66,6 +66,8 @@ public:
     void AddGameToLocalList(GameData* g, unsigned long long opponent, bool isRandom);
     bool RemoveGameFromLocalList(std::string key);
     bool MarkGameForDelete(const std::string& key);
+    // A game leaves the list: its reminders go, and the others are planned again when some went.
+    static void ForgetReminders(GameData& g);
     // At logout: every list goes, and a store out or waiting is forgotten.
     void Clear();
     // At a re-login of the same account: the lists go but the local one while it holds an entry not

@@ -11,6 +11,7 @@
 #include "Fonts.h"
 #include "Helpers/SqliteUtil.h"
 #include "LanguageChangeEvent.h"
+#include "LocalNotificationManager.h"
 #include "SettingsWriteQueue.h"
 #include "Util.h"
 #include "audio/SimpleAudioEngine.h"
@@ -661,7 +662,7 @@ bool GameSettings::GetAlertsEnabled() {
 }
 
 void GameSettings::SetAlertsEnabled(bool on) {
-    if (!on && GetLinks().disableNotifications) GetLinks().disableNotifications();
+    if (!on) LocalNotificationManager::DisableNotifications();
     setValue(TheSettings.alertsEnabled, SQLITE_KEY_ALERTS_ENABLED, on);
 }
 

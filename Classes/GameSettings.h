@@ -96,7 +96,6 @@ public:
     // Calls into services of other parts of the game, plugged in by them at start-up. Until then the
     // calls do nothing.
     struct Links {
-        std::function<void()> disableNotifications;
         std::function<void(const std::string&)> setXid;
         std::function<void(const std::string&)> setXidOld;
         std::function<void()> clearXidOld;

@@ -9,6 +9,7 @@
 class IFeatureData {
 public:
     virtual ~IFeatureData() = default;
-    virtual void ReadFromObject(const rapidjson::Value& object) = 0;
+    // False when the object could not be taken in (the record then holds what the reader leaves).
+    virtual bool ReadFromObject(const rapidjson::Value& object) = 0;
     virtual bool WriteToJSON(rapidjson::Writer<rapidjson::StringBuffer>& writer) = 0;
 };

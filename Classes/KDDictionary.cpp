@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "CurrencyManager.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "StreakChallengeConfig.h"
@@ -55,8 +56,10 @@ bool isString(const Value& v) {
 int toInt(const Value& v) {
     if (v.IsInt()) return v.GetInt();
     const double number = v.GetDouble();
-    if (number >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (number <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (number >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(number);
 }
 
@@ -80,7 +83,8 @@ std::map<std::string, double> numbersByKey(const Value& object) {
 
 void applyRandomMatch(const Value& v) {
     auto& links = KDDictionary::GetLinks();
-    with(v, "noWaitRandomEnabled", isBool, [&](const Value& x) { call(links.setRandomType, x.GetBool() ? 1 : 0); });
+    with(v, "noWaitRandomEnabled", isBool,
+         [&](const Value& x) { call(links.setRandomType, x.GetBool() ? 1 : 0); });
     with(v, "maxRetryCount", isNumber, [&](const Value& x) { call(links.setMaxRetryCount, toInt(x)); });
     with(v, "noWaitRetryInterval", isObject,
          [&](const Value& x) { call(links.setRandomRetryIntervals, numbersByKey(x)); });
@@ -107,7 +111,8 @@ void eachInteger(const Value& array, const std::function<void(int index, int val
 
 void applyTurnOffAds(const Value& v) {
     auto& links = KDDictionary::GetLinks();
-    with(v, "number_of_milestones", isInteger, [&](const Value& x) { call(links.setTurnOffAdsNumMilestones, x.GetInt()); });
+    with(v, "number_of_milestones", isInteger,
+         [&](const Value& x) { call(links.setTurnOffAdsNumMilestones, x.GetInt()); });
     with(v, "fixed_incentive_per_milestone", isInteger,
          [&](const Value& x) { call(links.setTurnOffAdsMilestoneFixedReward, x.GetInt()); });
     with(v, "varying_incentive_per_milestone", isArray, [&](const Value& x) {
@@ -128,7 +133,8 @@ std::vector<std::string> texts(const Value& element, const char* name) {
 void applyStreakChallenge(const Value& array) {
     for (const auto& element : array.GetArray()) {
         // An element without a variant number has nowhere to go.
-        if (!element.IsObject() || member(element, "variant") == nullptr || !member(element, "variant")->IsInt()) {
+        if (!element.IsObject() || member(element, "variant") == nullptr ||
+            !member(element, "variant")->IsInt()) {
             continue;
         }
         SCConfigData data;
@@ -143,11 +149,16 @@ void applyStreakChallenge(const Value& array) {
 }
 
 void applyEvents(const Value& v) {
-    with(v, "drawings", isInteger, [](const Value& x) { GameConstants::SetMinDrawingsForQuestEnable(x.GetInt()); });
-    with(v, "drawings_2", isInteger, [](const Value& x) { GameConstants::SetMinDrawingsForQuestEnable_V2(x.GetInt()); });
-    with(v, "guesses", isInteger, [](const Value& x) { GameConstants::SetMinGussesForQuestEnable(x.GetInt()); });
-    with(v, "guesses_2", isInteger, [](const Value& x) { GameConstants::SetMinGussesForQuestEnable_V2(x.GetInt()); });
-    with(v, "next_event_start", isInteger, [](const Value& x) { GameConstants::SetQuestStartTime(x.GetInt()); });
+    with(v, "drawings", isInteger,
+         [](const Value& x) { GameConstants::SetMinDrawingsForQuestEnable(x.GetInt()); });
+    with(v, "drawings_2", isInteger,
+         [](const Value& x) { GameConstants::SetMinDrawingsForQuestEnable_V2(x.GetInt()); });
+    with(v, "guesses", isInteger,
+         [](const Value& x) { GameConstants::SetMinGussesForQuestEnable(x.GetInt()); });
+    with(v, "guesses_2", isInteger,
+         [](const Value& x) { GameConstants::SetMinGussesForQuestEnable_V2(x.GetInt()); });
+    with(v, "next_event_start", isInteger,
+         [](const Value& x) { GameConstants::SetQuestStartTime(x.GetInt()); });
     with(v, "end_time", isInteger, [](const Value& x) { GameConstants::SetQuestEndTime(x.GetInt()); });
     with(v, "enable_ios", isBool, [](const Value& x) {
         if (x.GetBool()) GameConstants::EnableQuestOnOS("ios");
@@ -195,20 +206,25 @@ void KDDictionary::ParseConfigJson(const rapidjson::Value& v) {
             if (item.IsString()) _WinPhrases.emplace_back(item.GetString());
         }
     });
-    with(v, "newWordThreshold", [](const Value& x) { return x.IsUint(); },
-         [](const Value& x) { GameSettings::SetNewWordThreshold(x.GetUint()); });
-    with(v, "refreshWordsPrice", isInteger, [&](const Value& x) { call(links.setWordRefreshPrice, x.GetInt()); });
+    with(
+        v, "newWordThreshold", [](const Value& x) { return x.IsUint(); },
+        [](const Value& x) { GameSettings::SetNewWordThreshold(x.GetUint()); });
+    with(v, "refreshWordsPrice", isInteger,
+         [&](const Value& x) { CurrencyManager::GetInstance()->SetWordRefreshPrice(x.GetInt()); });
     with(v, "enable_ads_xtrack", isBool, [&](const Value& x) { call(links.setAdsTracker, x.GetBool()); });
-    with(v, "enable_w2e_category", isBool, [](const Value& x) { GameConstants::SetEnableW2ECategory(x.GetBool()); });
+    with(v, "enable_w2e_category", isBool,
+         [](const Value& x) { GameConstants::SetEnableW2ECategory(x.GetBool()); });
     with(v, "turns_between_ratings", isInteger,
          [](const Value& x) { GameConstants::SetTurnsBetweenRatingPrompts(x.GetInt()); });
     with(v, "guesses_between_ratings", isInteger,
          [](const Value& x) { GameConstants::SetGuessesBetweenRatingPrompts(x.GetInt()); });
-    with(v, "enable_rating_prompt", isBool, [](const Value& x) { GameConstants::SetEnableRatingPrompt(x.GetBool()); });
+    with(v, "enable_rating_prompt", isBool,
+         [](const Value& x) { GameConstants::SetEnableRatingPrompt(x.GetBool()); });
     with(v, "max_count_rating_prompt_surface", isInteger,
          [](const Value& x) { GameConstants::SetMaxCountRatingPromptSurface(x.GetInt()); });
-    with(v, "max_games_limit", [](const Value& x) { return x.IsUint(); },
-         [](const Value& x) { GameConstants::SetMaxNumGamesLimit(x.GetUint()); });
+    with(
+        v, "max_games_limit", [](const Value& x) { return x.IsUint(); },
+        [](const Value& x) { GameConstants::SetMaxNumGamesLimit(x.GetUint()); });
     with(v, "inkMaxSize", isInteger, [](const Value& x) { applyInkMaxSize(x.GetInt()); });
     with(v, "native_share_incentive", isArray, [&](const Value& x) {
         eachInteger(x, [&](int i, int value) { call(links.updateVariantToRewardMap, i, value); });

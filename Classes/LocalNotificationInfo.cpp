@@ -1,12 +1,14 @@
 #include "LocalNotificationInfo.h"
 
-#include "LocalNotificationTemplate.h"
-#include "base/RandomHelper.h"
+#include <cstdlib>
 
-void LocalNotificationInfo::setNotificationTemplate(LocalNotificationTemplate* chosen) {
-    notificationTemplate = chosen;
-    if (chosen == nullptr || chosen->texts.empty()) return;
-    const auto index = cocos2d::RandomHelper::getEngine()() % chosen->texts.size();
-    messageIndex = static_cast<int>(index);
-    message = chosen->texts[index];
+#include "LocalNotificationTemplate.h"
+
+void LocalNotificationInfo::setNotificationTemplate(LocalNotificationTemplate* t) {
+    notificationTemplate = t;
+    if (t == nullptr) return;
+    const int count = t->message.GetStringListSize();
+    if (count <= 0) return;
+    messageIndex = std::rand() % count;
+    message = t->message.GetString(messageIndex);
 }

@@ -6,6 +6,10 @@ struct LocalNotificationTemplate;
 
 // One local notification to schedule.
 struct LocalNotificationInfo {
+    // Sets the template and picks one of its texts for the player's locale; with none the message and
+    // its index stay as they are.
+    void setNotificationTemplate(LocalNotificationTemplate* t);
+
     LocalNotificationTemplate* notificationTemplate = nullptr;  // not owned
     // The notification's name: cancels it and keys its store row.
     std::string id;
@@ -15,8 +19,4 @@ struct LocalNotificationInfo {
     int messageIndex = 0;
     // Seconds since 1970.
     long long fireTime = 0;
-
-    // Takes the template and, when it has texts, one of them at random (the seeded engine) as the
-    // message.
-    void setNotificationTemplate(LocalNotificationTemplate* notificationTemplate);
 };

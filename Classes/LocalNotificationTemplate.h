@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "LocalizedJsonStringInfo.h"
+
 // Kinds of local notification, stored with every planned one. 3 is not used.
 enum NotifyType : int {
+    NOTIFY_NONE = 0,
     NOTIFY_NEW_USER = 1,
     NOTIFY_GAME_EXPIRATION = 2,
     NOTIFY_AUTO_NUDGE = 4,
@@ -18,15 +22,29 @@ enum NotifyType : int {
     NOTIFY_STREAK_CHALLENGE = 12,
 };
 
-// The template of one kind of notification: what the notification store keeps of it.
+// Where a kind of notification may be shown: every platform, only "ios", only "android".
+enum PlatFormType : int {
+    PLATFORM_ALL = 0,
+    PLATFORM_IOS = 1,
+    PLATFORM_ANDROID = 2,
+};
+
+// One kind of notification as the configuration describes it.
 struct LocalNotificationTemplate {
-    NotifyType notificationType = NOTIFY_NEW_USER;
-    // The platform it is meant for (0 every one).
-    int platform = 0;
-    // The texts in the selected language; a notification shows one of them.
-    std::vector<std::string> texts;
+    // A "times" element that is no number: a time no notification can be planned at.
+    static constexpr int64_t kUnusableTime = 2147483647;
+
+    // Text alternatives per locale.
+    LocalizedJsonStringInfo message;
+    int platform = PLATFORM_ALL;
+    NotifyType notificationType = NOTIFY_NONE;
     bool hasReward = false;
-    int rewardId = 0;
-    int rewardExpireTime = 0;
+    uint32_t rewardId = 0;
+    // Seconds after the fire time during which the reward may still be claimed.
+    uint32_t rewardExpireTime = 0;
+    int cap = 0;
+    // Seconds, each an unsigned 32-bit value or kUnusableTime.
+    std::vector<int64_t> times;
     std::string rewardUrl;
+    LocalizedJsonStringInfo rewardMessage;
 };

@@ -23,7 +23,9 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginBundle.h"
 #include "LogoutEvent.h"
@@ -43,6 +45,7 @@
 #include "game/model/UserData.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/ErrorPopup.h"
+#include "game/view/login/AccountPopups.h"
 #include "game/view/login/InvalidEmailPopup.h"
 
 bool LoginManager::_IsFrictionLess = false;
@@ -64,7 +67,7 @@ void ShowUserDataPopup(const char* text) {
     InvalidEmailPopup* popup = InvalidEmailPopup::create();
     if (popup == nullptr) return;
     popup->SetMessageText(text);
-    LoginStandIn::ShowOnRunningScene(popup);
+    AccountPopups::AddOnRunningScene(popup);
 }
 
 int MemberInt(const rapidjson::Value& object, const char* name, int fallback) {
@@ -220,7 +223,7 @@ void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
             ts = found->value.GetUint();
     }
     YondelServer::SetServerTime(static_cast<int>(ts));
-    if (GameSettings::GetIsLoggedIn()) Run(GetLinks().onResume);
+    if (GameSettings::GetIsLoggedIn()) LocalNotificationManager::OnResume();
     const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
     if (!foreground || !GetLinks().isNextChallengeAvailable || !GetLinks().isNextChallengeAvailable()) return;
     cocos2d::Director::getInstance()->getScheduler()->schedule(
@@ -253,8 +256,8 @@ void LoginManager::ParseVersionJson(const rapidjson::Value* version) {
 
 void LoginManager::StartLogin() {
     if (GameSettings::GetIsLoggedIntoFacebook()) {
-        const auto& enabled = GetLinks().frictionlessFBLoginEnabled;
-        if (enabled && enabled() && GameSettings::GetFrictionlessFBLogin()) {
+        if (LocalNotificationManager::FrictionlessFBLoginEnabled() &&
+            GameSettings::GetFrictionlessFBLogin()) {
             YondelServer::DoFrictionlessLogin(EmailAccount::GetInstance(), nullptr);
             _IsFrictionLess = true;
         }
@@ -374,7 +377,7 @@ void LoginManager::StartNewUser(bool wasGuest) {
     UserManager* users = UserManager::GetInstance();
     users->ClearPendingLoad(GameSettings::GetMobileUserID());
     users->CreateUserData();
-    Run(GetLinks().loadLocalFeature, nullptr);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
     GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
     CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
     CurrencyManager::GetInstance()->RefreshBalance();
@@ -396,7 +399,7 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
         std::unique_ptr<UserData> scratch(UserData::create());
         scratch->processJSON(text.c_str());
     }
-    Run(GetLinks().loadLocalFeature, &document);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature(document);
     UserManager::GetInstance()->LoadUserDataFromLoginResponse(&blob);
     GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(&blob);
     GameListManager::GetInstance()->ParseLocalGameList(document);
@@ -430,14 +433,14 @@ void LoginManager::PostOnLoginComplete() {
     users->SaveLocalUser();
     UserData* local = users->GetLocalUserData();
     if (local != nullptr && local->IsUserBanned()) {
-        Run(GetLinks().disableNotifications);
+        LocalNotificationManager::DisableNotifications();
     } else {
-        Run(GetLinks().scheduleLapserNotification);
+        LocalNotificationManager::ScheduleLapserNotification();
     }
     if (_invitedPlayerId != 0) users->LoadUserData(_invitedPlayerId);
     if (GetLinks().canShowPrestitial && GetLinks().canShowPrestitial()) Run(GetLinks().showPrestitial);
     GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
-    if (GetLinks().gameCenterEnabled && GetLinks().gameCenterEnabled()) Run(GetLinks().gameCenterSignIn);
+    if (LocalNotificationManager::getGameCenterEnabled() != 0) Run(GetLinks().gameCenterSignIn);
     CurrencyManager::GetInstance()->RefreshBalance();
     Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), nullptr);
     Run(GetLinks().initRewardAdProvider);
@@ -450,9 +453,9 @@ void LoginManager::PostOnLoginComplete() {
 void LoginManager::CheckLapser() {
     const int last = _lastLoginTime;
     const int now = YondelServer::GetNow();
-    Run(GetLinks().onResume);
+    LocalNotificationManager::OnResume();
     if (last == 0) return;
-    const int lapserTime = GetLinks().lapserTime ? GetLinks().lapserTime() : 0;
+    const long long lapserTime = LocalNotificationManager::GetLapserTime();
     const long long absence = static_cast<long long>(now) - last;
     if (std::llabs(static_cast<long long>(last) + lapserTime - now) <= kLapserClickWindowSeconds) {
         XTracker::GetTracker()->LogCount("notification", "lapser", "local_notif", "click");
@@ -481,7 +484,7 @@ void LoginManager::OnAccountUpdated(YondelServerOp* op) {
         if (!update->GetUserName().empty()) GameSettings::SetUserName(update->GetUserName());
         if (*op->GetEmailAddress() != '\0') GameSettings::SetEmailLogin(op->GetEmailAddress());
         if (*op->GetPassword() != '\0') GameSettings::SetEmailLoginPassword(op->GetPassword());
-        Run(GetLinks().scheduleNewUserNotification);
+        LocalNotificationManager::ScheduleNewUserNotification();
         SetBoardState(GameboardModel::STATE_MAIN);
     } else {
         const char* name = YondelServer::ErrorCodeToString(op->errorCode);
@@ -507,7 +510,7 @@ void LoginManager::callbackfunc(LogoutEvent* event) {
     currency->setCoinCount(0);
     currency->setBombCount(0);
     currency->Reset();
-    Run(GetLinks().disposeFeatures);
+    IncrementalFeatureManager::Dispose();
     Run(GetLinks().clearStreakChallenge);
     GameSettings::SetFirstInstall(false);
 }
@@ -528,8 +531,7 @@ const std::string& LoginManager::GetUDID() {
 }
 
 void LoginManager::SaveUDIDToServer() {
-    const auto& enabled = GetLinks().seamlessUDIDLoginEnabled;
-    if (!enabled || !enabled() || _udidSent || _udid.empty()) return;
+    if (!LocalNotificationManager::IsSeamlessUDIDLoginEnabled() || _udidSent || _udid.empty()) return;
     YondelServer::SaveUniqueDeviceID(_udid.c_str(), nullptr, nullptr);
     _udidSent = true;
 }

@@ -26,32 +26,22 @@ class LoginManager : public IRequestCallBack, public NetworkInfoEventListener, p
 public:
     // Services of parts not built yet, plugged in at start-up; harmless when empty.
     struct Links {
-        std::function<void()> onResume;
         std::function<bool()> isNextChallengeAvailable;
         std::function<void()> blitzquizLogOut;
         std::function<void()> preloadPrestitial;
         std::function<bool()> canShowPrestitial;
         std::function<void()> showPrestitial;
         std::function<void()> initRewardAdProvider;
-        std::function<bool()> frictionlessFBLoginEnabled;
-        std::function<bool()> seamlessUDIDLoginEnabled;
         std::function<void()> registerInstall;
         std::function<std::string()> invitedPlayerId;
-        std::function<void(const rapidjson::Value* document)> loadLocalFeature;
-        std::function<void()> disposeFeatures;
         std::function<void(uint64_t user, const rapidjson::Value* document)> loadRandomGameList;
         std::function<void(const rapidjson::Value& document)> loadRandomGameData;
-        std::function<int()> lapserTime;
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
-        std::function<void()> disableNotifications;
-        std::function<void()> scheduleLapserNotification;
-        std::function<void()> scheduleNewUserNotification;
-        std::function<bool()> gameCenterEnabled;
         std::function<void()> gameCenterSignIn;
         std::function<void()> loadProfilePic;
-        // A guest who logs in with the social network loses the guest's leaderboards, feature records
-        // and streak challenge.
+        // A guest who logs in with the social network loses the guest's leaderboards and streak
+        // challenge (his feature records go with the feature manager's clear).
         std::function<void()> clearGuestProgress;
         std::function<void()> clearStreakChallenge;
     };

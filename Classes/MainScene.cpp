@@ -34,6 +34,7 @@
 #include "GuestFBLoginMenu.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
 #include "LayoutMainScreenEvent.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
 #include "MainScreenUIRefreshEvent.h"
@@ -41,6 +42,8 @@
 #include "RealignUIEvent.h"
 #include "RefreshRewardAdEvent.h"
 #include "ReloginEvent.h"
+#include "SalesIntroductionPopup.h"
+#include "SalesManager.h"
 #include "StartGameMenu.h"
 #include "StreakChallengeMenu.h"
 #include "StreakChallengeRewardCollectedEvent.h"
@@ -63,6 +66,7 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/RefreshableScrollView.h"
+#include "game/view/login/BannedUserPopup.h"
 #include "ui/Text.h"
 
 USING_NS_CC;
@@ -554,6 +558,7 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     requestLayout();
     askForPushesWhenNotAllowed();
     VirusGameManager::GetInstance()->OnExperimentsLoaded();
+    LocalNotificationManager::ScheduleDailyNotification();
     Run(GetLinks().experimentsLoaded);
 }
 
@@ -658,10 +663,23 @@ void MainScene::showArrivalOffer() {
     // starter pack to offer.
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     StarterPackState* starterPack = local != nullptr ? local->GetStarterPackState() : nullptr;
-    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack))
+    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack)) {
+        // One offer per visit: the sale's introduction waits for a later run.
+        SalesManager::GetInstance()->IgnoreSalesIntro();
         return;
-    if (Call(GetLinks().showSalesIntro)) return;
+    }
+    if (ShowSalesIntroIfApplicable()) return;
     if (!ShowTurnOffAdsPopupIfApplicable()) ShowRatingPromptIfApplicable();
+}
+
+bool MainScene::ShowSalesIntroIfApplicable() {
+    if (!SalesManager::GetInstance()->CanShowSalesIntro()) return false;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Scene* scene = director->getNextScene() ? director->getNextScene() : director->getRunningScene();
+    SalesIntroductionPopup* popup = scene != nullptr ? SalesIntroductionPopup::create() : nullptr;
+    if (popup == nullptr) return false;
+    scene->addChild(popup, kSalesIntroZOrder, kOverlayTag);
+    return true;
 }
 
 bool MainScene::ShowTurnOffAdsPopupIfApplicable() {
@@ -683,7 +701,7 @@ void MainScene::screenDidAppear() {
     Game::kd_debug_ts_end("Total Loadtime");
     scrollView->setInnerContainerPosition(savedScrollPosition);
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
-    if (local != nullptr && local->IsUserBanned()) Run(GetLinks().showBannedPopup);
+    if (local != nullptr && local->IsUserBanned()) BannedUserPopup::ShowOnRunningScene();
     if (GameSettings::GetIsAccountCreated()) {
         GameSettings::SetIsAccountCreate(false);
     } else if (GameSettings::GetShowFacebookReward()) {

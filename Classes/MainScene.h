@@ -54,14 +54,12 @@ public:
         std::function<void()> enableEventIfRequirementsMet;
         // Each shows its popup when it applies and says whether it did.
         std::function<bool()> showInviteRewardPopup;
-        std::function<bool()> showSalesIntro;
         std::function<bool()> showTurnOffAdsPopup;
         // Shows the starter-pack offer when the record's state calls for it.
         std::function<bool(StarterPackState&)> showStarterPack;
         // The game's own rate-the-app menu (this platform has no system review prompt).
         std::function<bool()> ratingMenuVisible;
         std::function<void()> showRatingMenu;
-        std::function<void()> showBannedPopup;
         std::function<void()> experimentsLoaded;
     };
     static Links& GetLinks();
@@ -72,6 +70,9 @@ public:
     static constexpr int kTitleDimTag = 101;
     static constexpr int kW2ELabelTag = 102;
     static constexpr float kTrayMoveSeconds = 0.2f;
+    // A popup over the whole screen hangs on the running scene under this tag.
+    static constexpr int kOverlayTag = 10;
+    static constexpr int kSalesIntroZOrder = 5;
 
     static MainScene* create();
     static AbstractScreen* createScreen() { return create(); }
@@ -98,6 +99,7 @@ public:
     void UpdateStreakChallengeMenu();
     void ScrollToTop();
     void PopulateFacebookSuggestedPlayersMenu();
+    bool ShowSalesIntroIfApplicable();
     bool ShowTurnOffAdsPopupIfApplicable();
     void ShowRatingPromptIfApplicable();
 

@@ -12,17 +12,19 @@ NewTagData::NewTagData() {
     _usedNewWordIds.max_load_factor(1.0f);
 }
 
-void NewTagData::ReadFromObject(const rapidjson::Value& object) {
+bool NewTagData::ReadFromObject(const rapidjson::Value& object) {
     _usedNewWordIds.clear();
-    if (!object.IsObject() || !object.HasMember(kUsedNewWordIds)) return;
+    if (!object.IsObject()) return false;
+    if (!object.HasMember(kUsedNewWordIds)) return true;
     const rapidjson::Value& ids = object[kUsedNewWordIds];
-    if (!ids.IsArray()) return;
+    if (!ids.IsArray()) return true;
     const unsigned int threshold = GameSettings::GetNewWordThreshold();
     for (const rapidjson::Value& id : ids.GetArray()) {
         if (!id.IsUint()) continue;
         if (id.GetUint() <= threshold) continue;
         _usedNewWordIds.insert(id.GetUint());
     }
+    return true;
 }
 
 bool NewTagData::WriteToJSON(rapidjson::Writer<rapidjson::StringBuffer>& writer) {

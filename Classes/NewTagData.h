@@ -14,7 +14,7 @@ public:
     NewTagData();
     ~NewTagData() override = default;
 
-    void ReadFromObject(const rapidjson::Value& object) override;
+    bool ReadFromObject(const rapidjson::Value& object) override;
     bool WriteToJSON(rapidjson::Writer<rapidjson::StringBuffer>& writer) override;
 
     void AddUsedNewWordId(unsigned int id);

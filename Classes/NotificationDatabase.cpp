@@ -50,11 +50,11 @@ void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
 NotificationDatabaseRow* rowOf(sqlite3_stmt* statement) {
     auto* row = new NotificationDatabaseRow();
     row->notificationId = textColumn(statement, 0);
-    row->playerId = static_cast<int>(sqlite3_column_int64(statement, 1));
-    row->timeRegistered = sqlite3_column_int(statement, 2);
-    row->timeToFire = sqlite3_column_int(statement, 3);
-    row->rewardId = sqlite3_column_int(statement, 4);
-    row->rewardExpireTime = sqlite3_column_int(statement, 5);
+    row->playerId = static_cast<unsigned long long>(sqlite3_column_int64(statement, 1));
+    row->timeRegistered = sqlite3_column_int64(statement, 2);
+    row->timeToFire = sqlite3_column_int64(statement, 3);
+    row->rewardId = sqlite3_column_int64(statement, 4);
+    row->rewardExpireTime = sqlite3_column_int64(statement, 5);
     row->notificationType = sqlite3_column_int(statement, 6);
     row->rewardUrl = textColumn(statement, 7);
     row->setRewardMessage(textColumn(statement, 8));
@@ -114,10 +114,10 @@ bool NotificationDatabase::SaveNotificationSync(LocalNotificationInfo* info) {
     sqlite3_stmt* s = _saveStatement;
     bindText(s, 1, info->id);
     sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(GameSettings::GetMobileUserID()));
-    sqlite3_bind_int(s, 3, static_cast<int>(YondelServer::GetNow()));
+    sqlite3_bind_int64(s, 3, YondelServer::GetNow());
     sqlite3_bind_int64(s, 4, info->fireTime);
-    sqlite3_bind_int(s, 5, t.hasReward ? t.rewardId : -1);
-    sqlite3_bind_int(s, 6, t.hasReward ? t.rewardExpireTime : -1);
+    sqlite3_bind_int64(s, 5, t.hasReward ? static_cast<sqlite3_int64>(t.rewardId) : -1);
+    sqlite3_bind_int64(s, 6, t.hasReward ? static_cast<sqlite3_int64>(t.rewardExpireTime) : -1);
     sqlite3_bind_int(s, 7, t.notificationType);
     bindText(s, 8, t.hasReward ? t.rewardUrl : "");
     bindText(s, 9, t.hasReward ? Util::CutAtCharacter(info->rewardMessage, kRewardMessageLimit) : "");

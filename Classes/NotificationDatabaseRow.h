@@ -10,11 +10,11 @@ public:
     void setRewardMessage(std::string message);
 
     std::string notificationId;
-    int playerId = 0;
-    int timeRegistered = 0;
-    int timeToFire = 0;
-    int rewardId = 0;
-    int rewardExpireTime = 0;
+    unsigned long long playerId = 0;
+    long long timeRegistered = 0;
+    long long timeToFire = 0;
+    long long rewardId = 0;
+    long long rewardExpireTime = 0;
     int notificationType = 0;
     int messageId = 0;
     std::string rewardUrl;

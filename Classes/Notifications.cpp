@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "AppController.h"
+#include "YondelServer.h"
+#include "platform/LocalNotificationService.h"
 #include "platform/RemoteNotificationService.h"
 
 namespace {
@@ -19,65 +22,104 @@ NotificationsState& State() {
     return state;
 }
 
-cocos2d::RemoteNotificationService* Service() {
+cocos2d::LocalNotificationService* device() {
+    return cocos2d::LocalNotificationService::getInstance();
+}
+
+cocos2d::RemoteNotificationService* pushService() {
     return cocos2d::RemoteNotificationService::getInstance();
 }
 
-std::string MemberOf(const Notifications::Payload& payload, const char* name) {
-    const auto found = payload.find(name);
-    return found != payload.end() ? found->second : "";
+std::string payloadValue(const AppController::Payload& payload, const char* key) {
+    const auto found = payload.find(key);
+    return found == payload.end() ? "" : found->second;
 }
 
-int IntMemberOf(const Notifications::Payload& payload, const char* name) {
-    const std::string text = MemberOf(payload, name);
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+// A number of the payload, 0 when it holds none or one out of range.
+long long payloadNumber(const AppController::Payload& payload, const char* key) {
+    const std::string text = payloadValue(payload, key);
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("-0123456789") != std::string::npos)
+        return 0;
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+AppController::Payload payloadOf(const cocos2d::LocalNotificationService::Notification& notification) {
+    AppController::Payload payload;
+    if (!notification.name.empty()) payload["name"] = notification.name;
+    if (!notification.data.empty()) payload["data"] = notification.data;
+    if (!notification.body.empty()) payload["body"] = notification.body;
+    payload["fire_time"] = std::to_string(notification.fireTime);
+    payload["badge"] = std::to_string(notification.badge);
+    return payload;
 }
 
 }  // namespace
 
-bool Notifications::Init(NotificationsTypes types) {
+bool Notifications::Init(int types) {
     NotificationsState& state = State();
     if (state.initialised) return true;
-    if (Service() != nullptr) Service()->registerForRemoteNotifications(types);
+    if (pushService() != nullptr) pushService()->registerForRemoteNotifications(types);
     SetBadgeNumber(0);
+    device()->cancel("");
     state.initialised = true;
     return true;
 }
 
-Notifications::NotificationItemInfo Notifications::ConvertRemoteNotification(const Payload& payload) {
-    NotificationItemInfo info;
-    info.source = SOURCE_REMOTE;
-    info.name = MemberOf(payload, "name");
-    info.data = MemberOf(payload, "data");
-    info.badge = IntMemberOf(payload, "badge");
-    info.body = MemberOf(payload, "alert");
-    info.category = MemberOf(payload, "category");
-    info.actionIdentifier = MemberOf(payload, "ipn-action-identifier");
-    return info;
+void Notifications::CreateNotification(const NotificationItemInfo& item) {
+    if (item.fireTime == 0 || item.fireTime > static_cast<uint64_t>(INT64_MAX)) return;
+    cocos2d::LocalNotificationService::Notification notification;
+    notification.name = item.name;
+    notification.body = item.body;
+    notification.data = item.data;
+    notification.fireTime = static_cast<int64_t>(item.fireTime);
+    notification.badge = item.badge;
+    device()->schedule(notification);
 }
 
-Notifications::NotificationItemInfo Notifications::ConvertLocalNotification(const Payload& payload) {
-    NotificationItemInfo info;
-    info.source = SOURCE_LOCAL;
-    info.name = MemberOf(payload, "name");
-    info.data = MemberOf(payload, "data");
-    info.body = MemberOf(payload, "body");
-    info.badge = IntMemberOf(payload, "badge");
-    info.fireTime = std::strtoull(MemberOf(payload, "firetime").c_str(), nullptr, 10);
-    return info;
+bool Notifications::RemoveNotification(std::string name) {
+    device()->cancel(name);
+    return true;
+}
+
+Notifications::NotificationItemInfo Notifications::ConvertRemoteNotification(const Payload& payload) {
+    NotificationItemInfo item;
+    item.source = SOURCE_REMOTE;
+    item.name = payloadValue(payload, "name");
+    item.data = payloadValue(payload, "data");
+    item.badge = static_cast<int>(payloadNumber(payload, "badge"));
+    item.body = payloadValue(payload, "alert");
+    item.category = payloadValue(payload, "category");
+    item.actionIdentifier = payloadValue(payload, "ipn-action-identifier");
+    return item;
+}
+
+Notifications::NotificationItemInfo Notifications::ConvertLocalNotification(void* notification) {
+    NotificationItemInfo item;
+    item.source = SOURCE_LOCAL;
+    if (notification == nullptr) return item;
+    const auto& payload = *static_cast<const AppController::Payload*>(notification);
+    item.name = payloadValue(payload, "name");
+    item.data = payloadValue(payload, "data");
+    item.body = payloadValue(payload, "body");
+    const long long fireTime = payloadNumber(payload, "fire_time");
+    item.fireTime = fireTime > 0 ? static_cast<uint64_t>(fireTime) : 0;
+    item.badge = static_cast<int>(payloadNumber(payload, "badge"));
+    return item;
 }
 
 Notifications::NotificationSourceTypes Notifications::GetLaunchNotificationType() {
     return State().launchType;
 }
 
-void Notifications::SetLaunchNotificationType(NotificationSourceTypes type, const Payload* payload) {
+void Notifications::SetLaunchNotificationType(NotificationSourceTypes type, void* payload) {
     State().launchType = type;
-    if (payload != nullptr) SetBadgeNumber(IntMemberOf(*payload, "badge"));
+    if (payload == nullptr) return;
+    const auto& values = *static_cast<const AppController::Payload*>(payload);
+    SetBadgeNumber(static_cast<int>(payloadNumber(values, "badge")));
 }
 
 void Notifications::SetBadgeNumber(int number) {
-    if (Service() != nullptr) Service()->setBadgeNumber(number);
+    device()->setBadgeNumber(number);
 }
 
 std::string Notifications::GetRemoteNotificationToken() {
@@ -100,7 +142,15 @@ void Notifications::SetNotificationTokenChangedCallback(std::function<void()> ca
 }
 
 bool Notifications::IsPushNotificationEnabled() {
-    return Service() != nullptr && Service()->alertsAllowed();
+    return pushService() != nullptr && pushService()->alertsAllowed();
+}
+
+void Notifications::ConnectDevice() {
+    device()->setClock([] { return static_cast<int64_t>(YondelServer::GetDeviceTime()); });
+    // The device delivers only while frames run, that is while the game is in front.
+    device()->setReceiver([](const cocos2d::LocalNotificationService::Notification& notification) {
+        AppController().didReceiveLocalNotification(payloadOf(notification), true);
+    });
 }
 
 void Notifications::Reset() {

@@ -10,6 +10,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
 #include "game/model/UserData.h"
 

@@ -18,8 +18,9 @@ std::set<RevisionedSaver*>& Savers() {
 
 bool OutcomeUnknown(const YondelServerOp& op) {
     if (op.result == 4 || op.result == 5) return true;
-    return op.result == 3 && (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock ||
-                              op.errorCode == YondelServer::ErrorRevisionMismatch);
+    return op.result == 3 &&
+           (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock ||
+            op.errorCode == YondelServer::ErrorRevisionMismatch);
 }
 
 bool StoreNotDone(const YondelServerOp& readBack, long long sentRevision) {
@@ -52,13 +53,73 @@ void RevisionedSaver::Save(std::unique_ptr<ServerBlob> blob) {
     _account = GameSettings::GetMobileUserID();
     if (_inFlight) {
         _waiting = std::move(blob);
+        WriteDisk();
         return;
     }
     // A change kept after the retries ran out is older than this one, which the record in memory
     // wrote with it included: it is replaced, never sent after it.
     _waiting.reset();
     _inFlight = std::move(blob);
+    WriteDisk();
     Send();
+}
+
+void RevisionedSaver::KeepOnDisk(std::string recordKey) {
+    _diskKey = std::move(recordKey);
+}
+
+// Local only, never sent: "<account>:unsent:<record key>" holds the newest change with the revision
+// it builds on; "<account>:unsent_out:<record key>" the bytes of a store that may have landed under it.
+std::string RevisionedSaver::DiskKey(const char* kind, uint64_t account) const {
+    return std::to_string(account) + ":" + kind + ":" + _diskKey;
+}
+
+void RevisionedSaver::WriteDisk() {
+    if (_diskKey.empty() || _account == 0) return;
+    ServerBlobCache* cache = ServerBlobCache::GetInstance();
+    const std::string newestKey = DiskKey("unsent", _account);
+    const std::string outKey = DiskKey("unsent_out", _account);
+    const ServerBlob* held = _waiting ? _waiting.get() : _inFlight.get();
+    if (held == nullptr) {
+        cache->Invalidate(newestKey.c_str());
+        cache->Invalidate(outKey.c_str());
+        return;
+    }
+    ServerBlob newest(newestKey.c_str(), held->GetBucket());
+    newest.SetData(held->GetData().data(), static_cast<int>(held->GetData().size()));
+    newest.SetRevision(held->GetRevision());
+    cache->SaveBlob(&newest);
+    const std::vector<unsigned char>* mayHaveLanded = _inFlight && _waiting ? &_inFlight->GetData()
+                                                      : _hasUnresolved      ? &_unresolved
+                                                                            : nullptr;
+    if (mayHaveLanded == nullptr) {
+        cache->Invalidate(outKey.c_str());
+        return;
+    }
+    ServerBlob out(outKey.c_str(), "");
+    out.SetData(mayHaveLanded->data(), static_cast<int>(mayHaveLanded->size()));
+    cache->SaveBlob(&out);
+}
+
+std::unique_ptr<ServerBlob> RevisionedSaver::Resume() {
+    const uint64_t account = GameSettings::GetMobileUserID();
+    if (_diskKey.empty() || account == 0 || HoldsChange()) return nullptr;
+    ServerBlobCache* cache = ServerBlobCache::GetInstance();
+    const std::string newestKey = DiskKey("unsent", account);
+    ServerBlob kept(newestKey.c_str(), "");
+    if (!cache->LoadBlob(&kept)) return nullptr;
+    auto change = std::make_unique<ServerBlob>(_diskKey.c_str(), kept.GetBucket());
+    change->SetData(kept.GetData().data(), static_cast<int>(kept.GetData().size()));
+    change->SetRevision(kept.GetRevision());
+    const std::string outKey = DiskKey("unsent_out", account);
+    ServerBlob out(outKey.c_str(), "");
+    _hasUnresolved = cache->LoadBlob(&out);
+    _unresolved = _hasUnresolved ? out.GetData() : std::vector<unsigned char>();
+    cocos2d::log("The change of %s left unsent by an ended run is sent again", _diskKey.c_str());
+    _account = account;
+    _inFlight = Copy(*change);
+    ReadBack();
+    return change;
 }
 
 void RevisionedSaver::Flush() {
@@ -74,6 +135,7 @@ void RevisionedSaver::Abandon() {
     _unresolved.clear();
     _hasUnresolved = false;
     _readAgain = nullptr;
+    WriteDisk();
 }
 
 bool RevisionedSaver::DefersRead(std::function<void()> again) {
@@ -179,6 +241,8 @@ void RevisionedSaver::Stored(long long revision) {
         _waiting->SetRevision(revision);
         return Save(std::move(_waiting));
     }
+    // Only now: what the owner sends on a store (the opponent's command) is on its way first.
+    WriteDisk();
     RunDeferredRead();
 }
 
@@ -188,6 +252,7 @@ void RevisionedSaver::Conflict(const ServerBlob& server) {
     _unresolved.clear();
     _inFlight.reset();
     _waiting.reset();
+    WriteDisk();
     ServerBlob copy(server);
     ServerBlobCache::GetInstance()->SaveBlob(&copy);
     if (_owner.conflict) _owner.conflict(copy);
@@ -213,5 +278,6 @@ void RevisionedSaver::GiveUp() {
     _hasUnresolved = true;
     if (!_waiting) _waiting = std::move(_inFlight);
     _inFlight.reset();
+    WriteDisk();
     if (_owner.gaveUp) _owner.gaveUp();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RetrySchedule.h"
@@ -25,6 +26,10 @@ class ServerBlob;
 // A record whose saver holds a change not yet stored is newer in memory than any copy a read can
 // bring: its owner asks DefersRead before taking a read's copy, and the read is asked again once the
 // saver is idle. A change belongs to the account that made it and is never sent under another.
+//
+// A saver told to keep its change on disk writes the change it holds (and the bytes of a store out
+// under it, which may have landed) to the blob cache under local-only keys of the account, so that a
+// process that ends with a store out or waiting sends it at the account's next login (Resume).
 class RevisionedSaver : public IRequestCallBack {
 public:
     struct Owner {
@@ -52,6 +57,11 @@ public:
     bool HasCallOut() const { return _callsOut > 0; }
     // Sends the kept change after the owner gave up, when nothing is out.
     void Flush();
+    // From now on the change held is kept on disk under the record's key.
+    void KeepOnDisk(std::string recordKey);
+    // At login, in a saver holding nothing: the change an ended process left on disk for this account
+    // is read back and sent if the server does not hold it yet; the change, or null when none is left.
+    std::unique_ptr<ServerBlob> Resume();
     // Forgets the store out and the one waiting (at logout); a late reply is ignored.
     void Abandon();
     // True when a read's copy must not replace the record because a change is not stored yet; the
@@ -81,6 +91,9 @@ private:
     // Drops what the saver holds when it was made under another account than the one logged in now.
     bool DropIfAccountChanged();
     const void* Token() const;
+    // The change held, or none, written to the blob cache when the saver keeps it on disk.
+    void WriteDisk();
+    std::string DiskKey(const char* kind, uint64_t account) const;
 
     Owner _owner;
     std::unique_ptr<ServerBlob> _inFlight;
@@ -90,6 +103,8 @@ private:
     std::vector<unsigned char> _unresolved;
     bool _hasUnresolved = false;
     std::function<void()> _readAgain;
+    // The record's key when the change held is kept on disk; empty when not.
+    std::string _diskKey;
     // The user id of the account whose change the saver holds.
     uint64_t _account = 0;
     // Replies carry the generation they were sent in; older ones are stale.

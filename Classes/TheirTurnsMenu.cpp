@@ -13,6 +13,7 @@
 #include "GamesListRows.h"
 #include "ImageCachingCompleteEvent.h"
 #include "LayoutMainScreenEvent.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "MainScreenUIRefreshEvent.h"
 #include "StringFormatter.h"
@@ -137,7 +138,7 @@ void TheirTurnsMenu::addGameRow(const Entry& entry, bool last) {
     rowGames[tag] = entry.id;
     if (!last) menuPopup->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
 
-    const bool track = YourTurnsMenu::GetLinks().shouldTrackTurns && YourTurnsMenu::GetLinks().shouldTrackTurns();
+    const bool track = LocalNotificationManager::ShouldTrackTurns();
     if (ShouldTrackTheirsTurn || !track) return;
     const std::string phylum = std::to_string(entry.opponent);
     const std::string days = std::to_string(

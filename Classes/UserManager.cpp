@@ -15,6 +15,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
+#include "LocalNotificationManager.h"
 #include "LoginManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
@@ -25,6 +26,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
 #include "game/model/UserData.h"
+#include "game/view/login/AccountPopups.h"
 #include "game/view/login/InvalidEmailPopup.h"
 
 namespace {
@@ -55,7 +57,7 @@ void ShowLoadError() {
     InvalidEmailPopup* popup = InvalidEmailPopup::create();
     if (popup == nullptr) return;
     popup->SetMessageText("user data load error");
-    LoginStandIn::ShowOnRunningScene(popup);
+    AccountPopups::AddOnRunningScene(popup);
 }
 
 }  // namespace
@@ -153,6 +155,12 @@ bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*)
         GetInstance()->MapIDToFacebookID(user->GetUserID(), user->GetFacebookID());
         if (GetLinks().cacheImageForFBId) GetLinks().cacheImageForFBId(user->GetFacebookID());
     }
+    // A game that waited for this record to name its opponent gets its reminders now.
+    if (user->scheduleTurnNotificationsOnLoad) {
+        user->scheduleTurnNotificationsOnLoad = false;
+        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(user->GetUserID()));
+        LocalNotificationManager::ScheduleStreakEndNotification();
+    }
     UserDataUpdatedEvent event(user);
     EventManager::GetInstance()->FireEvent(&event);
     return true;
@@ -185,7 +193,8 @@ UserData* UserManager::LoadLocalUserData(bool wasGuest) {
     } else {
         user = Register(LocalId());
     }
-    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION) <= 1) {
+    if (ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION) <=
+        1) {
         auto* blob = new ServerBlob(LocalId(), "%s", "gamelist");
         blob->SetRevision(0);
         YondelServer::GetGameInitBlob(blob, this, nullptr, wasGuest);
@@ -247,7 +256,8 @@ UserData* UserManager::LoadUserData(uint64_t id) {
     if (user == nullptr) {
         user = Register(id);
         ServerBlob cached(id, "%s", "user");
-        if (id != LocalId() && ServerBlobCache::GetInstance()->LoadBlob(&cached)) UpdateUserState(user, &cached, nullptr);
+        if (id != LocalId() && ServerBlobCache::GetInstance()->LoadBlob(&cached))
+            UpdateUserState(user, &cached, nullptr);
     }
     if (IsLoading(id)) return user;
     std::unique_ptr<ServerBlob> blob = RecordBlob(id);
@@ -314,7 +324,8 @@ void UserManager::OnCreateOrStoreReply(YondelServerOp* op) {
     user->SetRevision(revision);
     ServerBlobCache::GetInstance()->SaveBlob(op->blob);
     if (_saveWaiting) SaveLocalUser();
-    if (op->operation == OP_CREATE_BLOB) CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    if (op->operation == OP_CREATE_BLOB)
+        CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
 }
 
 // A first store that failed may still have taken: the saver sends the same bytes against revision 0
@@ -378,8 +389,9 @@ void UserManager::OnLookupReply(YondelServerOp* op) {
     std::vector<uint64_t> socialIds;
     for (const auto& member : users->value.GetObject()) {
         const uint64_t socialId = std::strtoull(member.name.GetString(), nullptr, 10);
-        const uint64_t id = member.value.IsString() ? std::strtoull(member.value.GetString(), nullptr, 10)
-                                                    : (member.value.IsUint64() ? member.value.GetUint64() : 0);
+        const uint64_t id = member.value.IsString()
+                                ? std::strtoull(member.value.GetString(), nullptr, 10)
+                                : (member.value.IsUint64() ? member.value.GetUint64() : 0);
         socialIds.push_back(socialId);
         MapIDToFacebookID(id, socialId);
     }

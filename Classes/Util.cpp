@@ -145,6 +145,10 @@ std::string Util::StrCapitalize(const std::string& s) {
 }
 
 void Util::OpenWebPage(const std::string& url) {
+    // Addresses come from configuration documents too: only web pages are opened, never a script
+    // or another program's scheme.
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!web) return;
     if (auto* app = cocos2d::Application::getInstance()) app->openURL(url);
 }
 

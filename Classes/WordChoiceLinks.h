@@ -8,10 +8,9 @@
 namespace cocos2d {
 class Node;
 }
-class NewTagData;
 
 // Services of parts not built yet that the word choice reaches: the bomb and coin shops' popups, the
-// tutorial flags, the feature blob, special events and rewarded videos. Plugged in at start-up; an
+// tutorial flags, special events and rewarded videos. Plugged in at start-up; an
 // empty slot answers as if the service had nothing to offer.
 struct WordChoiceLinks {
     static WordChoiceLinks& Get();
@@ -22,9 +21,6 @@ struct WordChoiceLinks {
     // The local user's seen tutorial popups; none seen while empty.
     std::function<bool(int id)> hasSeenTutorialPopup;
     std::function<void(int id)> setTutorialPopupSeen;
-    // The "NewTag" record of the local feature state (null: no state) and its save.
-    std::function<NewTagData*()> newTagRecord;
-    std::function<void()> saveLocalFeature;
     // Special events: none while empty.
     std::function<bool()> isEventsEnabled;
     std::function<cocos2d::Node*()> createSpecialEventDrawMenu;

@@ -11,6 +11,7 @@
 #include "EventManager.h"
 #include "Fonts.h"
 #include "GameDataManager.h"
+#include "IncrementalFeatureManager.h"
 #include "LocalizationManager.h"
 #include "NewTagData.h"
 #include "WordChoiceLinks.h"
@@ -108,7 +109,8 @@ bool WordSelectMenu::init(std::vector<WordListItem> words, int kind, int leftPos
         XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "start", nullptr,
                                          std::to_string(game->GetCurrentStreak()).c_str());
     }
-    NewTagData* newTags = WordChoiceLinks::Get().newTagRecord ? WordChoiceLinks::Get().newTagRecord() : nullptr;
+    IncrementalFeatureManager* features = IncrementalFeatureManager::GetInstance();
+    NewTagData* newTags = features->FindLocalRecord<NewTagData>();
     std::stable_sort(words.begin(), words.end(),
                      [](const WordListItem& a, const WordListItem& b) { return CoinValue(a) < CoinValue(b); });
     for (size_t i = 0; i < words.size(); ++i) {
@@ -119,7 +121,7 @@ bool WordSelectMenu::init(std::vector<WordListItem> words, int kind, int leftPos
         bool isNew = false;
         if (newTags != nullptr && newTags->IsNewWord(static_cast<unsigned>(word.id))) {
             newTags->AddUsedNewWordId(static_cast<unsigned>(word.id));
-            if (WordChoiceLinks::Get().saveLocalFeature) WordChoiceLinks::Get().saveLocalFeature();
+            features->SaveLocalFeature();
             isNew = true;
         }
         const bool badge = BadgeDictionary::GetInstance()->HelpsCompleteBadge(word.word);

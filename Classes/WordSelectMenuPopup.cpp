@@ -177,9 +177,15 @@ int WordSelectMenuPopup::AddWordSelectItemWithCoinCount(std::string background, 
             const Vec2 at(s.width * 0.5f * 0.75f, h - s.height * 0.5f * 0.75f);
             star->setPosition(at);
             row->addChild(star, 4);
+            // The difficulty moves right of the star when the star would cover it.
+            const float starRight = at.x + s.width * 0.5f * 0.75f;
+            const float half = difficulty->getContentSize().width / 2;
+            if (difficulty->getPositionX() - half < starRight) difficulty->setPositionX(starRight + half);
             const std::string tagText = LocalizationManager::GetInstance()->GetLanguageString("draw_select_menu.new_tag");
             if (Label* tagLabel = Label::createWithTTF(tagText, Fonts::GOTHAM_BLACK, 4)) {
                 tagLabel->setTextColor(Color4B::WHITE);
+                // White alone is too faint on the star's red: a dark red edge keeps the tag readable.
+                tagLabel->enableOutline(Color4B(120, 0, 40, 255), 1);
                 tagLabel->setPosition(at);
                 row->addChild(tagLabel, 4);
             }

@@ -270,6 +270,10 @@ void YondelServer::SetClock(std::function<long long()> clock) {
     sClock = std::move(clock);
 }
 
+long long YondelServer::GetDeviceTime() {
+    return sClock ? sClock() : static_cast<long long>(std::time(nullptr));
+}
+
 std::string YondelServer::NewRequestId() {
     std::lock_guard<std::mutex> lock(sRequestIdMutex);
     return sRequestIdSource ? sRequestIdSource() : RandomRequestId();

@@ -126,6 +126,8 @@ public:
     static int GetServerStartTime();
     // Replaces the device clock (seconds); an empty function restores time().
     static void SetClock(std::function<long long()> clock);
+    // The device clock, seconds since 1970.
+    static long long GetDeviceTime();
 
     // A new request id: 32 random lower-case hexadecimal digits. Every call that changes state on the
     // server sends one, made once per call, so that the server can answer a re-sent request with the
@@ -141,7 +143,8 @@ public:
     static int GetServerTime(IRequestCallBack* callback, const void* context);
 
     // --- Entry operations: accounts, logins and user lookups ---
-    static int CreateEmailAccount(const char* email, IRequestCallBack* callback, const void* context);
+    static int CreateEmailAccount(const char* email, IRequestCallBack* callback, const void* context,
+                                  const std::string& earlierRequestId = "");
     static int DoEmailLogin(const char* email, const char* password, IRequestCallBack* callback,
                             const void* context);
     static int DoFrictionlessLogin(IRequestCallBack* callback, const void* context);
@@ -201,7 +204,7 @@ public:
                                const char* productType, IRequestCallBack* callback, const void* context);
     static int SpendCoins(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
                           const void* context);
-    static int ConsumeItem(unsigned inventoryItemId, unsigned quantity, IRequestCallBack* callback,
+    static int ConsumeItem(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
                            const void* context);
 
     // --- Entry operations: timed-challenge leaderboards. Safe to call from a worker thread. ---

@@ -129,6 +129,7 @@ void YondelServerOp::ParseHeaderBlob(const std::vector<char>& body,
     std::string error;
     if (headers.GetValue("error_code", error)) {
         errorCode = YondelServer::ErrorStringToCode(error.c_str());
+        errorName = error;
         result = 3;
         if (IsRetryWanted(errorCode)) EndAsRetryWanted(errorCode);
         return;
@@ -163,11 +164,12 @@ void YondelServerOp::ParseJson(const std::vector<char>& body) {
         return;
     }
     result = 1;
-    const rapidjson::Value* errorName = Member(reply, "error_code");
+    const rapidjson::Value* named = Member(reply, "error_code");
     const rapidjson::Value* errorMessage = Member(reply, "error_msg");
     const rapidjson::Value* success = Member(reply, "success");
-    if (errorName != nullptr && errorName->IsString()) {
-        errorCode = YondelServer::ErrorStringToCode(errorName->GetString());
+    if (named != nullptr && named->IsString()) {
+        errorName = named->GetString();
+        errorCode = YondelServer::ErrorStringToCode(named->GetString());
         if (errorCode == YondelServer::ErrorValidation) RefineValidationError();
         result = 3;
     } else if (errorMessage != nullptr && errorMessage->IsString()) {

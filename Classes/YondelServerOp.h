@@ -109,6 +109,8 @@ public:
     // A blob's revision, read whole: the server keeps 64 bits.
     long long revision = 0;
     YondelServer::ErrorCode errorCode = YondelServer::ErrorNone;
+    // The error as a blob reply named it: "revision_match" and "revision_mismatch" share a code.
+    std::string errorName;
     rapidjson::Document reply;
     ServerBlob* blob = nullptr;
     ResponseType responseType = ResponseJson;

@@ -18,6 +18,7 @@
 #include "GamesListRows.h"
 #include "ImageCachingCompleteEvent.h"
 #include "LayoutMainScreenEvent.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "MainScreenUIRefreshEvent.h"
 #include "SoundManager.h"
@@ -185,7 +186,7 @@ void YourTurnsMenu::addGameRow(const Entry& entry) {
     StringFormatter::AgeToString(last, now, age, sizeof(age));
     texts.line3 = age;
     texts.line3Style = GamesListRows::DetailStyle();
-    const int aging = GetLinks().ageColorChangeTime ? GetLinks().ageColorChangeTime() : 0;
+    const int aging = static_cast<int>(LocalNotificationManager::GetAgeColorChangeTime());
     if (static_cast<int32_t>(game->GetExpirationDate() - static_cast<uint32_t>(now)) < aging) {
         texts.line3Style.color = Color3B(215, 190, 75);
     }
@@ -210,7 +211,7 @@ void YourTurnsMenu::addGameRow(const Entry& entry) {
     rowGames[tag] = entry.id;
     menuPopup->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
 
-    const bool track = GetLinks().shouldTrackTurns && GetLinks().shouldTrackTurns();
+    const bool track = LocalNotificationManager::ShouldTrackTurns();
     if (ShouldTrackYoursTurn || !track) return;
     const std::string phylum = std::to_string(entry.opponent);
     const std::string days = std::to_string(WholeDaysSince(last));

@@ -28,8 +28,6 @@ public:
         std::function<GameData*(const std::string& id)> randomGameData;
         std::function<void(const std::string& id)> startRandomGame;
         std::function<void(const std::string& id)> removeRandomGame;
-        std::function<int()> ageColorChangeTime;
-        std::function<bool()> shouldTrackTurns;
         // The timed mode's leaderboards are read again after a deletion.
         std::function<void()> clearLeaderboards;
     };

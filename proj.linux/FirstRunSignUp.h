@@ -2,19 +2,41 @@
 
 #include <string>
 
-// Until the game has its own sign-up screens, a player's first run makes an e-mail account under the
-// player's name: once the login has looked for a stored account and found none, the new-account
-// path runs once with "<name>@<guest mail domain>" and the name as user name.
+namespace cocos2d {
+class Node;
+}
+
+// A first run without a stored account signs up through the login screen as a player would: taps and
+// typed text reach the screens through the GL view. One step a frame, each once the screen shows what
+// it needs.
+//   Email  the e-mail button, "<name>@<guest mail domain>" and the name in the creation popup, Play.
+//   Social the social row.
+//   Guest  the e-mail button where it starts a guest login.
+//   None   nothing: the player signs up by hand.
 class FirstRunSignUp {
 public:
-    explicit FirstRunSignUp(std::string playerName) : _name(std::move(playerName)) {}
+    enum class Way { None, Email, Social, Guest };
+
+    FirstRunSignUp(std::string playerName, Way way) : _name(std::move(playerName)), _way(way) {}
+    // The way named by CC_SIGN_UP ("email", "social", "guest", "none"); e-mail when unset and a name is
+    // given, else none.
+    static Way WayFromEnvironment(bool haveName);
 
     // Called once a frame; signs up at most once.
     void Tick();
     bool HasSignedUp() const { return _signedUp; }
 
 private:
+    enum class Step { Choose, EmailField, EmailText, NameField, NameText, Play, Done };
+
+    bool LoginScreenWaits() const;
+    void Advance();
+    // A tap on the middle of the node, as the window reports it.
+    static void Tap(cocos2d::Node* node);
+    static void Type(const std::string& text);
+
     std::string _name;
-    bool _sawLoginStart = false;
+    Way _way;
+    Step _step = Step::Choose;
     bool _signedUp = false;
 };

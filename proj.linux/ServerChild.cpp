@@ -59,6 +59,12 @@ bool isExecutable(const std::string& path) {
 // (what `make run EXPERIMENTS=...` passes). Made before the fork: the child may not allocate.
 std::vector<std::string> serverArguments(const std::string& program, const std::string& database) {
     std::vector<std::string> arguments = {program, "--host", "127.0.0.1", "--port", "0", "--db", database};
+    // CC_SERVER_NOTIFICATIONS names another "notifications" configuration (make run QUICK_REMINDERS=1).
+    const char* notifications = std::getenv("CC_SERVER_NOTIFICATIONS");
+    if (notifications != nullptr && notifications[0] != '\0') {
+        arguments.push_back("--notifications");
+        arguments.push_back(notifications);
+    }
     const char* experiments = std::getenv("CC_SERVER_EXPERIMENTS");
     std::istringstream words(experiments != nullptr ? experiments : "");
     for (std::string word; words >> word;) {

@@ -14,7 +14,7 @@
 //   CC_SCREENSHOT=path    where a headless run writes its screenshot
 //   CC_GL_BACKEND=name    "headless" or "sdl" instead of choosing by display presence
 //   CC_SCREEN_SIZE=WxH    the screen in pixels (default 960x640)
-//   CC_DATA_DIR=path      the writable folder (settings, downloads)
+//   CC_DATA_DIR=path      the writable folder (settings, downloads); one game at a time plays on it
 //   CC_SERVER_MAIN_URL    a running game server; without it a server is started as a child
 //   CC_SERVER_DIR=path    the child server's folder: database, log, URL file and lock; a game that finds
 //                         the folder taken plays against the server already running there
@@ -25,6 +25,9 @@
 //   CC_PUSH_PERMISSION    the player's answer when asked to allow notifications: ask (granted), refuse,
 //                         allowed (before any question); kept in the data folder
 //   CC_PUSH_POLL=s        seconds between two fetches of the pushes that reached this device (default 5)
+//   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
+//   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
+//                         name), "social", "guest" or "none" (by hand)
 
 #include <png.h>
 #include <stdlib.h>
@@ -46,6 +49,7 @@
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "MainScene.h"
+#include "PlayerFolderLock.h"
 #include "ServerChild.h"
 #include "StartupNotice.h"
 #include "base/Director.h"
@@ -57,6 +61,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
+#include "platform/LocalNotificationService.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLSurfaceView.h"
@@ -149,8 +154,9 @@ std::string folderOfProgram() {
     return path.substr(0, path.rfind('/'));
 }
 
-// The writable folder must keep files, or nothing the player does survives the run.
-void useDataFolder() {
+// The writable folder must keep files, or nothing the player does survives the run. False when another
+// game already plays on the folder.
+bool useDataFolder(PlayerFolderLock& lock) {
     const char* folder = setting("CC_DATA_DIR");
     if (folder != nullptr) {
         std::string path = folder;
@@ -159,10 +165,19 @@ void useDataFolder() {
         FileUtils::getInstance()->setWritablePath(path);
     }
     const std::string path = FileUtils::getInstance()->getWritablePath();
+    if (!lock.Take(path)) {
+        std::fprintf(
+            stderr,
+            "Another game is running on the player folder %s: one game per player folder (give another "
+            "player its own, as make run PLAYER=2 does)\n",
+            path.c_str());
+        return false;
+    }
     const std::string probe = path + ".write-probe";
     const bool writable = std::ofstream(probe).good();
     std::remove(probe.c_str());
     if (!writable) StartupNotice::Report("startup.data_folder_not_writable", "folder", path);
+    return true;
 }
 
 // Points the game's five service addresses at one server.
@@ -215,6 +230,8 @@ void applySettings() {
         RandomHelper::getEngine().seed(
             static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
+        // The reminders' jitter and text choices draw from the C generator.
+        std::srand(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }
 
@@ -226,6 +243,23 @@ bool mainScreenUsable() {
     INavigationController* stack = screens->getNavController();
     return stack != nullptr && !stack->isBusy() && screens->pendingRequestCount() == 0 &&
            dynamic_cast<MainScene*>(stack->getCurrentNode()) != nullptr;
+}
+
+// At launch the device has shown what came due while the game was closed; a tapped one (named by
+// CC_OPEN_NOTIFICATION) opens the game.
+bool openedFromNotification(AppController::Payload* payload) {
+    LocalNotificationService* device = LocalNotificationService::getInstance();
+    LocalNotificationService::Notification notification;
+    const char* name = setting("CC_OPEN_NOTIFICATION");
+    const bool opened = name != nullptr && device->take(name, &notification);
+    device->collectShownWhileClosed();
+    if (!opened) return false;
+    (*payload)["name"] = notification.name;
+    if (!notification.data.empty()) (*payload)["data"] = notification.data;
+    if (!notification.body.empty()) (*payload)["body"] = notification.body;
+    (*payload)["fire_time"] = std::to_string(notification.fireTime);
+    (*payload)["badge"] = std::to_string(notification.badge);
+    return true;
 }
 
 // The child must not outlive the game whichever way the game ends.
@@ -246,7 +280,8 @@ int runGame(ServerChild& server) {
         return 2;
     }
 
-    useDataFolder();
+    PlayerFolderLock folderLock;
+    if (!useDataFolder(folderLock)) return 1;
     startServer(server);
     applySettings();
 
@@ -265,7 +300,10 @@ int runGame(ServerChild& server) {
              controller.didReceiveRemoteNotification(payload, foreground);
          }});
     RemoteNotificationService::setInstance(&pushes);
-    const bool launched = controller.didFinishLaunching({}, [&provider]() -> GLView* {
+    AppController::Payload tapped;
+    AppController::LaunchOptions options;
+    if (openedFromNotification(&tapped)) options.localNotification = &tapped;
+    const bool launched = controller.didFinishLaunching(options, [&provider]() -> GLView* {
         GLViewImpl::convertAttrs();
         const Size screen = screenSize();
         GLSurfaceView* surface =
@@ -295,7 +333,8 @@ int runGame(ServerChild& server) {
     std::fflush(stdout);
 
     const char* playerName = setting("CC_PLAYER_NAME");
-    FirstRunSignUp signUp(playerName != nullptr ? playerName : "");
+    FirstRunSignUp signUp(playerName != nullptr ? playerName : "",
+                          FirstRunSignUp::WayFromEnvironment(playerName != nullptr));
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     bool mainScreenTold = false;

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Written(const MatchmakingData& record) {
+std::string Written(MatchmakingData& record) {
     rapidjson::StringBuffer buffer;
     RecordJson::Writer writer(buffer);
     writer.StartObject();

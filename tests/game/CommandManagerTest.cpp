@@ -14,6 +14,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "PendingGameCountResultEvent.h"
 #include "RecordsServerFixture.h"
 #include "ServerBlobCache.h"
@@ -256,22 +257,24 @@ TEST_F(CommandQueueServerTest, CountingAnotherQueue) {
 
 // A game that instant random matchmaking made: its search leaves the player's queue and the server's.
 TEST_F(CommandQueueServerTest, AGameFromTheRandomQueueEndsItsSearch) {
-    MatchmakingData matchmaking;
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
+    ASSERT_TRUE(AwaitIdle());
+    MatchmakingData* matchmaking = GameDataManager::GetInstance()->GetMatchMakingData();
+    ASSERT_NE(matchmaking, nullptr);
     rapidjson::Document record;
     ASSERT_TRUE(cocos2d::JsonReader::parse(
         "{\"QueueEntries\":[{\"GameId\":\"origin\",\"TimeStamp\":1,\"Locale\":\"en_us\"}]}", record));
-    ASSERT_TRUE(matchmaking.ReadFromObject(record));
-    int saves = 0;
-    GameDataManager::GetLinks().matchmakingData = [&matchmaking] { return &matchmaking; };
-    CommandManager::GetLinks().saveLocalFeature = [&saves] { ++saves; };
+    ASSERT_TRUE(matchmaking->ReadFromObject(record));
     std::string command = AddGame("r");
     command.replace(command.find("false}"), 6, "true,\"OriginGameID\":\"origin\"}");
     ASSERT_EQ(AppendAsB(queueA, command), "");
     server->ClearReceived();
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(matchmaking.GetNumQueuedGames(), 0);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(matchmaking->GetNumQueuedGames(), 0);
+    const gametest::Held features = ServerHolds(std::to_string(userA) + ":incfeature");
+    EXPECT_EQ(features.revision, 2) << "stored once";
+    EXPECT_NE(features.data.find("QueueEntries\\\":[]"), std::string::npos) << features.data;
     int cancels = 0;
     for (const auto& request : server->GetReceived())
         cancels += request.target.find("cancel_no_wait_random_matchmaking") != std::string::npos ? 1 : 0;

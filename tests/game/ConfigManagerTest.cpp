@@ -3,11 +3,13 @@
 #include <fstream>
 #include <limits>
 
+#include "Catalogue.h"
 #include "ConfigDocuments.h"
+#include "CurrencyConfig.h"
 #include "DownloadFixture.h"
 #include "EventManager.h"
-#include "PreLoginJsonLoadedEvent.h"
 #include "GameConstants.h"
+#include "PreLoginJsonLoadedEvent.h"
 #include "StreakChallengeConfig.h"
 #include "WordListBuilder.h"
 #include "game/model/Model.h"
@@ -26,13 +28,12 @@ protected:
         DownloadTest::SetUp();
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
-        ConfigManager::GetLinks().parseProducts = [this](const rapidjson::Value& v) {
-            products += v.HasMember("coins") ? 1 : 0;
-        };
+        CurrencyConfig::Reset();
         ConfigManager::GetLinks().parseWeeklyChallenge = [this](const rapidjson::Value&) { ++weekly; };
         ConfigManager::GetLinks().parseVersion = [this](const rapidjson::Value&) { ++versions; };
     }
     void TearDown() override {
+        CurrencyConfig::Reset();
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
         DownloadTest::TearDown();
@@ -46,7 +47,6 @@ protected:
         KDDictionary::ParseConfigJson(document);
     }
 
-    int products = 0;
     int weekly = 0;
     int versions = 0;
 };
@@ -89,14 +89,16 @@ TEST_F(ConfigManagerTest, ThePreLoginDocumentIsAppliedThenTheListsFetchedThenThe
 TEST_F(ConfigManagerTest, ThePostLoginDocumentFeedsItsSections) {
     ConfigManager::GetInstance()->DownloadPostLoginJson();
     ASSERT_TRUE(cctest::pumpUntil([this] { return weekly == 1; }));
-    EXPECT_EQ(products, 1);
+    // The server's catalogue: its three coin packs reach the coin shop.
+    EXPECT_EQ(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).size(), 3u);
     EXPECT_EQ(received("pre_login"), 0);
 }
 
 TEST_F(ConfigManagerTest, AFailedPostLoginDownloadFetchesThePreLoginDocumentAfterAWait) {
     server->GetFaults().Add(Fault{FaultKind::ServerError});
     ConfigManager::GetInstance()->DownloadPostLoginJson();
-    ASSERT_TRUE(cctest::pumpUntil([] { return ConfigManager::GetInstance()->GetRetrySchedule().IsWaiting(); }));
+    ASSERT_TRUE(
+        cctest::pumpUntil([] { return ConfigManager::GetInstance()->GetRetrySchedule().IsWaiting(); }));
     cctest::pumpFrames(30);
     EXPECT_EQ(received("pre_login"), 0);
     ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
@@ -151,7 +153,8 @@ TEST_F(ConfigManagerTest, VirusAndPerformanceSwitches) {
     apply(R"({})");
     EXPECT_TRUE(GameConstants::GetVirality()) << "omitting the module changes nothing";
     EXPECT_FALSE(GameConstants::GetPerfTracking());
-    apply(R"({"perf_tracker_module": {"enabled": true}, "virus_module": {"hb_enabled": true, "pulseRateInSeconds": 9}})");
+    apply(
+        R"({"perf_tracker_module": {"enabled": true}, "virus_module": {"hb_enabled": true, "pulseRateInSeconds": 9}})");
     EXPECT_TRUE(GameConstants::GetPerfTracking());
     EXPECT_TRUE(GameConstants::GetVirality());
     EXPECT_EQ(GameConstants::GetPulseRate(), 9);
@@ -164,7 +167,8 @@ TEST_F(ConfigManagerTest, VirusAndPerformanceSwitches) {
 }
 
 TEST_F(ConfigManagerTest, StreakChallengeElementsSkipWhatIsNotOfTheirKind) {
-    apply(R"({"streak_challenge": [{"variant": 2, "milestones": [5, true, 9], "rewards": ["50C", 3]}, 7, {"milestones": [1]}]})");
+    apply(
+        R"({"streak_challenge": [{"variant": 2, "milestones": [5, true, 9], "rewards": ["50C", 3]}, 7, {"milestones": [1]}]})");
     ASSERT_EQ(StreakChallengeConfig::_Config.size(), 1u);
     const SCConfigData& data = StreakChallengeConfig::_Config[2];
     EXPECT_EQ(data.milestones, (std::vector<uint32_t>{5, 9}));
@@ -185,7 +189,9 @@ TEST_F(ConfigManagerTest, WinPhrasesAppendAndAreDrawnFromTheWholeList) {
 }
 
 TEST_F(ConfigManagerTest, TheServedDocumentsAreObjectsWithEverySection) {
-    for (const auto* document : {&gameserver::PreLoginDocument(), &gameserver::PostLoginDocument()}) {
+    const std::string postLogin =
+        gameserver::PostLoginDocument(gameserver::Catalogue::DefaultProducts(), "getmore");
+    for (const std::string* document : {&gameserver::PreLoginDocument(), &postLogin}) {
         rapidjson::Document parsed;
         parsed.Parse(document->c_str());
         ASSERT_FALSE(parsed.HasParseError());

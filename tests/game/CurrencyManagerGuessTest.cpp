@@ -103,14 +103,15 @@ TEST_F(CurrencyManagerGuessTest, ARewardWhoseReplyWasLostIsGrantedOnce) {
     EXPECT_EQ(manager()->getCoinCount(), 4);
 }
 
-// The server answered that it did nothing (an error reply of its own): nothing is granted or shown.
-TEST_F(CurrencyManagerGuessTest, AFailedRewardReplyLeavesTheBalance) {
+// The server answered that it did nothing (an error reply of its own): the balance shown is read back
+// from it.
+TEST_F(CurrencyManagerGuessTest, AFailedRewardReadsTheServersBalanceBack) {
     manager()->setCoinCount(3);
     server->GetFaults().Add({FaultKind::RevisionMismatch});
     manager()->OnCorrectGuess(4, 77);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(manager()->getCoinCount(), 3);
     EXPECT_EQ(CoinsOnServer(), 0);
+    EXPECT_EQ(manager()->getCoinCount(), 0);
 }
 
 struct UnknownRewardCase {
@@ -181,8 +182,9 @@ struct ConsumeCase {
 class ConsumeCountTest : public CurrencyManagerGuessTest,
                          public ::testing::WithParamInterface<ConsumeCase> {};
 
-// The count drops by the reply, whatever the server said (here it refuses more than it holds).
-TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZero) {
+// The count drops at the reply and never below zero; a use the server refuses (more than it holds)
+// ends on the count read back from it.
+TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZeroAndEndsOnTheServers) {
     GrantBombs(GetParam().held);
     manager()->ConsumeBomb(GetParam().used);
     ASSERT_TRUE(AwaitIdle());
@@ -191,7 +193,7 @@ TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZero) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ConsumeCountTest,
                          ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0},
-                                           ConsumeCase{"ThreeOfTwo", 2, 3, 0},
+                                           ConsumeCase{"ThreeOfTwo", 2, 3, 2},
                                            ConsumeCase{"ThreeOfFive", 5, 3, 2}),
                          [](const ::testing::TestParamInfo<ConsumeCase>& info) { return info.param.name; });
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EventManager.h"
+#include "Faults.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "RequestRecorder.h"
@@ -99,7 +100,7 @@ TEST_F(CurrencyManagerTest, AnInventoryWithoutBombsMakesAnUnknownCountZero) {
 }
 
 TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
-    // Each bomb reward of the server adds one bomb; a colour pack (product 2) is bought with coins.
+    // Each bomb reward of the server adds one bomb; a colour pack (product 201) is bought with coins.
     for (int i = 0; i < 4; ++i) {
         gametest::RequestRecorder granted;
         YondelServer::RequestBombReward(1, "test", &granted, nullptr);
@@ -109,11 +110,11 @@ TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
     YondelServer::RequestReward(YondelServer::Reward50Coins, 0, "badge-unlocked", "", &coins, nullptr, 0);
     ASSERT_TRUE(Await(coins));
     gametest::RequestRecorder bought;
-    YondelServer::PurchaseProduct(2, 1, 50, 1, "colors", &bought, nullptr);
+    YondelServer::PurchaseProduct(201, 1, 30, 1, "colors", &bought, nullptr);
     ASSERT_TRUE(Await(bought));
     ASSERT_EQ(bought.seen.result, 1);
     // The colour pack does not touch the bombs.
-    CurrencyManager::GetLinks().productType = [](int productId) { return productId == 1 ? 0 : 1; };
+    CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
     EventTrace events;
     manager()->RefreshInventory();
     settle();
@@ -124,5 +125,62 @@ TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
     manager()->setBombCount(9);
     EXPECT_EQ(events.trace.back(), "bombs 9 set");
 }
+
+TEST_F(CurrencyManagerTest, AnInventoryThatNeverComesEndsTheBusyMarkWithTheKnownCount) {
+    manager()->setBombCount(4);
+    gameserver::Fault fault;
+    fault.kind = gameserver::FaultKind::ServerError;
+    fault.path = "mobile_controller/inventory";
+    server->GetFaults().Add(fault, 10);
+    EventTrace events;
+    manager()->RefreshInventory();
+    settle();
+    server->GetFaults().Clear();
+    ASSERT_FALSE(events.trace.empty());
+    EXPECT_EQ(events.trace.back(), "bombs 0");
+    EXPECT_EQ(manager()->getBombCount(), 4);
+}
+
+TEST_F(CurrencyManagerTest, AGrantWhoseReplyIsLostOrHoldsNoBalanceReadsTheBalanceBack) {
+    manager()->setCoinCount(3);
+    gameserver::Fault fault;
+    fault.kind = gameserver::FaultKind::CarryOutThenDropReply;
+    fault.path = "mobile_controller/reward";
+    server->GetFaults().Add(fault, 1);
+    manager()->OnCorrectGuess(9, 0);
+    settle();
+    EXPECT_EQ(manager()->getCoinCount(), 9);
+}
+
+struct QuantityCase {
+    const char* name;
+    const char* quantity;
+    int bombs;
+};
+
+class InventoryQuantityTest : public CurrencyManagerTest,
+                              public ::testing::WithParamInterface<QuantityCase> {};
+
+// The bomb item's quantity as a server might send it: outside 0..2^31 - 1 or not a number it counts as
+// missing (one bomb); the unset marker gives none.
+TEST_P(InventoryQuantityTest, TheBombCountShownIsSound) {
+    rapidjson::Document item;
+    const std::string json =
+        std::string(R"({"product_id":100,"inventory_item_id":4294967301)") +
+        (GetParam().quantity[0] != '\0' ? std::string(",\"quantity\":") + GetParam().quantity : "") + "}";
+    item.Parse(json.c_str());
+    ASSERT_FALSE(item.HasParseError()) << json;
+    manager()->ProcessInventoryUpdate(item);
+    EXPECT_EQ(manager()->getBombCount(), GetParam().bombs);
+    EXPECT_EQ(manager()->getBombInstanceId(), 4294967301LL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quantities, InventoryQuantityTest,
+                         ::testing::Values(QuantityCase{"Seven", "7", 7}, QuantityCase{"Missing", "", 1},
+                                           QuantityCase{"TwoToTheForty", "1099511627776", 1},
+                                           QuantityCase{"Text", "\"5\"", 1},
+                                           QuantityCase{"Negative", "-5", 1},
+                                           QuantityCase{"UnsetMarker", "-99", 0}),
+                         [](const ::testing::TestParamInfo<QuantityCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -47,7 +47,8 @@ std::string Unescape(const std::string& text) {
         const char c = text[i];
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
             out += c;
-        } else if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        } else if (c == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -180,7 +181,8 @@ struct PayloadCase {
     bool accepted;
 };
 
-class ExperimentPayloadTest : public ExperimentManagerTest, public ::testing::WithParamInterface<PayloadCase> {};
+class ExperimentPayloadTest : public ExperimentManagerTest,
+                              public ::testing::WithParamInterface<PayloadCase> {};
 
 TEST_P(ExperimentPayloadTest, IsSentByteExactInTheQuery) {
     const PayloadCase& c = GetParam();
@@ -207,13 +209,13 @@ TEST_P(ExperimentPayloadTest, IsSentByteExactInTheQuery) {
     EXPECT_EQ(Value(Experiments::W2E_FREE_CATEGORY), c.accepted ? 1 : 0);
 }
 
-#define CC_EXPERIMENT_NAMES                                                                                   \
-    "[\"common_time_daily_ln\",\"ios_notif_prompt\",\"kd_bomb_price\",\"kd_brief_turn_pn\","                  \
-    "\"kd_event_surfacing_draw\",\"kd_event_surfacing_guess\",\"kd_load_time_optimization\","                 \
-    "\"kd_login_options\",\"kd_skip_transitions_on_tap\",\"kd_streak_reward\",\"kd_turn_off_ads_master\","     \
-    "\"kd_turn_off_ads_milestone\",\"kd_turn_off_ads_text\",\"kd_turn_tile_order\",\"kd_viral_games\","       \
+#define CC_EXPERIMENT_NAMES                                                                                \
+    "[\"common_time_daily_ln\",\"ios_notif_prompt\",\"kd_bomb_price\",\"kd_brief_turn_pn\","               \
+    "\"kd_event_surfacing_draw\",\"kd_event_surfacing_guess\",\"kd_load_time_optimization\","              \
+    "\"kd_login_options\",\"kd_skip_transitions_on_tap\",\"kd_streak_reward\",\"kd_turn_off_ads_master\"," \
+    "\"kd_turn_off_ads_milestone\",\"kd_turn_off_ads_text\",\"kd_turn_tile_order\",\"kd_viral_games\","    \
     "\"kd_viral_optout\",\"native_share_incentive\",\"share_after_drawing\",\"w2e_free_category\"]"
-#define CC_EXPERIMENT_CALL(clientId, xid)                                                                     \
+#define CC_EXPERIMENT_CALL(clientId, xid)                                                                   \
     "{\"calls\":[{\"method\":\"Experiment.logAndGetMultiWithVariantName\",\"args\":{\"clientId\":" clientId \
     ",\"snId\":31,\"experiments\":" CC_EXPERIMENT_NAMES ",\"xid\":" xid "}}],\"token\":"
 
@@ -221,16 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, ExperimentPayloadTest,
     ::testing::Values(
         // Before the game-server login the analytics id stands in for the player.
-        PayloadCase{"AnalyticsIdBeforeLogin", 0, "anon-token", "2", CC_EXPERIMENT_CALL("2", "777") "\"anon-token\"}",
-                    true},
+        PayloadCase{"AnalyticsIdBeforeLogin", 0, "anon-token", "2",
+                    CC_EXPERIMENT_CALL("2", "777") "\"anon-token\"}", true},
         PayloadCase{"PlayerIdAfterLogin", 123456789012ULL, "t", "8",
                     CC_EXPERIMENT_CALL("8", "123456789012") "\"t\"}", true},
         // Quotes, backslashes and control bytes in the token stay inside its string.
         PayloadCase{"TokenIsEscaped", 5, "a\"b\\c\n\"}],\"x\":\"", "2",
                     CC_EXPERIMENT_CALL("2", "5") "\"a\\\"b\\\\c\\n\\\"}],\\\"x\\\":\\\"\"}", true},
         // An id that is no number cannot break out of its member; the service refuses it.
-        PayloadCase{"IdThatIsNoNumberGoesAsAString", 5, "t", "2,\"snId\":1", CC_EXPERIMENT_CALL("\"2,\\\"snId\\\":1\"", "5") "\"t\"}",
-                    false}),
+        PayloadCase{"IdThatIsNoNumberGoesAsAString", 5, "t", "2,\"snId\":1",
+                    CC_EXPERIMENT_CALL("\"2,\\\"snId\\\":1\"", "5") "\"t\"}", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef CC_EXPERIMENT_CALL
@@ -242,7 +244,8 @@ struct VariantCase {
     int value;
 };
 
-class ExperimentVariantTest : public ExperimentManagerTest, public ::testing::WithParamInterface<VariantCase> {};
+class ExperimentVariantTest : public ExperimentManagerTest,
+                              public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(ExperimentVariantTest, IsReadFromTheReply) {
     service.SetVariant("kd_streak_reward", GetParam().json);
@@ -264,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VariantCase{"TextWithoutDigits", "\"x\"", 0}, VariantCase{"True", "true", 0},
                       VariantCase{"Null", "null", 0}, VariantCase{"Fraction", "2.5", 0},
                       VariantCase{"Beyond32Bits", "4294967298", 0},
-                      VariantCase{"HugeDigitsText", "\"99999999999999999999\"", 2147483647}, VariantCase{"Missing", "", 0}),
+                      VariantCase{"HugeDigitsText", "\"99999999999999999999\"", 2147483647},
+                      VariantCase{"Missing", "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DeferralCase {
@@ -273,7 +277,8 @@ struct DeferralCase {
     int validBy;
 };
 
-class ExperimentDeferralTest : public ExperimentManagerTest, public ::testing::WithParamInterface<DeferralCase> {};
+class ExperimentDeferralTest : public ExperimentManagerTest,
+                               public ::testing::WithParamInterface<DeferralCase> {};
 
 TEST_P(ExperimentDeferralTest, AttemptsFollowAtThreeAndSixSeconds) {
     manager()->RPOXExperimentCall(0);
@@ -294,8 +299,11 @@ TEST_P(ExperimentDeferralTest, AttemptsFollowAtThreeAndSixSeconds) {
         EXPECT_EQ(Requests().size(), 1u);
         return;
     }
-    // Both deferrals are spent: nothing more happens in this process, even with a valid token.
+    // Both deferrals are spent: nothing more happens in this process, even with a valid token; the login
+    // goes on with the default variants.
     EXPECT_FALSE(Deferred());
+    EXPECT_EQ(events.preLogin, 1);
+    EXPECT_FALSE(manager()->IsExperimentsLoaded());
     GiveToken();
     Tick(10);
     cctest::pumpFrames(3);
@@ -307,7 +315,8 @@ TEST_P(ExperimentDeferralTest, AttemptsFollowAtThreeAndSixSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(Tokens, ExperimentDeferralTest,
                          ::testing::Values(DeferralCase{"ValidAtThreeSeconds", 1},
-                                           DeferralCase{"ValidAtSixSeconds", 2}, DeferralCase{"NeverValid", 0}),
+                                           DeferralCase{"ValidAtSixSeconds", 2},
+                                           DeferralCase{"NeverValid", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExperimentManagerTest, AnExpiredOrEmptyTokenIsPutOff) {
@@ -408,14 +417,17 @@ TEST_P(ExperimentReplyTest, OnlyTheFirstCallsDataObjectCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, ExperimentReplyTest,
     ::testing::Values(
-        ReplyCase{"FirstCallOnly",
-                  R"({"calls":[{"data":{"kd_brief_turn_pn":{"variant":2}}},{"data":{"kd_brief_turn_pn":{"variant":5}}}]})",
-                  2},
-        ReplyCase{"OtherMembersIgnored", R"({"x":1,"calls":[{"y":[],"data":{"kd_brief_turn_pn":{"z":0,"variant":"7"}}}]})", 7},
-        ReplyCase{"EmptyData", R"({"calls":[{"data":{}}]})", 0},
-        ReplyCase{"NotJson", "{\"calls\":[", -1}, ReplyCase{"Empty", "", -1}, ReplyCase{"RootArray", "[]", -1},
+        ReplyCase{
+            "FirstCallOnly",
+            R"({"calls":[{"data":{"kd_brief_turn_pn":{"variant":2}}},{"data":{"kd_brief_turn_pn":{"variant":5}}}]})",
+            2},
+        ReplyCase{"OtherMembersIgnored",
+                  R"({"x":1,"calls":[{"y":[],"data":{"kd_brief_turn_pn":{"z":0,"variant":"7"}}}]})", 7},
+        ReplyCase{"EmptyData", R"({"calls":[{"data":{}}]})", 0}, ReplyCase{"NotJson", "{\"calls\":[", -1},
+        ReplyCase{"Empty", "", -1}, ReplyCase{"RootArray", "[]", -1},
         ReplyCase{"NoCalls", R"({"data":{}})", -1}, ReplyCase{"CallsEmpty", R"({"calls":[]})", -1},
-        ReplyCase{"CallsObject", R"({"calls":{"data":{}}})", -1}, ReplyCase{"FirstCallNumber", R"({"calls":[1]})", -1},
+        ReplyCase{"CallsObject", R"({"calls":{"data":{}}})", -1},
+        ReplyCase{"FirstCallNumber", R"({"calls":[1]})", -1},
         ReplyCase{"DataArray", R"({"calls":[{"data":[]}]})", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 

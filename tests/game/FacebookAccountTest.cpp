@@ -13,6 +13,7 @@
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "PreLoginExperimentVariantEvent.h"
@@ -56,7 +57,9 @@ public:
 
 class FacebookAccountTest : public LoginFixture {
 protected:
-    void Configure(gameserver::Options& serverOptions) override { serverOptions.socialTokens[kToken] = kSocialId; }
+    void Configure(gameserver::Options& serverOptions) override {
+        serverOptions.socialTokens[kToken] = kSocialId;
+    }
     void SetUp() override {
         LoginFixture::SetUp();
         FacebookImpl::SetInstance(&client);
@@ -77,7 +80,8 @@ protected:
         const std::string signature =
             gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
         const std::string target =
-            std::string("/mobile_controller/create_facebook_login?app_name=vellorymobile&device_id=iPhone9%2C1") +
+            std::string(
+                "/mobile_controller/create_facebook_login?app_name=vellorymobile&device_id=iPhone9%2C1") +
             "&signature=" + signature + "&sku=paid&v=1&fb_access_token=" + kToken + "&fbid=" + kSocialId;
         const auto reply = http.Get(target.c_str());
         ASSERT_TRUE(reply && reply->body.find("session_id") != std::string::npos);
@@ -103,7 +107,9 @@ TEST_F(FacebookAccountTest, AStoredFrictionlessLoginGoesThroughTheEmailAccountAn
     StoreAccount(account);
     GameSettings::SetIsLoggedIntoFacebook(true);
     GameSettings::SetFrictionlessFBLogin(true);
-    LoginManager::GetLinks().frictionlessFBLoginEnabled = [] { return true; };
+    rapidjson::Document config;
+    config.Parse(R"({"enable_frictionless_facebook_login": 1})");
+    LocalNotificationManager::ParseNotificationJson(&config);
     ColdStart();
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
     EXPECT_EQ(Received("mobile_controller/facebook_login"), 0);
@@ -144,10 +150,11 @@ TEST_F(FacebookAccountTest, AGuestsSocialLoginIsCountedTwice) {
 TEST_F(FacebookAccountTest, ACancelBringsTheLoginChoicesBack) {
     client.answer = FakeSocialClient::Answer::Cancel;
     ReachLoginScreen();
-    SocialLogin();
     ASSERT_NE(ShownLoginScene(), nullptr);
-    EXPECT_EQ(ShownLoginScene()->GetChoicesShown(), 1);
-    EXPECT_EQ(LoggedCount("flows", "login_screen", "fb_connect"), 1);
+    ShownLoginScene()->onFBLoginButtonClick(nullptr);
+    EXPECT_TRUE(ShownLoginScene()->AreChoicesShown());
+    // The tap and the cancel.
+    EXPECT_EQ(LoggedCount("flows", "login_screen", "fb_connect"), 2);
 }
 
 TEST_F(FacebookAccountTest, WithoutASocialClientEveryLoginFailsVisibly) {

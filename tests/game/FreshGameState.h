@@ -7,6 +7,7 @@
 // screen manager with its screens, the spinner, the model registry and the settings in memory. What a
 // fixture's own members hold (a server clock, environment variables, temporary folders) is theirs.
 
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "ConfigManager.h"
 #include "CurrencyManager.h"
@@ -16,16 +17,20 @@
 #include "FacebookImpl.h"
 #include "FileDownloader.h"
 #include "Fonts.h"
+#include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "NetworkInfo.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
+#include "SalesManager.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -38,6 +43,7 @@
 #include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/screens/ScreenManager.h"
+#include "platform/LocalNotificationService.h"
 #include "support/FreshState.h"
 
 namespace gametest {
@@ -74,13 +80,21 @@ inline void ResetGameServices() {
     UserManager::GetLinks() = UserManager::Links();
     EmailAccount::GetInstance()->Reset();
     FacebookImpl::SetInstance(nullptr);
+    IncrementalFeatureManager::Dispose();
+    SalesManager::GetInstance()->Reset();
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
+    BlitzquizManager::GetInstance()->ResetForTests();
+    BlitzquizManager::GetLinks() = BlitzquizManager::Links();
     LazyRequest::Reset();
+    LocalNotificationManager::Reset();
+    GameConstants::ResetToDefaults();
+    LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
+    Notifications::Reset();
+    cocos2d::LocalNotificationService::setInstance(nullptr);
     XTracker::GetTracker()->ClearLoggedCounts();
     PushNotificationManager::Reset();
     PushNotificationManager::GetLinks() = PushNotificationManager::Links();
-    Notifications::Reset();
     VirusGameManager::GetInstance()->Reset();
     VirusGameManager::GetLinks() = VirusGameManager::Links();
     YondelServer::GetLinks() = YondelServer::Links();

@@ -62,13 +62,15 @@ protected:
     }
 
     bool AwaitRevision(long long revision) {
-        return cctest::pumpUntil([&] { return static_cast<long long>(g->GetRevision()) == revision; }) && AwaitIdle();
+        return cctest::pumpUntil([&] { return static_cast<long long>(g->GetRevision()) == revision; }) &&
+               AwaitIdle();
     }
 
     // G's bytes and revision agree on the server, in A's blob cache and in A's memory; B's queue got
     // one "update_game" per stored move.
     void ExpectAgreement(long long revision, int storedMoves) {
-        ExpectGameAgreement(key, g->ToJson(), static_cast<long long>(g->GetRevision()), revision, storedMoves);
+        ExpectGameAgreement(key, g->ToJson(), static_cast<long long>(g->GetRevision()), revision,
+                            storedMoves);
     }
 
     // The calls of a path the server received since the last ClearReceived.
@@ -119,13 +121,14 @@ TEST_P(StoreFaults, TheMoveIsStoredOnceWithoutADialog) {
     EXPECT_EQ(sent, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StoreFaults,
-                         ::testing::Values(StoreFaultCase{"ServerError", FaultKind::ServerError},
-                                           StoreFaultCase{"StoredReplyDropped", FaultKind::CarryOutThenDropReply},
-                                           StoreFaultCase{"StoredThenServerError", FaultKind::CarryOutThenServerError},
-                                           StoreFaultCase{"InjectedRevisionMismatch", FaultKind::RevisionMismatch},
-                                           StoreFaultCase{"ReplyDroppedNotStored", FaultKind::DropReply}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoreFaults,
+    ::testing::Values(StoreFaultCase{"ServerError", FaultKind::ServerError},
+                      StoreFaultCase{"StoredReplyDropped", FaultKind::CarryOutThenDropReply},
+                      StoreFaultCase{"StoredThenServerError", FaultKind::CarryOutThenServerError},
+                      StoreFaultCase{"InjectedRevisionMismatch", FaultKind::RevisionMismatch},
+                      StoreFaultCase{"ReplyDroppedNotStored", FaultKind::DropReply}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameDataManagerServerTest, AStoreFromAnotherDeviceFirstIsOneDialogAndTheServersRecord) {
     GameData other;
@@ -165,6 +168,54 @@ TEST_F(GameDataManagerServerTest, ACutReadLeavesRecordAndCacheAndTheNextReadTake
     ExpectAgreement(2, 0);
 }
 
+struct LostReadCase {
+    const char* name;
+    FaultKind fault;
+    int calls;
+};
+
+class LostReadOfAMove : public GameDataManagerServerTest,
+                        public ::testing::WithParamInterface<LostReadCase> {};
+
+// B's move reaches A only through the "update_game" line, which runs once and is cleared: a read of G
+// that gets no answer is asked again until one comes, so A's board shows B's move without a new login.
+TEST_P(LostReadOfAMove, IsReadAgainUntilTheMoveArrives) {
+    GameListState list;
+    list.AddGameToGameList(key.c_str(), userB, false, false, static_cast<int>(kServerNow));
+    ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", list.ToJson(), ""), "");
+    GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+    ASSERT_TRUE(cctest::pumpUntil(
+        [] { return GameListManager::GetInstance()->FindLocalGameListState() != nullptr; }));
+    ASSERT_TRUE(AwaitIdle());
+    GameData moved;
+    moved.GetUser(1).UserID = userA;
+    moved.GetUser(2).UserID = userB;
+    moved.SetCurrentPlayer(1);
+    moved.OnPlayerScored(7);
+    ASSERT_EQ(StoreAsB(key, moved.ToJson(), 1), "");
+    const std::string queueA = std::to_string(userA) + ":commandqueue";
+    ASSERT_EQ(AppendAsB(queueA, "{\"Type\":\"update_game\",\"GameID\":\"" + key +
+                                    "\",\"SourceUserID\":" + std::to_string(userB) + ",\"GameType\":0}\n"),
+              "");
+    Arm(GetParam().fault, kCar, key, GetParam().calls);
+    CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    // A dropped reply ends when the transport gives up on it, in its own time.
+    ASSERT_TRUE(cctest::pumpUntil([this] { return g->GetRevision() == 2; }, 60 * 300));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(g->GetCurrentScore(), 7u);
+    EXPECT_EQ(ServerHolds(queueA).data, "\n") << "the line ran and the queue was cleared";
+    ExpectAgreement(2, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostReadOfAMove,
+                         ::testing::Values(LostReadCase{"Status500", FaultKind::ServerError, 1},
+                                           LostReadCase{"Dropped", FaultKind::DropReply, 1},
+                                           LostReadCase{"CutBody", FaultKind::TruncateBody, 1},
+                                           LostReadCase{"WrongRevisionError", FaultKind::RevisionMismatch, 1},
+                                           LostReadCase{"PastEveryRetry", FaultKind::ServerError,
+                                                        1 + RetrySchedule::kMaxRetries}),
+                         [](const ::testing::TestParamInfo<LostReadCase>& info) { return info.param.name; });
+
 TEST_F(GameDataManagerServerTest, AStoreCutOffByAnEndedSessionHoldsTheMoveOnceAfterTheRelogin) {
     server->EndAllSessions();
     Move();
@@ -195,8 +246,9 @@ TEST_F(GameDataManagerServerTest, GarbageInTheCacheIsDroppedLoggedAndReadWhole) 
 // A stored move that tells the opponent also reminds the opponents of the other their-turn games.
 TEST_F(GameDataManagerServerTest, ANotifyingMoveRemindsTheOtherWaitingOpponents) {
     rapidjson::Document doc;
-    doc.Parse(("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + key + "\",\"OpponentID\":" +
-               std::to_string(userB) + "},{\"ID\":\"" + std::to_string(userA) + ":game_h\",\"OpponentID\":77}]}}")
+    doc.Parse(("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + key +
+               "\",\"OpponentID\":" + std::to_string(userB) + "},{\"ID\":\"" + std::to_string(userA) +
+               ":game_h\",\"OpponentID\":77}]}}")
                   .c_str());
     GameListManager::GetInstance()->ParseLocalGameList(doc);
     auto* waiting = new GameData();
@@ -230,7 +282,8 @@ TEST_F(GameDataManagerServerTest, ThreeQuickSavesSendTheFirstAndTheThird) {
     for (const auto& request : server->GetReceived()) {
         if (request.target.find("/blob/cas") == std::string::npos) continue;
         ++stores;
-        EXPECT_NE(request.target.find(stores == 1 ? "revision=1" : "revision=2"), std::string::npos) << request.target;
+        EXPECT_NE(request.target.find(stores == 1 ? "revision=1" : "revision=2"), std::string::npos)
+            << request.target;
         if (stores == 2) EXPECT_EQ(request.body, g->ToJson());
     }
     EXPECT_EQ(stores, 2);
@@ -412,16 +465,16 @@ protected:
         GameListManager::GetInstance()->Clear();
         gametest::RequestRecorder recorder;
         recorder.keepBlob = true;
-        YondelServer::GetGameInitBlob(new ServerBlob((std::to_string(userA) + ":gamelist").c_str(), ""), &recorder,
-                                      nullptr, false);
+        YondelServer::GetGameInitBlob(new ServerBlob((std::to_string(userA) + ":gamelist").c_str(), ""),
+                                      &recorder, nullptr, false);
         ASSERT_TRUE(cctest::pumpUntil([&] { return recorder.seen.calls > 0; }));
         ASSERT_EQ(recorder.seen.result, 1);
         ASSERT_NE(recorder.kept, nullptr);
         std::unique_ptr<ServerBlob> bundle(recorder.kept);
         ASSERT_TRUE(bundle->UnzipData());
         rapidjson::Document doc;
-        ASSERT_TRUE(cocos2d::JsonReader::parse(
-            std::string(bundle->GetData().begin(), bundle->GetData().end()), doc));
+        ASSERT_TRUE(
+            cocos2d::JsonReader::parse(std::string(bundle->GetData().begin(), bundle->GetData().end()), doc));
         GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(bundle.get());
         GameListManager::GetInstance()->ParseLocalGameList(doc);
         GameListManager::GetInstance()->LoadLocalGameList(doc);
@@ -439,8 +492,8 @@ TEST_F(ColdStartTest, BuildsTheRecordsTheServerHolds) {
     Move();
     ASSERT_TRUE(AwaitRevision(2));
     ASSERT_EQ(AppendAsB(std::to_string(userA) + ":commandqueue",
-                        "{\"Type\":\"update_game\",\"GameID\":\"" + key + "\",\"SourceUserID\":" +
-                            std::to_string(userB) + ",\"GameType\":0}\n"),
+                        "{\"Type\":\"update_game\",\"GameID\":\"" + key +
+                            "\",\"SourceUserID\":" + std::to_string(userB) + ",\"GameType\":0}\n"),
               "");
 
     ColdStart();
@@ -454,7 +507,8 @@ TEST_F(ColdStartTest, BuildsTheRecordsTheServerHolds) {
     EXPECT_EQ(static_cast<long long>(coldList->GetRevision()), ServerHolds(listKey).revision);
     EXPECT_EQ(CacheHolds(listKey).data, ServerHolds(listKey).data);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(ServerHolds(std::to_string(userA) + ":commandqueue").data, "\n") << "the queue ran and was cleared";
+    EXPECT_EQ(ServerHolds(std::to_string(userA) + ":commandqueue").data, "\n")
+        << "the queue ran and was cleared";
 }
 
 }  // namespace

@@ -40,8 +40,9 @@
 #include "game/model/gameboard/controller/LoginController.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/login/AccountPopups.h"
+#include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/LoginScene.h"
-#include "game/view/login/LoginStandIn.h"
 #include "game/view/screens/ScreenManager.h"
 #include "platform/linux/FileUtilsLinux.h"
 
@@ -87,6 +88,8 @@ cocos2d::Label* FindLabel(cocos2d::Node* root, const std::string& text) {
 
 void LoginFixture::SetUp() {
     BundleUIFixture::SetUp();
+    // The account popups' edit fields are framed by a picture of this sheet, as in the game.
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
     savedWritablePath = cocos2d::FileUtils::getInstance()->getWritablePath();
     static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
         ->setWritablePath(writable.path());
@@ -228,12 +231,12 @@ LoginScene* LoginFixture::ShownLoginScene() const {
 }
 
 cocos2d::Node* LoginFixture::LoginPopup() const {
-    return LoginStandIn::OnRunningScene();
+    return AccountPopups::OnRunningScene();
 }
 
 std::string LoginFixture::LoginPopupText() const {
-    auto* popup = dynamic_cast<LoginStandIn*>(LoginPopup());
-    return popup != nullptr ? popup->GetText() : "";
+    auto* popup = dynamic_cast<EmailLoginPopup*>(LoginPopup());
+    return popup != nullptr ? popup->GetEditText(popup->GetEmailFieldTag()) : "";
 }
 
 bool LoginFixture::ShowsError(const std::string& key) const {

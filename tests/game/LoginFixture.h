@@ -49,6 +49,7 @@ protected:
     LoginScene* ShownLoginScene() const;
     // The login popup (tag 10) on the running scene.
     cocos2d::Node* LoginPopup() const;
+    // The address in the e-mail login popup's field.
     std::string LoginPopupText() const;
     // The error dialog on the running scene shows the key's message.
     bool ShowsError(const std::string& key) const;
@@ -60,7 +61,8 @@ protected:
     void RestartServer();
     // The bytes the server holds for a blob key, read with the current session; empty when none.
     std::string ServerRecord(const std::string& key);
-    int LoggedCount(const std::string& counter, const std::string& kingdom, const std::string& phylum = "") const;
+    int LoggedCount(const std::string& counter, const std::string& kingdom,
+                    const std::string& phylum = "") const;
 
     cctest::TempFolder writable;
     std::string savedWritablePath;

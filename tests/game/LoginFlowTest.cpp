@@ -7,10 +7,10 @@
 #include <string>
 
 #include "CreateUsernameEvent.h"
+#include "CurrencyManager.h"
 #include "EmailCreateEvent.h"
 #include "EmailLoginEvent.h"
 #include "EmailLogoutEvent.h"
-#include "CurrencyManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -20,10 +20,10 @@
 #include "PreLoginExperimentVariantEvent.h"
 #include "UserManager.h"
 #include "XTracker.h"
-#include "game/ui/ErrorPopup.h"
-#include "game/view/login/LoginStandIn.h"
 #include "game/model/UserData.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/view/login/AccountPopups.h"
 #include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/LoginScene.h"
 
@@ -125,8 +125,8 @@ TEST_P(RefusedLoginTest, ARefusedLoginRebuildsThePopupInItsModeAndStoresNothing)
     const Account account = MakeAccount("kim@example.test");
     ReachLoginScreen();
     EmailLoginPopup* shown = EmailLoginPopup::create();
-    shown->SetMode(true);
-    LoginStandIn::ShowOnRunningScene(shown);
+    shown->SetReturnToLogin(true);
+    AccountPopups::ShowOnRunningScene(shown);
     const std::string email = GetParam().accountExists ? account.email : "nobody@example.test";
     Fire<EmailLoginEvent>(email, std::string("wrong password"));
     ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.login_failed.invalid_password"); }));
@@ -134,7 +134,7 @@ TEST_P(RefusedLoginTest, ARefusedLoginRebuildsThePopupInItsModeAndStoresNothing)
     auto* rebuilt = dynamic_cast<EmailLoginPopup*>(LoginPopup());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, shown);
-    EXPECT_TRUE(rebuilt->GetMode());
+    EXPECT_TRUE(rebuilt->GetReturnToLogin());
     EXPECT_EQ(GameSettings::GetUserName(), "");
     EXPECT_EQ(GameSettings::GetEmailLogin(), "");
     EXPECT_EQ(GameSettings::GetEmailLoginPassword(), "");
@@ -143,7 +143,8 @@ TEST_P(RefusedLoginTest, ARefusedLoginRebuildsThePopupInItsModeAndStoresNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedLoginTest,
-                         ::testing::Values(RefusedLogin{"WrongPassword", true}, RefusedLogin{"UnknownAddress", false}),
+                         ::testing::Values(RefusedLogin{"WrongPassword", true},
+                                           RefusedLogin{"UnknownAddress", false}),
                          [](const ::testing::TestParamInfo<RefusedLogin>& info) { return info.param.name; });
 
 TEST_F(LoginFlowTest, TheGuestButtonMakesAnAccountForAMadeUpAddress) {
@@ -181,7 +182,8 @@ TEST_F(LoginFlowTest, AServerStoppedAfterTheLoginReplyIsWaitedForWithTheSpinnerU
     unanswered.path = "mobile_controller/blob/init_app";
     server->GetFaults().Add(unanswered, 1000);
     ColdStart();
-    ASSERT_TRUE(PumpUntil([this] { return SpinnerShown() && SpinnerText() == Text("server_status.load_user_data"); }));
+    ASSERT_TRUE(PumpUntil(
+        [this] { return SpinnerShown() && SpinnerText() == Text("server_status.load_user_data"); }));
     server->Stop();
     PumpFrames(10 * 60);
     EXPECT_TRUE(SpinnerShown());
@@ -195,7 +197,7 @@ TEST_F(LoginFlowTest, AServerStoppedAfterTheLoginReplyIsWaitedForWithTheSpinnerU
 TEST_F(LoginFlowTest, AServerStoppedDuringATypedLoginSaysSoAndKeepsThePopup) {
     const Account account = MakeAccount("typed@example.test");
     ReachLoginScreen();
-    LoginStandIn::ShowOnRunningScene(EmailLoginPopup::create());
+    AccountPopups::ShowOnRunningScene(EmailLoginPopup::create());
     cocos2d::Node* popup = LoginPopup();
     server->Stop();
     Fire<EmailLoginEvent>(account.email, account.password);
@@ -222,11 +224,13 @@ TEST_F(LoginFlowTest, AnEndedSessionLogsInOnceAgainAndTheFailedSavesLand) {
     UserManager::GetInstance()->SaveLocalUser();
     CurrencyManager::GetInstance()->RefreshBalance();
     CurrencyManager::GetInstance()->RefreshInventory();
-    ASSERT_TRUE(PumpUntil([this] { return states.size() >= 3 && Board()->getState() == GameboardModel::STATE_MAIN; }));
+    ASSERT_TRUE(PumpUntil(
+        [this] { return states.size() >= 3 && Board()->getState() == GameboardModel::STATE_MAIN; }));
     ASSERT_TRUE(AwaitIdle());
 
-    EXPECT_EQ(states, (std::vector<GameboardModel::State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_LOGIN,
-                                                          GameboardModel::STATE_MAIN}));
+    EXPECT_EQ(states,
+              (std::vector<GameboardModel::State>{GameboardModel::STATE_MAIN, GameboardModel::STATE_LOGIN,
+                                                  GameboardModel::STATE_MAIN}));
     EXPECT_EQ(Received("mobile_controller/login?"), 1);
     EXPECT_NE(GameSettings::GetSessionID(), oldSession);
     const std::string record = ServerRecord(std::to_string(account.userId) + ":user");

@@ -71,7 +71,7 @@ TEST_F(NotificationDatabaseTest, SavedRowsLoadBackWithEveryColumn) {
     const NotificationDatabaseRow* reward = rows[0]->notificationId == "wc9_0" ? rows[0] : rows[1];
     const NotificationDatabaseRow* nudge = reward == rows[0] ? rows[1] : rows[0];
 
-    EXPECT_EQ(reward->playerId, 4242);
+    EXPECT_EQ(reward->playerId, 4242u);
     EXPECT_EQ(reward->timeRegistered, 1700000000);
     EXPECT_EQ(reward->timeToFire, 1700003600);
     EXPECT_EQ(reward->rewardId, 17);

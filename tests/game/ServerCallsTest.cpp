@@ -417,7 +417,7 @@ TEST_F(ServerCallsTest, TheLoginBundleHoldsTheUsersBlobsCompressed) {
     EXPECT_EQ(std::string(bundle.kept->GetData().begin(), bundle.kept->GetData().end()),
               "{\"games\":{},\"nudges\":{},\"gamelist\":{\"revision\":1,\"value\":[]},\"users\":{\"" +
                   std::to_string(userId) +
-                  "\":{\"name\":\"p\",\"revision\":1}},\"commandqueue\":{},\"currencybalance\":0}");
+                  "\":{\"name\":\"p\",\"revision\":1}},\"commandqueue\":{},\"currencybalance\":{\"gc_mqhr_hard\":0},\"incfeature\":{}}");
     delete bundle.kept;
 }
 

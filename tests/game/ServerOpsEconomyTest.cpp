@@ -97,23 +97,25 @@ TEST_F(ServerOpsEconomyTest, BombRewardsAndMilestonesIgnoreTheAskedAmount) {
 }
 
 TEST_F(ServerOpsEconomyTest, PurchasesAndSpendingNeedTheCoins) {
-    EXPECT_EQ(Run([](auto* cb) { Y::PurchaseProduct(1, 1, 0, 3, "Bomb", cb, nullptr); }).errorCode,
+    EXPECT_EQ(Run([](auto* cb) { Y::PurchaseProduct(101, 1, 0, 3, "Bomb", cb, nullptr); }).errorCode,
               Y::ErrorNotEnoughCurrency);
     EXPECT_EQ(FirstItem().first, -1);
     Run([](auto* cb) { Y::RequestReward(Y::Reward50Coins, 0, "badge-unlocked", "", cb, nullptr, 0); });
     // The client's price (0) is not what the server charges.
-    EXPECT_EQ(Run([](auto* cb) { Y::PurchaseProduct(1, 1, 0, 3, "Bomb", cb, nullptr); }).result, 1);
+    EXPECT_EQ(Run([](auto* cb) { Y::PurchaseProduct(101, 1, 0, 3, "Bomb", cb, nullptr); }).result, 1);
     EXPECT_EQ(balance, 30);
     const std::pair<long long, long long> bombs = FirstItem();
     const long long itemId = bombs.second;
     EXPECT_EQ(bombs.first, 3);
+    // Item ids run beyond 32 bits; a cut id would name no item.
+    EXPECT_GT(itemId, 0xFFFFFFFFLL);
     EXPECT_EQ(Run([](auto* cb) { Y::SpendCoins(31, "refresh word", "word", cb, nullptr); }).errorCode,
               Y::ErrorNotEnoughCurrency);
     Run([](auto* cb) { Y::SpendCoins(5, "refresh word", "word", cb, nullptr); });
     EXPECT_EQ(balance, 25);
-    EXPECT_EQ(Run([itemId](auto* cb) { Y::ConsumeItem(static_cast<unsigned>(itemId), 4, cb, nullptr); }).errorCode,
+    EXPECT_EQ(Run([itemId](auto* cb) { Y::ConsumeItem(itemId, 4, cb, nullptr); }).errorCode,
               Y::ErrorInvalidParams);
-    Run([itemId](auto* cb) { Y::ConsumeItem(static_cast<unsigned>(itemId), 1, cb, nullptr); });
+    Run([itemId](auto* cb) { Y::ConsumeItem(itemId, 1, cb, nullptr); });
     EXPECT_EQ(FirstItem().first, 2);
     EXPECT_EQ(Coins(), 25);
 }

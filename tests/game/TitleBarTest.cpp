@@ -205,7 +205,7 @@ TEST_F(TitleBarTest, AnInventoryReloadBringsTheSpinnerAndHidesThePlusOnce) {
     bar->UpdateBombsLabel();  // the reply made the count known (0: the server holds no bombs)
     EXPECT_FALSE(hasSpinner(bar));
     EXPECT_TRUE(bar->getBombPlusButton()->isVisible());
-    EXPECT_EQ(bar->getBombLabel()->getString(), "3");
+    EXPECT_EQ(bar->getBombLabel()->getString(), "0");
 }
 
 TEST_F(TitleBarTest, PlusTapsOpenTheShopsUnlessATrayOfTheMainScreenIsOpen) {

@@ -61,7 +61,8 @@ bool MatchmakingData::ReadFromObject(const rapidjson::Value& v) {
             entry->TimeStamp = Uint64Of(element["TimeStamp"]);
             entry->Locale.assign(element["Locale"].GetString(), element["Locale"].GetStringLength());
             const rapidjson::Value* retries = RecordJson::Find(element, "RetryCount");
-            if (retries != nullptr) entry->RetryCount = static_cast<int32_t>(std::trunc(retries->GetDouble()));
+            if (retries != nullptr)
+                entry->RetryCount = static_cast<int32_t>(std::trunc(retries->GetDouble()));
             const rapidjson::Value* retried = RecordJson::Find(element, "RetryTimeStamp");
             if (retried != nullptr) entry->RetryTimeStamp = Uint64Of(*retried);
             _entries.push_back(std::move(entry));
@@ -73,7 +74,7 @@ bool MatchmakingData::ReadFromObject(const rapidjson::Value& v) {
     return true;
 }
 
-void MatchmakingData::WriteToJSON(RecordJson::Writer& w) const {
+bool MatchmakingData::WriteToJSON(RecordJson::Writer& w) {
     w.Key("QueueEntries");
     w.StartArray();
     for (const auto& entry : _entries) {
@@ -90,6 +91,7 @@ void MatchmakingData::WriteToJSON(RecordJson::Writer& w) const {
     }
     w.EndArray();
     RecordJson::WriteString(w, "AvailableGameId", AvailableGameId);
+    return true;
 }
 
 std::unique_ptr<MatchmakingData::QueueEntry> MatchmakingData::RemoveGame(const char* gameId) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "IFeatureData.h"
 #include "game/model/RecordJson.h"
 
 // The player's random-matchmaking state, one named record of the per-user feature blob: the random
 // games waiting in the server's queue and a game that instant matchmaking made available.
-class MatchmakingData {
+class MatchmakingData : public IFeatureData {
 public:
     struct QueueEntry {
         std::string GameId;
@@ -20,13 +21,15 @@ public:
     };
 
     MatchmakingData() = default;
-    virtual ~MatchmakingData();
+    static constexpr const char* kFeatureId = "Matchmaking";
+
+    ~MatchmakingData() override;
 
     void Clear();
     // False, the record emptied, when a number is one its field cannot hold or v is no object.
-    virtual bool ReadFromObject(const rapidjson::Value& v);
+    bool ReadFromObject(const rapidjson::Value& v) override;
     // The members, into the object the caller has opened.
-    virtual void WriteToJSON(RecordJson::Writer& w) const;
+    bool WriteToJSON(RecordJson::Writer& w) override;
     int GetNumQueuedGames() const { return static_cast<int>(_entries.size()); }
     // The first entry of that game, handed over to the caller; null when none is queued.
     std::unique_ptr<QueueEntry> RemoveGame(const char* gameId);

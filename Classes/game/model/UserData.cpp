@@ -10,6 +10,7 @@
 #include "BadgeDictionary.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
+#include "SalesManager.h"
 #include "ServerBlob.h"
 #include "Util.h"
 #include "YondelServer.h"
@@ -424,6 +425,12 @@ void UserData::WriteToBlob(ServerBlob* blob) const {
 
 void UserData::Save() {
     if (GetLinks().saveLocalUser) GetLinks().saveLocalUser();
+}
+
+void UserData::UpdatePurchase(const char* storeProductId) {
+    m_lastPaidTime = YondelServer::GetNow();
+    Save();
+    SalesManager::GetInstance()->UpdatePurchases(storeProductId);
 }
 
 bool UserData::ShouldShowRatingPrompt() const {

@@ -87,6 +87,8 @@ public:
     uint8_t GetBadgeMask(int badgeId) const;
     long long GetLastPaidTime() const { return m_lastPaidTime; }
     void SetLastPaidTimeStamp(long long t) { m_lastPaidTime = t; }
+    // A store purchase went through: the player paid now; the record is saved and the sale told.
+    void UpdatePurchase(const char* storeProductId);
 
     uint64_t GetUserID() const { return m_userId; }
     void SetUserID(uint64_t id) { m_userId = id; }

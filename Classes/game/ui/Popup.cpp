@@ -428,10 +428,11 @@ int Popup::AddHeaderWithMultilineTextAndIcons(const std::string& background, con
 static void placeRightOption(Sprite* sprite, Sprite* option, int width, int height) {
     const Size size = option->getContentSize();
     option->setAnchorPoint(Vec2(0, 0.5f));
-    option->setPosition(
-        static_cast<float>(static_cast<int>(width - 0.9 * height * size.height / size.width)) -
-            DisplaySettings::DoubleMarginX,
-        static_cast<float>(height / 2));
+    const float x = static_cast<float>(static_cast<int>(width - 0.9 * height * size.height / size.width)) -
+                    DisplaySettings::DoubleMarginX;
+    // A header between edge pieces is narrower than the popup: a large option stays inside it, whole.
+    const float inside = sprite->getContentSize().width - size.width - DisplaySettings::DefaultMarginX;
+    option->setPosition(std::min(x, inside), static_cast<float>(height / 2));
     sprite->addChild(option, 0, kActionOptionButton);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 const cocos2d::Color3B kBackgroundColour(0, 141, 207);
 
-cocos2d::Sprite* frameSprite(const char* name) {
+cocos2d::Sprite* refreshMenuSprite(const char* name) {
     cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
     if (sprite == nullptr) cocos2d::log("RefreshMenu: sprite frame '%s' is missing; left out", name);
     return sprite;
@@ -39,7 +39,7 @@ RefreshMenu* RefreshMenu::create() {
 bool RefreshMenu::init() {
     if (!cocos2d::Layer::init()) return false;
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
-    background = frameSprite("fill_rect.png");
+    background = refreshMenuSprite("fill_rect.png");
     if (background != nullptr) {
         const cocos2d::Size size = background->getContentSize();
         background->setScale(visible.width / size.width, visible.height / (2 * size.height));
@@ -56,7 +56,7 @@ bool RefreshMenu::init() {
     arrowRotation = 0;
 
     const cocos2d::Size box = background != nullptr ? background->getBoundingBox().size : cocos2d::Size::ZERO;
-    arrow = frameSprite("arrow.png");
+    arrow = refreshMenuSprite("arrow.png");
     if (arrow != nullptr) {
         arrow->setAnchorPoint(Vec2(0.5f, 0.5f));
         arrow->setPosition(Vec2(box.width / 5, box.height / 7));
@@ -72,7 +72,7 @@ bool RefreshMenu::init() {
         textLabel->setMaxLineWidth(box.width - x0 - DisplaySettings::DoubleMarginX);
         addChild(textLabel);
     }
-    spinner = frameSprite("loading_spinner.png");
+    spinner = refreshMenuSprite("loading_spinner.png");
     if (spinner != nullptr) {
         spinner->setPosition(Vec2(box.width / 5, box.height / 5));
         addChild(spinner);

@@ -22,7 +22,7 @@ constexpr int kButtonRowKind = 8;
 const Color4B kNoShadow(172, 187, 188, 255);
 const Color4B kYesShadow(55, 164, 0, 255);
 
-void* asUserData(intptr_t value) {
+void* yesNoUserData(intptr_t value) {
     return reinterpret_cast<void*>(value);
 }
 
@@ -84,7 +84,7 @@ int YesNoPopup::AddHeaderWithMultilineTextAndIcons(const std::string& background
     sprite->setPositionX(edgeWidth);
     sprite->setAnchorPoint(Vec2::ZERO);
     sprite->setColor(color);
-    sprite->setUserData(asUserData(kHeaderKind));
+    sprite->setUserData(yesNoUserData(kHeaderKind));
     MenuItem* item = UIClipper::GetInstance()->CreateRoundedMenuNode(sprite, clip);
     if (!item) return -1;
 
@@ -117,7 +117,7 @@ int YesNoPopup::AddHeaderWithMultilineTextAndIcons(const std::string& background
     }
     item->setAnchorPoint(Vec2::ZERO);
     const int tag = NextTag();
-    item->setUserData(asUserData(tag));
+    item->setUserData(yesNoUserData(tag));
     AddRow(sprite, item);
     return tag;
 }
@@ -165,7 +165,7 @@ int YesNoPopup::AddButtonRow(const std::string& background, const std::string& n
         buttons[i]->addChild(labels[i], 2);
     }
     sprite->setAnchorPoint(Vec2::ZERO);
-    sprite->setUserData(asUserData(kButtonRowKind));
+    sprite->setUserData(yesNoUserData(kButtonRowKind));
     if (clip == kClipBottom && PopupRowPieces::AddBottomCornerSet(sprite, static_cast<float>(m_popupWidth),
                                                                   static_cast<float>(H)) < 0) {
         return -1;
@@ -179,7 +179,7 @@ int YesNoPopup::AddButtonRow(const std::string& background, const std::string& n
     if (!item) return -1;
     item->setAnchorPoint(Vec2::ZERO);
     const int tag = NextTag();
-    item->setUserData(asUserData(tag));
+    item->setUserData(yesNoUserData(tag));
     AddRow(sprite, item);
     m_noButton = no;
     m_yesButton = yes;

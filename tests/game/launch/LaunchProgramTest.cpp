@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerFolderLock.h"
 #include "ServerChild.h"
 #include "support/TempFolder.h"
 
@@ -97,6 +98,25 @@ TEST_P(NoSurfaceBackend, TheProgramEndsWithItsServerStoppedAndTheFolderFree) {
 
     ServerChild next;
     EXPECT_EQ(next.Start(CC_GAMESERVER_PROGRAM, serverFolder), ServerChild::Outcome::Started);
+}
+
+// A second game on a player folder another game plays on would overwrite that game's files: it says
+// so and ends before it starts anything.
+TEST(PlayerFolder, ASecondGameOnATakenFolderSaysSoAndEnds) {
+    cctest::TempFolder folder;
+    const std::string data = folder.path() + "data/";
+    folder.write("data/settings.txt", "");
+    PlayerFolderLock first;
+    ASSERT_TRUE(first.Take(data));
+    const std::string serverFolder = folder.path() + "server";
+    const ProgramRun run = RunGameProgram(
+        folder, {"CC_GL_BACKEND=headless", std::string("CC_SERVER_PROGRAM=") + CC_GAMESERVER_PROGRAM,
+                 "CC_SERVER_DIR=" + serverFolder, "CC_DATA_DIR=" + data, "CC_MAX_FRAMES=1"});
+
+    EXPECT_EQ(run.exitStatus, 1) << run.errors;
+    EXPECT_NE(run.errors.find("Another game is running on the player folder " + data), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(ReadLaunchFile(serverFolder + "/" + ServerChild::kLogName), "") << "a server was started";
 }
 
 // An unknown backend, and SDL with its dummy video driver, which has no GL.

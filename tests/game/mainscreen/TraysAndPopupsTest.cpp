@@ -25,6 +25,7 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
+#include "game/view/login/BannedUserPopup.h"
 #include "support/InjectedInput.h"
 #include "ui/EditBox.h"
 
@@ -110,7 +111,8 @@ TEST_F(TraysAndPopupsTest, WhileATrayIsOpenTheTitleBarTakesNoTap) {
     Main()->CloseNewsTray();
     EXPECT_TRUE(bar->getAboutButton()->isTouchEnabled());
     bar->showCoinShop(nullptr);
-    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_COIN_SHOP) << "the title bar works again once closed";
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_COIN_SHOP)
+        << "the title bar works again once closed";
 }
 
 TEST_F(TraysAndPopupsTest, OpeningOneTrayClosesTheOtherSoNoDimStays) {
@@ -129,12 +131,12 @@ TEST_F(TraysAndPopupsTest, OpeningOneTrayClosesTheOtherSoNoDimStays) {
 TEST_F(TraysAndPopupsTest, TheMainScreenWithoutAUserRecordSkipsTheStarterPackAndBanSteps) {
     int offers = 0;
     MainScene::GetLinks().showStarterPack = [&offers](StarterPackState&) { return ++offers, true; };
-    MainScene::GetLinks().showBannedPopup = [&offers] { ++offers; };
     ASSERT_EQ(UserManager::GetInstance()->GetLocalUserData(), nullptr);
     Board()->setState(GameboardModel::STATE_MAIN, true, false);
     ASSERT_TRUE(Settled());
     ASSERT_NE(Main(), nullptr);
     EXPECT_EQ(offers, 0);
+    EXPECT_EQ(scene()->getChildByName(BannedUserPopup::kName), nullptr);
     EXPECT_TRUE(Shown(Main()->getStartGameMenu()));
 }
 
@@ -208,8 +210,12 @@ class EmailOrUserName : public TraysAndPopupsTest, public ::testing::WithParamIn
 TEST_P(EmailOrUserName, TheTypedEntryPicksTheRoadAndStartsTheSearch) {
     LogIn();
     std::vector<std::string> emails, names;
-    CreateGamePopup::GetLinks().createGameWithEmail = [&emails](const std::string& text) { emails.push_back(text); };
-    CreateGamePopup::GetLinks().createGameWithUsername = [&names](const std::string& text) { names.push_back(text); };
+    CreateGamePopup::GetLinks().createGameWithEmail = [&emails](const std::string& text) {
+        emails.push_back(text);
+    };
+    CreateGamePopup::GetLinks().createGameWithUsername = [&names](const std::string& text) {
+        names.push_back(text);
+    };
     CreateGamePopup* first = OpenCreateGame();
     ASSERT_NE(first, nullptr);
     first->OnClickHandler(first->getEmailRowTag(), kActionRowBody, nullptr, nullptr);
@@ -229,17 +235,22 @@ TEST_P(EmailOrUserName, TheTypedEntryPicksTheRoadAndStartsTheSearch) {
     stepFrame();
     ASSERT_EQ(popup->getBuilder()->GetEditText(popup->getTextFieldTag()), GetParam().text);
     popup->OnClickHandler(popup->getCreateRowTag(), kActionRowBody, nullptr, nullptr);
-    EXPECT_EQ(emails, GetParam().email ? std::vector<std::string>{GetParam().text} : std::vector<std::string>{});
-    EXPECT_EQ(names, GetParam().email ? std::vector<std::string>{} : std::vector<std::string>{GetParam().text});
+    EXPECT_EQ(emails,
+              GetParam().email ? std::vector<std::string>{GetParam().text} : std::vector<std::string>{});
+    EXPECT_EQ(names,
+              GetParam().email ? std::vector<std::string>{} : std::vector<std::string>{GetParam().text});
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_GAME_START);
     ASSERT_TRUE(Settled());
     EXPECT_NE(StartScreen(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EmailOrUserName,
-                         ::testing::Values(Entry{"AtSignOnly", "a@b", false}, Entry{"FullStopAfterAt", "a@b.c", true},
+                         ::testing::Values(Entry{"AtSignOnly", "a@b", false},
+                                           Entry{"FullStopAfterAt", "a@b.c", true},
                                            Entry{"NoAtSign", "ann.b", false}),
-                         [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Entry>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TraysAndPopupsTest, AnEmptyEntryShowsTheErrorAndAFreshPopup) {
     LogIn();
@@ -265,7 +276,9 @@ TEST_F(TraysAndPopupsTest, WithNoWaitRandomTheStartStateComesBeforeTheSearch) {
     LogIn();
     GameDataManager::GetInstance()->SetRandomType(GameDataManager::RandomNoWait);
     std::vector<GameboardModel::State> atSearch;
-    CreateGamePopup::GetLinks().createNoWaitRandomGame = [this, &atSearch] { atSearch.push_back(Board()->getState()); };
+    CreateGamePopup::GetLinks().createNoWaitRandomGame = [this, &atSearch] {
+        atSearch.push_back(Board()->getState());
+    };
     CreateGamePopup* popup = OpenCreateGame();
     ASSERT_NE(popup, nullptr);
     popup->OnClickHandler(popup->getQuickMatchRowTag(), kActionRowBody, nullptr, nullptr);

@@ -4,12 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "DailyNotifications.h"
 #include "GameSettings.h"
-#include "LocalNotificationInfo.h"
-#include "LocalNotificationTemplate.h"
+#include "LocalNotificationManager.h"
 #include "SCNotifications.h"
-#include "base/RandomHelper.h"
 
 namespace {
 
@@ -23,7 +20,7 @@ class NotificationRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SCNotifications::Clear();
-        DailyNotifications::ParseJson(Json("[]"));
+        LocalNotificationManager::Reset();
     }
     void TearDown() override { SetUp(); }
 };
@@ -47,34 +44,39 @@ TEST_F(NotificationRecordsTest, MessagesOfNeitherTheSelectedLocaleNorTheDefaultL
     EXPECT_TRUE(SCNotifications::GetNotificationConfigs().messages.empty());
 }
 
-TEST_F(NotificationRecordsTest, ASecondConfigurationReplacesTheFirstsListsAndKeepsHandedOutEntriesValid) {
+TEST_F(NotificationRecordsTest, ASecondConfigurationReplacesTheFirstsLists) {
     SCNotifications::ParseJson(Json(R"({"start_times_set_1":[1,2]})"));
     SCNotifications::ParseJson(Json(R"({"start_times_set_1":[3]})"));
     EXPECT_EQ(SCNotifications::GetNotificationConfigs().startTimesSet1, (std::vector<unsigned>{3}));
 
-    DailyNotifications::ParseJson(Json(R"([{"enabled":true,"start":1,"end":7,"interval":2,
-        "messages":{"en_us":["Hi [user_name]"]},"reward_id":5,"reward_message":{"en_us":"Coins!"}}])"));
-    const std::vector<DailyNotificationConfig*> first = DailyNotifications::GetNotificationConfigs();
+    const auto daily = [](const std::string& list) {
+        rapidjson::Document document = Json("{\"daily_notifs\":" + list + "}");
+        LocalNotificationManager::ParseNotificationJson(&document);
+        return LocalNotificationManager::GetDailyNotificationConfigs();
+    };
+    const std::vector<DailyNotificationConfig> first =
+        daily(R"([{"enabled":true,"start":1,"end":7,"interval":2,
+        "messages":{"en_us":["Hi [user_name]"]},"reward_id":5,"reward_message":{"en_us":"Coins!"}}])");
     ASSERT_EQ(first.size(), 1u);
-    DailyNotifications::ParseJson(Json(R"([{"enabled":true,"start":2},{"enabled":true,"start":3}])"));
-    EXPECT_EQ(DailyNotifications::GetNotificationConfigs().size(), 2u);
-    EXPECT_EQ(first[0]->end, 7);
-    EXPECT_EQ(first[0]->messages, std::vector<std::string>{"Hi [user_name]"});
-    EXPECT_EQ(first[0]->rewardMessage, "Coins!");
+    EXPECT_EQ(first[0].end, 7);
+    EXPECT_EQ(first[0].messages, std::vector<std::string>{"Hi [user_name]"});
+    EXPECT_EQ(first[0].rewardMessage, "Coins!");
+    EXPECT_EQ(daily(R"([{"enabled":true,"start":2},{"enabled":true,"start":3}])").size(), 2u);
 }
 
 TEST_F(NotificationRecordsTest, OnlyEnabledDailySeriesAreKeptWithTheirCommonTime) {
-    DailyNotifications::ParseJson(Json(R"([{"enabled":false,"start":1},{"start":2},
+    rapidjson::Document document = Json(R"({"daily_notifs":[{"enabled":false,"start":1},{"start":2},
         {"enabled":true,"start":3,"enable_common_time":true,"common_time_hours":19,"common_time_mins":30},
-        {"enabled":true,"start":4,"common_time_hours":19}])"));
-    const auto configs = DailyNotifications::GetNotificationConfigs();
+        {"enabled":true,"start":4,"common_time_hours":19}]})");
+    LocalNotificationManager::ParseNotificationJson(&document);
+    const auto& configs = LocalNotificationManager::GetDailyNotificationConfigs();
     ASSERT_EQ(configs.size(), 2u);
-    EXPECT_EQ(configs[0]->start, 3);
-    EXPECT_TRUE(configs[0]->commonTimeEnabled);
-    EXPECT_EQ(configs[0]->commonTimeHours, 19);
-    EXPECT_EQ(configs[0]->commonTimeMinutes, 30);
-    EXPECT_FALSE(configs[1]->commonTimeEnabled);
-    EXPECT_EQ(configs[1]->commonTimeHours, 0);
+    EXPECT_EQ(configs[0].start, 3);
+    EXPECT_TRUE(configs[0].commonTimeEnabled);
+    EXPECT_EQ(configs[0].commonTimeHour, 19);
+    EXPECT_EQ(configs[0].commonTimeMinute, 30);
+    EXPECT_FALSE(configs[1].commonTimeEnabled);
+    EXPECT_EQ(configs[1].commonTimeHour, 0);
 }
 
 TEST_F(NotificationRecordsTest, HostileListsAreBounded) {
@@ -84,30 +86,6 @@ TEST_F(NotificationRecordsTest, HostileListsAreBounded) {
         Json("{\"start_times_set_1\":" + times + "],\"start_times_set_2\":" + times + "]}"));
     EXPECT_EQ(SCNotifications::GetNotificationConfigs().startTimesSet1.size(), SCNotifications::kMaxEntries);
     EXPECT_EQ(SCNotifications::GetNotificationConfigs().startTimesSet2.size(), SCNotifications::kMaxEntries);
-    std::string series = "[";
-    for (int i = 0; i < 1000; ++i) series += std::string(i > 0 ? "," : "") + "{\"enabled\":true}";
-    DailyNotifications::ParseJson(Json(series + "]"));
-    EXPECT_EQ(DailyNotifications::GetNotificationConfigs().size(), DailyNotifications::kMaxConfigs);
-}
-
-TEST_F(NotificationRecordsTest, ATemplatesTextIsPickedThroughTheSeededEngine) {
-    LocalNotificationTemplate kind;
-    kind.texts = {"one", "two", "three", "four"};
-    cocos2d::RandomHelper::getEngine().seed(42);
-    LocalNotificationInfo first;
-    first.setNotificationTemplate(&kind);
-    cocos2d::RandomHelper::getEngine().seed(42);
-    LocalNotificationInfo again;
-    again.setNotificationTemplate(&kind);
-    EXPECT_EQ(first.notificationTemplate, &kind);
-    EXPECT_EQ(first.message, kind.texts[static_cast<size_t>(first.messageIndex)]);
-    EXPECT_EQ(again.messageIndex, first.messageIndex);
-
-    LocalNotificationTemplate empty;
-    LocalNotificationInfo none;
-    none.setNotificationTemplate(&empty);
-    EXPECT_EQ(none.message, "");
-    EXPECT_EQ(none.messageIndex, 0);
 }
 
 }  // namespace

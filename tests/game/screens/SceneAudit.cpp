@@ -14,6 +14,8 @@
 #include "2d/Sprite.h"
 #include "extensions/Control.h"
 #include "game/view/panels/ColorSwatch1.h"
+#include "game/view/screens/gameboard/LetterTile.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
 #include "ui/Button.h"
 #include "ui/Layout.h"
 #include "ui/ScrollView.h"
@@ -79,6 +81,14 @@ bool isContainer(const cocos2d::Node* node) {
     return dynamic_cast<const cocos2d::ui::Layout*>(node) != nullptr;
 }
 
+// Letter tiles are picked by their rack, which takes touches only while the player guesses.
+bool rackTakesTouches(const cocos2d::Node* tile) {
+    for (const cocos2d::Node* up = tile->getParent(); up; up = up->getParent()) {
+        if (const auto* rack = dynamic_cast<const TileRackV2*>(up)) return rack->getIsInteractive();
+    }
+    return false;
+}
+
 bool isControl(const cocos2d::Node* node) {
     if (const auto* widget = dynamic_cast<const cocos2d::ui::Widget*>(node)) {
         return !isContainer(node) && widget->isTouchEnabled() && widget->isEnabled();
@@ -89,6 +99,7 @@ bool isControl(const cocos2d::Node* node) {
     }
     if (const auto* control = dynamic_cast<const cocos2d::extension::Control*>(node))
         return control->isEnabled();
+    if (dynamic_cast<const LetterTile*>(node)) return rackTakesTouches(node);
     return dynamic_cast<const ColorSwatch1*>(node) != nullptr;
 }
 
@@ -208,9 +219,16 @@ void auditControls(cocos2d::Node* root, const Window& window, std::vector<std::s
     }
 }
 
-bool isFixed(const uint8_t ink[3], const std::vector<FixedColour>& fixedColours) {
-    return std::any_of(fixedColours.begin(), fixedColours.end(),
-                       [&](const FixedColour& c) { return c.r == ink[0] && c.g == ink[1] && c.b == ink[2]; });
+// Behind-the-text colours are averages: a few levels either way are the same colour.
+bool nearColour(const uint8_t a[3], uint8_t r, uint8_t g, uint8_t b) {
+    return std::abs(a[0] - r) <= 3 && std::abs(a[1] - g) <= 3 && std::abs(a[2] - b) <= 3;
+}
+
+bool isFixed(const uint8_t ink[3], const uint8_t behind[3], const std::vector<FixedColour>& fixedColours) {
+    return std::any_of(fixedColours.begin(), fixedColours.end(), [&](const FixedColour& c) {
+        if (c.r != ink[0] || c.g != ink[1] || c.b != ink[2]) return false;
+        return !c.onlyOnBackground || nearColour(behind, c.backR, c.backG, c.backB);
+    });
 }
 
 void auditLabel(const cocos2d::Label* label, const Window& window, const cctest::RgbaImage& frame,
@@ -234,8 +252,8 @@ void auditLabel(const cocos2d::Label* label, const Window& window, const cctest:
     }
     uint8_t ink[3], behind[3];
     textColour(label, ink);
-    if (isFixed(ink, fixedColours)) return;
     behindText(frame, bare, window, seen, behind);
+    if (isFixed(ink, behind, fixedColours)) return;
     double best = contrast(ink, behind);
     if (label->getOutlineSize() > 0) {
         const cocos2d::Color4F e = label->getEffectColor();
@@ -299,6 +317,30 @@ std::string describe(const cocos2d::Node* node) {
     return text + " at " + rectText(worldRect(node));
 }
 
+namespace {
+
+// Where a control shows: a letter tile draws its pictures centred on its position, not in its content
+// rectangle.
+cocos2d::Rect shownRect(const cocos2d::Node* node) {
+    if (!dynamic_cast<const LetterTile*>(node)) return worldRect(node);
+    cocos2d::Rect all;
+    for (const cocos2d::Node* child : node->getChildren()) {
+        if (!child->isVisible() || empty(worldRect(child))) continue;
+        const cocos2d::Rect r = worldRect(child);
+        if (empty(all)) {
+            all = r;
+            continue;
+        }
+        const float left = std::min(all.getMinX(), r.getMinX()),
+                    bottom = std::min(all.getMinY(), r.getMinY());
+        all = cocos2d::Rect(left, bottom, std::max(all.getMaxX(), r.getMaxX()) - left,
+                            std::max(all.getMaxY(), r.getMaxY()) - bottom);
+    }
+    return empty(all) ? worldRect(node) : all;
+}
+
+}  // namespace
+
 std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
     std::vector<cocos2d::Node*> order;
     drawingOrder(root, order);
@@ -309,7 +351,7 @@ std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
         Control c;
         c.node = node;
         c.name = describe(node);
-        c.rect = intersection(worldRect(node), clipFor(node, window.visible));
+        c.rect = intersection(shownRect(node), clipFor(node, window.visible));
         if (empty(c.rect)) continue;
         c.centre = cocos2d::Vec2(c.rect.getMidX(), c.rect.getMidY());
         c.drawOrder = static_cast<int>(i);

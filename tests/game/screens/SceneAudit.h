@@ -2,8 +2,8 @@
 
 // Checks of a rendered screen that need no knowledge of the screen: they walk the running scene's
 // nodes and look at the frame the player sees. A control is a node a finger can act on (a widget
-// that takes touches, a menu item, a control button, a colour swatch); a label is any node that shows
-// text.
+// that takes touches, a menu item, a control button, a colour swatch, a letter tile); a label is any node
+// that shows text.
 
 #include <cstdint>
 #include <string>
@@ -50,6 +50,9 @@ std::string describe(const cocos2d::Node* node);
 // apply to labels of these colours (each is noted where the list is made).
 struct FixedColour {
     uint8_t r, g, b;
+    // When set, only on this colour behind the text (a background the design fixes too).
+    bool onlyOnBackground = false;
+    uint8_t backR = 0, backG = 0, backB = 0;
 };
 
 // Faults of the screen, each a sentence naming the nodes. `frame` is the frame as drawn; `bare` the

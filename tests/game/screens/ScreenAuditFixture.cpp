@@ -13,6 +13,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
+#include "KDDictionary.h"
 #include "NewsTrayContainer.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
@@ -28,6 +29,7 @@
 #include "game/model/WordListItem.h"
 #include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/NavigationController/NavigationController.h"
@@ -49,10 +51,18 @@ constexpr float kDesignHeight = 320;
 // the light grey of subtitles and prompts, the green of the main screen's action rows, the gold of a
 // game's age, the yellow of the word choice's title on its light yellow header and the blue of the
 // word choice's title on the blue title bar, the sky blue of the error dialog's button and the grey of the
-// create-game popup's subtitles.
+// create-game popup's subtitles; and the white titles of the result scenes on their orange (success) and
+// grey (failure) backgrounds.
 const std::vector<screenaudit::FixedColour> kFixedColours = {
-    {187, 187, 187}, {0, 184, 56},  {215, 190, 75},  {224, 181, 0},
-    {31, 125, 165},  {0, 192, 235}, {166, 166, 166},
+    {187, 187, 187},
+    {0, 184, 56},
+    {215, 190, 75},
+    {224, 181, 0},
+    {31, 125, 165},
+    {0, 192, 235},
+    {166, 166, 166},
+    {255, 255, 255, true, 253, 164, 63},
+    {255, 255, 255, true, 171, 171, 171},
 };
 
 void recordCommand(DrawingRecorder& recorder, uint32_t type, float x, float y) {
@@ -113,6 +123,8 @@ void ScreenAuditFixture::SetUp() {
 
 void ScreenAuditFixture::TearDown() {
     SoundManager::SetPlayHook(nullptr);
+    // The launch loads the result scene's phrases from the configuration; a test may have narrowed them.
+    KDDictionary::_WinPhrases.clear();
     // The main screen's trays are made once per process; each launch here stands for a process.
     NewsTrayContainer::releaseInstance();
     W2ETrayContainer::releaseInstance();
@@ -147,9 +159,12 @@ void ScreenAuditFixture::StoreGames() {
         game.SetLastMoveTime(static_cast<int32_t>(kServerNow - 900 + index * 100));
         game.GetUser(1).UserID = player.userId;
         game.GetUser(1).DrawingKey = me + ":drawing_" + std::to_string(index) + "_1";
+        game.GetUser(1).GuessTrackKey = me + ":guess_" + std::to_string(index) + "_1";
         game.GetUser(2).UserID = opponent.userId;
         game.GetUser(2).DrawingKey =
             std::to_string(opponent.userId) + ":drawing_" + std::to_string(index) + "_2";
+        game.GetUser(2).GuessTrackKey =
+            std::to_string(opponent.userId) + ":guess_" + std::to_string(index) + "_2";
         game.SetCurrentPlayer(key == waitKey ? 2 : 1);
         if (key == guessKey) {
             game.SetCurrentPlayer(2);
@@ -232,10 +247,12 @@ void ScreenAuditFixture::UpAt(const cocos2d::Vec2& point) {
     Touch(&cocos2d::GLView::handleTouchesEnd, point);
 }
 
+// The touches are handled as they come; the frame after them is not drawn (drawing the largest window
+// costs more than all else a tap does), only its scheduled work runs.
 void ScreenAuditFixture::TapAt(const cocos2d::Vec2& point) {
     DownAt(point);
     UpAt(point);
-    stepFrame();
+    director()->getScheduler()->update(1.0f / 60);
 }
 
 cocos2d::Vec2 ScreenAuditFixture::CentreOf(const cocos2d::Node* node) const {
@@ -346,11 +363,19 @@ bool ScreenAuditFixture::OpenWordChoice() {
 bool ScreenAuditFixture::OpenGuessingBoard() {
     GameData* game = GuessingGame();
     if (!game) return false;
+    // The pool's letters are drawn at random: a fixed seed shows the same ones every run.
+    if (auto* rack = Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK)) {
+        rack->setClock([] { return std::time_t{kServerNow}; });
+    }
     const std::vector<char> drawing = drawingOf("castle");
     game->GetOtherUser()->drawingTrack.assign(drawing.begin(), drawing.end());
     GameDataManager::GetInstance()->SetActiveGameID(guessKey);
     Board()->setState(GameboardModel::STATE_GUESSING, false, true);
     return Settled() && onTop<GameboardGuessingScreen>(TopScreen());
+}
+
+std::vector<char> ScreenAuditFixture::DrawingOf(const std::string& word) {
+    return drawingOf(word);
 }
 
 bool ScreenAuditFixture::BackToMain() {

@@ -43,7 +43,7 @@ protected:
     bool Settled();
     cocos2d::Node* TopScreen() const;
 
-    // A tap at a world point through the window, then a frame.
+    // A tap at a world point through the window, then a frame (not drawn).
     void TapAt(const cocos2d::Vec2& point);
     void DownAt(const cocos2d::Vec2& point);
     void MoveTo(const cocos2d::Vec2& point);
@@ -70,6 +70,8 @@ protected:
     // Opens the guessing board of the game to guess.
     bool OpenGuessingBoard();
     bool BackToMain();
+    // A drawing track of the word: one stroke across the canvas.
+    static std::vector<char> DrawingOf(const std::string& word);
 
     std::unique_ptr<AppDelegate> app;
     WindowSize size{480, 320};

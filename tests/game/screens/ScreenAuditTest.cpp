@@ -3,17 +3,29 @@
 // drawing board's own controls tapped at their middles.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Scene.h"
+#include "2d/TransitionScene.h"
 #include "CreateGamePopup.h"
+#include "DrawingGuessResultScene.h"
 #include "EventManager.h"
+#include "GameDataManager.h"
+#include "GameStartingScene.h"
+#include "KDDictionary.h"
 #include "ScreenAuditFixture.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
+#include "game/model/GameData.h"
+#include "game/model/gameboard/processing/GuessingCommand.h"
+#include "game/model/gameboard/processing/GuessingRecorder.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/GameView.h"
@@ -27,12 +39,17 @@
 #include "game/view/panels/ColorSwatch1.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/panels/SizeSelectPanel.h"
 #include "game/view/panels/SizeSelectorButton.h"
 #include "game/view/panels/TrashDrawingMenu.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
+#include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
+#include "game/view/screens/gameboard/GuessingControls.h"
+#include "game/view/screens/gameboard/LetterTile.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
@@ -120,6 +137,20 @@ public:
             if (auto* swatch = dynamic_cast<ColorSwatch1*>(child)) out.push_back(swatch);
         }
         return out;
+    }
+    // Like FramesUntil, but only every thirtieth frame is drawn (the drawn frame is where a pushed scene
+    // takes over): long waits on the largest window stay cheap.
+    bool QuicklyUntil(const std::function<bool()>& done, int limit) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (frame % 30 == 29) {
+                stepFrame();
+            } else {
+                director()->getScheduler()->update(1.0f / 60);
+            }
+        }
+        return done();
     }
     void Stroke(const cocos2d::Vec2& from, const cocos2d::Vec2& to) {
         DownAt(from);
@@ -256,8 +287,20 @@ public:
         ASSERT_FALSE(screenaudit::shown(palette));
         ToolLog tools;
         sounds.clear();
+        // A tap where a shown control of the board lies (the later and pass buttons) is that control's.
         for (cocos2d::Node* child : palette->getScrollView()->getInnerContainer()->getChildren()) {
-            TapOn(child);
+            const std::vector<screenaudit::Control> shown =
+                screenaudit::controlsUnder(director()->getRunningScene(), Window());
+            const cocos2d::Vec2 centre = CentreOf(child);
+            if (std::any_of(shown.begin(), shown.end(), [&](const screenaudit::Control& c) {
+                    // A point's width around it: the window's pixels round the tap.
+                    const cocos2d::Rect& r = c.rect;
+                    return cocos2d::Rect(r.origin.x - 1, r.origin.y - 1, r.size.width + 2, r.size.height + 2)
+                        .containsPoint(centre);
+                })) {
+                continue;
+            }
+            TapAt(centre);
             PumpFrames(2);
         }
         EXPECT_EQ(tools.take(), "");
@@ -295,9 +338,137 @@ public:
         }
         return BackToMain() && OpenGuessingBoard();
     }
+    GameboardGuessingScreen* GuessingScreen() const {
+        return dynamic_cast<GameboardGuessingScreen*>(TopScreen());
+    }
+    // The opponent's drawing has played to its end: the rack and its buttons are the player's.
+    bool Replayed() {
+        return QuicklyUntil(
+            [this] { return GuessingScreen() && GuessingScreen()->getControls()->isDrawingComplete(); }, 900);
+    }
     bool ErrorDialog() {
         ErrorPopup::ShowErrorMessage("errors.default");
         return FramesUntil([] { return ErrorPopup::IsShowing(); }, 30);
+    }
+    // The dialog's own button puts it away; then the board searches for a new opponent.
+    bool GameStarting() {
+        cocos2d::Label* ok = LabelWithText(director()->getRunningScene(), "OK");
+        if (!ok) return false;
+        TapOn(ok);
+        if (!FramesUntil([] { return !ErrorPopup::IsShowing(); }, 60)) return false;
+        Board()->setState(GameboardModel::STATE_GAME_START, false, true);
+        return Settled() && dynamic_cast<GameStartingScene*>(TopScreen()) != nullptr;
+    }
+    // The player spells the word with taps on the pool's letters; the page tears into the result.
+    bool GuessedRight() {
+        // The result's title is one of the design's phrases at random: one phrase shows the same picture.
+        KDDictionary::_WinPhrases = {"You nailed it!"};
+        if (!BackToMain() || !OpenGuessingBoard()) return false;
+        const cocos2d::Rect visible = Window().visible;
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        if (!Replayed()) return false;
+        for (char letter : std::string("CASTLE")) {
+            LetterTile* tile = PoolTile(std::string(1, letter));
+            if (!tile) return false;
+            // A tile's pictures are centred on its position.
+            TapAt(tile->getParent()->convertToWorldSpace(tile->getPosition()));
+            PumpFrames(10);
+        }
+        return ResultShown();
+    }
+    // The first pool tile of the letter that still stands in the pool.
+    LetterTile* PoolTile(const std::string& letter) const {
+        for (cocos2d::Node* node : GuessingScreen()->getTileRack()->getChildren()) {
+            for (cocos2d::Node* child : node->getChildren()) {
+                auto* tile = dynamic_cast<LetterTile*>(child);
+                if (tile && tile->isVisible() && tile->getTileType() == LetterTile::POOL_LETTER &&
+                    tile->getLetter() == letter) {
+                    return tile;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The result scene has come and played out its pencil, coins and word.
+    bool ResultShown() {
+        if (!FramesUntil(
+                [this] {
+                    return dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()) != nullptr;
+                },
+                900)) {
+            return false;
+        }
+        // Before the next step slides in, 14 seconds after the scene came; long frames play its
+        // animations to their ends at little cost.
+        for (int frame = 0; frame < 120; ++frame) director()->getScheduler()->update(0.1f);
+        return true;
+    }
+    static bool IsTransition(const cocos2d::Scene* scene) {
+        return dynamic_cast<const cocos2d::TransitionScene*>(scene) != nullptr;
+    }
+    // The result scenes pushed over the board are put away.
+    bool BackToGameScene() {
+        for (int i = 0; i < 4 && director()->getRunningScene() != GameView::sharedView()->scene; ++i) {
+            // A scene sliding in is let finish: the scene it leaves has not been entered again yet.
+            if (!QuicklyUntil([this] { return !IsTransition(director()->getRunningScene()); }, 300))
+                return false;
+            director()->popScene();
+            stepFrame();
+        }
+        return director()->getRunningScene() == GameView::sharedView()->scene;
+    }
+    // The opponent's guess of the player's drawing, which ends in a give-up.
+    bool ReplayBoard() {
+        if (!BackToGameScene()) return false;
+        if (!BackToMain()) return false;
+        GameData* game = GameDataManager::GetInstance()->GetGameData(waitKey);
+        if (!game) return false;
+        const std::vector<char> drawing = DrawingOf("castle");
+        game->GetLocalUser()->drawingTrack.assign(drawing.begin(), drawing.end());
+        const std::vector<char> guess = GiveUpTrack();
+        game->GetOtherUser()->guessTrack.assign(guess.begin(), guess.end());
+        GameDataManager::GetInstance()->SetActiveGameID(waitKey);
+        Board()->setState(GameboardModel::STATE_PLAYBACK, false, true);
+        if (!Settled() || !dynamic_cast<GameboardPlaybackScreen*>(TopScreen())) return false;
+        const cocos2d::Rect visible = Window().visible;
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        PumpFrames(20);
+        return true;
+    }
+    static std::vector<char> GiveUpTrack() {
+        GuessingRecorder recorder;
+        recorder.startRecording(1.0f);
+        GuessingCommand tiles(GuessingCommand::SET_TILES);
+        tiles.tiles = "CATXYZQWERBN";
+        recorder.recordCommand(&tiles);
+        recorder.update(1.0f);
+        GuessingCommand move(GuessingCommand::MOVE);
+        move.firstTileId = 8;
+        move.secondTileId = 0;
+        recorder.recordCommand(&move);
+        recorder.update(1.0f);
+        GuessingCommand giveUp(GuessingCommand::GIVE_UP);
+        recorder.recordCommand(&giveUp);
+        return recorder.getGuessForSubmit();
+    }
+    bool ReplayLost() { return ResultShown(); }
+    // A drawing sent: the send popup's send button, then the popup that says it went.
+    bool DrawingSent() {
+        if (!BackToGameScene()) return false;
+        if (!BackToMain() || !OpenDrawingBoard() || !StartDrawing()) return false;
+        const cocos2d::Rect visible = Window().visible;
+        Stroke(cocos2d::Vec2(visible.getMidX() - 40, visible.getMidY()),
+               cocos2d::Vec2(visible.getMidX() + 40, visible.getMidY() + 10));
+        if (!SendPopup()) return false;
+        auto* popup = dynamic_cast<DrawingSendConfirmationPopup*>(SendPopupNode());
+        if (!popup) return false;
+        // The popup zooms in first.
+        PumpFrames(30);
+        TapOn(popup->getSendButton());
+        return QuicklyUntil([this] { return SentPopupNode() != nullptr; }, 900);
+    }
+    cocos2d::Node* SentPopupNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
     }
     bool Main() { return BackToMain(); }
     bool AtMain() { return true; }
@@ -327,8 +498,14 @@ const std::vector<ScreenRow>& EveryScreen::Rows() {
         {"drawing_trash_menu", &E::TrashMenu, &E::TrashMenuNode, nullptr},
         {"colour_shop", &E::ColourShop, nullptr, nullptr},
         {"guessing_board", &E::GuessingBoard, nullptr, &E::HiddenPaletteIsDeaf},
+        {"guessing_board_replayed", &E::Replayed, nullptr, nullptr},
         {"main_again", &E::Main, nullptr, nullptr},
         {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},
+        {"game_starting", &E::GameStarting, nullptr, nullptr},
+        {"guess_result_win", &E::GuessedRight, nullptr, nullptr},
+        {"replay_board", &E::ReplayBoard, nullptr, nullptr},
+        {"replay_result_loss", &E::ReplayLost, nullptr, nullptr},
+        {"sent_drawing_popup", &E::DrawingSent, &E::SentPopupNode, nullptr},
     };
     return rows;
 }

@@ -27,11 +27,11 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/GameView.h"
+#include "game/view/login/AccountPopups.h"
 #include "game/view/login/CreateUsernamePopup.h"
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/LoginScene.h"
-#include "game/view/login/LoginStandIn.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/ScreenManager.h"
@@ -59,8 +59,7 @@ protected:
 
     void TearDown() override {
         PumpUntil([] { return !ScreenManager::sharedManager()->getNavController()->isBusy(); });
-        if (cocos2d::Scene* running = director()->getRunningScene())
-            running->removeChildByTag(LoginStandIn::kTag, true);
+        if (cocos2d::Scene* running = director()->getRunningScene()) AccountPopups::RemoveFromRunningScene();
         // The screens go with the test: a main screen left alive would answer the next test's events.
         ScreenManager::sharedManager()->getNavController()->setNode(BlankScreen::create(),
                                                                     NodeTransitionNone);
@@ -192,24 +191,24 @@ TEST_F(BackKeyTest, DuringASlideTheKeyIsDropped) {
 struct LoginBackCase {
     const char* name;
     // The popup over the login screen; null for none.
-    LoginStandIn* (*make)();
+    cocos2d::Node* (*make)();
     bool toChoices;
     bool toCreation;
 };
 
 const LoginBackCase kLoginBackCases[] = {
-    {"NoPopup", [] { return static_cast<LoginStandIn*>(nullptr); }, false, false},
-    {"CreationPopup", [] { return static_cast<LoginStandIn*>(EmailCreatePopup::create()); }, true, false},
+    {"NoPopup", [] { return static_cast<cocos2d::Node*>(nullptr); }, false, false},
+    {"CreationPopup", [] { return static_cast<cocos2d::Node*>(EmailCreatePopup::create()); }, true, false},
     {"LoginPopupFromTheChoices",
      [] {
          EmailLoginPopup* popup = EmailLoginPopup::create();
-         popup->SetMode(true);
-         return static_cast<LoginStandIn*>(popup);
+         popup->SetReturnToLogin(true);
+         return static_cast<cocos2d::Node*>(popup);
      },
      true, false},
-    {"LoginPopupFromTheCreationPopup", [] { return static_cast<LoginStandIn*>(EmailLoginPopup::create()); },
+    {"LoginPopupFromTheCreationPopup", [] { return static_cast<cocos2d::Node*>(EmailLoginPopup::create()); },
      false, true},
-    {"UserNamePopup", [] { return static_cast<LoginStandIn*>(CreateUsernamePopup::create("name")); }, false,
+    {"UserNamePopup", [] { return static_cast<cocos2d::Node*>(CreateUsernamePopup::create("name")); }, false,
      true},
 };
 
@@ -225,10 +224,14 @@ TEST_P(LoginBackKeyTest, ThePopupClosesIntoTheChoicesOrTheCreationPopup) {
     ASSERT_TRUE(PumpUntil([this] { return ShownLoginScene() != nullptr; }));
     ASSERT_TRUE(Settled());
     LoginScene* login = ShownLoginScene();
-    const int choicesShown = login->GetChoicesShown();
-    if (LoginStandIn* popup = GetParam().make()) LoginStandIn::ShowOnRunningScene(popup);
+    cocos2d::Node* popup = GetParam().make();
+    if (popup != nullptr) {
+        // An account popup opens over hidden choices.
+        login->hideLoginScene();
+        AccountPopups::ShowOnRunningScene(popup);
+    }
     PressBack();
-    EXPECT_EQ(login->GetChoicesShown(), choicesShown + (GetParam().toChoices ? 1 : 0));
+    EXPECT_EQ(login->AreChoicesShown(), popup == nullptr || GetParam().toChoices);
     EXPECT_EQ(dynamic_cast<EmailCreatePopup*>(Over()) != nullptr, GetParam().toCreation);
     if (!GetParam().toCreation) EXPECT_EQ(Over(), nullptr);
     EXPECT_EQ(ShownLoginScene(), login);

@@ -92,7 +92,7 @@ class GameCreateManagerTest : public GameStartFixture {
 protected:
     void SetUp() override {
         GameStartFixture::SetUp();
-        GameDataManager::GetLinks().matchmakingData = [this] { return &matchmaking; };
+        ASSERT_NE(GameDataManager::GetInstance()->GetMatchMakingData(), nullptr) << "read at the login";
     }
 
     GameCreateManager* Creator() const { return GameCreateManager::GetInstance(); }
@@ -173,7 +173,7 @@ protected:
         }
         rapidjson::Document record;
         record.Parse(("{\"QueueEntries\":[" + queue + "]}").c_str());
-        ASSERT_TRUE(matchmaking.ReadFromObject(record));
+        ASSERT_TRUE(Matchmaking().ReadFromObject(record));
     }
     // A second player entering the random queue straight at the server: the matched user id, 0 when
     // nobody waited.
@@ -193,7 +193,8 @@ protected:
         return document.IsObject() && document.HasMember("user_id") ? document["user_id"].GetInt64() : -1;
     }
 
-    MatchmakingData matchmaking;
+    // The local player's matchmaking record in his feature blob.
+    static MatchmakingData& Matchmaking() { return *GameDataManager::GetInstance()->GetMatchMakingData(); }
 };
 
 // --- Limits: checked before anything is sent ---
@@ -573,7 +574,7 @@ TEST_F(GameCreateManagerTest, AnInstantSearchWithoutMatchReusesTheWaitingGame) {
     waiting->SetGameKey(key);
     waiting->GetUser(1).UserID = local;
     GameDataManager::GetInstance()->AddNewGameToList(waiting);
-    matchmaking.AvailableGameId = key;
+    Matchmaking().AvailableGameId = key;
     server->ClearReceived();
     Creator()->CreateNoWaitRandomGame();
     ASSERT_TRUE(
@@ -591,7 +592,7 @@ TEST_F(GameCreateManagerTest, AnInstantSearchWithoutMatchOpensAWaitingGameAndDra
     ASSERT_TRUE(AwaitIdle());
     const std::vector<std::string> created = CreatedKeys();
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(matchmaking.AvailableGameId, created.front());
+    EXPECT_EQ(Matchmaking().AvailableGameId, created.front());
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->GetGameKey(), created.front());

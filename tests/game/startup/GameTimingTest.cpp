@@ -8,6 +8,9 @@
 #include "Notifications.h"
 #include "XTracker.h"
 #include "platform/Application.h"
+#include "platform/LocalNotificationService.h"
+#include "platform/linux/notifications/StoredLocalNotificationService.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -83,21 +86,27 @@ TEST(AppControllerTest, ADeviceTokenIsStoredWithoutBracketsAndBlanks) {
 }
 
 TEST(AppControllerTest, ANotificationWhileActiveOnlyClearsTheLaunchTypeAndATappedOneIsTrackedOnce) {
+    cctest::TempFolder folder;
+    cocos2d::LocalNotificationService::setInstance(
+        std::make_unique<cocos2d::StoredLocalNotificationService>(folder.path(), nullptr));
     Notifications::Reset();
     XTracker::GetTracker()->ClearLoggedCounts();
+    std::vector<int> types;
     AppController controller;
     controller.didReceiveLocalNotification({{"badge", "1"}, {"name", "daily_0_1"}}, true);
-    const Notifications::NotificationSourceTypes whileActive = Notifications::GetLaunchNotificationType();
-    controller.didReceiveLocalNotification({{"badge", "1"}, {"name", "daily_0_1"}}, false);
-    EXPECT_EQ(whileActive, Notifications::SOURCE_NONE);
-    EXPECT_EQ(Notifications::GetLaunchNotificationType(), Notifications::SOURCE_LOCAL);
+    types.push_back(Notifications::GetLaunchNotificationType());
+    controller.didReceiveLocalNotification({{"badge", "3"}, {"name", "daily_0_1"}}, false);
+    types.push_back(Notifications::GetLaunchNotificationType());
+    Notifications::Reset();
+    EXPECT_EQ(types, (std::vector<int>{Notifications::SOURCE_NONE, Notifications::SOURCE_LOCAL}));
     int tracked = 0;
     for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
         if (count.counter == "notification" && count.kingdom == "daily_0_1" && count.phylum == "local_notif")
             ++tracked;
     }
     EXPECT_EQ(tracked, 1);
-    Notifications::Reset();
+    EXPECT_EQ(cocos2d::LocalNotificationService::getInstance()->getBadgeNumber(), 3);
+    cocos2d::LocalNotificationService::setInstance(nullptr);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ protected:
         // The referee starts the game as a player's does, so that its canvases are made alike, but never
         // logs in: it only replays tracks on canvases of its own.
         if (std::getenv("CC_TWOPLAYER_REFEREE") != nullptr) return;
-        signUp = std::make_unique<FirstRunSignUp>(std::getenv("CC_PLAYER_NAME"));
+        signUp = std::make_unique<FirstRunSignUp>(std::getenv("CC_PLAYER_NAME"),
+                                                  FirstRunSignUp::WayFromEnvironment(true));
         // The letter pool of a guess is drawn from a generator seeded with the clock; the scripted runs
         // give it a fixed second, so that two runs store the same guess tracks.
         if (const char* seed = std::getenv("CC_RANDOM_SEED")) {

@@ -219,6 +219,8 @@ protected:
         Do(player, "frames 30");
         const std::vector<std::string> labels = Labels(player);
         auto easy = std::find(labels.begin(), labels.end(), "Easy");
+        // A word offered for the first time carries the new-word tag before its own label.
+        if (easy != labels.end() && easy + 1 != labels.end() && *(easy + 1) == "NEW") ++easy;
         if (easy == labels.end() || easy + 1 == labels.end()) {
             ADD_FAILURE() << NameOf(player) << " has no offer";
             return "";
@@ -264,7 +266,12 @@ protected:
         PullUntilSeen(player, "Ready to play");
         Do(player, "frames 20");
         Do(player, "tap-label " + opponent);
-        EXPECT_EQ(Do(player, "status").substr(0, 8), "state=16");
+        // The game opens at its start; a record already at hand may take the board on to the turn's first
+        // step while the start screen still shows.
+        const std::string status = Do(player, "status");
+        EXPECT_TRUE(status.rfind("state=16", 0) == 0 ||
+                    status.find("screen=GameStartingScene") != std::string::npos)
+            << NameOf(player) << " opened the game: " << status;
     }
 
     // From the tap-to-guess card to the next turn's word choice: the replay watched, the word spelt,

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +100,70 @@ TEST_F(TwoPlayerTest, TheReplayOfASentDrawingShowsWhatTheDrawerSaw) {
     OpenGame(*b, "playerA");
     ExpectReplayShowsTheDrawing(GuessTurn(*b, held), held, word);
 }
+
+// A's game is killed once it shows the drawing as sent, while the store of the game record or the
+// command telling B is still out. Started again, A's game finishes what the ended run left: the server
+// holds A's move once and B finds the drawing under their turn.
+struct KilledSendCase {
+    const char* name;
+    // What meets the call until A is killed: refused each time, or held and carried out after the
+    // kill, with the reply going to a process that no longer exists.
+    gameserver::FaultKind kind;
+    bool gameStore;
+};
+
+class KilledAfterTheSentPopup : public TwoPlayerTest, public ::testing::WithParamInterface<KilledSendCase> {
+protected:
+    void TearDown() override {
+        *released = true;
+        TwoPlayerTest::TearDown();
+    }
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+};
+
+TEST_P(KilledAfterTheSentPopup, TheMoveReachesTheServerAndTheOpponentOnce) {
+    SignUpBoth();
+    CreateGameAgainst(*a, "playerB");
+    Settle(*a);
+    PullUntilSeen(*b, "Their Turn");
+    const std::string key = GameOf(*a).first;
+    const std::string word = TakeFirstWord(*a);
+    StartDrawing(*a, kStrokesOfA);
+    gameserver::Fault fault;
+    fault.kind = GetParam().kind;
+    fault.path = GetParam().gameStore ? "mobile_controller/blob/cas" : "mobile_controller/blob/append";
+    fault.key = GetParam().gameStore ? key : idB + ":commandqueue";
+    fault.hold = [released = released] {
+        while (!*released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    // Refusals keep coming for every retry the run makes before it is killed.
+    server->GetFaults().Add(fault, fault.kind == gameserver::FaultKind::Hold ? 1 : 1000);
+    Do(*a, "tap-done");
+    Do(*a, "frames 20");
+    Do(*a, "tap-button Send");
+    Await(*a, "OK");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(a->Kill());
+    server->GetFaults().Clear();
+    *released = true;
+
+    a = StartPlayer("playerA", "1");
+    Do(*a, "until-user " + std::to_string(kLoginFrames));
+    Do(*a, "until-state 15 " + std::to_string(kStepFrames));
+    Settle(*a);
+    EXPECT_EQ(FieldOf(ServerData(key), "TotalTurns"), 1) << ServerData(key);
+    OpenGame(*b, "playerA");
+    Do(*b, "until-state 2 " + std::to_string(kStepFrames));
+    Await(*b, "Tap to guess");
+    EXPECT_EQ(Do(*b, "word"), word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KilledAfterTheSentPopup,
+    ::testing::Values(KilledSendCase{"GameStoreRefused", gameserver::FaultKind::ServerError, true},
+                      KilledSendCase{"GameStoreCarriedOutAfterTheKill", gameserver::FaultKind::Hold, true},
+                      KilledSendCase{"CommandRefused", gameserver::FaultKind::ServerError, false}),
+    [](const ::testing::TestParamInfo<KilledSendCase>& info) { return std::string(info.param.name); });
 
 // A player whose process has ended (here one that never serves) answers each command with a failure, so
 // that the test reports it and goes on to stop its server, rather than the whole program ending on the

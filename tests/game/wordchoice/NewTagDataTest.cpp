@@ -2,6 +2,7 @@
 #include <rapidjson/document.h>
 
 #include "2d/Label.h"
+#include "IncrementalFeatureManager.h"
 #include "NewTagData.h"
 #include "WordChoiceFixture.h"
 
@@ -57,10 +58,11 @@ TEST_F(NewTagDataTest, AnEmptySetWritesAnEmptyArray) {
 }
 
 TEST_F(WordChoiceTest, AWordIsTaggedNewOnlyTheFirstTimeItIsOffered) {
-    NewTagData record;
-    int saves = 0;
-    WordChoiceLinks::Get().newTagRecord = [&record] { return &record; };
-    WordChoiceLinks::Get().saveLocalFeature = [&saves] { ++saves; };
+    // The fixture's player is new: his feature blob is made on the server.
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
+    settle();
+    NewTagData* record = IncrementalFeatureManager::GetInstance()->FindLocalRecord<NewTagData>();
+    ASSERT_NE(record, nullptr);
     const std::vector<WordListItem> offer = words->getWordsForUser(77, 2, false);
     ASSERT_EQ(offer.size(), 3u);
     auto newTags = [this, &offer] {
@@ -76,10 +78,15 @@ TEST_F(WordChoiceTest, AWordIsTaggedNewOnlyTheFirstTimeItIsOffered) {
         return tags;
     };
     EXPECT_EQ(newTags(), 3);
-    EXPECT_EQ(saves, 3);
     EXPECT_EQ(newTags(), 0);
-    EXPECT_EQ(saves, 3);
-    EXPECT_EQ(record.GetUsedNewWordIds().size(), 3u);
+    EXPECT_EQ(record->GetUsedNewWordIds().size(), 3u);
+    settle();
+    const std::vector<gameserver::Received> stores = received("blob/cas");
+    ASSERT_FALSE(stores.empty());
+    const std::string stored = stores.back().body;
+    for (const WordListItem& word : offer)
+        EXPECT_NE(stored.find(std::to_string(word.id)), std::string::npos) << word.id << " in " << stored;
+    IncrementalFeatureManager::Dispose();
 }
 
 }  // namespace

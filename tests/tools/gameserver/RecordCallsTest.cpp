@@ -64,7 +64,26 @@ TEST_F(RecordCallsTest, TheLoginBundleHoldsWhatTheRecordsRead) {
                   game + "\",\"OpponentID\":" + Id(b) + ",\"CreationTime\":1,\"IsRandom\":false}]},\"users\":{\"" +
                   Id(a) + "\":{\"ID\":" + Id(a) + ",\"revision\":1},\"" + Id(b) + "\":{\"ID\":" + Id(b) +
                   ",\"revision\":1}},\"commandqueue\":{\"" + Id(a) +
-                  "\":{\"value\":\"\\n\",\"revision\":1}},\"currencybalance\":0}");
+                  "\":{\"value\":\"\\n\",\"revision\":1}},\"currencybalance\":{\"gc_mqhr_hard\":0},\"incfeature\":{}}");
+}
+
+TEST_F(RecordCallsTest, TheFeatureBlobIsItsOwnersAloneAtAMebibyteAtMostAndRidesInTheLoginBundle) {
+    const std::string key = Id(a) + "%3Aincfeature";
+    const std::string stored = "[{\"FeatureID\":\"Sales\",\"Data\":\"{}\"}]";
+    EXPECT_EQ(Create(b, key, stored, "everyone"), "permission");
+    EXPECT_EQ(Create(a, key, std::string((1 << 20) + 1, ' ')), "invalid_params");
+    ASSERT_EQ(Create(a, key, stored, "everyone"), "");
+    EXPECT_EQ(ErrorOf(PostJson(Blob("cas", b, key, "&revision=1"), "[]")), "permission");
+    EXPECT_EQ(ErrorOf(PostJson(Blob("store", b, key), "[]")), "permission");
+    ASSERT_EQ(Create(a, Id(a) + ":gamelist", "[]"), "");
+
+    const auto reply = client->Get(Blob("init_app", a, Id(a) + "%3Agamelist", "&revision=0").c_str());
+    ASSERT_TRUE(reply);
+    const std::string bundle = Inflate(reply->body);
+    EXPECT_NE(bundle.find("\"currencybalance\":{\"gc_mqhr_hard\":0},\"incfeature\":{\"" + Id(a) +
+                          "\":{\"revision\":1,\"value\":" + stored + "}}}"),
+              std::string::npos)
+        << bundle;
 }
 
 TEST_F(RecordCallsTest, NoLoginBundleWithoutAGameList) {

@@ -45,6 +45,16 @@ std::optional<Reply> Refuse(const Call& call, long long& user) {
     return std::nullopt;
 }
 
+// The feature blob "<owner>:incfeature" belongs to its owner alone, whatever permission it was made
+// with, and holds at most a mebibyte.
+constexpr char kFeatureBlobName[] = "incfeature";
+constexpr size_t kMaxFeatureBlobBytes = 1 << 20;
+
+bool IsFeatureBlob(const std::string& key) {
+    const size_t colon = key.find(':');
+    return colon != std::string::npos && key.compare(colon + 1, std::string::npos, kFeatureBlobName) == 0;
+}
+
 // The login bundle nests each record two levels down (the bundle, then its section), and the client
 // reads no JSON nested deeper than its limit: a record nested deeper than this would make the
 // bundle of every player who holds it unreadable.
@@ -84,6 +94,21 @@ bool MayReplace(const StoredBlob& blob, long long user) {
     return blob.owner == user || blob.permission == kEveryone;
 }
 
+// A feature blob written by anyone but its owner, or too large; nothing for other keys.
+std::optional<Reply> RefuseFeatureWrite(const Call& call, long long user) {
+    const std::string key = call.Param("key");
+    if (!IsFeatureBlob(key)) return std::nullopt;
+    if (*OwnerOfKey(key) != user) return call.Error("permission");
+    if (call.body.size() > kMaxFeatureBlobBytes) return call.Error("invalid_params");
+    return std::nullopt;
+}
+
+// The shared checks and, for a call that writes, those of the feature blob.
+std::optional<Reply> RefuseWrite(const Call& call, long long& user) {
+    if (auto refused = Refuse(call, user)) return refused;
+    return RefuseFeatureWrite(call, user);
+}
+
 Reply Stored(const StoredBlob& blob) {
     return Envelope()
         .Set("blob-revision", blob.revision)
@@ -106,7 +131,7 @@ Reply OnExisting(Call& call, bool ownerOnly, Change change) {
 
 Reply Create(Call& call) {
     long long user = 0;
-    if (auto refused = Refuse(call, user)) return *refused;
+    if (auto refused = RefuseWrite(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
     if (call.storage.ReadBlob(bucket, key)) return call.Error("existing_key");
@@ -118,7 +143,7 @@ Reply Create(Call& call) {
 
 Reply Store(Call& call) {
     long long user = 0;
-    if (auto refused = Refuse(call, user)) return *refused;
+    if (auto refused = RefuseWrite(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
     StoredBlob blob = call.storage.ReadBlob(bucket, key).value_or(StoredBlob{*OwnerOfKey(key), "", 0, ""});
@@ -134,7 +159,7 @@ Reply Store(Call& call) {
 // that store creates the blob at revision 1.
 Reply CompareAndStore(Call& call) {
     long long user = 0;
-    if (auto refused = Refuse(call, user)) return *refused;
+    if (auto refused = RefuseWrite(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
     if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
@@ -280,6 +305,26 @@ void WriteUsers(BundleWriter& writer, Call& call, long long user, const rapidjso
     writer.EndObject();
 }
 
+// The player's feature blob in its login form: its revision and its stored array as JSON. Left out
+// when the player has none or its bytes are no array.
+void WriteFeatures(BundleWriter& writer, Call& call, long long user) {
+    writer.Key("incfeature");
+    writer.StartObject();
+    const std::string owner = std::to_string(user);
+    const std::optional<StoredBlob> features = call.storage.ReadBlob("", owner + ":" + kFeatureBlobName);
+    rapidjson::Document value;
+    if (features && cocos2d::JsonReader::parse(features->data, value) && value.IsArray()) {
+        writer.Key(owner.c_str(), static_cast<rapidjson::SizeType>(owner.size()));
+        writer.StartObject();
+        writer.Key("revision");
+        writer.Int64(features->revision);
+        writer.Key("value");
+        value.Accept(writer);
+        writer.EndObject();
+    }
+    writer.EndObject();
+}
+
 // The login bundle, compressed: the player's games with their nudges, game list, user records,
 // command queue and coins; its revision is that of the game list. A player without a game list has
 // no bundle yet ("invalid_key").
@@ -316,7 +361,11 @@ Reply InitApp(Call& call) {
         }
         writer.EndObject();
         writer.Key("currencybalance");
+        writer.StartObject();
+        writer.Key("gc_mqhr_hard");
         writer.Int64(call.storage.Coins(user));
+        writer.EndObject();
+        WriteFeatures(writer, call, user);
         writer.EndObject();
         return Reply::Blob(Deflate(std::string(buffer.GetString(), buffer.GetSize())), gamelist.revision);
     });

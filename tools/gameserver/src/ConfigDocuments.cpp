@@ -1,13 +1,131 @@
 #include "ConfigDocuments.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "base/JsonReader.h"
+
 namespace gameserver {
 
 const char kStaticBasePath[] = "drawguess";
 
+const std::string& DefaultNotificationsDocument() {
+    static const std::string kDocument = R"({
+  "lapser_time": 604800,
+  "new_user_time_before_notification": 86400,
+  "game_expiration_time_before_notification": 86400,
+  "lapser_ios_notify": "Your friends are waiting for you to draw. Play today!",
+  "notification_templates": {
+    "new_user": {
+      "message": {
+        "en": "Welcome! Your first game is waiting.&&Come back and draw your first word!"
+      }
+    },
+    "game_expiration": {
+      "message": {
+        "en": "Your game with [friend_name] ends in [time_expire]. Play now!"
+      }
+    },
+    "auto_nudge": {
+      "times": [
+        3600,
+        86400
+      ],
+      "cap": 4,
+      "message": {
+        "en": "[user_name] is waiting for your turn!&&It's your turn against [user_name]."
+      }
+    },
+    "streak_expiration": {
+      "times": [
+        3600,
+        43200
+      ],
+      "cap": 2,
+      "message": {
+        "en": "Keep your streak of [xxx] with [user_name] alive!"
+      }
+    },
+    "weekly_challenge": {
+      "times": [
+        86400,
+        259200
+      ],
+      "cap": 2,
+      "message": {
+        "en": "[user_name], the weekly challenge is on!"
+      }
+    },
+    "weekly_challenge_hint": {
+      "times": [
+        1800
+      ],
+      "cap": 1,
+      "message": {
+        "en": "Stuck? Here is a hint: [word_hint]"
+      }
+    },
+    "event_not_started": {
+      "message": {
+        "en": "[event_name] has started. Join in!"
+      }
+    },
+    "event_not_completed": {
+      "message": {
+        "en": "Finish [event_name] before it ends!"
+      }
+    },
+    "turn_off_ads": {
+      "times": [
+        86400,
+        259200
+      ],
+      "message": {
+        "en": "Your ad-free time ends in [num_days] days."
+      }
+    }
+  },
+  "daily_notifs": [
+    {
+      "enabled": true,
+      "start": 1,
+      "end": 7,
+      "interval": 2,
+      "reward_id": 1137,
+      "reward_expiration_time": 86400,
+      "reward_url": "",
+      "reward_message": {
+        "en_us": "Daily reward| You got 50 coins for coming back!"
+      },
+      "messages": {
+        "en_us": [
+          "[user_name], a free reward is waiting!",
+          "Come back for your daily coins, [user_name]!"
+        ]
+      }
+    }
+  ]
+})";
+    return kDocument;
+}
+
+std::string PreLoginDocumentWith(const std::string& notifications) {
+    std::string document = PreLoginTemplate();
+    const std::string mark = "@NOTIFICATIONS@";
+    document.replace(document.find(mark), mark.size(), notifications);
+    return document;
+}
+
 const std::string& PreLoginDocument() {
+    static const std::string kDocument = PreLoginDocumentWith(DefaultNotificationsDocument());
+    return kDocument;
+}
+
+const std::string& PreLoginTemplate() {
     static const std::string kDocument = R"({
   "version": {"latest": "1.0.0", "minimum": "1.0.0", "update_url": ""},
-  "notifications": {"templates": [{"id": "nudge", "delay": 86400, "text": "notifications.nudge"}]},
+  "notifications": @NOTIFICATIONS@,
   "kvt_randparam": {
     "random_match": {
       "noWaitRandomEnabled": true,
@@ -57,12 +175,27 @@ const std::string& PreLoginDocument() {
     return kDocument;
 }
 
-const std::string& PostLoginDocument() {
-    static const std::string kDocument = R"({
-  "products": {"coins": [{"key": "coins_100", "amount": 100, "price": "0.99"}]},
-  "weeklychallenge": {"enabled": true, "drawings": 20, "timer": 60}
-})";
-    return kDocument;
+std::string PostLoginDocument(const std::string& products, const std::string& sale) {
+    rapidjson::Document section;
+    if (!cocos2d::JsonReader::parse(products, section) || !section.IsObject()) section.SetObject();
+    if (!sale.empty()) {
+        rapidjson::Document sales;
+        sales.Parse(R"({"EnabledForIOS":1,"MessagePercentage":50,"Eligibility":{"MaxCoins":-1,)"
+                    R"("DaysSinceLastSaleSeen":-1,"DaysSinceLastSalePurchase":-1,"DaysSinceLastPurchase":-1}})");
+        sales.AddMember("Type", rapidjson::Value(sale.c_str(), sales.GetAllocator()), sales.GetAllocator());
+        section.RemoveMember("SalesData");
+        section.AddMember("SalesData", rapidjson::Value(sales, section.GetAllocator()), section.GetAllocator());
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("products");
+    section.Accept(writer);
+    writer.Key("weeklychallenge");
+    const std::string weekly = R"({"enabled":true,"drawings":20,"timer":60})";
+    writer.RawValue(weekly.c_str(), weekly.size(), rapidjson::kObjectType);
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace gameserver

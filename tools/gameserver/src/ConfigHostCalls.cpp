@@ -1,8 +1,8 @@
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "ConfigDocuments.h"
 #include "GameServer.h"
@@ -12,7 +12,8 @@ namespace gameserver {
 namespace {
 
 // Locales the server has a word list for; every list holds the same English words.
-const char* const kWordListLocales[] = {"en_us", "de_de", "es_es", "fr_fr", "it_it", "nl_nl", "pt_br", "sv_se"};
+const char* const kWordListLocales[] = {"en_us", "de_de", "es_es", "fr_fr",
+                                        "it_it", "nl_nl", "pt_br", "sv_se"};
 
 Reply GzipReply(const std::string& bytes) {
     const std::string packed = wordlist::Gzip(bytes);
@@ -43,16 +44,21 @@ Reply WordListReply(const std::string& locale) {
 
 void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
+    const std::string& notifications = server.GetOptions().notificationsJson;
+    const std::string preLogin = notifications.empty() ? PreLoginDocument() : PreLoginDocumentWith(notifications);
+    const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
         server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
-                       [](Call&) { return GzipReply(PreLoginDocument()); });
-        server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
-                       [](Call&) { return GzipReply(PostLoginDocument()); });
+                       [preLogin](Call&) { return GzipReply(preLogin); });
+        server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open,
+                       ReplyKind::Json, [postLogin, challenge = server.GetOptions().challenge](Call& call) {
+                           return GzipReply(Challenge::IntoPostLogin(postLogin, Challenge::Section(challenge, call.now)));
+                       });
     }
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
-        server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open, ReplyKind::Json,
-                       [name](Call&) { return WordListReply(name); });
+        server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open,
+                       ReplyKind::Json, [name](Call&) { return WordListReply(name); });
     }
 }
 

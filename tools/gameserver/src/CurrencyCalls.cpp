@@ -3,8 +3,12 @@
 #include <rapidjson/document.h>
 
 #include <map>
+#include <memory>
 
+#include "Catalogue.h"
+#include "ConfigDocuments.h"
 #include "GameServer.h"
+#include "NotificationRewards.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
 
@@ -52,10 +56,18 @@ long long Count(const Call& call, const char* name, long long max) {
     return value <= max ? value : -1;
 }
 
-Reply Reward(Call& call) {
+// The reason local notifications ask their rewards with.
+const char kNotificationRewardReason[] = "ln-reward";
+
+Reply Reward(Call& call, NotificationRewards& notificationRewards) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     const long long rewardId = call.IntParam("reward_id");
+    // A notification pays only a reward the configuration names, once per player within its window.
+    if (call.Param("reason") == kNotificationRewardReason &&
+        (RewardCoins().count(rewardId) == 0 || !notificationRewards.Claim(user, rewardId, call.now))) {
+        return call.Error("invalid_params");
+    }
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
         coins = Count(call, "coin_amount", kMaxAnyCoinAmount);
@@ -85,18 +97,35 @@ Reply BombReward(Call& call, long long bombProductId) {
         .ToReply();
 }
 
-Reply Purchase(Call& call, const std::map<long long, Product>& catalogue) {
+bool OwnsProduct(Call& call, long long user, long long productId) {
+    for (const InventoryItem& item : call.storage.InventoryOf(user)) {
+        if (item.productId == productId && item.quantity > 0) return true;
+    }
+    return false;
+}
+
+// Bomb packs add their bombs to the one bomb item; a colour pack is bought once, one at a time.
+Reply Purchase(Call& call, const Catalogue& catalogue, long long bombProductId) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
-    const auto product = catalogue.find(call.IntParam("product_id"));
+    const long long productId = call.IntParam("product_id");
+    const Catalogue::Pack* pack = catalogue.Find(productId);
     const long long quantity = Count(call, "quantity", kMaxPurchaseQuantity);
-    if (product == catalogue.end() || quantity <= 0) return call.Error("invalid_params");
-    const long long price = product->second.price * quantity;
+    if (pack == nullptr || quantity <= 0) return call.Error("invalid_params");
+    if (pack->colours && (quantity != 1 || OwnsProduct(call, user, productId))) return call.Error("invalid_params");
+    const long long price = pack->price * quantity;
     const long long coins = call.storage.Coins(user);
     if (coins < price) return call.Error("not_enough_currency");
     call.storage.SetCoins(user, coins - price);
-    call.storage.AddItems(user, product->first, product->second.items * quantity);
-    return Balance(call, user);
+    if (pack->colours) {
+        call.storage.AddItems(user, productId, 1);
+    } else {
+        call.storage.AddItems(user, bombProductId, pack->bombs * quantity);
+    }
+    return Envelope()
+        .Set("gc_mqhr_hard", call.storage.Coins(user))
+        .SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user)))
+        .ToReply();
 }
 
 Reply Spend(Call& call) {
@@ -135,12 +164,16 @@ void AddCurrencyCalls(GameServer& server) {
         if (user == 0) return call.Error("login");
         return Envelope().SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user))).ToReply();
     });
-    get("mobile_controller/reward", Reward);
+    const std::string& notifications = server.GetOptions().notificationsJson;
+    auto notificationRewards =
+        std::make_shared<NotificationRewards>(notifications.empty() ? DefaultNotificationsDocument() : notifications);
+    get("mobile_controller/reward", [notificationRewards](Call& call) { return Reward(call, *notificationRewards); });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
                    [bombProductId](Call& call) { return BombReward(call, bombProductId); });
-    const std::map<long long, Product> catalogue = server.GetOptions().catalogue;
-    get("mobile_controller/product_purchase", [catalogue](Call& call) { return Purchase(call, catalogue); });
+    const auto catalogue = std::make_shared<const Catalogue>(server.GetOptions().products);
+    get("mobile_controller/product_purchase",
+        [catalogue, bombProductId](Call& call) { return Purchase(call, *catalogue, bombProductId); });
     get("mobile_controller/spend_coins", Spend);
     get("mobile_controller/consume", Consume);
 }

@@ -40,7 +40,7 @@ Reply NotFound() {
 }
 
 // Anyone may fetch a drawing, as from a public content host; nothing else is served there.
-Reply ServeDrawing(Call& call) {
+Reply ServeDrawing(Call& call, const std::optional<Challenge>& challenge) {
     if (call.pathMatches.size() != 2) return NotFound();
     const std::string& folder = call.pathMatches[0];
     const std::string& key = call.pathMatches[1];
@@ -49,14 +49,16 @@ Reply ServeDrawing(Call& call) {
         const std::optional<StoredBlob> blob = call.storage.ReadBlob(bucket, key);
         if (blob) return Reply{200, "application/octet-stream", blob->data, {}};
     }
-    return NotFound();
+    const Challenge::Drawing* drawing = challenge ? challenge->DrawingByKey(key) : nullptr;
+    return drawing != nullptr ? Reply{200, "application/octet-stream", drawing->track, {}} : NotFound();
 }
 
 }  // namespace
 
 void AddDrawingHostCalls(GameServer& server) {
-    server.AddCall(std::string(kDrawingsBasePath) + "/([^/]+)/([^/]+)", Method::Get, Form::Open,
-                   ReplyKind::Json, ServeDrawing);
+    server.AddCall(
+        std::string(kDrawingsBasePath) + "/([^/]+)/([^/]+)", Method::Get, Form::Open, ReplyKind::Json,
+        [challenge = server.GetOptions().challenge](Call& call) { return ServeDrawing(call, challenge); });
 }
 
 }  // namespace gameserver

@@ -41,6 +41,7 @@ void Drop(httplib::Response& response) {
 GameServer::GameServer(Options options)
     : _options(std::move(options)),
       _storage(std::make_unique<Storage>(_options.databasePath, _options.busyTimeoutMilliseconds)) {
+    _storage->StartItemIdsAt(_options.firstInventoryItemId);
     _http.set_payload_max_length(kMaxBodyBytes);
     _http.set_read_timeout(_options.ioTimeout);
     _http.set_write_timeout(_options.ioTimeout);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Call.h"
+#include "Catalogue.h"
+#include "Challenge.h"
 #include "Faults.h"
 #include "HttpServer.h"
 #include "Reply.h"
@@ -24,12 +26,6 @@ namespace gameserver {
 
 class Storage;
 
-// A catalogue entry: its coin price and the items one purchase adds.
-struct Product {
-    long long price = 0;
-    long long items = 0;
-};
-
 struct Options {
     // ":memory:" keeps nothing after the server stops.
     std::string databasePath = ":memory:";
@@ -37,9 +33,14 @@ struct Options {
     std::string secret = "Tq7RvLm2XcZe9KsPw3Hd";
     // Seconds since the epoch; time() when empty.
     std::function<long long()> clock;
-    // What coins buy, by product id, and the product that rewards of bombs add to.
-    std::map<long long, Product> catalogue = {{1, {20, 3}}, {2, {50, 1}}, {3, {50, 1}}};
-    long long bombProductId = 1;
+    // The "products" section of the post-login document; its bomb and colour packs are what coins buy.
+    std::string products = Catalogue::DefaultProducts();
+    // "getmore" or "discount" puts a sale of that kind into the post-login document; empty: none.
+    std::string sale;
+    // The one item that holds a player's bombs: packs and bomb rewards fill it.
+    long long bombProductId = 100;
+    // Inventory item ids start here, beyond 32 bits.
+    long long firstInventoryItemId = (1LL << 32) + 1;
     // How long a call waits for another connection's hold on the database file; then it answers
     // "lock", which asks the client to make the call again.
     int busyTimeoutMilliseconds = 5000;
@@ -58,6 +59,11 @@ struct Options {
     // a player alive by (twice it).
     int viralCopies = 1;
     int pulseRateSeconds = 120;
+    // The weekly challenge of the post-login document; none switches the mode off. With one, score
+    // reports, milestone claims and board rows follow it.
+    std::optional<Challenge> challenge;
+    // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
+    std::string notificationsJson;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "GameServer.h"
@@ -21,10 +24,21 @@ namespace {
 // Bombs a milestone grants, whatever the client asks for; each milestone pays once per player.
 constexpr long long kMilestoneBombs = 1;
 
+// Bodies of board reads: at most a mebibyte naming at most this many players.
+constexpr size_t kMaxBoardBody = 1024 * 1024;
+constexpr size_t kMaxBoardPlayers = 10000;
+// Timer seconds summed on a normal board ride in its scores' fraction, as parts of this.
+constexpr long long kMaxFraction = 100000;
+
 struct Boards {
     // Board id -> user -> score.
     std::map<std::string, std::map<long long, long long>> scores;
+    // Board id -> user -> timer seconds summed over the weekly scores reported (with a challenge).
+    std::map<std::string, std::map<long long, long long>> seconds;
+    // (user, weekly board, weekly score) already counted on the monthly and all-time boards.
+    std::set<std::tuple<long long, std::string, long long>> counted;
     std::set<std::pair<long long, std::string>> claimedMilestones;
+    std::optional<Challenge> challenge;
 };
 
 bool IsTimerBoard(const std::string& id) {
@@ -33,7 +47,8 @@ bool IsTimerBoard(const std::string& id) {
 
 void Best(std::map<long long, long long>& board, long long user, long long score, bool lowerWins) {
     const auto found = board.find(user);
-    if (found == board.end() || (lowerWins ? score < found->second : score > found->second)) board[user] = score;
+    if (found == board.end() || (lowerWins ? score < found->second : score > found->second))
+        board[user] = score;
 }
 
 // The score parameter as a number (0 when it is missing); nothing for text that is no whole decimal
@@ -55,8 +70,41 @@ long long ScoreOf(const Boards& boards, const std::string& id, long long user) {
     return score == board->second.end() ? 0 : score->second;
 }
 
+bool InRange(const std::optional<long long>& value, long long low, long long high) {
+    return value && *value >= low && *value <= high;
+}
+
+// With a challenge the client's report is held to it: the week's board ids, a weekly score that is one of
+// its drawings, increments of 0 or 1 and a timer within a day; the monthly and all-time boards and the
+// summed seconds count each weekly score of a player once.
+Reply ChallengeUpdate(Call& call, long long user, Boards& boards) {
+    const Challenge& challenge = *boards.challenge;
+    const Challenge::Week week = Challenge::WeekAt(call.now);
+    const std::string weeklyId = "wc_" + std::to_string(week.cid);
+    const std::optional<long long> weekly = Score(call, "wcs");
+    const std::optional<long long> monthly = Score(call, "mcd");
+    const std::optional<long long> allTime = Score(call, "ad");
+    const std::optional<long long> timed = Score(call, "gcs");
+    if (call.Param("wc_id") != weeklyId || call.Param("mc_id") != "mc_" + std::to_string(week.monthCid) ||
+        call.Param("alltime_id") != Challenge::kAllTimeId ||
+        !InRange(weekly, 1, static_cast<long long>(challenge.drawings.size())) || !InRange(monthly, 0, 1) ||
+        !InRange(allTime, 0, 1) || !InRange(timed, 0, Challenge::kMaxTimerSeconds) ||
+        call.Param("gc_id") != weeklyId + "_gc_" + std::to_string(*weekly))
+        return call.Error("invalid_params");
+    Best(boards.scores[weeklyId], user, *weekly, false);
+    if (call.IntParam("timer_enabled") != 0) Best(boards.scores[call.Param("gc_id")], user, *timed, true);
+    if (!boards.counted.insert({user, weeklyId, *weekly}).second) return Envelope().ToReply();
+    const std::string monthlyId = call.Param("mc_id");
+    boards.scores[monthlyId][user] += *monthly;
+    boards.scores[Challenge::kAllTimeId][user] += *allTime;
+    for (const std::string& id : {weeklyId, monthlyId, std::string(Challenge::kAllTimeId)})
+        boards.seconds[id][user] += *timed;
+    return Envelope().ToReply();
+}
+
 // Either every board takes the update, or none: a sum beyond the range of a score refuses it whole.
 Reply Update(Call& call, long long user, Boards& boards) {
+    if (boards.challenge) return ChallengeUpdate(call, user, boards);
     for (const char* name : {"wc_id", "mc_id", "alltime_id", "gc_id"}) {
         if (call.Param(name).empty()) return call.Error("missing_params");
     }
@@ -81,13 +129,16 @@ Reply Update(Call& call, long long user, Boards& boards) {
     return Envelope().ToReply();
 }
 
-// The players the body names ("gamelist_ids"), and the caller; nullopt for a body that is not JSON.
+// The players the body names ("gamelist_ids"), and the caller; nullopt for a body that is not JSON, or
+// longer than a mebibyte, or naming more than kMaxBoardPlayers.
 std::optional<std::set<long long>> Wanted(const Call& call, long long user) {
     std::set<long long> wanted{user};
     if (call.body.empty()) return wanted;
+    if (call.body.size() > kMaxBoardBody) return std::nullopt;
     rapidjson::Document body;
     if (!cocos2d::JsonReader::parse(call.body, body) || !body.IsObject()) return std::nullopt;
     if (body.HasMember("gamelist_ids") && body["gamelist_ids"].IsArray()) {
+        if (body["gamelist_ids"].Size() > kMaxBoardPlayers) return std::nullopt;
         for (const auto& id : body["gamelist_ids"].GetArray()) {
             if (id.IsUint64()) wanted.insert(static_cast<long long>(id.GetUint64()));
         }
@@ -95,15 +146,30 @@ std::optional<std::set<long long>> Wanted(const Call& call, long long user) {
     return wanted;
 }
 
+// The score with the summed seconds in its fraction: (kMaxFraction - seconds) / kMaxFraction written out in
+// its five decimal places, so fewer seconds read as a larger score; no fraction without seconds.
+std::string ScoreText(long long score, long long seconds) {
+    if (seconds == 0) return std::to_string(score);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%05lld", kMaxFraction - seconds);
+    return std::to_string(score) + "." + fraction;
+}
+
 Reply Read(Call& call, long long user, Boards& boards) {
     const std::string id = call.Param("lb_id");
     if (id.empty()) return call.Error("missing_params");
     const std::optional<std::set<long long>> wanted = Wanted(call, user);
     if (!wanted) return call.Error("invalid_params");
-    std::vector<std::pair<long long, long long>> ranked(boards.scores[id].begin(), boards.scores[id].end());
     const bool lowerWins = IsTimerBoard(id);
-    std::stable_sort(ranked.begin(), ranked.end(), [lowerWins](const auto& a, const auto& b) {
-        return lowerWins ? a.second < b.second : a.second > b.second;
+    const bool withTime = boards.challenge && !lowerWins;
+    const auto secondsOf = [&boards, &id, withTime](long long member) {
+        return withTime ? std::clamp<long long>(boards.seconds[id][member], 0, kMaxFraction - 1) : 0;
+    };
+    std::vector<std::pair<long long, long long>> ranked(boards.scores[id].begin(), boards.scores[id].end());
+    // Equal scores: fewer seconds first.
+    std::stable_sort(ranked.begin(), ranked.end(), [&secondsOf, lowerWins](const auto& a, const auto& b) {
+        if (a.second != b.second) return lowerWins ? a.second < b.second : a.second > b.second;
+        return secondsOf(a.first) < secondsOf(b.first);
     });
     std::string rows = "[";
     for (size_t i = 0; i < ranked.size(); ++i) {
@@ -111,14 +177,14 @@ Reply Read(Call& call, long long user, Boards& boards) {
         if (wanted->count(member) == 0) continue;
         const std::optional<Account> account = call.storage.AccountById(member);
         if (rows.size() > 1) rows += ",";
-        rows += "{\"member\":" + JsonString(std::to_string(member)) + ",\"score\":" + std::to_string(score) +
-                ",\"rank\":" + std::to_string(i + 1) + ",\"member_data\":{\"kdid:username\":" +
-                JsonString(account ? account->username : "") + "}}";
+        rows += "{\"member\":" + JsonString(std::to_string(member)) +
+                ",\"score\":" + ScoreText(score, secondsOf(member)) + ",\"rank\":" + std::to_string(i + 1) +
+                ",\"member_data\":{\"kdid:username\":" + JsonString(account ? account->username : "") + "}}";
     }
     rows += "]";
     return Envelope()
         .SetRaw("leaderBoardData", rows)
-        .Set("maxFraction", 0)
+        .Set("maxFraction", withTime ? kMaxFraction : 0)
         .Set("username_key", "kdid:username")
         .Set("fbid_key", "kdid:fbid")
         .ToReply();
@@ -128,21 +194,29 @@ Reply Count(Call& call, long long, Boards& boards) {
     const std::string id = call.Param("lb_id");
     if (id.empty()) return call.Error("missing_params");
     const auto board = boards.scores.find(id);
-    return Envelope().Set("count", board == boards.scores.end() ? 0 : static_cast<long long>(board->second.size()))
+    return Envelope()
+        .Set("count", board == boards.scores.end() ? 0 : static_cast<long long>(board->second.size()))
         .ToReply();
 }
 
 Reply Milestone(Call& call, long long user, Boards& boards, long long bombProductId) {
     const std::string milestone = call.Param("ms_id");
     if (milestone.empty()) return call.Error("missing_params");
+    // With a challenge only its milestones of the week pay, each what the document says.
+    const Challenge::Milestone* known =
+        boards.challenge ? boards.challenge->MilestoneById(milestone, call.now) : nullptr;
+    if (boards.challenge && known == nullptr) return call.Error("invalid_params");
+    const long long quantity = known != nullptr ? known->quantity : kMilestoneBombs;
     if (!boards.claimedMilestones.insert({user, milestone}).second) {
         return Envelope().Set("awarded", 0).Set("reward_quantity", 0).ToReply();
     }
-    const InventoryItem item = call.storage.AddItems(user, bombProductId, kMilestoneBombs);
+    const InventoryItem item = call.storage.AddItems(user, bombProductId, quantity);
     return Envelope()
         .Set("awarded", 1)
-        .Set("reward_quantity", kMilestoneBombs)
-        .SetRaw("inventory_item", "{\"inventory_item_id\":" + std::to_string(item.itemId) + "}")
+        .Set("reward_quantity", quantity)
+        .SetRaw("inventory_item", "{\"product_id\":" + std::to_string(bombProductId) +
+                                      ",\"inventory_item_id\":" + std::to_string(item.itemId) +
+                                      ",\"quantity\":" + std::to_string(item.quantity) + "}")
         .ToReply();
 }
 
@@ -150,6 +224,7 @@ Reply Milestone(Call& call, long long user, Boards& boards, long long bombProduc
 
 void AddLeaderboardCalls(GameServer& server) {
     auto boards = std::make_shared<Boards>();
+    boards->challenge = server.GetOptions().challenge;
     const long long bombProductId = server.GetOptions().bombProductId;
     const auto add = [&](const char* path, Method method,
                          std::function<Reply(Call&, long long, Boards&)> handler) {

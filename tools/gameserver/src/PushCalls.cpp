@@ -1,6 +1,9 @@
 // Pushes between players, as a stand-in for the phone makers' push services: each push is noted for
 // its receiver (the newest 200 kept) and reaches a device only when he stored a token; the stand-in
 // device fetches what reached it, with its badge, through "device_pushes".
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdio>
 
 #include "GameServer.h"

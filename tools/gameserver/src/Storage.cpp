@@ -279,6 +279,13 @@ InventoryItem Storage::AddItems(long long userId, long long productId, long long
     return {read.Int(0), read.Int(1), read.Int(2)};
 }
 
+void Storage::StartItemIdsAt(long long first) {
+    Statement start(*this,
+                    "INSERT INTO sqlite_sequence(name, seq) SELECT 'inventory', ? WHERE NOT EXISTS"
+                    " (SELECT 1 FROM sqlite_sequence WHERE name = 'inventory')");
+    start.Bind(1, first - 1).Run();
+}
+
 bool Storage::TakeItems(long long userId, long long itemId, long long quantity) {
     Statement take(
         *this,

@@ -85,6 +85,8 @@ public:
     std::vector<InventoryItem> InventoryOf(long long userId);
     // Adds to the user's item of the product, made on first use.
     InventoryItem AddItems(long long userId, long long productId, long long quantity);
+    // New items get ids from this one on, unless items were made before.
+    void StartItemIdsAt(long long first);
     // Takes from the user's item; false (and nothing taken) when the user holds fewer.
     bool TakeItems(long long userId, long long itemId, long long quantity);
 

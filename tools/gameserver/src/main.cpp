@@ -1,12 +1,17 @@
 // The game server for local play: serves both services on one address until interrupted.
-//   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--experiment name=variant]...
+//   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--challenge DIR]
+//              [--notifications FILE] [--experiment name=variant]...
+// --challenge offers the weekly challenge of DIR/challenge.json (drawings with their track files).
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
-// CC_SERVER_SECRET replaces the signing secret; the game then needs the same value.
+// CC_SERVER_SECRET replaces the signing secret; the game then needs the same value. CC_SERVER_SALE
+// ("getmore" or "discount") puts a sale into the post-login document.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -41,13 +46,32 @@ int main(int argc, char** argv) {
             const std::string setting = argv[i + 1];
             const size_t equals = setting.find('=');
             experiments.SetVariant(setting.substr(0, equals), setting.substr(equals + 1));
+        } else if (std::strcmp(argv[i], "--challenge") == 0) {
+            std::string error;
+            options.challenge = gameserver::Challenge::Load(argv[i + 1], error);
+            if (!options.challenge) {
+                std::fprintf(stderr, "gameserver: no weekly challenge from %s: %s\n", argv[i + 1],
+                             error.c_str());
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--notifications") == 0) {
+            std::ifstream file(argv[i + 1]);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+                return 2;
+            }
+            options.notificationsJson = text.str();
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--experiment NAME=VARIANT]...\n",
+                         "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
+                         "[--notifications FILE] [--experiment NAME=VARIANT]...\n",
                          argv[0]);
             return 2;
         }
     }
+    if (const char* sale = std::getenv("CC_SERVER_SALE"); sale != nullptr) options.sale = sale;
     if (const char* secret = std::getenv("CC_SERVER_SECRET"); secret != nullptr && secret[0] != '\0') {
         options.secret = secret;
     }

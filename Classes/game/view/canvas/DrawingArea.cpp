@@ -15,10 +15,10 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/NotificationCenter.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "base/Touch.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
-#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingTrackFormat.h"
 #include "game/ui/ErrorPopup.h"
@@ -60,7 +60,7 @@ void post(const char* name) {
 }
 
 // An atlas frame, or an empty sprite where the atlas is not loaded.
-Sprite* canvasFrameSprite(const char* name) {
+Sprite* drawingAreaFrameSprite(const char* name) {
     Sprite* sprite = Sprite::createWithSpriteFrameName(name);
     return sprite ? sprite : Sprite::create();
 }
@@ -129,13 +129,13 @@ bool DrawingArea::initWithSize(const Size& size) {
     GLAndroidSurface* surface = GLAndroidSurface::create(size);
     if (!surface) return false;
     setActiveSurface(surface);
-    m_pageTear = canvasFrameSprite(kPageTearFrame);
+    m_pageTear = drawingAreaFrameSprite(kPageTearFrame);
     m_pageTear->setAnchorPoint(Vec2(0, 1));
     m_pageTear->setPosition(Vec2(0, size.height));
     m_pageTear->setVisible(false);
     addChild(m_pageTear);
     for (Sprite** strip : {&m_leftStrip, &m_rightStrip}) {
-        *strip = canvasFrameSprite(kFillRectFrame);
+        *strip = drawingAreaFrameSprite(kFillRectFrame);
         (*strip)->setColor(Color3B(235, 235, 235));
         (*strip)->setAnchorPoint(Vec2(0, 0));
         (*strip)->setVisible(false);
@@ -691,12 +691,12 @@ void DrawingArea::doPageTear() {
     EventManager::GetInstance()->FireEvent<ToolTrashNotifyEvent>(&notify);
     const Size visible = m_visibleAreaSize.width > 0 ? m_visibleAreaSize : m_areaSize;
     const Vec2 start(0, 0.75f * visible.height);
-    Sprite* tear = canvasFrameSprite(kPageTearFrame);
+    Sprite* tear = drawingAreaFrameSprite(kPageTearFrame);
     tear->setName("pgtear");
     tear->setAnchorPoint(Vec2(0.5f, 0.5f));
     tear->setPosition(start);
     addChild(tear);
-    Sprite* cover = canvasFrameSprite(kFillRectFrame);
+    Sprite* cover = drawingAreaFrameSprite(kFillRectFrame);
     cover->setName("cover");
     const Color4B& white = DisplaySettings::ColorWhite;
     cover->setColor(Color3B(white.r, white.g, white.b));

@@ -5,6 +5,8 @@
 
 #include "2d/Label.h"
 #include "ColorBoughtEvent.h"
+#include "CurrencyConfig.h"
+#include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Fonts.h"
@@ -22,7 +24,7 @@ namespace {
 
 const char* const kBasicColors[] = {"000000", "DB0000", "F6DE3F", "487FDF"};
 const char* const kArrowName = "colorArrow";
-constexpr float kLabelFontSize = 6.5f;
+constexpr float kColorLabelFontSize = 6.5f;
 
 std::vector<ColorSwatch1*> swatchesOf(cocos2d::ui::ScrollView* view) {
     std::vector<ColorSwatch1*> swatches;
@@ -32,22 +34,22 @@ std::vector<ColorSwatch1*> swatchesOf(cocos2d::ui::ScrollView* view) {
     return swatches;
 }
 
-std::vector<std::string> ownedColors(const ColorSelectPanel::Links& links) {
+const CurrencyConfig::ColorItemConfig& colorPackOf(const CurrencyConfig::CurrencyItemConfig* record) {
+    return *static_cast<const CurrencyConfig::ColorItemConfig*>(record);
+}
+
+std::vector<std::string> ownedColors() {
     std::vector<std::string> colors;
-    if (!links.colorPacks || !links.owned) return colors;
-    for (const ColorSelectPanel::ColorPack& pack : links.colorPacks()) {
-        if (!links.owned(pack.productId)) continue;
-        colors.insert(colors.end(), pack.colors.begin(), pack.colors.end());
+    for (const CurrencyConfig::CurrencyItemConfig* record :
+         CurrencyConfig::getItemsOfType(CurrencyConfig::ColorKey)) {
+        if (!CurrencyManager::GetInstance()->hasColorPack(record->productId)) continue;
+        const std::vector<std::string>& pack = colorPackOf(record).colors;
+        colors.insert(colors.end(), pack.begin(), pack.end());
     }
     return colors;
 }
 
 }  // namespace
-
-ColorSelectPanel::Links& ColorSelectPanel::GetLinks() {
-    static Links instance;
-    return instance;
-}
 
 ColorSelectPanel* ColorSelectPanel::create() {
     auto* panel = new (std::nothrow) ColorSelectPanel();
@@ -107,7 +109,7 @@ bool ColorSelectPanel::init() {
     const cocos2d::Size plus = plusButton->getContentSize();
     cocos2d::Label* label = cocos2d::Label::createWithTTF(
         LocalizationManager::GetInstance()->GetLanguageString("color_palette.more_colors"),
-        Fonts::GOTHAMNARROW_BOLD, kLabelFontSize);
+        Fonts::GOTHAMNARROW_BOLD, kColorLabelFontSize);
     if (label) {
         const cocos2d::Color4B& gray = DisplaySettings::ColorDefaultGray;
         label->setColor(cocos2d::Color3B(gray.r, gray.g, gray.b));
@@ -128,7 +130,7 @@ bool ColorSelectPanel::init() {
                                  selectionArrow->getContentSize().height / 3);
 
     addColorsToScrollBar(std::vector<std::string>(std::begin(kBasicColors), std::end(kBasicColors)), true);
-    addColorsToScrollBar(ownedColors(GetLinks()), false);
+    addColorsToScrollBar(ownedColors(), false);
 
     setContentSize(colorScrollView->getBoundingBox().size);
     EventManager::GetInstance()->RegisterForEvent<ColorSelectPanel, PalletteColorChangeEvent>(
@@ -180,12 +182,11 @@ void ColorSelectPanel::callbackfunc(PalletteColorChangeEvent* event) {
 }
 
 void ColorSelectPanel::updateAvailableColors(ColorBoughtEvent* event) {
-    const Links& links = GetLinks();
-    if (!links.colorPacks || !links.owned) return;
-    for (const ColorPack& pack : links.colorPacks()) {
-        if (pack.productId != event->productId) continue;
-        if (!links.owned(pack.productId)) return;
-        addColorsToScrollBar(pack.colors, false);
+    for (const CurrencyConfig::CurrencyItemConfig* record :
+         CurrencyConfig::getItemsOfType(CurrencyConfig::ColorKey)) {
+        if (record->productId != event->productId) continue;
+        if (!CurrencyManager::GetInstance()->hasColorPack(record->productId)) return;
+        addColorsToScrollBar(colorPackOf(record).colors, false);
         setContentSize(colorScrollView->getBoundingBox().size);
         return;
     }

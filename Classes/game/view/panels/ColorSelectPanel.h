@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,22 +17,10 @@ class CustomButton;
 class PalletteColorChangeEvent;
 
 // The palette strip under the drawing board's title bar: the four basic colours and those of every
-// owned colour pack, sorted by hue order, in a row that scrolls once it overflows, and a "+" that
-// opens the colour shop.
+// owned colour pack of the catalogue, sorted by hue order, in a row that scrolls once it overflows, and a "+"
+// that opens the colour shop.
 class ColorSelectPanel : public cocos2d::Layer {
 public:
-    struct ColorPack {
-        int32_t productId = 0;
-        std::vector<std::string> colors;
-    };
-    // The economy's colour packs; unplugged there are none.
-    struct Links {
-        // Every colour pack of the currency configuration, in configuration order.
-        std::function<std::vector<ColorPack>()> colorPacks;
-        std::function<bool(int32_t productId)> owned;
-    };
-    static Links& GetLinks();
-
     static ColorSelectPanel* create();
     ColorSelectPanel();
     ~ColorSelectPanel() override;

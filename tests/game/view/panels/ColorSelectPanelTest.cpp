@@ -1,6 +1,8 @@
 #include "PanelFixture.h"
 
 #include "ColorBoughtEvent.h"
+#include "CurrencyConfig.h"
+#include "CurrencyManager.h"
 #include "game/ui/CustomButton.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/panels/ColorSelectPanel.h"
@@ -25,7 +27,8 @@ protected:
         events = std::make_unique<panelstest::ToolEvents>();
     }
     void TearDown() override {
-        ColorSelectPanel::GetLinks() = ColorSelectPanel::Links();
+        CurrencyManager::GetInstance()->Reset();
+        CurrencyConfig::Reset();
         events.reset();
         PanelFixture::TearDown();
     }
@@ -36,10 +39,18 @@ protected:
         scene()->addChild(panel);
         stepFrame();
     }
-    void plugPack(std::vector<std::string> colors, bool owned) {
-        ColorSelectPanel::Links& links = ColorSelectPanel::GetLinks();
-        links.colorPacks = [colors] { return std::vector<ColorSelectPanel::ColorPack>{{kPackId, colors}}; };
-        links.owned = [owned](int32_t id) { return owned && id == kPackId; };
+    // The catalogue lists one colour pack, which the player's inventory holds when owned.
+    void plugPack(const std::vector<std::string>& colors, bool owned) {
+        std::string list;
+        for (const std::string& color : colors) list += (list.empty() ? "\"" : ",\"") + color + "\"";
+        CurrencyConfig::init("{\"Colors\":[{\"ProductID\":" + std::to_string(kPackId) +
+                             ",\"Price\":30,\"Colors\":[" + list + "],\"Available\":true}]}");
+        CurrencyManager::GetInstance()->Reset();
+        if (!owned) return;
+        rapidjson::Document item;
+        item.Parse(
+            ("{\"product_id\":" + std::to_string(kPackId) + ",\"inventory_item_id\":4294967301}").c_str());
+        CurrencyManager::GetInstance()->ProcessInventoryUpdate(item);
     }
     void buy(int32_t id) {
         ColorBoughtEvent bought(id);

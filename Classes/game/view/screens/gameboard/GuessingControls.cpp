@@ -91,7 +91,8 @@ CCUIControlButton* GuessingControls::makeButton(const char* frame) {
     button->setZoomOnTouchDown(false);
     const float width = button->getContentSize().width;
     if (width > 0) {
-        const float scale = cocos2d::Director::getInstance()->getWinSize().width / (kButtonsPerWindowWidth * width);
+        const float scale =
+            cocos2d::Director::getInstance()->getWinSize().width / (kButtonsPerWindowWidth * width);
         button->setScale(scale);
     }
     return button;
@@ -101,7 +102,8 @@ bool GuessingControls::init() {
     if (!cocos2d::Node::init()) return false;
     _tileRack = TileRackV2::create();
     _tileRack->setIsInteractive(true);
-    _tileRack->setGuessingTarget(this, static_cast<TileRackV2::CommandHandler>(&GuessingControls::onLocalGuessingCommand));
+    _tileRack->setGuessingTarget(
+        this, static_cast<TileRackV2::CommandHandler>(&GuessingControls::onLocalGuessingCommand));
     addChild(_tileRack);
     _showFFButton = false;
     _passButton = makeButton("button_pass.png");
@@ -114,7 +116,8 @@ bool GuessingControls::init() {
     attachTapHandlers(true);
     attach(_laterButton, this, &GuessingControls::onGuessLater);
     _interactive = true;
-    for (CCUIControlButton* button : {_passButton, _recallButton, _shuffleButton, _fastForwardButton, _laterButton})
+    for (CCUIControlButton* button :
+         {_passButton, _recallButton, _shuffleButton, _fastForwardButton, _laterButton})
         addChild(button);
     return true;
 }
@@ -214,12 +217,16 @@ void GuessingControls::alignToDrawingArea(cocos2d::Node* drawingArea) {
     const cocos2d::Size pass = size(_passButton);
     const cocos2d::Size skip = size(_fastForwardButton);
     _recallButton->setPosition(origin.x + m + recall.width / 2, origin.y + m + recall.height / 2);
-    _shuffleButton->setPosition(origin.x + area.width - m - shuffle.width / 2, origin.y + m + shuffle.height / 2);
+    _shuffleButton->setPosition(origin.x + area.width - m - shuffle.width / 2,
+                                origin.y + m + shuffle.height / 2);
     _passButton->setPosition(origin.x + area.width - m - pass.width / 2,
                              origin.y + area.height - m - pass.height / 2);
-    const cocos2d::Vec2 topLeft(origin.x + m + skip.width / 2, origin.y + area.height - m - skip.height / 2);
-    _fastForwardButton->setPosition(topLeft);
-    _laterButton->setPosition(topLeft);
+    _fastForwardButton->setPosition(origin.x + m + skip.width / 2,
+                                    origin.y + area.height - m - skip.height / 2);
+    // From its own picture's size: the fast-forward picture is smaller (it also makes the guessing
+    // board's small give-up corner), and the later button would hang past the corner's margin.
+    const cocos2d::Size later = size(_laterButton);
+    _laterButton->setPosition(origin.x + m + later.width / 2, origin.y + area.height - m - later.height / 2);
 }
 
 void GuessingControls::onPass(cocos2d::Ref*, EventType) {
@@ -260,8 +267,8 @@ void GuessingControls::onFastForwardClick(cocos2d::Ref*, EventType) {
         return;
     }
     cocos2d::Director::getInstance()->getScheduler()->schedule(
-        static_cast<cocos2d::SEL_SCHEDULE>(&GuessingControls::onFastForwardClickAction), this, fastForwardDelay(), 0,
-        0.0f, false);
+        static_cast<cocos2d::SEL_SCHEDULE>(&GuessingControls::onFastForwardClickAction), this,
+        fastForwardDelay(), 0, 0.0f, false);
 }
 
 void GuessingControls::onFastForwardClickAction(float) {

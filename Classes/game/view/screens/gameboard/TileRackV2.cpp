@@ -13,6 +13,7 @@
 #include "EventManager.h"
 #include "Fonts.h"
 #include "GameSettings.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "SoundManager.h"
 #include "TitleBarBombRefreshEvent.h"
@@ -245,7 +246,9 @@ void TileRackV2::calculateContentSize() {
     const Size tile = probeSize(LetterTile::POOL_LETTER);
     const float gap = kGapPerTileHeight * tile.height;
     const float width = Director::getInstance()->getWinSize().width;
-    setContentSize(Size(width, 2 * tile.height + 2 * gap + _blueBar->getContentSize().height));
+    // The pool rows stand on the visible rectangle's bottom edge: the rack reaches down to the window's.
+    setContentSize(
+        Size(width, ViewMetrics::_origin.y + 2 * tile.height + 2 * gap + _blueBar->getContentSize().height));
 }
 
 float TileRackV2::updateDisplayLayout(float drawingAreaBottom) {
@@ -261,7 +264,10 @@ float TileRackV2::updateDisplayLayout(float drawingAreaBottom) {
     const float stretch = barWidth > 0 ? width / barWidth : 1;
     for (Sprite* bar : {_blueBar, _greenBar, _redBar}) bar->setScaleX(stretch);
 
-    const float barY = 2 * tile.height + 3 * gap + barHeight / 2;
+    const Size visible = ViewMetrics::_visibleSize;
+    const Vec2 origin = ViewMetrics::_origin;
+    // Above the pool rows, which stand on the visible rectangle's bottom edge.
+    const float barY = origin.y + 2 * tile.height + 3 * gap + barHeight / 2;
     _blueBar->setPosition(Vec2(width / 2, barY));
     _greenBar->setPosition(Vec2(width / 2, barY));
     _redBar->setPosition(Vec2(width / 2, barY));
@@ -270,8 +276,6 @@ float TileRackV2::updateDisplayLayout(float drawingAreaBottom) {
     _correctFlag->setPosition(Vec2(width / 2, barTop));
     _correctLabel->setPosition(Vec2(width / 2, barTop + _correctFlag->getContentSize().height / 2));
 
-    const Size visible = ViewMetrics::_visibleSize;
-    const Vec2 origin = ViewMetrics::_origin;
     const float margin = (visible.width - 8 * tile.width) / 9;
     const float right = origin.x + visible.width;
     _bombButton->setAnchorPoint(Vec2(1, 0));
@@ -284,7 +288,7 @@ float TileRackV2::updateDisplayLayout(float drawingAreaBottom) {
     if (!_tooltipSeen) {
         _bombTooltip->SetBoundRect(Rect(origin.x + 1, origin.y, visible.width - 2, visible.height));
         _bombTooltip->SetPointerPosition(
-            Vec2(right - margin - tile.width / 2, 2 * origin.y + 2 * tile.height + 5 * gap), TTPointerBottom);
+            Vec2(right - margin - tile.width / 2, origin.y + 2 * tile.height + 5 * gap), TTPointerBottom);
         _bombTooltip->SetText(localized("tooltip.guess_bomb"), true);
         _bombTooltip->setVisible(true);
         if (links.setTutorialPopupSeen) links.setTutorialPopupSeen(kBombTooltip);
@@ -687,7 +691,7 @@ void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
     if (_revealIndex != -1 || !_isInteractive || _state == CORRECT) return;
     RefHold alive(this);
     const Links& links = GetLinks();
-    const bool multiBombs = links.useMultiBombsFeature && links.useMultiBombsFeature();
+    const bool multiBombs = LocalNotificationManager::UseMultiBombsFeature();
     GameboardNotification request;
     if (_bombCount <= 0) {
         request.action = "show_buy_bomb_popup";

@@ -50,7 +50,6 @@ public:
     // Services of other parts of the game, plugged in at start-up. Until then the rack sees the
     // multi-bomb feature off, the bomb tooltip unseen and no game record, and reports no goods use.
     struct Links {
-        std::function<bool()> useMultiBombsFeature;
         std::function<bool(int)> hasSeenTutorialPopup;
         std::function<void(int)> setTutorialPopupSeen;
         // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.

@@ -8,6 +8,7 @@
 
 #include "2d/Label.h"
 #include "EventManager.h"
+#include "LocalNotificationManager.h"
 #include "RackFixture.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "game/ui/CCUIControlButton.h"
@@ -20,6 +21,13 @@ namespace {
 
 class TileRackTest : public RackFixture {
 protected:
+    // The configuration's switch that lets a bomb press with more than one bomb left say so.
+    static void useMultiBombs() {
+        rapidjson::Document config;
+        config.Parse(R"({"use_multi_bomb_feature": 1})");
+        LocalNotificationManager::ParseNotificationJson(&config);
+    }
+
     // A replay rack: the answer's slots and the pool exactly as given (ids 8 .. 19 in text order).
     TileRackV2* playbackRack(const std::string& word, const std::string& letters) {
         TileRackV2* rack = makeRack();
@@ -515,7 +523,7 @@ class BombButtonTest : public TileRackTest, public ::testing::WithParamInterface
 TEST_P(BombButtonTest, ATapAsksForWhatTheBombCountAllows) {
     const BombButtonCase& c = GetParam();
     CurrencyManager::GetInstance()->setBombCount(c.bombs);
-    TileRackV2::GetLinks().useMultiBombsFeature = [] { return true; };
+    useMultiBombs();
     TileRackV2::GetLinks().activeGameStreak = [] { return std::optional<int>(7); };
     int goodsUses = 0;
     TileRackV2::GetLinks().logGoodsUse = [&goodsUses](const char*, const char*, const char*, const char*,
@@ -552,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, BombButtonTest,
 // answers. Taps made before the answers must not reveal more letters than the player has bombs.
 TEST_F(TileRackTest, QuickTapsSpendNoMoreBombsThanThePlayerHas) {
     CurrencyManager::GetInstance()->setBombCount(2);
-    TileRackV2::GetLinks().useMultiBombsFeature = [] { return true; };
+    useMultiBombs();
     TileRackV2* rack = guessingRack("cat");
     CCUIControlButton* button = rack->getBombButton();
     const Vec2 centre = rack->convertToWorldSpace(

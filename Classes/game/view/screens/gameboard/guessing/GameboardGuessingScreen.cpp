@@ -10,6 +10,7 @@
 #include "Fonts.h"
 #include "GiveUp.h"
 #include "GuessLaterPopup.h"
+#include "ViewMetrics.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
@@ -85,9 +86,12 @@ bool GameboardGuessingScreen::init() {
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     _controls = getGuessingControls();
     _controls->retain();
-    _controls->setGuessingTarget(
-        this, static_cast<GuessingControls::CommandHandler>(&GameboardGuessingScreen::onLocalGuessingCommand));
+    _controls->setGuessingTarget(this, static_cast<GuessingControls::CommandHandler>(
+                                           &GameboardGuessingScreen::onLocalGuessingCommand));
     container->addChild(_controls);
+    // The canvas starts at the visible rectangle's left edge: on windows narrower than the design's
+    // shape the rest of the window's width is cut off.
+    drawingPosition = ViewMetrics::_origin;
     return true;
 }
 
@@ -145,7 +149,8 @@ void GameboardGuessingScreen::layoutBoard() {
     drawingAreaAdjust();
     const float rackY = drawingPosition.y - _tileRack->getContentSize().height;
     _tileRack->setPositionY(rackY);
-    if (_infoView != nullptr) _infoView->redrawBottomBG(cocos2d::Size(_tileRack->getContentSize().width, rackY));
+    if (_infoView != nullptr)
+        _infoView->redrawBottomBG(cocos2d::Size(_tileRack->getContentSize().width, rackY));
     _controls->alignToDrawingArea(drawingArea);
     _controls->setVisible(false);
     _controls->setIsInteractive(true);
@@ -159,8 +164,9 @@ void GameboardGuessingScreen::createCategoryLabel() {
     _categoryLabel = nullptr;
     const std::string& category = board()->getCategory();
     if (category.empty()) return;
-    _categoryLabel = cocos2d::Label::create(category, Fonts::GOTHAM_BLACK, kCategoryFontSize, cocos2d::Size::ZERO,
-                                            cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
+    _categoryLabel =
+        cocos2d::Label::create(category, Fonts::GOTHAM_BLACK, kCategoryFontSize, cocos2d::Size::ZERO,
+                               cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
     _categoryLabel->setColor(rgb(DisplaySettings::ColorLightGray));
     _categoryLabel->setPosition(drawingVisibleSize.width / 2, DisplaySettings::DoubleMarginY);
     _categoryLabel->setVisible(false);
@@ -195,13 +201,15 @@ void GameboardGuessingScreen::backButtonHandler(cocos2d::Ref*) {}
 
 void GameboardGuessingScreen::OnTapToStart() {
     _controls->setVisible(true);
-    if (drawingArea != nullptr && drawingArea->getChildByName(kCategoryLabelName) != nullptr && _categoryLabel)
+    if (drawingArea != nullptr && drawingArea->getChildByName(kCategoryLabelName) != nullptr &&
+        _categoryLabel)
         _categoryLabel->setVisible(true);
     AdManager::HideBanner();
 }
 
 void GameboardGuessingScreen::drawingComplete(bool instant) {
-    cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::DrawingPlaybackDone);
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        GameboardNotificationNames::DrawingPlaybackDone);
     if (instant) return;
     _controls->setDrawingComplete(true);
     _controls->hidePlaybackControls();

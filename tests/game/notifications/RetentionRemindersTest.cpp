@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "ReminderFixture.h"
+#include "Util.h"
+
+namespace gametest {
+namespace {
+
+const char kDailyConfig[] = R"({"daily_notifs": [{"enabled": true, "start": 1, "end": 7, "interval": 2,
+    "enable_common_time": true, "common_time_hours": 19, "common_time_mins": 0,
+    "messages": {"en_us": ["Hi [user_name]", "Back, [user_name]?"]}}]})";
+
+class RetentionRemindersTest : public ReminderTest {
+protected:
+    void SetUp() override {
+        ReminderTest::SetUp();
+        GameSettings::SetUserName("Ann");
+        AddUsers("{\"" + std::to_string(userA) + "\": {\"UserName\": \"Ann\"}}");
+        UserManager::GetInstance()->GetLocalUserData()->SetLastLoginTime(static_cast<int>(T - 1000));
+        Util::SetClockForTesting([] { return T; });
+    }
+    void TearDown() override {
+        Util::SetClockForTesting(nullptr);
+        ReminderTest::TearDown();
+    }
+};
+
+struct DailyCase {
+    const char* name;
+    int variant;
+    const char* config;
+    std::vector<std::string> names;
+    bool commonTime;
+};
+
+class DailyNotesTest : public RetentionRemindersTest, public ::testing::WithParamInterface<DailyCase> {};
+
+TEST_P(DailyNotesTest, DaysFromStartToEndByTheIntervalAreNamedByConfigAndDay) {
+    const DailyCase& c = GetParam();
+    Configure(c.config);
+    SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, c.variant);
+    LocalNotificationManager::ScheduleDailyNotification();
+    ASSERT_EQ(PendingNames("daily_"), c.names);
+    const long long base = c.commonTime ? Util::GetLocalEpochTimestamp(19, 0) : T;
+    for (const auto& note : Pending()) {
+        const int day = std::stoi(note.name.substr(note.name.rfind('_') + 1));
+        EXPECT_EQ(note.fireTime, base + day * 86400LL) << note.name;
+        EXPECT_TRUE(note.body == "Hi Ann" || note.body == "Back, Ann?") << note.body;
+    }
+    // The configuration keeps its placeholder: a later planning fills in the name again.
+    EXPECT_EQ(LocalNotificationManager::GetDailyNotificationConfigs()[0].messages[0], "Hi [user_name]");
+}
+
+const char kRewardConfig[] = R"({"daily_notifs": [{"enabled": true, "start": 1, "end": 3, "interval": 2,
+    "reward_id": 5, "reward_expiration_time": 3600, "messages": {"en_us": ["Hi [user_name]"]}}]})";
+const char kNoIntervalConfig[] = R"({"daily_notifs": [{"enabled": true, "start": 2, "end": 9, "interval": 0,
+    "messages": {"en_us": ["Hi [user_name]"]}}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Daily, DailyNotesTest,
+    ::testing::Values(
+        DailyCase{
+            "VariantZero", 0, kDailyConfig, {"daily_0_1", "daily_0_3", "daily_0_5", "daily_0_7"}, false},
+        DailyCase{
+            "VariantUnknown", -1, kDailyConfig, {"daily_0_1", "daily_0_3", "daily_0_5", "daily_0_7"}, false},
+        DailyCase{"CommonTime",
+                  1,
+                  kDailyConfig,
+                  {"daily_ct_0_1", "daily_ct_0_3", "daily_ct_0_5", "daily_ct_0_7"},
+                  true},
+        DailyCase{"Rewarded", 0, kRewardConfig, {"daily_rw_0_1", "daily_rw_0_3"}, false},
+        DailyCase{"IntervalZeroPlansTheStartDayOnly", 0, kNoIntervalConfig, {"daily_0_2"}, false}),
+    [](const ::testing::TestParamInfo<DailyCase>& info) { return info.param.name; });
+
+TEST_F(RetentionRemindersTest, ARewardedDailyNoteRecordsItsRewardAndTheNextConfigPlansWithoutOne) {
+    Configure(R"({"daily_notifs": [
+        {"enabled": true, "start": 1, "end": 1, "interval": 1, "reward_id": 5, "reward_expiration_time": 3600,
+         "reward_message": {"en_us": "Daily| Five coins"}, "messages": {"en_us": ["Coins"]}},
+        {"enabled": true, "start": 2, "end": 2, "interval": 1, "messages": {"en_us": ["Plain"]}}]})");
+    SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, 0);
+    LocalNotificationManager::ScheduleDailyNotification();
+    std::vector<NotificationDatabaseRow*> rows;
+    LocalNotificationManager::GetDatabase()->LoadAllNotificationsSync(&rows);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto* row : rows) {
+        const bool rewarded = row->notificationId == "daily_rw_0_1";
+        EXPECT_EQ(row->rewardId, rewarded ? 5 : -1) << row->notificationId;
+        EXPECT_EQ(row->rewardMessageTail, rewarded ? "Five coins" : "") << row->notificationId;
+    }
+    LocalNotificationManager::GetDatabase()->UnloadNotificationsSync(&rows);
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"daily_1_2", "daily_rw_0_1"}));
+}
+
+TEST_F(RetentionRemindersTest, TheNewPlayerReminderComesOnlyOnTheFirstRunAndNotWhileOneIsStillAhead) {
+    GameSettings::SetFirstInstall(false);
+    LocalNotificationManager::ForceScheduleNewUserNotification();
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+
+    GameSettings::SetFirstInstall(true);
+    LocalNotificationManager::ForceScheduleNewUserNotification();
+    ASSERT_NE(PendingNamed("new.user.reward"), nullptr);
+    EXPECT_EQ(PendingNamed("new.user.reward")->fireTime, T + 86400);
+
+    // A later run: the row still ahead at resume keeps another from being planned.
+    LocalNotificationManager::Reset();
+    LocalNotificationManager::Init();
+    Configure(gameserver::DefaultNotificationsDocument());
+    cocos2d::LocalNotificationService::getInstance()->cancel("");
+    LocalNotificationManager::OnResume();
+    LocalNotificationManager::ScheduleNewUserNotification();
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"new.user.reward"});
+}
+
+TEST_F(RetentionRemindersTest, TheLapsedPlayerReminderGoesToTheDeviceOnlyAndFollowsTheAlertSwitch) {
+    LocalNotificationManager::ScheduleLapserNotification();
+    ASSERT_NE(PendingNamed("lapser"), nullptr);
+    EXPECT_EQ(PendingNamed("lapser")->fireTime, T - 1000 + 604800);
+    EXPECT_EQ(PendingNamed("lapser")->body, "Your friends are waiting for you to draw. Play today!");
+    EXPECT_EQ(RowNames(), std::vector<std::string>{});
+
+    GameSettings::SetAlertsEnabled(false);
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    LocalNotificationManager::ScheduleLapserNotification();
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+}
+
+TEST_F(RetentionRemindersTest, AdsOffRemindersComeTheirDaysBeforeTheEnd) {
+    const long long end = T + 10 * 86400;
+    LocalNotificationManager::ScheduleTurnOffAdsNotification(static_cast<int>(end));
+    ASSERT_EQ(PendingNames(), (std::vector<std::string>{"noads_0", "noads_1"}));
+    EXPECT_EQ(PendingNamed("noads_0")->fireTime, end - 86400);
+    EXPECT_EQ(PendingNamed("noads_0")->body, "Your ad-free time ends in 1 days.");
+    EXPECT_EQ(PendingNamed("noads_1")->fireTime, end - 259200);
+    EXPECT_EQ(PendingNamed("noads_1")->body, "Your ad-free time ends in 3 days.");
+    EXPECT_TRUE(LocalNotificationManager::UnscheduleTurnOffAdsNotification());
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+}
+
+struct NoHandOverCase {
+    const char* name;
+    const char* config;
+    bool alerts;
+    long long end;
+};
+
+class NoHandOverTest : public RetentionRemindersTest, public ::testing::WithParamInterface<NoHandOverCase> {};
+
+// Nothing the device would not show is recorded, so no row can pay for a notification nobody saw.
+TEST_P(NoHandOverTest, NothingIsHandedOverOrRecorded) {
+    const NoHandOverCase& c = GetParam();
+    Configure(c.config);
+    GameSettings::SetAlertsEnabled(c.alerts);
+    LocalNotificationManager::ScheduleTurnOffAdsNotification(static_cast<int>(c.end));
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    EXPECT_EQ(RowNames(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, NoHandOverTest,
+    ::testing::Values(
+        NoHandOverCase{"AlertsOff", "{}", false, ReminderTest::T + 10 * 86400},
+        NoHandOverCase{"AnotherPlatform",
+                       R"({"notification_templates": {"turn_off_ads": {"platform": 2, "times": [86400],
+                           "message": {"en": "x"}}}})",
+                       true, ReminderTest::T + 10 * 86400},
+        NoHandOverCase{"PastTime", "{}", true, ReminderTest::T + 3600},
+        NoHandOverCase{
+            "TimeThatIsNoNumber",
+            R"({"notification_templates": {"turn_off_ads": {"times": ["x"], "message": {"en": "x"}}}})", true,
+            0}),
+    [](const ::testing::TestParamInfo<NoHandOverCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "ReminderFixture.h"
+#include "Util.h"
+
+namespace gametest {
+namespace {
+
+class TurnRemindersTest : public ReminderTest {};
+
+TEST_F(TurnRemindersTest, NudgesForAnOpponentFollowTheTemplateTimesWithAJitterInStepsOfAHundredSeconds) {
+    AddUsers(R"({"42": {"UserName": "Ann"}})");
+    LocalNotificationManager::ScheduleAutoNudgeNotification(42ULL);
+    ASSERT_EQ(PendingNames(), (std::vector<std::string>{"an42_0", "an42_1"}));
+    const long long times[] = {3600, 86400};
+    for (int i = 0; i < 2; ++i) {
+        const auto* nudge = PendingNamed("an42_" + std::to_string(i));
+        const long long jitter = nudge->fireTime - T - times[i];
+        EXPECT_GE(jitter, 0);
+        EXPECT_LE(jitter, 5900);
+        EXPECT_EQ(jitter % 100, 0);
+        EXPECT_NE(nudge->body.find("Ann"), std::string::npos) << nudge->body;
+        EXPECT_EQ(nudge->data, "auto_nudge");
+    }
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"an42_0", "an42_1"}));
+}
+
+struct NudgeCapCase {
+    const char* name;
+    int cap;
+    int stored;
+    int planned;
+};
+
+class NudgeCapTest : public ReminderTest, public ::testing::WithParamInterface<NudgeCapCase> {};
+
+// The cap is looked at once, before the template's times are planned.
+TEST_P(NudgeCapTest, TheCapCountsTheNudgesAlreadyStored) {
+    const NudgeCapCase& c = GetParam();
+    Configure(R"({"notification_templates": {"auto_nudge": {"times": [3600, 86400], "cap": )" +
+              std::to_string(c.cap) + R"(, "message": {"en": "[user_name] waits"}}}})");
+    AddUsers(R"({"42": {"UserName": "Ann"}, "7": {"UserName": "Bo"}, "8": {"UserName": "Cy"}})");
+    for (int i = 0; i < c.stored; ++i)
+        StoreRow("an" + std::to_string(7 + i) + "_0", T + 100, NOTIFY_AUTO_NUDGE, 0, 0, "");
+    LocalNotificationManager::ScheduleAutoNudgeNotification(42ULL);
+    int planned = 0;
+    for (const std::string& name : PendingNames()) planned += name.rfind("an42_", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(planned, c.planned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, NudgeCapTest,
+                         ::testing::Values(NudgeCapCase{"CapZero", 0, 0, 0},
+                                           NudgeCapCase{"CapTwoTwoStored", 2, 2, 0},
+                                           NudgeCapCase{"CapTwoOneStored", 2, 1, 2}),
+                         [](const ::testing::TestParamInfo<NudgeCapCase>& info) { return info.param.name; });
+
+TEST_F(TurnRemindersTest, CancellingOneOpponentsNudgesLeavesThoseOfAnOpponentWhoseIdStartsAlike) {
+    AddUsers(R"({"12": {"UserName": "Ann"}, "123": {"UserName": "Bo"}})");
+    LocalNotificationManager::ScheduleAutoNudgeNotification(12ULL);
+    LocalNotificationManager::ScheduleAutoNudgeNotification(123ULL);
+    EXPECT_TRUE(LocalNotificationManager::UnscheduleAutoNudgeNotification(12ULL));
+    EXPECT_EQ(PendingNames(), (std::vector<std::string>{"an123_0", "an123_1"}));
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"an123_0", "an123_1"}));
+}
+
+// Two days left; the reminder fires a day before the game expires and names the lead time.
+TEST_F(TurnRemindersTest, AGameWithTwoDaysLeftIsRemindedADayBeforeItExpiresUntilThePlayerMoves) {
+    AddUsers(R"({"42": {"UserName": "Ann"}})");
+    const long long period = GameConstants::GetGameExpirationNotRandomSeconds();
+    AddGames({{"a:game_x", 42, true, 0, T + 2 * 86400 - period}});
+    GameData* game = GameDataManager::GetInstance()->GetGameData("a:game_x");
+    LocalNotificationManager::ScheduleGameExpireNotification(game);
+    const auto* reminder = PendingNamed("a:game_x_one.day.expire");
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_EQ(reminder->fireTime, static_cast<long long>(game->GetExpirationDate()) - 86400);
+    EXPECT_NE(reminder->body.find("Ann"), std::string::npos) << reminder->body;
+    const std::string oneDay = "1 " + LocalizationManager::GetInstance()->GetLanguageString("time.day");
+    EXPECT_NE(reminder->body.find(oneDay), std::string::npos) << reminder->body;
+
+    // Twenty hours later the lead time has passed: the reminder already planned stays.
+    deviceNow += 28 * 3600;
+    LocalNotificationManager::ScheduleGameExpireNotification(game);
+    EXPECT_NE(PendingNamed("a:game_x_one.day.expire"), nullptr);
+
+    // The player moved: the game no longer waits for him, and its reminder goes.
+    game->SetCurrentPlayer(2);
+    LocalNotificationManager::ScheduleGameExpireNotification(game);
+    EXPECT_EQ(PendingNamed("a:game_x_one.day.expire"), nullptr);
+    EXPECT_EQ(RowNames("a:game_x"), std::vector<std::string>{});
+}
+
+struct StreakCase {
+    const char* name;
+    int cap;
+    const char* users;
+    std::vector<std::string> pending;
+    const char* text;
+};
+
+class StreakEndTest : public ReminderTest, public ::testing::WithParamInterface<StreakCase> {};
+
+TEST_P(StreakEndTest, TheLongestStreakAboveTheCapIsReminded) {
+    const StreakCase& c = GetParam();
+    Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": )" +
+              std::to_string(c.cap) + R"(, "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+    AddUsers(c.users);
+    AddGames({{"a:g1", 41, true, 3}, {"a:g2", 42, true, 7}, {"a:g3", 43, true, 7}});
+    LocalNotificationManager::ScheduleStreakEndNotification();
+    EXPECT_EQ(PendingNames("arni"), c.pending);
+    if (c.pending.empty()) return;
+    EXPECT_EQ(PendingNamed(c.pending[0])->body, c.text);
+    EXPECT_EQ(PendingNamed(c.pending[0])->fireTime, T + 3600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streaks, StreakEndTest,
+    ::testing::Values(
+        StreakCase{"CapFive",
+                   5,
+                   R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}, "43": {"UserName": "Cy"}})",
+                   {"arnia:g2_0"},
+                   "Keep 7 with Bo"},
+        StreakCase{"CapSeven",
+                   7,
+                   R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}, "43": {"UserName": "Cy"}})",
+                   {},
+                   ""},
+        StreakCase{"NamelessFirstOpponent",
+                   5,
+                   R"({"41": {}, "42": {}, "43": {"UserName": "Cy"}})",
+                   {"arnia:g2_0"},
+                   "Keep 7 with Someone"}),
+    [](const ::testing::TestParamInfo<StreakCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,52 @@
+#include "NotificationRewards.h"
+
+#include <rapidjson/document.h>
+
+#include "base/JsonReader.h"
+
+namespace gameserver {
+
+namespace {
+
+long long UnsignedMember(const rapidjson::Value& object, const char* key) {
+    if (!object.HasMember(key) || !object[key].IsUint()) return -1;
+    return object[key].GetUint();
+}
+
+}  // namespace
+
+NotificationRewards::NotificationRewards(const std::string& notificationsJson) {
+    rapidjson::Document document;
+    if (!cocos2d::JsonReader::parse(notificationsJson, document) || !document.IsObject()) return;
+    if (document.HasMember("notification_templates") && document["notification_templates"].IsObject()) {
+        for (const auto& kind : document["notification_templates"].GetObject()) {
+            if (!kind.value.IsObject()) continue;
+            Name(UnsignedMember(kind.value, "reward_id"),
+                 UnsignedMember(kind.value, "reward_expiration_time"));
+        }
+    }
+    if (!document.HasMember("daily_notifs") || !document["daily_notifs"].IsArray()) return;
+    for (const auto& note : document["daily_notifs"].GetArray()) {
+        if (!note.IsObject()) continue;
+        Name(UnsignedMember(note, "reward_id"), UnsignedMember(note, "reward_expiration_time"));
+    }
+}
+
+void NotificationRewards::Name(long long rewardId, long long window) {
+    if (rewardId <= 0 || window <= 0) return;
+    long long& kept = _windows[rewardId];
+    if (window > kept) kept = window;
+}
+
+bool NotificationRewards::Claim(long long user, long long rewardId, long long now) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto window = _windows.find(rewardId);
+    if (window == _windows.end()) return false;
+    const auto key = std::make_pair(user, rewardId);
+    const auto paid = _paidAt.find(key);
+    if (paid != _paidAt.end() && now - paid->second < window->second) return false;
+    _paidAt[key] = now;
+    return true;
+}
+
+}  // namespace gameserver
