@@ -75,6 +75,8 @@ configure-release: deps
 # `url` left by a killed game is not trusted). Each player keeps its data in $(PLAY_DIR)/player<n>/, and one
 # game at a time plays on a player's folder.
 # `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
+# EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
+# 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good).
 PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
 
@@ -90,6 +92,7 @@ run: configure-release
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
 	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
+	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
 	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
 
 bench: configure-release

@@ -5,6 +5,7 @@
 
 #include "GameSettings.h"
 #include "Notifications.h"
+#include "PushNotificationManager.h"
 #include "StartupLog.h"
 #include "XTracker.h"
 #include "base/Director.h"
@@ -67,7 +68,8 @@ void AppController::didEnterBackground() {
 }
 
 void AppController::willEnterForeground() {
-    if (cocos2d::Application* app = cocos2d::Application::getInstance()) app->applicationWillEnterForeground();
+    if (cocos2d::Application* app = cocos2d::Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
 void AppController::didReceiveLocalNotification(const Payload& notification, bool appActive) {
@@ -84,9 +86,12 @@ void AppController::receiveNotification(int type, const Payload& notification, b
         Notifications::SetLaunchNotificationType(Notifications::SOURCE_NONE, nullptr);
         return;
     }
-    Notifications::SetLaunchNotificationType(static_cast<Notifications::NotificationSourceTypes>(type),
-                                             const_cast<Payload*>(&notification));
-    if (GetLinks().trackPushNotification) GetLinks().trackPushNotification(type, notification);
+    const auto source = static_cast<Notifications::NotificationSourceTypes>(type);
+    auto* payload = const_cast<Payload*>(&notification);
+    Notifications::SetLaunchNotificationType(source, payload);
+    PushNotificationManager::TrackPushNotification(
+        source == Notifications::SOURCE_REMOTE ? Notifications::ConvertRemoteNotification(notification)
+                                               : Notifications::ConvertLocalNotification(payload));
 }
 
 std::string AppController::TokenFromDescription(const std::string& description) {
@@ -102,9 +107,7 @@ std::string AppController::TokenFromDescription(const std::string& description) 
 }
 
 void AppController::didRegisterForRemoteNotifications(const std::string& tokenDescription) {
-    if (GetLinks().setRemoteNotificationToken) {
-        GetLinks().setRemoteNotificationToken(TokenFromDescription(tokenDescription));
-    }
+    Notifications::SetRemoteNotificationToken(TokenFromDescription(tokenDescription));
     countPushStatus("ON");
 }
 

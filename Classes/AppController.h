@@ -21,8 +21,6 @@ public:
         std::function<bool(const std::string& url)> socialURLHook;
         std::function<void()> socialActivated;
         std::function<void()> crashKitStart;
-        std::function<void(int source, const Payload& payload)> trackPushNotification;
-        std::function<void(const std::string& token)> setRemoteNotificationToken;
     };
     static Links& GetLinks();
 

@@ -1,5 +1,9 @@
 #include "AppDelegate.h"
 
+#include "ConfigManager.h"
+#include "PushNotificationManager.h"
+#include "VirusGameManager.h"
+
 #include <string>
 
 #include "2d/LayerColor.h"
@@ -29,6 +33,7 @@
 #include "StartupLog.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
+#include "VirusGamePlugs.h"
 #include "WordSelectNewController.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -142,6 +147,49 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
 }
 
+namespace {
+
+// Re-planning after a stored push token: one kind of reminder per step. Weekly-challenge reminders (the
+// last step) are not planned yet.
+void replanRemindersStep(int step) {
+    switch (step) {
+        case 1:
+            LocalNotificationManager::ScheduleAutoNudgeNotification(true);
+            break;
+        case 2:
+            LocalNotificationManager::ScheduleStreakEndNotification();
+            break;
+        case 3:
+            LocalNotificationManager::ScheduleDailyNotification();
+            break;
+        case 4:
+            LocalNotificationManager::ScheduleLapserNotification();
+            break;
+        case 5:
+            LocalNotificationManager::ForceScheduleNewUserNotification();
+            break;
+        default:
+            break;
+    }
+}
+
+// The push manager and the random games plan their local reminders through the local-notification manager.
+void plugReminderPlanners() {
+    PushNotificationManager::GetLinks().replanReminders = replanRemindersStep;
+    auto& virus = VirusGameManager::GetLinks();
+    virus.scheduleAutoNudge = [](uint64_t opponent) {
+        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent));
+    };
+    virus.scheduleStreakEnd = [] { LocalNotificationManager::ScheduleStreakEndNotification(); };
+    virus.unscheduleAutoNudge = [](uint64_t opponent) {
+        return LocalNotificationManager::UnscheduleAutoNudgeNotification(
+            static_cast<unsigned long long>(opponent));
+    };
+    virus.replanAutoNudges = [] { LocalNotificationManager::ScheduleAutoNudgeNotification(false); };
+}
+
+}  // namespace
+
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
@@ -169,6 +217,12 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
+    VirusGamePlugs::Plug();
+    plugReminderPlanners();
+    GameData::GetLinks().sendNudgeNotification = PushNotificationManager::SendNudgeNotification;
+    GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
+    UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;
+    UserManager::GetLinks().sendLapserNotification = PushNotificationManager::SendLapserNotificationToAll;
     BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
         return CurrencyManager::GetInstance()->PurchaseItem(item);
     };
@@ -283,7 +337,7 @@ void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
     LoginManager::GetInstance()->SyncTime(1);
     if (GameSettings::GetIsLoggedIn()) CommandManager::GetInstance()->RefreshQueue(nullptr);
-    runLink(GetLinks().resetBadgeCount);
+    PushNotificationManager::ResetBadgeCount();
     AppWillEnterForegroundEvent event;
     EventManager::GetInstance()->FireEvent(&event);
 }

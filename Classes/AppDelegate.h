@@ -17,7 +17,6 @@ public:
         std::function<void()> pluginSocialInit;
         std::function<void()> pluginStartOfUse;
         std::function<void()> pluginEndOfUse;
-        std::function<void()> resetBadgeCount;
         std::function<bool()> isTabletModel;
     };
     static Links& GetLinks();

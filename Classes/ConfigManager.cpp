@@ -11,6 +11,8 @@
 #include "LocalizationManager.h"
 #include "PreLoginJsonLoadedEvent.h"
 #include "ProductManager.h"
+#include "PushNotificationManager.h"
+#include "SCNotifications.h"
 
 PreLoginConfigJsonDownloadHandler ConfigManager::_preLoginConfigJsonDownloadHandler;
 PostLoginConfigJsonDownloadHandler ConfigManager::_postLoginConfigJsonDownloadHandler;
@@ -110,13 +112,26 @@ void ConfigManager::OnDownloadFailed() {
     }
 }
 
+namespace {
+
+// The local reminders' configuration, the push settings and the streak-challenge reminder records.
+void parsePreLoginNotifications(const rapidjson::Value& notifications) {
+    LocalNotificationManager::ParseNotificationJson(&notifications);
+    if (!notifications.IsObject()) return;
+    const auto push = notifications.FindMember("push_notification");
+    if (push != notifications.MemberEnd()) PushNotificationManager::ParsePreLoginJSON(push->value);
+    const auto streak = notifications.FindMember("streak_challenge");
+    if (streak != notifications.MemberEnd()) SCNotifications::ParseJson(streak->value);
+}
+
+}  // namespace
+
 void ConfigManager::ParsePreLoginJson() {
     rapidjson::Document document;
     if (!DownloadedFile::ReadJsonObject("pre_login.json", document)) return;
     auto& links = GetLinks();
     handOn(document, "version", links.parseVersion);
-    handOn(document, "notifications",
-           [](const rapidjson::Value& v) { LocalNotificationManager::ParseNotificationJson(&v); });
+    handOn(document, "notifications", parsePreLoginNotifications);
     handOn(document, "notifications", links.initNewsTray);
     handOn(document, "kvt_randparam", [](const rapidjson::Value& v) { KDDictionary::ParseConfigJson(v); });
     handOn(document, "events", links.parseEvents);

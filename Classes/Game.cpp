@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "PushNotificationManager.h"
+
 #include <sys/time.h>
 
 #include <cstdio>
@@ -55,7 +57,8 @@ bool trackingFired = false;
 bool xidRegistered = false;
 
 double millisecondsBetween(const Game::Timeval& from, const Game::Timeval& to) {
-    return (to.microseconds - from.microseconds) * 0.001 + static_cast<double>(to.seconds - from.seconds) * 1000;
+    return (to.microseconds - from.microseconds) * 0.001 +
+           static_cast<double>(to.seconds - from.seconds) * 1000;
 }
 
 void step(const char* name) {
@@ -158,7 +161,7 @@ void Game::Init() {
     FileDownloader::Init();
     Notifications::ConnectDevice();
     LocalNotificationManager::Init();
-    run(GetLinks().pushNotificationsInit);
+    PushNotificationManager::Init();
     run(GetLinks().launchNotificationType);
     DictionaryManager::GetInstance()->Init();
     RecordStage("inits1");

@@ -22,7 +22,6 @@ public:
         std::function<void(bool)> keepScreenOn;
         std::function<void()> networkInfoInit;
         std::function<void(const std::string& playerId, bool qaBuild)> attributionInit;
-        std::function<void()> pushNotificationsInit;
         std::function<int()> launchNotificationType;
         std::function<void()> gameCenterInit;
     };

@@ -1,5 +1,7 @@
 #include "GameDataManager.h"
 
+#include "PushNotificationManager.h"
+
 #include "EventManager.h"
 #include "GameConstants.h"
 #include "GameListManager.h"
@@ -251,7 +253,8 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
         opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
-    LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent->GetUserID()));
+    LocalNotificationManager::ScheduleAutoNudgeNotification(
+        static_cast<unsigned long long>(opponent->GetUserID()));
     LocalNotificationManager::ScheduleStreakEndNotification();
     GameRefreshEndEvent event;
     const std::string opponentId = std::to_string(opponent->GetUserID());
@@ -259,6 +262,17 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
                                      opponentId.c_str(), static_cast<int>(g->GetCurrentStreak()),
                                      StartingKind(*g), g->GetIsRandom() ? "random" : "friends");
     EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
+}
+
+// A stored move tells the opponent: of the drawer's comment when there is one, else that it is his turn.
+void GameDataManager::PushMoveToOpponent(GameData& g) {
+    UserData* other = g.GetNonLocalPlayer();
+    if (other == nullptr) return;
+    if (!g.GetLocalUser()->LastDrawComment.empty()) {
+        PushNotificationManager::SendChatNotification(other->GetUserID());
+    } else if (!g.GetIsLocalPlayersTurn()) {
+        PushNotificationManager::SendYourTurnNotification(other->GetUserID());
+    }
 }
 
 // The stored move may have ended the local player's turn: its reminders go, the others are planned again.
@@ -284,10 +298,10 @@ void GameDataManager::OnGameStored(const ServerBlob& stored) {
     g->saveRequest = SaverOf(stored.GetKey()).IsBusy() ? 1 : 0;
     g->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     g->SendUpdateGame();
-    if (links.gameSent) links.gameSent(*g, stored.GetNotify() != 0);
+    if (stored.GetNotify() != 0) PushMoveToOpponent(*g);
     UpdateRemindersAfterStore(*g);
-    if (stored.GetNotify() != 0 &&
-        YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() > GameConstants::GetChatThrottlingTime()) {
+    if (stored.GetNotify() != 0 && YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() >
+                                       GameConstants::GetChatThrottlingTime()) {
         UserData* other = g->GetNonLocalPlayer();
         SendGameCompleteNotification(other != nullptr ? other->GetUserID() : 0);
     }

@@ -32,8 +32,6 @@ public:
         // "errors.multiple_logins": the record was saved from another device or login.
         std::function<void()> showMultipleLoginError;
         // A game the opponent moved in arrived: the local notifications are planned again.
-        // A move was stored: the pushes to the opponent.
-        std::function<void(GameData&, bool notify)> gameSent;
         // A push to an opponent that a game of theirs is waiting.
         std::function<void(uint64_t opponent)> sendGameCompletePush;
     };
@@ -85,6 +83,7 @@ private:
     void ReadAgainLater(const std::string& key);
     void ReadAnswered(const std::string& key);
     void OnGameStored(const ServerBlob& stored);
+    void PushMoveToOpponent(GameData& g);
     static void UpdateRemindersAfterStore(GameData& g);
     void OnGameConflict(const ServerBlob& server);
     void ReadCachedCopy(GameData& g, const std::string& key);

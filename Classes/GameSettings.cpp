@@ -1,5 +1,7 @@
 #include "GameSettings.h"
 
+#include "PushNotificationManager.h"
+
 #include <curl/curl.h>
 #include <sqlite3.h>
 #include <algorithm>
@@ -334,7 +336,8 @@ FileState InitDatabase(bool allowRetry, bool waitWhenBusy) {
 bool writeValue(int key, const std::vector<unsigned char>& bytes, bool scrambled) {
     if (_StoreValueStatement == nullptr) return false;
     sqlite3_bind_int(_StoreValueStatement, 1, key);
-    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(_StoreValueStatement, 2, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
     sqlite3_bind_int(_StoreValueStatement, 3, scrambled ? 1 : 0);
     const int result = sqlite3_step(_StoreValueStatement);
     sqlite3_reset(_StoreValueStatement);
@@ -743,7 +746,7 @@ int GameSettings::GetIOSPushNotificationCount() {
 
 void GameSettings::UpdateTotalIOSPushNotificationCount() {
     TheSettings.pushPopupCount += 1;
-    const int limit = GetLinks().totalPushPopCount ? GetLinks().totalPushPopCount() : 0;
+    const auto limit = static_cast<int>(PushNotificationManager::GetTotalPopCount());
     if (TheSettings.pushPopupCount >= limit)
         setValue(TheSettings.pushPopupDisabled, SQLITE_KEY_PUSH_POPUP_DISABLED, true);
     StoreField(SQLITE_KEY_PUSH_POPUP_COUNT);
@@ -781,7 +784,7 @@ void GameSettings::SetLoginVariant(int variant) {
 }
 
 void GameSettings::ClearSessionData() {
-    if (GetLinks().removePushToken) GetLinks().removePushToken();
+    PushNotificationManager::RemovePushToken();
     SetSessionID("");
     SetCountry("");
     SetUserName("");

@@ -94,10 +94,8 @@ public:
     static const char* const OS_UNKNOWN;
 
     // Calls into services of other parts of the game, plugged in by them at start-up. Until then the
-    // calls do nothing and the pop count is 0.
+    // calls do nothing.
     struct Links {
-        std::function<void()> removePushToken;
-        std::function<int()> totalPushPopCount;
         std::function<void(const std::string&)> setXid;
         std::function<void(const std::string&)> setXidOld;
         std::function<void()> clearXidOld;

@@ -1,5 +1,7 @@
 #include "LoginManager.h"
 
+#include "Notifications.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,7 +256,8 @@ void LoginManager::ParseVersionJson(const rapidjson::Value* version) {
 
 void LoginManager::StartLogin() {
     if (GameSettings::GetIsLoggedIntoFacebook()) {
-        if (LocalNotificationManager::FrictionlessFBLoginEnabled() && GameSettings::GetFrictionlessFBLogin()) {
+        if (LocalNotificationManager::FrictionlessFBLoginEnabled() &&
+            GameSettings::GetFrictionlessFBLogin()) {
             YondelServer::DoFrictionlessLogin(EmailAccount::GetInstance(), nullptr);
             _IsFrictionLess = true;
         }
@@ -303,7 +306,7 @@ void LoginManager::CountLogin() {
     const std::string userId = std::to_string(GameSettings::GetMobileUserID());
     tracker->LogCount("sku", VersionCode().c_str(), GameSettings::GetDeviceID().c_str(),
                       GameSettings::GetOS().c_str(), GameSettings::GetOSVersion().c_str());
-    const bool push = GetLinks().pushNotificationsEnabled && GetLinks().pushNotificationsEnabled();
+    const bool push = Notifications::IsPushNotificationEnabled();
     tracker->LogCount("notification", "status", push ? "ON" : "OFF", userId.c_str());
 }
 

@@ -1,5 +1,9 @@
 #include "MainScene.h"
 
+#include "Notifications.h"
+#include "PushNotificationManager.h"
+#include "VirusGameManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -552,6 +556,8 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     if (order == 2 || order == 3) RefreshYourTurnMenu();
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
+    askForPushesWhenNotAllowed();
+    VirusGameManager::GetInstance()->OnExperimentsLoaded();
     LocalNotificationManager::ScheduleDailyNotification();
     Run(GetLinks().experimentsLoaded);
 }
@@ -634,6 +640,7 @@ void MainScene::doGameListRefresh(float) {
 }
 
 void MainScene::screenWillAppear() {
+    VirusGameManager::GetInstance()->RetryRefusedConversions();
     listRefresh();
     ResetNewsTray();
     NewsTrayContainer::GetInstance()->updateContentIfNecessary();
@@ -706,6 +713,13 @@ void MainScene::screenDidAppear() {
         titleBar->UpdateBombsLabel();
     }
     if (!_hasScrolledAfterInit) ScrollToTop();
+    askForPushesWhenNotAllowed();
+}
+
+// On the phone the system is asked to allow notifications while they are not allowed yet.
+void MainScene::askForPushesWhenNotAllowed() {
+    if (GameSettings::GetOS() != GameSettings::OS_IOS || Notifications::IsPushNotificationEnabled()) return;
+    PushNotificationManager::OnPushNotificationPopupOnLoginComplete();
 }
 
 void MainScene::screenWillDisappear() {

@@ -118,6 +118,7 @@ public:
     void callbackfunc(GameRefreshStartEvent* event);
     void callbackfunc(GameRefreshEndEvent* event);
     void OnVGameRefreshEndEvent(VGameRefreshEndEvent* event);
+    void askForPushesWhenNotAllowed();
     void callbackfunc(MainScreenUIRefreshEvent* event);
     void callbackfunc(UserExperimentVariantEvent* event);
     void callbackfunc(IncrementalFeatureStateUpdatedEvent* event);

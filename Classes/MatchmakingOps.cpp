@@ -33,7 +33,8 @@ std::string SessionOnly(const char* path) {
 
 std::string SessionAndLocale(const char* path) {
     return YondelServer::MakeSecureSignedURL(YondelServer::Main, path, "session_id=%s&locale=%s",
-                                             ServerCallText::SessionID().c_str(), ServerCallText::Locale().c_str());
+                                             ServerCallText::SessionID().c_str(),
+                                             ServerCallText::Locale().c_str());
 }
 
 void WriteMessage(JsonWriter& writer, const std::string& alert, int badge, const std::string& name) {
@@ -56,10 +57,10 @@ int EnterRandomMatchQueueOp::Execute() {
         ServerCallText::WriteIds(writer, "exclusion", Exclusion());
         writer.EndObject();
     });
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/v2_random_matchmaking",
-                                                      "session_id=%s&locale=%s&games_sent=%d",
-                                                      ServerCallText::SessionID().c_str(),
-                                                      ServerCallText::Locale().c_str(), 1),
+    return SendPost(YondelServer::MakeSecureSignedURL(
+                        YondelServer::Main, "mobile_controller/v2_random_matchmaking",
+                        "session_id=%s&locale=%s&games_sent=%d", ServerCallText::SessionID().c_str(),
+                        ServerCallText::Locale().c_str(), 1),
                     body);
 }
 
@@ -72,7 +73,8 @@ int LeaveRandomMatchQueueOp::Execute() {
 
 SearchNoWaitRandomQueueOp::SearchNoWaitRandomQueueOp(const char* newGameId, IRequestCallBack* callback,
                                                      const void* context)
-    : YondelServerOp(callback, context, ResponseJson, "SearchNoWaitRandomQueue", OP_SEARCH_NO_WAIT_RANDOM_QUEUE),
+    : YondelServerOp(callback, context, ResponseJson, "SearchNoWaitRandomQueue",
+                     OP_SEARCH_NO_WAIT_RANDOM_QUEUE),
       _newGameId(Text(newGameId)) {}
 
 int SearchNoWaitRandomQueueOp::Execute() {
@@ -120,7 +122,8 @@ long long SearchNoWaitRandomQueueOp::GetOriginTime() {
 
 LeaveNoWaitRandomQueueOp::LeaveNoWaitRandomQueueOp(const char* gameId, const char* locale,
                                                    IRequestCallBack* callback, const void* context)
-    : YondelServerOp(callback, context, ResponseJson, "LeaveNoWaitRandomQueue", OP_LEAVE_NO_WAIT_RANDOM_QUEUE),
+    : YondelServerOp(callback, context, ResponseJson, "LeaveNoWaitRandomQueue",
+                     OP_LEAVE_NO_WAIT_RANDOM_QUEUE),
       _gameId(Text(gameId)),
       _locale(Text(locale)) {}
 
@@ -137,48 +140,50 @@ int LeaveNoWaitRandomQueueOp::Execute() {
 // --- Push tokens and messages ---
 
 StoreAPNSOp::StoreAPNSOp(const char* token, IRequestCallBack* callback, const void* context)
-    : YondelServerOp(callback, context, ResponseJson, "StoreAPNSToken", OP_STORE_APNS), _token(Escaped(token)) {}
+    : YondelServerOp(callback, context, ResponseJson, "StoreAPNSToken", OP_STORE_APNS),
+      _token(Escaped(token)) {}
 
 int StoreAPNSOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/store_apns_token",
-                                                     "session_id=%s&token=%s&app_version=%d",
-                                                     ServerCallText::SessionID().c_str(), _token.c_str(),
-                                                     ServerCallText::AppVersion()));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/store_apns_token", "session_id=%s&token=%s&app_version=%d",
+        ServerCallText::SessionID().c_str(), _token.c_str(), ServerCallText::AppVersion()));
 }
 
 StoreC2DMOp::StoreC2DMOp(const char* token, IRequestCallBack* callback, const void* context)
-    : YondelServerOp(callback, context, ResponseJson, "StoreC2DMToken", OP_STORE_C2DM), _token(Escaped(token)) {}
+    : YondelServerOp(callback, context, ResponseJson, "StoreC2DMToken", OP_STORE_C2DM),
+      _token(Escaped(token)) {}
 
 int StoreC2DMOp::Execute() {
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/store_c2dm_token",
-                                                      "session_id=%s&app_version=%d&gcm=1",
-                                                      ServerCallText::SessionID().c_str(),
-                                                      ServerCallText::AppVersion()),
-                    TokenBody(_token));
+    return SendPost(
+        YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/store_c2dm_token",
+                                          "session_id=%s&app_version=%d&gcm=1",
+                                          ServerCallText::SessionID().c_str(), ServerCallText::AppVersion()),
+        TokenBody(_token));
 }
 
 RemoveTokenOp::RemoveTokenOp(const char* token, IRequestCallBack* callback, const void* context)
-    : YondelServerOp(callback, context, ResponseJson, "RemoveToken", OP_REMOVE_TOKEN), _token(Escaped(token)) {}
+    : YondelServerOp(callback, context, ResponseJson, "RemoveToken", OP_REMOVE_TOKEN),
+      _token(Escaped(token)) {}
 
 int RemoveTokenOp::Execute() {
     return SendPost(SessionOnly("mobile_controller/remove_token"), TokenBody(_token));
 }
 
-ResetNotificationBadgeOp::ResetNotificationBadgeOp(const char* token, const char* os, IRequestCallBack* callback,
-                                                   const void* context)
+ResetNotificationBadgeOp::ResetNotificationBadgeOp(const char* token, const char* os,
+                                                   IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "ResetNotificationBadge", OP_RESET_NOTIFICATION_BADGE),
       _token(Escaped(token)),
       _os(Text(os)) {}
 
 int ResetNotificationBadgeOp::Execute() {
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/reset_notification_badge",
-                                                      "session_id=%s&os=%s", ServerCallText::SessionID().c_str(),
-                                                      Escaped(_os).c_str()),
+    return SendPost(YondelServer::MakeSecureSignedURL(
+                        YondelServer::Main, "mobile_controller/reset_notification_badge",
+                        "session_id=%s&os=%s", ServerCallText::SessionID().c_str(), Escaped(_os).c_str()),
                     TokenBody(_token));
 }
 
-SendPushNotificationOp::SendPushNotificationOp(uint64_t userId, const char* alert, const char* name, int badge,
-                                               IRequestCallBack* callback, const void* context)
+SendPushNotificationOp::SendPushNotificationOp(uint64_t userId, const char* alert, const char* name,
+                                               int badge, IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "SendPushNotification", OP_SEND_PUSH_NOTIFICATION),
       userId(userId),
       alert(Text(alert)),
@@ -191,18 +196,19 @@ int SendPushNotificationOp::Execute() {
         WriteMessage(writer, alert, badge, messageName);
         writer.EndObject();
     });
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/ios_push_notification",
-                                                      "session_id=%s&mobile_user_id=%lld",
-                                                      ServerCallText::SessionID().c_str(),
-                                                      static_cast<long long>(userId)),
+    return SendPost(YondelServer::MakeSecureSignedURL(
+                        YondelServer::Main, "mobile_controller/ios_push_notification",
+                        "session_id=%s&mobile_user_id=%lld", ServerCallText::SessionID().c_str(),
+                        static_cast<long long>(userId)),
                     body);
 }
 
 SendBulkPushNotificationOp::SendBulkPushNotificationOp(std::vector<uint64_t> userIds,
                                                        std::vector<uint64_t> socialIds, const char* alert,
-                                                       const char* name, int badge, IRequestCallBack* callback,
-                                                       const void* context)
-    : YondelServerOp(callback, context, ResponseJson, "SendBulkPushNotification", OP_SEND_BULK_PUSH_NOTIFICATION),
+                                                       const char* name, int badge,
+                                                       IRequestCallBack* callback, const void* context)
+    : YondelServerOp(callback, context, ResponseJson, "SendBulkPushNotification",
+                     OP_SEND_BULK_PUSH_NOTIFICATION),
       userIds(std::move(userIds)),
       socialIds(std::move(socialIds)),
       alert(Text(alert)),
@@ -248,15 +254,26 @@ int LeaveFromViralPoolOp::Execute() {
     return SendGet(SessionOnly("mobile_controller/leave_from_viral_pool"));
 }
 
+DevicePushesOp::DevicePushesOp(const char* token, long long after, IRequestCallBack* callback,
+                               const void* context)
+    : YondelServerOp(callback, context, ResponseJson, "DevicePushes", OP_DEVICE_PUSHES),
+      _token(Text(token)),
+      _after(after) {}
+
+int DevicePushesOp::Execute() {
+    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/device_pushes",
+                                                     "token=%s&after=%lld", Escaped(_token).c_str(), _after));
+}
+
 // --- Queries ---
 
 QueryOp::QueryOp(const char* prop, IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "query", OP_QUERY), _prop(Text(prop)) {}
 
 int QueryOp::Execute() {
-    return SendGet(YondelServer::MakeSecureURL(YondelServer::Main, "mobile_controller/query",
-                                               "prop=%s&os=%s&session_id=%s", Escaped(_prop).c_str(),
-                                               ServerCallText::OS().c_str(), ServerCallText::SessionID().c_str()));
+    return SendGet(YondelServer::MakeSecureURL(
+        YondelServer::Main, "mobile_controller/query", "prop=%s&os=%s&session_id=%s", Escaped(_prop).c_str(),
+        ServerCallText::OS().c_str(), ServerCallText::SessionID().c_str()));
 }
 
 CheckIsNewInstallByInviteOp::CheckIsNewInstallByInviteOp(const char* udid, uint64_t inviterId,
@@ -283,7 +300,8 @@ int YondelServer::EnterRandomMatchQueue(IRequestCallBack* callback, const void* 
 int YondelServer::LeaveRandomMatchQueue(IRequestCallBack* callback, const void* context) {
     return Start<LeaveRandomMatchQueueOp>(callback, context);
 }
-int YondelServer::SearchNoWaitRandomQueue(const char* newGameId, IRequestCallBack* callback, const void* context) {
+int YondelServer::SearchNoWaitRandomQueue(const char* newGameId, IRequestCallBack* callback,
+                                          const void* context) {
     return Start<SearchNoWaitRandomQueueOp>(newGameId, callback, context);
 }
 int YondelServer::LeaveNoWaitRandomQueue(const char* gameId, const char* locale, IRequestCallBack* callback,
@@ -320,6 +338,10 @@ int YondelServer::InitViralGame(const char* gameId, int gameCount, const char* n
 }
 int YondelServer::LeaveFromViralPool(IRequestCallBack* callback, const void* context) {
     return Start<LeaveFromViralPoolOp>(callback, context);
+}
+int YondelServer::FetchDevicePushes(const char* token, long long after, IRequestCallBack* callback,
+                                    const void* context) {
+    return Start<DevicePushesOp>(token, after, callback, context);
 }
 int YondelServer::Query(const char* prop, IRequestCallBack* callback, const void* context) {
     return Start<QueryOp>(prop, callback, context);

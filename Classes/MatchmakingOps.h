@@ -82,7 +82,8 @@ private:
 
 class ResetNotificationBadgeOp : public YondelServerOp {
 public:
-    ResetNotificationBadgeOp(const char* token, const char* os, IRequestCallBack* callback, const void* context);
+    ResetNotificationBadgeOp(const char* token, const char* os, IRequestCallBack* callback,
+                             const void* context);
     int Execute() override;
     const std::string& GetToken() const { return _token; }
 
@@ -105,8 +106,9 @@ public:
 
 class SendBulkPushNotificationOp : public YondelServerOp {
 public:
-    SendBulkPushNotificationOp(std::vector<uint64_t> userIds, std::vector<uint64_t> socialIds, const char* alert,
-                               const char* name, int badge, IRequestCallBack* callback, const void* context);
+    SendBulkPushNotificationOp(std::vector<uint64_t> userIds, std::vector<uint64_t> socialIds,
+                               const char* alert, const char* name, int badge, IRequestCallBack* callback,
+                               const void* context);
     int Execute() override;
 
     std::vector<uint64_t> userIds;
@@ -131,6 +133,18 @@ class LeaveFromViralPoolOp : public YondelServerOp {
 public:
     LeaveFromViralPoolOp(IRequestCallBack* callback, const void* context);
     int Execute() override;
+};
+
+// The desktop stand-in's device asks, by its push token, for the pushes that reached it after an id:
+// the reply holds "pushes" (each with "id", "name", "alert", "badge") and the device's "badge".
+class DevicePushesOp : public YondelServerOp {
+public:
+    DevicePushesOp(const char* token, long long after, IRequestCallBack* callback, const void* context);
+    int Execute() override;
+
+private:
+    std::string _token;
+    long long _after;
 };
 
 // Asks for a named property of the player; the reply object holds its members. Plain URL form.

@@ -5,14 +5,29 @@
 #include "AppController.h"
 #include "YondelServer.h"
 #include "platform/LocalNotificationService.h"
+#include "platform/RemoteNotificationService.h"
 
 namespace {
 
-bool sInitialised = false;
-Notifications::NotificationSourceTypes sLaunchType = Notifications::SOURCE_NONE;
+struct NotificationsState {
+    bool initialised = false;
+    Notifications::NotificationSourceTypes launchType = Notifications::SOURCE_NONE;
+    std::string token;
+    std::function<void(Notifications::NotificationItemInfo)> launchCallback;
+    std::function<void()> tokenChanged;
+};
+
+NotificationsState& State() {
+    static NotificationsState state;
+    return state;
+}
 
 cocos2d::LocalNotificationService* device() {
     return cocos2d::LocalNotificationService::getInstance();
+}
+
+cocos2d::RemoteNotificationService* pushService() {
+    return cocos2d::RemoteNotificationService::getInstance();
 }
 
 std::string payloadValue(const AppController::Payload& payload, const char* key) {
@@ -40,11 +55,13 @@ AppController::Payload payloadOf(const cocos2d::LocalNotificationService::Notifi
 
 }  // namespace
 
-bool Notifications::Init(int /*types*/) {
-    if (sInitialised) return true;
+bool Notifications::Init(int types) {
+    NotificationsState& state = State();
+    if (state.initialised) return true;
+    if (pushService() != nullptr) pushService()->registerForRemoteNotifications(types);
     SetBadgeNumber(0);
     device()->cancel("");
-    sInitialised = true;
+    state.initialised = true;
     return true;
 }
 
@@ -64,6 +81,18 @@ bool Notifications::RemoveNotification(std::string name) {
     return true;
 }
 
+Notifications::NotificationItemInfo Notifications::ConvertRemoteNotification(const Payload& payload) {
+    NotificationItemInfo item;
+    item.source = SOURCE_REMOTE;
+    item.name = payloadValue(payload, "name");
+    item.data = payloadValue(payload, "data");
+    item.badge = static_cast<int>(payloadNumber(payload, "badge"));
+    item.body = payloadValue(payload, "alert");
+    item.category = payloadValue(payload, "category");
+    item.actionIdentifier = payloadValue(payload, "ipn-action-identifier");
+    return item;
+}
+
 Notifications::NotificationItemInfo Notifications::ConvertLocalNotification(void* notification) {
     NotificationItemInfo item;
     item.source = SOURCE_LOCAL;
@@ -79,11 +108,11 @@ Notifications::NotificationItemInfo Notifications::ConvertLocalNotification(void
 }
 
 Notifications::NotificationSourceTypes Notifications::GetLaunchNotificationType() {
-    return sLaunchType;
+    return State().launchType;
 }
 
 void Notifications::SetLaunchNotificationType(NotificationSourceTypes type, void* payload) {
-    sLaunchType = type;
+    State().launchType = type;
     if (payload == nullptr) return;
     const auto& values = *static_cast<const AppController::Payload*>(payload);
     SetBadgeNumber(static_cast<int>(payloadNumber(values, "badge")));
@@ -91,6 +120,29 @@ void Notifications::SetLaunchNotificationType(NotificationSourceTypes type, void
 
 void Notifications::SetBadgeNumber(int number) {
     device()->setBadgeNumber(number);
+}
+
+std::string Notifications::GetRemoteNotificationToken() {
+    return State().token;
+}
+
+void Notifications::SetRemoteNotificationToken(const std::string& token) {
+    NotificationsState& state = State();
+    if (token == state.token) return;
+    state.token = token;
+    if (state.tokenChanged) state.tokenChanged();
+}
+
+void Notifications::SetLaunchNotificationCallback(std::function<void(NotificationItemInfo)> callback) {
+    State().launchCallback = std::move(callback);
+}
+
+void Notifications::SetNotificationTokenChangedCallback(std::function<void()> callback) {
+    State().tokenChanged = std::move(callback);
+}
+
+bool Notifications::IsPushNotificationEnabled() {
+    return pushService() != nullptr && pushService()->alertsAllowed();
 }
 
 void Notifications::ConnectDevice() {
@@ -102,6 +154,5 @@ void Notifications::ConnectDevice() {
 }
 
 void Notifications::Reset() {
-    sInitialised = false;
-    sLaunchType = SOURCE_NONE;
+    State() = NotificationsState();
 }

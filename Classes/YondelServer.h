@@ -185,6 +185,9 @@ public:
     static int InitViralGame(const char* gameId, int gameCount, const char* notifMsg,
                              IRequestCallBack* callback, const void* context);
     static int LeaveFromViralPool(IRequestCallBack* callback, const void* context);
+    // The desktop stand-in device's fetch of the pushes that reached it (DevicePushesOp).
+    static int FetchDevicePushes(const char* token, long long after, IRequestCallBack* callback,
+                                 const void* context);
     static int Query(const char* prop, IRequestCallBack* callback, const void* context);
     static int CheckIsNewInstallByInvite(const char* udid, uint64_t inviterId, IRequestCallBack* callback,
                                          const void* context);

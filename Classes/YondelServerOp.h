@@ -69,6 +69,7 @@ enum typeServerOperations : int {
     OP_HEARTBEAT = 63,
     OP_INIT_VIRAL_GAME = 65,
     OP_LEAVE_FROM_VIRAL_POOL = 66,
+    OP_DEVICE_PUSHES = 67,
 };
 
 // One game-server call: sends its request, turns the reply into a result, an error code, a revision

@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,8 +43,7 @@ bool isExecutable(const std::string& path) {
 
 // Runs in the child between fork and exec: only async-signal-safe calls. The server keeps the folder's
 // lock open, so that the folder stays taken until both the game and its server have ended.
-[[noreturn]] void execServer(const std::string& program, const std::string& database,
-                             const std::string& notifications, int logFd, int lockFd, pid_t parent) {
+[[noreturn]] void execServer(const std::vector<const char*>& argv, int logFd, int lockFd, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The parent may have died before the signal was armed.
     if (getppid() != parent) _exit(1);
@@ -50,10 +51,28 @@ bool isExecutable(const std::string& path) {
     dup2(logFd, STDOUT_FILENO);
     dup2(logFd, STDERR_FILENO);
     close(logFd);
-    const char* argv[] = {program.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", database.c_str(),
-                          notifications.empty() ? nullptr : "--notifications", notifications.c_str(), nullptr};
-    execv(program.c_str(), const_cast<char* const*>(argv));
+    execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
+}
+
+// The server's arguments, with an "--experiment" for each "name=variant" word of CC_SERVER_EXPERIMENTS
+// (what `make run EXPERIMENTS=...` passes). Made before the fork: the child may not allocate.
+std::vector<std::string> serverArguments(const std::string& program, const std::string& database) {
+    std::vector<std::string> arguments = {program, "--host", "127.0.0.1", "--port", "0", "--db", database};
+    // CC_SERVER_NOTIFICATIONS names another "notifications" configuration (make run QUICK_REMINDERS=1).
+    const char* notifications = std::getenv("CC_SERVER_NOTIFICATIONS");
+    if (notifications != nullptr && notifications[0] != '\0') {
+        arguments.push_back("--notifications");
+        arguments.push_back(notifications);
+    }
+    const char* experiments = std::getenv("CC_SERVER_EXPERIMENTS");
+    std::istringstream words(experiments != nullptr ? experiments : "");
+    for (std::string word; words >> word;) {
+        if (word.find('=') == std::string::npos) continue;
+        arguments.push_back("--experiment");
+        arguments.push_back(word);
+    }
+    return arguments;
 }
 
 bool reaped(pid_t pid) {
@@ -83,7 +102,8 @@ int ServerChild::PortInLog(const std::string& logText) {
     return port > 0 && port < 65536 ? port : 0;
 }
 
-ServerChild::Outcome ServerChild::Start(const std::string& program, const std::string& folder, int waitMilliseconds) {
+ServerChild::Outcome ServerChild::Start(const std::string& program, const std::string& folder,
+                                        int waitMilliseconds) {
     Stop();
     _folder = folder;
     switch (lockFolder()) {
@@ -124,12 +144,13 @@ ServerChild::Outcome ServerChild::startOwn(const std::string& program, int waitM
     if (logFd < 0) return Outcome::NotListening;
     const off_t logStart = lseek(logFd, 0, SEEK_END);
     const std::string database = _folder + "/" + kDatabaseName;
-    // CC_SERVER_NOTIFICATIONS names another "notifications" configuration (make run QUICK_REMINDERS=1).
-    const char* notificationsFile = std::getenv("CC_SERVER_NOTIFICATIONS");
-    const std::string notifications = notificationsFile != nullptr ? notificationsFile : "";
+    const std::vector<std::string> arguments = serverArguments(program, database);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0) execServer(program, database, notifications, logFd, _lockFd, parent);
+    if (pid == 0) execServer(argv, logFd, _lockFd, parent);
     close(logFd);
     if (pid < 0) return Outcome::NotListening;
     _pid = pid;

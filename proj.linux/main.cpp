@@ -22,6 +22,9 @@
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name
+//   CC_PUSH_PERMISSION    the player's answer when asked to allow notifications: ask (granted), refuse,
+//                         allowed (before any question); kept in the data folder
+//   CC_PUSH_POLL=s        seconds between two fetches of the pushes that reached this device (default 5)
 //   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
 //   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
 //                         name), "social", "guest" or "none" (by hand)
@@ -41,7 +44,9 @@
 
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "DevicePushSource.h"
 #include "FirstRunSignUp.h"
+#include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "MainScene.h"
 #include "PlayerFolderLock.h"
@@ -61,6 +66,7 @@
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "platform/linux/RemoteNotificationServiceLinux.h"
 
 USING_NS_CC;
 
@@ -281,6 +287,19 @@ int runGame(ServerChild& server) {
 
     GLContextProvider* provider = nullptr;
     AppController controller;
+    RemoteNotificationServiceLinux pushes(
+        RemoteNotificationServiceLinux::SettingsFromEnvironment(FileUtils::getInstance()->getWritablePath(),
+                                                                [] { return GameSettings::GetInstallID(); }),
+        DevicePushSource::Make());
+    pushes.setDelegate(
+        {[&controller](const std::string& token) { controller.didRegisterForRemoteNotifications(token); },
+         [&controller](const std::string& error) {
+             controller.didFailToRegisterForRemoteNotifications(error);
+         },
+         [&controller](const RemoteNotificationService::Payload& payload, bool foreground) {
+             controller.didReceiveRemoteNotification(payload, foreground);
+         }});
+    RemoteNotificationService::setInstance(&pushes);
     AppController::Payload tapped;
     AppController::LaunchOptions options;
     if (openedFromNotification(&tapped)) options.localNotification = &tapped;
@@ -338,6 +357,7 @@ int runGame(ServerChild& server) {
         }
         if (lastFrame) director->end();
     });
+    RemoteNotificationService::setInstance(nullptr);
     std::printf("Stopped after %u frames\n", frames);
     return 0;
 }

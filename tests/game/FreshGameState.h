@@ -16,8 +16,8 @@
 #include "ExperimentManager.h"
 #include "FacebookImpl.h"
 #include "FileDownloader.h"
-#include "GameConstants.h"
 #include "Fonts.h"
+#include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -29,11 +29,13 @@
 #include "LoginManager.h"
 #include "NetworkInfo.h"
 #include "Notifications.h"
+#include "PushNotificationManager.h"
 #include "SalesManager.h"
 #include "ServerBlobCache.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "UserManager.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -91,6 +93,10 @@ inline void ResetGameServices() {
     Notifications::Reset();
     cocos2d::LocalNotificationService::setInstance(nullptr);
     XTracker::GetTracker()->ClearLoggedCounts();
+    PushNotificationManager::Reset();
+    PushNotificationManager::GetLinks() = PushNotificationManager::Links();
+    VirusGameManager::GetInstance()->Reset();
+    VirusGameManager::GetLinks() = VirusGameManager::Links();
     YondelServer::GetLinks() = YondelServer::Links();
     SoundManager::SetPlayHook(nullptr);
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);

@@ -11,6 +11,7 @@
 
 #include "Fonts.h"
 #include "LanguageChangeEvent.h"
+#include "PushNotificationManager.h"
 #include "StoreFixture.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
@@ -253,19 +254,20 @@ TEST_F(GameSettingsTest, TheUpgradePopupVersionIsReadBackAsStored) {
 }
 
 TEST_F(GameSettingsTest, ThePushPromptStopsAtTheConfiguredMaximum) {
-    GameSettings::GetLinks().totalPushPopCount = [] { return 1; };
+    PushNotificationManager::Reset();
     GameSettings::Init();
     GameSettings::UpdateTotalIOSPushNotificationCount();
+    GameSettings::UpdateTotalIOSPushNotificationCount();
+    EXPECT_FALSE(GameSettings::GetIsPushNotificationPopupDisabled());
+    GameSettings::UpdateTotalIOSPushNotificationCount();
     EXPECT_TRUE(GameSettings::GetIsPushNotificationPopupDisabled());
-    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 1);
+    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 3);
     restart();
     EXPECT_TRUE(GameSettings::GetIsPushNotificationPopupDisabled());
-    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 1);
+    EXPECT_EQ(GameSettings::GetIOSPushNotificationCount(), 3);
 }
 
 TEST_F(GameSettingsTest, LoggingOutClearsTheAccount) {
-    int pushTokensRemoved = 0;
-    GameSettings::GetLinks().removePushToken = [&] { ++pushTokensRemoved; };
     GameSettings::Init();
     setSecrets();
     GameSettings::SetMobileUserID(77);
@@ -277,7 +279,6 @@ TEST_F(GameSettingsTest, LoggingOutClearsTheAccount) {
     EXPECT_EQ(GameSettings::GetSNID(), 1);
 
     GameSettings::ClearSessionData();
-    EXPECT_EQ(pushTokensRemoved, 1);
     EXPECT_FALSE(GameSettings::GetFrictionlessFBLogin());
     EXPECT_EQ(GameSettings::GetSNID(), 24);
     EXPECT_EQ(GameSettings::GetSNUID(), "");
@@ -706,13 +707,14 @@ TEST_F(GameSettingsTest, ZeroLengthAndNullValuesReadAsEmpty) {
     GameSettings::SetMobileUserID(77);
     GameSettings::SetIsLoggedIntoFacebook(true);
     GameSettings::Shutdown();
-    exec("insert or replace into gamesettings values (1, x'', 0);"
-         "insert or replace into gamesettings values (2, x'', 1);"
-         "insert or replace into gamesettings values (4, NULL, 0);"
-         "insert or replace into gamesettings values (7, NULL, 0);"
-         "insert or replace into gamesettings values (12, NULL, 0);"
-         "insert or replace into gamesettings values (24, x'', 0);"
-         "insert or replace into gamesettings values (36, NULL, 1);");
+    exec(
+        "insert or replace into gamesettings values (1, x'', 0);"
+        "insert or replace into gamesettings values (2, x'', 1);"
+        "insert or replace into gamesettings values (4, NULL, 0);"
+        "insert or replace into gamesettings values (7, NULL, 0);"
+        "insert or replace into gamesettings values (12, NULL, 0);"
+        "insert or replace into gamesettings values (24, x'', 0);"
+        "insert or replace into gamesettings values (36, NULL, 1);");
 
     GameSettings::Init();
     EXPECT_EQ(GameSettings::GetInstallID(), id);

@@ -5,6 +5,7 @@
 
 #include "GameSettings.h"
 #include "MatchmakingOps.h"
+#include "ServerBlob.h"
 #include "ServerOpsFixture.h"
 #include "YondelServer.h"
 
@@ -69,15 +70,29 @@ TEST_F(ServerOpsMatchmakingTest, AnInstantSearchFindsAnotherPlayersOpenGame) {
     EXPECT_EQ(origin, "game-a");
 }
 
-TEST_F(ServerOpsMatchmakingTest, ThePoolTakesAPlayerOnceUntilHeLeaves) {
+// A spread names a game of the spreader's with his stored drawing, and comes at most once a minute.
+TEST_F(ServerOpsMatchmakingTest, ASpreadNeedsTheSpreadersStoredDrawingAndWaitsAMinute) {
     RequestRecorder pool;
-    Y::InitViralGame("g-1", 2, "Play", &pool, nullptr);
-    Y::InitViralGame("g-2", 2, "Play", &pool, nullptr);
-    ASSERT_TRUE(Await(pool, 2));
-    EXPECT_EQ(pool.seen.errorCode, Y::ErrorAlreadyInPool);
-    Y::LeaveFromViralPool(&pool, nullptr);
-    Y::InitViralGame("g-3", 2, "Play", &pool, nullptr);
+    const std::string me = std::to_string(userId);
+    Y::InitViralGame((me + ":game_g1").c_str(), 2, "Play", &pool, nullptr);
+    ASSERT_TRUE(Await(pool));
+    EXPECT_EQ(pool.seen.result, 3);
+
+    auto* game = new ServerBlob(userId, "%s", "game_g1");
+    game->SetData("{\"Players\":[{\"UserID\":" + me + ",\"DrawingKey\":\"" + me + ":drawing_g1\"}]}");
+    auto* drawing = new ServerBlob(userId, "%s", "drawing_g1");
+    drawing->SetData("track");
+    Y::CreateBlob(game, &pool, nullptr);
+    Y::CreateBlob(drawing, &pool, nullptr);
+    ASSERT_TRUE(Await(pool, 3));
+    Y::InitViralGame((me + ":game_g1").c_str(), 2, "Play", &pool, nullptr);
     ASSERT_TRUE(Await(pool, 4));
+    EXPECT_EQ(pool.seen.result, 1);
+    Y::InitViralGame((me + ":game_g1").c_str(), 2, "Play", &pool, nullptr);
+    ASSERT_TRUE(Await(pool, 5));
+    EXPECT_EQ(pool.seen.result, 3);
+    Y::LeaveFromViralPool(&pool, nullptr);
+    ASSERT_TRUE(Await(pool, 6));
     EXPECT_EQ(pool.seen.result, 1);
 }
 

@@ -106,6 +106,8 @@ public:
     int GetLastLoginTime() const { return m_lastLoginTime; }
     void SetLastLoginTime(int t) { m_lastLoginTime = t; }
     const std::string& GetLocale() const { return m_locale; }
+    bool GetOptedOutOfVirus() const { return m_optedOutOfVirus; }
+    void SetOptedOutOfVirus(bool optedOut) { m_optedOutOfVirus = optedOut; }
     void SetLocale(std::string locale) { m_locale = std::move(locale); }
     uint64_t GetFacebookID() const { return m_facebookId; }
     void SetFacebookID(uint64_t id) { m_facebookId = id; }

@@ -46,7 +46,6 @@ protected:
 
 TEST_F(DeviceNotificationsTest, ANotificationIsPendingUntilItsSecondAndThenDeliveredOnce) {
     std::vector<std::string> received;
-    AppController::GetLinks().trackPushNotification = [](int, const AppController::Payload&) {};
     DeviceService()->setReceiver([&received](const Device::Notification& n) { received.push_back(n.name); });
     Plan("an42_0", T + 3600);
     deviceNow = T + 3599;

@@ -77,29 +77,33 @@ TEST(GameVersionTest, TheVersionCodeIsTheVersionTextWithoutItsPoints) {
 
 TEST(AppControllerTest, ADeviceTokenIsStoredWithoutBracketsAndBlanks) {
     EXPECT_EQ(AppController::TokenFromDescription("<ab cd>"), "abcd");
-    EXPECT_EQ(AppController::TokenFromDescription("<0a1b2c3d 4e5f6071 8293a4b5>"), "0a1b2c3d4e5f60718293a4b5");
-    std::string stored;
-    AppController::GetLinks().setRemoteNotificationToken = [&stored](const std::string& token) { stored = token; };
+    EXPECT_EQ(AppController::TokenFromDescription("<0a1b2c3d 4e5f6071 8293a4b5>"),
+              "0a1b2c3d4e5f60718293a4b5");
+    Notifications::Reset();
     AppController().didRegisterForRemoteNotifications("<ab cd>");
-    AppController::GetLinks() = AppController::Links();
-    EXPECT_EQ(stored, "abcd");
+    EXPECT_EQ(Notifications::GetRemoteNotificationToken(), "abcd");
+    Notifications::Reset();
 }
 
 TEST(AppControllerTest, ANotificationWhileActiveOnlyClearsTheLaunchTypeAndATappedOneIsTrackedOnce) {
     cctest::TempFolder folder;
     cocos2d::LocalNotificationService::setInstance(
         std::make_unique<cocos2d::StoredLocalNotificationService>(folder.path(), nullptr));
-    std::vector<int> types;
-    int tracked = 0;
-    AppController::GetLinks().trackPushNotification = [&tracked](int, const AppController::Payload&) { ++tracked; };
-    AppController controller;
-    controller.didReceiveLocalNotification({{"badge", "1"}}, true);
-    types.push_back(Notifications::GetLaunchNotificationType());
-    controller.didReceiveLocalNotification({{"badge", "3"}}, false);
-    types.push_back(Notifications::GetLaunchNotificationType());
-    AppController::GetLinks() = AppController::Links();
     Notifications::Reset();
-    EXPECT_EQ(types, (std::vector<int>{0, 1}));
+    XTracker::GetTracker()->ClearLoggedCounts();
+    std::vector<int> types;
+    AppController controller;
+    controller.didReceiveLocalNotification({{"badge", "1"}, {"name", "daily_0_1"}}, true);
+    types.push_back(Notifications::GetLaunchNotificationType());
+    controller.didReceiveLocalNotification({{"badge", "3"}, {"name", "daily_0_1"}}, false);
+    types.push_back(Notifications::GetLaunchNotificationType());
+    Notifications::Reset();
+    EXPECT_EQ(types, (std::vector<int>{Notifications::SOURCE_NONE, Notifications::SOURCE_LOCAL}));
+    int tracked = 0;
+    for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
+        if (count.counter == "notification" && count.kingdom == "daily_0_1" && count.phylum == "local_notif")
+            ++tracked;
+    }
     EXPECT_EQ(tracked, 1);
     EXPECT_EQ(cocos2d::LocalNotificationService::getInstance()->getBadgeNumber(), 3);
     cocos2d::LocalNotificationService::setInstance(nullptr);

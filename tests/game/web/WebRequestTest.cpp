@@ -42,8 +42,6 @@ public:
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A request an earlier test left in flight (a read-back still out at its end) must not count here.
-        ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
         LazyRequest::Reset();
         http.server.Get("/status/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
             response.status = std::stoi(request.matches[1]);

@@ -260,6 +260,35 @@ void WriteGames(BundleWriter& writer, Call& call, const rapidjson::Value& list,
     writer.EndObject();
 }
 
+// The player's random-game list and, for the first 200 of its games, their records, all in the bucket
+// "virus"; nothing before the player has such a list.
+constexpr size_t kMaxBundledRandomGames = 200;
+
+void WriteRandomGames(BundleWriter& writer, Call& call, long long user) {
+    const std::optional<StoredBlob> stored =
+        call.storage.ReadBlob("virus", std::to_string(user) + ":vgamelist");
+    rapidjson::Document list;
+    if (!stored || !cocos2d::JsonReader::parse(stored->data, list) || !list.IsArray()) return;
+    writer.Key("vgamelist");
+    writer.StartObject();
+    writer.Key("revision");
+    writer.Int64(stored->revision);
+    writer.Key("value");
+    list.Accept(writer);
+    writer.EndObject();
+    writer.Key("vgames");
+    writer.StartObject();
+    size_t written = 0;
+    for (const auto& entry : list.GetArray()) {
+        if (written == kMaxBundledRandomGames) break;
+        if (!entry.IsObject() || !entry.HasMember("ID") || !entry["ID"].IsString()) continue;
+        const std::string id = entry["ID"].GetString();
+        if (const std::optional<StoredBlob> game = call.storage.ReadBlob("virus", id))
+            written += WriteRecord(writer, id, *game) ? 1 : 0;
+    }
+    writer.EndObject();
+}
+
 // The player's and the opponents' user records.
 void WriteUsers(BundleWriter& writer, Call& call, long long user, const rapidjson::Value& list) {
     std::set<long long> users{user};
@@ -316,6 +345,7 @@ Reply InitApp(Call& call) {
         writer.Key("value");
         list.Accept(writer);
         writer.EndObject();
+        WriteRandomGames(writer, call, user);
         WriteUsers(writer, call, user, list);
         writer.Key("commandqueue");
         writer.StartObject();

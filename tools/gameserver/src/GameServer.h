@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "Call.h"
+#include "Catalogue.h"
 #include "Challenge.h"
 #include "Faults.h"
 #include "HttpServer.h"
 #include "Reply.h"
 #include "RequestLedger.h"
-#include "Catalogue.h"
 #include "RequestLog.h"
 
 namespace gameserver {
@@ -55,6 +55,10 @@ struct Options {
     // Social-network access tokens the server takes, each with the social id it stands for. Empty:
     // every social login is refused, as there is no social network to ask.
     std::map<std::string, std::string> socialTokens;
+    // How many pool players get a copy of a spread drawing, and the heartbeat period the pool counts
+    // a player alive by (twice it).
+    int viralCopies = 1;
+    int pulseRateSeconds = 120;
     // The weekly challenge of the post-login document; none switches the mode off. With one, score
     // reports, milestone claims and board rows follow it.
     std::optional<Challenge> challenge;

@@ -1,5 +1,6 @@
 // The game server for local play: serves both services on one address until interrupted.
 //   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--challenge DIR]
+//              [--notifications FILE] [--experiment name=variant]...
 // --challenge offers the weekly challenge of DIR/challenge.json (drawings with their track files).
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
 // CC_SERVER_SECRET replaces the signing secret; the game then needs the same value. CC_SERVER_SALE
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     int port = 8080;
     gameserver::Options options;
     options.databasePath = "gameserver.db3";
+    gameserver::ExperimentService experiments;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--host") == 0) {
             host = argv[i + 1];
@@ -40,6 +42,10 @@ int main(int argc, char** argv) {
             port = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--db") == 0) {
             options.databasePath = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--experiment") == 0 && std::strchr(argv[i + 1], '=') != nullptr) {
+            const std::string setting = argv[i + 1];
+            const size_t equals = setting.find('=');
+            experiments.SetVariant(setting.substr(0, equals), setting.substr(equals + 1));
         } else if (std::strcmp(argv[i], "--challenge") == 0) {
             std::string error;
             options.challenge = gameserver::Challenge::Load(argv[i + 1], error);
@@ -60,7 +66,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
-                         "[--notifications FILE]\n",
+                         "[--notifications FILE] [--experiment NAME=VARIANT]...\n",
                          argv[0]);
             return 2;
         }
@@ -70,7 +76,6 @@ int main(int argc, char** argv) {
         options.secret = secret;
     }
     gameserver::GameServer server(options);
-    gameserver::ExperimentService experiments;
     gameserver::AddExperimentCalls(server, experiments);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);

@@ -1,5 +1,7 @@
 #include "game/view/panels/SentDrawingPopup.h"
 
+#include "PushNotificationManager.h"
+
 #include <new>
 
 #include "2d/ActionInstant.h"
@@ -42,7 +44,6 @@ namespace {
 const cocos2d::Color4B kDim(1, 21, 37, 125);
 const char* const kPopupName = "popup";
 const char* const kDimName = "pauseLayer";
-constexpr int kPushLayout = 1;
 constexpr float kSavedMessageSeconds = 1.5f;
 
 std::string text(const std::string& key) {
@@ -126,8 +127,8 @@ SentDrawingPopup::~SentDrawingPopup() {
     auto* bus = EventManager::GetInstance();
     bus->UnRegisterForEvent<SentDrawingPopup, DevicePermissionsChangeEvent>(
         this, &SentDrawingPopup::onStoragePermissionChange);
-    bus->UnRegisterForEvent<SentDrawingPopup, AppWillEnterForegroundEvent>(this,
-                                                                          &SentDrawingPopup::onAppForeground);
+    bus->UnRegisterForEvent<SentDrawingPopup, AppWillEnterForegroundEvent>(
+        this, &SentDrawingPopup::onAppForeground);
 }
 
 bool SentDrawingPopup::init() {
@@ -142,28 +143,31 @@ bool SentDrawingPopup::init() {
     auto* bus = EventManager::GetInstance();
     bus->RegisterForEvent<SentDrawingPopup, DevicePermissionsChangeEvent>(
         this, &SentDrawingPopup::onStoragePermissionChange);
-    bus->RegisterForEvent<SentDrawingPopup, AppWillEnterForegroundEvent>(this, &SentDrawingPopup::onAppForeground);
+    bus->RegisterForEvent<SentDrawingPopup, AppWillEnterForegroundEvent>(this,
+                                                                         &SentDrawingPopup::onAppForeground);
     return true;
 }
 
 void SentDrawingPopup::buildRows() {
     popup = std::make_unique<Popup>(this, this);
-    popup->SetBeginTopPos(static_cast<int>(popup->GetBeginTopPos() - DisplaySettings::VisibleSize.height / 5));
+    popup->SetBeginTopPos(
+        static_cast<int>(popup->GetBeginTopPos() - DisplaySettings::VisibleSize.height / 5));
     popup->SetModalEnabled(false);
     _multiLineItemText texts;
     texts.line1 = text("drawing_sent_menu.title");
     texts.line1Style = headerLine(Fonts::GOTHAM_BLACK, 10);
     texts.line2 = text("game_screen.drew_header");
     texts.line2Style = headerLine(Fonts::GOTHAMNARROW_MEDIUM, 6);
-    headerTag = popup->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png",
-                                                  "button_close_up.png", texts, kClipTop, cocos2d::Color3B::WHITE,
-                                                  false);
+    headerTag = popup->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png",
+                                                  "36x96_blue_right.png", "button_close_up.png", texts,
+                                                  kClipTop, cocos2d::Color3B::WHITE, false);
     popup->AddItemSeperator("left_stretcher.png", cocos2d::Color3B::WHITE);
-    shareMode = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::SHARE_AFTER_DRAWING) == 2;
+    shareMode =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::SHARE_AFTER_DRAWING) == 2;
     _textProperties okay(Fonts::GOTHAM_BLACK, 10, rgb(DisplaySettings::ColorSkyBlue));
-    okayRowTag = popup->AddItemWithText("MenuItem.png",
-                                        text(shareMode ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay"),
-                                        okay, kClipBottom, cocos2d::Color3B::WHITE, true);
+    okayRowTag = popup->AddItemWithText(
+        "MenuItem.png", text(shareMode ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay"), okay,
+        kClipBottom, cocos2d::Color3B::WHITE, true);
     popup->CreatePopup();
 }
 
@@ -172,9 +176,9 @@ cocos2d::Sprite* SentDrawingPopup::makeIcon(const std::string& frame, const std:
     cocos2d::Sprite* icon = cocos2d::Sprite::createWithSpriteFrameName(frame);
     if (!icon) icon = cocos2d::Sprite::create();
     icon->setPosition(x, y);
-    cocos2d::Label* caption = cocos2d::Label::createWithTTF(text(captionKey), Fonts::GOTHAMNARROW_BOLD, 6.5f,
-                                                            cocos2d::Size::ZERO, cocos2d::TextHAlignment::LEFT,
-                                                            cocos2d::TextVAlignment::TOP);
+    cocos2d::Label* caption =
+        cocos2d::Label::createWithTTF(text(captionKey), Fonts::GOTHAMNARROW_BOLD, 6.5f, cocos2d::Size::ZERO,
+                                      cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
     if (caption) {
         caption->setColor(cocos2d::Color3B::WHITE);
         const cocos2d::Size c = caption->getContentSize();
@@ -191,7 +195,7 @@ void SentDrawingPopup::buildIcons() {
     const float h = visible.height;
     cocos2d::LayerColor* strip = cocos2d::LayerColor::create(kDim, w, h / 10);
     const bool shareVisible = shareMode ? FacebookImpl::GetInstance()->GetIsLoggedIn() : true;
-    const char* shareFrame = shareMode ? "button_icon_facebook.png"
+    const char* shareFrame = shareMode                                           ? "button_icon_facebook.png"
                              : GameSettings::GetOS() == GameSettings::OS_ANDROID ? "share_android.png"
                                                                                  : "share_ios.png";
     if (links().allowInviteFriendsPopup) links().allowInviteFriendsPopup();
@@ -213,7 +217,8 @@ void SentDrawingPopup::buildIcons() {
     addChild(saveIcon, 0);
 }
 
-void SentDrawingPopup::OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch*, cocos2d::Event*) {
+void SentDrawingPopup::OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch*,
+                                      cocos2d::Event*) {
     if (tag == okayRowTag) {
         if (!shareMode) {
             MoveToNextScreen();
@@ -221,7 +226,8 @@ void SentDrawingPopup::OnClickHandler(int tag, _typeofSubMenuItemAction action, 
         }
         const std::string streak = streakText("1");
         const std::string key = activeGameKey();
-        XTracker::GetTracker()->LogCount("native_share", "drawing_no_fb", "click", streak.c_str(), key.c_str());
+        XTracker::GetTracker()->LogCount("native_share", "drawing_no_fb", "click", streak.c_str(),
+                                         key.c_str());
         StartSocialShareOnlyNative();
         return;
     }
@@ -247,7 +253,8 @@ void SentDrawingPopup::onTouchEnded(cocos2d::Touch* touch, cocos2d::Event*) {
 
 void SentDrawingPopup::onShareIconTapped(const std::string& streak) {
     if (shareMode) {
-        XTracker::GetTracker()->LogCount("flows", "game_actions", "draw", "share", "facebook", streak.c_str());
+        XTracker::GetTracker()->LogCount("flows", "game_actions", "draw", "share", "facebook",
+                                         streak.c_str());
         StartSocialShareOnlyFacebook();
         return;
     }
@@ -300,8 +307,8 @@ void SentDrawingPopup::OnSaveScreenShotCallback(bool ok, const std::string& path
         return;
     }
     showSpinner("server_status.saving_to_library");
-    getScheduler()->schedule(CC_SCHEDULE_SELECTOR(SentDrawingPopup::OnSaveScreenMessageDelayed), this, 0.1f, 0,
-                             kSavedMessageSeconds, !isRunning());
+    getScheduler()->schedule(CC_SCHEDULE_SELECTOR(SentDrawingPopup::OnSaveScreenMessageDelayed), this, 0.1f,
+                             0, kSavedMessageSeconds, !isRunning());
 }
 
 void SentDrawingPopup::OnSaveScreenMessageDelayed(float) {
@@ -348,11 +355,11 @@ void SentDrawingPopup::MoveToNextScreen() {
     leaving = true;
     hideSpinner();
     if (cocos2d::Node* menu = getChildByName(kPopupName)) {
-        menu->runAction(cocos2d::Sequence::create(cocos2d::ScaleTo::create(DisplaySettings::PopupZoomDuration, 0),
-                                                  cocos2d::CallFunc::create([this] { removeFromParentAndCleanup(true); }),
-                                                  nullptr));
+        menu->runAction(cocos2d::Sequence::create(
+            cocos2d::ScaleTo::create(DisplaySettings::PopupZoomDuration, 0),
+            cocos2d::CallFunc::create([this] { removeFromParentAndCleanup(true); }), nullptr));
     }
-    if (links().showPushNotificationPopup) links().showPushNotificationPopup(kPushLayout);
+    PushNotificationManager::ShowPushNotificationPopup(PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT);
     chooseNextState();
 }
 
@@ -373,8 +380,9 @@ void SentDrawingPopup::chooseNextState() {
         return;
     }
     GameboardModel* model = gameboard();
-    auto* starter = model ? dynamic_cast<GameStartController*>(model->getController(GameboardModel::STATE_GAME_START))
-                          : nullptr;
+    auto* starter =
+        model ? dynamic_cast<GameStartController*>(model->getController(GameboardModel::STATE_GAME_START))
+              : nullptr;
     if (yourTurnGames && starter) {
         GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
         if (!list || list->GetLocalGame()) {

@@ -1,0 +1,403 @@
+#include "PushNotificationManager.h"
+
+#include <optional>
+
+#include "AuthenticatePushNotificationPopup.h"
+#include "ExperimentManager.h"
+#include "GameSettings.h"
+#include "LocalizationManager.h"
+#include "UserManager.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+#include "game/model/UserData.h"
+
+namespace {
+
+constexpr unsigned kDefaultChallengeDrawingNumber = 2;
+constexpr unsigned kDefaultTotalPopCount = 3;
+constexpr int kDefaultNewVersionTime = 1464784735;
+constexpr int kLastReplanStep = 6;
+constexpr float kReplanInterval = 0.5f;
+constexpr int kPushBadge = 1;
+constexpr const char* kDefaultSendLocale = "en_us";
+constexpr const char* kBriefYourTurnText = "Your turn with {{push_sender_username}}";
+
+struct PushState {
+    unsigned drawingNumberInBlitzQuiz = kDefaultChallengeDrawingNumber;
+    unsigned totalPopCount = kDefaultTotalPopCount;
+    int timeThresholdToFindUserType = kDefaultNewVersionTime;
+    bool deeplink = false;
+    bool promptShownInSession = false;
+};
+
+PushState& Push() {
+    static PushState state;
+    return state;
+}
+
+ScheduleNotificationAfterRegistration* Replanner() {
+    static ScheduleNotificationAfterRegistration* replanner = [] {
+        auto* made = new ScheduleNotificationAfterRegistration();
+        return made;
+    }();
+    return replanner;
+}
+
+bool IsOS(const char* os) {
+    return GameSettings::GetOS() == os;
+}
+
+int ExperimentVariant(ExperimentManager::GameExperiments experiment) {
+    return ExperimentManager::getInstance()->getExperimentValue(experiment);
+}
+
+// The major version of "IOS_<major>.<minor>": the number between the last "_" and the next "."; 0 when
+// the text holds none.
+int MajorOSVersion(const std::string& version) {
+    const size_t underscore = version.rfind('_');
+    if (underscore == std::string::npos) return 0;
+    const size_t dot = version.find('.', underscore + 1);
+    if (dot == std::string::npos || dot == underscore + 1) return 0;
+    int major = 0;
+    for (size_t i = underscore + 1; i < dot; ++i) {
+        if (version[i] < '0' || version[i] > '9' || major > 1000) return 0;
+        major = major * 10 + (version[i] - '0');
+    }
+    return major;
+}
+
+UserData* LocalUser() {
+    return UserManager::GetInstance()->GetLocalUserData();
+}
+
+UserData* KnownUser(uint64_t id) {
+    return UserManager::GetInstance()->GetUserData(id);
+}
+
+std::string Decimal(uint64_t id) {
+    return std::to_string(id);
+}
+
+// Composes in the send language and puts the selected one back afterwards.
+class SendLanguage {
+public:
+    explicit SendLanguage(const std::string& language) : _switched(!language.empty()) {
+        if (_switched) LocalizationManager::GetInstance()->LoadLanguage(language);
+        _language = language.empty() ? GameSettings::GetSelectedLocale() : language;
+    }
+    ~SendLanguage() {
+        if (_switched) LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());
+    }
+    SendLanguage(const SendLanguage&) = delete;
+    SendLanguage& operator=(const SendLanguage&) = delete;
+    const std::string& Language() const { return _language; }
+
+private:
+    bool _switched;
+    std::string _language;
+};
+
+std::string Text(const char* key) {
+    return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
+
+std::string Fill(const std::string& text, const char* placeholder, const std::string& value) {
+    return LocalizationManager::GetInstance()->FormatString(text, placeholder, value);
+}
+
+void SendOne(uint64_t recipient, const std::string& alert, const char* name) {
+    YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, nullptr, nullptr);
+}
+
+void SendBulk(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds,
+              const std::string& alert, const char* name) {
+    YondelServer::SendBulkPushNotification(userIds, socialIds, alert.c_str(), name, kPushBadge, nullptr,
+                                           nullptr);
+}
+
+void TrackSend(const char* kingdom, const std::string& phylum, const std::string& className = "",
+               const char* genus = nullptr) {
+    XTracker::GetTracker()->LogCount("yon_qst", kingdom, phylum.c_str(),
+                                     className.empty() ? nullptr : className.c_str(), nullptr, genus);
+}
+
+// A single push between two known players: the sender's and the receiver's names filled in.
+struct PairedPush {
+    const char* key;
+    const char* senderPlaceholder;
+    const char* receiverPlaceholder;
+    const char* name;
+    const char* kingdom;
+};
+
+void SendPaired(uint64_t userId, const PairedPush& push) {
+    UserData* local = LocalUser();
+    UserData* recipient = KnownUser(userId);
+    if (local == nullptr || recipient == nullptr) return;
+    SendLanguage language(GetPNSendLanguage(recipient));
+    std::string alert = Fill(Text(push.key), push.senderPlaceholder, local->GetUserName());
+    alert = Fill(alert, push.receiverPlaceholder, recipient->GetUserName());
+    SendOne(userId, alert, push.name);
+    TrackSend(push.kingdom, Decimal(userId));
+}
+
+// A push that needs only the sender's record; an unknown recipient gets it in the default language.
+void SendFromSender(uint64_t userId, const std::string& key, const char* placeholder, const char* name,
+                    const std::function<void()>& track) {
+    UserData* local = LocalUser();
+    if (local == nullptr) return;
+    UserData* recipient = KnownUser(userId);
+    SendLanguage language(recipient != nullptr ? GetPNSendLanguage(recipient) : kDefaultSendLocale);
+    SendOne(userId, Fill(Text(key.c_str()), placeholder, local->GetUserName()), name);
+    track();
+}
+
+void SendToAll(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds, const char* key,
+               const char* placeholder, const char* name, const char* kingdom) {
+    UserData* local = LocalUser();
+    if (local == nullptr) return;
+    SendBulk(userIds, socialIds, Fill(Text(key), placeholder, local->GetUserName()), name);
+    TrackSend(kingdom, "", Decimal(userIds.size() + socialIds.size()));
+}
+
+void Replan() {
+    auto* replanner = Replanner();
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    replanner->step = 1;
+    if (scheduler->isScheduled(CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update),
+                               replanner))
+        return;
+    scheduler->schedule(CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update), replanner,
+                        kReplanInterval, false);
+}
+
+// Whether the prompt policy lets a prompt of that layout show now (steps 1 to 7).
+bool PromptAllowed(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
+    if (!IsOS(GameSettings::OS_IOS) || GameSettings::GetIsPushNotificationPopupDisabled()) return false;
+    if (AuthenticatePushNotificationPopup::IsShown()) return false;
+    if (Notifications::IsPushNotificationEnabled()) {
+        GameSettings::DisablePushNotificationPopUp();
+        return false;
+    }
+    if (ExperimentVariant(ExperimentManager::IOS_NOTIF_PROMPT) < 2) return false;
+    const bool laterLayout = layout == PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT ||
+                             layout == PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ;
+    const bool firstLogin =
+        layout == PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN && GameSettings::GetIOSPushNotificationCount() == 0;
+    if (!laterLayout && !firstLogin) return false;
+    return !Push().promptShownInSession;
+}
+
+std::optional<unsigned> UnsignedMember(const rapidjson::Value& value, const char* name) {
+    const auto found = value.FindMember(name);
+    if (found == value.MemberEnd() || !found->value.IsUint()) return std::nullopt;
+    return found->value.GetUint();
+}
+
+}  // namespace
+
+const char* const PushNotificationManager::pushnotifType = "push_notif";
+const char* const PushNotificationManager::localnotifType = "local_notif";
+
+PushNotificationManager::Links& PushNotificationManager::GetLinks() {
+    static Links links;
+    return links;
+}
+
+void ScheduleNotificationAfterRegistration::update(float) {
+    if (step >= 1 && step <= kLastReplanStep && PushNotificationManager::GetLinks().replanReminders)
+        PushNotificationManager::GetLinks().replanReminders(step);
+    if (step >= 1 && step < kLastReplanStep) {
+        ++step;
+        return;
+    }
+    step = 0;
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(
+        CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update), this);
+}
+
+void PushNotificationManager::Init() {
+    Replanner();
+    Notifications::SetLaunchNotificationCallback(TrackPushNotification);
+    Notifications::SetNotificationTokenChangedCallback(SavePushTokenToServer);
+    Notifications::SetBadgeNumber(0);
+    if (Notifications::IsPushNotificationEnabled()) GameSettings::DisablePushNotificationPopUp();
+}
+
+void PushNotificationManager::TrackPushNotification(Notifications::NotificationItemInfo info) {
+    if (info.name.empty()) return;
+    const bool loggedIn = GameSettings::GetIsLoggedIn();
+    UserData* local = loggedIn ? LocalUser() : nullptr;
+    const int value = local != nullptr ? local->GetLastLoginTime() : 1;
+    XTracker::GetTracker()->LogCount(
+        "notification", info.name.c_str(),
+        info.source == Notifications::SOURCE_REMOTE ? pushnotifType : localnotifType, "click",
+        loggedIn ? "loggedin" : "loggedout", info.data.c_str(), value);
+}
+
+void PushNotificationManager::SavePushTokenToServer() {
+    const std::string token = Notifications::GetRemoteNotificationToken();
+    if (GameSettings::GetIsLoggedIn() && !token.empty()) {
+        if (IsOS(GameSettings::OS_IOS)) YondelServer::StoreAPNSToken(token.c_str(), nullptr, nullptr);
+        if (IsOS(GameSettings::OS_ANDROID)) YondelServer::StoreC2DMToken(token.c_str(), nullptr, nullptr);
+        Replan();
+    }
+    ResetBadgeCount();
+}
+
+// A banned or unknown local player has no token to reset the badge of: nothing is sent for him.
+void PushNotificationManager::ResetBadgeCount() {
+    if (GameSettings::GetIsLoggedIn()) Notifications::SetBadgeNumber(0);
+    const std::string token = Notifications::GetRemoteNotificationToken();
+    if (token.empty()) return;
+    UserData* local = LocalUser();
+    if (local == nullptr || local->IsUserBanned()) return;
+    if (IsOS(GameSettings::OS_IOS))
+        YondelServer::ResetNotificationBadge(token.c_str(), "apns", nullptr, nullptr);
+    if (IsOS(GameSettings::OS_ANDROID))
+        YondelServer::ResetNotificationBadge(token.c_str(), "gcm", nullptr, nullptr);
+}
+
+void PushNotificationManager::RemovePushToken() {
+    const std::string token = Notifications::GetRemoteNotificationToken();
+    if (GameSettings::GetIsLoggedIn() && !token.empty())
+        YondelServer::RemoveToken(token.c_str(), nullptr, nullptr);
+}
+
+void PushNotificationManager::EnablePushNotification() {
+    Notifications::Init(static_cast<Notifications::NotificationsTypes>(Notifications::NOTIFICATION_BADGE |
+                                                                       Notifications::NOTIFICATION_SOUND |
+                                                                       Notifications::NOTIFICATION_ALERT));
+    if (!Push().deeplink) return;
+    if (GetLinks().goToSettings) {
+        GetLinks().goToSettings();
+        return;
+    }
+    cocos2d::log("The app's page in the system settings would open now");
+}
+
+void PushNotificationManager::OnPushNotificationPopupOnLoginComplete() {
+    EnablePushNotification();
+}
+
+void PushNotificationManager::ParsePreLoginJSON(const rapidjson::Value& value) {
+    if (!IsOS(GameSettings::OS_IOS) || MajorOSVersion(GameSettings::GetOSVersion()) <= 7) {
+        GameSettings::DisablePushNotificationPopUp();
+        return;
+    }
+    if (!value.IsObject()) return;
+    PushState& state = Push();
+    if (const auto number = UnsignedMember(value, "challenge_drawing_number"))
+        state.drawingNumberInBlitzQuiz = *number;
+    if (const auto count = UnsignedMember(value, "total_pop_up_count")) state.totalPopCount = *count;
+    const auto time = value.FindMember("new_version_time");
+    if (time != value.MemberEnd() && time->value.IsInt() && time->value.GetInt() >= 0)
+        state.timeThresholdToFindUserType = time->value.GetInt();
+}
+
+unsigned PushNotificationManager::GetTotalPopCount() {
+    return Push().totalPopCount;
+}
+
+unsigned PushNotificationManager::GetChallengeDrawingNumber() {
+    return Push().drawingNumberInBlitzQuiz;
+}
+
+void PushNotificationManager::ShowPushNotificationPopup(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
+    if (!PromptAllowed(layout)) return;
+    PushState& state = Push();
+    if (GameSettings::HasPushNotificationPopupYesSelected() ||
+        GameSettings::GetFirstLoginTime() < state.timeThresholdToFindUserType) {
+        state.deeplink = true;
+    }
+    AuthenticatePushNotificationPopup::Show(layout, nullptr);
+    GameSettings::UpdateTotalIOSPushNotificationCount();
+    if (layout != PUSH_NOTIFICATION_POPUP_LAYOUT_LOGIN) state.promptShownInSession = true;
+}
+
+void PushNotificationManager::SendYourTurnNotification(uint64_t userId) {
+    UserData* local = LocalUser();
+    UserData* recipient = KnownUser(userId);
+    if (local == nullptr || recipient == nullptr) return;
+    SendLanguage language(GetPNSendLanguage(recipient));
+    const bool brief = ExperimentVariant(ExperimentManager::KD_BRIEF_TURN_PN) == 2;
+    std::string alert;
+    if (brief && language.Language() == kDefaultSendLocale) {
+        alert = Fill(kBriefYourTurnText, "push_sender_username", local->GetUserName());
+    } else {
+        const char* appName = GameSettings::GetIsFreeVersion() ? "push_notification.app_name_free"
+                                                               : "push_notification.app_name_paid";
+        alert =
+            Fill(Text("push_notification.your_turn_message"), "push_sender_username", local->GetUserName());
+        alert = Fill(alert, "push_receiver_username", recipient->GetUserName());
+        alert = Fill(alert, "push_app_name", Text(appName));
+    }
+    SendOne(userId, alert, "turn_event");
+    TrackSend("sn_turn_send", Decimal(userId), "", brief ? "brief_copy" : nullptr);
+}
+
+void PushNotificationManager::SendNudgeNotification(uint64_t userId) {
+    SendPaired(userId, {"push_notification.nudge_message", "nudge_sender_username", "nudge_receiver_username",
+                        "nudge_event", "sn_nudge_send"});
+}
+
+void PushNotificationManager::SendChatNotification(uint64_t userId) {
+    SendPaired(userId, {"push_notification.chat_message", "chat_sender_username", "chat_receiver_username",
+                        "chat_event", "sn_chat_send"});
+}
+
+void PushNotificationManager::SendGameCompleteNotification(uint64_t userId) {
+    SendPaired(userId, {"push_notification.game_complete_message", "game_complete_sender_username",
+                        "game_complete_receiver_username", "game_complete", "sn_draw_complete"});
+}
+
+void PushNotificationManager::SendChallengeNotification(uint64_t userId) {
+    SendFromSender(userId, "push_notification.challenge_message", "push_sender_username",
+                   "nudge_challenge_event", [userId] { TrackSend("sn_wc_challenge", "", Decimal(userId)); });
+}
+
+void PushNotificationManager::SendReferredFriendJoinedNotification(uint64_t userId, bool reward) {
+    const char* key = reward ? "push_notification.referred_friend_message_reward"
+                             : "push_notification.referred_friend_message";
+    SendFromSender(userId, key, "referred_friend_username", "referred_friend_event",
+                   [userId] { TrackSend("sn_referred_friend", Decimal(userId)); });
+}
+
+void PushNotificationManager::SendInstallNotificationToAll(const std::vector<uint64_t>& userIds) {
+    SendToAll(userIds, {}, "push_notification.install_message", "install_sender_username", "install_event",
+              "sn_install_send_all");
+}
+
+void PushNotificationManager::SendLapserNotificationToAll(const std::vector<uint64_t>& userIds) {
+    SendToAll(userIds, {}, "push_notification.lapser_message", "lapser_sender_username", "lapser_event",
+              "sn_lapser_send_all");
+}
+
+void PushNotificationManager::SendChallengeNotificationToAll(const std::vector<uint64_t>& userIds) {
+    SendToAll(userIds, {}, "push_notification.challenge_message", "push_sender_username",
+              "nudge_challenge_event", "sn_weekly_challenge_all");
+}
+
+void PushNotificationManager::SendChallengeStartedNotification(const std::vector<uint64_t>& userIds,
+                                                               const std::vector<uint64_t>& socialIds) {
+    SendToAll(userIds, socialIds, "push_notification.challenge_start_message", "push_sender_username",
+              "challenge_started_event", "sn_wc_started_all");
+}
+
+void PushNotificationManager::Reset() {
+    Push() = PushState();
+    ScheduleNotificationAfterRegistration* replanner = Replanner();
+    replanner->step = 0;
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(
+        CC_SCHEDULE_SELECTOR(ScheduleNotificationAfterRegistration::update), replanner);
+}
+
+std::string GetPNSendLanguage(UserData* recipient) {
+    if (recipient == nullptr) return "";
+    const std::string& locale = recipient->GetLocale();
+    const std::string language = GameSettings::IsLocaleSupported(locale) ? locale : kDefaultSendLocale;
+    return language == GameSettings::GetSelectedLocale() ? language : "";
+}

@@ -1,0 +1,3 @@
+#include "VGameListState.h"
+
+VGameListState::~VGameListState() = default;

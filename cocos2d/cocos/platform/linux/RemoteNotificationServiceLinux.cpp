@@ -1,0 +1,137 @@
+#include "platform/linux/RemoteNotificationServiceLinux.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+
+namespace cocos2d {
+
+namespace {
+
+constexpr const char* kPermissionFile = "/push_permission.txt";
+constexpr const char* kPushLog = "/pushes.log";
+
+// One line of the log for a text from outside: line breaks and tabs shown as escapes.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+std::string PayloadMember(const RemoteNotificationService::Payload& payload, const char* name) {
+    const auto found = payload.find(name);
+    return found != payload.end() ? found->second : "";
+}
+
+}  // namespace
+
+RemoteNotificationServiceLinux::Settings RemoteNotificationServiceLinux::SettingsFromEnvironment(
+    const std::string& folder, std::function<std::string()> installId) {
+    Settings settings{folder, std::move(installId), Permission::Ask, 5.0f};
+    const char* permission = std::getenv("CC_PUSH_PERMISSION");
+    if (permission != nullptr && std::strcmp(permission, "refuse") == 0)
+        settings.permission = Permission::Refuse;
+    if (permission != nullptr && std::strcmp(permission, "allowed") == 0)
+        settings.permission = Permission::Allowed;
+    const char* poll = std::getenv("CC_PUSH_POLL");
+    const float seconds = poll != nullptr ? std::strtof(poll, nullptr) : 0.0f;
+    if (seconds > 0) settings.pollSeconds = seconds;
+    return settings;
+}
+
+RemoteNotificationServiceLinux::RemoteNotificationServiceLinux(Settings settings, Fetch fetch)
+    : _settings(std::move(settings)), _fetch(std::move(fetch)) {
+    _answer = storedAnswer();
+    if (_answer == Answer::None && _settings.permission == Permission::Allowed) storeAnswer(Answer::Granted);
+    Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this, 0,
+                                                              false);
+}
+
+RemoteNotificationServiceLinux::~RemoteNotificationServiceLinux() {
+    *_alive = false;
+    Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
+
+void RemoteNotificationServiceLinux::registerForRemoteNotifications(int) {
+    if (_answer == Answer::None)
+        storeAnswer(_settings.permission == Permission::Refuse ? Answer::Refused : Answer::Granted);
+    _registrationDue = true;
+}
+
+bool RemoteNotificationServiceLinux::alertsAllowed() const {
+    return _answer == Answer::Granted;
+}
+
+void RemoteNotificationServiceLinux::update(float dt) {
+    if (_registrationDue) {
+        _registrationDue = false;
+        if (_answer == Answer::Granted) {
+            _token = "linux-" + (_settings.installId ? _settings.installId() : std::string());
+            if (getDelegate().registered) getDelegate().registered(_token);
+        } else if (getDelegate().registrationFailed) {
+            getDelegate().registrationFailed("notifications are not allowed");
+        }
+    }
+    if (_token.empty() || _fetching || !_fetch) return;
+    _sincePoll += dt;
+    if (_sincePoll < _settings.pollSeconds) return;
+    _sincePoll = 0;
+    _fetching = true;
+    std::weak_ptr<bool> alive = _alive;
+    _fetch(_token, _lastId, [this, alive](bool ok, const std::vector<Push>& pushes, int badge) {
+        if (alive.expired()) return;
+        _fetching = false;
+        if (ok) deliver(pushes, badge);
+    });
+}
+
+void RemoteNotificationServiceLinux::deliver(const std::vector<Push>& pushes, int badge) {
+    for (const Push& push : pushes) {
+        if (push.id <= _lastId) continue;
+        _lastId = push.id;
+        note(push);
+        if (_foreground && getDelegate().received) getDelegate().received(push.payload, true);
+    }
+    _badge = badge;
+}
+
+void RemoteNotificationServiceLinux::note(const Push& push) const {
+    const std::string line =
+        "push " + std::to_string(push.id) + " " + OneLine(PayloadMember(push.payload, "name")) + " badge " +
+        PayloadMember(push.payload, "badge") + ": " + OneLine(PayloadMember(push.payload, "alert")) +
+        (_foreground ? "" : " (in the background)");
+    log("%s", line.c_str());
+    std::ofstream out(_settings.folder + kPushLog, std::ios::app);
+    out << line << '\n';
+}
+
+RemoteNotificationServiceLinux::Answer RemoteNotificationServiceLinux::storedAnswer() const {
+    std::ifstream in(_settings.folder + kPermissionFile);
+    std::string answer;
+    in >> answer;
+    if (answer == "granted") return Answer::Granted;
+    if (answer == "refused") return Answer::Refused;
+    return Answer::None;
+}
+
+void RemoteNotificationServiceLinux::storeAnswer(Answer answer) {
+    _answer = answer;
+    std::ofstream out(_settings.folder + kPermissionFile, std::ios::trunc);
+    out << (answer == Answer::Granted ? "granted" : "refused") << '\n';
+}
+
+}  // namespace cocos2d

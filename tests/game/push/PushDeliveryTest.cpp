@@ -1,0 +1,204 @@
+// Pushes from one player to another through the loopback server, as the receiver's device shows them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PushFixture.h"
+#include "PushNotificationManager.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "engine/network/NetworkTestSupport.h"
+
+namespace {
+
+using cocos2d::RemoteNotificationServiceLinux;
+using Permission = RemoteNotificationServiceLinux::Permission;
+using pushtest::PushTest;
+
+std::string Member(const cocos2d::RemoteNotificationService::Payload& payload, const char* name) {
+    const auto found = payload.find(name);
+    return found != payload.end() ? found->second : "";
+}
+
+int CountOf(const std::vector<gameserver::Received>& received, const std::string& path) {
+    int count = 0;
+    for (const auto& request : received) count += request.target.find(path) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(PushTest, AMoveThenANudgeReachBsDeviceWithBothNamesAndCountOnItsBadge) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 1u);
+    EXPECT_EQ(Member(viewB.shown[0], "name"), "turn_event");
+    EXPECT_NE(Member(viewB.shown[0], "alert").find("alice"), std::string::npos)
+        << Member(viewB.shown[0], "alert");
+    EXPECT_NE(Member(viewB.shown[0], "alert").find("bob"), std::string::npos)
+        << Member(viewB.shown[0], "alert");
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+
+    PushNotificationManager::SendNudgeNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 2u);
+    EXPECT_EQ(Member(viewB.shown[1], "name"), "nudge_event");
+    EXPECT_NE(Member(viewB.shown[1], "alert").find("alice"), std::string::npos)
+        << Member(viewB.shown[1], "alert");
+    EXPECT_EQ(deviceB->getBadgeNumber(), 2);
+}
+
+TEST_F(PushTest, BBackInFrontResetsTheBadgeSoTheNextPushCountsOne) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    PushNotificationManager::SendNudgeNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(deviceB->getBadgeNumber(), 2);
+    ActAsB();
+    PushNotificationManager::ResetBadgeCount();
+    ASSERT_TRUE(AwaitIdle());
+    ActAsA();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_EQ(viewB.shown.size(), 3u);
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+}
+
+TEST_F(PushTest, APlayerWhoRefusedNotificationsGetsNoPushAndNoBadge) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Refuse);
+    EXPECT_EQ(deviceB->getToken(), "");
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_TRUE(viewB.shown.empty());
+    EXPECT_EQ(deviceB->getBadgeNumber(), 0);
+    EXPECT_EQ(CountOf(Received(), "store_apns_token"), 0);
+}
+
+TEST_F(PushTest, TheBriefYourTurnCopyNamesOnlyTheSender) {
+    KnowUsers("alice", "bob");
+    SetVariant("kd_brief_turn_pn", 2);
+    GiveBADevice(Permission::Ask);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 1u);
+    EXPECT_EQ(Member(viewB.shown[0], "alert"), "Your turn with alice");
+    bool brief = false;
+    for (const auto& count : XTracker::GetTracker()->GetLoggedCounts())
+        brief = brief || (count.kingdom == "sn_turn_send" && count.genus == "brief_copy");
+    EXPECT_TRUE(brief);
+}
+
+TEST_F(PushTest, AChallengeToAPlayerWhoseRecordIsNotLoadedIsSentInTheDefaultLanguage) {
+    KnowUsers("alice", "bob");
+    ActAsB();
+    const unsigned long long stranger = LogIn("c@example.test");
+    ActAsA();
+    server->ClearReceived();
+    PushNotificationManager::SendChallengeNotification(stranger);
+    ASSERT_TRUE(AwaitIdle());
+    const auto received = Received();
+    ASSERT_EQ(CountOf(received, "ios_push_notification"), 1);
+    EXPECT_NE(received.back().target.find("mobile_user_id=" + std::to_string(stranger)), std::string::npos);
+    EXPECT_NE(received.back().body.find("A new challenge is waiting."), std::string::npos)
+        << received.back().body;
+}
+
+TEST_F(PushTest, AStartedChallengeToThreePlayersAndTwoFriendsCountsFive) {
+    KnowUsers("alice", "bob");
+    PushNotificationManager::SendChallengeStartedNotification({userB, 5, 6}, {900, 901});
+    ASSERT_TRUE(AwaitIdle());
+    std::string className;
+    for (const auto& count : XTracker::GetTracker()->GetLoggedCounts())
+        if (count.kingdom == "sn_wc_started_all") className = count.className;
+    EXPECT_EQ(className, "5");
+}
+
+TEST_F(PushTest, NoPushIsComposedWithoutTheRecipientsRecord) {
+    KnowUsers("alice", "bob");
+    server->ClearReceived();
+    PushNotificationManager::SendYourTurnNotification(userB + 1000);
+    PushNotificationManager::SendNudgeNotification(userB + 1000);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(Received(), "ios_push_notification"), 0);
+}
+
+// A push whose reply was lost or spoilt after the server noted it is noted once, however the client
+// sends it again.
+struct LostReplyCase {
+    const char* name;
+    gameserver::FaultKind fault;
+};
+
+class PushLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
+
+TEST_P(PushLostReplyTest, APushCarriedOutIsNotedOnce) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    server->GetFaults().Add({GetParam().fault, 0, nullptr, "mobile_controller/ios_push_notification"});
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_EQ(viewB.shown.size(), 1u);
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PushLostReplyTest,
+    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+
+// The token a device registers is stored once, however its reply was lost.
+class TokenLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
+
+TEST_P(TokenLostReplyTest, TheTokenIsStoredOnceAndPushesReachTheDevice) {
+    KnowUsers("alice", "bob");
+    server->GetFaults().Add({GetParam().fault, 0, nullptr, "mobile_controller/store_apns_token"});
+    GiveBADevice(Permission::Ask);
+    EXPECT_EQ(deviceB->getToken(), "linux-b-device");
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_EQ(viewB.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TokenLostReplyTest,
+    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A badge reset whose reply was lost still leaves the badge at 0 for the next push to count from.
+class BadgeResetLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
+
+TEST_P(BadgeResetLostReplyTest, TheBadgeIsResetOnce) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    PushNotificationManager::SendNudgeNotification(userB);
+    LetBsDevicePoll();
+    server->GetFaults().Add({GetParam().fault, 0, nullptr, "mobile_controller/reset_notification_badge"});
+    ActAsB();
+    PushNotificationManager::ResetBadgeCount();
+    ASSERT_TRUE(AwaitIdle());
+    ActAsA();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadgeResetLostReplyTest,
+    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,392 @@
+// Random games over the loopback server: A plays through the game's own managers, the other players
+// act through the server's calls. A sent drawing spreads to a pool player; a received copy is played
+// and becomes a normal game.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandManager.h"
+#include "GameConstants.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
+#include "LocalizationManager.h"
+#include "RecordsServerFixture.h"
+#include "Secrets.h"
+#include "ServerBlob.h"
+#include "UserManager.h"
+#include "VGameData.h"
+#include "VGameListState.h"
+#include "VirusGameManager.h"
+#include "VirusGamePlugs.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/model/GameData.h"
+#include "game/model/gameboard/controller/DrawingSubmission.h"
+#include "game/push/ExperimentVariant.h"
+
+namespace {
+
+using gametest::CountOf;
+
+std::string SignedQuery() {
+    return "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
+           gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
+           "&sku=paid&v=1&";
+}
+
+struct Player {
+    unsigned long long id = 0;
+    std::string session;
+};
+
+class RandomGamesServerTest : public gametest::RecordsServerTest {
+public:
+    void SetUp() override {
+        RecordsServerTest::SetUp();
+        VirusGameManager::GetInstance()->Reset();
+        VirusGamePlugs::Plug();
+        VirusGameManager::GetInstance()->SetViralGameEnabled(true);
+        pushtest::SetExperimentVariant("kd_viral_games", 2);
+        GameSettings::SetUserName("alice");
+        GameConstants::SetVirality(true);
+        // The bundle's own texts: the spread message is composed from them.
+        const std::string texts =
+            std::string(std::getenv("CC_TEST_DATA")) + "/../../Resources/translation/en_US/strings.json";
+        std::filesystem::create_directories(bundle.path() + "translation/en_US");
+        std::filesystem::copy_file(texts, bundle.path() + "translation/en_US/strings.json");
+        LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());
+    }
+    void TearDown() override {
+        VirusGameManager::GetInstance()->Reset();
+        UserManager::GetInstance()->Reset();
+        ExperimentManager::getInstance()->Reset();
+        DrawingSubmission::GetLinks() = DrawingSubmission::Links();
+        RecordsServerTest::TearDown();
+    }
+
+    Player NewPlayer(const std::string& email) {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get(
+            ("/mobile_controller/create_email_login" + SignedQuery() + "email_address=" + email).c_str());
+        rapidjson::Document document;
+        document.Parse(reply ? reply->body.c_str() : "{}");
+        EXPECT_TRUE(document.IsObject() && document.HasMember("session_id"));
+        if (!document.IsObject() || !document.HasMember("session_id")) return {};
+        return {document["user_id"].GetUint64(), document["session_id"].GetString()};
+    }
+    std::string SignedCall(const std::string& session, const std::string& path, const std::string& query,
+                           const std::string& body) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target =
+            "/mobile_controller/" + path + SignedQuery() + query + "&session_id=" + session;
+        const auto reply = client.Post(target.c_str(), body, "application/json");
+        return reply ? reply->body : "no reply";
+    }
+    void Beat(const std::string& session) { SignedCall(session, "v_hb_strike", "", "{\"gc\":0}"); }
+    gametest::Held ViralHolds(const std::string& key) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(key) +
+                                   "&bucket=virus&session_id=" + sessionB;
+        const auto reply = client.Get(target.c_str());
+        gametest::Held held;
+        if (!reply || !reply->has_header("blob-revision")) return held;
+        held.found = true;
+        held.data = reply->body;
+        held.revision = std::stoll(reply->get_header_value("blob-revision"));
+        return held;
+    }
+    std::string QueueOf(unsigned long long user) {
+        return ServerHolds(std::to_string(user) + ":commandqueue").data;
+    }
+    // A's normal game with B after A drew in it, A's drawing stored.
+    std::string StoreAsSentGame() {
+        const std::string a = std::to_string(userA);
+        const std::string b = std::to_string(userB);
+        const std::string key = a + ":game_g1";
+        EXPECT_EQ(
+            CreateBlob(sessionA, key,
+                       "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
+                       "\"Players\":[{\"UserID\":" +
+                           a + ",\"DrawingKey\":\"" + a + ":drawing_g1\",\"GuessTrackKey\":\"" + a +
+                           ":guess_g1\"},{\"UserID\":" + b + ",\"DrawingKey\":\"" + b +
+                           ":drawing_g1\",\"GuessTrackKey\":\"" + b + ":guess_g1\"}]}"),
+            "");
+        EXPECT_EQ(CreateBlob(sessionA, a + ":drawing_g1", "a-drawing-track"), "");
+        EXPECT_EQ(
+            CreateBlob(sessionA, a + ":gamelist", "[{\"ID\":\"" + key + "\",\"OpponentID\":" + b + "}]"), "");
+        return key;
+    }
+    std::unique_ptr<GameData> ReadGame(const std::string& key) {
+        auto game = std::make_unique<GameData>();
+        const gametest::Held held = ServerHolds(key);
+        ServerBlob blob(key.c_str(), "");
+        blob.SetData(held.data);
+        EXPECT_TRUE(game->ReadFromBlob(&blob));
+        game->SetGameKey(key);
+        return game;
+    }
+    int SpreadRequests() {
+        int count = 0;
+        for (const auto& request : server->GetReceived()) count += CountOf(request.target, "init_viral_game");
+        return count;
+    }
+    std::unique_ptr<gametest::ScopedEnv> language;
+
+    int LeaveRequests() {
+        int count = 0;
+        for (const auto& request : server->GetReceived())
+            count += CountOf(request.target, "leave_from_viral_pool");
+        return count;
+    }
+};
+
+TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameWithTheDrawer) {
+    const Player c = NewPlayer("c@example.test");
+    const Player d = NewPlayer("d@example.test");
+    for (const std::string& session : {sessionB, c.session, d.session}) Beat(session);
+    httplib::Client tokenClient("127.0.0.1", port);
+    ASSERT_TRUE(tokenClient.Get(
+        ("/mobile_controller/store_apns_token" + SignedQuery() + "token=c-device&session_id=" + c.session)
+            .c_str()));
+    const std::string key = StoreAsSentGame();
+    std::unique_ptr<GameData> game = ReadGame(key);
+    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    ASSERT_TRUE(AwaitIdle());
+
+    EXPECT_EQ(CountOf(QueueOf(d.id), "add_game"), 0);
+    EXPECT_EQ(CountOf(QueueOf(userB), "add_game"), 0) << "B plays A already";
+    const std::string queue = QueueOf(c.id);
+    ASSERT_EQ(CountOf(queue, "\"Type\":\"add_game\""), 1) << queue;
+    EXPECT_EQ(CountOf(queue, "\"GameType\":1"), 1) << queue;
+    EXPECT_EQ(CountOf(queue, "\"SourceUserID\":" + std::to_string(userA)), 1) << queue;
+    rapidjson::Document command;
+    const size_t start = queue.find('{');
+    command.Parse(queue.substr(start, queue.find('\n', start) - start).c_str());
+    ASSERT_TRUE(command.IsObject()) << queue;
+    const std::string copyKey = command["GameID"].GetString();
+    const gametest::Held copy = ViralHolds(copyKey);
+    ASSERT_TRUE(copy.found) << copyKey;
+    rapidjson::Document record;
+    record.Parse(copy.data.c_str());
+    EXPECT_EQ(record["Players"][1]["UserID"].GetUint64(), c.id);
+    EXPECT_EQ(record["GameType"].GetInt(), 1);
+    const gametest::Held drawing = ViralHolds(record["Players"][0]["DrawingKey"].GetString());
+    EXPECT_EQ(drawing.data, "a-drawing-track");
+
+    httplib::Client client("127.0.0.1", port);
+    const auto pushes =
+        client.Get(("/mobile_controller/device_pushes" + SignedQuery() + "token=c-device&after=0").c_str());
+    ASSERT_TRUE(pushes);
+    EXPECT_NE(pushes->body.find("alice"), std::string::npos) << pushes->body;
+    EXPECT_EQ(pushes->body.find("{{"), std::string::npos) << pushes->body;
+}
+
+// A spread whose reply was lost or spoilt after the server made the copies makes them once.
+struct SpreadFault {
+    const char* name;
+    gameserver::FaultKind kind;
+};
+
+class RandomGamesSpreadFaultTest : public RandomGamesServerTest,
+                                   public ::testing::WithParamInterface<SpreadFault> {};
+
+TEST_P(RandomGamesSpreadFaultTest, ASpreadCarriedOutMakesOneSetOfCopies) {
+    const Player c = NewPlayer("c@example.test");
+    Beat(c.session);
+    const std::string key = StoreAsSentGame();
+    std::unique_ptr<GameData> game = ReadGame(key);
+    Arm(GetParam().kind, "mobile_controller/init_viral_game", "");
+    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(QueueOf(c.id), "\"Type\":\"add_game\""), 1) << QueueOf(c.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RandomGamesSpreadFaultTest,
+    ::testing::Values(SpreadFault{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      SpreadFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      SpreadFault{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<SpreadFault>& info) { return info.param.name; });
+
+// Whether a sent drawing asks the server to spread it.
+struct SpreadCase {
+    const char* name;
+    std::function<void(RandomGamesServerTest&, GameData&)> arrange;
+    int spreads;
+};
+
+class RandomGamesSpreadTest : public RandomGamesServerTest, public ::testing::WithParamInterface<SpreadCase> {
+public:
+    void OptOut() {
+        const std::string a = std::to_string(userA);
+        ServerBlob bundle(userA, "%s", "gamelist");
+        bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"OptedOutOfVirus\":true}}}");
+        UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    }
+};
+
+TEST_P(RandomGamesSpreadTest, ASentDrawingSpreadsOnlyWhenEveryRuleAllows) {
+    const std::string key = StoreAsSentGame();
+    std::unique_ptr<GameData> game = ReadGame(key);
+    GetParam().arrange(*this, *game);
+    ASSERT_TRUE(AwaitIdle());
+    server->ClearReceived();
+    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(SpreadRequests(), GetParam().spreads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RandomGamesSpreadTest,
+    ::testing::Values(SpreadCase{"EveryRuleMet", [](RandomGamesServerTest&, GameData&) {}, 1},
+                      SpreadCase{"WithinAMinuteOfTheLast",
+                                 [](RandomGamesServerTest&, GameData& g) {
+                                     VirusGameManager::GetInstance()->CreateVGamesAtServer(&g);
+                                 },
+                                 0},
+                      SpreadCase{"DeviceInNorwegian",
+                                 [](RandomGamesServerTest& t, GameData&) {
+                                     t.language =
+                                         std::make_unique<gametest::ScopedEnv>("LANG", "nb_NO.UTF-8");
+                                 },
+                                 0},
+                      SpreadCase{"StreakOfThree",
+                                 [](RandomGamesServerTest&, GameData& g) {
+                                     for (int i = 0; i < 3; ++i) g.OnStreakContinued();
+                                 },
+                                 0},
+                      SpreadCase{"ExperimentElevenAtOne",
+                                 [](RandomGamesServerTest&, GameData&) {
+                                     pushtest::SetExperimentVariant("kd_viral_games", 1);
+                                 },
+                                 0},
+                      SpreadCase{"OptedOut",
+                                 [](RandomGamesServerTest& t, GameData&) {
+                                     static_cast<RandomGamesSpreadTest&>(t).OptOut();
+                                 },
+                                 0}),
+    [](const ::testing::TestParamInfo<SpreadCase>& info) { return info.param.name; });
+
+TEST_F(RandomGamesServerTest, OptingOutLeavesThePoolOnce) {
+    const std::string a = std::to_string(userA);
+    ServerBlob bundle(userA, "%s", "gamelist");
+    bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + "}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    server->ClearReceived();
+    VirusGameManager::GetInstance()->SetUserOptedOut(true);
+    VirusGameManager::GetInstance()->SetUserOptedOut(true);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(LeaveRequests(), 1);
+    EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
+}
+
+}  // namespace
+
+namespace {
+
+// B spreads his drawing; A receives the copy, guesses it and draws back: the copy becomes one normal
+// game between them, whatever reply of the way was lost.
+struct ConversionFault {
+    const char* name;
+    const char* path;
+    // Whether the fault aims at the copy's record (its key) or at any call of the path.
+    bool atCopy;
+};
+
+class RandomGameConversionTest : public RandomGamesServerTest,
+                                 public ::testing::WithParamInterface<ConversionFault> {
+protected:
+    // B's normal game with another player, his drawing in it, and his spread of it.
+    void BSpreads() {
+        const Player other = NewPlayer("f@example.test");
+        const std::string b = std::to_string(userB);
+        const std::string f = std::to_string(other.id);
+        const std::string key = b + ":game_x1";
+        ASSERT_EQ(
+            CreateBlob(sessionB, key,
+                       "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":2,\"CreationTime\":1999990000,"
+                       "\"Players\":[{\"UserID\":" +
+                           b + ",\"DrawingKey\":\"" + b + ":drawing_x1\",\"GuessTrackKey\":\"" + b +
+                           ":guess_x1\"},{\"UserID\":" + f + ",\"DrawingKey\":\"" + f +
+                           ":drawing_x1\",\"GuessTrackKey\":\"" + f + ":guess_x1\"}]}"),
+            "");
+        ASSERT_EQ(CreateBlob(sessionB, b + ":drawing_x1", "b-drawing-track"), "");
+        const std::string reply =
+            SignedCall(sessionB, "init_viral_game", "",
+                       "{\"game_id\":\"" + key + "\",\"game_count\":1,\"notif_msg\":\"Play\"}");
+        ASSERT_EQ(reply.find("error"), std::string::npos) << reply;
+    }
+};
+
+TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalGame) {
+    ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", "[]"), "");
+    LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    viral->LoadVGameList(userA);
+    Beat(sessionA);
+    BSpreads();
+    CommandManager::GetInstance()->RefreshQueue(nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([viral] { return viral->GetYourTurnGames(true).size() == 1; }));
+    const std::string copyKey = viral->GetYourTurnGames(true).front().id;
+
+    server->ClearReceived();
+    viral->StartVGame(copyKey);
+    viral->StartVGame(copyKey);
+    ASSERT_TRUE(AwaitIdle());
+    VGameData* game = viral->GetActiveVGameData();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->GetOtherUser()->drawingBlob);
+    const auto& replayed = game->GetOtherUser()->drawingBlob->GetData();
+    EXPECT_EQ(std::string(replayed.begin(), replayed.end()), "b-drawing-track");
+    int drawingReads = 0;
+    for (const auto& request : server->GetReceived()) drawingReads += CountOf(request.target, "blob/read");
+    EXPECT_EQ(drawingReads, 1) << "a double tap starts once";
+
+    if (GetParam().path != nullptr)
+        Arm(gameserver::FaultKind::CarryOutThenDropReply, GetParam().path, GetParam().atCopy ? copyKey : "");
+    viral->SaveVGame(game, false);
+    auto drawing = std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), "virus");
+    drawing->SetData("a-answer-track");
+    game->GetLocalUser()->drawingBlob = std::move(drawing);
+    game->AdvanceTurn();
+    viral->SaveVGame(game, true);
+    viral->EndActiveVGame(true);
+    ASSERT_TRUE(AwaitIdle());
+
+    std::vector<GameData*> normal;
+    for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        if (GameData* g = GameDataManager::GetInstance()->GetGameData(entry->id)) normal.push_back(g);
+    }
+    ASSERT_EQ(normal.size(), 1u);
+    GameData* converted = normal.front();
+    EXPECT_EQ(converted->GetGameType(), 0u);
+    EXPECT_EQ(converted->GetUser(1).UserID, userB);
+    EXPECT_EQ(converted->GetUser(2).UserID, userA);
+    EXPECT_TRUE(ServerHolds(converted->GetGameKey()).found);
+    EXPECT_EQ(ServerHolds(converted->GetLocalPlayerDrawingKey()).data, "a-answer-track");
+    const std::string queueB = QueueOf(userB);
+    EXPECT_EQ(CountOf(queueB,
+                      "\"Type\":\"add_game\",\"GameID\":\"" + converted->GetGameKey() + "\",\"GameType\":0"),
+              1)
+        << queueB;
+    EXPECT_EQ(CountOf(queueB, "\"Type\":\"erase_game\",\"GameID\":\"" + copyKey + "\""), 1) << queueB;
+    EXPECT_TRUE(viral->GetActiveGames().empty());
+    EXPECT_EQ(viral->GetVGameData(copyKey), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RandomGameConversionTest,
+    ::testing::Values(ConversionFault{"NoFault", nullptr, false},
+                      ConversionFault{"ConversionReplyLost", "mobile_controller/blob/create", false},
+                      ConversionFault{"CopyStoreReplyLost", "mobile_controller/blob/cas", true}),
+    [](const ::testing::TestParamInfo<ConversionFault>& info) { return info.param.name; });
+
+}  // namespace
