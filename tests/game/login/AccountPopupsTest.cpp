@@ -285,8 +285,13 @@ TEST_F(AccountPopupsTest, ARefusedNameOffersTheNameAgainAndSkipCompletesTheLogin
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->GetEditText(named->GetUserNameFieldTag()), "no spaces allowed!");
     DismissError();
-    TapText(named, "create_username_menu.skip");
-    TapText(named, "create_username_menu.skip");
+    // Both taps reach the popup before the login completes (the popup goes with the login screen),
+    // so the second meets a skip already taken.
+    const cocos2d::Vec2 skip = WindowPoint(ShownText(named, "create_username_menu.skip"));
+    cctest::InjectedInput input(gl());
+    input.tap(skip.x, skip.y);
+    input.tap(skip.x, skip.y);
+    stepFrame();
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
     EXPECT_TRUE(StoredPasswordLogsIn());
 }
