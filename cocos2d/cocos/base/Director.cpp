@@ -407,7 +407,6 @@ void Director::end() {
 }
 
 void Director::setNextScene() {
-    const bool runningIsTransition = isTransition(_runningScene);
     const bool newIsTransition = isTransition(_nextScene);
 
     // A transition entering takes over without the outgoing scene being exited: it exits it itself.
@@ -421,8 +420,9 @@ void Director::setNextScene() {
     CC_SAFE_RETAIN(_runningScene);
     _nextScene = nullptr;
 
-    // A transition being left has already entered the new scene.
-    if (!runningIsTransition && _runningScene) {
+    // A transition that hands over has already entered its in scene; one left midway has entered
+    // nothing the director goes to.
+    if (_runningScene && !_runningScene->isRunning()) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
