@@ -21,7 +21,8 @@ void TransitionSlideInL::onEnter() {
     ActionInterval* in = action();
     ActionInterval* out = action();
     ActionInterval* inAction = easeActionWithAction(in);
-    Action* outAction = Sequence::create(easeActionWithAction(out), CallFunc::create([this] { finish(); }), nullptr);
+    Action* outAction =
+        Sequence::create(easeActionWithAction(out), CallFunc::create([this] { finish(); }), nullptr);
     inAction->setTag(kMovementTag);
     outAction->setTag(kMovementTag);
     _inScene->runAction(inAction);

@@ -141,7 +141,8 @@ TEST_F(TransitionTest, PoppingMidwayEntersTheSceneBelowAgain) {
     EXPECT_FALSE(_b->isRunning());
     EXPECT_EQ(_a->getPosition(), Vec2(0, 0));
     EXPECT_TRUE(_a->isVisible());
-    EXPECT_EQ(_trace, (Strings{"A onExit", "B onExit", "B cleanup", "A onEnter", "A onEnterTransitionDidFinish"}));
+    EXPECT_EQ(_trace,
+              (Strings{"A onExit", "B onExit", "B cleanup", "A onEnter", "A onEnterTransitionDidFinish"}));
     touch();
     EXPECT_EQ(_touches, Strings{"A"});
 }

@@ -217,6 +217,38 @@ public:
             << "the title bar changed with the panels";
         return true;
     }
+    // What lies right under a bar across the board's top is the canvas's white, not the background.
+    void CanvasMeets(const cocos2d::Node* bar) {
+        const cocos2d::Size s = bar->getContentSize();
+        const float edge = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                             bar->getNodeToWorldAffineTransform())
+                               .getMinY();
+        const float middle = Window().visible.getMidX();
+        const cctest::RgbaImage strip = Crop(Frame(), cocos2d::Rect(middle - 10, edge - 4, 20, 4));
+        ASSERT_FALSE(strip.pixels.empty());
+        int notCanvas = 0;
+        std::string first;
+        for (size_t p = 0; p < strip.pixels.size(); p += 4) {
+            const uint8_t* px = &strip.pixels[p];
+            if (px[0] > 245 && px[1] > 245 && px[2] > 245) continue;
+            if (notCanvas++ == 0) {
+                first = "row " + std::to_string(p / 4 / static_cast<size_t>(strip.width)) + " of " +
+                        std::to_string(strip.height) + ": " + std::to_string(px[0]) + "," +
+                        std::to_string(px[1]) + "," + std::to_string(px[2]);
+            }
+        }
+        EXPECT_EQ(notCanvas, 0) << "of " << strip.pixels.size() / 4 << " pixels under "
+                                << screenaudit::describe(bar) << ", the first at " << first;
+    }
+    void CanvasMeetsTitleBar() {
+        auto* screen = dynamic_cast<AbstractGameboardScreen*>(TopScreen());
+        ASSERT_NE(screen, nullptr);
+        CanvasMeets(screen->getInfoView()->getTitleBar());
+    }
+    void DrawingBoardWorks() {
+        CanvasMeets(Palette());
+        ToolsAct();
+    }
     // Each tool does its own job when tapped at its middle; the pencil is reached after the eraser.
     void ToolsAct() {
         ToolLog tools;
@@ -492,18 +524,18 @@ const std::vector<ScreenRow>& EveryScreen::Rows() {
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
         {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
-        {"drawing_board", &E::FirstTap, nullptr, &E::ToolsAct},
+        {"drawing_board", &E::FirstTap, nullptr, &E::DrawingBoardWorks},
         {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
         {"drawing_send_popup", &E::SendPopup, &E::SendPopupNode, nullptr},
         {"drawing_trash_menu", &E::TrashMenu, &E::TrashMenuNode, nullptr},
         {"colour_shop", &E::ColourShop, nullptr, nullptr},
         {"guessing_board", &E::GuessingBoard, nullptr, &E::HiddenPaletteIsDeaf},
-        {"guessing_board_replayed", &E::Replayed, nullptr, nullptr},
+        {"guessing_board_replayed", &E::Replayed, nullptr, &E::CanvasMeetsTitleBar},
         {"main_again", &E::Main, nullptr, nullptr},
         {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},
         {"game_starting", &E::GameStarting, nullptr, nullptr},
         {"guess_result_win", &E::GuessedRight, nullptr, nullptr},
-        {"replay_board", &E::ReplayBoard, nullptr, nullptr},
+        {"replay_board", &E::ReplayBoard, nullptr, &E::CanvasMeetsTitleBar},
         {"replay_result_loss", &E::ReplayLost, nullptr, nullptr},
         {"sent_drawing_popup", &E::DrawingSent, &E::SentPopupNode, nullptr},
     };
