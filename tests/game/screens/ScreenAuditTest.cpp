@@ -2,6 +2,7 @@
 // the bundle: the generic audit of the scene (SceneAudit.h) and a golden picture for each, and the
 // drawing board's own controls tapped at their middles.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,11 +20,14 @@
 #include "EventManager.h"
 #include "GameDataManager.h"
 #include "GameStartingScene.h"
+#include "Helpers/KDBridgeGameToApp.h"
 #include "KDDictionary.h"
 #include "ScreenAuditFixture.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "game/model/GameData.h"
+#include "game/model/Model.h"
+#include "game/model/WordListModel.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
 #include "game/ui/CustomButton.h"
@@ -193,6 +197,18 @@ public:
     bool WordChoice() {
         CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<CreateGamePopup*>(n) != nullptr; });
         return OpenWordChoice();
+    }
+    // A language's word list without special categories: the bundle's list with its categories taken out.
+    bool WordChoiceWithoutCategories() {
+        const std::string path = KDBridgeGameToApp::getBridge()->getWordListPath("en_us");
+        sqlite3* db = nullptr;
+        const bool emptied = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                             sqlite3_exec(db, "DELETE FROM categories; DELETE FROM special_words;", nullptr,
+                                          nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        auto* words = Model::sharedModel()->get<WordListModel>(Model::WORD_LIST);
+        if (!emptied || !words || !words->loadLocaleWordList("en_us")) return false;
+        return BackToMain() && OpenWordChoice();
     }
     static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
         if (!node->isVisible()) return nullptr;
@@ -523,6 +539,7 @@ const std::vector<ScreenRow>& EveryScreen::Rows() {
         {"main", &E::AtMain, nullptr, nullptr},
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
+        {"word_choice_without_categories", &E::WordChoiceWithoutCategories, nullptr, nullptr},
         {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
         {"drawing_board", &E::FirstTap, nullptr, &E::DrawingBoardWorks},
         {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
