@@ -23,8 +23,10 @@
 #include "Helpers/KDBridgeGameToApp.h"
 #include "KDDictionary.h"
 #include "ScreenAuditFixture.h"
+#include "StartupNotice.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "game/AssetManager.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "game/model/WordListModel.h"
@@ -519,6 +521,28 @@ public:
         return OnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
     }
     bool Main() { return BackToMain(); }
+    // A start-up problem (here a sprite sheet the bundle lacks, found by the bundle's own check) shows in
+    // the strip at the bottom of the main screen.
+    bool StartupStrip() {
+        AssetManager::sheetFilesPresent("SpriteSheets/768x1024/Missing.plist");
+        return StripNode() != nullptr;
+    }
+    // What the row audits: the strip lies over whatever the screen shows at its bottom (the main screen,
+    // audited on its own, lies under it).
+    cocos2d::Node* StripNode() {
+        return GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName);
+    }
+    // The strip names the missing file; then it is put away, as a new process without the problem would
+    // show the screens that follow.
+    void StripNamesTheFile() {
+        ASSERT_EQ(StartupNotice::Messages().size(), 1u);
+        EXPECT_NE(StartupNotice::Messages().front().find("SpriteSheets/768x1024/Missing.plist"),
+                  std::string::npos);
+        cocos2d::Scene* scene = GameView::sharedView()->scene;
+        scene->removeChildByName(StartupNotice::kNodeName, true);
+        StartupNotice::Clear();
+        StartupNotice::AttachTo(scene);
+    }
     bool AtMain() { return true; }
 
     cocos2d::Node* SendPopupNode() {
@@ -547,8 +571,12 @@ const std::vector<ScreenRow>& EveryScreen::Rows() {
         {"drawing_trash_menu", &E::TrashMenu, &E::TrashMenuNode, nullptr},
         {"colour_shop", &E::ColourShop, nullptr, nullptr},
         {"guessing_board", &E::GuessingBoard, nullptr, &E::HiddenPaletteIsDeaf},
+        // The answer slots stand on the blue guess bar, centred on it as the rack's layout places them (a
+        // bar made as tall as a slot took the drop targets of long words): drawn over the bar, they are
+        // what a tap reaches, and the audit counts that as the design.
         {"guessing_board_replayed", &E::Replayed, nullptr, &E::CanvasMeetsTitleBar},
         {"main_again", &E::Main, nullptr, nullptr},
+        {"startup_strip", &E::StartupStrip, &E::StripNode, &E::StripNamesTheFile},
         {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},
         {"game_starting", &E::GameStarting, nullptr, nullptr},
         {"guess_result_win", &E::GuessedRight, nullptr, nullptr},
