@@ -441,7 +441,8 @@ public:
     }
     // The result scene has come and played out its pencil, coins and word.
     bool ResultShown() {
-        if (!FramesUntil(
+        // The page tears over several seconds: only the frames that may switch scenes are drawn.
+        if (!QuicklyUntil(
                 [this] {
                     return dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()) != nullptr;
                 },
