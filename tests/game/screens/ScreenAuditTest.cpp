@@ -144,13 +144,14 @@ public:
         }
         return out;
     }
-    // Like FramesUntil, but only every thirtieth frame is drawn (the drawn frame is where a pushed scene
-    // takes over): long waits on the largest window stay cheap.
+    // Like FramesUntil, but only every thirtieth frame is drawn, and a frame where a scene is to take over
+    // (a drawn frame switches scenes): long waits on the largest window stay cheap, and a scene starts
+    // on the frame it would start on with every frame drawn.
     bool QuicklyUntil(const std::function<bool()>& done, int limit) {
         for (int frame = 0; frame < limit; ++frame) {
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (frame % 30 == 29) {
+            if (frame % 30 == 29 || director()->getNextScene() != nullptr) {
                 stepFrame();
             } else {
                 director()->getScheduler()->update(1.0f / 60);
@@ -458,15 +459,15 @@ public:
         return dynamic_cast<const cocos2d::TransitionScene*>(scene) != nullptr;
     }
     // The result scenes pushed over the board are put away.
+    // The player leaves while the result's next step slides in: the board's scene comes back, running.
     bool BackToGameScene() {
-        for (int i = 0; i < 4 && director()->getRunningScene() != GameView::sharedView()->scene; ++i) {
-            // A scene sliding in is let finish: the scene it leaves has not been entered again yet.
-            if (!QuicklyUntil([this] { return !IsTransition(director()->getRunningScene()); }, 300))
-                return false;
+        if (!QuicklyUntil([this] { return IsTransition(director()->getRunningScene()); }, 300)) return false;
+        cocos2d::Scene* game = GameView::sharedView()->scene;
+        for (int i = 0; i < 4 && director()->getRunningScene() != game; ++i) {
             director()->popScene();
             stepFrame();
         }
-        return director()->getRunningScene() == GameView::sharedView()->scene;
+        return director()->getRunningScene() == game && game->isRunning();
     }
     // The opponent's guess of the player's drawing, which ends in a give-up.
     bool ReplayBoard() {
