@@ -28,18 +28,25 @@ public:
     void cleanup() override;
 
 protected:
+    // The tag of the actions that move the two scenes: they are stopped when the transition is left
+    // before it hands over.
+    static constexpr int kMovementTag = 0x7E5C;
+
     TransitionScene() = default;
     ~TransitionScene() override;
 
     bool initWithDuration(float t, Scene* scene);
     // Which of the two scenes is painted on top.
     virtual void sceneOrder();
+    static void resetPlacement(Scene* scene);
 
     Scene* _inScene = nullptr;
     Scene* _outScene = nullptr;
     float _duration = 0.0f;
     bool _isInSceneOnTop = false;
     bool _isSendCleanupToScene = false;
+    // Set when the director is given the in scene; until then the transition may be left midway.
+    bool _handedOver = false;
 
 private:
     CC_DISALLOW_COPY_AND_ASSIGN(TransitionScene);

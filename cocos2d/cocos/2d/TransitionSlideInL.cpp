@@ -21,9 +21,12 @@ void TransitionSlideInL::onEnter() {
     ActionInterval* in = action();
     ActionInterval* out = action();
     ActionInterval* inAction = easeActionWithAction(in);
-    ActionInterval* outAction = easeActionWithAction(out);
+    Action* outAction =
+        Sequence::create(easeActionWithAction(out), CallFunc::create([this] { finish(); }), nullptr);
+    inAction->setTag(kMovementTag);
+    outAction->setTag(kMovementTag);
     _inScene->runAction(inAction);
-    _outScene->runAction(Sequence::create(outAction, CallFunc::create([this] { finish(); }), nullptr));
+    _outScene->runAction(outAction);
 }
 
 void TransitionSlideInL::initScenes() {

@@ -17,15 +17,15 @@
 #include "base/AutoreleasePool.h"
 #include "base/Configuration.h"
 #include "base/Console.h"
-#include "base/ccFPSImages.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "base/PoolManager.h"
 #include "base/Scheduler.h"
-#include "base/StringUtils.h"
 #include "base/ScriptEngineManager.h"
+#include "base/StringUtils.h"
+#include "base/ccFPSImages.h"
 #include "math/Vec4.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
@@ -407,7 +407,6 @@ void Director::end() {
 }
 
 void Director::setNextScene() {
-    const bool runningIsTransition = isTransition(_runningScene);
     const bool newIsTransition = isTransition(_nextScene);
 
     // A transition entering takes over without the outgoing scene being exited: it exits it itself.
@@ -421,8 +420,9 @@ void Director::setNextScene() {
     CC_SAFE_RETAIN(_runningScene);
     _nextScene = nullptr;
 
-    // A transition being left has already entered the new scene.
-    if (!runningIsTransition && _runningScene) {
+    // A transition that hands over has already entered its in scene; one left midway has entered
+    // nothing the director goes to.
+    if (_runningScene && !_runningScene->isRunning()) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }
@@ -499,12 +499,14 @@ void Director::showStats() {
     }
     const ssize_t batches = _renderer->getDrawnBatches();
     if (batches != _shownDrawnBatches) {
-        _drawnBatchesLabel->setString(StringUtils::format("GL calls:%6lu", static_cast<unsigned long>(batches)));
+        _drawnBatchesLabel->setString(
+            StringUtils::format("GL calls:%6lu", static_cast<unsigned long>(batches)));
         _shownDrawnBatches = batches;
     }
     const ssize_t vertices = _renderer->getDrawnVertices();
     if (vertices != _shownDrawnVertices) {
-        _drawnVerticesLabel->setString(StringUtils::format("GL verts:%6lu", static_cast<unsigned long>(vertices)));
+        _drawnVerticesLabel->setString(
+            StringUtils::format("GL verts:%6lu", static_cast<unsigned long>(vertices)));
         _shownDrawnVertices = vertices;
     }
     _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);

@@ -123,6 +123,50 @@ TEST_F(TransitionTest, PushingLeavesTheOldSceneUncleaned) {
                                "B onEnterTransitionDidFinish"}));
 }
 
+// A scene popped while the one pushed over it still slides in: the scene below comes back, where it
+// was, running, and takes touches; the half-shown scene is put away.
+TEST_F(TransitionTest, PoppingMidwayEntersTheSceneBelowAgain) {
+    listenForTouches(_a, "A");
+    director()->pushScene(TransitionSlideInT::create(1.0f, _b));
+    stepFrame(0.25f);
+    stepFrame(0.25f);
+    ASSERT_NE(_b->getPositionY(), 0.0f) << "the slide should be under way";
+    _trace.clear();
+    director()->popScene();
+    // Long past the slide's end: nothing of it may move the scene or hand over afterwards.
+    for (int i = 0; i < 8; ++i) stepFrame(0.25f);
+
+    EXPECT_EQ(director()->getRunningScene(), _a);
+    EXPECT_TRUE(_a->isRunning());
+    EXPECT_FALSE(_b->isRunning());
+    EXPECT_EQ(_a->getPosition(), Vec2(0, 0));
+    EXPECT_TRUE(_a->isVisible());
+    EXPECT_EQ(_trace,
+              (Strings{"A onExit", "B onExit", "B cleanup", "A onEnter", "A onEnterTransitionDidFinish"}));
+    touch();
+    EXPECT_EQ(_touches, Strings{"A"});
+}
+
+// The same with a scene that replaced the pushed one by sliding: popping returns to the scene below
+// both; the replaced scene and the half-shown one are put away.
+TEST_F(TransitionTest, PoppingAReplacingSlideMidwayEntersTheSceneBelow) {
+    director()->pushScene(_b);
+    stepFrame(0.1f);
+    TraceScene* c = TraceScene::create("C", &_trace);
+    director()->replaceScene(TransitionSlideInT::create(1.0f, c));
+    stepFrame(0.25f);
+    stepFrame(0.25f);
+    _trace.clear();
+    director()->popScene();
+    for (int i = 0; i < 8; ++i) stepFrame(0.25f);
+
+    EXPECT_EQ(director()->getRunningScene(), _a);
+    EXPECT_TRUE(_a->isRunning());
+    EXPECT_FALSE(_b->isRunning());
+    EXPECT_EQ(_trace, (Strings{"B onExit", "C onExit", "C cleanup", "B cleanup", "A onEnter",
+                               "A onEnterTransitionDidFinish"}));
+}
+
 TEST_F(TransitionTest, InSceneSlidesDownFromTheTopUnderTheOutScene) {
     const float height = director()->getWinSize().height;
     ASSERT_EQ(height, 320.0f);

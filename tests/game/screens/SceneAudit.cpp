@@ -317,30 +317,6 @@ std::string describe(const cocos2d::Node* node) {
     return text + " at " + rectText(worldRect(node));
 }
 
-namespace {
-
-// Where a control shows: a letter tile draws its pictures centred on its position, not in its content
-// rectangle.
-cocos2d::Rect shownRect(const cocos2d::Node* node) {
-    if (!dynamic_cast<const LetterTile*>(node)) return worldRect(node);
-    cocos2d::Rect all;
-    for (const cocos2d::Node* child : node->getChildren()) {
-        if (!child->isVisible() || empty(worldRect(child))) continue;
-        const cocos2d::Rect r = worldRect(child);
-        if (empty(all)) {
-            all = r;
-            continue;
-        }
-        const float left = std::min(all.getMinX(), r.getMinX()),
-                    bottom = std::min(all.getMinY(), r.getMinY());
-        all = cocos2d::Rect(left, bottom, std::max(all.getMaxX(), r.getMaxX()) - left,
-                            std::max(all.getMaxY(), r.getMaxY()) - bottom);
-    }
-    return empty(all) ? worldRect(node) : all;
-}
-
-}  // namespace
-
 std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
     std::vector<cocos2d::Node*> order;
     drawingOrder(root, order);
@@ -351,7 +327,7 @@ std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
         Control c;
         c.node = node;
         c.name = describe(node);
-        c.rect = intersection(shownRect(node), clipFor(node, window.visible));
+        c.rect = intersection(worldRect(node), clipFor(node, window.visible));
         if (empty(c.rect)) continue;
         c.centre = cocos2d::Vec2(c.rect.getMidX(), c.rect.getMidY());
         c.drawOrder = static_cast<int>(i);

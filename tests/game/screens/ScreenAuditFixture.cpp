@@ -181,9 +181,21 @@ void ScreenAuditFixture::StoreGames() {
 }
 
 void ScreenAuditFixture::LaunchAt(const WindowSize& windowSize) {
+    StoreAccount(player);
+    Launch(windowSize);
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(Settled());
+}
+
+void ScreenAuditFixture::LaunchWithoutAccountAt(const WindowSize& windowSize) {
+    Launch(windowSize);
+    ASSERT_TRUE(PumpUntil([this] { return ShownLoginScene() != nullptr; }));
+    ASSERT_TRUE(Settled());
+}
+
+void ScreenAuditFixture::Launch(const WindowSize& windowSize) {
     size = windowSize;
     Game::Reset();
-    StoreAccount(player);
     // The launch opens the settings itself, as a new process does.
     GameSettings::Shutdown();
     // The launch builds its own screen stack on its own scene.
@@ -202,8 +214,6 @@ void ScreenAuditFixture::LaunchAt(const WindowSize& windowSize) {
     app = std::make_unique<AppDelegate>();
     AppController controller;
     ASSERT_TRUE(controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); }));
-    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
-    ASSERT_TRUE(Settled());
 }
 
 bool ScreenAuditFixture::FramesUntil(const std::function<bool()>& done, int limit) {

@@ -36,6 +36,8 @@ protected:
 
     // Launches the program on a window of this size and waits for the main screen.
     void LaunchAt(const WindowSize& size);
+    // A first run: no account is stored, so the launch stops at the login screen.
+    void LaunchWithoutAccountAt(const WindowSize& size);
 
     // Frames (drawn) until the condition holds or the limit passes.
     bool FramesUntil(const std::function<bool()>& done, int limit = 600);
@@ -82,6 +84,7 @@ protected:
 
 private:
     void StoreGames();
+    void Launch(const WindowSize& size);
     void Touch(void (cocos2d::GLView::*handler)(int, intptr_t[], float[], float[]),
                const cocos2d::Vec2& point);
 };

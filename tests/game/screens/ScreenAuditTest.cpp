@@ -2,6 +2,7 @@
 // the bundle: the generic audit of the scene (SceneAudit.h) and a golden picture for each, and the
 // drawing board's own controls tapped at their middles.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,11 +20,16 @@
 #include "EventManager.h"
 #include "GameDataManager.h"
 #include "GameStartingScene.h"
+#include "Helpers/KDBridgeGameToApp.h"
 #include "KDDictionary.h"
 #include "ScreenAuditFixture.h"
+#include "StartupNotice.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "game/AssetManager.h"
 #include "game/model/GameData.h"
+#include "game/model/Model.h"
+#include "game/model/WordListModel.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
 #include "game/ui/CustomButton.h"
@@ -138,13 +144,14 @@ public:
         }
         return out;
     }
-    // Like FramesUntil, but only every thirtieth frame is drawn (the drawn frame is where a pushed scene
-    // takes over): long waits on the largest window stay cheap.
+    // Like FramesUntil, but only every thirtieth frame is drawn, and a frame where a scene is to take over
+    // (a drawn frame switches scenes): long waits on the largest window stay cheap, and a scene starts
+    // on the frame it would start on with every frame drawn.
     bool QuicklyUntil(const std::function<bool()>& done, int limit) {
         for (int frame = 0; frame < limit; ++frame) {
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (frame % 30 == 29) {
+            if (frame % 30 == 29 || director()->getNextScene() != nullptr) {
                 stepFrame();
             } else {
                 director()->getScheduler()->update(1.0f / 60);
@@ -194,6 +201,18 @@ public:
         CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<CreateGamePopup*>(n) != nullptr; });
         return OpenWordChoice();
     }
+    // A language's word list without special categories: the bundle's list with its categories taken out.
+    bool WordChoiceWithoutCategories() {
+        const std::string path = KDBridgeGameToApp::getBridge()->getWordListPath("en_us");
+        sqlite3* db = nullptr;
+        const bool emptied = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                             sqlite3_exec(db, "DELETE FROM categories; DELETE FROM special_words;", nullptr,
+                                          nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        auto* words = Model::sharedModel()->get<WordListModel>(Model::WORD_LIST);
+        if (!emptied || !words || !words->loadLocaleWordList("en_us")) return false;
+        return BackToMain() && OpenWordChoice();
+    }
     static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
         if (!node->isVisible()) return nullptr;
         if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
@@ -216,6 +235,38 @@ public:
         EXPECT_TRUE(cctest::imagesMatch(before, Crop(Frame(), bar), 2))
             << "the title bar changed with the panels";
         return true;
+    }
+    // What lies right under a bar across the board's top is the canvas's white, not the background.
+    void CanvasMeets(const cocos2d::Node* bar) {
+        const cocos2d::Size s = bar->getContentSize();
+        const float edge = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                             bar->getNodeToWorldAffineTransform())
+                               .getMinY();
+        const float middle = Window().visible.getMidX();
+        const cctest::RgbaImage strip = Crop(Frame(), cocos2d::Rect(middle - 10, edge - 4, 20, 4));
+        ASSERT_FALSE(strip.pixels.empty());
+        int notCanvas = 0;
+        std::string first;
+        for (size_t p = 0; p < strip.pixels.size(); p += 4) {
+            const uint8_t* px = &strip.pixels[p];
+            if (px[0] > 245 && px[1] > 245 && px[2] > 245) continue;
+            if (notCanvas++ == 0) {
+                first = "row " + std::to_string(p / 4 / static_cast<size_t>(strip.width)) + " of " +
+                        std::to_string(strip.height) + ": " + std::to_string(px[0]) + "," +
+                        std::to_string(px[1]) + "," + std::to_string(px[2]);
+            }
+        }
+        EXPECT_EQ(notCanvas, 0) << "of " << strip.pixels.size() / 4 << " pixels under "
+                                << screenaudit::describe(bar) << ", the first at " << first;
+    }
+    void CanvasMeetsTitleBar() {
+        auto* screen = dynamic_cast<AbstractGameboardScreen*>(TopScreen());
+        ASSERT_NE(screen, nullptr);
+        CanvasMeets(screen->getInfoView()->getTitleBar());
+    }
+    void DrawingBoardWorks() {
+        CanvasMeets(Palette());
+        ToolsAct();
     }
     // Each tool does its own job when tapped at its middle; the pencil is reached after the eraser.
     void ToolsAct() {
@@ -391,7 +442,8 @@ public:
     }
     // The result scene has come and played out its pencil, coins and word.
     bool ResultShown() {
-        if (!FramesUntil(
+        // The page tears over several seconds: only the frames that may switch scenes are drawn.
+        if (!QuicklyUntil(
                 [this] {
                     return dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()) != nullptr;
                 },
@@ -407,15 +459,15 @@ public:
         return dynamic_cast<const cocos2d::TransitionScene*>(scene) != nullptr;
     }
     // The result scenes pushed over the board are put away.
+    // The player leaves while the result's next step slides in: the board's scene comes back, running.
     bool BackToGameScene() {
-        for (int i = 0; i < 4 && director()->getRunningScene() != GameView::sharedView()->scene; ++i) {
-            // A scene sliding in is let finish: the scene it leaves has not been entered again yet.
-            if (!QuicklyUntil([this] { return !IsTransition(director()->getRunningScene()); }, 300))
-                return false;
+        if (!QuicklyUntil([this] { return IsTransition(director()->getRunningScene()); }, 300)) return false;
+        cocos2d::Scene* game = GameView::sharedView()->scene;
+        for (int i = 0; i < 4 && director()->getRunningScene() != game; ++i) {
             director()->popScene();
             stepFrame();
         }
-        return director()->getRunningScene() == GameView::sharedView()->scene;
+        return director()->getRunningScene() == game && game->isRunning();
     }
     // The opponent's guess of the player's drawing, which ends in a give-up.
     bool ReplayBoard() {
@@ -471,6 +523,28 @@ public:
         return OnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
     }
     bool Main() { return BackToMain(); }
+    // A start-up problem (here a sprite sheet the bundle lacks, found by the bundle's own check) shows in
+    // the strip at the bottom of the main screen.
+    bool StartupStrip() {
+        AssetManager::sheetFilesPresent("SpriteSheets/768x1024/Missing.plist");
+        return StripNode() != nullptr;
+    }
+    // What the row audits: the strip lies over whatever the screen shows at its bottom (the main screen,
+    // audited on its own, lies under it).
+    cocos2d::Node* StripNode() {
+        return GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName);
+    }
+    // The strip names the missing file; then it is put away, as a new process without the problem would
+    // show the screens that follow.
+    void StripNamesTheFile() {
+        ASSERT_EQ(StartupNotice::Messages().size(), 1u);
+        EXPECT_NE(StartupNotice::Messages().front().find("SpriteSheets/768x1024/Missing.plist"),
+                  std::string::npos);
+        cocos2d::Scene* scene = GameView::sharedView()->scene;
+        scene->removeChildByName(StartupNotice::kNodeName, true);
+        StartupNotice::Clear();
+        StartupNotice::AttachTo(scene);
+    }
     bool AtMain() { return true; }
 
     cocos2d::Node* SendPopupNode() {
@@ -491,19 +565,24 @@ const std::vector<ScreenRow>& EveryScreen::Rows() {
         {"main", &E::AtMain, nullptr, nullptr},
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
+        {"word_choice_without_categories", &E::WordChoiceWithoutCategories, nullptr, nullptr},
         {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
-        {"drawing_board", &E::FirstTap, nullptr, &E::ToolsAct},
+        {"drawing_board", &E::FirstTap, nullptr, &E::DrawingBoardWorks},
         {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
         {"drawing_send_popup", &E::SendPopup, &E::SendPopupNode, nullptr},
         {"drawing_trash_menu", &E::TrashMenu, &E::TrashMenuNode, nullptr},
         {"colour_shop", &E::ColourShop, nullptr, nullptr},
         {"guessing_board", &E::GuessingBoard, nullptr, &E::HiddenPaletteIsDeaf},
-        {"guessing_board_replayed", &E::Replayed, nullptr, nullptr},
+        // The answer slots stand on the blue guess bar, centred on it as the rack's layout places them (a
+        // bar made as tall as a slot took the drop targets of long words): drawn over the bar, they are
+        // what a tap reaches, and the audit counts that as the design.
+        {"guessing_board_replayed", &E::Replayed, nullptr, &E::CanvasMeetsTitleBar},
         {"main_again", &E::Main, nullptr, nullptr},
+        {"startup_strip", &E::StartupStrip, &E::StripNode, &E::StripNamesTheFile},
         {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},
         {"game_starting", &E::GameStarting, nullptr, nullptr},
         {"guess_result_win", &E::GuessedRight, nullptr, nullptr},
-        {"replay_board", &E::ReplayBoard, nullptr, nullptr},
+        {"replay_board", &E::ReplayBoard, nullptr, &E::CanvasMeetsTitleBar},
         {"replay_result_loss", &E::ReplayLost, nullptr, nullptr},
         {"sent_drawing_popup", &E::DrawingSent, &E::SentPopupNode, nullptr},
     };

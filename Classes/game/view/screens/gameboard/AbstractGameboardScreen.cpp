@@ -163,6 +163,11 @@ void AbstractGameboardScreen::setDAMinBottomPosition(int bottom) {
     if (daMinBottomPosition < 0 || daMinBottomPosition < bottom) daMinBottomPosition = bottom;
 }
 
+int AbstractGameboardScreen::limitOnBoard(int overlayLimit) const {
+    if (overlayLimit <= 0 || !infoViewNode) return overlayLimit;
+    return overlayLimit + static_cast<int>(std::lround(infoViewNode->getPositionY()));
+}
+
 void AbstractGameboardScreen::fitDrawingArea(int top, int bottom) {
     if (top > 0) setDAMinTopPosition(top);
     if (bottom > 0) setDAMinBottomPosition(bottom);
@@ -273,6 +278,7 @@ void AbstractGameboardScreen::processDrawingError() {
         [this](const std::string& answer) { onDrawingVersionError(answer); }, true,
         "Drawing cannot be played. Drawing version ", "OK", "Really OK");
     ErrorPopup::ShowErrorMessage("errors.default", [](void*) {
-        if (GameboardModel* model = gameboardModel()) model->setState(GameboardModel::STATE_MAIN, true, false);
+        if (GameboardModel* model = gameboardModel())
+            model->setState(GameboardModel::STATE_MAIN, true, false);
     });
 }

@@ -76,6 +76,11 @@ protected:
     // Fits the canvas between the overlay's limits (each applied only when positive): the top edge
     // sits at top, the size follows the limits and the proportion.
     void fitDrawingArea(int top, int bottom);
+    // A canvas limit the overlay gives (0: none) in the board's space. The overlay stands at the
+    // visible origin and gives its limits in its own space; where the visible rectangle starts above
+    // the window's bottom (a window wider than the design), a limit taken as it is left a band of
+    // background between the title bar and the canvas.
+    int limitOnBoard(int overlayLimit) const;
     // The first step of every showing: the previous overlay leaves its parent and is released; the
     // new one (which may be null) is tagged and retained. A template so that this base needs no
     // overlay class: each board passes its own.

@@ -78,15 +78,15 @@ void GameboardDrawingScreen::screenWillAppear() {
 }
 
 void GameboardDrawingScreen::fitToOverlay() {
-    const int top = drawingInfoView->getDrawingAreaTopPosition();
-    const int bottom = drawingInfoView->getDrawingAreaBottomPosition(drawingSize);
-    fitDrawingArea(top, bottom);
+    fitDrawingArea(limitOnBoard(drawingInfoView->getDrawingAreaTopPosition()),
+                   limitOnBoard(drawingInfoView->getDrawingAreaBottomPosition(drawingSize)));
     if (!drawingArea) return;
     drawingArea->setSideStripsColor(kStripsColour);
     drawingInfoView->adjustOnDrawingAreaSize(drawingSize);
     int penSize = 0;
     int eraserSize = 0;
-    if (drawingArea->getCachedSizes(penSize, eraserSize)) drawingInfoView->setInitialPenSizes(penSize, eraserSize);
+    if (drawingArea->getCachedSizes(penSize, eraserSize))
+        drawingInfoView->setInitialPenSizes(penSize, eraserSize);
     drawingArea->setInfoViewPointer(drawingInfoView);
 }
 

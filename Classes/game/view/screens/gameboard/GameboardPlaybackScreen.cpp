@@ -106,14 +106,13 @@ void GameboardPlaybackScreen::createInfoView() {
 }
 
 void GameboardPlaybackScreen::fitToOverlay() {
-    const int top = playbackInfoView->getDrawingAreaTopPosition();
+    const int top = limitOnBoard(playbackInfoView->getDrawingAreaTopPosition());
     if (top > 0) setDAMinTopPosition(top);
-    const int bottom = playbackInfoView->getDrawingAreaBottomPosition(drawingSize);
+    const int bottom = limitOnBoard(playbackInfoView->getDrawingAreaBottomPosition(drawingSize));
     if (bottom > 0) setDAMinBottomPosition(bottom);
     drawingSize = getDrawingSize();
     drawingVisibleSize = getDrawingVisibleSize();
-    drawingPosition.y =
-        static_cast<float>(playbackInfoView->getDrawingAreaTopPosition()) - drawingSize.height;
+    drawingPosition.y = static_cast<float>(top) - drawingSize.height;
     drawingAreaAdjust();
 }
 

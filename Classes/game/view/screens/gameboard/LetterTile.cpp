@@ -47,12 +47,16 @@ bool LetterTile::init() {
         _backgrounds.push_back(background);
     }
     _backgrounds[BG_INCORRECT_LOCKED]->setOpacity(kLockedIncorrectOpacity);
-    setContentSize(_backgrounds[BG_POOL]->getContentSize());
     _label = Label::createWithTTF("", Fonts::GOTHAMNARROW_BOLD, kTileLabelFontSize);
     if (!_label) _label = Label::create();
     _label->setTextColor(Color4B::WHITE);
     _label->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, 0.15f), 0);
     addChild(_label);
+    // The position is the middle of the pictures; the tile's own rectangle is where they show, so that a
+    // hit test on the tile's box finds what the player sees (with the default corner anchor it lay half
+    // a tile up and right of the pictures).
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    fitBox(_backgrounds[BG_POOL]->getContentSize());
     _locked = false;
     hideBackgrounds();
     _backgrounds[BG_EMPTY]->setVisible(true);
@@ -70,9 +74,9 @@ void LetterTile::setTileType(TileType type) {
     _type = type;
     _baseScale = (type == SLOT_LETTER_SMALL || type == SLOT_EMPTY_SMALL) ? kSmallScale : 1.0f;
     Sprite* reference = _backgrounds[type == POOL_LETTER ? BG_POOL : BG_EMPTY];
+    fitBox(reference->getContentSize() * _baseScale);
     alignLetterLabel(reference);
     setScale(_baseScale);
-    setContentSize(reference->getContentSize() * _baseScale);
     updateBackground();
 }
 
@@ -142,7 +146,15 @@ void LetterTile::hideTileComponents() {
 
 void LetterTile::alignLetterLabel(Node* reference) {
     const Size box = reference->getBoundingBox().size;
-    _label->setPosition(Vec2(0, std::trunc(box.height - box.width)));
+    _labelLift = std::trunc(box.height - box.width);
+    _label->setPosition(getAnchorPointInPoints() + Vec2(0, _labelLift));
+}
+
+void LetterTile::fitBox(const Size& size) {
+    setContentSize(size);
+    const Vec2 middle = getAnchorPointInPoints();
+    for (Sprite* background : _backgrounds) background->setPosition(middle);
+    _label->setPosition(middle + Vec2(0, _labelLift));
 }
 
 void LetterTile::hideBackgrounds() {

@@ -74,8 +74,12 @@ private:
     void hideBackgrounds();
     void show(Background which);
     void scaleTo(float scale);
+    // The tile's rectangle becomes this size, its pictures and letter centred in it.
+    void fitBox(const cocos2d::Size& size);
 
     cocos2d::Label* _label = nullptr;
+    // How far above the middle the letter stands.
+    float _labelLift = 0;
     std::string _letter;
     std::vector<cocos2d::Sprite*> _backgrounds;
     int _type = NONE;

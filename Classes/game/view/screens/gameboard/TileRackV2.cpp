@@ -567,7 +567,8 @@ bool TileRackV2::onTouchBegan(Touch* touch, Event*) {
     tile->updateBackground();
     tile->onPressed();
     _shuffledSinceTouch = false;
-    _grabOffset = tile->convertToNodeSpace(point);
+    // From the tile's middle, which is its position.
+    _grabOffset = tile->convertToNodeSpace(point) - tile->getAnchorPointInPoints();
     for (int i = 0; i < slotCount(); ++i) {
         if (!holdsLetter(_tiles[i])) {
             setState(NORMAL);
@@ -583,7 +584,8 @@ void TileRackV2::onTouchMoved(Touch* touch, Event*) {
     LetterTile* held = getTileAtIndex(_selectedIndex);
     if (!held) return;
     if (!_isDragging) {
-        if ((held->convertToNodeSpace(point) - _grabOffset).length() < _dragThreshold) return;
+        const Vec2 grab = held->convertToNodeSpace(point) - held->getAnchorPointInPoints();
+        if ((grab - _grabOffset).length() < _dragThreshold) return;
         _isDragging = true;
         _dragAnchor = _grabOffset;
     }

@@ -219,8 +219,10 @@ void GameResultsWinLayer::createTiles() {
 void GameResultsWinLayer::addPlayers(float cardWidth, float cardHeight) {
     const GameboardModel* model = gameboardModel();
     // Side is in frame widths: the opponent right of the middle, the player left of it.
-    _opponentAvatarHolder = ResultArt::avatarHolder(_textures[2], model->getOtherUser(), Vec2(1, cardHeight * 0.25f), cardWidth);
-    _localAvatarHolder = ResultArt::avatarHolder(_textures[2], model->getLocalUser(), Vec2(-1, cardHeight * 0.25f), cardWidth);
+    _opponentAvatarHolder =
+        ResultArt::avatarHolder(_textures[2], model->getOtherUser(), Vec2(1, cardHeight * 0.25f), cardWidth);
+    _localAvatarHolder =
+        ResultArt::avatarHolder(_textures[2], model->getLocalUser(), Vec2(-1, cardHeight * 0.25f), cardWidth);
     _gameDataHolder->addChild(_opponentAvatarHolder);
     _gameDataHolder->addChild(_localAvatarHolder);
 }
@@ -413,8 +415,11 @@ void GameResultsWinLayer::startShow() {
 
 void GameResultsWinLayer::glowLetters() {
     for (LetterTile* tile : _tiles) {
-        if (cocos2d::ParticleSystemQuad* glow = ResultArt::particles("resultswin-tileglow.plist"))
-            tile->addChild(glow);
+        cocos2d::ParticleSystemQuad* glow = ResultArt::particles("resultswin-tileglow.plist");
+        if (glow == nullptr) continue;
+        // Around the tile's middle, where its pictures are.
+        glow->setPosition(tile->getAnchorPointInPoints());
+        tile->addChild(glow);
     }
 }
 

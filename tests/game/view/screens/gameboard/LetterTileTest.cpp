@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "2d/Label.h"
+#include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "RackFixture.h"
 #include "support/PeakHeap.h"
@@ -62,6 +64,38 @@ TEST_P(TileLookTest, ATileShowsItsTypesBackgroundAndALetterOnlyWhereTheTypeShows
     const cctest::RgbaImage empty = render(c.type, "");
     const cctest::RgbaImage lettered = render(c.type, "W");
     EXPECT_EQ(empty.pixels != lettered.pixels, c.letterShown) << "the letter on the screen";
+}
+
+// A hit test on a tile's own box finds the tile where the player sees it: the box is centred on the
+// pictures the tile draws.
+TEST_P(TileLookTest, ItsBoxIsCentredOnWhatItShows) {
+    const LookCase& c = GetParam();
+    if (c.backgrounds.empty()) GTEST_SKIP() << "the type shows nothing";
+    // The empty frame is a faint shade of black: it shows on white, as on the rack.
+    auto* white = cocos2d::LayerColor::create(cocos2d::Color4B(255, 255, 255, 255));
+    scene()->addChild(white, -1);
+    stepFrame();
+    const cctest::RgbaImage bare = readFrame();
+    LetterTile* tile = placedTile(c.type, "W");
+    stepFrame();
+    const cctest::RgbaImage shown = readFrame();
+    int left = shown.width, right = -1, top = shown.height, bottom = -1;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            if (std::equal(shown.at(x, y), shown.at(x, y) + 4, bare.at(x, y))) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GE(right, left) << "nothing drawn";
+    // The frame is one pixel per point, its rows from the top.
+    const cocos2d::Rect box = tile->getBoundingBox();
+    EXPECT_NEAR(box.getMidX(), (left + right + 1) / 2.0f, 1.0f);
+    EXPECT_NEAR(box.getMidY(), shown.height - (top + bottom + 1) / 2.0f, 1.0f);
+    tile->removeFromParent();
+    white->removeFromParent();
 }
 
 const LookCase kLooks[] = {

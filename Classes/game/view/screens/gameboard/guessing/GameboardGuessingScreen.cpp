@@ -137,10 +137,10 @@ void GameboardGuessingScreen::createInfoView() {
 void GameboardGuessingScreen::layoutBoard() {
     _tileRack = _controls->_tileRack;
     setDAMinBottomPosition(static_cast<int>(_tileRack->getContentSize().height));
-    const int top = _infoView != nullptr ? _infoView->getDrawingAreaTopPosition() : 0;
+    const int top = _infoView != nullptr ? limitOnBoard(_infoView->getDrawingAreaTopPosition()) : 0;
     if (top >= 1) setDAMinTopPosition(top);
     if (_infoView != nullptr) {
-        const int bottom = _infoView->getDrawingAreaBottomPosition(getDrawingSize());
+        const int bottom = limitOnBoard(_infoView->getDrawingAreaBottomPosition(getDrawingSize()));
         if (bottom >= 1) setDAMinBottomPosition(bottom);
     }
     drawingSize = getDrawingSize();
