@@ -15,6 +15,7 @@
 #include "EmailAccount.h"
 #include "ExperimentManager.h"
 #include "FacebookImpl.h"
+#include "SocialPlugin.h"
 #include "FileDownloader.h"
 #include "Fonts.h"
 #include "GameConstants.h"
@@ -79,7 +80,8 @@ inline void ResetGameServices() {
     UserManager::GetInstance()->Reset();
     UserManager::GetLinks() = UserManager::Links();
     EmailAccount::GetInstance()->Reset();
-    FacebookImpl::SetInstance(nullptr);
+    SocialPlugin::Install(nullptr);
+    FacebookImpl::GetInstance()->Reset();
     IncrementalFeatureManager::Dispose();
     SalesManager::GetInstance()->Reset();
     CurrencyManager::GetInstance()->setCoinCount(0);
