@@ -105,7 +105,8 @@ public:
     SocialGraph& GetSocialGraph() { return _graph; }
     // False when Options::socialGraph held text that is not a graph document.
     bool SocialGraphLoaded() const { return _graphLoaded; }
-    // Test set-up: a game account linked to the social id, as its first social login would make.
+    // Test set-up: a game account linked to the social id, as its first social login would make; 0 when
+    // the id is linked already.
     long long AddSocialAccount(const std::string& socialId);
     RequestLedger& GetRequestLedger() { return _requestLedger; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.

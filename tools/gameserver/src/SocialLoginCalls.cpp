@@ -61,7 +61,9 @@ Reply CreateSocialLogin(Call& call, const SocialGraph& graph) {
 
 long long GameServer::AddSocialAccount(const std::string& socialId) {
     std::lock_guard<std::mutex> lock(_callMutex);
-    const std::optional<Account> account = NewSocialAccount(*_storage, socialId, "");
+    const std::optional<Account> account = _storage->ReadBlob(kSocialIdentityBucket, socialId)
+                                               ? std::nullopt
+                                               : NewSocialAccount(*_storage, socialId, "");
     _storage->FinishCall();
     return account ? account->userId : 0;
 }
