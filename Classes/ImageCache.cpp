@@ -31,7 +31,8 @@ namespace {
 constexpr size_t kMaxOverdue = 64;
 constexpr int kLazyPriority = 2;
 
-std::string sGraphHost = "https://graph.facebook.com";
+// Set by tests; otherwise the social graph's own address (CC_GRAPH_URL).
+std::string sGraphHost;
 
 // A name that stays one entry of the cache folder; 255 is the longest name a Linux file system takes.
 bool IsPlainFileName(const std::string& name) {
@@ -103,7 +104,14 @@ void ImageCache::SetGraphHost(std::string host) {
 }
 
 std::string ImageCache::GetPictureURL(long long id) {
-    return sGraphHost + "/" + std::to_string(id) + "/picture?width=200&height=200";
+    std::string host = sGraphHost;
+    if (host.empty()) {
+        const char* graph = std::getenv("CC_GRAPH_URL");
+        host = graph != nullptr ? graph : "";
+    }
+    if (host.empty()) return "";
+    if (host.back() == '/') host.pop_back();
+    return host + "/" + std::to_string(id) + "/picture?width=200&height=200";
 }
 
 std::string ImageCache::GetSafeFileName(const std::string& url) {
@@ -130,7 +138,10 @@ void ImageCache::cacheImageForFBId(unsigned long long id) {
     if (id == 0) return;
     const auto signedId = static_cast<long long>(id);
     if (hasImageInCache(signedId)) return;
-    loadImage(GetPictureURL(signedId), std::to_string(signedId));
+    const std::string url = GetPictureURL(signedId);
+    // Without a social network there is no picture to fetch.
+    if (url.empty()) return;
+    loadImage(url, std::to_string(signedId));
 }
 
 void ImageCache::loadImage(std::string url, std::string tag) {

@@ -40,8 +40,9 @@ public:
     static Links& GetLinks();
 
     static ImageCache* GetInstance();
-    // The social network's picture host, without a trailing "/".
+    // The social network's picture host, without a trailing "/"; empty: CC_GRAPH_URL's.
     static void SetGraphHost(std::string host);
+    // The picture address of a social id; empty when there is no social network.
     static std::string GetPictureURL(long long id);
     // The file name an image downloaded from the URL is kept under: a digest of the whole URL (the
     // server's own file name cannot be trusted as a path) with the URL's image extension, or ".png".
