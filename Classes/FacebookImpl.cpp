@@ -70,7 +70,8 @@ int64_t LabelOf(const std::string& message) {
 
 // The unsigned decimal value of the whole text; 0 when it is not one.
 uint64_t SocialIdValue(const std::string& text) {
-    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
     return errno == ERANGE ? 0 : value;
@@ -177,8 +178,8 @@ void FacebookImpl::FetchMoreFriends(const std::string& after) {
 }
 
 void FacebookImpl::FetchInvitableFriends() {
-    SocialPlugin::Parameters params = {{"fields", "id,name,first_name,last_name,picture.width(100).height(100)"},
-                                       {"limit", "50"}};
+    SocialPlugin::Parameters params = {
+        {"fields", "id,name,first_name,last_name,picture.width(100).height(100)"}, {"limit", "50"}};
     if (!invitableCursor.empty()) params["after"] = invitableCursor;
     SocialPlugin::Get()->api("me/invitable_friends", "GET", params, "invitable_friends");
 }
@@ -198,9 +199,13 @@ void FacebookImpl::onMyFriendList(const std::string& jsonData) {
             friends.reserve(friends.size() + data->Size());
             for (const rapidjson::Value& entry : data->GetArray()) {
                 if (!entry.IsObject()) continue;
-                auto* info = new UserInfo{SocialText(entry, "id"),         SocialText(entry, "name"), "",
-                                          SocialText(entry, "first_name"), SocialText(entry, "last_name"),
-                                          SocialText(entry, "picture"),    true};
+                auto* info = new UserInfo{SocialText(entry, "id"),
+                                          SocialText(entry, "name"),
+                                          "",
+                                          SocialText(entry, "first_name"),
+                                          SocialText(entry, "last_name"),
+                                          SocialText(entry, "picture"),
+                                          true};
                 friends.push_back(info);
             }
         }
@@ -226,7 +231,7 @@ void FacebookImpl::OnInvitableFriends(const std::string& jsonData) {
 void FacebookImpl::onRequestInvitableFriends(const std::vector<InvitableRecord>& records) {
     for (const InvitableRecord& record : records) {
         if (invitableFriends.count(record.token) != 0) continue;
-        invitableFriends[record.token] = new UserInfo{record.token,    record.name,     "", record.firstName,
+        invitableFriends[record.token] = new UserInfo{record.token,    record.name,    "",  record.firstName,
                                                       record.lastName, record.picture, true};
     }
 }
@@ -259,8 +264,9 @@ void FacebookImpl::onAppRequests(const std::string& jsonData) {
             const rapidjson::Value* from = SocialMember(entry, "from");
             const rapidjson::Value none;
             const rapidjson::Value& sender = from != nullptr ? *from : none;
-            appRequests[id] = AppRequest{id, SocialText(sender, "name"), SocialText(sender, "id"),
-                                         LabelOf(SocialText(entry, "message")), SocialText(entry, "created_time")};
+            appRequests[id] =
+                AppRequest{id, SocialText(sender, "name"), SocialText(sender, "id"),
+                           LabelOf(SocialText(entry, "message")), SocialText(entry, "created_time")};
         }
     }
     DeleteAppRequests();
@@ -300,7 +306,8 @@ void FacebookImpl::OnPermissionList(const std::string& jsonData) {
 
 // --- Sharing and invitations ---
 
-void FacebookImpl::SharePhoto(const std::string& title, const std::string& imagePath, const Callback& callback) {
+void FacebookImpl::SharePhoto(const std::string& title, const std::string& imagePath,
+                              const Callback& callback) {
     if (!cocos2d::FileUtils::getInstance()->isFileExist(imagePath)) return;
     shareCallback = callback;
     SocialPlugin::ShareContent content;
@@ -332,9 +339,10 @@ void FacebookImpl::SendToInvitableFriends(const std::vector<std::string>& tokens
 bool FacebookImpl::SendA2uNotification(uint64_t socialId, bool toFriend) {
     if (socialId == 0) return false;
     const bool allowed =
-        toFriend ? std::any_of(friends.begin(), friends.end(),
-                               [socialId](const UserInfo* info) { return SocialIdValue(info->id) == socialId; })
-                 : std::find(possibleIds.begin(), possibleIds.end(), socialId) != possibleIds.end();
+        toFriend
+            ? std::any_of(friends.begin(), friends.end(),
+                          [socialId](const UserInfo* info) { return SocialIdValue(info->id) == socialId; })
+            : std::find(possibleIds.begin(), possibleIds.end(), socialId) != possibleIds.end();
     if (!allowed) return false;
     const std::string sender = me.name.empty() ? " " : me.name;
     LocalizationManager* texts = LocalizationManager::GetInstance();

@@ -179,10 +179,9 @@ void GraphSocialPlugin::api(const std::string& path, const std::string& method, 
         _grantsKnown = true;
         Send("GET", "me/permissions", {}, "", [this](bool, const std::string& body) { ReadGrants(body); });
     }
-    Send(method, path, params, "",
-         [tag](bool, const std::string& body) {
-             if (Listener() != nullptr) Listener()->onAPI(tag, body);
-         });
+    Send(method, path, params, "", [tag](bool, const std::string& body) {
+        if (Listener() != nullptr) Listener()->onAPI(tag, body);
+    });
 }
 
 void GraphSocialPlugin::share(const ShareContent& content) {
@@ -203,7 +202,10 @@ void GraphSocialPlugin::share(const ShareContent& content) {
 
 void GraphSocialPlugin::dialog(const ShareContent& content) {
     Send("POST", "me/feed",
-         {{"link", content.link}, {"name", content.title}, {"message", content.text}, {"picture", content.imageUrl}},
+         {{"link", content.link},
+          {"name", content.title},
+          {"message", content.text},
+          {"picture", content.imageUrl}},
          "", [](bool ok, const std::string& reply) {
              if (Listener() == nullptr) return;
              if (ok) return Listener()->onSharedSuccess("");

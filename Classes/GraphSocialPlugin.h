@@ -8,9 +8,9 @@
 #include "SocialPlugin.h"
 
 // The social plug-in of this platform: an HTTP client of the loopback graph service whose base
-// address is CC_GRAPH_URL (unset: every login is cancelled), logging in as the test user CC_SOCIAL_USER. The access token is
-// kept only in its disguised setting, so a relaunch is logged in at once; it travels in a header,
-// never in a URL. Replies reach the listener on the main thread, through the engine's HTTP client;
+// address is CC_GRAPH_URL (unset: every login is cancelled), logging in as the test user CC_SOCIAL_USER. The
+// access token is kept only in its disguised setting, so a relaunch is logged in at once; it travels in a
+// header, never in a URL. Replies reach the listener on the main thread, through the engine's HTTP client;
 // replies to requests of an earlier login are dropped.
 class GraphSocialPlugin : public SocialPlugin {
 public:

@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <new>
 
+#include "2d/Sprite.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
+#include "FacebookAccount.h"
 #include "FacebookFriendListAvailableEvent.h"
+#include "FacebookImpl.h"
 #include "Helpers/util/MD5.h"
 #include "ImageCachingCompleteEvent.h"
 #include "LogoutEvent.h"
 #include "YondelServer.h"
-#include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"
@@ -76,11 +78,6 @@ std::string ImageExtension(const std::string& url) {
 }
 
 }  // namespace
-
-ImageCache::Links& ImageCache::GetLinks() {
-    static Links links;
-    return links;
-}
 
 ImageCache* ImageCache::GetInstance() {
     static ImageCache* instance = new ImageCache();
@@ -168,12 +165,14 @@ bool ImageCache::join(const std::string& url, const std::string& tag) {
         return false;
     }
     std::vector<std::string>& joined = found->joined;
-    if (found->tag != tag && std::find(joined.begin(), joined.end(), tag) == joined.end()) joined.push_back(tag);
+    if (found->tag != tag && std::find(joined.begin(), joined.end(), tag) == joined.end())
+        joined.push_back(tag);
     return true;
 }
 
 void ImageCache::send(Download download) {
-    const int variant = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION);
+    const int variant =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION);
     if (variant > 1) {
         LazyRequest::Get(download.url, download.tag, this, nullptr, kLazyPriority);
     } else {
@@ -199,7 +198,7 @@ void ImageCache::LoadProfilePic() {
 }
 
 void ImageCache::cacheMyFbFriendsImg(FacebookFriendListAvailableEvent*) {
-    const std::string own = GetLinks().socialUserId ? GetLinks().socialUserId() : "";
+    const std::string own = FacebookAccount::GetInstance()->GetUserID();
     if (!own.empty()) {
         const long long id = std::atoll(own.c_str());
         if (!hasImageInCache(id)) loadImage(GetPictureURL(id), own);
@@ -208,9 +207,8 @@ void ImageCache::cacheMyFbFriendsImg(FacebookFriendListAvailableEvent*) {
 }
 
 void ImageCache::cacheFbFriendsForUserId(long long) {
-    if (!GetLinks().friendIds) return;
-    for (const std::string& id : GetLinks().friendIds()) {
-        m_friendPictures[id] = GetPictureURL(std::atoll(id.c_str()));
+    for (const FacebookImpl::UserInfo* info : FacebookImpl::GetInstance()->GetFriendList()) {
+        m_friendPictures[info->id] = GetPictureURL(std::atoll(info->id.c_str()));
     }
 }
 

@@ -12,4 +12,5 @@ inline constexpr const char* HelpCentreURL = "https://help.drawguess.example/hc/
 inline constexpr const char* SocialAppId = "714025938162547";
 // The app invite's link (the network's app-link host with the game's app-link id) and preview image.
 inline constexpr const char* SocialAppLinkURL = "https://applinks.social.example/803617254019386";
-inline constexpr const char* SocialInvitePreviewURL = "https://static.drawguess.example/sketchara/facebook/wallpost_90.png";
+inline constexpr const char* SocialInvitePreviewURL =
+    "https://static.drawguess.example/sketchara/facebook/wallpost_90.png";

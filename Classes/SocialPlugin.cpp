@@ -82,7 +82,8 @@ void SocialPlugin::sendRequest(const std::vector<std::string>&, const std::strin
     if (Listener() != nullptr) Listener()->onInviteFriendsWithInviteIdsResult(false, "no social network");
 }
 
-std::vector<SocialPluginListener::InvitableRecord> SocialPlugin::readInvitableFriends(const std::string& json) {
+std::vector<SocialPluginListener::InvitableRecord> SocialPlugin::readInvitableFriends(
+    const std::string& json) {
     std::vector<SocialPluginListener::InvitableRecord> records;
     rapidjson::Document reply;
     if (!cocos2d::JsonReader::parse(json, reply)) return records;
@@ -92,8 +93,8 @@ std::vector<SocialPluginListener::InvitableRecord> SocialPlugin::readInvitableFr
         if (!entry.IsObject()) continue;
         const rapidjson::Value* picture = PluginMember(entry, "picture");
         const rapidjson::Value* pictureData = picture != nullptr ? PluginMember(*picture, "data") : nullptr;
-        records.push_back({PluginText(entry, "id"), PluginText(entry, "name"), PluginText(entry, "first_name"),
-                           PluginText(entry, "last_name"),
+        records.push_back({PluginText(entry, "id"), PluginText(entry, "name"),
+                           PluginText(entry, "first_name"), PluginText(entry, "last_name"),
                            pictureData != nullptr ? PluginText(*pictureData, "url") : std::string()});
     }
     return records;

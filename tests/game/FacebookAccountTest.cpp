@@ -70,7 +70,8 @@ protected:
         const std::string target =
             std::string(
                 "/mobile_controller/create_facebook_login?app_name=vellorymobile&device_id=iPhone9%2C1") +
-            "&signature=" + signature + "&sku=paid&v=1&fb_access_token=" + plugin.token + "&fbid=" + kSocialId;
+            "&signature=" + signature + "&sku=paid&v=1&fb_access_token=" + plugin.token +
+            "&fbid=" + kSocialId;
         const auto reply = http.Get(target.c_str());
         ASSERT_TRUE(reply && reply->body.find("session_id") != std::string::npos);
     }

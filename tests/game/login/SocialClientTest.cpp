@@ -42,7 +42,9 @@ public:
     void OnFriends(FacebookFriendListAvailableEvent*) { ++friendLists; }
     void OnInvitable(FacebookInvitableFriendListAvailableEvent*) { ++invitablePages; }
     void OnRequests(FacebookAppRequestsAvailableEvent*) { ++requestReplies; }
-    void OnInviteResult(InviteFriendsWithInviteIdsResultEvent* event) { inviteResults.push_back(event->success); }
+    void OnInviteResult(InviteFriendsWithInviteIdsResultEvent* event) {
+        inviteResults.push_back(event->success);
+    }
 
     int friendLists = 0;
     int invitablePages = 0;
@@ -64,8 +66,9 @@ std::string NextPaging(const std::string& after) {
 }
 
 std::string Request(const std::string& id, const std::string& appId, const std::string& messageMember) {
-    return R"({"id":")" + id + R"(","application":{"id":")" + appId + R"("},"from":{"id":"77","name":"Ann"},)" +
-           messageMember + R"("created_time":"2026-12-01T10:00:00+0000"})";
+    return R"({"id":")" + id + R"(","application":{"id":")" + appId +
+           R"("},"from":{"id":"77","name":"Ann"},)" + messageMember +
+           R"("created_time":"2026-12-01T10:00:00+0000"})";
 }
 
 class SocialClientTest : public BundleUIFixture {
@@ -160,8 +163,8 @@ TEST_F(SocialClientTest, InvitablePagesFollowTheCursorAndStartAgainAfterTheLast)
     client->FetchInvitableFriends();
     EXPECT_EQ(LastAfter("invitable_friends"), "");
     Reply("invitable_friends",
-          R"({"data":[{"id":"tokA","name":"A B","picture":{"data":{"url":"http://p/a"}}}],)" + NextPaging("i1") +
-              "}");
+          R"({"data":[{"id":"tokA","name":"A B","picture":{"data":{"url":"http://p/a"}}}],)" +
+              NextPaging("i1") + "}");
     ASSERT_EQ(client->GetInvitableFriendList().size(), 1u);
     EXPECT_EQ(client->GetInvitableFriendList().at("tokA")->picture, "http://p/a");
     client->FetchInvitableFriends();
@@ -185,7 +188,8 @@ struct LabelCase {
 class AppRequestLabelTest : public SocialClientTest, public ::testing::WithParamInterface<LabelCase> {};
 
 TEST_P(AppRequestLabelTest, TheLabelIsTheNumberAfterTheLastLabelMark) {
-    Reply("app_requests", std::string(R"({"data":[)") + Request("r1", SocialAppId, GetParam().messageMember) + "]}");
+    Reply("app_requests",
+          std::string(R"({"data":[)") + Request("r1", SocialAppId, GetParam().messageMember) + "]}");
     ASSERT_EQ(client->GetAppRequests().count("r1"), 1u);
     EXPECT_EQ(client->GetAppRequests().at("r1").label, GetParam().label);
     EXPECT_EQ(client->GetAppRequests().at("r1").fromName, "Ann");
@@ -205,10 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppRequestLabelTest, ::testing::ValuesIn(kLabelC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialClientTest, OwnRequestsAreKeptOnceAndDeletedOnceOthersAreLeftAlone) {
-    const std::string first = std::string(R"({"data":[)") + Request("r1", SocialAppId, R"("message":"a",)") + "," +
-                              Request("r2", "111111111111111", "") + "]}";
+    const std::string first = std::string(R"({"data":[)") + Request("r1", SocialAppId, R"("message":"a",)") +
+                              "," + Request("r2", "111111111111111", "") + "]}";
     Reply("app_requests", first);
-    Reply("app_requests", std::string(R"({"data":[)") + Request("r1", SocialAppId, R"("message":"changed",)") + "," +
+    Reply("app_requests", std::string(R"({"data":[)") +
+                              Request("r1", SocialAppId, R"("message":"changed",)") + "," +
                               Request("r3", SocialAppId, "") + "]}");
     EXPECT_EQ(client->GetAppRequests().size(), 2u);
     EXPECT_EQ(client->GetAppRequests().count("r2"), 0u);
@@ -231,7 +236,8 @@ TEST_F(SocialClientTest, AnUnreadableRequestsReplyStillAnnouncesTheHeldRequests)
 
 TEST_F(SocialClientTest, AReadRequestWithoutCallbackLeavesThePublishCallbackToGetTheAnswer) {
     std::vector<std::string> answers;
-    client->RequestPublishPermission([&answers](const std::string& result) { answers.push_back("publish:" + result); });
+    client->RequestPublishPermission(
+        [&answers](const std::string& result) { answers.push_back("publish:" + result); });
     client->RequestReadPermission(nullptr);
     client->onPermission(true, "ok");
     client->onPermission(true, "again");
@@ -242,7 +248,8 @@ TEST_F(SocialClientTest, AReadRequestWithoutCallbackLeavesThePublishCallbackToGe
 
 TEST_F(SocialClientTest, ACancelledShareAnswersOnceWithTheEmptyText) {
     std::vector<std::string> answers;
-    client->DialogLink("https://x", "t", "m", "i", [&answers](const std::string& result) { answers.push_back(result); });
+    client->DialogLink("https://x", "t", "m", "i",
+                       [&answers](const std::string& result) { answers.push_back(result); });
     client->onSharedCancel();
     client->onSharedSuccess("late");
     EXPECT_EQ(answers, (std::vector<std::string>{""}));
@@ -300,7 +307,8 @@ TEST_F(SocialClientTest, AFailedProfileReadAfterAnInviteLoginLogsOutAndAnswersTh
 TEST_F(SocialClientTest, LogoutForgetsEverythingAndAnswersWhatWaits) {
     plugin.loggedIn = true;
     std::vector<std::string> answers;
-    client->DialogLink("l", "t", "m", "i", [&answers](const std::string& r) { answers.push_back("share:" + r); });
+    client->DialogLink("l", "t", "m", "i",
+                       [&answers](const std::string& r) { answers.push_back("share:" + r); });
     client->RequestReadPermission([&answers](const std::string& r) { answers.push_back("read:" + r); });
     client->FetchFriends();
     Reply("my_friends", FriendsPage(0, 2, ""));

@@ -34,7 +34,8 @@ protected:
     void TapSocialRow() { TapText(Login(), "login_menu.facebook"); }
     // The crowd's friends get game accounts, as their own social logins would have made.
     void LinkCrowd() {
-        for (int i = 0; i < kCrowdFriends; ++i) server->AddSocialAccount(std::to_string(kCrowdFirstFriend + i));
+        for (int i = 0; i < kCrowdFriends; ++i)
+            server->AddSocialAccount(std::to_string(kCrowdFirstFriend + i));
     }
 
     static constexpr long long kCrowdFirstFriend = 300000000000001LL;
@@ -46,9 +47,9 @@ protected:
 private:
     static std::string Person(const std::string& id, const std::string& login, const std::string& name,
                               const std::string& friends) {
-        return R"({"id":")" + id + R"(","login":")" + login + R"(","name":")" + name +
-               R"(","first_name":")" + name + R"(","email":")" + (login.empty() ? id : login) +
-               R"(@social.example","friends":[)" + friends + "]}";
+        return R"({"id":")" + id + R"(","login":")" + login + R"(","name":")" + name + R"(","first_name":")" +
+               name + R"(","email":")" + (login.empty() ? id : login) + R"(@social.example","friends":[)" +
+               friends + "]}";
     }
     static std::string Graph() {
         std::string crowd;
@@ -62,8 +63,9 @@ private:
                Person(kPlayer1, "player1", "Player One", R"("100000000000002","100000000000011")") + "," +
                Person(kPlayer2, "player2", "Player Two",
                       R"("100000000000001","100000000000011","100000000000012")") +
-               "," + Person("100000000000011", "", "Ada Berg", "") + "," + Person("100000000000012", "", "Ben Costa", "") +
-               "," + Person("200000000000001", "crowd", "Crowd Host", crowd) + people + "]}";
+               "," + Person("100000000000011", "", "Ada Berg", "") + "," +
+               Person("100000000000012", "", "Ben Costa", "") + "," +
+               Person("200000000000001", "crowd", "Crowd Host", crowd) + people + "]}";
     }
 };
 

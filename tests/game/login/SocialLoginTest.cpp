@@ -18,6 +18,7 @@
 #include "FacebookFriendListAvailableEvent.h"
 #include "GameSettings.h"
 #include "SocialLoginFixture.h"
+#include "UserManager.h"
 #include "XTracker.h"
 #include "game/view/login/LoginScene.h"
 
@@ -76,7 +77,8 @@ struct SocialCreateFault {
     gameserver::FaultKind kind;
 };
 
-class SocialFirstLoginTest : public SocialLoginTest, public ::testing::WithParamInterface<SocialCreateFault> {};
+class SocialFirstLoginTest : public SocialLoginTest,
+                             public ::testing::WithParamInterface<SocialCreateFault> {};
 
 TEST_P(SocialFirstLoginTest, TheSocialRowMakesOneLinkedAccountAndFetchesTheLists) {
     if (GetParam().fault) {
@@ -104,7 +106,7 @@ TEST_P(SocialFirstLoginTest, TheSocialRowMakesOneLinkedAccountAndFetchesTheLists
 INSTANTIATE_TEST_SUITE_P(Faults, SocialFirstLoginTest,
                          ::testing::Values(SocialCreateFault{"None", false, gameserver::FaultKind::Delay},
                                            SocialCreateFault{"CreateCarriedOutReplyDropped", true,
-                                                           gameserver::FaultKind::CarryOutThenDropReply}),
+                                                             gameserver::FaultKind::CarryOutThenDropReply}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialLoginTest, AFriendWhoPlaysIsListedAndMappedToTheirAccount) {
@@ -115,8 +117,11 @@ TEST_F(SocialLoginTest, AFriendWhoPlaysIsListedAndMappedToTheirAccount) {
     EXPECT_EQ(friends[0]->id, kPlayer1);
     EXPECT_EQ(friends[0]->name, "Player One");
     EXPECT_EQ(FacebookImpl::GetInstance()->GetInvitableFriendList().size(), 2u);
-    ASSERT_TRUE(PumpUntil([this] { return Received("multi_fb_mobile_user_lookup") >= 1; }));
     ASSERT_GT(friendAccount, 0);
+    const uint64_t friendId = std::stoull(kPlayer1);
+    ASSERT_TRUE(
+        PumpUntil([friendId] { return UserManager::GetInstance()->GetIDByFacebookID(friendId) != 0; }));
+    EXPECT_EQ(UserManager::GetInstance()->GetIDByFacebookID(friendId), static_cast<uint64_t>(friendAccount));
 }
 
 // --- Paging ---
@@ -157,7 +162,7 @@ TEST_F(SocialLoginTest, ATokenTheGraphNoLongerTakesLogsOutAndBringsTheChoicesBac
     Relaunch();
     GameSettings::SetSocialToken("revoked-token");
     ColdStart();
-    ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.facebook_login_failed"); }));
+    EXPECT_TRUE(ChoicesBackAfterTheError());
     EXPECT_EQ(GameSettings::GetSocialToken(), "");
     EXPECT_FALSE(FacebookImpl::GetInstance()->GetIsLoggedIn());
     EXPECT_EQ(Received("mobile_controller/facebook_login"), 0);
@@ -171,7 +176,8 @@ struct UnavailableCase {
     const char* user;
 };
 
-class SocialUnavailableTest : public SocialLoginTest, public ::testing::WithParamInterface<UnavailableCase> {};
+class SocialUnavailableTest : public SocialLoginTest,
+                              public ::testing::WithParamInterface<UnavailableCase> {};
 
 TEST_P(SocialUnavailableTest, TheLoginIsCancelledCountedAndTheChoicesComeBack) {
     if (GetParam().graphUrl != nullptr) {
@@ -194,6 +200,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, SocialUnavailableTest,
                                            UnavailableCase{"NoUser", "", ""},
                                            UnavailableCase{"UnknownUser", "", "nobody"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Shares ---
+
+TEST_F(SocialLoginTest, APhotoPastEightMebibytesIsRefusedWithoutSendingIt) {
+    LogInFromTheSocialRow();
+    const std::string path = writable.path() + "/big.png";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string("\x89PNG\r\n\x1a\n", 8) << std::string(9 * 1024 * 1024, 'p');
+    }
+    std::vector<std::string> answers;
+    FacebookImpl::GetInstance()->SharePhoto("t", path,
+                                            [&answers](const std::string& r) { answers.push_back(r); });
+    ASSERT_TRUE(PumpUntil([&answers] { return !answers.empty(); }, 60));
+    EXPECT_EQ(answers, (std::vector<std::string>{"photo too large"}));
+    EXPECT_EQ(Received("graph/me/photos"), 0);
+    std::filesystem::remove(path);
+}
+
+TEST_F(SocialLoginTest, AShareAndARequestReachTheGraph) {
+    LogInFromTheSocialRow();
+    std::vector<std::string> answers;
+    FacebookImpl::GetInstance()->DialogLink("https://www.drawguess.example", "t", "m", "",
+                                            [&answers](const std::string& r) { answers.push_back(r); });
+    ASSERT_TRUE(PumpUntil([&answers] { return !answers.empty(); }));
+    EXPECT_EQ(answers, (std::vector<std::string>{""}));
+    FacebookImpl::GetInstance()->SendToInvitableFriends({"100000000000011"}, "title", "come ?label=5");
+    ASSERT_TRUE(PumpUntil([this] { return Received("graph/apprequests") == 1; }));
+    EXPECT_EQ(server->GetSocialGraph().RequestsTo("100000000000011").size(), 1u);
+}
 
 // --- Interruptions ---
 
@@ -261,8 +297,8 @@ TEST_F(SocialLoginTest, TheTokenIsInNoLogFileOrCount) {
     for (const auto& entry : std::filesystem::directory_iterator(serverFolder.path()))
         EXPECT_EQ(SocialFileBytes(entry.path()).find(token), std::string::npos) << entry.path();
     for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
-        const std::string text = count.counter + count.kingdom + count.phylum + count.className + count.family +
-                                 count.genus + count.attribute + count.milestone;
+        const std::string text = count.counter + count.kingdom + count.phylum + count.className +
+                                 count.family + count.genus + count.attribute + count.milestone;
         EXPECT_EQ(text.find(token), std::string::npos);
     }
     // The token is kept (scrambled) for the next launch.

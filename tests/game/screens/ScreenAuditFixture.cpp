@@ -180,10 +180,10 @@ void ScreenAuditFixture::StoreGames() {
     ASSERT_TRUE(CreateBlobAs(player, me + ":gamelist", list + "]"));
 }
 
-void ScreenAuditFixture::LaunchAt(const WindowSize& windowSize) {
+void ScreenAuditFixture::LaunchAt(const WindowSize& windowSize, bool withAccount) {
     size = windowSize;
     Game::Reset();
-    StoreAccount(player);
+    if (withAccount) StoreAccount(player);
     // The launch opens the settings itself, as a new process does.
     GameSettings::Shutdown();
     // The launch builds its own screen stack on its own scene.
@@ -202,7 +202,11 @@ void ScreenAuditFixture::LaunchAt(const WindowSize& windowSize) {
     app = std::make_unique<AppDelegate>();
     AppController controller;
     ASSERT_TRUE(controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); }));
-    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    if (withAccount) {
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    } else {
+        ASSERT_TRUE(PumpUntil([this] { return ShownLoginScene() != nullptr; }));
+    }
     ASSERT_TRUE(Settled());
 }
 

@@ -34,8 +34,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Launches the program on a window of this size and waits for the main screen.
-    void LaunchAt(const WindowSize& size);
+    // Launches the program on a window of this size and waits for the main screen; without an account
+    // stored, for the login screen.
+    void LaunchAt(const WindowSize& size, bool withAccount = true);
 
     // Frames (drawn) until the condition holds or the limit passes.
     bool FramesUntil(const std::function<bool()>& done, int limit = 600);

@@ -22,16 +22,18 @@ protected:
             friends += ",\"" + std::to_string(9000 + i) + "\"";
             people += R"(,{"id":")" + std::to_string(9000 + i) + R"(","name":"F)" + std::to_string(i) + "\"}";
         }
-        options.socialGraph = R"({"users":[{"id":"501","login":"ann","name":"Ann Lee","email":"ann@x",)"
-                              R"("friends":[)" +
-                              friends +
-                              R"(]},{"id":"502","login":"ben","name":"Ben","friends":["501"],"declined":["publish_actions"]},)"
-                              R"({"id":"503","name":"Cy","friends":["501"]},7,{"name":"no id"})" +
-                              people + "]}";
+        options.socialGraph =
+            R"({"users":[{"id":"501","login":"ann","name":"Ann Lee","email":"ann@x",)"
+            R"("friends":[)" +
+            friends +
+            R"(]},{"id":"502","login":"ben","name":"Ben","friends":["501"],"declined":["publish_actions"]},)"
+            R"({"id":"503","name":"Cy","friends":["501"]},7,{"name":"no id"})" +
+            people + "]}";
     }
-    std::string LogIn(const std::string& user, const std::string& permissions = "public_profile,user_friends") {
-        const auto reply = Parse(client->Post(("/graph/test_login?user=" + user + "&permissions=" + permissions).c_str(),
-                                              "", "text/plain"));
+    std::string LogIn(const std::string& user,
+                      const std::string& permissions = "public_profile,user_friends") {
+        const auto reply = Parse(client->Post(
+            ("/graph/test_login?user=" + user + "&permissions=" + permissions).c_str(), "", "text/plain"));
         return reply.IsObject() && reply.HasMember("access_token") ? reply["access_token"].GetString() : "";
     }
     httplib::Result Call(const std::string& method, const std::string& target, const std::string& token,
@@ -51,7 +53,8 @@ protected:
                    : "";
     }
     static size_t DataSize(const rapidjson::Document& reply) {
-        return reply.IsObject() && reply.HasMember("data") && reply["data"].IsArray() ? reply["data"].Size() : 0;
+        return reply.IsObject() && reply.HasMember("data") && reply["data"].IsArray() ? reply["data"].Size()
+                                                                                      : 0;
     }
     static std::string After(const rapidjson::Document& reply) {
         if (!reply.IsObject() || !reply.HasMember("paging") || !reply["paging"].HasMember("next")) return "";
@@ -107,7 +110,8 @@ TEST_F(GraphCallsTest, FriendsWithAGameAccountAreListedTheOthersCanBeInvitedInPa
     std::string after;
     int pages = 0;
     do {
-        const auto page = Json("GET", "/graph/me/invitable_friends" + (after.empty() ? "" : "?after=" + after), token);
+        const auto page =
+            Json("GET", "/graph/me/invitable_friends" + (after.empty() ? "" : "?after=" + after), token);
         EXPECT_LE(DataSize(page), 50u);
         invitable += DataSize(page);
         after = After(page);
@@ -140,19 +144,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, GraphPageRefusalTest,
 
 TEST_F(GraphCallsTest, AskedPermissionsAreGrantedUnlessDeclined) {
     const std::string token = LogIn("ben", "public_profile");
-    const auto granted = Json("POST", "/graph/me/permissions?permissions=user_friends,publish_actions", token);
+    const auto granted =
+        Json("POST", "/graph/me/permissions?permissions=user_friends,publish_actions", token);
     ASSERT_TRUE(granted.IsObject() && granted["data"].IsArray());
     std::vector<std::string> statuses;
     for (const auto& entry : granted["data"].GetArray())
         statuses.push_back(std::string(entry["permission"].GetString()) + "=" + entry["status"].GetString());
     EXPECT_EQ(statuses, (std::vector<std::string>{"public_profile=granted", "user_friends=granted",
-                                                   "publish_actions=declined"}));
+                                                  "publish_actions=declined"}));
 }
 
 TEST_F(GraphCallsTest, ARequestReachesItsRecipientWithTheSendersAppIdAndOnlyTheRecipientDeletesIt) {
     const std::string ann = LogIn("ann");
     const std::string ben = LogIn("ben");
-    const auto sent = Json("POST", "/graph/apprequests?to=502&message=hi%20%3Flabel%3D7&app_id=714025938162547", ann);
+    const auto sent =
+        Json("POST", "/graph/apprequests?to=502&message=hi%20%3Flabel%3D7&app_id=714025938162547", ann);
     ASSERT_TRUE(sent.IsObject() && sent.HasMember("request"));
     const std::string id = sent["request"].GetString();
     const auto inbox = Json("GET", "/graph/me/apprequests", ben);
@@ -178,7 +184,8 @@ struct RequestRefusalCase {
     std::string query;
 };
 
-class GraphRequestRefusalTest : public GraphCallsTest, public ::testing::WithParamInterface<RequestRefusalCase> {};
+class GraphRequestRefusalTest : public GraphCallsTest,
+                                public ::testing::WithParamInterface<RequestRefusalCase> {};
 
 TEST_P(GraphRequestRefusalTest, ARequestOutsideTheLimitsIsRefused) {
     const auto reply = Json("POST", "/graph/apprequests?" + GetParam().query, LogIn("ann"));
@@ -192,13 +199,14 @@ std::string ManyRecipients(int count) {
     return to;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GraphRequestRefusalTest,
-    ::testing::Values(RequestRefusalCase{"NoRecipient", "to=&message=x"},
-                      RequestRefusalCase{"FiftyOneRecipients", ManyRecipients(51) + "&message=x"},
-                      RequestRefusalCase{"MessagePastOneKibibyte", "to=502&message=" + std::string(1025, 'm')},
-                      RequestRefusalCase{"UnknownRecipient", "to=502,777&message=x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GraphRequestRefusalTest,
+                         ::testing::Values(RequestRefusalCase{"NoRecipient", "to=&message=x"},
+                                           RequestRefusalCase{"FiftyOneRecipients",
+                                                              ManyRecipients(51) + "&message=x"},
+                                           RequestRefusalCase{"MessagePastOneKibibyte",
+                                                              "to=502&message=" + std::string(1025, 'm')},
+                                           RequestRefusalCase{"UnknownRecipient", "to=502,777&message=x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PhotoCase {
     const char* name;
@@ -247,14 +255,14 @@ TEST_F(GraphCallsTest, FaultsApplyToGraphCalls) {
 
 TEST_F(GraphCallsTest, ASocialLoginTakesOnlyATokenIssuedForItsId) {
     const std::string token = LogIn("ann");
-    const auto wrongId = GetJson("/mobile_controller/create_facebook_login" + Signed() + "fb_access_token=" + token +
-                                 "&fbid=" + kBen);
+    const auto wrongId = GetJson("/mobile_controller/create_facebook_login" + Signed() +
+                                 "fb_access_token=" + token + "&fbid=" + kBen);
     EXPECT_EQ(ErrorOf(wrongId), "invalid_access_token");
-    const auto made = GetJson("/mobile_controller/create_facebook_login" + Signed() + "fb_access_token=" + token +
-                              "&fbid=" + kAnn);
+    const auto made = GetJson("/mobile_controller/create_facebook_login" + Signed() +
+                              "fb_access_token=" + token + "&fbid=" + kAnn);
     ASSERT_TRUE(made.IsObject() && made.HasMember("user_id"));
-    const auto again =
-        GetJson("/mobile_controller/facebook_login" + Signed() + "fb_access_token=" + token + "&fbid=" + kAnn);
+    const auto again = GetJson("/mobile_controller/facebook_login" + Signed() + "fb_access_token=" + token +
+                               "&fbid=" + kAnn);
     ASSERT_TRUE(again.IsObject() && again.HasMember("user_id"));
     EXPECT_EQ(again["user_id"].GetInt64(), made["user_id"].GetInt64());
 }

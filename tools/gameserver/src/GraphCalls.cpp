@@ -27,11 +27,10 @@ constexpr unsigned long long kCursorMask = 0x5bd1e9955bd1e995ULL;
 
 // A 1 x 1 grey PNG: every profile picture of the loopback network.
 const unsigned char kGraphPicture[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
-    0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x3a, 0x7e, 0x9b,
-    0x55, 0x00, 0x00, 0x00, 0x0a, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x68, 0x00, 0x00, 0x00,
-    0x82, 0x00, 0x81, 0x77, 0xcd, 0x72, 0xb6, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae,
-    0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+    0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x3a, 0x7e, 0x9b, 0x55, 0x00,
+    0x00, 0x00, 0x0a, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x68, 0x00, 0x00, 0x00, 0x82, 0x00, 0x81,
+    0x77, 0xcd, 0x72, 0xb6, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 Reply GraphJson(const std::string& body, int status = 200) {
     return Reply{status, "application/json", body, {}};
@@ -102,7 +101,8 @@ void WritePicture(GraphWriter& w, const std::string& base, const std::string& id
     w.EndObject();
 }
 
-void WritePerson(GraphWriter& w, const SocialGraph::User& user, const std::string& id, const std::string& base) {
+void WritePerson(GraphWriter& w, const SocialGraph::User& user, const std::string& id,
+                 const std::string& base) {
     w.StartObject();
     w.Key("id");
     w.String(id.c_str());
@@ -287,23 +287,26 @@ void AddGraphCalls(GameServer& server) {
         });
     };
     server.AddCall("graph/test_login", Method::Post, Form::Open, ReplyKind::Json, [&graph](Call& call) {
-        const std::optional<std::string> token = graph.IssueToken(call.Param("user"), SplitList(call.Param("permissions")));
+        const std::optional<std::string> token =
+            graph.IssueToken(call.Param("user"), SplitList(call.Param("permissions")));
         if (!token) return GraphError("(#100) unknown test user");
         const std::optional<SocialGraph::User> user = graph.UserOfToken(*token);
         return GraphJson("{\"access_token\":\"" + *token + "\",\"id\":\"" + user->id + "\"}");
     });
     add("graph/me", Method::Get, [](Call&, const SocialGraph::User& user) { return Me(user); });
     add("graph/me/friends", Method::Get, [&graph, &server](Call& call, const SocialGraph::User& user) {
-        return PeoplePage(call, FriendsOf(call, graph, user, true), kMaxFriendsPage,
-                          [](const SocialGraph::User& u) { return u.id; }, server.BaseURL(), "graph/me/friends");
-    });
-    add("graph/me/invitable_friends", Method::Get, [&graph, &server](Call& call, const SocialGraph::User& user) {
-        const std::string inviter = user.id;
         return PeoplePage(
-            call, FriendsOf(call, graph, user, false), kMaxInvitablePage,
-            [inviter](const SocialGraph::User& u) { return SocialGraph::InviteToken(inviter, u.id); },
-            server.BaseURL(), "graph/me/invitable_friends");
+            call, FriendsOf(call, graph, user, true), kMaxFriendsPage,
+            [](const SocialGraph::User& u) { return u.id; }, server.BaseURL(), "graph/me/friends");
     });
+    add("graph/me/invitable_friends", Method::Get,
+        [&graph, &server](Call& call, const SocialGraph::User& user) {
+            const std::string inviter = user.id;
+            return PeoplePage(
+                call, FriendsOf(call, graph, user, false), kMaxInvitablePage,
+                [inviter](const SocialGraph::User& u) { return SocialGraph::InviteToken(inviter, u.id); },
+                server.BaseURL(), "graph/me/invitable_friends");
+        });
     add("graph/me/permissions", Method::Get,
         [&graph](Call&, const SocialGraph::User& user) { return PermissionList(graph, user.id); });
     add("graph/me/permissions", Method::Post, [&graph](Call& call, const SocialGraph::User& user) {
@@ -325,10 +328,14 @@ void AddGraphCalls(GameServer& server) {
         return PostId(graph.AddPost(user.id));
     });
     server.AddCall("graph/(\\d+)/picture", Method::Get, Form::Open, ReplyKind::Json, [](Call&) {
-        return Reply{200, "image/png", std::string(reinterpret_cast<const char*>(kGraphPicture), sizeof(kGraphPicture)), {}};
+        return Reply{200,
+                     "image/png",
+                     std::string(reinterpret_cast<const char*>(kGraphPicture), sizeof(kGraphPicture)),
+                     {}};
     });
     add("graph/(\\d+)", Method::Delete, [&graph](Call& call, const SocialGraph::User& user) {
-        if (!graph.DeleteRequest(user.id, call.pathMatches.at(0))) return GraphError("(#100) no such request");
+        if (!graph.DeleteRequest(user.id, call.pathMatches.at(0)))
+            return GraphError("(#100) no such request");
         return GraphJson("{\"success\":true}");
     });
 }

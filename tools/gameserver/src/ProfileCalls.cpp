@@ -22,8 +22,8 @@ constexpr size_t kMaxUsernameLength = 20;
 constexpr long long kDefaultSocialNetwork = 1;
 
 bool IsUsernameCharacter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 bool IsUsername(const std::string& name) {
@@ -36,7 +36,9 @@ bool IsUsername(const std::string& name) {
 
 Envelope AccountEnvelope(const Account& account) {
     Envelope envelope;
-    envelope.Set("user_id", account.userId).Set("username", account.username).Set("email_address", account.email);
+    envelope.Set("user_id", account.userId)
+        .Set("username", account.username)
+        .Set("email_address", account.email);
     return envelope;
 }
 
@@ -121,7 +123,7 @@ Reply LookupSocialUsers(Call& call) {
     if (ids.Size() > kMaxLookedUpSocialIds) return call.Error("invalid_params");
     std::string users = "{";
     for (const rapidjson::Value& id : ids.GetArray()) {
-        const std::string socialId = id.IsUint64() ? std::to_string(id.GetUint64())
+        const std::string socialId = id.IsUint64()   ? std::to_string(id.GetUint64())
                                      : id.IsString() ? std::string(id.GetString(), id.GetStringLength())
                                                      : std::string();
         const std::optional<StoredBlob> link =

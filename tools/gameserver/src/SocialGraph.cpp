@@ -51,9 +51,10 @@ bool SocialGraph::Load(const std::string& json, std::string& error) {
     }
     for (const rapidjson::Value& entry : document["users"].GetArray()) {
         if (!entry.IsObject()) continue;
-        User user{GraphText(entry, "id"),         GraphText(entry, "login"),     GraphText(entry, "name"),
-                  GraphText(entry, "first_name"), GraphText(entry, "last_name"), GraphText(entry, "email"),
-                  GraphTexts(entry, "friends"),   {}};
+        User user{GraphText(entry, "id"),        GraphText(entry, "login"),
+                  GraphText(entry, "name"),      GraphText(entry, "first_name"),
+                  GraphText(entry, "last_name"), GraphText(entry, "email"),
+                  GraphTexts(entry, "friends"),  {}};
         for (const std::string& name : GraphTexts(entry, "declined")) user.declined.insert(name);
         if (!user.id.empty()) AddUser(std::move(user));
     }
@@ -70,8 +71,9 @@ std::optional<std::string> SocialGraph::IssueToken(const std::string& login,
     std::string id;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        const auto user = std::find_if(_users.begin(), _users.end(),
-                                       [&login](const User& u) { return !login.empty() && u.login == login; });
+        const auto user = std::find_if(_users.begin(), _users.end(), [&login](const User& u) {
+            return !login.empty() && u.login == login;
+        });
         if (user == _users.end()) return std::nullopt;
         id = user->id;
     }
@@ -121,7 +123,8 @@ std::vector<std::pair<std::string, bool>> SocialGraph::Permissions(const std::st
     return permissions;
 }
 
-std::vector<std::string> SocialGraph::Grant(const std::string& userId, const std::vector<std::string>& permissions) {
+std::vector<std::string> SocialGraph::Grant(const std::string& userId,
+                                            const std::vector<std::string>& permissions) {
     const std::optional<User> user = UserById(userId);
     std::lock_guard<std::mutex> lock(_mutex);
     std::set<std::string>& granted = _granted[userId];
@@ -136,7 +139,7 @@ std::string SocialGraph::InviteToken(const std::string& inviterId, const std::st
 }
 
 std::optional<std::string> SocialGraph::FriendOfInviteToken(const std::string& inviterId,
-                                                             const std::string& token) const {
+                                                            const std::string& token) const {
     const std::optional<User> inviter = UserById(inviterId);
     if (!inviter) return std::nullopt;
     for (const std::string& friendId : inviter->friends) {

@@ -42,7 +42,8 @@ public:
     void AddUser(User user);
 
     // A new token for the test user of that login name; nullopt for an unknown name.
-    std::optional<std::string> IssueToken(const std::string& login, const std::vector<std::string>& permissions);
+    std::optional<std::string> IssueToken(const std::string& login,
+                                          const std::vector<std::string>& permissions);
     // The user a token was issued to.
     std::optional<User> UserOfToken(const std::string& token) const;
     std::optional<User> UserById(const std::string& id) const;
@@ -57,7 +58,8 @@ public:
 
     // The invite token of a friend for one inviter, and back.
     static std::string InviteToken(const std::string& inviterId, const std::string& friendId);
-    std::optional<std::string> FriendOfInviteToken(const std::string& inviterId, const std::string& token) const;
+    std::optional<std::string> FriendOfInviteToken(const std::string& inviterId,
+                                                   const std::string& token) const;
 
     // A request to each recipient; the new request id.
     std::string AddRequests(const std::string& appId, const std::string& fromId,
