@@ -18,6 +18,7 @@
 #include "YondelServer.h"
 #include "base/JsonReader.h"
 #include "game/ui/ErrorPopup.h"
+#include "game/view/login/AccountPopups.h"
 #include "platform/FileUtils.h"
 
 namespace {
@@ -373,7 +374,7 @@ void FacebookImpl::onLogin(bool isLogin, const std::string&) {
     if (isLogin) return GetMyInfo();
     if (account != nullptr) account->onFBLoginCancelled();
     Answer(loginCallback, "error");
-    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed");
+    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", &AccountPopups::ChoicesBackOnDismissal);
 }
 
 void FacebookImpl::OnMe(const std::string& jsonData) {
