@@ -39,13 +39,13 @@ std::string SocialText(const rapidjson::Value& object, const char* name) {
 }
 
 // Copies the member into field only when it is a text.
-void TakeText(const rapidjson::Value& object, const char* name, std::string& field) {
+void TakeSocialText(const rapidjson::Value& object, const char* name, std::string& field) {
     const rapidjson::Value* value = SocialMember(object, name);
     if (value != nullptr && value->IsString()) field.assign(value->GetString(), value->GetStringLength());
 }
 
 // "paging" -> "cursors" -> "after" when "paging" -> "next" is a text; else "".
-std::string NextCursor(const rapidjson::Value& reply) {
+std::string NextSocialCursor(const rapidjson::Value& reply) {
     const rapidjson::Value* paging = SocialMember(reply, "paging");
     if (paging == nullptr || !paging->IsObject()) return "";
     const rapidjson::Value* next = SocialMember(*paging, "next");
@@ -56,7 +56,7 @@ std::string NextCursor(const rapidjson::Value& reply) {
 
 // The decimal number after the message's last "?label="; 0 without one, without digits, or past
 // the signed 64-bit range.
-int64_t LabelOf(const std::string& message) {
+int64_t SocialRequestLabel(const std::string& message) {
     constexpr char kLabel[] = "?label=";
     const size_t at = message.rfind(kLabel);
     if (at == std::string::npos) return 0;
@@ -70,7 +70,7 @@ int64_t LabelOf(const std::string& message) {
 }
 
 // The unsigned decimal value of the whole text; 0 when it is not one.
-uint64_t SocialIdValue(const std::string& text) {
+uint64_t SocialIdNumber(const std::string& text) {
     if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     errno = 0;
@@ -79,7 +79,7 @@ uint64_t SocialIdValue(const std::string& text) {
 }
 
 template <class Event>
-void Announce() {
+void AnnounceSocial() {
     Event event;
     EventManager::GetInstance()->FireEvent(&event);
 }
@@ -210,13 +210,13 @@ void FacebookImpl::onMyFriendList(const std::string& jsonData) {
                 friends.push_back(info);
             }
         }
-        cursor = NextCursor(reply);
+        cursor = NextSocialCursor(reply);
     }
     // A cursor already followed would page for ever.
     if (!cursor.empty() && friendCursorsFollowed.insert(cursor).second) return FetchMoreFriends(cursor);
     friendsPageAfter.clear();
     GameSettings::SetFacebookReadPermission(friends.empty() ? HasReadPermission() : true);
-    Announce<FacebookFriendListAvailableEvent>();
+    AnnounceSocial<FacebookFriendListAvailableEvent>();
 }
 
 void FacebookImpl::OnInvitableFriends(const std::string& jsonData) {
@@ -224,9 +224,9 @@ void FacebookImpl::OnInvitableFriends(const std::string& jsonData) {
     invitableFriends.clear();
     invitableCursor.clear();
     rapidjson::Document reply;
-    if (cocos2d::JsonReader::parse(jsonData, reply)) invitableCursor = NextCursor(reply);
+    if (cocos2d::JsonReader::parse(jsonData, reply)) invitableCursor = NextSocialCursor(reply);
     onRequestInvitableFriends(SocialPlugin::Get()->readInvitableFriends(jsonData));
-    Announce<FacebookInvitableFriendListAvailableEvent>();
+    AnnounceSocial<FacebookInvitableFriendListAvailableEvent>();
 }
 
 void FacebookImpl::onRequestInvitableFriends(const std::vector<InvitableRecord>& records) {
@@ -265,13 +265,13 @@ void FacebookImpl::onAppRequests(const std::string& jsonData) {
             const rapidjson::Value* from = SocialMember(entry, "from");
             const rapidjson::Value none;
             const rapidjson::Value& sender = from != nullptr ? *from : none;
-            appRequests[id] =
-                AppRequest{id, SocialText(sender, "name"), SocialText(sender, "id"),
-                           LabelOf(SocialText(entry, "message")), SocialText(entry, "created_time")};
+            appRequests[id] = AppRequest{id, SocialText(sender, "name"), SocialText(sender, "id"),
+                                         SocialRequestLabel(SocialText(entry, "message")),
+                                         SocialText(entry, "created_time")};
         }
     }
     DeleteAppRequests();
-    Announce<FacebookAppRequestsAvailableEvent>();
+    AnnounceSocial<FacebookAppRequestsAvailableEvent>();
 }
 
 // --- Permissions ---
@@ -342,7 +342,7 @@ bool FacebookImpl::SendA2uNotification(uint64_t socialId, bool toFriend) {
     const bool allowed =
         toFriend
             ? std::any_of(friends.begin(), friends.end(),
-                          [socialId](const UserInfo* info) { return SocialIdValue(info->id) == socialId; })
+                          [socialId](const UserInfo* info) { return SocialIdNumber(info->id) == socialId; })
             : std::find(possibleIds.begin(), possibleIds.end(), socialId) != possibleIds.end();
     if (!allowed) return false;
     const std::string sender = me.name.empty() ? " " : me.name;
@@ -355,7 +355,7 @@ bool FacebookImpl::SendA2uNotification(uint64_t socialId, bool toFriend) {
 }
 
 void FacebookImpl::StorePossibleFBIds(const std::vector<UserInfo>& users) {
-    for (const UserInfo& user : users) possibleIds.push_back(SocialIdValue(user.id));
+    for (const UserInfo& user : users) possibleIds.push_back(SocialIdNumber(user.id));
 }
 
 void FacebookImpl::RemoveFBId(uint64_t socialId) {
@@ -387,11 +387,11 @@ void FacebookImpl::OnMe(const std::string& jsonData) {
         if (account != nullptr) account->onFBLoginFailed();
         return;
     }
-    TakeText(reply, "name", me.name);
-    TakeText(reply, "first_name", me.firstName);
-    TakeText(reply, "last_name", me.lastName);
-    TakeText(reply, "email", me.email);
-    TakeText(reply, "id", me.id);
+    TakeSocialText(reply, "name", me.name);
+    TakeSocialText(reply, "first_name", me.firstName);
+    TakeSocialText(reply, "last_name", me.lastName);
+    TakeSocialText(reply, "email", me.email);
+    TakeSocialText(reply, "id", me.id);
     if (account != nullptr) account->OnLoginComplete();
     Answer(loginCallback, "");
 }

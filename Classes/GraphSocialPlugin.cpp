@@ -21,19 +21,19 @@ namespace {
 // The settings row holds no longer token.
 constexpr size_t kMaxTokenLength = 255;
 
-std::string EnvText(const char* name) {
+std::string GraphEnvText(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-std::string Joined(const std::vector<std::string>& items) {
+std::string JoinedGraphList(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
     return text;
 }
 
 // The reply's top-level "message", or a word for a reply without one.
-std::string GraphMessage(const std::string& body) {
+std::string GraphReplyMessage(const std::string& body) {
     rapidjson::Document reply;
     if (!cocos2d::JsonReader::parse(body, reply) || !reply.IsObject()) return "no reply";
     const auto found = reply.FindMember("message");
@@ -48,7 +48,7 @@ std::string GraphTextMember(const rapidjson::Value& reply, const char* name) {
     return std::string(found->value.GetString(), found->value.GetStringLength());
 }
 
-HttpRequest::Type RequestType(const std::string& method) {
+HttpRequest::Type GraphRequestType(const std::string& method) {
     if (method == "POST") return HttpRequest::Type::POST;
     if (method == "DELETE") return HttpRequest::Type::DELETE;
     return HttpRequest::Type::GET;
@@ -72,7 +72,7 @@ std::string GraphSocialPlugin::getAccessToken() {
 
 void GraphSocialPlugin::Send(const std::string& method, const std::string& path, const Parameters& params,
                              std::string body, const Reply& reply) {
-    std::string url = EnvText("CC_GRAPH_URL");
+    std::string url = GraphEnvText("CC_GRAPH_URL");
     if (!url.empty() && url.back() != '/') url += '/';
     url += path.rfind('/', 0) == 0 ? path.substr(1) : path;
     Parameters query = params;
@@ -85,7 +85,7 @@ void GraphSocialPlugin::Send(const std::string& method, const std::string& path,
     }
     auto* request = new HttpRequest();
     request->setUrl(url);
-    request->setRequestType(RequestType(method));
+    request->setRequestType(GraphRequestType(method));
     const std::string token = GameSettings::GetSocialToken();
     if (!token.empty()) request->setHeaders({"Authorization: Bearer " + token});
     if (!body.empty()) request->setRequestData(body.data(), body.size());
@@ -103,14 +103,14 @@ void GraphSocialPlugin::Send(const std::string& method, const std::string& path,
 
 void GraphSocialPlugin::login(const std::vector<std::string>& permissions) {
     if (_loggingIn) return;
-    const std::string user = EnvText("CC_SOCIAL_USER");
-    if (EnvText("CC_GRAPH_URL").empty() || user.empty()) {
+    const std::string user = GraphEnvText("CC_SOCIAL_USER");
+    if (GraphEnvText("CC_GRAPH_URL").empty() || user.empty()) {
         if (Listener() != nullptr) Listener()->onLogin(false, "no social network");
         return;
     }
     _loggingIn = true;
     ++_session;
-    Send("POST", "test_login", {{"user", user}, {"permissions", Joined(permissions)}}, "",
+    Send("POST", "test_login", {{"user", user}, {"permissions", JoinedGraphList(permissions)}}, "",
          [this](bool ok, const std::string& body) { OnTestLogin(ok, body); });
 }
 
@@ -120,7 +120,7 @@ void GraphSocialPlugin::OnTestLogin(bool ok, const std::string& body) {
     const bool parsed = ok && cocos2d::JsonReader::parse(body, reply);
     const std::string token = parsed ? GraphTextMember(reply, "access_token") : "";
     if (token.empty() || token.size() > kMaxTokenLength) {
-        if (Listener() != nullptr) Listener()->onLogin(false, ok ? "refused" : GraphMessage(body));
+        if (Listener() != nullptr) Listener()->onLogin(false, ok ? "refused" : GraphReplyMessage(body));
         return;
     }
     GameSettings::SetSocialToken(token);
@@ -153,14 +153,14 @@ void GraphSocialPlugin::logout() {
 }
 
 void GraphSocialPlugin::RequestPermissions(const std::vector<std::string>& permissions) {
-    Send("POST", "me/permissions", {{"permissions", Joined(permissions)}}, "",
+    Send("POST", "me/permissions", {{"permissions", JoinedGraphList(permissions)}}, "",
          [this, permissions](bool ok, const std::string& body) {
              if (ok) ReadGrants(body);
              bool all = ok;
              for (const std::string& name : permissions) {
                  if (std::find(_granted.begin(), _granted.end(), name) == _granted.end()) all = false;
              }
-             if (Listener() != nullptr) Listener()->onPermission(all, all ? "" : GraphMessage(body));
+             if (Listener() != nullptr) Listener()->onPermission(all, all ? "" : GraphReplyMessage(body));
          });
 }
 
@@ -196,7 +196,7 @@ void GraphSocialPlugin::share(const ShareContent& content) {
          [](bool ok, const std::string& reply) {
              if (Listener() == nullptr) return;
              if (ok) return Listener()->onSharedSuccess("");
-             Listener()->onSharedFailed(GraphMessage(reply));
+             Listener()->onSharedFailed(GraphReplyMessage(reply));
          });
 }
 
@@ -209,7 +209,7 @@ void GraphSocialPlugin::dialog(const ShareContent& content) {
          "", [](bool ok, const std::string& reply) {
              if (Listener() == nullptr) return;
              if (ok) return Listener()->onSharedSuccess("");
-             Listener()->onSharedFailed(GraphMessage(reply));
+             Listener()->onSharedFailed(GraphReplyMessage(reply));
          });
 }
 
@@ -221,9 +221,12 @@ void GraphSocialPlugin::appInvite(const std::string&, const std::string&) {
 void GraphSocialPlugin::sendRequest(const std::vector<std::string>& recipients, const std::string& title,
                                     const std::string& message) {
     Send("POST", "apprequests",
-         {{"to", Joined(recipients)}, {"title", title}, {"message", message}, {"app_id", SocialAppId}}, "",
-         [](bool ok, const std::string& reply) {
+         {{"to", JoinedGraphList(recipients)},
+          {"title", title},
+          {"message", message},
+          {"app_id", SocialAppId}},
+         "", [](bool ok, const std::string& reply) {
              if (Listener() != nullptr)
-                 Listener()->onInviteFriendsWithInviteIdsResult(ok, ok ? "" : GraphMessage(reply));
+                 Listener()->onInviteFriendsWithInviteIdsResult(ok, ok ? "" : GraphReplyMessage(reply));
          });
 }

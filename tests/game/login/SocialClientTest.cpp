@@ -52,7 +52,7 @@ public:
     std::vector<bool> inviteResults;
 };
 
-std::string FriendsPage(int first, int count, const std::string& paging) {
+std::string SocialFriendsPage(int first, int count, const std::string& paging) {
     std::string data;
     for (int i = first; i < first + count; ++i) {
         data += (data.empty() ? "" : ",") + std::string(R"({"id":")") + std::to_string(1000 + i) +
@@ -61,11 +61,12 @@ std::string FriendsPage(int first, int count, const std::string& paging) {
     return R"({"data":[)" + data + "]" + (paging.empty() ? "" : "," + paging) + "}";
 }
 
-std::string NextPaging(const std::string& after) {
+std::string SocialNextPaging(const std::string& after) {
     return R"("paging":{"cursors":{"after":")" + after + R"("},"next":"https://graph/next"})";
 }
 
-std::string Request(const std::string& id, const std::string& appId, const std::string& messageMember) {
+std::string SocialAppRequest(const std::string& id, const std::string& appId,
+                             const std::string& messageMember) {
     return R"({"id":")" + id + R"(","application":{"id":")" + appId +
            R"("},"from":{"id":"77","name":"Ann"},)" + messageMember +
            R"("created_time":"2026-12-01T10:00:00+0000"})";
@@ -101,12 +102,12 @@ protected:
 
 TEST_F(SocialClientTest, AFullPageAsksForTheNextAndOnlyTheLastPageAnnouncesTheList) {
     client->FetchFriends();
-    Reply("my_friends", FriendsPage(0, 500, NextPaging("c1")));
+    Reply("my_friends", SocialFriendsPage(0, 500, SocialNextPaging("c1")));
     EXPECT_EQ(events.friendLists, 0);
     ASSERT_EQ(plugin.CallsTagged("my_friends").size(), 2u);
     EXPECT_EQ(plugin.CallsTagged("my_friends")[1].path, "/me/friends");
     EXPECT_EQ(LastAfter("my_friends"), "c1");
-    Reply("my_friends", FriendsPage(500, 100, R"("paging":{"cursors":{"after":"c2"}})"));
+    Reply("my_friends", SocialFriendsPage(500, 100, R"("paging":{"cursors":{"after":"c2"}})"));
     EXPECT_EQ(events.friendLists, 1);
     EXPECT_EQ(client->GetFriendList().size(), 600u);
     EXPECT_EQ(plugin.CallsTagged("my_friends").size(), 2u);
@@ -115,7 +116,7 @@ TEST_F(SocialClientTest, AFullPageAsksForTheNextAndOnlyTheLastPageAnnouncesTheLi
 TEST_F(SocialClientTest, ARefetchReplacesTheListInsteadOfShowingEveryFriendTwice) {
     for (int round = 0; round < 2; ++round) {
         client->FetchFriends();
-        Reply("my_friends", FriendsPage(0, 3, ""));
+        Reply("my_friends", SocialFriendsPage(0, 3, ""));
     }
     EXPECT_EQ(client->GetFriendList().size(), 3u);
     EXPECT_EQ(events.friendLists, 2);
@@ -123,8 +124,8 @@ TEST_F(SocialClientTest, ARefetchReplacesTheListInsteadOfShowingEveryFriendTwice
 
 TEST_F(SocialClientTest, ACursorGivenAgainEndsThePaging) {
     client->FetchFriends();
-    Reply("my_friends", FriendsPage(0, 2, NextPaging("same")));
-    Reply("my_friends", FriendsPage(2, 2, NextPaging("same")));
+    Reply("my_friends", SocialFriendsPage(0, 2, SocialNextPaging("same")));
+    Reply("my_friends", SocialFriendsPage(2, 2, SocialNextPaging("same")));
     EXPECT_EQ(plugin.CallsTagged("my_friends").size(), 2u);
     EXPECT_EQ(events.friendLists, 1);
     EXPECT_EQ(client->GetFriendList().size(), 4u);
@@ -144,7 +145,7 @@ TEST_P(FriendListPermissionTest, TheEndOfTheListSetsTheReadPermissionSetting) {
     if (GetParam().granted) plugin.granted = {"user_friends"};
     GameSettings::SetFacebookReadPermission(!GetParam().expected);
     client->FetchFriends();
-    Reply("my_friends", FriendsPage(0, GetParam().friends, ""));
+    Reply("my_friends", SocialFriendsPage(0, GetParam().friends, ""));
     EXPECT_EQ(GameSettings::GetFacebookReadPermission(), GetParam().expected);
 }
 
@@ -164,7 +165,7 @@ TEST_F(SocialClientTest, InvitablePagesFollowTheCursorAndStartAgainAfterTheLast)
     EXPECT_EQ(LastAfter("invitable_friends"), "");
     Reply("invitable_friends",
           R"({"data":[{"id":"tokA","name":"A B","picture":{"data":{"url":"http://p/a"}}}],)" +
-              NextPaging("i1") + "}");
+              SocialNextPaging("i1") + "}");
     ASSERT_EQ(client->GetInvitableFriendList().size(), 1u);
     EXPECT_EQ(client->GetInvitableFriendList().at("tokA")->picture, "http://p/a");
     client->FetchInvitableFriends();
@@ -189,7 +190,7 @@ class AppRequestLabelTest : public SocialClientTest, public ::testing::WithParam
 
 TEST_P(AppRequestLabelTest, TheLabelIsTheNumberAfterTheLastLabelMark) {
     Reply("app_requests",
-          std::string(R"({"data":[)") + Request("r1", SocialAppId, GetParam().messageMember) + "]}");
+          std::string(R"({"data":[)") + SocialAppRequest("r1", SocialAppId, GetParam().messageMember) + "]}");
     ASSERT_EQ(client->GetAppRequests().count("r1"), 1u);
     EXPECT_EQ(client->GetAppRequests().at("r1").label, GetParam().label);
     EXPECT_EQ(client->GetAppRequests().at("r1").fromName, "Ann");
@@ -209,12 +210,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppRequestLabelTest, ::testing::ValuesIn(kLabelC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialClientTest, OwnRequestsAreKeptOnceAndDeletedOnceOthersAreLeftAlone) {
-    const std::string first = std::string(R"({"data":[)") + Request("r1", SocialAppId, R"("message":"a",)") +
-                              "," + Request("r2", "111111111111111", "") + "]}";
+    const std::string first = std::string(R"({"data":[)") +
+                              SocialAppRequest("r1", SocialAppId, R"("message":"a",)") + "," +
+                              SocialAppRequest("r2", "111111111111111", "") + "]}";
     Reply("app_requests", first);
     Reply("app_requests", std::string(R"({"data":[)") +
-                              Request("r1", SocialAppId, R"("message":"changed",)") + "," +
-                              Request("r3", SocialAppId, "") + "]}");
+                              SocialAppRequest("r1", SocialAppId, R"("message":"changed",)") + "," +
+                              SocialAppRequest("r3", SocialAppId, "") + "]}");
     EXPECT_EQ(client->GetAppRequests().size(), 2u);
     EXPECT_EQ(client->GetAppRequests().count("r2"), 0u);
     std::vector<std::string> deleted;
@@ -277,7 +279,7 @@ TEST_F(SocialClientTest, AnAppToUserRequestGoesOnceToAStoredId) {
 
 TEST_F(SocialClientTest, AnAppToUserRequestGoesOnlyToAFriendOnTheList) {
     client->FetchFriends();
-    Reply("my_friends", FriendsPage(0, 1, ""));
+    Reply("my_friends", SocialFriendsPage(0, 1, ""));
     EXPECT_FALSE(client->SendA2uNotification(999, true));
     ASSERT_TRUE(client->SendA2uNotification(1000, true));
     ASSERT_EQ(plugin.requests.size(), 1u);
@@ -311,7 +313,7 @@ TEST_F(SocialClientTest, LogoutForgetsEverythingAndAnswersWhatWaits) {
                        [&answers](const std::string& r) { answers.push_back("share:" + r); });
     client->RequestReadPermission([&answers](const std::string& r) { answers.push_back("read:" + r); });
     client->FetchFriends();
-    Reply("my_friends", FriendsPage(0, 2, ""));
+    Reply("my_friends", SocialFriendsPage(0, 2, ""));
     Reply("me", R"({"id":"55","name":"Me Myself","email":"me@x"})");
     EXPECT_EQ(client->GetUserID(), "55");
     client->Logout();
@@ -337,16 +339,16 @@ struct HostileCase {
     std::string body;
 };
 
-std::string DeepReply() {
+std::string SocialDeepReply() {
     return std::string(R"({"data":)") + std::string(10000, '[') + std::string(10000, ']') + "}";
 }
 
-std::string WrongTypes() {
+std::string SocialWrongTypes() {
     return R"({"data":[{"id":12,"name":{"x":1},"first_name":true},7,"text",null,)"
            R"({"id":"9","name":"Kept"}],"paging":{"next":5,"cursors":[]}})";
 }
 
-std::string HugeMessage() {
+std::string SocialHugeMessage() {
     return R"({"data":[],"message":")" + std::string(1024 * 1024, 'm') + "\"}";
 }
 
@@ -368,15 +370,15 @@ TEST_P(HostileReplyTest, EachListEndsWithWhatItCouldReadAndAsksForNothingMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileReplyTest,
-                         ::testing::Values(HostileCase{"NestedTenThousandDeep", DeepReply()},
-                                           HostileCase{"WrongTypes", WrongTypes()},
-                                           HostileCase{"OneMebibyteMessage", HugeMessage()},
-                                           HostileCase{"Cut", FriendsPage(0, 3, "").substr(0, 40)}),
+                         ::testing::Values(HostileCase{"NestedTenThousandDeep", SocialDeepReply()},
+                                           HostileCase{"SocialWrongTypes", SocialWrongTypes()},
+                                           HostileCase{"OneMebibyteMessage", SocialHugeMessage()},
+                                           HostileCase{"Cut", SocialFriendsPage(0, 3, "").substr(0, 40)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialClientTest, AWrongTypedFriendIsKeptWithOnlyItsTexts) {
     client->FetchFriends();
-    Reply("my_friends", WrongTypes());
+    Reply("my_friends", SocialWrongTypes());
     ASSERT_EQ(client->GetFriendList().size(), 2u);
     EXPECT_EQ(client->GetFriendList()[0]->id, "");
     EXPECT_EQ(client->GetFriendList()[1]->name, "Kept");
@@ -384,7 +386,7 @@ TEST_F(SocialClientTest, AWrongTypedFriendIsKeptWithOnlyItsTexts) {
 
 TEST_F(SocialClientTest, TenThousandFriendsOnOnePageAreAllKept) {
     client->FetchFriends();
-    Reply("my_friends", FriendsPage(0, 10000, ""));
+    Reply("my_friends", SocialFriendsPage(0, 10000, ""));
     EXPECT_EQ(client->GetFriendList().size(), 10000u);
     EXPECT_EQ(events.friendLists, 1);
 }

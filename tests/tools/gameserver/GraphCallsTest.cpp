@@ -193,7 +193,7 @@ TEST_P(GraphRequestRefusalTest, ARequestOutsideTheLimitsIsRefused) {
     EXPECT_EQ(DataSize(Json("GET", "/graph/me/apprequests", LogIn("ben"))), 0u);
 }
 
-std::string ManyRecipients(int count) {
+std::string ManyGraphRecipients(int count) {
     std::string to = "to=";
     for (int i = 0; i < count; ++i) to += (i == 0 ? "" : ",") + std::to_string(9000 + i);
     return to;
@@ -202,7 +202,7 @@ std::string ManyRecipients(int count) {
 INSTANTIATE_TEST_SUITE_P(Cases, GraphRequestRefusalTest,
                          ::testing::Values(RequestRefusalCase{"NoRecipient", "to=&message=x"},
                                            RequestRefusalCase{"FiftyOneRecipients",
-                                                              ManyRecipients(51) + "&message=x"},
+                                                              ManyGraphRecipients(51) + "&message=x"},
                                            RequestRefusalCase{"MessagePastOneKibibyte",
                                                               "to=502&message=" + std::string(1025, 'm')},
                                            RequestRefusalCase{"UnknownRecipient", "to=502,777&message=x"}),
@@ -214,7 +214,7 @@ struct PhotoCase {
     bool taken;
 };
 
-std::string Photo(const std::string& magic, size_t size) {
+std::string GraphPhoto(const std::string& magic, size_t size) {
     std::string body(size, 'p');
     body.replace(0, magic.size(), magic);
     return body;
@@ -229,11 +229,11 @@ TEST_P(GraphPhotoTest, APngOrJpegOfAtMostEightMebibytesIsPosted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GraphPhotoTest,
-    ::testing::Values(PhotoCase{"SmallPng", Photo("\x89PNG\r\n\x1a\n", 100), true},
-                      PhotoCase{"Jpeg", Photo("\xff\xd8\xff", 100), true},
-                      PhotoCase{"EightMebibytes", Photo("\x89PNG\r\n\x1a\n", 8 * 1024 * 1024), true},
-                      PhotoCase{"NineMebibytes", Photo("\x89PNG\r\n\x1a\n", 9 * 1024 * 1024), false},
-                      PhotoCase{"NotAnImage", Photo("GIF89a", 100), false}),
+    ::testing::Values(PhotoCase{"SmallPng", GraphPhoto("\x89PNG\r\n\x1a\n", 100), true},
+                      PhotoCase{"Jpeg", GraphPhoto("\xff\xd8\xff", 100), true},
+                      PhotoCase{"EightMebibytes", GraphPhoto("\x89PNG\r\n\x1a\n", 8 * 1024 * 1024), true},
+                      PhotoCase{"NineMebibytes", GraphPhoto("\x89PNG\r\n\x1a\n", 9 * 1024 * 1024), false},
+                      PhotoCase{"NotAnImage", GraphPhoto("GIF89a", 100), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphCallsTest, APictureIsAPngForAnyId) {

@@ -19,11 +19,11 @@ using GraphWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 constexpr int kMaxFriendsPage = 500;
 constexpr int kMaxInvitablePage = 50;
-constexpr size_t kMaxRecipients = 50;
+constexpr size_t kMaxGraphRecipients = 50;
 constexpr size_t kMaxGraphText = 1024;
-constexpr size_t kMaxPhotoBytes = 8 * 1024 * 1024;
+constexpr size_t kMaxGraphPhotoBytes = 8 * 1024 * 1024;
 // Scrambles page offsets into cursors a client can only hand back.
-constexpr unsigned long long kCursorMask = 0x5bd1e9955bd1e995ULL;
+constexpr unsigned long long kGraphCursorMask = 0x5bd1e9955bd1e995ULL;
 
 // A 1 x 1 grey PNG: every profile picture of the loopback network.
 const unsigned char kGraphPicture[] = {
@@ -53,7 +53,7 @@ Reply GraphError(const std::string& message, int status = 400) {
     return GraphJson(buffer.GetString(), status);
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
+std::vector<std::string> SplitGraphList(const std::string& text) {
     std::vector<std::string> items;
     size_t start = 0;
     while (start <= text.size()) {
@@ -64,23 +64,23 @@ std::vector<std::string> SplitList(const std::string& text) {
     return items;
 }
 
-std::string EncodeCursor(size_t offset) {
+std::string EncodeGraphCursor(size_t offset) {
     char text[24];
-    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(offset) ^ kCursorMask);
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(offset) ^ kGraphCursorMask);
     return text;
 }
 
 // The offset a cursor stands for; nullopt for one this server did not make.
-std::optional<size_t> DecodeCursor(const std::string& cursor) {
+std::optional<size_t> DecodeGraphCursor(const std::string& cursor) {
     if (cursor.size() != 16 || cursor.find_first_not_of("0123456789abcdef") != std::string::npos)
         return std::nullopt;
-    const unsigned long long offset = std::strtoull(cursor.c_str(), nullptr, 16) ^ kCursorMask;
+    const unsigned long long offset = std::strtoull(cursor.c_str(), nullptr, 16) ^ kGraphCursorMask;
     if (offset > (1ULL << 32)) return std::nullopt;
     return static_cast<size_t>(offset);
 }
 
 // The page size of "limit": nullopt when it is not a whole number from 1 to the most.
-std::optional<int> PageLimit(const Call& call, int most) {
+std::optional<int> GraphPageLimit(const Call& call, int most) {
     if (!call.Has("limit")) return most;
     const std::string text = call.Param("limit");
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -90,7 +90,7 @@ std::optional<int> PageLimit(const Call& call, int most) {
     return limit;
 }
 
-void WritePicture(GraphWriter& w, const std::string& base, const std::string& id) {
+void WriteGraphPicture(GraphWriter& w, const std::string& base, const std::string& id) {
     w.Key("picture");
     w.StartObject();
     w.Key("data");
@@ -101,8 +101,8 @@ void WritePicture(GraphWriter& w, const std::string& base, const std::string& id
     w.EndObject();
 }
 
-void WritePerson(GraphWriter& w, const SocialGraph::User& user, const std::string& id,
-                 const std::string& base) {
+void WriteGraphPerson(GraphWriter& w, const SocialGraph::User& user, const std::string& id,
+                      const std::string& base) {
     w.StartObject();
     w.Key("id");
     w.String(id.c_str());
@@ -112,19 +112,19 @@ void WritePerson(GraphWriter& w, const SocialGraph::User& user, const std::strin
     w.String(user.firstName.c_str());
     w.Key("last_name");
     w.String(user.lastName.c_str());
-    WritePicture(w, base, user.id);
+    WriteGraphPicture(w, base, user.id);
     w.EndObject();
 }
 
 // One page of people: {"data":[...],"paging":{"cursors":{...},"next":...}}, "next" only when more
 // follow.
-Reply PeoplePage(const Call& call, const std::vector<SocialGraph::User>& people, int most,
-                 const std::function<std::string(const SocialGraph::User&)>& idOf, const std::string& base,
-                 const std::string& path) {
-    const std::optional<int> limit = PageLimit(call, most);
+Reply GraphPeoplePage(const Call& call, const std::vector<SocialGraph::User>& people, int most,
+                      const std::function<std::string(const SocialGraph::User&)>& idOf,
+                      const std::string& base, const std::string& path) {
+    const std::optional<int> limit = GraphPageLimit(call, most);
     if (!limit) return GraphError("(#100) limit must be between 1 and " + std::to_string(most));
     std::optional<size_t> offset = size_t{0};
-    if (call.Has("after")) offset = DecodeCursor(call.Param("after"));
+    if (call.Has("after")) offset = DecodeGraphCursor(call.Param("after"));
     if (!offset) return GraphError("(#100) invalid cursor");
     const size_t first = std::min(*offset, people.size());
     const size_t end = std::min(first + static_cast<size_t>(*limit), people.size());
@@ -133,20 +133,21 @@ Reply PeoplePage(const Call& call, const std::vector<SocialGraph::User>& people,
     w.StartObject();
     w.Key("data");
     w.StartArray();
-    for (size_t i = first; i < end; ++i) WritePerson(w, people[i], idOf(people[i]), base);
+    for (size_t i = first; i < end; ++i) WriteGraphPerson(w, people[i], idOf(people[i]), base);
     w.EndArray();
     w.Key("paging");
     w.StartObject();
     w.Key("cursors");
     w.StartObject();
     w.Key("before");
-    w.String(EncodeCursor(first).c_str());
+    w.String(EncodeGraphCursor(first).c_str());
     w.Key("after");
-    w.String(EncodeCursor(end).c_str());
+    w.String(EncodeGraphCursor(end).c_str());
     w.EndObject();
     if (end < people.size()) {
         w.Key("next");
-        w.String((base + path + "?limit=" + std::to_string(*limit) + "&after=" + EncodeCursor(end)).c_str());
+        w.String(
+            (base + path + "?limit=" + std::to_string(*limit) + "&after=" + EncodeGraphCursor(end)).c_str());
     }
     w.EndObject();
     w.EndObject();
@@ -154,8 +155,8 @@ Reply PeoplePage(const Call& call, const std::vector<SocialGraph::User>& people,
 }
 
 // The user's friends, split by whether they have a game account.
-std::vector<SocialGraph::User> FriendsOf(Call& call, const SocialGraph& graph, const SocialGraph::User& user,
-                                         bool withAccount) {
+std::vector<SocialGraph::User> GraphFriendsOf(Call& call, const SocialGraph& graph,
+                                              const SocialGraph::User& user, bool withAccount) {
     std::vector<SocialGraph::User> friends;
     for (const std::string& id : user.friends) {
         std::optional<SocialGraph::User> person = graph.UserById(id);
@@ -166,7 +167,7 @@ std::vector<SocialGraph::User> FriendsOf(Call& call, const SocialGraph& graph, c
     return friends;
 }
 
-Reply Me(const SocialGraph::User& user) {
+Reply GraphMe(const SocialGraph::User& user) {
     rapidjson::StringBuffer buffer;
     GraphWriter w(buffer);
     w.StartObject();
@@ -182,7 +183,7 @@ Reply Me(const SocialGraph::User& user) {
     return GraphJson(buffer.GetString());
 }
 
-Reply PermissionList(const SocialGraph& graph, const std::string& userId) {
+Reply GraphPermissionList(const SocialGraph& graph, const std::string& userId) {
     rapidjson::StringBuffer buffer;
     GraphWriter w(buffer);
     w.StartObject();
@@ -201,7 +202,7 @@ Reply PermissionList(const SocialGraph& graph, const std::string& userId) {
     return GraphJson(buffer.GetString());
 }
 
-Reply AppRequests(const SocialGraph& graph, const SocialGraph::User& user) {
+Reply GraphAppRequests(const SocialGraph& graph, const SocialGraph::User& user) {
     rapidjson::StringBuffer buffer;
     GraphWriter w(buffer);
     w.StartObject();
@@ -235,9 +236,9 @@ Reply AppRequests(const SocialGraph& graph, const SocialGraph::User& user) {
     return GraphJson(buffer.GetString());
 }
 
-Reply SendRequests(Call& call, SocialGraph& graph, const SocialGraph::User& user) {
-    const std::vector<std::string> to = SplitList(call.Param("to"));
-    if (to.empty() || to.size() > kMaxRecipients) return GraphError("(#100) 1 to 50 recipients");
+Reply SendGraphRequests(Call& call, SocialGraph& graph, const SocialGraph::User& user) {
+    const std::vector<std::string> to = SplitGraphList(call.Param("to"));
+    if (to.empty() || to.size() > kMaxGraphRecipients) return GraphError("(#100) 1 to 50 recipients");
     const std::string message = call.Param("message");
     if (message.size() > kMaxGraphText || call.Param("title").size() > kMaxGraphText)
         return GraphError("(#100) text too long");
@@ -262,13 +263,13 @@ Reply SendRequests(Call& call, SocialGraph& graph, const SocialGraph::User& user
     return GraphJson(buffer.GetString());
 }
 
-bool IsPhoto(const std::string& body) {
+bool IsGraphPhoto(const std::string& body) {
     static const std::string kPng("\x89PNG\r\n\x1a\n", 8);
     static const std::string kJpeg("\xff\xd8\xff", 3);
     return body.rfind(kPng, 0) == 0 || body.rfind(kJpeg, 0) == 0;
 }
 
-Reply PostId(const std::string& id) {
+Reply GraphPostId(const std::string& id) {
     return GraphJson("{\"id\":\"" + id + "\"}");
 }
 
@@ -288,44 +289,44 @@ void AddGraphCalls(GameServer& server) {
     };
     server.AddCall("graph/test_login", Method::Post, Form::Open, ReplyKind::Json, [&graph](Call& call) {
         const std::optional<std::string> token =
-            graph.IssueToken(call.Param("user"), SplitList(call.Param("permissions")));
+            graph.IssueToken(call.Param("user"), SplitGraphList(call.Param("permissions")));
         if (!token) return GraphError("(#100) unknown test user");
         const std::optional<SocialGraph::User> user = graph.UserOfToken(*token);
         return GraphJson("{\"access_token\":\"" + *token + "\",\"id\":\"" + user->id + "\"}");
     });
-    add("graph/me", Method::Get, [](Call&, const SocialGraph::User& user) { return Me(user); });
+    add("graph/me", Method::Get, [](Call&, const SocialGraph::User& user) { return GraphMe(user); });
     add("graph/me/friends", Method::Get, [&graph, &server](Call& call, const SocialGraph::User& user) {
-        return PeoplePage(
-            call, FriendsOf(call, graph, user, true), kMaxFriendsPage,
+        return GraphPeoplePage(
+            call, GraphFriendsOf(call, graph, user, true), kMaxFriendsPage,
             [](const SocialGraph::User& u) { return u.id; }, server.BaseURL(), "graph/me/friends");
     });
     add("graph/me/invitable_friends", Method::Get,
         [&graph, &server](Call& call, const SocialGraph::User& user) {
             const std::string inviter = user.id;
-            return PeoplePage(
-                call, FriendsOf(call, graph, user, false), kMaxInvitablePage,
+            return GraphPeoplePage(
+                call, GraphFriendsOf(call, graph, user, false), kMaxInvitablePage,
                 [inviter](const SocialGraph::User& u) { return SocialGraph::InviteToken(inviter, u.id); },
                 server.BaseURL(), "graph/me/invitable_friends");
         });
     add("graph/me/permissions", Method::Get,
-        [&graph](Call&, const SocialGraph::User& user) { return PermissionList(graph, user.id); });
+        [&graph](Call&, const SocialGraph::User& user) { return GraphPermissionList(graph, user.id); });
     add("graph/me/permissions", Method::Post, [&graph](Call& call, const SocialGraph::User& user) {
-        graph.Grant(user.id, SplitList(call.Param("permissions")));
-        return PermissionList(graph, user.id);
+        graph.Grant(user.id, SplitGraphList(call.Param("permissions")));
+        return GraphPermissionList(graph, user.id);
     });
     add("graph/me/apprequests", Method::Get,
-        [&graph](Call&, const SocialGraph::User& user) { return AppRequests(graph, user); });
+        [&graph](Call&, const SocialGraph::User& user) { return GraphAppRequests(graph, user); });
     add("graph/apprequests", Method::Post,
-        [&graph](Call& call, const SocialGraph::User& user) { return SendRequests(call, graph, user); });
+        [&graph](Call& call, const SocialGraph::User& user) { return SendGraphRequests(call, graph, user); });
     add("graph/me/photos", Method::Post, [&graph](Call& call, const SocialGraph::User& user) {
-        if (call.body.size() > kMaxPhotoBytes || !IsPhoto(call.body))
+        if (call.body.size() > kMaxGraphPhotoBytes || !IsGraphPhoto(call.body))
             return GraphError("(#324) a PNG or JPEG photo of at most 8 MiB");
-        return PostId(graph.AddPost(user.id));
+        return GraphPostId(graph.AddPost(user.id));
     });
     add("graph/me/feed", Method::Post, [&graph](Call& call, const SocialGraph::User& user) {
         if (call.Param("link").size() > kMaxGraphText || call.Param("message").size() > kMaxGraphText)
             return GraphError("(#100) text too long");
-        return PostId(graph.AddPost(user.id));
+        return GraphPostId(graph.AddPost(user.id));
     });
     server.AddCall("graph/(\\d+)/picture", Method::Get, Form::Open, ReplyKind::Json, [](Call&) {
         return Reply{200,

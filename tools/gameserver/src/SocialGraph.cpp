@@ -21,7 +21,7 @@ std::string GraphText(const rapidjson::Value& object, const char* name) {
     return std::string(found->value.GetString(), found->value.GetStringLength());
 }
 
-std::vector<std::string> GraphTexts(const rapidjson::Value& object, const char* name) {
+std::vector<std::string> GraphTextList(const rapidjson::Value& object, const char* name) {
     std::vector<std::string> texts;
     const auto found = object.FindMember(name);
     if (found == object.MemberEnd() || !found->value.IsArray()) return texts;
@@ -31,7 +31,7 @@ std::vector<std::string> GraphTexts(const rapidjson::Value& object, const char* 
     return texts;
 }
 
-std::string IsoTime(long long seconds) {
+std::string GraphIsoTime(long long seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm parts{};
     gmtime_r(&t, &parts);
@@ -51,11 +51,11 @@ bool SocialGraph::Load(const std::string& json, std::string& error) {
     }
     for (const rapidjson::Value& entry : document["users"].GetArray()) {
         if (!entry.IsObject()) continue;
-        User user{GraphText(entry, "id"),        GraphText(entry, "login"),
-                  GraphText(entry, "name"),      GraphText(entry, "first_name"),
-                  GraphText(entry, "last_name"), GraphText(entry, "email"),
-                  GraphTexts(entry, "friends"),  {}};
-        for (const std::string& name : GraphTexts(entry, "declined")) user.declined.insert(name);
+        User user{GraphText(entry, "id"),          GraphText(entry, "login"),
+                  GraphText(entry, "name"),        GraphText(entry, "first_name"),
+                  GraphText(entry, "last_name"),   GraphText(entry, "email"),
+                  GraphTextList(entry, "friends"), {}};
+        for (const std::string& name : GraphTextList(entry, "declined")) user.declined.insert(name);
         if (!user.id.empty()) AddUser(std::move(user));
     }
     return true;
@@ -154,7 +154,7 @@ std::string SocialGraph::AddRequests(const std::string& appId, const std::string
     std::lock_guard<std::mutex> lock(_mutex);
     const std::string requestId = std::to_string(900000000000LL + _nextId++);
     for (const std::string& to : toIds)
-        _requests.emplace(requestId, AppRequest{requestId, appId, fromId, to, message, IsoTime(now)});
+        _requests.emplace(requestId, AppRequest{requestId, appId, fromId, to, message, GraphIsoTime(now)});
     return requestId;
 }
 
