@@ -76,7 +76,9 @@ configure-release: deps
 # game at a time plays on a player's folder.
 # `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
 # EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
-# 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good).
+# 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good). The server serves
+# the test users of tools/gameserver/social-graph.json as the social network; a player's social login
+# is its user player<n> (CC_SOCIAL_USER).
 PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
 
@@ -88,9 +90,10 @@ run: configure-release
 	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
 	  u=$$(cat $(PLAY_DIR)/server/url); \
 	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
-	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http; \
+	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http CC_GRAPH_URL=$${u}graph; \
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
+	CC_SERVER_SOCIAL_GRAPH=$(CURDIR)/tools/gameserver/social-graph.json CC_SOCIAL_USER=$${CC_SOCIAL_USER:-player$(PLAYER)} \
 	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
 	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess

@@ -21,6 +21,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "GraphSocialPlugin.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
@@ -76,6 +77,13 @@ const char* const kSpriteSheets[] = {"UI.plist", "more_ui.plist", "LoadScreen.pl
 
 void step(const char* name) {
     StartupLog::Note(name);
+}
+
+// This platform's social plug-in, with the game's social client as its listener for the whole run.
+void InstallSocialPlugin() {
+    static GraphSocialPlugin plugin;
+    SocialPlugin::Install(&plugin);
+    FacebookImpl::GetInstance();
 }
 
 template <class F>
@@ -241,7 +249,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Game::SetAppLaunchTime(launchTime);
 
     step("3.2 social plug-in");
-    runLink(GetLinks().pluginSocialInit);
+    InstallSocialPlugin();
 
     step("3.3 GL view");
     Director* director = Director::getInstance();
@@ -324,7 +332,7 @@ void AppDelegate::onAssetsLoaded(float) {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    runLink(GetLinks().pluginEndOfUse);
+    SocialPlugin::Get()->onEndOfUse();
     Director::getInstance()->stopAnimation();
     LocalNotificationManager::OnPause();
     // The drawing board autosaves on this event: a game sent to the background may be killed there.
@@ -333,7 +341,7 @@ void AppDelegate::applicationDidEnterBackground() {
 }
 
 void AppDelegate::applicationWillEnterForeground() {
-    runLink(GetLinks().pluginStartOfUse);
+    SocialPlugin::Get()->onStartOfUse();
     Director::getInstance()->startAnimation();
     LoginManager::GetInstance()->SyncTime(1);
     if (GameSettings::GetIsLoggedIn()) CommandManager::GetInstance()->RefreshQueue(nullptr);

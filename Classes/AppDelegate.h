@@ -14,9 +14,6 @@ public:
     struct Links {
         // Makes the GL view when the launch code has not (false when none could be made).
         std::function<bool()> createGLView;
-        std::function<void()> pluginSocialInit;
-        std::function<void()> pluginStartOfUse;
-        std::function<void()> pluginEndOfUse;
         std::function<bool()> isTabletModel;
     };
     static Links& GetLinks();

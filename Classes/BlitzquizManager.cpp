@@ -10,6 +10,7 @@
 #include "EventManager.h"
 #include "Game.h"
 #include "GameListManager.h"
+#include "ImageCache.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
 #include "LoginManager.h"
@@ -558,8 +559,7 @@ void BlitzquizManager::ShowNextDrawing() {
         return FinishList(GameboardModel::STATE_BLITZQUIZ_START);
     }
     m_currentDrawing.drawingNumber = m_currentDrawingNumber;
-    if (m_currentDrawing.userId != 0)
-        BqRunLink(UserManager::GetLinks().cacheImageForFBId, m_currentDrawing.userId);
+    if (m_currentDrawing.userId != 0) ImageCache::GetInstance()->cacheImageForFBId(m_currentDrawing.userId);
     if (GetNextDrawingBlob() != nullptr) {
         MoveToGuessingPanel();
         StartPrefetch();

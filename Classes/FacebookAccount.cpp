@@ -83,7 +83,7 @@ void FacebookAccount::OnLoginComplete() {
     FacebookImpl* client = FacebookImpl::GetInstance();
     // A frictionless login already logs into the game server with the stored e-mail account; a login
     // made only to invite friends logs nobody in.
-    if (!LoginManager::_IsFrictionLess && client->IsRequestedForInvite() != 1) {
+    if (!LoginManager::_IsFrictionLess && !client->IsRequestedForInvite()) {
         LoginManager::ShowSpinner("server_status.login", !GameSettings::IsGuest());
         YondelServer::DoFacebookLogin(this, nullptr);
     }

@@ -91,6 +91,7 @@ struct Settings {
     int32_t turnOffAdsPopupTime = 0;
     bool isGuest = false;
     int32_t loginVariant = 0;
+    char socialToken[256] = {};
     bool a2uMode = false;
     bool a2uNudgeNotify = false;
 };
@@ -188,6 +189,7 @@ const std::vector<Slot>& slots() {
         INT32(SQLITE_KEY_TURN_OFF_ADS_POPUP_TIME, turnOffAdsPopupTime),
         FLAG(SQLITE_KEY_IS_GUEST, isGuest),
         INT32(SQLITE_KEY_LOGIN_VARIANT, loginVariant),
+        TEXT(SQLITE_KEY_SOCIAL_TOKEN, socialToken, true),
     };
     return table;
 }
@@ -715,6 +717,12 @@ std::string GameSettings::GetAnonUserID() {
 }
 void GameSettings::SetAnonUserID(const std::string& id) {
     setText(TheSettings.anonUserId, SQLITE_KEY_ANON_USER_ID, id);
+}
+std::string GameSettings::GetSocialToken() {
+    return textOf(TheSettings.socialToken);
+}
+void GameSettings::SetSocialToken(const std::string& token) {
+    setText(TheSettings.socialToken, SQLITE_KEY_SOCIAL_TOKEN, token);
 }
 std::string GameSettings::GetAnonToken() {
     return textOf(TheSettings.anonToken);

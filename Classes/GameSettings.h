@@ -53,6 +53,7 @@ enum SqliteKey : int {
     SQLITE_KEY_TURN_OFF_ADS_POPUP_TIME = 45,
     SQLITE_KEY_IS_GUEST = 46,
     SQLITE_KEY_LOGIN_VARIANT = 47,
+    SQLITE_KEY_SOCIAL_TOKEN = 48,
 };
 
 // The languages a player can pick; 0 follows the device.
@@ -149,6 +150,9 @@ public:
     static void SetFrictionlessFBLogin(bool on);
     static std::string GetAnonUserID();
     static void SetAnonUserID(const std::string& id);
+    // The social network's access token of the current social login; empty when logged out there.
+    static std::string GetSocialToken();
+    static void SetSocialToken(const std::string& token);
     static std::string GetAnonToken();
     static void SetAnonToken(const std::string& token);
     static void SetAnonTokenExpiry(unsigned long long expiry);

@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <new>
 
+#include "2d/Sprite.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
+#include "FacebookAccount.h"
 #include "FacebookFriendListAvailableEvent.h"
+#include "FacebookImpl.h"
 #include "Helpers/util/MD5.h"
 #include "ImageCachingCompleteEvent.h"
 #include "LogoutEvent.h"
 #include "YondelServer.h"
-#include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"
@@ -31,7 +33,8 @@ namespace {
 constexpr size_t kMaxOverdue = 64;
 constexpr int kLazyPriority = 2;
 
-std::string sGraphHost = "https://graph.facebook.com";
+// Set by tests; otherwise the social graph's own address (CC_GRAPH_URL).
+std::string sGraphHost;
 
 // A name that stays one entry of the cache folder; 255 is the longest name a Linux file system takes.
 bool IsPlainFileName(const std::string& name) {
@@ -76,11 +79,6 @@ std::string ImageExtension(const std::string& url) {
 
 }  // namespace
 
-ImageCache::Links& ImageCache::GetLinks() {
-    static Links links;
-    return links;
-}
-
 ImageCache* ImageCache::GetInstance() {
     static ImageCache* instance = new ImageCache();
     return instance;
@@ -103,7 +101,14 @@ void ImageCache::SetGraphHost(std::string host) {
 }
 
 std::string ImageCache::GetPictureURL(long long id) {
-    return sGraphHost + "/" + std::to_string(id) + "/picture?width=200&height=200";
+    std::string host = sGraphHost;
+    if (host.empty()) {
+        const char* graph = std::getenv("CC_GRAPH_URL");
+        host = graph != nullptr ? graph : "";
+    }
+    if (host.empty()) return "";
+    if (host.back() == '/') host.pop_back();
+    return host + "/" + std::to_string(id) + "/picture?width=200&height=200";
 }
 
 std::string ImageCache::GetSafeFileName(const std::string& url) {
@@ -130,7 +135,10 @@ void ImageCache::cacheImageForFBId(unsigned long long id) {
     if (id == 0) return;
     const auto signedId = static_cast<long long>(id);
     if (hasImageInCache(signedId)) return;
-    loadImage(GetPictureURL(signedId), std::to_string(signedId));
+    const std::string url = GetPictureURL(signedId);
+    // Without a social network there is no picture to fetch.
+    if (url.empty()) return;
+    loadImage(url, std::to_string(signedId));
 }
 
 void ImageCache::loadImage(std::string url, std::string tag) {
@@ -157,12 +165,14 @@ bool ImageCache::join(const std::string& url, const std::string& tag) {
         return false;
     }
     std::vector<std::string>& joined = found->joined;
-    if (found->tag != tag && std::find(joined.begin(), joined.end(), tag) == joined.end()) joined.push_back(tag);
+    if (found->tag != tag && std::find(joined.begin(), joined.end(), tag) == joined.end())
+        joined.push_back(tag);
     return true;
 }
 
 void ImageCache::send(Download download) {
-    const int variant = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION);
+    const int variant =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_LOAD_TIME_OPTIMIZATION);
     if (variant > 1) {
         LazyRequest::Get(download.url, download.tag, this, nullptr, kLazyPriority);
     } else {
@@ -188,7 +198,7 @@ void ImageCache::LoadProfilePic() {
 }
 
 void ImageCache::cacheMyFbFriendsImg(FacebookFriendListAvailableEvent*) {
-    const std::string own = GetLinks().socialUserId ? GetLinks().socialUserId() : "";
+    const std::string own = FacebookAccount::GetInstance()->GetUserID();
     if (!own.empty()) {
         const long long id = std::atoll(own.c_str());
         if (!hasImageInCache(id)) loadImage(GetPictureURL(id), own);
@@ -197,9 +207,8 @@ void ImageCache::cacheMyFbFriendsImg(FacebookFriendListAvailableEvent*) {
 }
 
 void ImageCache::cacheFbFriendsForUserId(long long) {
-    if (!GetLinks().friendIds) return;
-    for (const std::string& id : GetLinks().friendIds()) {
-        m_friendPictures[id] = GetPictureURL(std::atoll(id.c_str()));
+    for (const FacebookImpl::UserInfo* info : FacebookImpl::GetInstance()->GetFriendList()) {
+        m_friendPictures[info->id] = GetPictureURL(std::atoll(info->id.c_str()));
     }
 }
 

@@ -22,26 +22,19 @@ class LogoutEvent;
 // Profile pictures by social id and downloaded images by name, kept as sprites in memory and as
 // files in "kd_fb_imagecache/" under the writable folder. At most kMaxDownloads pictures are
 // outstanding; more wait their turn. A request for a picture already on its way, or already waiting,
-// joins it: one GET, and the picture is stored under every tag that asked for it. A picture whose reply has not come kReplyTimeoutSeconds (server
-// clock) after it was sent gives its place up; should the reply still come, it is stored all the same.
-// Main thread only. The process-wide instance is never destroyed.
+// joins it: one GET, and the picture is stored under every tag that asked for it. A picture whose reply has
+// not come kReplyTimeoutSeconds (server clock) after it was sent gives its place up; should the reply still
+// come, it is stored all the same. Main thread only. The process-wide instance is never destroyed.
 class ImageCache : public ILazyRequestCallBack, public ImageDownloader {
 public:
     static constexpr int kMaxDownloads = 10;
     static constexpr int kReplyTimeoutSeconds = 60;
     static constexpr const char* kCacheFolderName = "kd_fb_imagecache/";
-    // Calls into other parts of the game, plugged in at start-up; until then they answer neutrally.
-    struct Links {
-        // The logged-in social-network user's id in decimal; empty when not logged in.
-        std::function<std::string()> socialUserId;
-        // The social ids, in decimal, of the fetched friend list.
-        std::function<std::vector<std::string>()> friendIds;
-    };
-    static Links& GetLinks();
 
     static ImageCache* GetInstance();
-    // The social network's picture host, without a trailing "/".
+    // The social network's picture host, without a trailing "/"; empty: CC_GRAPH_URL's.
     static void SetGraphHost(std::string host);
+    // The picture address of a social id; empty when there is no social network.
     static std::string GetPictureURL(long long id);
     // The file name an image downloaded from the URL is kept under: a digest of the whole URL (the
     // server's own file name cannot be trusted as a path) with the URL's image extension, or ".png".

@@ -7,3 +7,10 @@ inline constexpr const char* PrivacyPolicyURL = "https://www.drawguess.example/p
 inline constexpr const char* TermsOfServiceURL = "https://www.drawguess.example/legal/terms-of-service";
 // The help centre the banned-player popup opens when no page of the player's language is known.
 inline constexpr const char* HelpCentreURL = "https://help.drawguess.example/hc/en-us";
+
+// The game's application on the social network: requests of other applications are left alone.
+inline constexpr const char* SocialAppId = "714025938162547";
+// The app invite's link (the network's app-link host with the game's app-link id) and preview image.
+inline constexpr const char* SocialAppLinkURL = "https://applinks.social.example/803617254019386";
+inline constexpr const char* SocialInvitePreviewURL =
+    "https://static.drawguess.example/sketchara/facebook/wallpost_90.png";

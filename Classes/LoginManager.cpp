@@ -23,6 +23,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "ImageCache.h"
 #include "IncrementalFeatureManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
@@ -444,7 +445,7 @@ void LoginManager::PostOnLoginComplete() {
     CurrencyManager::GetInstance()->RefreshBalance();
     Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), nullptr);
     Run(GetLinks().initRewardAdProvider);
-    if (FacebookImpl::GetInstance()->GetIsLoggedIn()) Run(GetLinks().loadProfilePic);
+    if (FacebookImpl::GetInstance()->GetIsLoggedIn()) ImageCache::GetInstance()->LoadProfilePic();
     // The new session is in place: stores whose replies the old one lost are settled now.
     _reloginUnderWay = false;
     RevisionedSaver::ResumeAfterLogin();

@@ -39,7 +39,6 @@ public:
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
         std::function<void()> gameCenterSignIn;
-        std::function<void()> loadProfilePic;
         // A guest who logs in with the social network loses the guest's leaderboards and streak
         // challenge (his feature records go with the feature manager's clear).
         std::function<void()> clearGuestProgress;

@@ -14,6 +14,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "ImageCache.h"
 #include "KDDictionary.h"
 #include "LocalNotificationManager.h"
 #include "LoginManager.h"
@@ -153,12 +154,13 @@ bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*)
     if (user == nullptr || !user->ReadFromBlob(blob)) return false;
     if (user->GetFacebookID() != 0) {
         GetInstance()->MapIDToFacebookID(user->GetUserID(), user->GetFacebookID());
-        if (GetLinks().cacheImageForFBId) GetLinks().cacheImageForFBId(user->GetFacebookID());
+        ImageCache::GetInstance()->cacheImageForFBId(user->GetFacebookID());
     }
     // A game that waited for this record to name its opponent gets its reminders now.
     if (user->scheduleTurnNotificationsOnLoad) {
         user->scheduleTurnNotificationsOnLoad = false;
-        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(user->GetUserID()));
+        LocalNotificationManager::ScheduleAutoNudgeNotification(
+            static_cast<unsigned long long>(user->GetUserID()));
         LocalNotificationManager::ScheduleStreakEndNotification();
     }
     UserDataUpdatedEvent event(user);

@@ -25,7 +25,6 @@ public:
     struct Links {
         std::function<void(const std::vector<uint64_t>& userIds)> sendInstallNotification;
         std::function<void(const std::vector<uint64_t>& userIds)> sendLapserNotification;
-        std::function<void(uint64_t socialId)> cacheImageForFBId;
     };
     static Links& GetLinks();
     static UserManager* GetInstance();

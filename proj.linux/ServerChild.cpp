@@ -65,6 +65,12 @@ std::vector<std::string> serverArguments(const std::string& program, const std::
         arguments.push_back("--notifications");
         arguments.push_back(notifications);
     }
+    // CC_SERVER_SOCIAL_GRAPH names the loopback social network's test users (make run passes them).
+    const char* graph = std::getenv("CC_SERVER_SOCIAL_GRAPH");
+    if (graph != nullptr && graph[0] != '\0') {
+        arguments.push_back("--social-graph");
+        arguments.push_back(graph);
+    }
     const char* experiments = std::getenv("CC_SERVER_EXPERIMENTS");
     std::istringstream words(experiments != nullptr ? experiments : "");
     for (std::string word; words >> word;) {

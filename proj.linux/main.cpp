@@ -28,6 +28,9 @@
 //   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
 //   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
 //                         name), "social", "guest" or "none" (by hand)
+//   CC_GRAPH_URL=url      the loopback social network (default: the child server's base + "graph");
+//                         unset with a given server: every social login is cancelled
+//   CC_SOCIAL_USER=login  the social network's test user a social login logs in as ("player2")
 
 #include <png.h>
 #include <stdlib.h>
@@ -188,6 +191,7 @@ void useServer(const std::string& base) {
     setenv("CC_DRAWINGS_URL", (base + "drawings").c_str(), 1);
     setenv("CC_TRACKING_URL", base.c_str(), 1);
     setenv("CC_TRACKING_SCHEME", "http", 1);
+    setenv("CC_GRAPH_URL", (base + "graph").c_str(), 0);
 }
 
 // Without an address given, a server of our own runs beside the game; a server that cannot be had

@@ -1,7 +1,7 @@
-// Social-network logins with a scripted social client against the loopback server, which takes the
-// one token the test registers: new identities get an account, stored frictionless logins go through
-// the e-mail account, invite-only logins log nobody in, a guest's login is counted twice, and a
-// cancel brings the login choices back. Without a client of its own the build refuses every login.
+// Social-network logins with a scripted social plug-in against the loopback server, which takes only
+// a token its graph issued: new identities get an account, stored frictionless logins go through the
+// e-mail account, invite-only logins log nobody in, a guest's login is counted twice, and a cancel
+// brings the login choices back. Without a plug-in of its own the build refuses every login.
 
 #include "FacebookAccount.h"
 
@@ -17,52 +17,40 @@
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "PreLoginExperimentVariantEvent.h"
+#include "ScriptedSocialPlugin.h"
 #include "Secrets.h"
 #include "game/view/login/LoginScene.h"
 
 namespace gametest {
 namespace {
 
-constexpr char kToken[] = "token-1";
 constexpr char kSocialId[] = "1234567";
-
-class FakeSocialClient : public FacebookImpl {
-public:
-    enum class Answer { Complete, Cancel, Fail };
-
-    void StartLogin(FacebookAccount* account) override {
-        ++logins;
-        if (answer == Answer::Cancel) return account->onFBLoginCancelled();
-        if (answer == Answer::Fail) return account->onFBLoginFailed();
-        loggedIn = true;
-        account->OnLoginComplete();
-    }
-    bool GetIsLoggedIn() override { return loggedIn; }
-    void FetchFriends() override { ++friendFetches; }
-    void FetchInvitableFriends() override { ++invitableFetches; }
-    void FetchAppRequests() override { ++requestFetches; }
-    int IsRequestedForInvite() override { return inviteOnly ? 1 : 0; }
-    std::string GetUserID() override { return loggedIn ? kSocialId : ""; }
-    std::string GetEmailAddress() override { return "fb@example.test"; }
-    std::string GetAccessToken() override { return kToken; }
-
-    Answer answer = Answer::Complete;
-    bool loggedIn = false;
-    bool inviteOnly = false;
-    int logins = 0;
-    int friendFetches = 0;
-    int invitableFetches = 0;
-    int requestFetches = 0;
-};
+constexpr char kSocialProfile[] = R"({"id":"1234567","name":"Fay Berg","email":"fb@example.test"})";
 
 class FacebookAccountTest : public LoginFixture {
 protected:
     void Configure(gameserver::Options& serverOptions) override {
-        serverOptions.socialTokens[kToken] = kSocialId;
+        serverOptions.socialGraph = R"({"users":[{"id":"1234567","login":"fay","name":"Fay Berg"}]})";
     }
     void SetUp() override {
         LoginFixture::SetUp();
-        FacebookImpl::SetInstance(&client);
+        plugin.token = server->GetSocialGraph().IssueToken("fay", {}).value_or("");
+        plugin.profile = kSocialProfile;
+        SocialPlugin::Install(&plugin);
+    }
+    void TearDown() override {
+        SocialPlugin::Install(nullptr);
+        LoginFixture::TearDown();
+    }
+    size_t Fetches(const char* tag) const { return plugin.CallsTagged(tag).size(); }
+    // A login made only to invite friends: the login waits for the test, which answers its profile.
+    void InviteOnlyLogin() {
+        plugin.loginAnswer = ScriptedSocialPlugin::LoginAnswer::Hold;
+        plugin.profile.clear();
+        FacebookImpl::GetInstance()->InviteForEmailUsers(nullptr);
+        plugin.loggedIn = true;
+        ScriptedSocialPlugin::CurrentListener()->onLogin(true, "");
+        ScriptedSocialPlugin::CurrentListener()->onAPI("me", kSocialProfile);
     }
     void ReachLoginScreen() {
         ColdStart();
@@ -82,12 +70,13 @@ protected:
         const std::string target =
             std::string(
                 "/mobile_controller/create_facebook_login?app_name=vellorymobile&device_id=iPhone9%2C1") +
-            "&signature=" + signature + "&sku=paid&v=1&fb_access_token=" + kToken + "&fbid=" + kSocialId;
+            "&signature=" + signature + "&sku=paid&v=1&fb_access_token=" + plugin.token +
+            "&fbid=" + kSocialId;
         const auto reply = http.Get(target.c_str());
         ASSERT_TRUE(reply && reply->body.find("session_id") != std::string::npos);
     }
 
-    FakeSocialClient client;
+    ScriptedSocialPlugin plugin;
 };
 
 TEST_F(FacebookAccountTest, ANewSocialIdentityGetsAnAccountAndReachesTheMainScreen) {
@@ -99,7 +88,7 @@ TEST_F(FacebookAccountTest, ANewSocialIdentityGetsAnAccountAndReachesTheMainScre
     EXPECT_EQ(LoggedCount("flows", "login_screen", "fb_connect"), 1);
     EXPECT_TRUE(GameSettings::GetIsLoggedIntoFacebook());
     EXPECT_EQ(GameSettings::GetLoginInType(), LOGIN_TYPE_FACEBOOK);
-    EXPECT_EQ(client.friendFetches, 1);
+    EXPECT_EQ(Fetches("my_friends"), 1u);
 }
 
 TEST_F(FacebookAccountTest, AStoredFrictionlessLoginGoesThroughTheEmailAccountAndFetchesTheLists) {
@@ -114,16 +103,15 @@ TEST_F(FacebookAccountTest, AStoredFrictionlessLoginGoesThroughTheEmailAccountAn
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
     EXPECT_EQ(Received("mobile_controller/facebook_login"), 0);
     EXPECT_EQ(Received("mobile_controller/login?"), 1);
-    EXPECT_EQ(client.friendFetches, 1);
-    EXPECT_EQ(client.invitableFetches, 1);
-    EXPECT_EQ(client.requestFetches, 1);
+    EXPECT_EQ(Fetches("my_friends"), 1u);
+    EXPECT_EQ(Fetches("invitable_friends"), 1u);
+    EXPECT_EQ(Fetches("app_requests"), 1u);
     EXPECT_EQ(GameSettings::GetLoginInType(), LOGIN_TYPE_FACEBOOK);
 }
 
 TEST_F(FacebookAccountTest, ALoginOnlyToInviteFriendsLogsNobodyIn) {
-    client.inviteOnly = true;
     ReachLoginScreen();
-    SocialLogin();
+    InviteOnlyLogin();
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Received("mobile_controller/facebook_login"), 0);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
@@ -148,7 +136,7 @@ TEST_F(FacebookAccountTest, AGuestsSocialLoginIsCountedTwice) {
 }
 
 TEST_F(FacebookAccountTest, ACancelBringsTheLoginChoicesBack) {
-    client.answer = FakeSocialClient::Answer::Cancel;
+    plugin.loginAnswer = ScriptedSocialPlugin::LoginAnswer::Refuse;
     ReachLoginScreen();
     ASSERT_NE(ShownLoginScene(), nullptr);
     ShownLoginScene()->onFBLoginButtonClick(nullptr);
@@ -158,7 +146,7 @@ TEST_F(FacebookAccountTest, ACancelBringsTheLoginChoicesBack) {
 }
 
 TEST_F(FacebookAccountTest, WithoutASocialClientEveryLoginFailsVisibly) {
-    FacebookImpl::SetInstance(nullptr);
+    SocialPlugin::Install(nullptr);
     ReachLoginScreen();
     SocialLogin();
     PumpFrames(2);

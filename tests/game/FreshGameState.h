@@ -32,6 +32,7 @@
 #include "PushNotificationManager.h"
 #include "SalesManager.h"
 #include "ServerBlobCache.h"
+#include "SocialPlugin.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "UserManager.h"
@@ -79,7 +80,8 @@ inline void ResetGameServices() {
     UserManager::GetInstance()->Reset();
     UserManager::GetLinks() = UserManager::Links();
     EmailAccount::GetInstance()->Reset();
-    FacebookImpl::SetInstance(nullptr);
+    SocialPlugin::Install(nullptr);
+    FacebookImpl::GetInstance()->Reset();
     IncrementalFeatureManager::Dispose();
     SalesManager::GetInstance()->Reset();
     CurrencyManager::GetInstance()->setCoinCount(0);

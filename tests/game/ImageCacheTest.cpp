@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "2d/Sprite.h"
 #include "ExperimentManager.h"
 #include "FacebookFriendListAvailableEvent.h"
 #include "ImageFetchFixture.h"
 #include "LogoutEvent.h"
-#include "2d/Sprite.h"
 
 namespace gametest {
 namespace {
@@ -152,7 +152,8 @@ TEST_F(ImageCacheTest, PicturesTheLazyQueueGivesUpOnFreeTheirPlacesInTime) {
         cache()->loadImage(nowhere + std::to_string(id), std::to_string(id));
     }
     cache()->cacheImageForFBId(11);
-    ASSERT_TRUE(cctest::pumpUntil([] { return LazyRequest::GetPendingRequests() == 0 && LazyRequest::GetQueuedRequests() == 0; }));
+    ASSERT_TRUE(cctest::pumpUntil(
+        [] { return LazyRequest::GetPendingRequests() == 0 && LazyRequest::GetQueuedRequests() == 0; }));
     EXPECT_EQ(cache()->GetWaitingDownloads(), 1u);
 
     now += ImageCache::kReplyTimeoutSeconds;
@@ -186,16 +187,16 @@ INSTANTIATE_TEST_SUITE_P(Replies, ImageCacheRefusedTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageCacheTest, FriendPicturesAreListedOnTheFriendListAndFetchedAfterLogin) {
-    ImageCache::GetLinks().socialUserId = [] { return std::string("9"); };
-    ImageCache::GetLinks().friendIds = [] { return std::vector<std::string>{"5", "6", "8"}; };
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    social->onAPI("me", R"({"id":"9","name":"Own"})");
     // A friend whose picture an earlier run kept is not fetched again.
     cocos2d::Image kept;
     const std::string png = PictureHost::Picture(1, 1, 1);
     ASSERT_TRUE(kept.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
     ASSERT_TRUE(cache()->saveImageToFile(&kept, "8.png"));
 
-    FacebookFriendListAvailableEvent event;
-    EventManager::GetInstance()->FireEvent(&event);
+    // The friend list's last page is announced to the cache.
+    social->onAPI("my_friends", R"({"data":[{"id":"5"},{"id":"6"},{"id":"8"}]})");
     ASSERT_TRUE(PumpUntilStored(9));
     Settle();
     EXPECT_EQ(Requests("/pictures/"), 1);

@@ -10,19 +10,20 @@
 
 #include "EventManager.h"
 #include "ExperimentManager.h"
+#include "FacebookImpl.h"
 #include "GameServer.h"
 #include "ImageCache.h"
 #include "ImageCachingCompleteEvent.h"
 #include "LazyRequest.h"
 #include "StoreFixture.h"
+#include "base/AutoreleasePool.h"
+#include "base/Configuration.h"
+#include "base/PoolManager.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/ImageBridgeFixture.h"
-#include "base/Configuration.h"
-#include "base/AutoreleasePool.h"
-#include "base/PoolManager.h"
 #include "platform/FileUtils.h"
-#include "renderer/GLStateCache.h"
 #include "platform/Image.h"
+#include "renderer/GLStateCache.h"
 #include "support/GLTestEnvironment.h"
 
 namespace gametest {
@@ -38,11 +39,12 @@ public:
     };
 
     explicit PictureHost(gameserver::GameServer& server) {
-        server.AddRoute(R"(/(pictures|images)/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
-            const Answer answer = Wait(request.matches[2]);
-            response.status = answer.status;
-            response.set_content(answer.body, "image/png");
-        });
+        server.AddRoute(R"(/(pictures|images)/(.+))",
+                        [this](const httplib::Request& request, httplib::Response& response) {
+                            const Answer answer = Wait(request.matches[2]);
+                            response.status = answer.status;
+                            response.set_content(answer.body, "image/png");
+                        });
     }
 
     void Set(const std::string& path, Answer answer) {
@@ -71,7 +73,8 @@ private:
     Answer Wait(const std::string& path) {
         std::unique_lock<std::mutex> lock(_mutex);
         // Bounded, so that a test that forgets to let go still ends.
-        _changed.wait_for(lock, std::chrono::seconds(20), [&] { return !_holdAll && _held.count(path) == 0; });
+        _changed.wait_for(lock, std::chrono::seconds(20),
+                          [&] { return !_holdAll && _held.count(path) == 0; });
         const auto found = _answers.find(path);
         return found != _answers.end() ? found->second : Answer{200, Picture(200, 30, 40)};
     }
@@ -101,7 +104,6 @@ protected:
         host = std::make_unique<PictureHost>(*server);
         ASSERT_GT(server->Start(), 0);
         ImageCache::SetGraphHost(server->BaseURL() + "pictures");
-        ImageCache::GetLinks() = ImageCache::Links();
         ImageCache::GetInstance()->Reset();
         EventManager::GetInstance()->RegisterForEvent(this, &ImageFetchTest::OnComplete);
     }
@@ -113,7 +115,7 @@ protected:
         EXPECT_TRUE(cctest::pumpUntil([] { return ImageCache::GetInstance()->GetDownloadsInFlight() == 0; }));
         server->Stop();
         ImageCache::GetInstance()->Reset();
-        ImageCache::GetLinks() = ImageCache::Links();
+        FacebookImpl::GetInstance()->Reset();
         LazyRequest::Reset();
         ExperimentManager::getInstance()->Reset();
         clock.reset();
@@ -124,7 +126,9 @@ protected:
     void OnComplete(ImageCachingCompleteEvent* event) { completed.push_back(event->socialId); }
 
     ImageCache* cache() { return ImageCache::GetInstance(); }
-    std::string cacheFile(const std::string& name) const { return writable.path() + ImageCache::kCacheFolderName + name; }
+    std::string cacheFile(const std::string& name) const {
+        return writable.path() + ImageCache::kCacheFolderName + name;
+    }
 
     int Requests(const std::string& prefix) {
         int count = 0;

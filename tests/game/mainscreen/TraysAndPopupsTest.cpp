@@ -7,7 +7,6 @@
 #include "2d/Scene.h"
 #include "CreateGamePopup.h"
 #include "CreateGameWithEmailUsernamePopup.h"
-#include "FacebookImpl.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "GuestFBLoginMenu.h"
@@ -15,6 +14,7 @@
 #include "MainScene.h"
 #include "MainScreenFixture.h"
 #include "NewsTrayContainer.h"
+#include "SocialPlugin.h"
 #include "StartGameMenu.h"
 #include "TitleBar.h"
 #include "UserManager.h"
@@ -40,9 +40,9 @@ cocos2d::Node* Over() {
     return cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(10);
 }
 
-class LoggedInSocial : public FacebookImpl {
+class LoggedInSocial : public SocialPlugin {
 public:
-    bool GetIsLoggedIn() override { return true; }
+    bool isLoggedIn() override { return true; }
 };
 
 class TraysAndPopupsTest : public MainScreenFixture {
@@ -189,14 +189,14 @@ TEST_F(TraysAndPopupsTest, WithoutASocialLoginTheRowsStartAnEighthLower) {
     Over()->removeFromParentAndCleanup(true);
 
     LoggedInSocial social;
-    FacebookImpl::SetInstance(&social);
+    SocialPlugin::Install(&social);
     CreateGamePopup* withSocial = OpenCreateGame();
     ASSERT_NE(withSocial, nullptr);
     EXPECT_EQ(withSocial->getBuilder()->GetBeginTopPos(),
               static_cast<int>(defaultTop + h * -0.125f) + static_cast<int>(h / 8.5f));
     EXPECT_NE(withSocial->getSocialRowTag(), -1);
     Over()->removeFromParentAndCleanup(true);
-    FacebookImpl::SetInstance(nullptr);
+    SocialPlugin::Install(nullptr);
 }
 
 struct Entry {

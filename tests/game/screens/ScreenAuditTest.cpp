@@ -661,5 +661,21 @@ std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, ::testing::ValuesIn(kSizes), sizeTestName);
 
+// The login screen a new player meets: a launch with no account stored.
+class LoginScreenAudit : public ScreenAuditTest {};
+
+TEST_P(LoginScreenAudit, IsReadableAndLooksAsBefore) {
+    LaunchWithoutAccountAt(GetParam());
+    PictureWriter pictures(GetParam());
+    cctest::RgbaImage frame;
+    const std::vector<std::string> faults = Audit(nullptr, &frame);
+    EXPECT_TRUE(faults.empty()) << "login at " << SizeName(GetParam()) << ":" << joined(faults);
+    EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
+                                           "screen_login_" + SizeName(GetParam()), kGoldenTolerance));
+    pictures.add("login", frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoginScreenAudit, ::testing::ValuesIn(kSizes), sizeTestName);
+
 }  // namespace
 }  // namespace gametest

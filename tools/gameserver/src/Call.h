@@ -34,6 +34,8 @@ struct Call {
     std::function<void(const std::function<void()>&)> unlocked;
     // The groups a call's path pattern captured, decoded.
     std::vector<std::string> pathMatches = {};
+    // The "Authorization: Bearer" token, empty when none.
+    std::string bearer = {};
 };
 
 }  // namespace gameserver

@@ -10,7 +10,8 @@ namespace gameserver {
 
 namespace {
 
-constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
+// Room for the largest photo the graph takes (8 MiB) with its request around it.
+constexpr size_t kMaxBodyBytes = 9 * 1024 * 1024;
 
 // The parameters of the URL's query; a form-encoded body never adds to them.
 std::multimap<std::string, std::string> QueryOf(const httplib::Request& request) {
@@ -30,6 +31,14 @@ Reply ServerError() {
     return Reply{500, "application/json", "{\"success\":false}", {}};
 }
 
+// The access token of an "Authorization: Bearer" header; graph calls carry theirs so, out of URLs.
+std::string BearerOf(const httplib::Request& request) {
+    const std::string header = request.get_header_value("Authorization");
+    constexpr char kPrefix[] = "Bearer ";
+    if (header.rfind(kPrefix, 0) != 0) return "";
+    return header.substr(sizeof(kPrefix) - 1);
+}
+
 // Announces a body and closes the connection before sending any of it.
 void Drop(httplib::Response& response) {
     response.set_content_provider(64, "application/json",
@@ -42,6 +51,10 @@ GameServer::GameServer(Options options)
     : _options(std::move(options)),
       _storage(std::make_unique<Storage>(_options.databasePath, _options.busyTimeoutMilliseconds)) {
     _storage->StartItemIdsAt(_options.firstInventoryItemId);
+    if (!_options.socialGraph.empty()) {
+        std::string error;
+        _graphLoaded = _graph.Load(_options.socialGraph, error);
+    }
     _http.set_payload_max_length(kMaxBodyBytes);
     _http.set_read_timeout(_options.ioTimeout);
     _http.set_write_timeout(_options.ioTimeout);
@@ -56,6 +69,7 @@ GameServer::GameServer(Options options)
     AddTimeCalls(*this);
     AddAccountCalls(*this);
     AddSocialLoginCalls(*this);
+    AddGraphCalls(*this);
     AddBlobCalls(*this);
     AddProfileCalls(*this);
     AddMatchmakingCalls(*this);
@@ -77,8 +91,10 @@ void GameServer::AddCall(const std::string& path, Method method, Form form, Repl
     };
     if (method == Method::Get) {
         _http.Get(route, serve);
-    } else {
+    } else if (method == Method::Post) {
         _http.Post(route, serve);
+    } else {
+        _http.Delete(route, serve);
     }
 }
 
@@ -157,7 +173,9 @@ Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler,
         if (hold) hold();
         return Handle(form, kind, handler, request);
     }
-    const long long user = UserOfSession(params);
+    long long user = UserOfSession(params);
+    // Graph calls carry no session: their token's user keeps ids apart, below every game user id.
+    if (user == 0) user = _graph.LedgerUser(BearerOf(request));
     if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
     RequestLedger::Ticket ticket(_requestLedger, user, id->second);
     if (hold) hold();
@@ -178,6 +196,7 @@ long long GameServer::UserOfSession(const std::multimap<std::string, std::string
 
 Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
     Call call{QueryOf(request), request.body, *_storage, Now(), kind, {}};
+    call.bearer = BearerOf(request);
     for (size_t group = 1; group < request.matches.size(); ++group)
         call.pathMatches.push_back(request.matches[group]);
     if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);

@@ -21,6 +21,7 @@
 #include "Reply.h"
 #include "RequestLedger.h"
 #include "RequestLog.h"
+#include "SocialGraph.h"
 
 namespace gameserver {
 
@@ -52,9 +53,9 @@ struct Options {
     // Runs when a call starts work outside the call lock (password hashing), before that work; tests
     // make another call at that moment.
     std::function<void()> onUnlockedWork;
-    // Social-network access tokens the server takes, each with the social id it stands for. Empty:
-    // every social login is refused, as there is no social network to ask.
-    std::map<std::string, std::string> socialTokens;
+    // The loopback social network's test users as JSON text (SocialGraph::Load); empty: none, and
+    // every social login is refused. A social login takes only a token the graph issued for its id.
+    std::string socialGraph;
     // How many pool players get a copy of a spread drawing, and the heartbeat period the pool counts
     // a player alive by (twice it).
     int viralCopies = 1;
@@ -70,7 +71,7 @@ struct Options {
 // signature); the login form is checked as the signed one. Files of the static configuration host
 // are open to anyone.
 enum class Form { Plain, Signed, Open };
-enum class Method { Get, Post };
+enum class Method { Get, Post, Delete };
 
 using Handler = std::function<Reply(Call&)>;
 
@@ -101,6 +102,12 @@ public:
     Faults& GetFaults() { return _faults; }
     // Every logged-in player must log in again: each session id is answered with "login" from now on.
     void EndAllSessions();
+    SocialGraph& GetSocialGraph() { return _graph; }
+    // False when Options::socialGraph held text that is not a graph document.
+    bool SocialGraphLoaded() const { return _graphLoaded; }
+    // Test set-up: a game account linked to the social id, as its first social login would make; 0 when
+    // the id is linked already.
+    long long AddSocialAccount(const std::string& socialId);
     RequestLedger& GetRequestLedger() { return _requestLedger; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
     void RecordRequests(size_t limitBytes = kRecordLimitBytes);
@@ -130,13 +137,19 @@ private:
     Faults _faults;
     RequestLedger _requestLedger;
     RequestLog _received;
+    SocialGraph _graph;
+    bool _graphLoaded = true;
 };
 
 // The calls of the server, by family.
 void AddTimeCalls(GameServer& server);
 void AddAccountCalls(GameServer& server);
-// The social logins: only for the access tokens of Options::socialTokens.
+// The social logins: only with a token the graph issued for the social id.
 void AddSocialLoginCalls(GameServer& server);
+// The loopback social network under "graph/".
+void AddGraphCalls(GameServer& server);
+// The bucket that maps a social id (the key) to its game account (the owner).
+extern const char kSocialIdentityBucket[];
 void AddBlobCalls(GameServer& server);
 void AddProfileCalls(GameServer& server);
 void AddMatchmakingCalls(GameServer& server);

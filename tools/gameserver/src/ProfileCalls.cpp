@@ -22,8 +22,8 @@ constexpr size_t kMaxUsernameLength = 20;
 constexpr long long kDefaultSocialNetwork = 1;
 
 bool IsUsernameCharacter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 bool IsUsername(const std::string& name) {
@@ -36,7 +36,9 @@ bool IsUsername(const std::string& name) {
 
 Envelope AccountEnvelope(const Account& account) {
     Envelope envelope;
-    envelope.Set("user_id", account.userId).Set("username", account.username).Set("email_address", account.email);
+    envelope.Set("user_id", account.userId)
+        .Set("username", account.username)
+        .Set("email_address", account.email);
     return envelope;
 }
 
@@ -110,11 +112,27 @@ Reply LookupUser(Call& call) {
 }
 
 // This server knows no social-network accounts: every social id maps to nobody.
+// More than a friend list holds (its pages end at 5,000 friends).
+constexpr size_t kMaxLookedUpSocialIds = 5000;
+
+// The game accounts linked to the listed social ids; ids without one are left out.
 Reply LookupSocialUsers(Call& call) {
     if (call.SessionUser() == 0) return call.Error("login");
     rapidjson::Document ids;
     if (!cocos2d::JsonReader::parse(call.body, ids) || !ids.IsArray()) return call.Error("invalid_params");
-    return Envelope().SetRaw("mobile_users", "{}").ToReply();
+    if (ids.Size() > kMaxLookedUpSocialIds) return call.Error("invalid_params");
+    std::string users = "{";
+    for (const rapidjson::Value& id : ids.GetArray()) {
+        const std::string socialId = id.IsUint64()   ? std::to_string(id.GetUint64())
+                                     : id.IsString() ? std::string(id.GetString(), id.GetStringLength())
+                                                     : std::string();
+        const std::optional<StoredBlob> link =
+            socialId.empty() ? std::nullopt : call.storage.ReadBlob(kSocialIdentityBucket, socialId);
+        if (!link) continue;
+        if (users.size() > 1) users += ",";
+        users += JsonString(socialId) + ":" + std::to_string(link->owner);
+    }
+    return Envelope().SetRaw("mobile_users", users + "}").ToReply();
 }
 
 struct Devices {

@@ -1,6 +1,7 @@
 // The game server for local play: serves both services on one address until interrupted.
 //   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--challenge DIR]
-//              [--notifications FILE] [--experiment name=variant]...
+//              [--notifications FILE] [--social-graph FILE] [--experiment name=variant]...
+// --social-graph serves the test users of FILE as the loopback social network under "graph/".
 // --challenge offers the weekly challenge of DIR/challenge.json (drawings with their track files).
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
 // CC_SERVER_SECRET replaces the signing secret; the game then needs the same value. CC_SERVER_SALE
@@ -54,6 +55,15 @@ int main(int argc, char** argv) {
                              error.c_str());
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--social-graph") == 0) {
+            std::ifstream file(argv[i + 1]);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+                return 2;
+            }
+            options.socialGraph = text.str();
         } else if (std::strcmp(argv[i], "--notifications") == 0) {
             std::ifstream file(argv[i + 1]);
             std::stringstream text;
@@ -66,7 +76,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
-                         "[--notifications FILE] [--experiment NAME=VARIANT]...\n",
+                         "[--notifications FILE] [--social-graph FILE] [--experiment NAME=VARIANT]...\n",
                          argv[0]);
             return 2;
         }
@@ -76,6 +86,10 @@ int main(int argc, char** argv) {
         options.secret = secret;
     }
     gameserver::GameServer server(options);
+    if (!server.SocialGraphLoaded()) {
+        std::fprintf(stderr, "gameserver: the social graph file is not a graph document\n");
+        return 2;
+    }
     gameserver::AddExperimentCalls(server, experiments);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);

@@ -67,6 +67,13 @@ void AccountPopups::ShowLoginChoices() {
 
 void AccountPopups::ChoicesBackOnDismissal(void*) {
     if (GameSettings::GetIsLoggedIn() || OnRunningScene() != nullptr) return;
+    INavigationController* nav = ScreenManager::sharedManager()->getNavController();
+    // A stored login that failed before the login screen was ever shown leaves the player nothing to
+    // tap: the login screen comes, with its choices.
+    if (nav != nullptr && dynamic_cast<LoginScene*>(nav->getCurrentNode()) == nullptr) {
+        ScreenManager::sharedManager()->setScreen(ScreenID::LOGIN, true);
+        return;
+    }
     ShowLoginChoices();
 }
 

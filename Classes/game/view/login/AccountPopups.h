@@ -28,8 +28,9 @@ public:
     static void RemoveSafely(cocos2d::Node* node);
     // Puts the login screen's choices back when it is the screen on top.
     static void ShowLoginChoices();
-    // For an error dialog of a failed login: its dismissal puts the login choices back unless the
-    // player got in meanwhile or an account popup is open.
+    // For an error dialog of a failed login: its dismissal puts the login choices back (showing the
+    // login screen when another screen is on top) unless the player got in meanwhile or an account
+    // popup is open.
     static void ChoicesBackOnDismissal(void* unused);
     // A window-sized dimming layer behind a modal popup, added to the layer.
     static cocos2d::LayerColor* AddDimmer(cocos2d::Node* layer);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "EventManager.h"
+
+// A page of the social network's invitable friends has been read.
+class FacebookInvitableFriendListAvailableEvent : public EventBase {};
