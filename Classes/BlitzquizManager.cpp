@@ -10,6 +10,7 @@
 #include "EventManager.h"
 #include "Game.h"
 #include "GameListManager.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
 #include "LoginManager.h"
@@ -297,9 +298,9 @@ void BlitzquizManager::ParseConfigJson(const rapidjson::Value& section) {
         CC_SCHEDULE_SELECTOR(BlitzquizManager::FireConfigUpdate), this, 0.0f, 0, kBqConfigUpdateDelay, false);
     if (!m_challenge) return;
     if (IsCurrentChallengeCompleted()) {
-        BqRunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
+        LocalNotificationManager::UnscheduleWeeklyChallengeNotification(m_challenge->currentCid);
     } else {
-        BqRunLink(GetLinks().scheduleChallengeReminders, m_challenge->currentCid);
+        LocalNotificationManager::ScheduleWeeklyChallengeNotification(m_challenge->currentCid);
     }
     LeaderboardOptionSelected(ThisWeek, false);
 }
@@ -529,7 +530,7 @@ void BlitzquizManager::SetAndLoadBlitzquizMode() {
     }
     if (m_mode == ModeEvent) return;
     ShowNextDrawing();
-    BqRunLink(GetLinks().unscheduleHintReminder, m_challenge->currentCid);
+    LocalNotificationManager::UnscheduleWeeklyChallengeHintNotification(m_challenge->currentCid);
 }
 
 void BlitzquizManager::FinishList(int state) {
@@ -549,7 +550,7 @@ void BlitzquizManager::ShowNextDrawing() {
         const int count = bonus ? m_challenge->bonusDrawingCount : m_challenge->drawingCount;
         m_currentDrawingNumber = guessed + 1;
         if (guessed >= count || guessed < 0) {
-            BqRunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
+            LocalNotificationManager::UnscheduleWeeklyChallengeNotification(m_challenge->currentCid);
             return FinishList(GameboardModel::STATE_BLITZQUIZ_START);
         }
         m_currentDrawing = bonus ? m_challenge->getChallengeBonusDrawing(guessed)

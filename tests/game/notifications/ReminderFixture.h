@@ -22,6 +22,7 @@
 #include "ServerBlob.h"
 #include "UserManager.h"
 #include "YondelServer.h"
+#include "base/RandomHelper.h"
 #include "game/model/GameData.h"
 #include "platform/LocalNotificationService.h"
 
@@ -29,7 +30,7 @@ namespace gametest {
 
 // Player A logged in on the loopback server with the server's bundled notifications configuration
 // read, the device's notifications in A's writable folder, both clocks scripted (the device's moves
-// with deviceNow) and the C generator seeded.
+// with deviceNow) and the engine's random engine seeded.
 class ReminderTest : public RecordsServerTest {
 public:
     static constexpr long long T = kServerNow;
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         RecordsServerTest::SetUp();
         YondelServer::SetClock([this] { return deviceNow; });
-        std::srand(64);
+        cocos2d::RandomHelper::getEngine().seed(64);
         GameSettings::SetAlertsEnabled(true);
         Notifications::ConnectDevice();
         LocalNotificationManager::Init();
