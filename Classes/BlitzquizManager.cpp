@@ -17,6 +17,7 @@
 #include "LogoutEvent.h"
 #include "ServerBlob.h"
 #include "Spinner.h"
+#include "StreakChallengeManager.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -184,7 +185,7 @@ void BlitzquizManager::PlugIntoGame() {
     login.blitzquizLogOut = [] { GetInstance()->OnLogOut(); };
     login.clearGuestProgress = [] {
         GetInstance()->ClearAllLeaderboardData();
-        LoginManager::Run(LoginManager::GetLinks().clearStreakChallenge);
+        if (StreakChallengeManager* streak = StreakChallengeManager::GetInstance(false)) streak->Clear();
     };
     YondelServer::GetLinks().challengeVersion = [] { return GetVersion(); };
     UserData::Links& user = UserData::GetLinks();

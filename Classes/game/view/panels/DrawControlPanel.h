@@ -1,10 +1,8 @@
 #pragma once
 
 #include "2d/Layer.h"
+#include "2d/Sprite.h"
 
-namespace cocos2d {
-class Sprite;
-}
 namespace cocos2d::ui {
 class ImageView;
 }
