@@ -157,8 +157,7 @@ void AppDelegate::InstallControllers() {
 
 namespace {
 
-// Re-planning after a stored push token: one kind of reminder per step. Weekly-challenge reminders (the
-// last step) are not planned yet.
+// Re-planning after a stored push token: one kind of reminder per step.
 void replanRemindersStep(int step) {
     switch (step) {
         case 1:
@@ -175,6 +174,9 @@ void replanRemindersStep(int step) {
             break;
         case 5:
             LocalNotificationManager::ForceScheduleNewUserNotification();
+            break;
+        case 6:
+            LocalNotificationManager::ScheduleWeeklyChallengeNotification(true);
             break;
         default:
             break;

@@ -11,12 +11,14 @@
 #include "Game.h"
 #include "GameListManager.h"
 #include "ImageCache.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
 #include "LoginManager.h"
 #include "LogoutEvent.h"
 #include "ServerBlob.h"
 #include "Spinner.h"
+#include "StreakChallengeManager.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -184,7 +186,7 @@ void BlitzquizManager::PlugIntoGame() {
     login.blitzquizLogOut = [] { GetInstance()->OnLogOut(); };
     login.clearGuestProgress = [] {
         GetInstance()->ClearAllLeaderboardData();
-        LoginManager::Run(LoginManager::GetLinks().clearStreakChallenge);
+        if (StreakChallengeManager* streak = StreakChallengeManager::GetInstance(false)) streak->Clear();
     };
     YondelServer::GetLinks().challengeVersion = [] { return GetVersion(); };
     UserData::Links& user = UserData::GetLinks();
@@ -298,9 +300,9 @@ void BlitzquizManager::ParseConfigJson(const rapidjson::Value& section) {
         CC_SCHEDULE_SELECTOR(BlitzquizManager::FireConfigUpdate), this, 0.0f, 0, kBqConfigUpdateDelay, false);
     if (!m_challenge) return;
     if (IsCurrentChallengeCompleted()) {
-        BqRunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
+        LocalNotificationManager::UnscheduleWeeklyChallengeNotification(m_challenge->currentCid);
     } else {
-        BqRunLink(GetLinks().scheduleChallengeReminders, m_challenge->currentCid);
+        LocalNotificationManager::ScheduleWeeklyChallengeNotification(m_challenge->currentCid);
     }
     LeaderboardOptionSelected(ThisWeek, false);
 }
@@ -530,7 +532,7 @@ void BlitzquizManager::SetAndLoadBlitzquizMode() {
     }
     if (m_mode == ModeEvent) return;
     ShowNextDrawing();
-    BqRunLink(GetLinks().unscheduleHintReminder, m_challenge->currentCid);
+    LocalNotificationManager::UnscheduleWeeklyChallengeHintNotification(m_challenge->currentCid);
 }
 
 void BlitzquizManager::FinishList(int state) {
@@ -550,7 +552,7 @@ void BlitzquizManager::ShowNextDrawing() {
         const int count = bonus ? m_challenge->bonusDrawingCount : m_challenge->drawingCount;
         m_currentDrawingNumber = guessed + 1;
         if (guessed >= count || guessed < 0) {
-            BqRunLink(GetLinks().unscheduleChallengeReminders, m_challenge->currentCid);
+            LocalNotificationManager::UnscheduleWeeklyChallengeNotification(m_challenge->currentCid);
             return FinishList(GameboardModel::STATE_BLITZQUIZ_START);
         }
         m_currentDrawing = bonus ? m_challenge->getChallengeBonusDrawing(guessed)

@@ -70,11 +70,6 @@ public:
         // The drawing number at which the push prompt is offered, and the prompt.
         std::function<int()> pushPromptDrawingNumber;
         std::function<void(int layout)> showPushPrompt;
-        // Reminders of the challenge and of an unsolved drawing's hint.
-        std::function<void(int cid)> scheduleChallengeReminders;
-        std::function<void(int cid)> unscheduleChallengeReminders;
-        std::function<void(int cid, int drawingNumber)> scheduleHintReminder;
-        std::function<void(int cid)> unscheduleHintReminder;
         // Interstitials of the timed mode.
         std::function<void()> preloadInterstitial;
         std::function<void()> showInterstitial;

@@ -12,6 +12,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LeaderboardOps.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "ServerCallText.h"
 #include "Spinner.h"
@@ -224,8 +225,8 @@ std::string BlitzquizManager::GenerateHint() const {
 }
 
 void BlitzquizManager::ScheduleLNForHint() {
-    if (GetLinks().scheduleHintReminder)
-        GetLinks().scheduleHintReminder(GetCurrentChallengeId(), m_currentDrawingNumber);
+    LocalNotificationManager::ScheduleWeeklyChallengeHintNotification(GetCurrentChallengeId(),
+                                                                      m_currentDrawingNumber);
 }
 
 // --- Pushes and nudges ---

@@ -12,6 +12,7 @@
 #include "GameSettings.h"
 #include "ImageCache.h"
 #include "LocalizationManager.h"
+#include "StreakChallengeManager.h"
 #include "StringFormatter.h"
 #include "UserManager.h"
 #include "Util.h"
@@ -53,16 +54,7 @@ void ShowPicture(Sprite* picture, SpriteFrame* frame) {
                       DisplaySettings::ProfilePicSizeLarge.height / size.height);
 }
 
-int Call(const std::function<int()>& link) {
-    return link ? link() : 0;
-}
-
 }  // namespace
-
-GameStartingScene::Links& GameStartingScene::GetLinks() {
-    static Links links;
-    return links;
-}
 
 GameStartingScene* GameStartingScene::create() {
     auto* made = new (std::nothrow) GameStartingScene();
@@ -182,10 +174,10 @@ void GameStartingScene::buildCard(const Size& vs) {
 }
 
 void GameStartingScene::buildStreakChallenge(const Size& vs) {
-    const Links& links = GetLinks();
-    if (!links.streakChallengeActive || !links.streakChallengeActive()) return;
-    const int shown = std::min(Call(links.streakProgress), Call(links.streakLastTarget));
-    const int target = Call(links.streakTarget);
+    StreakChallengeManager* streak = StreakChallengeManager::GetInstance(true);
+    if (!streak->IsChallengeActive()) return;
+    const int shown = std::min(static_cast<int>(streak->GetCurrentProgress(false)), streak->GetLastMilestoneTarget());
+    const int target = streak->GetCurrentMilestoneTarget();
     streakTitle = MakeLabel(Fonts::GOTHAMNARROW_BOLD, 8, DisplaySettings::MenuWidth / 2 - 2 * DisplaySettings::DefaultMarginX);
     streakTitle->setString(Text("streak_challenge.title"));
     streakTitle->setPosition(
@@ -224,16 +216,15 @@ void GameStartingScene::CreateStreakChallengeProgressbar(int value, int max, con
 }
 
 void GameStartingScene::UpdateStreakChallengeProgressBar() {
-    const Links& links = GetLinks();
-    const bool active = links.streakChallengeActive && links.streakChallengeActive();
-    if (!active) {
+    StreakChallengeManager* streak = StreakChallengeManager::GetInstance(true);
+    if (!streak->IsChallengeActive()) {
         for (Node* node : {static_cast<Node*>(streakBar), static_cast<Node*>(streakText), static_cast<Node*>(streakTitle)}) {
             if (node != nullptr) node->setVisible(false);
         }
         return;
     }
-    const int progress = Call(links.streakProgress);
-    const int target = Call(links.streakTarget);
+    const int progress = static_cast<int>(streak->GetCurrentProgress(false));
+    const int target = streak->GetCurrentMilestoneTarget();
     CreateStreakChallengeProgressbar(progress, target, {}, DisplaySettings::ColorBabyBlue);
     if (streakBar != nullptr) streakBar->setVisible(true);
     if (streakTitle != nullptr) streakTitle->setVisible(true);

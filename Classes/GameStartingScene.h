@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,6 @@ class ProgressBarV2;
 // shows it.
 class GameStartingScene : public AbstractScreen, public IGameStartingScreen {
 public:
-    // The streak challenge, reached here until it is in this build; empty means none runs.
-    struct Links {
-        std::function<bool()> streakChallengeActive;
-        std::function<int()> streakProgress;
-        std::function<int()> streakTarget;
-        std::function<int()> streakLastTarget;
-    };
-    static Links& GetLinks();
-
     static constexpr float kEllipsisSeconds = 1.0f;
 
     static GameStartingScene* create();

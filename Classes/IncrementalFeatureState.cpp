@@ -9,13 +9,14 @@
 #include "NewTagData.h"
 #include "SalesData.h"
 #include "ServerBlob.h"
+#include "StreakChallengeData.h"
 #include "base/JsonReader.h"
 #include "game/model/MatchmakingData.h"
 
 namespace {
 
 // Features whose records this program does not build yet: their texts pass through unchanged.
-constexpr const char* kTextOnlyFeatures[] = {"RecentlyJoinedFriendsKD", "Events", "StreakChallengeData"};
+constexpr const char* kTextOnlyFeatures[] = {"RecentlyJoinedFriendsKD", "Events"};
 constexpr const char kEmptyFeatureText[] = "{}";
 // Revisions travel as JSON numbers; only whole numbers a double holds exactly are revisions.
 constexpr double kLargestExactRevision = 9007199254740992.0;
@@ -51,6 +52,7 @@ void IncrementalFeatureState::InitDataList() {
     _records[SalesData::kFeatureId] = std::make_unique<SalesData>();
     _records[MatchmakingData::kFeatureId] = std::make_unique<MatchmakingData>();
     _records[NewTagData::kFeatureId] = std::make_unique<NewTagData>();
+    _records[StreakChallengeData::kFeatureId] = std::make_unique<StreakChallengeData>();
 }
 
 void IncrementalFeatureState::InitFeaturesList() {

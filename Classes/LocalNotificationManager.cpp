@@ -2,8 +2,9 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 
+#include "BlitzquizConstants.h"
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "CurrencyManager.h"
 #include "CurrencyOps.h"
@@ -18,11 +19,13 @@
 #include "LogoutEvent.h"
 #include "NotificationDatabase.h"
 #include "Notifications.h"
+#include "SCNotifications.h"
 #include "StringFormatter.h"
 #include "UserManager.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "base/RandomHelper.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
@@ -43,6 +46,7 @@ constexpr int kDailyNotesPerConfig = 100;
 // Times a reward is asked again after a reply that left open whether it was paid; the server pays a
 // reward once within its window, so asking again never pays twice.
 constexpr int kRewardRetries = 2;
+constexpr int kSecondsPerWeek = 604800;
 // The latest fire time the device takes.
 constexpr long long kLatestFireTime = INT32_MAX;
 
@@ -99,7 +103,23 @@ ManagerState& state() {
     return managerState;
 }
 
-// Bounds the hand-overs of one outermost planner call.
+// Gathers the store changes of one pass over the store into one transaction.
+class NotificationStoreBatch {
+public:
+    NotificationStoreBatch() : _database(state().database) {
+        if (_database != nullptr) _database->BeginBatch();
+    }
+    ~NotificationStoreBatch() {
+        if (_database != nullptr) _database->EndBatch();
+    }
+    NotificationStoreBatch(const NotificationStoreBatch&) = delete;
+    NotificationStoreBatch& operator=(const NotificationStoreBatch&) = delete;
+
+private:
+    NotificationDatabase* _database;
+};
+
+// Bounds the hand-overs of one outermost planner call; its store changes land together.
 class PlannerCall {
 public:
     PlannerCall() {
@@ -108,6 +128,9 @@ public:
     ~PlannerCall() { --state().plannerDepth; }
     PlannerCall(const PlannerCall&) = delete;
     PlannerCall& operator=(const PlannerCall&) = delete;
+
+private:
+    NotificationStoreBatch _batch;
 };
 
 const std::map<std::string, NotifyType>& templateKinds() {
@@ -482,6 +505,7 @@ void LocalNotificationManager::UnscheduleNotification(const char* id) {
 
 bool LocalNotificationManager::unscheduleLike(const std::string& pattern) {
     if (database() == nullptr) return false;
+    NotificationStoreBatch batch;
     std::vector<NotificationDatabaseRow*> rows;
     database()->LoadSomeNotificationsSync(&rows, pattern);
     const bool matched = !rows.empty();
@@ -491,8 +515,17 @@ bool LocalNotificationManager::unscheduleLike(const std::string& pattern) {
     return matched;
 }
 
+bool LocalNotificationManager::hasRowsLike(const std::string& pattern) {
+    std::vector<NotificationDatabaseRow*> rows;
+    database()->LoadSomeNotificationsSync(&rows, pattern);
+    const bool any = !rows.empty();
+    database()->UnloadNotificationsSync(&rows);
+    return any;
+}
+
 bool LocalNotificationManager::unscheduleByType(NotifyType type) {
     if (database() == nullptr) return false;
+    NotificationStoreBatch batch;
     std::vector<NotificationDatabaseRow*> rows;
     database()->LoadAllNotificationsSync(&rows);
     const bool any = !rows.empty();
@@ -522,6 +555,7 @@ void LocalNotificationManager::OnResume() {
 
 void LocalNotificationManager::ClearExpiredNotifications() {
     if (database() == nullptr) return;
+    NotificationStoreBatch batch;
     std::vector<NotificationDatabaseRow*> rows;
     database()->LoadAllNotificationsSync(&rows);
     const unsigned long long player = GameSettings::GetMobileUserID();
@@ -605,6 +639,7 @@ void LocalNotificationManager::DisableNotifications() {
     // The lapsed-player reminder has no row; it is cancelled with the rest.
     Notifications::RemoveNotification("lapser");
     if (database() == nullptr) return;
+    NotificationStoreBatch batch;
     std::vector<NotificationDatabaseRow*> rows;
     database()->LoadAllNotificationsSync(&rows);
     for (const NotificationDatabaseRow* row : rows) {
@@ -635,7 +670,8 @@ void LocalNotificationManager::scheduleNudges(unsigned long long opponentId, Loc
     const std::string prefix = "an" + std::to_string(opponentId) + "_";
     for (size_t i = 0; i < t.times.size(); ++i) {
         info.id = prefix + std::to_string(i);
-        info.fireTime = now + static_cast<long long>(std::rand() % 60) * 100 + t.times[i];
+        info.fireTime =
+            now + static_cast<long long>(cocos2d::RandomHelper::getEngine()() % 60) * 100 + t.times[i];
         info.message = Util::StringReplace(text, "[user_name]", name);
         setRewardMessage(info, t);
         ScheduleNotification(&info);
@@ -742,6 +778,110 @@ bool LocalNotificationManager::UnscheduleStreakEndNotification(const char* gameK
     return unscheduleLike("arni" + std::string(gameKey) + "_%");
 }
 
+// --- Timed-mode and streak-challenge reminders ---
+
+// The challenge's times fall between its start and its end; those already past are skipped. Its
+// reminders are planned once: rows of the challenge left in the store keep it from being planned again.
+void LocalNotificationManager::ScheduleWeeklyChallengeNotification(int challengeId) {
+    LocalNotificationTemplate* t = templateOf(NOTIFY_WEEKLY_CHALLENGE);
+    if (t == nullptr || t->times.empty() || database() == nullptr) return;
+    const std::string prefix = "wc" + std::to_string(challengeId) + "_";
+    if (hasRowsLike(prefix + "%")) return;
+    const BlitzquizConstants* challenge = BlitzquizManager::GetInstance()->GetCurrentChallenge();
+    if (challenge == nullptr) return;
+    if (database()->GetNotifyTypeCountSync(NOTIFY_WEEKLY_CHALLENGE) >= t->cap) return;
+    PlannerCall call;
+    const long long now = serverNow();
+    LocalNotificationInfo info;
+    info.setNotificationTemplate(t);
+    info.data = "weekly_challenge";
+    const std::string text = Util::StringReplace(info.message, "[user_name]", localUserName());
+    for (size_t i = 0; i < t->times.size(); ++i) {
+        const long long fireTime = static_cast<long long>(challenge->startTime) + t->times[i];
+        if (fireTime < now || fireTime > static_cast<long long>(challenge->endTime)) continue;
+        info.id = prefix + std::to_string(i);
+        info.fireTime = fireTime;
+        info.message = text;
+        setRewardMessage(info, *t);
+        ScheduleNotification(&info);
+    }
+}
+
+void LocalNotificationManager::ScheduleWeeklyChallengeNotification(bool reschedule) {
+    BlitzquizManager* timed = BlitzquizManager::GetInstance();
+    if (!timed->IsChallengeAvailable() || timed->IsCurrentChallengeCompleted()) return;
+    const int challengeId = timed->GetCurrentChallengeId();
+    if (reschedule) UnscheduleWeeklyChallengeNotification(challengeId);
+    ScheduleWeeklyChallengeNotification(challengeId);
+}
+
+bool LocalNotificationManager::UnscheduleWeeklyChallengeNotification(int challengeId) {
+    return unscheduleLike("wc" + std::to_string(challengeId) + "_%");
+}
+
+void LocalNotificationManager::ScheduleWeeklyChallengeHintNotification(int challengeId, int drawing) {
+    LocalNotificationTemplate* t = templateOf(NOTIFY_WEEKLY_CHALLENGE_HINT);
+    if (t == nullptr || t->times.empty() || database() == nullptr) return;
+    UnscheduleWeeklyChallengeHintNotification(challengeId);
+    BlitzquizManager* timed = BlitzquizManager::GetInstance();
+    const BlitzquizConstants* challenge = timed->GetCurrentChallenge();
+    if (challenge == nullptr) return;
+    if (database()->GetNotifyTypeCountSync(NOTIFY_WEEKLY_CHALLENGE_HINT) >= t->cap) return;
+    PlannerCall call;
+    const long long now = serverNow();
+    LocalNotificationInfo info;
+    info.setNotificationTemplate(t);
+    info.data = "weekly_challenge_hint";
+    const std::string text = Util::StringReplace(info.message, "[word_hint]", timed->GenerateHint());
+    const std::string prefix = "wch" + std::to_string(challengeId) + "_" + std::to_string(drawing) + "_";
+    for (size_t i = 0; i < t->times.size(); ++i) {
+        const long long fireTime = now + t->times[i];
+        if (fireTime > static_cast<long long>(challenge->endTime)) continue;
+        info.id = prefix + std::to_string(i);
+        info.fireTime = fireTime;
+        info.message = text;
+        setRewardMessage(info, *t);
+        ScheduleNotification(&info);
+    }
+}
+
+bool LocalNotificationManager::UnscheduleWeeklyChallengeHintNotification(int challengeId) {
+    return unscheduleLike("wch" + std::to_string(challengeId) + "_%");
+}
+
+// One reminder per start time of the milestone's set that falls within the milestone, each with its own
+// message; "[DAYS]" becomes the whole days then left.
+void LocalNotificationManager::ScheduleStreakChallengeNotification(int id, int startTime, int duration) {
+    LocalNotificationTemplate* t = templateOf(NOTIFY_STREAK_CHALLENGE);
+    if (t == nullptr || !ExperimentManager::getInstance()->IsExperimentsLoaded()) return;
+    if (UserManager::GetInstance()->GetLocalUserData() == nullptr) return;
+    const SCNotificationConfig config = SCNotifications::GetNotificationConfigs();
+    PlannerCall call;
+    t->hasReward = false;
+    LocalNotificationInfo info;
+    info.notificationTemplate = t;
+    info.data = "streak_challenge";
+    const bool longMilestone = duration > kSecondsPerWeek;
+    const size_t times = longMilestone ? config.startTimesSet2.size() : config.startTimesSet1.size();
+    const long long end = static_cast<long long>(startTime) + duration;
+    for (size_t i = 0; i < times && i < config.messages.size(); ++i) {
+        const long long offset = longMilestone ? static_cast<long long>(config.startTimesSet2[i])
+                                               : static_cast<long long>(config.startTimesSet1[i]);
+        const long long fireTime = static_cast<long long>(startTime) + offset;
+        if (fireTime > end) return;
+        info.id = "sc_tc_" + std::to_string(id) + "_" + std::to_string(i);
+        info.message =
+            Util::StringReplace(config.messages[i], "[DAYS]", std::to_string((end - fireTime) / 86400));
+        info.messageIndex = static_cast<int>(i);
+        info.fireTime = fireTime;
+        ScheduleNotification(&info);
+    }
+}
+
+bool LocalNotificationManager::UnScheduleStreakChallengeNotification(int) {
+    return unscheduleByType(NOTIFY_STREAK_CHALLENGE);
+}
+
 // --- Daily notes and retention reminders ---
 
 void LocalNotificationManager::ScheduleDailyNotification() {
@@ -790,7 +930,7 @@ void LocalNotificationManager::planDailyConfig(const DailyNotificationConfig& co
         std::snprintf(name, sizeof(name), format, index, static_cast<int>(day));
         info.id = name;
         info.fireTime = base + day * 86400;
-        info.messageIndex = std::rand() % static_cast<int>(messages.size());
+        info.messageIndex = static_cast<int>(cocos2d::RandomHelper::getEngine()() % messages.size());
         info.message = messages[static_cast<size_t>(info.messageIndex)];
         ScheduleNotification(&info);
     }

@@ -64,6 +64,15 @@ public:
     static void ScheduleStreakEndNotificationWithGameState(GameData* game);
     static bool UnscheduleStreakEndNotification(const char* gameKey);
 
+    // --- Timed-mode and streak-challenge reminders ---
+    static void ScheduleWeeklyChallengeNotification(int challengeId);
+    static void ScheduleWeeklyChallengeNotification(bool reschedule);
+    static bool UnscheduleWeeklyChallengeNotification(int challengeId);
+    static void ScheduleWeeklyChallengeHintNotification(int challengeId, int drawing);
+    static bool UnscheduleWeeklyChallengeHintNotification(int challengeId);
+    static void ScheduleStreakChallengeNotification(int id, int startTime, int duration);
+    static bool UnScheduleStreakChallengeNotification(int);
+
     // --- Daily notes and retention reminders ---
     static void ScheduleDailyNotification();
     static bool UnscheduleDailyNotification();
@@ -123,6 +132,7 @@ private:
     static LocalNotificationManager* Instance();
     static bool unscheduleLike(const std::string& pattern);
     static bool unscheduleByType(NotifyType type);
+    static bool hasRowsLike(const std::string& pattern);
     static void scheduleNudges(unsigned long long opponentId, LocalNotificationTemplate& t);
     static void planDailyConfig(const DailyNotificationConfig& config, int index, int variant,
                                 LocalNotificationTemplate& daily, LocalNotificationInfo& info);

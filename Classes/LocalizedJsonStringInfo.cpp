@@ -1,8 +1,7 @@
 #include "LocalizedJsonStringInfo.h"
 
-#include <cstdlib>
-
 #include "GameSettings.h"
+#include "base/RandomHelper.h"
 
 namespace {
 
@@ -53,9 +52,10 @@ int LocalizedJsonStringInfo::GetStringListSizeForLanguage(const std::string& loc
 }
 
 std::string LocalizedJsonStringInfo::GetString() const {
-    const int draw = std::rand();
     const int n = GetStringListSize();
-    return GetStringForLanguage(GameSettings::GetSelectedLocale(), n != 0 ? draw % n : draw);
+    if (n <= 0) return "";
+    const auto draw = cocos2d::RandomHelper::getEngine()() % static_cast<unsigned>(n);
+    return GetStringForLanguage(GameSettings::GetSelectedLocale(), static_cast<int>(draw));
 }
 
 int LocalizedJsonStringInfo::GetStringListSize() const {

@@ -37,6 +37,7 @@
 #include "ServerBlobOps.h"
 #include "ServerCallText.h"
 #include "Spinner.h"
+#include "StreakChallengeManager.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
@@ -512,7 +513,7 @@ void LoginManager::callbackfunc(LogoutEvent* event) {
     currency->setBombCount(0);
     currency->Reset();
     IncrementalFeatureManager::Dispose();
-    Run(GetLinks().clearStreakChallenge);
+    if (StreakChallengeManager* streak = StreakChallengeManager::GetInstance(false)) streak->Clear();
     GameSettings::SetFirstInstall(false);
 }
 

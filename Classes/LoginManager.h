@@ -42,7 +42,6 @@ public:
         // A guest who logs in with the social network loses the guest's leaderboards and streak
         // challenge (his feature records go with the feature manager's clear).
         std::function<void()> clearGuestProgress;
-        std::function<void()> clearStreakChallenge;
     };
     static Links& GetLinks();
     template <class F, class... Args>

@@ -45,6 +45,7 @@
 #include "SalesIntroductionPopup.h"
 #include "SalesManager.h"
 #include "StartGameMenu.h"
+#include "StreakChallengeManager.h"
 #include "StreakChallengeMenu.h"
 #include "StreakChallengeRewardCollectedEvent.h"
 #include "SuggestedPlayersMenu.h"
@@ -137,7 +138,7 @@ MainScene::~MainScene() {
 }
 
 bool MainScene::streakChallengeActive() const {
-    return Call(GetLinks().streakChallengeActive);
+    return StreakChallengeManager::GetInstance(true)->IsChallengeActive();
 }
 
 bool MainScene::guestMayShow() const {

@@ -49,7 +49,6 @@ class MainScene : public AbstractScreen {
 public:
     // Offers, prompts and features of parts not in this build; empty ones offer nothing.
     struct Links {
-        std::function<bool()> streakChallengeActive;
         std::function<bool()> eventsEnabled;
         std::function<void()> enableEventIfRequirementsMet;
         // Each shows its popup when it applies and says whether it did.

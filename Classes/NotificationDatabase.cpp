@@ -190,6 +190,21 @@ int NotificationDatabase::GetNotifyTypeCountSync(NotifyType type) {
     return count;
 }
 
+void NotificationDatabase::BeginBatch() {
+    if (_batchDepth++ > 0 || GetHandle() == nullptr) return;
+    RecordResult(sqlite3_exec(GetHandle(), "begin", nullptr, nullptr, nullptr));
+}
+
+void NotificationDatabase::EndBatch() {
+    if (_batchDepth == 0 || --_batchDepth > 0 || GetHandle() == nullptr) return;
+    // A failed write (a full disk) may already have ended the transaction.
+    if (sqlite3_get_autocommit(GetHandle()) != 0) return;
+    const int result = sqlite3_exec(GetHandle(), "commit", nullptr, nullptr, nullptr);
+    RecordResult(result);
+    // A commit that cannot land leaves nothing half-written and the store usable.
+    if (result != SQLITE_OK) sqlite3_exec(GetHandle(), "rollback", nullptr, nullptr, nullptr);
+}
+
 bool NotificationDatabase::NameMatches(const std::string& name, const std::string& pattern) {
     if (pattern.empty() || pattern.back() != '%') return name == pattern;
     const std::string prefix = pattern.substr(0, pattern.size() - 1);

@@ -30,6 +30,12 @@ public:
     bool DeleteNotificationLikeSync(std::string pattern);
     int GetNotifyTypeCountSync(NotifyType type);
 
+    // The changes made from the outermost BeginBatch to its EndBatch land in the file together, in one
+    // journal cycle: a planning pass writes and deletes dozens of rows, and a journal file made and
+    // removed for each of them cost most of the pass. Reads in between see the changes.
+    void BeginBatch();
+    void EndBatch();
+
     // Whether a notification name matches a name pattern, as the store applies it.
     static bool NameMatches(const std::string& name, const std::string& pattern);
 
@@ -50,4 +56,5 @@ private:
     sqlite3_stmt* _deleteStatement = nullptr;
     sqlite3_stmt* _deleteSomeStatement = nullptr;
     sqlite3_stmt* _countByTypeStatement = nullptr;
+    int _batchDepth = 0;
 };

@@ -234,7 +234,7 @@ void applySettings() {
         RandomHelper::getEngine().seed(
             static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
         WordOfferRandom::FixSeed(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
-        // The reminders' jitter and text choices draw from the C generator.
+        // What still draws from the C generator (tips, letter pools) follows the seed too.
         std::srand(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)));
     }
 }

@@ -48,7 +48,9 @@ TEST(IncrementalFeatureStateTest,
               "{\"FeatureID\":\"RecentlyJoinedFriendsKD\",\"Data\":\"{}\"},"
               "{\"FeatureID\":\"Sales\",\"Data\":\"{\\\"LastSalesSeenTime\\\":-1,"
               "\\\"LastSalesPurchaseTime\\\":-1}\"},"
-              "{\"FeatureID\":\"StreakChallengeData\",\"Data\":\"{}\"}]");
+              "{\"FeatureID\":\"StreakChallengeData\",\"Data\":\"{\\\"StartedTime\\\":0,"
+              "\\\"MaxStreak\\\":0,\\\"ExperimentVariant\\\":0,\\\"RewardedState\\\":[],"
+              "\\\"MilestoneStartedTimes\\\":[]}\"}]");
     EXPECT_NE(dynamic_cast<MatchmakingData*>(state.GetFeatureData("Matchmaking")), nullptr);
     EXPECT_NE(dynamic_cast<NewTagData*>(state.GetFeatureData("NewTag")), nullptr);
     EXPECT_EQ(state.GetFeatureData("Events"), nullptr);

@@ -67,7 +67,7 @@ TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
     EXPECT_EQ(balance, 48);
 
     // The any-amount reward is bounded, and names no other player.
-    for (const int amount : {101, -5, 1000000}) {
+    for (const int amount : {201, -5, 1000000}) {
         const auto refused = Run(
             [amount](auto* cb) { Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, amount); });
         EXPECT_EQ(refused.errorCode, Y::ErrorInvalidParams) << amount;

@@ -53,7 +53,6 @@ void ResetStandIns() {
     MainScene::GetLinks() = MainScene::Links();
     YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();
     CreateGamePopup::GetLinks() = CreateGamePopup::Links();
-    GameStartingScene::GetLinks() = GameStartingScene::Links();
     YourTurnsMenu::ShouldTrackYoursTurn = false;
     TheirTurnsMenu::ShouldTrackTheirsTurn = false;
     MainScene::setAutoScroll(true);

@@ -4,7 +4,6 @@
 #include "EventManager.h"
 #include "LogoutEvent.h"
 #include "ReminderFixture.h"
-#include "Secrets.h"
 
 namespace gametest {
 namespace {
@@ -33,23 +32,6 @@ protected:
             count += received.target.find("mobile_controller/reward?") != std::string::npos ? 1 : 0;
         }
         return count;
-    }
-
-    // The balance the server holds for A, asked as A's client would.
-    long long ServerCoins() {
-        httplib::Client client("127.0.0.1", port);
-        const std::string query =
-            "/mobile_controller/currency_balance?app_name=vellorymobile&device_id=iPhone9%2C1"
-            "&signature=" +
-            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
-            "&sku=paid&v=1&session_id=" + sessionA;
-        const auto reply = client.Get(query.c_str());
-        if (!reply) return -1;
-        rapidjson::Document document;
-        document.Parse(reply->body.c_str());
-        return document.IsObject() && document.HasMember("gc_mqhr_hard") && document["gc_mqhr_hard"].IsInt64()
-                   ? document["gc_mqhr_hard"].GetInt64()
-                   : -1;
     }
 
     void StoreRewardRow(const std::string& name, long long firedAgo) {

@@ -19,9 +19,11 @@
 #include "NotificationDatabase.h"
 #include "Notifications.h"
 #include "RecordsServerFixture.h"
+#include "Secrets.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
 #include "YondelServer.h"
+#include "base/RandomHelper.h"
 #include "game/model/GameData.h"
 #include "platform/LocalNotificationService.h"
 
@@ -29,7 +31,7 @@ namespace gametest {
 
 // Player A logged in on the loopback server with the server's bundled notifications configuration
 // read, the device's notifications in A's writable folder, both clocks scripted (the device's moves
-// with deviceNow) and the C generator seeded.
+// with deviceNow) and the engine's random engine seeded.
 class ReminderTest : public RecordsServerTest {
 public:
     static constexpr long long T = kServerNow;
@@ -38,7 +40,7 @@ protected:
     void SetUp() override {
         RecordsServerTest::SetUp();
         YondelServer::SetClock([this] { return deviceNow; });
-        std::srand(64);
+        cocos2d::RandomHelper::getEngine().seed(64);
         GameSettings::SetAlertsEnabled(true);
         Notifications::ConnectDevice();
         LocalNotificationManager::Init();
@@ -159,6 +161,23 @@ protected:
         data.Parse(
             ("{\"" + _experiments[index] + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
         ExperimentManager::getInstance()->parseRPOXCallResponse(data);
+    }
+
+    // The balance the server holds for A, asked as A's client would.
+    long long ServerCoins() {
+        httplib::Client client("127.0.0.1", port);
+        const std::string query =
+            "/mobile_controller/currency_balance?app_name=vellorymobile&device_id=iPhone9%2C1"
+            "&signature=" +
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
+            "&sku=paid&v=1&session_id=" + sessionA;
+        const auto reply = client.Get(query.c_str());
+        if (!reply) return -1;
+        rapidjson::Document document;
+        document.Parse(reply->body.c_str());
+        return document.IsObject() && document.HasMember("gc_mqhr_hard") && document["gc_mqhr_hard"].IsInt64()
+                   ? document["gc_mqhr_hard"].GetInt64()
+                   : -1;
     }
 
     long long deviceNow = T;

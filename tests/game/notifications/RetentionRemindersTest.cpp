@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <tuple>
+
 #include "ReminderFixture.h"
 #include "Util.h"
+#include "base/RandomHelper.h"
 
 namespace gametest {
 namespace {
@@ -170,6 +174,56 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"notification_templates": {"turn_off_ads": {"times": ["x"], "message": {"en": "x"}}}})", true,
             0}),
     [](const ::testing::TestParamInfo<NoHandOverCase>& info) { return info.param.name; });
+
+struct SeededPlanCase {
+    const char* name;
+    const char* config;
+    bool nudges;
+};
+
+class SeededPlanTest : public RetentionRemindersTest, public ::testing::WithParamInterface<SeededPlanCase> {
+protected:
+    using Plan = std::vector<std::tuple<std::string, long long, std::string>>;
+
+    // What the device holds after planning with the engine seeded and the C generator set to cSeed.
+    Plan PlanWith(unsigned seed, unsigned cSeed) {
+        cocos2d::RandomHelper::getEngine().seed(seed);
+        std::srand(cSeed);
+        if (GetParam().nudges) {
+            LocalNotificationManager::ScheduleAutoNudgeNotification(42ULL);
+        } else {
+            LocalNotificationManager::ScheduleDailyNotification();
+        }
+        Plan plan;
+        for (const auto& note : Pending()) plan.emplace_back(note.name, note.fireTime, note.body);
+        LocalNotificationManager::DisableNotifications();
+        return plan;
+    }
+};
+
+// A seeded run (CC_RANDOM_SEED) repeats its reminders' times and texts.
+TEST_P(SeededPlanTest, TheSeedAloneDecidesTheJitterAndTheTexts) {
+    Configure(GetParam().config);
+    SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, 0);
+    AddUsers(R"({"42": {"UserName": "Bo"}})");
+    const Plan first = PlanWith(7, 1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(PlanWith(7, 2), first);
+    EXPECT_NE(PlanWith(8, 1), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeded, SeededPlanTest,
+    ::testing::Values(
+        SeededPlanCase{"Nudges",
+                       R"({"notification_templates": {"auto_nudge": {"times": [3600, 86400, 172800],
+                           "cap": 4, "message": {"en": "A [user_name]&&B [user_name]&&C [user_name]"}}}})",
+                       true},
+        SeededPlanCase{"DailyNotes",
+                       R"({"daily_notifs": [{"enabled": true, "start": 1, "end": 9, "interval": 1,
+                           "messages": {"en_us": ["Hi [user_name]", "Back, [user_name]?", "Draw, [user_name]"]}}]})",
+                       false}),
+    [](const ::testing::TestParamInfo<SeededPlanCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gametest

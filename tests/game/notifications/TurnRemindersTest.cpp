@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ReminderFixture.h"
 #include "Util.h"
@@ -87,6 +88,39 @@ TEST_F(TurnRemindersTest, AGameWithTwoDaysLeftIsRemindedADayBeforeItExpiresUntil
     LocalNotificationManager::ScheduleGameExpireNotification(game);
     EXPECT_EQ(PendingNamed("a:game_x_one.day.expire"), nullptr);
     EXPECT_EQ(RowNames("a:game_x"), std::vector<std::string>{});
+}
+
+// The names in "notifications.db3" as another reader of the file finds them.
+std::vector<std::string> NamesOnDisk() {
+    sqlite3* db = nullptr;
+    std::vector<std::string> names;
+    if (sqlite3_open_v2(LocalNotificationManager::GetDatabase()->GetPath().c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "select notificationid from notifications order by notificationid", -1,
+                           &statement, nullptr);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+// A planning pass writes its rows together; each pass has landed in the file when it returns, so a
+// process killed right after keeps every reminder it planned and the reward it carries.
+TEST_F(TurnRemindersTest, EachPlanningPassIsInTheFileWhenItReturns) {
+    AddUsers(R"({"41": {"UserName": "Al"}, "42": {"UserName": "Bo"}})");
+    AddGames({{"a:g1", 41, true}, {"a:g2", 42, true}});
+    LocalNotificationManager::ScheduleAutoNudgeNotification(false);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"an41_0", "an41_1", "an42_0", "an42_1"}));
+    LocalNotificationManager::ScheduleAutoNudgeNotification(true);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"an41_0", "an41_1", "an42_0", "an42_1"}));
+    EXPECT_TRUE(LocalNotificationManager::UnscheduleAutoNudgeNotification(41ULL));
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"an42_0", "an42_1"}));
+    deviceNow = T + 86400 + 6000;
+    LocalNotificationManager::OnResume();
+    EXPECT_EQ(NamesOnDisk(), std::vector<std::string>{});
 }
 
 struct StreakCase {

@@ -17,7 +17,8 @@ namespace gameserver {
 namespace {
 
 constexpr long long kAnyCoinAmountReward = 9876;
-constexpr long long kMaxAnyCoinAmount = 100;
+// The largest reward a milestone of the built-in streak challenges pays.
+constexpr long long kMaxAnyCoinAmount = 200;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
 // Bombs one bomb reward grants, whatever the client asks for.

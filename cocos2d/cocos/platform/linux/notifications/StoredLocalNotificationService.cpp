@@ -46,20 +46,21 @@ LocalNotificationService::Notification storedNotification(sqlite3_stmt* statemen
     return notification;
 }
 
-// Runs a statement that yields rows, calling back with each; false when it could not be run.
+// Runs a prepared statement that yields rows, calling back with each, and resets it for its next use;
+// false when it could not be run.
 template <class OnRow>
-bool eachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind, OnRow onRow) {
-    sqlite3_stmt* statement = nullptr;
-    if (db == nullptr || sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
+bool eachRow(sqlite3_stmt* statement, const std::function<void(sqlite3_stmt*)>& bind, OnRow onRow) {
+    if (statement == nullptr) return false;
     if (bind) bind(statement);
     int result = SQLITE_DONE;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) onRow(statement);
-    sqlite3_finalize(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
     return result == SQLITE_DONE;
 }
 
-bool run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
-    return eachRow(db, sql, bind, [](sqlite3_stmt*) {});
+bool run(sqlite3_stmt* statement, const std::function<void(sqlite3_stmt*)>& bind) {
+    return eachRow(statement, bind, [](sqlite3_stmt*) {});
 }
 
 const char kSelect[] = "select name, body, data, firetime, badge from pending";
@@ -81,7 +82,7 @@ StoredLocalNotificationService::StoredLocalNotificationService(const std::string
 
 StoredLocalNotificationService::~StoredLocalNotificationService() {
     if (Director* director = Director::getInstance()) director->getScheduler()->unscheduleUpdate(this);
-    sqlite3_close(_db);
+    close();
 }
 
 bool StoredLocalNotificationService::open() {
@@ -91,24 +92,46 @@ bool StoredLocalNotificationService::open() {
         return false;
     }
     std::string check;
-    const bool checked = eachRow(_db, "pragma quick_check", nullptr,
-                                 [&check](sqlite3_stmt* statement) { check = storedText(statement, 0); });
+    const auto firstColumn = [](void* out, int, char** values, char**) {
+        if (values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
+        return 0;
+    };
+    const bool checked = sqlite3_exec(_db, "pragma quick_check", firstColumn, &check, nullptr) == SQLITE_OK;
     if (!checked || check != "ok") return false;
     // A crash of the desktop could lose only a stand-in's pending reminders: no sync and no journal file
     // per change, which cost most of a return to the game over a full store.
-    run(_db, "pragma synchronous=OFF", nullptr);
-    run(_db, "pragma journal_mode=MEMORY", nullptr);
-    return run(_db,
-               "create table if not exists pending(name text primary key not null, body text, data text, "
-               "firetime integer, badge integer)",
-               nullptr);
+    sqlite3_exec(_db, "pragma synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(_db, "pragma journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    return sqlite3_exec(_db,
+                        "create table if not exists pending(name text primary key not null, body text, "
+                        "data text, firetime integer, badge integer)",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void StoredLocalNotificationService::close() {
+    for (auto& [sql, prepared] : _statements) sqlite3_finalize(prepared);
+    _statements.clear();
+    sqlite3_close(_db);
+    _db = nullptr;
+}
+
+// Each statement is prepared once: preparing one for every change cost as much as the change itself.
+sqlite3_stmt* StoredLocalNotificationService::statement(const std::string& sql) {
+    const auto found = _statements.find(sql);
+    if (found != _statements.end()) return found->second;
+    sqlite3_stmt* prepared = nullptr;
+    if (_db == nullptr || sqlite3_prepare_v2(_db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    _statements.emplace(sql, prepared);
+    return prepared;
 }
 
 // A store the device cannot read holds nothing it could deliver.
 void StoredLocalNotificationService::openFresh() {
     log("Local notifications: \"%s\" could not be read; starting with none pending", kStoreFile);
-    sqlite3_close(_db);
-    _db = nullptr;
+    close();
     std::remove((_folder + kStoreFile).c_str());
     if (!open()) log("Local notifications: \"%s\" cannot be made", kStoreFile);
 }
@@ -123,7 +146,7 @@ void StoredLocalNotificationService::setClock(Clock clock) {
 
 void StoredLocalNotificationService::schedule(const Notification& notification) {
     if (notification.fireTime <= now()) return;
-    run(_db, "replace into pending(name, body, data, firetime, badge) values (?,?,?,?,?)",
+    run(statement("replace into pending(name, body, data, firetime, badge) values (?,?,?,?,?)"),
         [&notification](sqlite3_stmt* statement) {
             bindStoredText(statement, 1, notification.name);
             bindStoredText(statement, 2, notification.body);
@@ -136,7 +159,7 @@ void StoredLocalNotificationService::schedule(const Notification& notification) 
 
 void StoredLocalNotificationService::cancel(const std::string& name) {
     if (name.empty()) {
-        run(_db, "delete from pending", nullptr);
+        run(statement("delete from pending"), nullptr);
     } else {
         remove(name);
     }
@@ -146,13 +169,13 @@ void StoredLocalNotificationService::cancel(const std::string& name) {
 }
 
 void StoredLocalNotificationService::remove(const std::string& name) {
-    run(_db, "delete from pending where name=?",
+    run(statement("delete from pending where name=?"),
         [&name](sqlite3_stmt* statement) { bindStoredText(statement, 1, name); });
 }
 
 std::vector<LocalNotificationService::Notification> StoredLocalNotificationService::pending() {
     std::vector<Notification> all;
-    eachRow(_db, (std::string(kSelect) + " order by firetime, name").c_str(), nullptr,
+    eachRow(statement(std::string(kSelect) + " order by firetime, name"), nullptr,
             [&all](sqlite3_stmt* statement) { all.push_back(storedNotification(statement)); });
     return all;
 }
@@ -164,7 +187,7 @@ void StoredLocalNotificationService::setBadgeNumber(int number) {
 bool StoredLocalNotificationService::take(const std::string& name, Notification* taken) {
     bool found = false;
     eachRow(
-        _db, (std::string(kSelect) + " where name=?").c_str(),
+        statement(std::string(kSelect) + " where name=?"),
         [&name](sqlite3_stmt* statement) { bindStoredText(statement, 1, name); },
         [&](sqlite3_stmt* statement) {
             *taken = storedNotification(statement);
@@ -192,7 +215,7 @@ bool StoredLocalNotificationService::nextDue(Notification* due) {
     bool found = false;
     const int64_t time = now();
     eachRow(
-        _db, (std::string(kSelect) + " where firetime<=? order by firetime, name limit 1").c_str(),
+        statement(std::string(kSelect) + " where firetime<=? order by firetime, name limit 1"),
         [time](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 1, time); },
         [&](sqlite3_stmt* statement) {
             *due = storedNotification(statement);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/LocalNotificationService.h"
@@ -38,6 +39,8 @@ public:
 private:
     bool open();
     void openFresh();
+    void close();
+    sqlite3_stmt* statement(const std::string& sql);
     int64_t now() const;
     bool nextDue(Notification* due);
     void remove(const std::string& name);
@@ -48,6 +51,7 @@ private:
     Clock _clock;
     Receiver _receiver;
     sqlite3* _db = nullptr;
+    std::map<std::string, sqlite3_stmt*> _statements;
     std::ofstream _log;
     int _badge = 0;
     float _sinceDelivery = 0;
