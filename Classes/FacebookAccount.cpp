@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BlitzquizManager.h"
 #include "ExperimentManager.h"
 #include "FBLogoutEvent.h"
 #include "FacebookImpl.h"
@@ -150,7 +151,9 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
         XTracker::GetTracker()->LogCount("flows", "login_success", "facebook", "guest");
         GameSettings::SetFirstInstall(false);
         IncrementalFeatureManager::GetInstance()->Clear();
-        LoginManager::Run(LoginManager::GetLinks().clearGuestProgress);
+        // The guest's leaderboards and streak challenge go (his feature records went with the clear above).
+        BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
+        LoginManager::Run(LoginManager::GetLinks().clearStreakChallenge);
         return;
     }
     if (op->result == 3 && op->errorCode == YondelServer::ErrorInvalidAccount) {
