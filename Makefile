@@ -74,6 +74,7 @@ configure-release: deps
 # the same machine against that running server (the server's folder lock tells whether it still runs; a
 # `url` left by a killed game is not trusted). Each player keeps its data in $(PLAY_DIR)/player<n>/, and one
 # game at a time plays on a player's folder.
+# The server offers the weekly challenge of the timed mode that the build records (build/release/challenge).
 # `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
 # EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
 # 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good). The server serves
@@ -83,7 +84,7 @@ PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
 
 run: configure-release
-	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess gameserver bundle
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target drawguess gameserver bundle challenge
 	@mkdir -p $(PLAY_DIR)/server $(PLAY_DIR)/player$(PLAYER)
 	@if [ "$(PLAYER)" != 1 ] && [ -z "$$CC_SERVER_MAIN_URL" ]; then \
 	  if [ ! -s $(PLAY_DIR)/server/url ] || flock -n $(PLAY_DIR)/server/server.lock true; then \
@@ -96,7 +97,8 @@ run: configure-release
 	CC_SERVER_SOCIAL_GRAPH=$(CURDIR)/tools/gameserver/social-graph.json CC_SOCIAL_USER=$${CC_SOCIAL_USER:-player$(PLAYER)} \
 	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
-	  CC_SERVER_DIR=$(PLAY_DIR)/server $(RELEASE_DIR)/proj.linux/drawguess
+	  CC_SERVER_CHALLENGE=$(abspath $(RELEASE_DIR))/challenge CC_SERVER_DIR=$(PLAY_DIR)/server \
+	  $(RELEASE_DIR)/proj.linux/drawguess
 
 bench: configure-release
 	cmake --build $(RELEASE_DIR) -j $(JOBS)

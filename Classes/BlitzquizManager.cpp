@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "BlitzquizConfigUpdateEvent.h"
-#include "ConfigManager.h"
 #include "EventManager.h"
 #include "Game.h"
 #include "GameListManager.h"
@@ -14,7 +13,6 @@
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
-#include "LoginManager.h"
 #include "LogoutEvent.h"
 #include "ServerBlob.h"
 #include "Spinner.h"
@@ -178,25 +176,6 @@ BlitzquizManager::Links& BlitzquizManager::GetLinks() {
 void BlitzquizManager::PlugIntoGame() {
     Model::getRegistry()->addFactory(Model::BLITZQUIZ,
                                      []() -> AbstractModel* { return BlitzquizModel::create(); });
-    ConfigManager::GetLinks().parseWeeklyChallenge = [](const rapidjson::Value& section) {
-        GetInstance()->ParseConfigJson(section);
-    };
-    LoginManager::Links& login = LoginManager::GetLinks();
-    login.isNextChallengeAvailable = [] { return GetInstance()->IsNextChallengeAvailable(); };
-    login.blitzquizLogOut = [] { GetInstance()->OnLogOut(); };
-    login.clearGuestProgress = [] {
-        GetInstance()->ClearAllLeaderboardData();
-        if (StreakChallengeManager* streak = StreakChallengeManager::GetInstance(false)) streak->Clear();
-    };
-    YondelServer::GetLinks().challengeVersion = [] { return GetVersion(); };
-    UserData::Links& user = UserData::GetLinks();
-    user.currentChallengeId = [] { return GetInstance()->GetCurrentChallengeId(); };
-    user.challengeStarted = [](int) { GetInstance()->SendChallengeStartedNotification(); };
-    user.challengeAvailable = [] { return GetInstance()->IsChallengeAvailable(); };
-    user.challengeConfigUpdated = [] {
-        BlitzquizConfigUpdateEvent event;
-        EventManager::GetInstance()->FireEvent(&event);
-    };
 }
 
 BlitzquizManager::BlitzquizManager() : m_mainThread(std::this_thread::get_id()) {

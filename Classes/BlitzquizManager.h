@@ -94,8 +94,7 @@ public:
 
     static BlitzquizManager* GetInstance();
     static Links& GetLinks();
-    // Start-up: the configuration loader, the login flow, the user record and the server calls reach the
-    // manager; the results record gets its factory.
+    // Start-up: the results record gets its factory.
     static void PlugIntoGame();
 
     // An empty runner restores the engine's task pool.
@@ -263,6 +262,7 @@ private:
     void OnBoardReply(YondelServerOp* op);
     void OnCountReply(YondelServerOp* op);
     void OnClaimReply(YondelServerOp* op);
+    void TrackMilestoneGoods(const rapidjson::Value& item, int granted);
     void OnReportReply(YondelServerOp* op);
     bool Resend(YondelServerOp* op, RequestKind kind);
     std::string CurrentDrawingKey() const;

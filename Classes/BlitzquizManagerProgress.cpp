@@ -185,6 +185,16 @@ void BlitzquizManager::OnClaimReply(YondelServerOp* op) {
     SetMetric("bombsEarned", Metric("bombsEarned") + granted);
     SaveUser();
     TrackCount("bomb", std::to_string(GetNextDrawingIndex()).c_str(), std::to_string(granted).c_str());
+    if (hasItem) TrackMilestoneGoods(item->value, granted);
+}
+
+// The bombs a milestone granted, as goods bought with a reward.
+void BlitzquizManager::TrackMilestoneGoods(const rapidjson::Value& item, int granted) {
+    const auto id = item.FindMember("inventory_item_id");
+    const uint64_t itemId = id != item.MemberEnd() && id->value.IsUint64() ? id->value.GetUint64() : 0;
+    const CurrencyManager* currency = CurrencyManager::GetInstance();
+    XTracker::GetTracker()->logGoodsPurchase(std::to_string(itemId).c_str(), "consumable", "bomb", granted,
+                                             "reward", 0, currency->getCoinCount(), currency->getBombCount());
 }
 
 void BlitzquizManager::OnReportReply(YondelServerOp* op) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "BlitzquizManager.h"
 #include "DictionaryManager.h"
 #include "DownloadedFile.h"
 #include "EventManager.h"
@@ -142,5 +143,6 @@ void ConfigManager::ParsePostLoginJson() {
     if (!DownloadedFile::ReadJsonObject("post_login.json", document)) return;
     handOn(document, "products",
            [](const rapidjson::Value& v) { ProductManager::GetInstance()->ParseProductsJson(v); });
-    handOn(document, "weeklychallenge", GetLinks().parseWeeklyChallenge);
+    handOn(document, "weeklychallenge",
+           [](const rapidjson::Value& v) { BlitzquizManager::GetInstance()->ParseConfigJson(v); });
 }

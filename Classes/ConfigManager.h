@@ -30,7 +30,6 @@ public:
         Section parseVersion;
         Section initNewsTray;
         Section parseEvents;
-        Section parseWeeklyChallenge;
         // The pre-login document could not be fetched within its retries; the text is for the player.
         std::function<void(const std::string& text)> showDownloadError;
     };

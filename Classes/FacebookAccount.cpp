@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BlitzquizManager.h"
 #include "ExperimentManager.h"
 #include "FBLogoutEvent.h"
 #include "FacebookImpl.h"
@@ -10,6 +11,7 @@
 #include "IncrementalFeatureManager.h"
 #include "LocalNotificationManager.h"
 #include "LoginManager.h"
+#include "StreakChallengeManager.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "game/ui/ErrorPopup.h"
@@ -150,7 +152,9 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
         XTracker::GetTracker()->LogCount("flows", "login_success", "facebook", "guest");
         GameSettings::SetFirstInstall(false);
         IncrementalFeatureManager::GetInstance()->Clear();
-        LoginManager::Run(LoginManager::GetLinks().clearGuestProgress);
+        // The guest's leaderboards and streak challenge go (his feature records went with the clear above).
+        BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
+        if (StreakChallengeManager* streak = StreakChallengeManager::GetInstance(false)) streak->Clear();
         return;
     }
     if (op->result == 3 && op->errorCode == YondelServer::ErrorInvalidAccount) {

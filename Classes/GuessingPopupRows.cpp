@@ -38,12 +38,12 @@ std::string text(const std::string& key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 
-void addHeader(YesNoPopup& builder, const std::string& title, const std::string& message) {
+void addHeader(YesNoPopup& builder, const std::string& title, const std::string& message, int messageSize) {
     _multiLineItemText lines;
     lines.line1 = title;
     lines.line1Style = shadowed(Fonts::GOTHAM_BLACK, 10);
     lines.line2 = message;
-    lines.line2Style = shadowed(Fonts::GOTHAMNARROW_MEDIUM, 6);
+    lines.line2Style = shadowed(Fonts::GOTHAMNARROW_MEDIUM, messageSize);
     builder.AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "", lines,
                                        kClipTop, cocos2d::Color3B::WHITE, false);
 }

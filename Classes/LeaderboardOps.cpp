@@ -1,5 +1,6 @@
 #include "LeaderboardOps.h"
 
+#include "BlitzquizManager.h"
 #include "ServerCallText.h"
 
 using ServerCallText::Escaped;
@@ -11,9 +12,9 @@ std::string Text(const char* text) {
     return text != nullptr ? text : "";
 }
 
+// The timed mode's version, sent with every leaderboard call.
 int Version() {
-    const auto& version = YondelServer::GetLinks().challengeVersion;
-    return version ? version() : 0;
+    return BlitzquizManager::GetVersion();
 }
 
 }  // namespace

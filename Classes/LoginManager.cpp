@@ -1,5 +1,6 @@
 #include "LoginManager.h"
 
+#include "BlitzquizManager.h"
 #include "Notifications.h"
 
 #include <cstdio>
@@ -227,14 +228,14 @@ void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
     YondelServer::SetServerTime(static_cast<int>(ts));
     if (GameSettings::GetIsLoggedIn()) LocalNotificationManager::OnResume();
     const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
-    if (!foreground || !GetLinks().isNextChallengeAvailable || !GetLinks().isNextChallengeAvailable()) return;
+    if (!foreground || !BlitzquizManager::GetInstance()->IsNextChallengeAvailable()) return;
     cocos2d::Director::getInstance()->getScheduler()->schedule(
         CC_SCHEDULE_SELECTOR(LoginManager::TriggerReload), this, 0.0f, 0, 0.0f, false);
 }
 
 void LoginManager::TriggerReload(float) {
     SetBoardState(GameboardModel::STATE_LOGIN);
-    Run(GetLinks().blitzquizLogOut);
+    BlitzquizManager::GetInstance()->OnLogOut();
     Start();
 }
 

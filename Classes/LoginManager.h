@@ -26,8 +26,6 @@ class LoginManager : public IRequestCallBack, public NetworkInfoEventListener, p
 public:
     // Services of parts not built yet, plugged in at start-up; harmless when empty.
     struct Links {
-        std::function<bool()> isNextChallengeAvailable;
-        std::function<void()> blitzquizLogOut;
         std::function<void()> preloadPrestitial;
         std::function<bool()> canShowPrestitial;
         std::function<void()> showPrestitial;
@@ -39,9 +37,6 @@ public:
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
         std::function<void()> gameCenterSignIn;
-        // A guest who logs in with the social network loses the guest's leaderboards and streak
-        // challenge (his feature records go with the feature manager's clear).
-        std::function<void()> clearGuestProgress;
     };
     static Links& GetLinks();
     template <class F, class... Args>

@@ -94,8 +94,6 @@ public:
         std::function<std::vector<uint64_t>()> localOpponents;
         // The your-turn and their-turn games of the local game list.
         std::function<long long()> activeGames;
-        // The timed mode's version, sent with every leaderboard call.
-        std::function<int()> challengeVersion;
     };
     static Links& GetLinks();
 

@@ -71,6 +71,13 @@ std::vector<std::string> serverArguments(const std::string& program, const std::
         arguments.push_back("--social-graph");
         arguments.push_back(graph);
     }
+    // CC_SERVER_CHALLENGE names the folder of the weekly challenge the server offers (what `make run`
+    // records).
+    const char* challenge = std::getenv("CC_SERVER_CHALLENGE");
+    if (challenge != nullptr && challenge[0] != '\0') {
+        arguments.push_back("--challenge");
+        arguments.push_back(challenge);
+    }
     const char* experiments = std::getenv("CC_SERVER_EXPERIMENTS");
     std::istringstream words(experiments != nullptr ? experiments : "");
     for (std::string word; words >> word;) {

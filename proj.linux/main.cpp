@@ -19,6 +19,7 @@
 //   CC_SERVER_DIR=path    the child server's folder: database, log, URL file and lock; a game that finds
 //                         the folder taken plays against the server already running there
 //   CC_SERVER_PROGRAM     the server program (default: the build's tools/gameserver/gameserver)
+//   CC_SERVER_CHALLENGE=path  the weekly challenge folder the child server offers (none: timed mode off)
 //   CC_GAME_URL=url       a game URL to open once the game view has started
 //   CC_RANDOM_SEED=n      seeds the engine's random engine and the word offers
 //   CC_PLAYER_NAME=name   a first run without a stored account signs up under this name

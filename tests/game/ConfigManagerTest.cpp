@@ -3,6 +3,7 @@
 #include <fstream>
 #include <limits>
 
+#include "BlitzquizManager.h"
 #include "Catalogue.h"
 #include "ConfigDocuments.h"
 #include "CurrencyConfig.h"
@@ -29,10 +30,11 @@ protected:
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
         CurrencyConfig::Reset();
-        ConfigManager::GetLinks().parseWeeklyChallenge = [this](const rapidjson::Value&) { ++weekly; };
+        BlitzquizManager::GetInstance()->ResetForTests();
         ConfigManager::GetLinks().parseVersion = [this](const rapidjson::Value&) { ++versions; };
     }
     void TearDown() override {
+        BlitzquizManager::GetInstance()->ResetForTests();
         CurrencyConfig::Reset();
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
@@ -47,7 +49,6 @@ protected:
         KDDictionary::ParseConfigJson(document);
     }
 
-    int weekly = 0;
     int versions = 0;
 };
 
@@ -88,7 +89,8 @@ TEST_F(ConfigManagerTest, ThePreLoginDocumentIsAppliedThenTheListsFetchedThenThe
 
 TEST_F(ConfigManagerTest, ThePostLoginDocumentFeedsItsSections) {
     ConfigManager::GetInstance()->DownloadPostLoginJson();
-    ASSERT_TRUE(cctest::pumpUntil([this] { return weekly == 1; }));
+    // The server offers no weekly challenge: the timed mode is switched off.
+    ASSERT_TRUE(cctest::pumpUntil([] { return !BlitzquizManager::GetInstance()->IsModeEnabled(); }));
     // The server's catalogue: its three coin packs reach the coin shop.
     EXPECT_EQ(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).size(), 3u);
     EXPECT_EQ(received("pre_login"), 0);

@@ -68,6 +68,10 @@ protected:
         SoundManager::SetPlayHook([](SoundTrack) {});
         gameserver::Options options;
         options.clock = [] { return kServerNow; };
+        // The server pays a solved timed-mode drawing only within its challenge's rewards.
+        gameserver::Challenge challenge;
+        challenge.drawings.push_back({"1:wc1", "artist", 1, 30, "track"});
+        options.challenge = challenge;
         server = std::make_unique<gameserver::GameServer>(options);
         server->RecordRequests();
         ASSERT_GT(server->Start(), 0);

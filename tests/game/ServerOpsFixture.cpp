@@ -24,7 +24,6 @@ void ServerOpsTest::SetUp() {
     YondelServer::Links& links = YondelServer::GetLinks();
     links.relogin = [this] { ++relogins; };
     links.appVersionCode = [] { return kAppVersion; };
-    links.challengeVersion = [] { return 3; };
     links.activeGames = [] { return 5LL; };
     links.localOpponents = [] { return std::vector<uint64_t>{7, 7, 9}; };
     links.facebookAccessToken = [] { return std::string("EAAB tok/en+1"); };

@@ -201,7 +201,7 @@ const std::vector<WireCase>& Cases() {
          },
          "GET",
          "/mobile_controller/update_leader_board?$Ssession_id=$session&wc_id=wc_1&mc_id=mc_1&alltime_id=all_1&wcs=4&"
-         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=1&version=3&request_id=$rid",
+         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=1&version=2&request_id=$rid",
          ""},
         {"UpdateChallengeLeaderBoardWithoutTimer",
          [](auto* cb, auto) {
@@ -209,20 +209,20 @@ const std::vector<WireCase>& Cases() {
          },
          "GET",
          "/mobile_controller/update_leader_board?$Ssession_id=$session&wc_id=wc_1&mc_id=mc_1&alltime_id=all_1&wcs=4&"
-         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=0&version=3&request_id=$rid",
+         "mcd=1&ad=1&gc_id=wc_9_gc_4&gcs=37&timer_enabled=0&version=2&request_id=$rid",
          ""},
         {"GetChallengeLeaderBoard",
          [](auto* cb, auto) {
              Y::GetChallengeLeaderBoard("wc_1", Bytes("{\"gamelist_ids\":[7]}"), Y::LeaderboardBoard, true, cb,
                                         nullptr);
          },
-         "POST", "/mobile_controller/get_leader_board?$Ssession_id=$session&lb_id=wc_1&version=3",
+         "POST", "/mobile_controller/get_leader_board?$Ssession_id=$session&lb_id=wc_1&version=2",
          "{\"gamelist_ids\":[7]}"},
         {"GetChallengeLeaderBoardEmptyBody",
          [](auto* cb, auto) { Y::GetChallengeLeaderBoard("wc_1", {}, Y::LeaderboardTimer, false, cb, nullptr); },
-         "POST", "/mobile_controller/get_leader_board?$Ssession_id=$session&lb_id=wc_1&version=3", ""},
+         "POST", "/mobile_controller/get_leader_board?$Ssession_id=$session&lb_id=wc_1&version=2", ""},
         {"GetChallengePlayerCount", [](auto* cb, auto) { Y::GetChallengePlayerCount("wc_9", cb, nullptr); }, "GET",
-         "/mobile_controller/count_players_challenge_started?$Ssession_id=$session&lb_id=wc_9&version=3", ""},
+         "/mobile_controller/count_players_challenge_started?$Ssession_id=$session&lb_id=wc_9&version=2", ""},
         {"GrantChallengeMilestoneReward",
          [](auto* cb, auto) {
              Y::GrantChallengeMilestoneReward("ms_3", Bytes("{\"reward_id\":5,\"quantity\":2}"), cb, nullptr);

@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "BadgeDictionary.h"
+#include "BlitzquizConfigUpdateEvent.h"
+#include "BlitzquizManager.h"
+#include "EventManager.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "SalesManager.h"
@@ -500,18 +503,18 @@ UserData::MetricMap UserData::GetOrCreateBlitzquizData(int id) {
     m_weeklyChallenges[id] = NewChallengeMetrics();
     PruneBlitzquizData();
     PruneChallengeNudge();
-    if (GetLinks().challengeStarted) GetLinks().challengeStarted(id);
+    BlitzquizManager::GetInstance()->SendChallengeStartedNotification();
     return m_weeklyChallenges[id];
 }
 
 void UserData::PruneBlitzquizData() {
-    const int current = GetLinks().currentChallengeId ? GetLinks().currentChallengeId() : 0;
+    const int current = BlitzquizManager::GetInstance()->GetCurrentChallengeId();
     if (current <= 1) return;
     m_weeklyChallenges.erase(m_weeklyChallenges.begin(), m_weeklyChallenges.lower_bound(current));
 }
 
 void UserData::PruneChallengeNudge() {
-    const int current = GetLinks().currentChallengeId ? GetLinks().currentChallengeId() : 0;
+    const int current = BlitzquizManager::GetInstance()->GetCurrentChallengeId();
     for (auto entry = m_challengeNudges.begin(); entry != m_challengeNudges.end();)
         entry = entry->first == current ? std::next(entry) : m_challengeNudges.erase(entry);
 }
@@ -578,9 +581,10 @@ uint8_t UserData::GetBadgeMask(int badgeId) const {
 
 void UserData::IncrementTurnCounter() {
     SetTurnCounter(m_turnCounter + 1);
-    const auto& links = GetLinks();
-    if (links.challengeAvailable && links.challengeAvailable() && links.challengeConfigUpdated)
-        links.challengeConfigUpdated();
+    // A turn may lift the timed mode's entry restriction: the main screen refreshes its entry.
+    if (!BlitzquizManager::GetInstance()->IsChallengeAvailable()) return;
+    BlitzquizConfigUpdateEvent event;
+    EventManager::GetInstance()->FireEvent(&event);
 }
 
 void UserData::UpdateFacebookDetails() {

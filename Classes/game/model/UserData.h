@@ -29,17 +29,10 @@ public:
         std::function<std::string()> appVersion;
         // The localised text of a key.
         std::function<std::string(const char*)> localisedText;
-        // The timed mode's current challenge id, and its notice that a challenge was started.
-        std::function<int()> currentChallengeId;
-        std::function<void(int id)> challengeStarted;
         // A badge's achievement for the game service, when game services are enabled.
         std::function<void(int badgeId, int value)> updateAchievement;
         // The social-network client: false without a login, else the player's names and id text.
         std::function<bool(std::string& firstName, std::string& lastName, std::string& id)> socialUser;
-        // Whether a timed-mode challenge can be played, and the notice that its configuration changed
-        // (sent with the main screen's automatic scroll off).
-        std::function<bool()> challengeAvailable;
-        std::function<void()> challengeConfigUpdated;
     };
     static Links& GetLinks();
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BlitzquizConfigUpdateEvent.h"
 #include "BlitzquizFixture.h"
 #include "ChallengePlayerCount.h"
 #include "ConfigManager.h"
@@ -146,6 +147,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClearCase{"ClearAll", [](BlitzquizManager* m) { m->ClearAllLeaderboardData(); }},
                       ClearCase{"LogOut", [](BlitzquizManager* m) { m->OnLogOut(); }}),
     [](const ::testing::TestParamInfo<ClearCase>& info) { return info.param.name; });
+
+// A turn while a challenge can be played tells the main screen the timed mode's configuration changed (a
+// turn may lift its entry restriction); without a challenge a turn tells nothing.
+TEST_F(BlitzquizBoardsTest, ATurnDuringAChallengeUpdatesTheChallenge) {
+    struct Listener {
+        int updates = 0;
+        void On(BlitzquizConfigUpdateEvent*) { ++updates; }
+    } listener;
+    EventManager::GetInstance()->RegisterForEvent(&listener, &Listener::On);
+    UserData* user = UserManager::GetInstance()->GetLocalUserData();
+    const unsigned turns = user->GetTurnCounter();
+    user->IncrementTurnCounter();
+    Manager()->OnLogOut();
+    user->IncrementTurnCounter();
+    EventManager::GetInstance()->UnRegisterForEvent(&listener, &Listener::On);
+    EXPECT_EQ(listener.updates, 1);
+    EXPECT_NE(user->ToJson().find("\"TurnCounter\":" + std::to_string(turns + 2)), std::string::npos);
+}
+
+// A record's entry of the current challenge starts at zero, announces the challenge once and drops the
+// entries and nudges of older challenges.
+TEST_F(BlitzquizBoardsTest, ANewChallengeStartsAtZeroAndPrunesTheOldOnes) {
+    const int cid = Manager()->GetCurrentChallengeId();
+    ASSERT_GT(cid, 2);
+    int started = 0;
+    BlitzquizManager::GetLinks().sendChallengeStartedNotification =
+        [&started](const std::vector<uint64_t>&, const std::vector<uint64_t>&) { ++started; };
+    UserData user;
+    user.SetBlitzquizMetric(cid - 2, "rank", 2);
+    user.NudgedForChallenge(cid - 2, "99");
+    user.NudgedForChallenge(cid, "98");
+    const UserData::MetricMap metrics = user.GetOrCreateBlitzquizData(cid);
+    EXPECT_EQ(metrics.size(), 5u);
+    EXPECT_EQ(metrics.at("bombsEarned"), 0);
+    EXPECT_FALSE(user.HasBlitzquizId(cid - 2));
+    EXPECT_EQ(started, 1);
+    user.GetOrCreateBlitzquizData(cid);
+    EXPECT_EQ(started, 1) << "only a new challenge is announced";
+    EXPECT_EQ(user.ToJson().find("\"99\""), std::string::npos) << "nudges of other challenges are gone";
+    EXPECT_NE(user.ToJson().find("\"98\""), std::string::npos);
+    EXPECT_EQ(user.GetBlitzquizMetric(cid + 2, "rank", -4), -4);
+}
 
 TEST_F(BlitzquizBoardsTest, TheNextMilestoneIsCountedFromTheDrawingShown) {
     UseChallenge42(6,

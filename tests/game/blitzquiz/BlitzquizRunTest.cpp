@@ -8,6 +8,7 @@
 #include "CurrencyManager.h"
 #include "ServerBlob.h"
 #include "Spinner.h"
+#include "XTracker.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
 
@@ -107,6 +108,7 @@ TEST_P(MilestoneFaultTest, TheMilestonesBombsAreGrantedOnce) {
     const long long bombsBefore = BombsOnServer();
     if (GetParam().path != nullptr)
         server->GetFaults().Add(Fault{GetParam().kind, 0, nullptr, GetParam().path});
+    XTracker::GetTracker()->ClearLoggedCounts();
     Solve(2);
     ASSERT_TRUE(PumpUntil([this] { return Metric("bombsEarned") == 2; }, 60 * 120));
     ASSERT_TRUE(AwaitIdle());
@@ -116,6 +118,16 @@ TEST_P(MilestoneFaultTest, TheMilestonesBombsAreGrantedOnce) {
     EXPECT_EQ(Bombs(), BombsOnServer());
     EXPECT_EQ(Metric("bombsEarned"), 2);
     EXPECT_EQ(ServerMetric("bombsEarned"), 2);
+    // The bombs are recorded once as goods bought with a reward, with the balances after the grant.
+    const auto& goods = XTracker::GetTracker()->GetLoggedGoodsPurchases();
+    ASSERT_EQ(goods.size(), 1u);
+    EXPECT_EQ(goods[0].goodsName, std::to_string(CurrencyManager::GetInstance()->getBombInstanceId()));
+    EXPECT_EQ(goods[0].goodsType, "consumable");
+    EXPECT_EQ(goods[0].kingdom, "bomb");
+    EXPECT_EQ(goods[0].amount, 2);
+    EXPECT_EQ(goods[0].currency, "reward");
+    EXPECT_EQ(goods[0].paidAmount, 0);
+    EXPECT_EQ(goods[0].total, Bombs());
     // The milestone's results come next.
     Next();
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS);

@@ -10,6 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include <httplib.h>
+#undef DELETE
+
+#include <algorithm>
+
+#include "ChallengeGenerator.h"
 #include "ServerChild.h"
 #include "support/TempFolder.h"
 
@@ -90,6 +96,29 @@ TEST(ServerChildTest, TheChildEndsWhenTheGameThatStartedItDies) {
     prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(ended) << "the server outlived the game that started it";
     EXPECT_NE(ReadAll(folder.path() + "/" + ServerChild::kLogName).find("listening on port"), std::string::npos);
+}
+
+// What `make run` does: the server started beside the game offers the recorded weekly challenge, and the
+// content host serves its drawings.
+TEST(ServerChildTest, TheChildOffersTheRecordedWeeklyChallenge) {
+    cctest::TempFolder folder;
+    cctest::TempFolder challenge;
+    std::string error;
+    ASSERT_TRUE(ChallengeGenerator::Write(challenge.path(), error)) << error;
+    const ChallengeGenerator::Drawing drawing = ChallengeGenerator::Drawings().front();
+    ASSERT_EQ(setenv("CC_SERVER_CHALLENGE", challenge.path().c_str(), 1), 0);
+    ServerChild child;
+    const ServerChild::Outcome outcome = child.Start(CC_GAMESERVER_PROGRAM, folder.path());
+    unsetenv("CC_SERVER_CHALLENGE");
+    ASSERT_EQ(outcome, ServerChild::Outcome::Started);
+    httplib::Client client("127.0.0.1", child.GetPort());
+    // The content host's folder of a key: the first five characters of its reversed middle field.
+    std::string middle = drawing.key.substr(drawing.key.find('_') + 1);
+    std::reverse(middle.begin(), middle.end());
+    const auto reply = client.Get("/drawings/" + middle.substr(0, 5) + "/" + drawing.key);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, ReadAll(challenge.path() + drawing.track));
 }
 
 TEST(ServerChildTest, AMissingProgramIsToldAndNothingRuns) {

@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
+#include "ContinueLater.h"
 #include "GameDataManager.h"
 #include "GiveUp.h"
 #include "GuessLaterPopup.h"
+#include "LocalizationManager.h"
 #include "PopupFixture.h"
 #include "ShareMessagePopup.h"
 #include "base/NotificationCenter.h"
 #include "game/ui/YesNoPopup.h"
+#include "platform/FileUtils.h"
+#include "support/TempFolder.h"
 
 using namespace cocos2d;
 
@@ -134,5 +139,106 @@ TEST_F(GuessingPopupsTest, TheShareMessageIsReadInsideTheShareCallbackOnce) {
     EXPECT_EQ(messages, std::vector<std::string>{"look at this"});
     EXPECT_EQ(scene()->getChildrenCount(), others);
 }
+
+TEST_F(GuessingPopupsTest, ContinueLatersYesTellsTheOpenerWithItselfOnceAndClosesAtOnce) {
+    std::vector<void*> answers;
+    others = scene()->getChildrenCount();
+    ContinueLater* popup = ContinueLater::create();
+    ASSERT_NE(popup, nullptr);
+    popup->SetCallback([&answers](void* value) { answers.push_back(value); });
+    scene()->addChild(popup, 6);
+    frames(0.2f);
+    const Vec2 yes = centreOf(popup->getPopupBuilder()->GetYesButton());
+    void* const shown = popup;
+    tapAt(yes);
+    tapAt(yes);
+    EXPECT_EQ(answers, std::vector<void*>{shown});
+    EXPECT_EQ(scene()->getChildrenCount(), others) << "closed at once";
+}
+
+TEST_F(GuessingPopupsTest, ContinueLatersCancelZoomsAwayAndAYesDuringTheZoomDoesNothing) {
+    std::vector<bool> answers;
+    ContinueLater* popup = open<ContinueLater>(&answers);
+    const Vec2 cancel = centreOf(popup->getPopupBuilder()->GetNoButton());
+    const Vec2 yes = centreOf(popup->getPopupBuilder()->GetYesButton());
+    tapAt(cancel);
+    frames(0.03f);
+    tapAt(yes);
+    popup->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    EXPECT_EQ(scene()->getChildrenCount(), others + 1) << "still zooming away";
+    frames(0.2f);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_EQ(scene()->getChildrenCount(), others);
+}
+
+// The board that holds the popup may end inside the yes callback (the board leaves its state).
+TEST_F(GuessingPopupsTest, AContinueLaterYesWhoseOpenerRemovesTheBoardEndsCleanly) {
+    others = scene()->getChildrenCount();
+    Node* board = Node::create();
+    scene()->addChild(board);
+    ContinueLater* popup = ContinueLater::create();
+    ASSERT_NE(popup, nullptr);
+    int answers = 0;
+    popup->SetCallback([&answers, board](void*) {
+        ++answers;
+        board->removeFromParent();
+    });
+    board->addChild(popup, 6);
+    frames(0.2f);
+    tapAt(centreOf(popup->getPopupBuilder()->GetYesButton()));
+    frames(0.2f);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(scene()->getChildrenCount(), others);
+}
+
+// The size of the header's message label, found by its text; 0 without one.
+float ContinueLaterMessageSize(const Node* node, const std::string& message) {
+    if (const auto* label = dynamic_cast<const Label*>(node);
+        label != nullptr && label->getString() == message)
+        return label->getTTFConfig().fontFilePath.empty() ? label->getSystemFontSize()
+                                                          : label->getTTFConfig().fontSize;
+    for (const Node* child : node->getChildren()) {
+        if (const float size = ContinueLaterMessageSize(child, message); size > 0) return size;
+    }
+    return 0;
+}
+
+struct ContinueLaterMessageCase {
+    const char* name;
+    size_t bytes;
+    float size;
+};
+
+class ContinueLaterMessageTest : public GuessingPopupsTest,
+                                 public ::testing::WithParamInterface<ContinueLaterMessageCase> {
+protected:
+    void TearDown() override {
+        FileUtils::getInstance()->setSearchPaths(searchPaths);
+        FileUtils::getInstance()->purgeCachedEntries();
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
+        GuessingPopupsTest::TearDown();
+    }
+    std::vector<std::string> searchPaths = FileUtils::getInstance()->getSearchPaths();
+    cctest::TempFolder folder;
+};
+
+// A language whose message runs past 55 bytes has it set a size smaller.
+TEST_P(ContinueLaterMessageTest, ALongMessageIsSetASizeSmaller) {
+    const std::string message(GetParam().bytes, 'm');
+    folder.write("translation/xx_XX/strings.json",
+                 R"({"weekly_challenge":{"continue_menu":{"title":"T","msg":")" + message + R"("}}})");
+    FileUtils::getInstance()->addSearchPath(folder.path(), true);
+    FileUtils::getInstance()->purgeCachedEntries();
+    LocalizationManager::GetInstance()->LoadLanguage("xx_XX");
+    ContinueLater* popup = open<ContinueLater>(nullptr);
+    EXPECT_EQ(ContinueLaterMessageSize(popup, message), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ContinueLaterMessageTest,
+                         ::testing::Values(ContinueLaterMessageCase{"FiftyFive", 55, 6},
+                                           ContinueLaterMessageCase{"FiftySix", 56, 5}),
+                         [](const ::testing::TestParamInfo<ContinueLaterMessageCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amount
 // it takes from a client is that of the any-amount coin reward, and only within kMaxAnyCoinAmount.
+// A timed-mode drawing's coins are bounded by the weekly challenge (ChallengeGuessRewards).
 #include <rapidjson/document.h>
 
 #include <map>
 #include <memory>
 
 #include "Catalogue.h"
+#include "ChallengeGuessRewards.h"
 #include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "NotificationRewards.h"
@@ -27,8 +29,8 @@ constexpr long long kBombRewardAmount = 1;
 // Coins of each fixed-amount reward id.
 const std::map<long long, long long>& RewardCoins() {
     static const std::map<long long, long long> coins = {
-        {724, 1},   {776, 2},   {777, 3},   {1119, 4},  {1120, 5},  {1121, 6},  {1122, 7},
-        {1123, 8},  {1125, 9},  {1133, 10}, {1134, 20}, {1135, 30}, {1136, 40}, {1137, 50},
+        {724, 1},   {776, 2},   {777, 3},   {1119, 4},  {1120, 5},   {1121, 6},  {1122, 7},
+        {1123, 8},  {1125, 9},  {1133, 10}, {1134, 20}, {1135, 30},  {1136, 40}, {1137, 50},
         {1138, 60}, {1139, 70}, {1140, 80}, {1141, 90}, {1142, 100},
     };
     return coins;
@@ -52,15 +54,17 @@ std::string InventoryJson(const std::vector<InventoryItem>& items) {
 // A whole decimal number in range, or -1.
 long long Count(const Call& call, const char* name, long long max) {
     const std::string text = call.Param(name);
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
     const long long value = std::stoll(text);
     return value <= max ? value : -1;
 }
 
-// The reason local notifications ask their rewards with.
+// The reasons local notifications and solved timed-mode drawings ask their rewards with.
 const char kNotificationRewardReason[] = "ln-reward";
+const char kChallengeGuessReason[] = "challenge-guess";
 
-Reply Reward(Call& call, NotificationRewards& notificationRewards) {
+Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGuessRewards& challengeGuesses) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     const long long rewardId = call.IntParam("reward_id");
@@ -78,6 +82,8 @@ Reply Reward(Call& call, NotificationRewards& notificationRewards) {
         if (found == RewardCoins().end()) return call.Error("invalid_params");
         coins = found->second;
     }
+    if (call.Param("reason") == kChallengeGuessReason && !challengeGuesses.Claim(user, coins, call.now))
+        return call.Error("invalid_params");
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     return Balance(call, user);
 }
@@ -113,7 +119,8 @@ Reply Purchase(Call& call, const Catalogue& catalogue, long long bombProductId) 
     const Catalogue::Pack* pack = catalogue.Find(productId);
     const long long quantity = Count(call, "quantity", kMaxPurchaseQuantity);
     if (pack == nullptr || quantity <= 0) return call.Error("invalid_params");
-    if (pack->colours && (quantity != 1 || OwnsProduct(call, user, productId))) return call.Error("invalid_params");
+    if (pack->colours && (quantity != 1 || OwnsProduct(call, user, productId)))
+        return call.Error("invalid_params");
     const long long price = pack->price * quantity;
     const long long coins = call.storage.Coins(user);
     if (coins < price) return call.Error("not_enough_currency");
@@ -166,9 +173,12 @@ void AddCurrencyCalls(GameServer& server) {
         return Envelope().SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user))).ToReply();
     });
     const std::string& notifications = server.GetOptions().notificationsJson;
-    auto notificationRewards =
-        std::make_shared<NotificationRewards>(notifications.empty() ? DefaultNotificationsDocument() : notifications);
-    get("mobile_controller/reward", [notificationRewards](Call& call) { return Reward(call, *notificationRewards); });
+    auto notificationRewards = std::make_shared<NotificationRewards>(
+        notifications.empty() ? DefaultNotificationsDocument() : notifications);
+    auto challengeGuesses = std::make_shared<ChallengeGuessRewards>(server.GetOptions().challenge);
+    get("mobile_controller/reward", [notificationRewards, challengeGuesses](Call& call) {
+        return Reward(call, *notificationRewards, *challengeGuesses);
+    });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
                    [bombProductId](Call& call) { return BombReward(call, bombProductId); });

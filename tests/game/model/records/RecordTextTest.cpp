@@ -182,22 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SocialNameCase{"NotLoggedIn", false, "Ann", "Lee", "123", "", 0}),
     [](const ::testing::TestParamInfo<SocialNameCase>& info) { return std::string(info.param.name); });
 
-// A turn while a timed-mode challenge can be played tells the timed mode its configuration changed.
-TEST_F(UserDataText, ATurnDuringAChallengeUpdatesTheChallenge) {
-    int updates = 0;
-    bool available = false;
-    UserData::GetLinks().challengeAvailable = [&] { return available; };
-    UserData::GetLinks().challengeConfigUpdated = [&] { ++updates; };
-    UserData user;
-    user.IncrementTurnCounter();
-    available = true;
-    user.IncrementTurnCounter();
-    UserData::GetLinks().challengeAvailable = nullptr;
-    UserData::GetLinks().challengeConfigUpdated = nullptr;
-    EXPECT_EQ(updates, 1);
-    EXPECT_NE(user.ToJson().find("\"TurnCounter\":2"), std::string::npos) << user.ToJson();
-}
-
 struct StarterPackCase {
     const char* name;
     const char* text;
@@ -397,31 +381,6 @@ TEST(MatchDataText, StreaksBelowOneReadAsOneAndTheDataObjectPrintsInOrder) {
     match.reset();
     EXPECT_EQ(match.getGameDataJSON(),
               "{\"lastStreak\":1,\"currentStreak\":1,\"playbackSeen\":0,\"guessComplete\":false,\"locale\":\"\"}");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(UserDataChallenges, ANewChallengeStartsAtZeroAndPrunesTheOldOnes) {
-    UserData user;
-    int started = 0;
-    UserData::GetLinks().currentChallengeId = [] { return 5; };
-    UserData::GetLinks().challengeStarted = [&started](int) { ++started; };
-    user.SetBlitzquizMetric(3, "rank", 2);
-    user.NudgedForChallenge(3, "99");
-    user.NudgedForChallenge(5, "98");
-    const UserData::MetricMap metrics = user.GetOrCreateBlitzquizData(5);
-    EXPECT_EQ(metrics.size(), 5u);
-    EXPECT_EQ(metrics.at("bombsEarned"), 0);
-    EXPECT_FALSE(user.HasBlitzquizId(3));
-    EXPECT_EQ(started, 1);
-    user.GetOrCreateBlitzquizData(5);
-    EXPECT_EQ(started, 1) << "only a new challenge is announced";
-    EXPECT_EQ(user.ToJson().find("\"99\""), std::string::npos) << "nudges of other challenges are gone";
-    EXPECT_NE(user.ToJson().find("\"98\""), std::string::npos);
-    EXPECT_EQ(user.GetBlitzquizMetric(7, "rank", -4), -4);
-    UserData::GetLinks() = UserData::Links();
 }
 
 }  // namespace
