@@ -219,10 +219,6 @@ void AppDelegate::PlugServices() {
     plugSendConfirmation();
     VirusGamePlugs::Plug();
     plugReminderPlanners();
-    GameData::GetLinks().sendNudgeNotification = PushNotificationManager::SendNudgeNotification;
-    GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
-    UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;
-    UserManager::GetLinks().sendLapserNotification = PushNotificationManager::SendLapserNotificationToAll;
     BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
         return CurrencyManager::GetInstance()->PurchaseItem(item);
     };

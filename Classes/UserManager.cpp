@@ -17,6 +17,7 @@
 #include "KDDictionary.h"
 #include "LocalNotificationManager.h"
 #include "LoginManager.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "UserDataUpdatedEvent.h"
@@ -158,7 +159,8 @@ bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*)
     // A game that waited for this record to name its opponent gets its reminders now.
     if (user->scheduleTurnNotificationsOnLoad) {
         user->scheduleTurnNotificationsOnLoad = false;
-        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(user->GetUserID()));
+        LocalNotificationManager::ScheduleAutoNudgeNotification(
+            static_cast<unsigned long long>(user->GetUserID()));
         LocalNotificationManager::ScheduleStreakEndNotification();
     }
     UserDataUpdatedEvent event(user);
@@ -418,8 +420,8 @@ void UserManager::SendInstallerOrLapserPN(const std::vector<uint64_t>& socialIds
         if (lapser && IsWaitingForLocalPlayer(id)) continue;
         chosen.push_back(id);
     }
-    const auto& send = lapser ? GetLinks().sendLapserNotification : GetLinks().sendInstallNotification;
-    if (!chosen.empty() && send) send(chosen);
+    if (!chosen.empty() && lapser) PushNotificationManager::SendLapserNotificationToAll(chosen);
+    if (!chosen.empty() && !lapser) PushNotificationManager::SendInstallNotificationToAll(chosen);
     _pushSent = true;
 }
 

@@ -23,8 +23,6 @@ class UserManager : public IRequestCallBack {
 public:
     // Services of parts not built yet, plugged in at start-up; harmless when empty.
     struct Links {
-        std::function<void(const std::vector<uint64_t>& userIds)> sendInstallNotification;
-        std::function<void(const std::vector<uint64_t>& userIds)> sendLapserNotification;
         std::function<void(uint64_t socialId)> cacheImageForFBId;
     };
     static Links& GetLinks();
