@@ -287,6 +287,44 @@ TEST_F(RandomGamesServerTest, OptingOutLeavesThePoolOnce) {
     EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
 }
 
+// A leave whose reply was lost or spoilt after the server took the player out keeps him out: a spread
+// made afterwards does not reach him.
+class RandomGamesLeaveFaultTest : public RandomGamesServerTest,
+                                  public ::testing::WithParamInterface<SpreadFault> {};
+
+TEST_P(RandomGamesLeaveFaultTest, AnOptedOutPlayerIsOutOfThePoolOnce) {
+    const std::string a = std::to_string(userA);
+    ServerBlob bundle(userA, "%s", "gamelist");
+    bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + "}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    Beat(sessionA);
+    server->ClearReceived();
+    Arm(GetParam().kind, "mobile_controller/leave_from_viral_pool", "");
+    VirusGameManager::GetInstance()->SetUserOptedOut(true);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_GE(LeaveRequests(), 1);
+
+    const std::string b = std::to_string(userB);
+    ASSERT_EQ(CreateBlob(sessionB, b + ":game_l1",
+                         "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":1,\"Players\":[{\"UserID\":" +
+                             b + ",\"DrawingKey\":\"" + b + ":drawing_l1\"},{\"UserID\":77}]}"),
+              "");
+    ASSERT_EQ(CreateBlob(sessionB, b + ":drawing_l1", "b-drawing-track"), "");
+    const std::string reply =
+        SignedCall(sessionB, "init_viral_game", "",
+                   "{\"game_id\":\"" + b + ":game_l1\",\"game_count\":1,\"notif_msg\":\"Play\"}");
+    EXPECT_EQ(reply.find("error"), std::string::npos) << reply;
+    EXPECT_EQ(CountOf(QueueOf(userA), "add_game"), 0) << QueueOf(userA);
+    EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RandomGamesLeaveFaultTest,
+    ::testing::Values(SpreadFault{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      SpreadFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      SpreadFault{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<SpreadFault>& info) { return info.param.name; });
+
 }  // namespace
 
 namespace {
