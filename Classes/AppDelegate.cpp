@@ -33,7 +33,6 @@
 #include "StartupLog.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
-#include "VirusGamePlugs.h"
 #include "WordSelectNewController.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -217,7 +216,6 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
-    VirusGamePlugs::Plug();
     plugReminderPlanners();
     BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
         return CurrencyManager::GetInstance()->PurchaseItem(item);

@@ -24,7 +24,6 @@
 #include "VGameData.h"
 #include "VGameListState.h"
 #include "VirusGameManager.h"
-#include "VirusGamePlugs.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/controller/DrawingSubmission.h"
@@ -50,7 +49,6 @@ public:
     void SetUp() override {
         RecordsServerTest::SetUp();
         VirusGameManager::GetInstance()->Reset();
-        VirusGamePlugs::Plug();
         VirusGameManager::GetInstance()->SetViralGameEnabled(true);
         pushtest::SetExperimentVariant("kd_viral_games", 2);
         GameSettings::SetUserName("alice");
@@ -66,7 +64,6 @@ public:
         VirusGameManager::GetInstance()->Reset();
         UserManager::GetInstance()->Reset();
         ExperimentManager::getInstance()->Reset();
-        DrawingSubmission::GetLinks() = DrawingSubmission::Links();
         RecordsServerTest::TearDown();
     }
 
@@ -157,7 +154,7 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
             .c_str()));
     const std::string key = StoreAsSentGame();
     std::unique_ptr<GameData> game = ReadGame(key);
-    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    DrawingSubmission::SpreadToStrangers(game.get());
     ASSERT_TRUE(AwaitIdle());
 
     EXPECT_EQ(CountOf(QueueOf(d.id), "add_game"), 0);
@@ -203,7 +200,7 @@ TEST_P(RandomGamesSpreadFaultTest, ASpreadCarriedOutMakesOneSetOfCopies) {
     const std::string key = StoreAsSentGame();
     std::unique_ptr<GameData> game = ReadGame(key);
     Arm(GetParam().kind, "mobile_controller/init_viral_game", "");
-    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    DrawingSubmission::SpreadToStrangers(game.get());
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(CountOf(QueueOf(c.id), "\"Type\":\"add_game\""), 1) << QueueOf(c.id);
 }
@@ -238,7 +235,7 @@ TEST_P(RandomGamesSpreadTest, ASentDrawingSpreadsOnlyWhenEveryRuleAllows) {
     GetParam().arrange(*this, *game);
     ASSERT_TRUE(AwaitIdle());
     server->ClearReceived();
-    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    DrawingSubmission::SpreadToStrangers(game.get());
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(SpreadRequests(), GetParam().spreads);
 }
