@@ -34,7 +34,6 @@
 #include "StartupLog.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
-#include "VirusGamePlugs.h"
 #include "WordSelectNewController.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -227,12 +226,7 @@ void AppDelegate::PlugServices() {
         return UserManager::GetInstance()->GetLocalUserData() != nullptr;
     };
     plugSendConfirmation();
-    VirusGamePlugs::Plug();
     plugReminderPlanners();
-    GameData::GetLinks().sendNudgeNotification = PushNotificationManager::SendNudgeNotification;
-    GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
-    UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;
-    UserManager::GetLinks().sendLapserNotification = PushNotificationManager::SendLapserNotificationToAll;
     BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
         return CurrencyManager::GetInstance()->PurchaseItem(item);
     };

@@ -12,6 +12,8 @@
 #include "LogoutEvent.h"
 #include "PendingGameCountResultEvent.h"
 #include "ServerBlob.h"
+#include "VGameListState.h"
+#include "VirusGameManager.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
 #include "base/Log.h"
@@ -292,8 +294,8 @@ void CommandManager::HandleCommand(const std::string& line) {
     if (type == "friend_installed" && Has(command, "friend_id") && Has(command, "UserName") &&
         links.friendInstalled)
         return links.friendInstalled(Text(command, "UserName"));
-    if (type == "update_gamelist" && hasGameType && kind == RandomGame && links.loadRandomGameList)
-        links.loadRandomGameList();
+    if (type == "update_gamelist" && hasGameType && kind == RandomGame)
+        VirusGameManager::GetInstance()->LoadVGameList(LocalId());
 }
 
 void CommandManager::HandleAddGame(const rapidjson::Value& command) {
@@ -302,16 +304,15 @@ void CommandManager::HandleAddGame(const rapidjson::Value& command) {
     const std::string gameId = Text(command, "GameID");
     const rapidjson::Value* random = RecordJson::Find(command, "IsFromRandomQueue");
     const bool fromRandom = random != nullptr && random->IsBool() && random->GetBool();
-    const Links& links = GetLinks();
     if (fromRandom && Has(command, "OriginGameID")) LeaveMatchedSearch(Text(command, "OriginGameID"));
     const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
     if (gameType != nullptr && gameType->IsInt() && gameType->GetInt() == RandomGame) {
-        if (links.addRandomGame) links.addRandomGame(gameId, source);
+        VirusGameManager::GetInstance()->AddVGameToVGameList(gameId, source);
         return;
     }
     GameData* g = GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
     GameListManager::GetInstance()->AddGameToLocalList(g, source, fromRandom);
-    if (links.removeRandomGameOf) links.removeRandomGameOf(source);
+    VirusGameManager::GetInstance()->RemoveVGameFromVGameList(source);
 }
 
 // The instant random search that made this game is over: its queue entry goes, and the server is told.
@@ -327,14 +328,19 @@ void CommandManager::LeaveMatchedSearch(const std::string& originGameId) {
 void CommandManager::HandleUpdateGame(const rapidjson::Value& command, int type) {
     if (!Has(command, "GameID")) return;
     const std::string gameId = Text(command, "GameID");
-    if (type == RandomGame) {
-        if (GetLinks().loadRandomGame) GetLinks().loadRandomGame(gameId);
-        return;
-    }
+    if (type == RandomGame) return LoadListedRandomGame(gameId);
     GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
     GameListState::Entry* entry = list != nullptr ? list->GetEntry(gameId.c_str()) : nullptr;
     if (entry != nullptr && !entry->markedForDelete)
         GameDataManager::GetInstance()->LoadGame(gameId.c_str(), false);
+}
+
+// A random game is read again only while the list holds it unmarked.
+void CommandManager::LoadListedRandomGame(const std::string& gameId) {
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    VGameListState* list = viral->GetLocalVGameList();
+    const GameListState::Entry* entry = list != nullptr ? list->GetEntry(gameId.c_str()) : nullptr;
+    if (entry != nullptr && !entry->markedForDelete) viral->LoadVGameData(gameId);
 }
 
 // A game already marked by the local player and now deleted by the opponent is erased on both sides.
@@ -343,10 +349,8 @@ void CommandManager::HandleDeleteGame(const rapidjson::Value& command, int type)
     if (!Has(command, "GameID")) return;
     const std::string gameId = Text(command, "GameID");
     if (_markedByOpponent.count(gameId) > 0) return;
-    const Links& links = GetLinks();
-    const bool marked = type == RandomGame
-                            ? (links.markRandomGameForDelete && links.markRandomGameForDelete(gameId))
-                            : GameListManager::GetInstance()->MarkGameForDelete(gameId);
+    const bool marked = type == RandomGame ? VirusGameManager::GetInstance()->MarkGameForDelete(gameId)
+                                           : GameListManager::GetInstance()->MarkGameForDelete(gameId);
     if (marked) {
         _markedByOpponent.insert(gameId);
         return;
@@ -360,7 +364,7 @@ void CommandManager::HandleEraseGame(const rapidjson::Value& command, int type) 
     const std::string gameId = Text(command, "GameID");
     if (gameId.empty()) return;
     if (type == RandomGame) {
-        if (GetLinks().eraseRandomGame) GetLinks().eraseRandomGame(gameId);
+        VirusGameManager::GetInstance()->EraseVGame(gameId);
         return;
     }
     if (GameListState* list = GameListManager::GetInstance()->FindLocalGameListState()) {

@@ -25,13 +25,6 @@ public:
 
     // Calls into parts of the game not built yet; harmless when empty.
     struct Links {
-        // The random-game feature's list: add, remove, load, mark, erase.
-        std::function<void(const std::string& gameId, uint64_t source)> addRandomGame;
-        std::function<void(uint64_t source)> removeRandomGameOf;
-        std::function<void(const std::string& gameId)> loadRandomGame;
-        std::function<bool(const std::string& gameId)> markRandomGameForDelete;
-        std::function<void(const std::string& gameId)> eraseRandomGame;
-        std::function<void()> loadRandomGameList;
         std::function<void(uint64_t friendId)> recentlyJoinedFriend;
         std::function<void(const std::string& userName)> friendInstalled;
         std::function<void()> checkAndGrantReward;
@@ -87,6 +80,7 @@ private:
     void HandleAddGame(const rapidjson::Value& command);
     void LeaveMatchedSearch(const std::string& originGameId);
     void HandleUpdateGame(const rapidjson::Value& command, int type);
+    void LoadListedRandomGame(const std::string& gameId);
     void HandleDeleteGame(const rapidjson::Value& command, int type);
     void HandleEraseGame(const rapidjson::Value& command, int type);
 

@@ -28,6 +28,8 @@
 #include "TextInputField.h"
 #include "UserManager.h"
 #include "Util.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -96,8 +98,7 @@ DrawingGuessResultScene::~DrawingGuessResultScene() {
 
 GameData* DrawingGuessResultScene::game() const {
     if (GameData* regular = GameDataManager::GetInstance()->GetActiveGameData()) return regular;
-    const ResultSceneLinks& links = ResultSceneLinks::Get();
-    return links.activeVGame ? links.activeVGame() : nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
 }
 
 bool DrawingGuessResultScene::inGame() const {
@@ -512,8 +513,7 @@ void DrawingGuessResultScene::showAndSaveEnteredChatComment() {
     if (GameData* g = game()) {
         if (GameData::User* local = g->GetLocalUser()) local->LastGuessComment = _enteredComment;
         if (isRandomGame()) {
-            const ResultSceneLinks& links = ResultSceneLinks::Get();
-            if (links.saveVGame) links.saveVGame(g);
+            VirusGameManager::GetInstance()->SaveVGame(g, false);
         } else {
             GameDataManager::GetInstance()->SaveGame(g, false);
         }

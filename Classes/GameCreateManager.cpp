@@ -21,6 +21,7 @@
 #include "ServerBlob.h"
 #include "Spinner.h"
 #include "UserManager.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/NotificationCenter.h"
@@ -403,7 +404,7 @@ void GameCreateManager::GameCreated(GameData& record, ServerBlob& stored) {
     CommandManager::GetInstance()->SendAddGameCommand(
         opponent, id.c_str(), static_cast<CommandManager::GameTypes>(game->GetGameType()), isRandom, nullptr);
     GameListManager::GetInstance()->AddGameToLocalList(game, opponent, isRandom);
-    if (GetLinks().removeRandomGamesOf) GetLinks().removeRandomGamesOf(opponent);
+    VirusGameManager::GetInstance()->RemoveVGameFromVGameList(static_cast<uint64_t>(opponent));
     if (!isRandom) {
         GameDataManager::GetInstance()->SetActiveGameID(id);
         if (GameboardModel* board = Board())

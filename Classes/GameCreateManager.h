@@ -24,8 +24,6 @@ class GameCreateManager : public IRequestCallBack {
 public:
     // Services of parts not built yet; harmless when empty.
     struct Links {
-        // The random-game feature drops its games with that opponent.
-        std::function<void(uint64_t opponent)> removeRandomGamesOf;
         // The main screen lays out its queue indicator again.
         std::function<void()> refreshMainScreen;
     };

@@ -1,7 +1,5 @@
 #include "GameDataManager.h"
 
-#include "PushNotificationManager.h"
-
 #include "EventManager.h"
 #include "GameConstants.h"
 #include "GameListManager.h"
@@ -9,6 +7,7 @@
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "LocalNotificationManager.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "XTracker.h"
@@ -192,9 +191,9 @@ void GameDataManager::SaveGame(GameData* g, bool notify) {
 }
 
 void GameDataManager::SendGameCompleteNotification(unsigned long long exceptUser) {
-    const auto& push = GetLinks().sendGameCompletePush;
     for (const GameListState::Entry* entry : GameListManager::GetInstance()->GetTheirTurnGames()) {
-        if (entry->opponent != exceptUser && push) push(entry->opponent);
+        if (entry->opponent != exceptUser)
+            PushNotificationManager::SendGameCompleteNotification(entry->opponent);
     }
     GameSettings::UpdateGameCompleteNotificationTime(YondelServer::GetNow());
 }

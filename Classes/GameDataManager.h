@@ -31,9 +31,6 @@ public:
         std::function<UserData*(uint64_t)> loadUserData;
         // "errors.multiple_logins": the record was saved from another device or login.
         std::function<void()> showMultipleLoginError;
-        // A game the opponent moved in arrived: the local notifications are planned again.
-        // A push to an opponent that a game of theirs is waiting.
-        std::function<void(uint64_t opponent)> sendGameCompletePush;
     };
     static Links& GetLinks();
 

@@ -16,6 +16,8 @@
 #include "StringFormatter.h"
 #include "UserManager.h"
 #include "Util.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
@@ -39,7 +41,8 @@ std::string Format(const std::string& text, const char* placeholder, const std::
 }
 
 Label* MakeLabel(const std::string& font, float size, float width) {
-    return Label::createWithTTF("-", font, size, Size(width, 0), TextHAlignment::CENTER, TextVAlignment::CENTER);
+    return Label::createWithTTF("-", font, size, Size(width, 0), TextHAlignment::CENTER,
+                                TextVAlignment::CENTER);
 }
 
 void ShowPicture(Sprite* picture, SpriteFrame* frame) {
@@ -68,8 +71,7 @@ GameStartingScene* GameStartingScene::create() {
 
 GameData* GameStartingScene::game() {
     if (GameData* active = GameDataManager::GetInstance()->GetActiveGameData()) return active;
-    const auto& random = GameStartController::GetLinks().activeRandomGame;
-    return random ? random() : nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
 }
 
 bool GameStartingScene::init() {
@@ -89,25 +91,28 @@ bool GameStartingScene::init() {
     title->setPosition(Vec2(vs.width / 2, vs.height * 5 / 6));
     root->addChild(title);
     subtitle = MakeLabel(Fonts::GOTHAMNARROW_BOOK, 8, DisplaySettings::MenuWidth);
-    subtitle->setPosition(
-        Vec2(vs.width / 2, title->getPositionY() - title->getContentSize().height - DisplaySettings::DoubleMarginY));
+    subtitle->setPosition(Vec2(vs.width / 2, title->getPositionY() - title->getContentSize().height -
+                                                 DisplaySettings::DoubleMarginY));
     root->addChild(subtitle);
     buildCard(vs);
 
     playButton = makeButton("button_green_large.png", "button_green_large.png", "start_game_screen.play",
                             &GameStartingScene::OnPlayButtonClicked);
     playButton->setPositionX(vs.width / 2);
-    backButton = makeButton("button_blue_large.png", "", "start_game_screen.back", &GameStartingScene::OnBackButtonClicked);
-    nudgeButton = makeButton("bluebutton.png", "", "start_game_screen.nudge", &GameStartingScene::OnNudgeButtonClicked);
+    backButton = makeButton("button_blue_large.png", "", "start_game_screen.back",
+                            &GameStartingScene::OnBackButtonClicked);
+    nudgeButton =
+        makeButton("bluebutton.png", "", "start_game_screen.nudge", &GameStartingScene::OnNudgeButtonClicked);
     closeButton = makeButton("button_close_up.png", "", nullptr, &GameStartingScene::OnBackButtonClicked);
     closeButton->setAnchorPoint(Vec2(1, 1));
-    closeButton->setPosition(Vec2(vs.width - DisplaySettings::DefaultMarginX, vs.height - DisplaySettings::DefaultMarginY));
+    closeButton->setPosition(
+        Vec2(vs.width - DisplaySettings::DefaultMarginX, vs.height - DisplaySettings::DefaultMarginY));
     buildStreakChallenge(vs);
     return true;
 }
 
-CustomButton* GameStartingScene::makeButton(const std::string& normal, const std::string& pressed, const char* titleKey,
-                                            void (GameStartingScene::*handler)(Ref*)) {
+CustomButton* GameStartingScene::makeButton(const std::string& normal, const std::string& pressed,
+                                            const char* titleKey, void (GameStartingScene::*handler)(Ref*)) {
     CustomButton* button = CustomButton::create(normal, pressed, "", ui::Widget::TextureResType::PLIST);
     if (titleKey != nullptr) {
         button->setTitleFontName(Fonts::GOTHAM_BLACK);
@@ -151,7 +156,8 @@ void GameStartingScene::buildCard(const Size& vs) {
         name->setPosition(Vec2(x, nameY));
         card->addChild(name);
         subLine = MakeLabel(Fonts::GOTHAMNARROW_BOLD, 8, nameWidth);
-        subLine->setPosition(Vec2(x, nameY - name->getContentSize().height / 2 - DisplaySettings::DoubleMarginY));
+        subLine->setPosition(
+            Vec2(x, nameY - name->getContentSize().height / 2 - DisplaySettings::DoubleMarginY));
         card->addChild(subLine);
     };
     nameAt(w / 4, localName, localSubLine);
@@ -167,8 +173,8 @@ void GameStartingScene::buildCard(const Size& vs) {
                                  opponentBox.getMaxY() - DisplaySettings::DefaultMarginY));
     card->addChild(streakFlag);
     const Size flag = streakFlag->getContentSize();
-    streakNumber = Label::createWithTTF("99", Fonts::GOTHAM_BLACK, 8, Size(flag.width, 0), TextHAlignment::CENTER,
-                                        TextVAlignment::CENTER);
+    streakNumber = Label::createWithTTF("99", Fonts::GOTHAM_BLACK, 8, Size(flag.width, 0),
+                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
     streakNumber->setPosition(Vec2(0.45f * flag.width, 0.6f * flag.height));
     streakFlag->addChild(streakNumber);
 }
@@ -184,9 +190,10 @@ void GameStartingScene::buildStreakChallenge(const Size& vs) {
         Vec2(vs.width / 2, streakFlag->getPositionY() - streakFlag->getContentSize().height / 2 - 10));
     root->addChild(streakTitle);
     CreateStreakChallengeProgressbar(shown, target, {}, DisplaySettings::ColorBabyBlue);
-    streakText = Label::createWithTTF(std::to_string(shown) + "/" + std::to_string(target), Fonts::GOTHAMNARROW_BOOK, 5,
-                                      Size(DisplaySettings::MenuWidth / 2 - 2 * DisplaySettings::DefaultMarginX, 0),
-                                      TextHAlignment::CENTER, TextVAlignment::CENTER);
+    streakText =
+        Label::createWithTTF(std::to_string(shown) + "/" + std::to_string(target), Fonts::GOTHAMNARROW_BOOK,
+                             5, Size(DisplaySettings::MenuWidth / 2 - 2 * DisplaySettings::DefaultMarginX, 0),
+                             TextHAlignment::CENTER, TextVAlignment::CENTER);
     streakText->setColor(Color3B(DisplaySettings::ColorDefaultGray));
     if (streakBar != nullptr) {
         streakText->setPosition(
@@ -197,19 +204,21 @@ void GameStartingScene::buildStreakChallenge(const Size& vs) {
     streakText->setVisible(false);
 }
 
-void GameStartingScene::CreateStreakChallengeProgressbar(int value, int max, const std::vector<int>& milestones,
-                                                         const Color4B&) {
+void GameStartingScene::CreateStreakChallengeProgressbar(int value, int max,
+                                                         const std::vector<int>& milestones, const Color4B&) {
     if (streakBar != nullptr) streakBar->removeFromParentAndCleanup(false);
     streakBar = nullptr;
     const Size vs = DisplaySettings::VisibleSize;
-    streakBar = ProgressBarV2::create(value, max, milestones, {}, vs.width * 0.72f, DisplaySettings::ColorBabyBlue);
+    streakBar =
+        ProgressBarV2::create(value, max, milestones, {}, vs.width * 0.72f, DisplaySettings::ColorBabyBlue);
     if (streakBar == nullptr) return;
     streakBar->setAnchorPoint(Vec2(0, 0.5f));
     streakBar->setScaleY(1.2f);
     streakBar->setPositionX((vs.width - streakBar->getContentSize().width) / 2);
     // Without a streak title the bar sits just under the card.
-    const float above = streakTitle != nullptr ? streakTitle->getPositionY() - streakTitle->getContentSize().height
-                                               : card->getBoundingBox().getMinY();
+    const float above = streakTitle != nullptr
+                            ? streakTitle->getPositionY() - streakTitle->getContentSize().height
+                            : card->getBoundingBox().getMinY();
     streakBar->setPositionY(above - DisplaySettings::DefaultMarginY);
     root->addChild(streakBar);
     streakBar->setVisible(false);
@@ -247,8 +256,9 @@ void GameStartingScene::Reset() {
     title->setVisible(true);
     subtitle->setVisible(false);
     localName->setString(Text("start_game_screen.you"));
-    for (Node* node : {static_cast<Node*>(localSubLine), static_cast<Node*>(opponentName),
-                       static_cast<Node*>(opponentSubLine), static_cast<Node*>(status), static_cast<Node*>(streakFlag)}) {
+    for (Node* node :
+         {static_cast<Node*>(localSubLine), static_cast<Node*>(opponentName),
+          static_cast<Node*>(opponentSubLine), static_cast<Node*>(status), static_cast<Node*>(streakFlag)}) {
         node->setVisible(false);
     }
     playButton->setTitleText(Text("start_game_screen.play"));
@@ -268,7 +278,8 @@ void GameStartingScene::UpdatePlayersDetails() {
     std::string name;
     GameData* current = game();
     GameData::User* other = current != nullptr ? current->GetOtherUser() : nullptr;
-    if (UserData* record = other != nullptr ? UserManager::GetInstance()->GetUserData(other->UserID) : nullptr) {
+    if (UserData* record =
+            other != nullptr ? UserManager::GetInstance()->GetUserData(other->UserID) : nullptr) {
         name = record->GetDisplayUserName();
         opponent = record->GetUserID() == local ? static_cast<unsigned long long>(-1) : record->GetUserID();
     }
@@ -326,8 +337,10 @@ void GameStartingScene::Layout() {
         backButton->setPositionX(middle);
         return;
     }
-    nudgeButton->setPositionX(middle - nudgeButton->getContentSize().width / 2 - DisplaySettings::DefaultMarginX);
-    backButton->setPositionX(middle + backButton->getContentSize().width / 2 + DisplaySettings::DefaultMarginX);
+    nudgeButton->setPositionX(middle - nudgeButton->getContentSize().width / 2 -
+                              DisplaySettings::DefaultMarginX);
+    backButton->setPositionX(middle + backButton->getContentSize().width / 2 +
+                             DisplaySettings::DefaultMarginX);
 }
 
 // --- Situations ---
@@ -519,7 +532,8 @@ void GameStartingScene::OnPlayButtonClicked(Ref*) {
     closeButton->setVisible(false);
     title->setString(Format(Text("start_game_screen.start_game_ell"), "ellipsis", "..."));
     auto* board = Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
-    auto* controller = dynamic_cast<GameStartController*>(board->getController(GameboardModel::STATE_GAME_START));
+    auto* controller =
+        dynamic_cast<GameStartController*>(board->getController(GameboardModel::STATE_GAME_START));
     if (controller != nullptr) controller->OnPlayButtonClicked(nullptr);
 }
 
@@ -527,7 +541,9 @@ void GameStartingScene::OnBackButtonClicked(Ref*) {
     backButton->setEnabled(false);
     closeButton->setEnabled(false);
     GameDataManager::GetInstance()->SetActiveGameID("");
-    Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD)->setState(GameboardModel::STATE_MAIN, true, true);
+    Model::sharedModel()
+        ->get<GameboardModel>(Model::GAMEBOARD)
+        ->setState(GameboardModel::STATE_MAIN, true, true);
 }
 
 void GameStartingScene::OnNudgeButtonClicked(Ref*) {

@@ -4,15 +4,12 @@
 
 #include "GameDataManager.h"
 #include "GuessingPopupRows.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "base/NotificationCenter.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/ui/YesNoPopup.h"
-
-GuessLaterPopup::Links& GuessLaterPopup::GetLinks() {
-    static Links links;
-    return links;
-}
 
 GuessLaterPopup* GuessLaterPopup::create() {
     auto* popup = new (std::nothrow) GuessLaterPopup();
@@ -30,7 +27,8 @@ bool GuessLaterPopup::init() {
     if (!cocos2d::Layer::init()) return false;
     using GuessingPopupRows::text;
     _popupBuilder = std::make_unique<YesNoPopup>(nullptr, this, cocos2d::Vec2::ZERO);
-    GuessingPopupRows::addHeader(*_popupBuilder, text("back_from_game.title"), text("back_from_game.message"));
+    GuessingPopupRows::addHeader(*_popupBuilder, text("back_from_game.title"),
+                                 text("back_from_game.message"));
     GuessingPopupRows::addButtons(*_popupBuilder, text("yes_no_menu_item.no"), text("yes_no_menu_item.yes"));
     GuessingPopupRows::present(*_popupBuilder, *this);
     return true;
@@ -52,9 +50,9 @@ void GuessLaterPopup::OnClickHandler(int, _typeofSubMenuItemAction action, cocos
     }
     GuessingPopupRows::closeAtOnce(*this);
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
-    if (game == nullptr && GetLinks().activeRandomGame) game = GetLinks().activeRandomGame();
+    if (game == nullptr) game = VirusGameManager::GetInstance()->GetActiveVGameData();
     if (game != nullptr) game->ResetPendingPlayerData();
     GameDataManager::GetInstance()->SetActiveGameID("");
-    if (GetLinks().endActiveRandomGame) GetLinks().endActiveRandomGame(false);
+    VirusGameManager::GetInstance()->EndActiveVGame(false);
     cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::GuessLater);
 }

@@ -15,13 +15,6 @@ class YesNoPopup;
 // takes one answer: taps while it zooms away do nothing.
 class GuessLaterPopup : public cocos2d::Layer, public IMenuCallback {
 public:
-    // The random-game pool, not built here: its active game and the end of it.
-    struct Links {
-        std::function<GameData*()> activeRandomGame;
-        std::function<void(bool)> endActiveRandomGame;
-    };
-    static Links& GetLinks();
-
     static GuessLaterPopup* create();
     ~GuessLaterPopup() override;
 

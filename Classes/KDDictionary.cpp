@@ -8,6 +8,7 @@
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "StreakChallengeConfig.h"
+#include "VirusGameManager.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
@@ -172,7 +173,8 @@ void applyVirusModule(const Value& v) {
     const Value* enabled = member(v, "hb_enabled");
     GameConstants::SetVirality(enabled != nullptr && enabled->IsBool() && enabled->GetBool());
     const Value* game = member(v, "game_enabled");
-    call(KDDictionary::GetLinks().setViralGameEnabled, game != nullptr && game->IsBool() && game->GetBool());
+    VirusGameManager::GetInstance()->SetViralGameEnabled(game != nullptr && game->IsBool() &&
+                                                         game->GetBool());
     with(v, "pulseRateInSeconds", isInteger, [](const Value& x) { GameConstants::SetPulseRate(x.GetInt()); });
     with(v, "viral_game_creation_streak_limit", isInteger,
          [](const Value& x) { GameConstants::SetViralGameCreationStreakLimit(x.GetInt()); });

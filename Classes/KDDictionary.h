@@ -23,7 +23,6 @@ public:
         std::function<void(int)> setTurnOffAdsNumMilestones;
         std::function<void(int)> setTurnOffAdsMilestoneFixedReward;
         std::function<void(int milestone, int reward)> setTurnOffAdsMilestoneVaryingReward;
-        std::function<void(bool)> setViralGameEnabled;
     };
     static Links& GetLinks();
 

@@ -40,6 +40,7 @@
 #include "Spinner.h"
 #include "StreakChallengeManager.h"
 #include "UserManager.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
@@ -407,8 +408,8 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
     GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(&blob);
     GameListManager::GetInstance()->ParseLocalGameList(document);
     GameListManager::GetInstance()->LoadLocalGameList(document);
-    Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), &document);
-    Run(GetLinks().loadRandomGameData, document);
+    VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID(), &document);
+    VirusGameManager::GetInstance()->LoadVGameData(document);
     CurrencyManager::GetInstance()->RefreshInventory();
     CommandManager::GetInstance()->Clear();
     CommandManager::GetInstance()->RefreshQueue(document);
@@ -445,7 +446,7 @@ void LoginManager::PostOnLoginComplete() {
     GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
     if (LocalNotificationManager::getGameCenterEnabled() != 0) Run(GetLinks().gameCenterSignIn);
     CurrencyManager::GetInstance()->RefreshBalance();
-    Run(GetLinks().loadRandomGameList, GameSettings::GetMobileUserID(), nullptr);
+    VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID());
     Run(GetLinks().initRewardAdProvider);
     if (FacebookImpl::GetInstance()->GetIsLoggedIn()) ImageCache::GetInstance()->LoadProfilePic();
     // The new session is in place: stores whose replies the old one lost are settled now.

@@ -32,8 +32,6 @@ public:
         std::function<void()> initRewardAdProvider;
         std::function<void()> registerInstall;
         std::function<std::string()> invitedPlayerId;
-        std::function<void(uint64_t user, const rapidjson::Value* document)> loadRandomGameList;
-        std::function<void(const rapidjson::Value& document)> loadRandomGameData;
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
         std::function<void()> gameCenterSignIn;

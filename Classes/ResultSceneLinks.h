@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-class GameData;
-
 namespace cocos2d {
 class Node;
 class ParticleSystem;
@@ -33,9 +31,6 @@ struct ResultSceneLinks {
         std::function<void()> postOvertakenFriend;
     };
 
-    // The active random game and its saver.
-    std::function<GameData*()> activeVGame;
-    std::function<void(GameData*)> saveVGame;
     Blitzquiz blitzquiz;
     // Reward videos after a timed-mode guess, and the button that offers one.
     std::function<bool()> adColonyBlitzquizRewardEnabled;

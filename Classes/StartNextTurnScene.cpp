@@ -16,6 +16,8 @@
 #include "GameDataManager.h"
 #include "LocalizationManager.h"
 #include "ResultSceneLinks.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
@@ -53,8 +55,7 @@ cocos2d::Sprite* fill(const cocos2d::Color3B& colour, float width, float height)
 
 GameData* activeGame() {
     if (GameData* game = GameDataManager::GetInstance()->GetActiveGameData()) return game;
-    const ResultSceneLinks& links = ResultSceneLinks::Get();
-    return links.activeVGame ? links.activeVGame() : nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
 }
 
 cocos2d::Label* numberLabel(const std::string& text) {

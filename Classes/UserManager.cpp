@@ -18,6 +18,7 @@
 #include "KDDictionary.h"
 #include "LocalNotificationManager.h"
 #include "LoginManager.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "UserDataUpdatedEvent.h"
@@ -62,11 +63,6 @@ void ShowLoadError() {
 }
 
 }  // namespace
-
-UserManager::Links& UserManager::GetLinks() {
-    static Links links;
-    return links;
-}
 
 UserManager* UserManager::GetInstance() {
     static UserManager* instance = new UserManager();
@@ -420,8 +416,8 @@ void UserManager::SendInstallerOrLapserPN(const std::vector<uint64_t>& socialIds
         if (lapser && IsWaitingForLocalPlayer(id)) continue;
         chosen.push_back(id);
     }
-    const auto& send = lapser ? GetLinks().sendLapserNotification : GetLinks().sendInstallNotification;
-    if (!chosen.empty() && send) send(chosen);
+    if (!chosen.empty() && lapser) PushNotificationManager::SendLapserNotificationToAll(chosen);
+    if (!chosen.empty() && !lapser) PushNotificationManager::SendInstallNotificationToAll(chosen);
     _pushSent = true;
 }
 

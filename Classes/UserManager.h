@@ -21,12 +21,6 @@ class UserData;
 // life of the process.
 class UserManager : public IRequestCallBack {
 public:
-    // Services of parts not built yet, plugged in at start-up; harmless when empty.
-    struct Links {
-        std::function<void(const std::vector<uint64_t>& userIds)> sendInstallNotification;
-        std::function<void(const std::vector<uint64_t>& userIds)> sendLapserNotification;
-    };
-    static Links& GetLinks();
     static UserManager* GetInstance();
 
     UserData* GetUserData(uint64_t id) const;

@@ -77,6 +77,7 @@ public:
     void CreateNormalGameFromVGame(VGameData* game);
     void CreateVGamesAtServer(GameData* game);
     void SetViralGameEnabled(bool enabled);
+    bool IsViralGameEnabled() const { return _viralEnabled; }
     bool IsUserOptedOut() const;
     void SetUserOptedOut(bool optedOut);
     void OnExperimentsLoaded();

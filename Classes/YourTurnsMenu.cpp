@@ -24,6 +24,9 @@
 #include "SoundManager.h"
 #include "StringFormatter.h"
 #include "UserManager.h"
+#include "VGameData.h"
+#include "VGameListState.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
@@ -47,7 +50,8 @@ const std::string& Text(const char* key) {
 }
 
 int32_t WholeDaysSince(int32_t time) {
-    return static_cast<int32_t>(static_cast<uint32_t>(YondelServer::GetNow()) - static_cast<uint32_t>(time)) / kDay;
+    return static_cast<int32_t>(static_cast<uint32_t>(YondelServer::GetNow()) - static_cast<uint32_t>(time)) /
+           kDay;
 }
 
 }  // namespace
@@ -61,16 +65,20 @@ YourTurnsMenu::Links& YourTurnsMenu::GetLinks() {
 
 std::vector<YourTurnsMenu::Entry*> YourTurnsMenu::CurrentEntries() {
     std::vector<Entry*> games = GameListManager::GetInstance()->GetYourTurnGames(false);
-    if (GetLinks().randomYourTurnGames) {
-        const std::vector<Entry*> random = GetLinks().randomYourTurnGames();
-        games.insert(games.end(), random.begin(), random.end());
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    VGameListState* random = viral->GetLocalVGameList();
+    if (random == nullptr) return games;
+    for (Entry* entry : random->GetActiveGames()) {
+        const VGameData* game = viral->GetVGameData(entry->id);
+        if (game != nullptr && game->GetIsLocalPlayersTurn() && !entry->markedForDelete)
+            games.push_back(entry);
     }
     return games;
 }
 
 GameData* YourTurnsMenu::RecordOf(const std::string& id) {
     if (GameData* game = GameDataManager::GetInstance()->GetGameData(id)) return game;
-    return GetLinks().randomGameData ? GetLinks().randomGameData(id) : nullptr;
+    return VirusGameManager::GetInstance()->GetVGameData(id);
 }
 
 YourTurnsMenu* YourTurnsMenu::create(std::vector<Entry*> games, bool creatingGame) {
@@ -136,8 +144,8 @@ bool YourTurnsMenu::init(std::vector<Entry*> games, bool creatingGame) {
     menuPopup = new MenuPopup(this, this, Vec2::ZERO);
     menuPopup->setIsSoundEnabled(false);
     _textProperties title = GamesListRows::TitleStyle();
-    menuPopup->AddHeaderWithText2("36x96_green.png", "36x96_green_left.png", Text("current_games_menu.title"), title,
-                                  kClipTop, Color3B::WHITE);
+    menuPopup->AddHeaderWithText2("36x96_green.png", "36x96_green_left.png", Text("current_games_menu.title"),
+                                  title, kClipTop, Color3B::WHITE);
     if (creatingGame) {
         _multiLineItemText texts;
         texts.line1 = Text("menu_action_button.creating_header");
@@ -150,16 +158,16 @@ bool YourTurnsMenu::init(std::vector<Entry*> games, bool creatingGame) {
             spinner->setColor(Color3B::BLACK);
             spinner->runAction(RepeatForever::create(RotateBy::create(0.8f, 180)));
         }
-        menuPopup->AddItemWithMultiTextAndSpinner("MenuItem.png", texts, "generic_profile.png", "", spinner, kClipNone,
-                                                  Color3B::WHITE, false, true);
+        menuPopup->AddItemWithMultiTextAndSpinner("MenuItem.png", texts, "generic_profile.png", "", spinner,
+                                                  kClipNone, Color3B::WHITE, false, true);
         menuPopup->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
     }
     sortEntries(games);
     for (const Entry* entry : games) addGameRow(*entry);
     _textProperties create(Fonts::GOTHAM_BLACK, 10, Color3B(0, 184, 56));
-    createGameTag = menuPopup->AddItemWithTextAndIcons("MenuItem.png", Text("current_games_menu.create_game"), "",
-                                                       create, "button_icon_addgame.png", "carat.png", kClipBottom,
-                                                       Color3B::WHITE, true);
+    createGameTag = menuPopup->AddItemWithTextAndIcons("MenuItem.png", Text("current_games_menu.create_game"),
+                                                       "", create, "button_icon_addgame.png", "carat.png",
+                                                       kClipBottom, Color3B::WHITE, true);
     menuPopup->CreatePopup();
     addChild(menuPopup->GetPopup(), 1);
     setContentSize(menuPopup->GetPopupSize());
@@ -178,7 +186,8 @@ void YourTurnsMenu::addGameRow(const Entry& entry) {
     _multiLineItemText texts;
     texts.line1 = GamesListRows::FirstLine(opponent);
     texts.line1Style = GamesListRows::NameStyle();
-    texts.line2 = Text(entry.markedForDelete ? "menu_action_button.ended_text" : "menu_action_button.ready_text");
+    texts.line2 =
+        Text(entry.markedForDelete ? "menu_action_button.ended_text" : "menu_action_button.ready_text");
     const std::string icon = entry.markedForDelete ? "button_close_up.png" : "carat.png";
     if (game->IsExpired()) texts.line2 = Text("menu_action_button.expired_text");
     texts.line2Style = GamesListRows::DetailStyle();
@@ -202,12 +211,12 @@ void YourTurnsMenu::addGameRow(const Entry& entry) {
     }
     if (picture == nullptr) picture = Sprite::createWithSpriteFrameName("generic_profile.png");
     const std::string streak = std::to_string(game->GetCurrentStreak());
-    const int tag = picture != nullptr
-                        ? menuPopup->AddItemWithMultiTextAndOptionsAndStreakCount(
-                              "MenuItem.png", texts, picture, "user_img_frame.png", "", icon, streak, kClipNone)
-                        : menuPopup->AddItemWithMultiTextAndOptionsAndStreakCount(
-                              "MenuItem.png", texts, std::string("generic_profile.png"), "user_img_frame.png", "",
-                              icon, streak, kClipNone);
+    const int tag = picture != nullptr ? menuPopup->AddItemWithMultiTextAndOptionsAndStreakCount(
+                                             "MenuItem.png", texts, picture, "user_img_frame.png", "", icon,
+                                             streak, kClipNone)
+                                       : menuPopup->AddItemWithMultiTextAndOptionsAndStreakCount(
+                                             "MenuItem.png", texts, std::string("generic_profile.png"),
+                                             "user_img_frame.png", "", icon, streak, kClipNone);
     rowGames[tag] = entry.id;
     menuPopup->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
 
@@ -217,7 +226,8 @@ void YourTurnsMenu::addGameRow(const Entry& entry) {
     const std::string days = std::to_string(WholeDaysSince(last));
     XTracker::GetTracker()->LogCount("yon_qst", "your_turn", phylum.c_str(), days.c_str(),
                                      game->GetGameStartingType() == 1 ? "virus" : "normal", nullptr,
-                                     game->GetCurrentStreak(), nullptr, game->GetIsRandom() ? "random" : "friends");
+                                     game->GetCurrentStreak(), nullptr,
+                                     game->GetIsRandom() ? "random" : "friends");
 }
 
 void YourTurnsMenu::OnClickHandler(int tag, _typeofSubMenuItemAction action, Touch*, Event*) {
@@ -256,7 +266,7 @@ void YourTurnsMenu::eraseGame(const std::string& id, GameData* game) {
     GameData::User* other = game->GetOtherUser();
     const uint64_t second = other != nullptr ? other->UserID : 0;
     if (type == 1) {
-        if (GetLinks().removeRandomGame) GetLinks().removeRandomGame(key);
+        VirusGameManager::GetInstance()->RemoveVGameFromVGameList(key);
     } else {
         GameListManager::GetInstance()->RemoveGameFromLocalList(key);
     }
@@ -271,12 +281,13 @@ void YourTurnsMenu::eraseGame(const std::string& id, GameData* game) {
 void YourTurnsMenu::openGame(const std::string& id, GameData* game, _typeofSubMenuItemAction) {
     const std::string key = id;
     if (game != nullptr && game->GetGameType() == 1) {
-        if (GetLinks().startRandomGame) GetLinks().startRandomGame(key);
+        VirusGameManager::GetInstance()->StartVGame(key);
     } else {
         GameDataManager::GetInstance()->SetActiveGameID(key);
         Model::sharedModel()->get<GameStartModel>(Model::GAME_START)->setMode(3);
-        Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD)->setState(GameboardModel::STATE_GAME_START, true,
-                                                                             true);
+        Model::sharedModel()
+            ->get<GameboardModel>(Model::GAMEBOARD)
+            ->setState(GameboardModel::STATE_GAME_START, true, true);
     }
     if (game == nullptr) return;
     UserData* opponent = game->GetNonLocalPlayer();
@@ -288,18 +299,18 @@ void YourTurnsMenu::openGame(const std::string& id, GameData* game, _typeofSubMe
 
 void YourTurnsMenu::onPopupClosed(void* result) {
     if (result == nullptr) return;
-    if (!GameListManager::GetInstance()->RemoveGameFromLocalList(selectedId) && GetLinks().removeRandomGame) {
-        GetLinks().removeRandomGame(selectedId);
-    }
+    if (!GameListManager::GetInstance()->RemoveGameFromLocalList(selectedId))
+        VirusGameManager::GetInstance()->RemoveVGameFromVGameList(selectedId);
     if (selectedGame != nullptr) {
         GameData::User* other = selectedGame->GetOtherUser();
-        CommandManager::GetInstance()->SendDeleteGameCommand(other != nullptr ? other->UserID : 0, selectedId.c_str(),
+        CommandManager::GetInstance()->SendDeleteGameCommand(other != nullptr ? other->UserID : 0,
+                                                             selectedId.c_str(),
                                                              static_cast<int>(selectedGame->GetGameType()));
         if (GetLinks().clearLeaderboards) GetLinks().clearLeaderboards();
         if (UserData* opponent = selectedGame->GetNonLocalPlayer()) {
             const std::string streak = std::to_string(selectedGame->GetCurrentStreak());
-            XTracker::GetTracker()->LogCount("flows", "main_menu", "delete", "clicked", nullptr, streak.c_str(),
-                                             static_cast<int32_t>(opponent->GetUserID()));
+            XTracker::GetTracker()->LogCount("flows", "main_menu", "delete", "clicked", nullptr,
+                                             streak.c_str(), static_cast<int32_t>(opponent->GetUserID()));
         }
     }
     MainScreenUIRefreshEvent event;
@@ -314,7 +325,8 @@ void YourTurnsMenu::OnImageCachingCompleteEvent(ImageCachingCompleteEvent*) {
 }
 
 void YourTurnsMenu::Clear() {
-    if (menuPopup != nullptr && menuPopup->GetPopup() != nullptr) menuPopup->GetPopup()->removeFromParentAndCleanup(false);
+    if (menuPopup != nullptr && menuPopup->GetPopup() != nullptr)
+        menuPopup->GetPopup()->removeFromParentAndCleanup(false);
     delete menuPopup;
     menuPopup = nullptr;
     rowGames.clear();

@@ -21,13 +21,8 @@ class YourTurnsMenu : public cocos2d::Layer, public IMenuCallback {
 public:
     using Entry = GameListState::Entry;
 
-    // The random-game pool and the notification configuration, reached here until they are in this
-    // build; empty ones mean no random games, no aging colour and no per-game analytics.
+    // Services of parts not built yet; harmless when empty.
     struct Links {
-        std::function<std::vector<Entry*>()> randomYourTurnGames;
-        std::function<GameData*(const std::string& id)> randomGameData;
-        std::function<void(const std::string& id)> startRandomGame;
-        std::function<void(const std::string& id)> removeRandomGame;
         // The timed mode's leaderboards are read again after a deletion.
         std::function<void()> clearLeaderboards;
     };

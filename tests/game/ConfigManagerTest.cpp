@@ -12,6 +12,7 @@
 #include "GameConstants.h"
 #include "PreLoginJsonLoadedEvent.h"
 #include "StreakChallengeConfig.h"
+#include "VirusGameManager.h"
 #include "WordListBuilder.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -160,11 +161,11 @@ TEST_F(ConfigManagerTest, VirusAndPerformanceSwitches) {
     EXPECT_TRUE(GameConstants::GetPerfTracking());
     EXPECT_TRUE(GameConstants::GetVirality());
     EXPECT_EQ(GameConstants::GetPulseRate(), 9);
-    bool viralGames = true;
-    KDDictionary::GetLinks().setViralGameEnabled = [&](bool on) { viralGames = on; };
+    apply(R"({"virus_module": {"game_enabled": true}})");
+    EXPECT_TRUE(VirusGameManager::GetInstance()->IsViralGameEnabled());
     apply(R"({"virus_module": {}, "perf_tracker_module": {"enabled": 1}})");
     EXPECT_FALSE(GameConstants::GetVirality());
-    EXPECT_FALSE(viralGames);
+    EXPECT_FALSE(VirusGameManager::GetInstance()->IsViralGameEnabled());
     EXPECT_FALSE(GameConstants::GetPerfTracking());
 }
 

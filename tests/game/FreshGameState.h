@@ -78,7 +78,6 @@ inline void ResetGameServices() {
     CommandManager::GetLinks() = CommandManager::Links();
     UserData::GetLinks() = UserData::Links();
     UserManager::GetInstance()->Reset();
-    UserManager::GetLinks() = UserManager::Links();
     EmailAccount::GetInstance()->Reset();
     SocialPlugin::Install(nullptr);
     FacebookImpl::GetInstance()->Reset();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "CommandManager.h"
@@ -243,7 +244,8 @@ TEST_F(GameDataManagerServerTest, GarbageInTheCacheIsDroppedLoggedAndReadWhole) 
     ExpectAgreement(1, 0);
 }
 
-// A stored move that tells the opponent also reminds the opponents of the other their-turn games.
+// A stored move that tells the opponent pushes his turn to him and reminds the opponents of the other
+// their-turn games, once each.
 TEST_F(GameDataManagerServerTest, ANotifyingMoveRemindsTheOtherWaitingOpponents) {
     rapidjson::Document doc;
     doc.Parse(("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + key +
@@ -257,17 +259,36 @@ TEST_F(GameDataManagerServerTest, ANotifyingMoveRemindsTheOtherWaitingOpponents)
     waiting->GetUser(2).UserID = 77;
     waiting->SetCurrentPlayer(2);
     GameDataManager::GetInstance()->AddNewGameToList(waiting);
-    auto* opponent = UserData::create();
-    opponent->SetUserID(userB);
-    std::unique_ptr<UserData> kept(opponent);
-    GameDataManager::GetLinks().userData = [&](uint64_t id) { return id == userB ? opponent : nullptr; };
+    const std::string a = std::to_string(userA);
+    const std::string b = std::to_string(userB);
+    ServerBlob bundle(userA, "%s", "gamelist");
+    bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"UserName\":\"alice\"},\"" + b +
+                   "\":{\"ID\":" + b + ",\"UserName\":\"bob\"},\"77\":{\"ID\":77,\"UserName\":\"carl\"}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    GameDataManager::GetLinks().userData = [](uint64_t id) {
+        return UserManager::GetInstance()->GetUserData(id);
+    };
     GameData::GetLinks().userData = GameDataManager::GetLinks().userData;
-    std::vector<uint64_t> pushed;
-    GameDataManager::GetLinks().sendGameCompletePush = [&pushed](uint64_t id) { pushed.push_back(id); };
+    server->ClearReceived();
     g->AdvanceTurn();
     GameDataManager::GetInstance()->SaveGame(g, true);
     ASSERT_TRUE(AwaitRevision(2));
-    EXPECT_EQ(pushed, (std::vector<uint64_t>{77}));
+    const auto pushesTo = [this](const std::string& user, const std::string& name) {
+        int count = 0;
+        for (const auto& request : server->GetReceived()) {
+            const size_t to = request.target.find("mobile_user_id=" + user);
+            const size_t end = to + user.size() + 15;
+            count += request.target.find("ios_push_notification") != std::string::npos &&
+                     to != std::string::npos &&
+                     (end == request.target.size() || !std::isdigit(request.target[end])) &&
+                     request.body.find("\"name\":\"" + name + "\"") != std::string::npos;
+        }
+        return count;
+    };
+    EXPECT_EQ(pushesTo(b, "turn_event"), 1);
+    EXPECT_EQ(pushesTo(b, "game_complete"), 0);
+    EXPECT_EQ(pushesTo("77", "game_complete"), 1);
+    UserManager::GetInstance()->Reset();
 }
 
 // The first save goes out at once, the second is replaced by the third, which is sent with the

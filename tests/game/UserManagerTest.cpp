@@ -5,6 +5,7 @@
 #include "UserManager.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ protected:
     int StoresCarrying(const std::string& text) {
         int count = 0;
         for (const auto& call : server->GetReceived()) {
-            count += call.target.find("blob/cas") != std::string::npos && call.body.find(text) != std::string::npos;
+            count += call.target.find("blob/cas") != std::string::npos &&
+                     call.body.find(text) != std::string::npos;
         }
         return count;
     }
@@ -136,10 +138,7 @@ TEST_F(UserManagerTest, LoadingARecordTwiceBeforeItsReplyReadsItOnce) {
 }
 
 TEST_F(UserManagerTest, AFirstInstallPushesToTheFirstFiftyOfSixtyFriendsOnce) {
-    std::vector<std::vector<uint64_t>> pushes;
-    UserManager::GetLinks().sendInstallNotification = [&pushes](const std::vector<uint64_t>& ids) {
-        pushes.push_back(ids);
-    };
+    LogIn("installer@example.test");
     GameSettings::SetFirstInstall(true);
     std::vector<uint64_t> socialIds;
     for (uint64_t i = 1; i <= 60; ++i) {
@@ -148,11 +147,22 @@ TEST_F(UserManagerTest, AFirstInstallPushesToTheFirstFiftyOfSixtyFriendsOnce) {
     }
     UserManager::GetInstance()->SendInstallerOrLapserPN(socialIds);
     UserManager::GetInstance()->SendInstallerOrLapserPN(socialIds);
-    ASSERT_EQ(pushes.size(), 1u);
-    ASSERT_EQ(pushes[0].size(), 50u);
-    EXPECT_EQ(pushes[0].front(), 101u);
-    EXPECT_EQ(pushes[0].back(), 150u);
+    ASSERT_TRUE(AwaitIdle());
     GameSettings::SetFirstInstall(false);
+    std::vector<std::string> bodies;
+    for (const auto& call : server->GetReceived()) {
+        if (call.target.find("bulk_push_notification") != std::string::npos) bodies.push_back(call.body);
+    }
+    ASSERT_EQ(bodies.size(), 1u);
+    rapidjson::Document body;
+    body.Parse(bodies[0].c_str());
+    ASSERT_TRUE(body.IsObject() && body.HasMember("gamelist_ids") && body["gamelist_ids"].IsArray())
+        << bodies[0];
+    const auto& ids = body["gamelist_ids"];
+    ASSERT_EQ(ids.Size(), 50u);
+    EXPECT_EQ(ids[0].GetUint64(), 101u);
+    EXPECT_EQ(ids[49].GetUint64(), 150u);
+    EXPECT_STREQ(body["name"].GetString(), "install_event");
 }
 
 }  // namespace

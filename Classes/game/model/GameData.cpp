@@ -6,6 +6,7 @@
 #include "GameConstants.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "YondelServer.h"
@@ -60,8 +61,8 @@ GameData::Links& GameData::GetLinks() {
 
 void GameData::StatsBlock::Read(const rapidjson::Value& v) {
     RecordJson::ReadInt(v, "Points", Points);
-    double* doubles[] = {&TotalGuessTime, &TotalGuesses, &CorrectGuesses, &WrongGuesses, &TotalDrawTime,
-                         &TotalDrawings};
+    double* doubles[] = {&TotalGuessTime, &TotalGuesses,  &CorrectGuesses,
+                         &WrongGuesses,   &TotalDrawTime, &TotalDrawings};
     for (size_t i = 0; i < 6; ++i) RecordJson::ReadDouble(v, kStatsDoubles[i], *doubles[i]);
     ColorChoices.clear();
     const rapidjson::Value* colors = RecordJson::Find(v, "ColorChoices");
@@ -78,8 +79,8 @@ void GameData::StatsBlock::Write(RecordJson::Writer& w) const {
     w.StartObject();
     w.Key("Points");
     w.Int(Points);
-    const double doubles[] = {TotalGuessTime, TotalGuesses, CorrectGuesses, WrongGuesses, TotalDrawTime,
-                              TotalDrawings};
+    const double doubles[] = {TotalGuessTime, TotalGuesses,  CorrectGuesses,
+                              WrongGuesses,   TotalDrawTime, TotalDrawings};
     for (size_t i = 0; i < 6; ++i) {
         w.Key(kStatsDoubles[i]);
         w.Double(doubles[i]);
@@ -233,7 +234,8 @@ bool GameData::ReadFromBlob(const ServerBlob* blob, const rapidjson::Value& v) {
     if (choices != nullptr && choices->IsArray()) {
         for (rapidjson::SizeType i = 0; i < choices->Size() && i < 4; ++i) {
             const rapidjson::Value& element = (*choices)[i];
-            if (element.IsNumber()) _wordChoices[i] = static_cast<uint32_t>(std::max(0.0, element.GetDouble()));
+            if (element.IsNumber())
+                _wordChoices[i] = static_cast<uint32_t>(std::max(0.0, element.GetDouble()));
         }
     }
     ReadScalars(v);
@@ -263,7 +265,8 @@ void GameData::ReadScalars(const rapidjson::Value& v) {
         *unsignedFields[i] = static_cast<uint32_t>(value);
     }
     RecordJson::ReadInt(v, "TotalTurns", _totalTurns);
-    for (auto [name, field] : {std::pair{"LongestStreak", &_longestStreak}, {"HighestScore", &_highestScore}}) {
+    for (auto [name, field] :
+         {std::pair{"LongestStreak", &_longestStreak}, {"HighestScore", &_highestScore}}) {
         int32_t value = static_cast<int32_t>(*field);
         RecordJson::ReadInt(v, name, value);
         *field = static_cast<uint32_t>(value);
@@ -553,8 +556,7 @@ void GameData::NudgeInfo::SendNudge(GameData* g) {
     LastNudgeTime = YondelServer::GetNow();
     SaveBlob(g);
     UserData* opponent = g->GetNonLocalPlayer();
-    const auto& push = GetLinks().sendNudgeNotification;
-    if (push && opponent != nullptr) push(opponent->GetUserID());
+    if (opponent != nullptr) PushNotificationManager::SendNudgeNotification(opponent->GetUserID());
     NotifyOnSocialNetwork(g, opponent);
 }
 
@@ -572,7 +574,8 @@ void GameData::NudgeInfo::NotifyOnSocialNetwork(const GameData* g, const UserDat
 bool GameData::NudgeInfo::ReadFromBlob(const rapidjson::Value& v, const ServerBlob& blob) {
     if (RecordJson::Uint64Misfit(v, "revision") || RecordJson::Int32Misfit(v, "LastNudgeTime")) return false;
     const rapidjson::Value* rev = RecordJson::Find(v, "revision");
-    revision = rev != nullptr && rev->IsUint64() ? rev->GetUint64() : static_cast<uint64_t>(blob.GetRevision());
+    revision =
+        rev != nullptr && rev->IsUint64() ? rev->GetUint64() : static_cast<uint64_t>(blob.GetRevision());
     const rapidjson::Value* last = RecordJson::Find(v, "LastNudgeTime");
     LastNudgeTime = last != nullptr && last->IsInt() ? last->GetInt() : 0;
     return true;

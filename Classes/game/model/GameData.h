@@ -92,8 +92,6 @@ public:
     struct Links {
         // The user registry's record of a user id, or null.
         std::function<UserData*(uint64_t)> userData;
-        // A push to the opponent that it is their turn again (the nudge).
-        std::function<void(uint64_t)> sendNudgeNotification;
         // The social network: whether a player is logged in, and its app-to-user notification.
         std::function<bool()> socialLoggedIn;
         std::function<void(uint64_t socialId, bool nudge)> sendA2uNotification;

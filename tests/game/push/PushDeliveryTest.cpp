@@ -1,14 +1,20 @@
 // Pushes from one player to another through the loopback server, as the receiver's device shows them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "GameDataManager.h"
+#include "GameListManager.h"
+#include "GameSettings.h"
 #include "PushFixture.h"
 #include "PushNotificationManager.h"
+#include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "engine/network/NetworkTestSupport.h"
+#include "game/model/GameData.h"
 
 namespace {
 
@@ -200,5 +206,79 @@ INSTANTIATE_TEST_SUITE_P(
                       LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
                       LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
     [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The game's own actions that push to B reach his device once each, with one on the badge.
+struct GamePushCase {
+    const char* name;
+    const char* pushName;
+    std::function<void(PushTest&, unsigned long long userA, unsigned long long userB)> act;
+};
+
+class GamePushTest : public PushTest, public ::testing::WithParamInterface<GamePushCase> {
+protected:
+    void TearDown() override {
+        GameDataManager::GetInstance()->Clear();
+        GameListManager::GetInstance()->Clear();
+        GameData::GetLinks() = GameData::Links();
+        GameSettings::SetFirstInstall(false);
+        PushTest::TearDown();
+    }
+};
+
+// A's game with B, waiting for B for two days.
+GameData* WaitingGame(unsigned long long userA, unsigned long long userB) {
+    GameData::GetLinks().userData = [](uint64_t id) { return UserManager::GetInstance()->GetUserData(id); };
+    auto* game = new GameData();
+    game->SetGameKey(std::to_string(userA) + ":game_w1");
+    game->GetUser(1).UserID = userA;
+    game->GetUser(2).UserID = userB;
+    game->SetCurrentPlayer(2);
+    game->SetCreationTime(static_cast<unsigned>(YondelServer::GetNow() - 2 * 86400));
+    GameDataManager::GetInstance()->AddNewGameToList(game);
+    rapidjson::Document list;
+    list.Parse(("{\"gamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + game->GetGameKey() +
+                "\",\"OpponentID\":" + std::to_string(userB) + "}]}}")
+                   .c_str());
+    GameListManager::GetInstance()->ParseLocalGameList(list);
+    return game;
+}
+
+TEST_P(GamePushTest, ReachesTheOpponentsDeviceOnce) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    GetParam().act(*this, userId, userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 1u);
+    EXPECT_EQ(Member(viewB.shown[0], "name"), GetParam().pushName);
+    EXPECT_NE(Member(viewB.shown[0], "alert").find("alice"), std::string::npos)
+        << Member(viewB.shown[0], "alert");
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, GamePushTest,
+    ::testing::Values(GamePushCase{"Nudge", "nudge_event",
+                                   [](PushTest&, unsigned long long a, unsigned long long b) {
+                                       GameData* game = WaitingGame(a, b);
+                                       game->SendNudge();
+                                       game->SendNudge();
+                                   }},
+                      GamePushCase{"GameComplete", "game_complete",
+                                   [](PushTest&, unsigned long long a, unsigned long long b) {
+                                       WaitingGame(a, b);
+                                       GameDataManager::GetInstance()->SendGameCompleteNotification(0);
+                                   }},
+                      GamePushCase{"FirstInstall", "install_event",
+                                   [](PushTest&, unsigned long long, unsigned long long b) {
+                                       GameSettings::SetFirstInstall(true);
+                                       UserManager::GetInstance()->MapFacebookIDToID(5000, b);
+                                       UserManager::GetInstance()->SendInstallerOrLapserPN({5000});
+                                       UserManager::GetInstance()->SendInstallerOrLapserPN({5000});
+                                   }}),
+    [](const ::testing::TestParamInfo<GamePushCase>& info) { return info.param.name; });
 
 }  // namespace

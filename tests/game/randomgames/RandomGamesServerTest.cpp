@@ -24,7 +24,6 @@
 #include "VGameData.h"
 #include "VGameListState.h"
 #include "VirusGameManager.h"
-#include "VirusGamePlugs.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/controller/DrawingSubmission.h"
@@ -50,7 +49,6 @@ public:
     void SetUp() override {
         RecordsServerTest::SetUp();
         VirusGameManager::GetInstance()->Reset();
-        VirusGamePlugs::Plug();
         VirusGameManager::GetInstance()->SetViralGameEnabled(true);
         pushtest::SetExperimentVariant("kd_viral_games", 2);
         GameSettings::SetUserName("alice");
@@ -66,7 +64,6 @@ public:
         VirusGameManager::GetInstance()->Reset();
         UserManager::GetInstance()->Reset();
         ExperimentManager::getInstance()->Reset();
-        DrawingSubmission::GetLinks() = DrawingSubmission::Links();
         RecordsServerTest::TearDown();
     }
 
@@ -157,7 +154,7 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
             .c_str()));
     const std::string key = StoreAsSentGame();
     std::unique_ptr<GameData> game = ReadGame(key);
-    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    DrawingSubmission::SpreadToStrangers(game.get());
     ASSERT_TRUE(AwaitIdle());
 
     EXPECT_EQ(CountOf(QueueOf(d.id), "add_game"), 0);
@@ -203,7 +200,7 @@ TEST_P(RandomGamesSpreadFaultTest, ASpreadCarriedOutMakesOneSetOfCopies) {
     const std::string key = StoreAsSentGame();
     std::unique_ptr<GameData> game = ReadGame(key);
     Arm(GetParam().kind, "mobile_controller/init_viral_game", "");
-    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    DrawingSubmission::SpreadToStrangers(game.get());
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(CountOf(QueueOf(c.id), "\"Type\":\"add_game\""), 1) << QueueOf(c.id);
 }
@@ -238,7 +235,7 @@ TEST_P(RandomGamesSpreadTest, ASentDrawingSpreadsOnlyWhenEveryRuleAllows) {
     GetParam().arrange(*this, *game);
     ASSERT_TRUE(AwaitIdle());
     server->ClearReceived();
-    DrawingSubmission::GetLinks().createRandomGamesAtServer(game.get());
+    DrawingSubmission::SpreadToStrangers(game.get());
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(SpreadRequests(), GetParam().spreads);
 }
@@ -286,6 +283,44 @@ TEST_F(RandomGamesServerTest, OptingOutLeavesThePoolOnce) {
     EXPECT_EQ(LeaveRequests(), 1);
     EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
 }
+
+// A leave whose reply was lost or spoilt after the server took the player out keeps him out: a spread
+// made afterwards does not reach him.
+class RandomGamesLeaveFaultTest : public RandomGamesServerTest,
+                                  public ::testing::WithParamInterface<SpreadFault> {};
+
+TEST_P(RandomGamesLeaveFaultTest, AnOptedOutPlayerIsOutOfThePoolOnce) {
+    const std::string a = std::to_string(userA);
+    ServerBlob bundle(userA, "%s", "gamelist");
+    bundle.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + "}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&bundle);
+    Beat(sessionA);
+    server->ClearReceived();
+    Arm(GetParam().kind, "mobile_controller/leave_from_viral_pool", "");
+    VirusGameManager::GetInstance()->SetUserOptedOut(true);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_GE(LeaveRequests(), 1);
+
+    const std::string b = std::to_string(userB);
+    ASSERT_EQ(CreateBlob(sessionB, b + ":game_l1",
+                         "{\"GameType\":0,\"IsRandom\":true,\"CurrentPlayer\":1,\"Players\":[{\"UserID\":" +
+                             b + ",\"DrawingKey\":\"" + b + ":drawing_l1\"},{\"UserID\":77}]}"),
+              "");
+    ASSERT_EQ(CreateBlob(sessionB, b + ":drawing_l1", "b-drawing-track"), "");
+    const std::string reply =
+        SignedCall(sessionB, "init_viral_game", "",
+                   "{\"game_id\":\"" + b + ":game_l1\",\"game_count\":1,\"notif_msg\":\"Play\"}");
+    EXPECT_EQ(reply.find("error"), std::string::npos) << reply;
+    EXPECT_EQ(CountOf(QueueOf(userA), "add_game"), 0) << QueueOf(userA);
+    EXPECT_TRUE(VirusGameManager::GetInstance()->IsUserOptedOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RandomGamesLeaveFaultTest,
+    ::testing::Values(SpreadFault{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      SpreadFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      SpreadFault{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<SpreadFault>& info) { return info.param.name; });
 
 }  // namespace
 

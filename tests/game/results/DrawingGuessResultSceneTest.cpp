@@ -1,4 +1,5 @@
 #include "DrawingGuessResultScene.h"
+#include "game/StartedRandomGame.h"
 
 #include <gtest/gtest.h>
 
@@ -239,23 +240,14 @@ TEST_F(ResultSceneTest, TappingTheMessageBoxWaitsForTheDialog) {
 // A comment typed in a random game shows in the local bubble and goes through the random-game saver;
 // the next-turn scene follows 1.6 s after the answer.
 TEST_F(ResultSceneTest, ACommentInARandomGameGoesThroughItsSaver) {
-    GameData random;
-    random.GetUser(1).UserID = kLocalId;
-    random.GetUser(2).UserID = kOpponentId;
-    int saves = 0;
-    std::string saved;
-    ResultSceneLinks::Get().activeVGame = [&random] { return &random; };
-    ResultSceneLinks::Get().saveVGame = [&](GameData* g) {
-        ++saves;
-        saved = g->GetLocalUser()->LastGuessComment;
-    };
+    VGameData* random = gametest::StartRandomGame(kOpponentId, kLocalId);
+    ASSERT_NE(random, nullptr);
     start(kSuccess);
     runTo(8.2);
     InputDialogManager::GetInstance()->onOKButtonCallback("well drawn");
     const double answered = elapsed;
     runTo(answered + 0.12);
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(saved, "well drawn");
+    EXPECT_EQ(random->GetLocalUser()->LastGuessComment, "well drawn");
     Node* bubble = scene->getChildByName("bubble1");
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(bubble->isVisible());

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
 
 #include <string>
 
@@ -8,7 +10,9 @@
 #include "InputDialogManager.h"
 #include "RecordsServerFixture.h"
 #include "ResultSceneLinks.h"
+#include "VirusGameManager.h"
 #include "engine/network/NetworkTestSupport.h"
+#include "game/StartedRandomGame.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -47,12 +51,36 @@ protected:
         GameDataManager::GetInstance()->SetActiveGameID("");
         Model::sharedModel()->clearInstanceMap();
         RecordsServerTest::TearDown();
+        VirusGameManager::GetInstance()->Reset();
     }
 
     // The server's copy of G holds the comment in one player slot.
     bool serverHoldsComment(const std::string& comment) {
         const gametest::Held held = ServerHolds(key);
         return held.found && gametest::CountOf(held.data, "\"LastGuessComment\":\"" + comment + "\"") == 1;
+    }
+
+    // The scene over a guess, and the comment the player types on it.
+    void Comment(const char* text) {
+        scene = DrawingGuessResultScene::createScene(DrawingGuessResultScene::kSuccessCode);
+        ASSERT_NE(scene, nullptr);
+        scene->retain();
+        scene->play(DrawingGuessResultScene::kSuccessCode);
+        scene->onEnter();
+        InputDialogManager::GetInstance()->onOKButtonCallback(text);
+    }
+    // The random games' bucket's copy of a game, read as B.
+    gametest::Held ViralHolds(const std::string& viralKey) {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get(
+            ("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+             httplib::detail::encode_query_param(viralKey) + "&bucket=virus&session_id=" + sessionB)
+                .c_str());
+        gametest::Held held;
+        if (!reply || !reply->has_header("blob-revision")) return held;
+        held.found = true;
+        held.data = reply->body;
+        return held;
     }
 
     std::string key;
@@ -73,6 +101,30 @@ TEST_F(ResultCommentTest, ATypedCommentIsInTheGameRecordOnTheServer) {
     EXPECT_EQ(g->GetLocalUser()->LastGuessComment, "well drawn");
     ASSERT_TRUE(AwaitIdle());
     ExpectGameAgreement(key, g->ToJson(), static_cast<long long>(g->GetRevision()), 2, 1);
+}
+
+// B's drawing spread to A as a random game; A guessed it: the comment travels in the copy's record, in
+// the random games' bucket, and the normal game stays as it was.
+TEST_F(ResultCommentTest, ACommentInARandomGameIsInTheCopysRecordOnTheServer) {
+    GameDataManager::GetInstance()->SetActiveGameID("");
+    VGameData* copy = gametest::StartRandomGame(userB, userA, "vcomment");
+    ASSERT_NE(copy, nullptr);
+    const std::string copyKey = copy->GetGameKey();
+    // The server's copy, made for every player to store, as a spread makes it.
+    ASSERT_EQ(
+        RawCall(sessionB, "blob/create",
+                "key=" + httplib::detail::encode_query_param(copyKey) + "&bucket=virus&permission=everyone",
+                copy->ToJson()),
+        "");
+    copy->SetRevision(1);
+    Comment("well drawn");
+    ASSERT_TRUE(cctest::pumpUntil(
+        [&] {
+            return gametest::CountOf(ViralHolds(copyKey).data, "\"LastGuessComment\":\"well drawn\"") == 1;
+        },
+        60));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_FALSE(serverHoldsComment("well drawn"));
 }
 
 }  // namespace

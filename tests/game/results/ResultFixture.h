@@ -15,6 +15,7 @@
 #include "ResultSceneLinks.h"
 #include "SoundManager.h"
 #include "ViewMetrics.h"
+#include "VirusGameManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Value.h"
 #include "game/model/GameData.h"
@@ -70,6 +71,7 @@ protected:
     void TearDown() override {
         done.reset();
         transition.reset();
+        VirusGameManager::GetInstance()->Reset();
         GameDataManager::GetInstance()->SetActiveGameID("");
         GameDataManager::GetInstance()->Clear();
         ResultSceneLinks::Get() = ResultSceneLinks();

@@ -12,11 +12,15 @@
 
 #include "AppDelegate.h"
 #include "GameDataManager.h"
+#include "GameListManager.h"
 #include "GameSettings.h"
 #include "LoginFixture.h"
 #include "ServerBlob.h"
 #include "ServerBlobOps.h"
 #include "SocialShareHelper.h"
+#include "StartedRandomGame.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "base/NotificationCenter.h"
 #include "game/FreshScreenStack.h"
 #include "game/model/GameData.h"
@@ -237,9 +241,20 @@ protected:
         return held;
     }
     // The drawing as another device fetches it from the drawings host: by its key's address alone.
-    std::string FromDrawingsHost() {
+    // The server's copy of a random game, made by its creator for every player to store.
+    bool CreateViralCopyAs(const Account& account, const std::string& key, const std::string& record) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target =
+            "/mobile_controller/blob/"
+            "create?app_name=vellorymobile&sku=paid&v=1&bucket=virus&permission=everyone&key=" +
+            httplib::detail::encode_query_param(key) + "&session_id=" + account.session;
+        const auto reply = client.Post(target.c_str(), record, "application/octet-stream");
+        return reply && reply->status == 200 && !reply->has_header("error_code");
+    }
+    std::string FromDrawingsHost() { return FromDrawingsHost(drawingKey); }
+    std::string FromDrawingsHost(const std::string& key) {
         ScopedEnv host("CC_DRAWINGS_URL", (server->BaseURL() + gameserver::kDrawingsBasePath).c_str());
-        const std::string url = ReadChallengeDrawingBlobOp::DrawingURL(drawingKey);
+        const std::string url = ReadChallengeDrawingBlobOp::DrawingURL(key);
         httplib::Client client("127.0.0.1", port);
         const auto reply = client.Get(url.substr(server->BaseURL().size() - 1).c_str());
         return reply && reply->status == 200 ? reply->body : "";
@@ -326,26 +341,36 @@ TEST_F(DrawingSubmissionTest, AFirstDrawingWhoseStoreFailedIsSentAgain) {
     ExpectSent(drawing, 1, 0);
 }
 
+// A random game B's drawing spread to A, guessed: A's answer goes to the random games' bucket, the copy
+// is saved at the next turn, and the copy becomes a normal game between A and B.
 TEST_F(DrawingSubmissionTest, ARandomGamesDrawingGoesToItsBucketThenTheGameIsSavedAndConverted) {
-    std::vector<std::string> calls;
-    DrawingSubmission::Links& links = DrawingSubmission::GetLinks();
-    GameData* randomGame = Game();
-    links.activeRandomGame = [&] { return randomGame; };
-    links.saveRandomGame = [&](GameData* game, bool) {
-        calls.push_back("save " + game->GetGameKey() + " at turn " + std::to_string(game->GetTotalTurns()));
-    };
-    links.endActiveRandomGame = [&](bool convert) {
-        calls.push_back(convert ? "convert" : "end");
-        randomGame = nullptr;
-    };
+    const std::string a_ = std::to_string(a.userId);
+    const std::string answerKey = a_ + ":drawing_vcopy";
     GameDataManager::GetInstance()->SetActiveGameID("");
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    VGameData* copy = StartRandomGame(b.userId, a.userId, "vcopy");
+    ASSERT_NE(copy, nullptr);
+    const std::string copyKey = copy->GetGameKey();
+    ASSERT_TRUE(CreateViralCopyAs(b, copyKey, copy->ToJson()));
+    copy->SetRevision(1);
     const std::string drawing = Draw(10);
     Send();
-    DrawingSubmission::GetLinks() = DrawingSubmission::Links();
-    EXPECT_EQ(ServerHolds(drawingKey, "virus").data, drawing);
-    EXPECT_FALSE(ServerHolds(drawingKey).found);
-    EXPECT_EQ(FromDrawingsHost(), drawing) << "the opponent finds it by its key";
-    EXPECT_EQ(calls, (std::vector<std::string>{"save " + gameKey + " at turn 1", "convert"}));
+    EXPECT_EQ(ServerHolds(answerKey, "virus").data, drawing);
+    EXPECT_FALSE(ServerHolds(answerKey).found);
+    EXPECT_EQ(FromDrawingsHost(answerKey), drawing) << "the opponent finds it by its key";
+    const Stored saved = ServerHolds(copyKey, "virus");
+    EXPECT_NE(saved.data.find("\"CurrentPlayer\":1"), std::string::npos) << saved.data;
+    EXPECT_EQ(viral->GetActiveVGameData(), nullptr);
+    EXPECT_EQ(viral->GetVGameData(copyKey), nullptr) << "the copy is erased once converted";
+    std::vector<GameData*> converted;
+    for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id);
+        if (game != nullptr && entry->id != gameKey) converted.push_back(game);
+    }
+    ASSERT_EQ(converted.size(), 1u);
+    EXPECT_EQ(converted[0]->GetGameType(), 0u);
+    EXPECT_EQ(converted[0]->GetUser(1).UserID, b.userId);
+    EXPECT_EQ(ServerHolds(converted[0]->GetLocalPlayerDrawingKey()).data, drawing);
     EXPECT_EQ(Popups(), 1);
 }
 

@@ -110,6 +110,7 @@ protected:
             {"CC_TRACKING_SCHEME", "http"},
         };
         if (referee) env["CC_TWOPLAYER_REFEREE"] = "1";
+        for (const auto& [name, value] : playerEnv) env[name] = value;
         auto player = std::make_unique<PlayerProcess>(ThisProgram(), env);
         EXPECT_TRUE(player->Running()) << name;
         return player;
@@ -485,6 +486,8 @@ protected:
     void TestBody() override {}
 
     gameserver::Options options;
+    // Settings every player process starts with besides the fixture's own (a run of its own kind).
+    std::map<std::string, std::string> playerEnv;
     cctest::TempFolder serverFolder;
     cctest::TempFolder dataFolder;
     std::unique_ptr<gameserver::GameServer> server;

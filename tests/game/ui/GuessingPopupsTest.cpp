@@ -8,12 +8,15 @@
 #include "2d/Label.h"
 #include "ContinueLater.h"
 #include "GameDataManager.h"
+#include "GameSettings.h"
 #include "GiveUp.h"
 #include "GuessLaterPopup.h"
 #include "LocalizationManager.h"
 #include "PopupFixture.h"
 #include "ShareMessagePopup.h"
+#include "VirusGameManager.h"
 #include "base/NotificationCenter.h"
+#include "game/StartedRandomGame.h"
 #include "game/ui/YesNoPopup.h"
 #include "platform/FileUtils.h"
 #include "support/TempFolder.h"
@@ -28,7 +31,8 @@ public:
     Posts() {
         auto* centre = __NotificationCenter::getInstance();
         centre->addObserver(this, callfuncO_selector(Posts::onPass), "GameboardNotification_Pass", nullptr);
-        centre->addObserver(this, callfuncO_selector(Posts::onLater), "GameboardNotification_GuessLater", nullptr);
+        centre->addObserver(this, callfuncO_selector(Posts::onLater), "GameboardNotification_GuessLater",
+                            nullptr);
     }
     ~Posts() override {
         __NotificationCenter::getInstance()->removeObserver(this, "GameboardNotification_Pass");
@@ -54,8 +58,9 @@ protected:
     }
     void TearDown() override {
         posts.names.clear();
-        GuessLaterPopup::GetLinks() = GuessLaterPopup::Links();
         GameDataManager::GetInstance()->SetActiveGameID("");
+        VirusGameManager::GetInstance()->Reset();
+        GameSettings::SetMobileUserID(0);
         PopupFixture::TearDown();
     }
     template <class P>
@@ -63,7 +68,8 @@ protected:
         others = scene()->getChildrenCount();
         P* popup = P::create();
         EXPECT_NE(popup, nullptr);
-        if (answers != nullptr) popup->SetCallback([answers](void* value) { answers->push_back(value != nullptr); });
+        if (answers != nullptr)
+            popup->SetCallback([answers](void* value) { answers->push_back(value != nullptr); });
         scene()->addChild(popup, 6);
         frames(0.2f);
         return popup;
@@ -108,8 +114,8 @@ TEST_F(GuessingPopupsTest, AGiveUpWithoutCallbackStillPasses) {
 }
 
 TEST_F(GuessingPopupsTest, GuessLaterYesTellsTheOpenerWithNullClearsTheGameAndPostsOnce) {
-    int ended = 0;
-    GuessLaterPopup::GetLinks().endActiveRandomGame = [&ended](bool) { ++ended; };
+    GameSettings::SetMobileUserID(1);
+    ASSERT_NE(gametest::StartRandomGame(2, 1), nullptr);
     GameDataManager::GetInstance()->SetActiveGameID("some game");
     std::vector<bool> answers;
     GuessLaterPopup* popup = open<GuessLaterPopup>(&answers);
@@ -119,7 +125,7 @@ TEST_F(GuessingPopupsTest, GuessLaterYesTellsTheOpenerWithNullClearsTheGameAndPo
     tapAt(yes);
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_EQ(posts.names, std::vector<std::string>{"later"});
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(VirusGameManager::GetInstance()->GetActiveVGameData(), nullptr) << "the random game ended";
     EXPECT_EQ(GameDataManager::GetInstance()->GetActiveGameData(), nullptr);
     EXPECT_EQ(scene()->getChildrenCount(), others);
 }

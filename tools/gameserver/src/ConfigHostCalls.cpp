@@ -40,19 +40,35 @@ Reply WordListReply(const std::string& locale) {
     return Reply{200, "application/gzip", found->second, {}};
 }
 
+// Random games are on, with the heartbeat period the pool counts a player alive by.
+std::string WithVirusModule(std::string document, const Options& options) {
+    const std::string mark = "\"virus_module\": {}";
+    const size_t at = document.find(mark);
+    if (at == std::string::npos) return document;
+    const std::string module =
+        "\"virus_module\": {\"game_enabled\": true, \"hb_enabled\": true, "
+        "\"pulseRateInSeconds\": " +
+        std::to_string(options.pulseRateSeconds) +
+        ", \"restrict_in_random_match_only\": " + (options.viralSpreadFromAnyGame ? "false" : "true") + "}";
+    return document.replace(at, mark.size(), module);
+}
+
 }  // namespace
 
 void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
     const std::string& notifications = server.GetOptions().notificationsJson;
-    const std::string preLogin = notifications.empty() ? PreLoginDocument() : PreLoginDocumentWith(notifications);
+    const std::string preLogin =
+        WithVirusModule(notifications.empty() ? PreLoginDocument() : PreLoginDocumentWith(notifications),
+                        server.GetOptions());
     const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
-        server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
-                       [preLogin](Call&) { return GzipReply(preLogin); });
+        server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open,
+                       ReplyKind::Json, [preLogin](Call&) { return GzipReply(preLogin); });
         server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open,
                        ReplyKind::Json, [postLogin, challenge = server.GetOptions().challenge](Call& call) {
-                           return GzipReply(Challenge::IntoPostLogin(postLogin, Challenge::Section(challenge, call.now)));
+                           return GzipReply(
+                               Challenge::IntoPostLogin(postLogin, Challenge::Section(challenge, call.now)));
                        });
     }
     for (const char* locale : kWordListLocales) {

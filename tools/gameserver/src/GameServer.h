@@ -60,6 +60,8 @@ struct Options {
     // a player alive by (twice it).
     int viralCopies = 1;
     int pulseRateSeconds = 120;
+    // Whether a drawing sent in any game spreads; by default only those of random matches do.
+    bool viralSpreadFromAnyGame = false;
     // The weekly challenge of the post-login document; none switches the mode off. With one, score
     // reports, milestone claims and board rows follow it.
     std::optional<Challenge> challenge;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kPermissionFile = "/push_permission.txt";
 constexpr const char* kPushLog = "/pushes.log";
+// A phone's push service carries at most 4 KiB of payload; anything larger did not come from one.
+constexpr size_t kMaxPayloadBytes = 4096;
 
 // One line of the log for a text from outside: line breaks and tabs shown as escapes.
 std::string OneLine(const std::string& text) {
@@ -35,6 +37,12 @@ std::string OneLine(const std::string& text) {
 std::string PayloadMember(const RemoteNotificationService::Payload& payload, const char* name) {
     const auto found = payload.find(name);
     return found != payload.end() ? found->second : "";
+}
+
+size_t PayloadBytes(const RemoteNotificationService::Payload& payload) {
+    size_t bytes = 0;
+    for (const auto& [name, value] : payload) bytes += name.size() + value.size();
+    return bytes;
 }
 
 }  // namespace
@@ -103,6 +111,10 @@ void RemoteNotificationServiceLinux::deliver(const std::vector<Push>& pushes, in
     for (const Push& push : pushes) {
         if (push.id <= _lastId) continue;
         _lastId = push.id;
+        if (PayloadBytes(push.payload) > kMaxPayloadBytes) {
+            noteSkipped(push);
+            continue;
+        }
         note(push);
         if (_foreground && getDelegate().received) getDelegate().received(push.payload, true);
     }
@@ -114,6 +126,15 @@ void RemoteNotificationServiceLinux::note(const Push& push) const {
         "push " + std::to_string(push.id) + " " + OneLine(PayloadMember(push.payload, "name")) + " badge " +
         PayloadMember(push.payload, "badge") + ": " + OneLine(PayloadMember(push.payload, "alert")) +
         (_foreground ? "" : " (in the background)");
+    writeLine(line);
+}
+
+void RemoteNotificationServiceLinux::noteSkipped(const Push& push) const {
+    writeLine("push " + std::to_string(push.id) + " skipped: " + std::to_string(PayloadBytes(push.payload)) +
+              " bytes, more than a push service carries");
+}
+
+void RemoteNotificationServiceLinux::writeLine(const std::string& line) const {
     log("%s", line.c_str());
     std::ofstream out(_settings.folder + kPushLog, std::ios::app);
     out << line << '\n';

@@ -15,7 +15,8 @@ namespace cocos2d {
 // Once granted, registering gives the token "linux-<install id>" on the next frame. With a token it
 // asks the game server for the pushes that reached the device every CC_PUSH_POLL seconds of
 // scheduler time (default 5): each is logged, written to "pushes.log" in the writable folder and sets
-// the badge; in the foreground it is also handed to the delegate, in the background only logged.
+// the badge; in the foreground it is also handed to the delegate, in the background only logged. A push
+// larger than a phone's push service carries (4 KiB) is skipped and only noted as such.
 class RemoteNotificationServiceLinux : public RemoteNotificationService {
 public:
     struct Push {
@@ -55,6 +56,8 @@ private:
     void update(float dt);
     void deliver(const std::vector<Push>& pushes, int badge);
     void note(const Push& push) const;
+    void noteSkipped(const Push& push) const;
+    void writeLine(const std::string& line) const;
     Answer storedAnswer() const;
     void storeAnswer(Answer answer);
 

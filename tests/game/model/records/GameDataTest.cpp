@@ -42,17 +42,24 @@ protected:
 const char kFullRecord[] =
     "{\"CreationTime\":1700000000,\"LastMoveTime\":1700000500,\"StreakStartTime\":-5,\"IsRandom\":true,"
     "\"GameType\":1,\"GameStartingType\":1,\"Players\":[{\"UserID\":11,\"LifetimeStats\":{\"Points\":30,"
-    "\"TotalGuessTime\":12.5,\"TotalGuesses\":3.0,\"CorrectGuesses\":2.0,\"WrongGuesses\":1.0,\"TotalDrawTime\":"
+    "\"TotalGuessTime\":12.5,\"TotalGuesses\":3.0,\"CorrectGuesses\":2.0,\"WrongGuesses\":1.0,"
+    "\"TotalDrawTime\":"
     "0.1,\"TotalDrawings\":4.0,\"ColorChoices\":[{\"Color\":65535,\"Count\":7},{\"Color\":31,\"Count\":2}]},"
     "\"StreakStats\":{\"Points\":5,\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,"
     "\"WrongGuesses\":0.0,\"TotalDrawTime\":1e-7,\"TotalDrawings\":1.0,\"ColorChoices\":[]},\"DrawingKey\":"
-    "\"11:drawing_abc\",\"GuessTrackKey\":\"11:guess_abc\",\"LastScore\":5,\"LastGuessComment\":\"ha \\\"ha\\\"\","
-    "\"LastDrawComment\":\"\xc3\xa9t\xc3\xa9\"},{\"UserID\":18446744073709551615,\"LifetimeStats\":{\"Points\":0,"
-    "\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":"
+    "\"11:drawing_abc\",\"GuessTrackKey\":\"11:guess_abc\",\"LastScore\":5,\"LastGuessComment\":\"ha "
+    "\\\"ha\\\"\","
+    "\"LastDrawComment\":\"\xc3\xa9t\xc3\xa9\"},{\"UserID\":18446744073709551615,\"LifetimeStats\":{"
+    "\"Points\":0,"
+    "\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,"
+    "\"TotalDrawTime\":"
     "0.0,\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"StreakStats\":{\"Points\":0,\"TotalGuessTime\":0.0,"
-    "\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":0.0,\"TotalDrawings\":"
-    "0.0,\"ColorChoices\":[]},\"DrawingKey\":\"\",\"GuessTrackKey\":\"\",\"LastScore\":0,\"LastGuessComment\":"
-    "\"\",\"LastDrawComment\":\"\"}],\"CurrentPlayer\":2,\"LastStreak\":3,\"CurrentStreak\":4,\"CurrentScore\":"
+    "\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":0.0,"
+    "\"TotalDrawings\":"
+    "0.0,\"ColorChoices\":[]},\"DrawingKey\":\"\",\"GuessTrackKey\":\"\",\"LastScore\":0,"
+    "\"LastGuessComment\":"
+    "\"\",\"LastDrawComment\":\"\"}],\"CurrentPlayer\":2,\"LastStreak\":3,\"CurrentStreak\":4,"
+    "\"CurrentScore\":"
     "35,\"TotalTurns\":9,\"LongestStreak\":6,\"HighestScore\":35,\"PendingGuessTrackPlayer\":0,"
     "\"PendingDrawingPlayer\":1,\"LastWordLanguage\":\"de_de\",\"LastPlaybackWordLanguage\":\"en_us\","
     "\"WordChoices\":[1,2,4294967295,0]}";
@@ -71,22 +78,26 @@ TEST_F(GameDataTest, ARecordReadsAndWritesBackByteForByte) {
 
 TEST_F(GameDataTest, AFreshRecordWritesItsInitialValuesInTheFixedOrder) {
     GameData g;
-    EXPECT_EQ(g.ToJson(),
-              "{\"CreationTime\":0,\"LastMoveTime\":0,\"StreakStartTime\":0,\"IsRandom\":false,\"GameType\":0,"
-              "\"GameStartingType\":0,\"Players\":[{\"UserID\":0,\"LifetimeStats\":{\"Points\":0,\"TotalGuessTime\":"
-              "0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":0.0,"
-              "\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"StreakStats\":{\"Points\":0,\"TotalGuessTime\":0.0,"
-              "\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":0.0,"
-              "\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"DrawingKey\":\"\",\"GuessTrackKey\":\"\",\"LastScore\":0,"
-              "\"LastGuessComment\":\"\",\"LastDrawComment\":\"\"},{\"UserID\":0,\"LifetimeStats\":{\"Points\":0,"
-              "\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,"
-              "\"TotalDrawTime\":0.0,\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"StreakStats\":{\"Points\":0,"
-              "\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,"
-              "\"TotalDrawTime\":0.0,\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"DrawingKey\":\"\",\"GuessTrackKey\":"
-              "\"\",\"LastScore\":0,\"LastGuessComment\":\"\",\"LastDrawComment\":\"\"}],\"CurrentPlayer\":0,"
-              "\"LastStreak\":1,\"CurrentStreak\":1,\"CurrentScore\":0,\"TotalTurns\":0,\"LongestStreak\":0,"
-              "\"HighestScore\":0,\"PendingGuessTrackPlayer\":0,\"PendingDrawingPlayer\":0,\"LastWordLanguage\":"
-              "\"en_us\",\"LastPlaybackWordLanguage\":\"en_us\",\"WordChoices\":[0,0,0,0]}");
+    EXPECT_EQ(
+        g.ToJson(),
+        "{\"CreationTime\":0,\"LastMoveTime\":0,\"StreakStartTime\":0,\"IsRandom\":false,\"GameType\":0,"
+        "\"GameStartingType\":0,\"Players\":[{\"UserID\":0,\"LifetimeStats\":{\"Points\":0,"
+        "\"TotalGuessTime\":"
+        "0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":0.0,"
+        "\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"StreakStats\":{\"Points\":0,\"TotalGuessTime\":0.0,"
+        "\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,\"TotalDrawTime\":0.0,"
+        "\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"DrawingKey\":\"\",\"GuessTrackKey\":\"\",\"LastScore\":"
+        "0,"
+        "\"LastGuessComment\":\"\",\"LastDrawComment\":\"\"},{\"UserID\":0,\"LifetimeStats\":{\"Points\":0,"
+        "\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,"
+        "\"TotalDrawTime\":0.0,\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"StreakStats\":{\"Points\":0,"
+        "\"TotalGuessTime\":0.0,\"TotalGuesses\":0.0,\"CorrectGuesses\":0.0,\"WrongGuesses\":0.0,"
+        "\"TotalDrawTime\":0.0,\"TotalDrawings\":0.0,\"ColorChoices\":[]},\"DrawingKey\":\"\","
+        "\"GuessTrackKey\":"
+        "\"\",\"LastScore\":0,\"LastGuessComment\":\"\",\"LastDrawComment\":\"\"}],\"CurrentPlayer\":0,"
+        "\"LastStreak\":1,\"CurrentStreak\":1,\"CurrentScore\":0,\"TotalTurns\":0,\"LongestStreak\":0,"
+        "\"HighestScore\":0,\"PendingGuessTrackPlayer\":0,\"PendingDrawingPlayer\":0,\"LastWordLanguage\":"
+        "\"en_us\",\"LastPlaybackWordLanguage\":\"en_us\",\"WordChoices\":[0,0,0,0]}");
 }
 
 struct ReadCase {
@@ -106,21 +117,26 @@ TEST_P(GameDataReadRules, ReadsAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameDataReadRules,
     ::testing::Values(
-        ReadCase{"StreaksCappedLongestNot", "{\"CurrentStreak\":25000,\"LastStreak\":20000,\"LongestStreak\":25000}",
-                 "\"LastStreak\":19999,\"CurrentStreak\":19999,\"CurrentScore\":0,\"TotalTurns\":0,\"LongestStreak\":25000"},
+        ReadCase{"StreaksCappedLongestNot",
+                 "{\"CurrentStreak\":25000,\"LastStreak\":20000,\"LongestStreak\":25000}",
+                 "\"LastStreak\":19999,\"CurrentStreak\":19999,\"CurrentScore\":0,\"TotalTurns\":0,"
+                 "\"LongestStreak\":25000"},
         ReadCase{"StreakAt19999Kept", "{\"CurrentStreak\":19999}", "\"CurrentStreak\":19999"},
         ReadCase{"CurrentPlayerZeroIsOne", "{\"CurrentPlayer\":0}", "\"CurrentPlayer\":1"},
         ReadCase{"CurrentPlayerSevenIsTwo", "{\"CurrentPlayer\":7}", "\"CurrentPlayer\":2"},
         ReadCase{"LowEightBitsTaken", "{\"CurrentPlayer\":257}", "\"CurrentPlayer\":1"},
-        ReadCase{"PendingDrawingZeroStaysZero", "{\"PendingDrawingPlayer\":0}", "\"PendingDrawingPlayer\":0,"},
+        ReadCase{"PendingDrawingZeroStaysZero", "{\"PendingDrawingPlayer\":0}",
+                 "\"PendingDrawingPlayer\":0,"},
         ReadCase{"ExtraWordChoicesDropped", "{\"WordChoices\":[5,6,7,8,9,10]}", "\"WordChoices\":[5,6,7,8]"},
         ReadCase{"WordChoiceFractionDropped", "{\"WordChoices\":[5.9,\"x\"]}", "\"WordChoices\":[5,0,0,0]"},
         ReadCase{"ThirdPlayerDropped", "{\"Players\":[{\"UserID\":1},{\"UserID\":2},{\"UserID\":3}]}",
                  "\"UserID\":2,"},
         ReadCase{"WrongKindKeepsField", "{\"IsRandom\":1,\"LastWordLanguage\":5}", "\"IsRandom\":false"},
-        ReadCase{"EmptyLanguageWrittenAsEnUs", "{\"LastWordLanguage\":\"\"}", "\"LastWordLanguage\":\"en_us\""},
+        ReadCase{"EmptyLanguageWrittenAsEnUs", "{\"LastWordLanguage\":\"\"}",
+                 "\"LastWordLanguage\":\"en_us\""},
         ReadCase{"ColorWithoutCountSkipped",
-                 "{\"Players\":[{\"LifetimeStats\":{\"ColorChoices\":[{\"Color\":3},{\"Color\":70000,\"Count\":2}]}}]}",
+                 "{\"Players\":[{\"LifetimeStats\":{\"ColorChoices\":[{\"Color\":3},{\"Color\":70000,"
+                 "\"Count\":2}]}}]}",
                  "\"ColorChoices\":[{\"Color\":4464,\"Count\":2}]"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
@@ -138,16 +154,17 @@ TEST_P(GameDataRefusedReads, LeaveTheRecordAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameDataRefusedReads,
-    ::testing::Values(ReadCase{"RootArray", "[1]", ""}, ReadCase{"RootNumber", "5", ""},
-                      ReadCase{"NotJson", "{\"CurrentScore\":", ""},
-                      ReadCase{"FractionInInteger", "{\"CurrentScore\":1.5}", ""},
-                      ReadCase{"BeyondThirtyTwoBits", "{\"TotalTurns\":4294967296}", ""},
-                      ReadCase{"NegativeUserId", "{\"Players\":[{\"UserID\":-1}]}", ""},
-                      ReadCase{"NegativeWordChoice", "{\"WordChoices\":[-1]}", ""},
-                      ReadCase{"WordChoiceBeyondRange", "{\"WordChoices\":[4294967296]}", ""},
-                      ReadCase{"ColorCountNegative",
-                               "{\"Players\":[{\"StreakStats\":{\"ColorChoices\":[{\"Color\":1,\"Count\":-2}]}}]}", ""},
-                      ReadCase{"RevisionFraction", "{\"revision\":2.5}", ""}),
+    ::testing::Values(
+        ReadCase{"RootArray", "[1]", ""}, ReadCase{"RootNumber", "5", ""},
+        ReadCase{"NotJson", "{\"CurrentScore\":", ""},
+        ReadCase{"FractionInInteger", "{\"CurrentScore\":1.5}", ""},
+        ReadCase{"BeyondThirtyTwoBits", "{\"TotalTurns\":4294967296}", ""},
+        ReadCase{"NegativeUserId", "{\"Players\":[{\"UserID\":-1}]}", ""},
+        ReadCase{"NegativeWordChoice", "{\"WordChoices\":[-1]}", ""},
+        ReadCase{"WordChoiceBeyondRange", "{\"WordChoices\":[4294967296]}", ""},
+        ReadCase{"ColorCountNegative",
+                 "{\"Players\":[{\"StreakStats\":{\"ColorChoices\":[{\"Color\":1,\"Count\":-2}]}}]}", ""},
+        ReadCase{"RevisionFraction", "{\"revision\":2.5}", ""}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // Revisions grow past 32 bits on a long-lived server; a record naming one used to be refused whole,
@@ -191,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameModes,
                                            ModeCase{"GuessTheDrawing", kOpponent, 1, 0, 2, 2},
                                            ModeCase{"OwnDrawingIsChooseAWord", kOpponent, 1, 0, 1, 1},
                                            ModeCase{"NothingPending", kOpponent, 2, 0, 0, 1}),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(GameDataTest, OneSlotOnlyMeansNoOpponentYet) {
     GameData g;
@@ -248,7 +267,9 @@ TEST_P(NudgeTimes, ANudgeWaitsAFullDay) {
 INSTANTIATE_TEST_SUITE_P(Cases, NudgeTimes,
                          ::testing::Values(NudgeCase{"OneSecondShort", 86399, false},
                                            NudgeCase{"AFullDay", 86400, true}),
-                         [](const ::testing::TestParamInfo<NudgeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NudgeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct SocialNudgeCase {
     const char* name;
@@ -276,13 +297,11 @@ TEST_P(SocialNudges, ReachTheLinkedIdleOpponent) {
     GameSettings::SetA2UMode(c.a2uMode);
     GameSettings::SetA2UNudgeNotify(c.nudgeNotify);
     UserData opponent;
-    ASSERT_TRUE(opponent.processJSON(
-        ("{\"ID\":22,\"FacebookID\":" + std::to_string(c.socialId) + "}").c_str()));
+    ASSERT_TRUE(
+        opponent.processJSON(("{\"ID\":22,\"FacebookID\":" + std::to_string(c.socialId) + "}").c_str()));
     std::vector<std::pair<uint64_t, bool>> sent;
-    std::vector<uint64_t> pushed;
     auto& links = GameData::GetLinks();
     links.userData = [&](uint64_t id) { return id == kOpponent ? &opponent : nullptr; };
-    links.sendNudgeNotification = [&](uint64_t id) { pushed.push_back(id); };
     links.socialLoggedIn = [&] { return c.loggedIn; };
     links.sendA2uNotification = [&](uint64_t id, bool nudge) { sent.emplace_back(id, nudge); };
     const long long lastMove = 1700000000;
@@ -292,7 +311,6 @@ TEST_P(SocialNudges, ReachTheLinkedIdleOpponent) {
     g.GetUser(2).UserID = kOpponent;
     g.SetLastMoveTime(static_cast<int32_t>(lastMove));
     g.SendNudge();
-    EXPECT_EQ(pushed, std::vector<uint64_t>{kOpponent});
     const auto expected = c.sent ? std::vector<std::pair<uint64_t, bool>>{{c.socialId, true}}
                                  : std::vector<std::pair<uint64_t, bool>>{};
     EXPECT_EQ(sent, expected);
@@ -332,7 +350,8 @@ TEST(GameDataDoubles, ReadBackAsTheSameValue) {
         first.WriteToBlob(&written);
         GameData second;
         ASSERT_TRUE(second.ReadFromBlob(&written));
-        EXPECT_EQ(second.GetUser(1).LifetimeStats.TotalGuessTime, first.GetUser(1).LifetimeStats.TotalGuessTime)
+        EXPECT_EQ(second.GetUser(1).LifetimeStats.TotalGuessTime,
+                  first.GetUser(1).LifetimeStats.TotalGuessTime)
             << value;
         EXPECT_EQ(second.ToJson(), first.ToJson()) << value;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game.h"
+#include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
@@ -14,6 +15,8 @@
 #include "Spinner.h"
 #include "UserManager.h"
 #include "Util.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
@@ -41,7 +44,7 @@ GameboardModel* gameboard() {
 }
 
 GameData* activeRandomGame() {
-    return links().activeRandomGame ? links().activeRandomGame() : nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
 }
 
 std::unique_ptr<ServerBlob> copyOf(const ServerBlob* blob) {
@@ -174,7 +177,7 @@ void DrawingSubmission::OnStored(const ServerBlob& stored) {
     const int elapsed = static_cast<int>(Util::GetElapsedTimeSinceLaunch() - sent->saveStartTime);
     XTracker::GetTracker()->LogCount("load_time", "sending_drawing", game ? length.c_str() : nullptr, nullptr,
                                      nullptr, nullptr, elapsed);
-    if (game && links().createRandomGamesAtServer) links().createRandomGamesAtServer(game);
+    if (game) SpreadToStrangers(game);
     Spinner::GetInstance()->HideSpinner();
     if (links().eventWordDrawn) links().eventWordDrawn();
     ShowSentPopup();
@@ -194,7 +197,7 @@ void DrawingSubmission::ShowSentPopup() {
 
 void DrawingSubmission::SaveSentGame(GameData* game) {
     if (sent->randomGame) {
-        if (links().saveRandomGame) links().saveRandomGame(game, true);
+        VirusGameManager::GetInstance()->SaveVGame(game, true);
         return;
     }
     GameDataManager::GetInstance()->SaveGame(game, true);
@@ -242,9 +245,18 @@ void DrawingSubmission::ReadRecord(GameData* game, const std::string& json) {
     game->SetRevision(revision);
 }
 
+// A sent drawing spreads to strangers while the game's streak is short, and only from random matches
+// unless the configuration lets every game spread.
+void DrawingSubmission::SpreadToStrangers(GameData* game) {
+    if (game->GetLongestStreak() > static_cast<uint32_t>(GameConstants::GetViralGameCreationStreakLimit()))
+        return;
+    if (!game->GetIsRandom() && GameConstants::IsRestrictedViralGameCreationToRandomMatchOnly()) return;
+    VirusGameManager::GetInstance()->CreateVGamesAtServer(game);
+}
+
 // The drawing's one send is over; another needs a new drawing (Reset).
 void DrawingSubmission::Finish() {
-    if (links().endActiveRandomGame) links().endActiveRandomGame(true);
+    VirusGameManager::GetInstance()->EndActiveVGame(true);
     GameDataManager::GetInstance()->SetActiveGameID("");
     sent.reset();
 }

@@ -20,12 +20,8 @@ class ServerBlob;
 // of the game the drawing was sent for; failure puts the record back as it was before the send.
 class DrawingSubmission {
 public:
-    // Services of parts not built yet; idle when empty (no random game, no event, no reminders).
+    // Services of parts not built yet; idle when empty.
     struct Links {
-        std::function<GameData*()> activeRandomGame;
-        std::function<void(GameData* game, bool notify)> saveRandomGame;
-        std::function<void(bool convert)> endActiveRandomGame;
-        std::function<void(GameData* game)> createRandomGamesAtServer;
         // A successful send of the special event's drawing.
         std::function<void()> eventWordDrawn;
     };
@@ -47,6 +43,8 @@ public:
     void onSaveScreenShotAfterDrawingCompleted(bool ok, const std::string& path);
     // The auto-recovery number of a game's drawing in the turn about to be sent.
     static int AutosaveNumber(const GameData& game);
+    // After a sent drawing was stored: asks the server to spread it to strangers when the game allows.
+    static void SpreadToStrangers(GameData* game);
 
 private:
     struct Sent;

@@ -13,6 +13,8 @@
 #include "KDDictionary.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -78,14 +80,16 @@ GameStartController::GameStartController() {
 }
 
 GameStartController::~GameStartController() {
-    for (const Observer& observer : kObservers) __NotificationCenter::getInstance()->removeObserver(this, observer.name);
-    if (createRegistered) EventManager::GetInstance()->UnRegisterForEvent(this, &GameStartController::callbackfunc);
+    for (const Observer& observer : kObservers)
+        __NotificationCenter::getInstance()->removeObserver(this, observer.name);
+    if (createRegistered)
+        EventManager::GetInstance()->UnRegisterForEvent(this, &GameStartController::callbackfunc);
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
 }
 
 GameData* GameStartController::activeGame() const {
     if (GameData* game = GameDataManager::GetInstance()->GetActiveGameData()) return game;
-    return GetLinks().activeRandomGame ? GetLinks().activeRandomGame() : nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
 }
 
 IGameStartingScreen* GameStartController::screen() const {
@@ -93,8 +97,8 @@ IGameStartingScreen* GameStartController::screen() const {
 }
 
 void GameStartController::cancelTimeout() {
-    Director::getInstance()->getScheduler()->unschedule(CC_SCHEDULE_SELECTOR(GameStartController::onResponseTimeout),
-                                                       this);
+    Director::getInstance()->getScheduler()->unschedule(
+        CC_SCHEDULE_SELECTOR(GameStartController::onResponseTimeout), this);
 }
 
 void GameStartController::start(bool animate) {
@@ -118,8 +122,8 @@ void GameStartController::start(bool animate) {
     }
     UpdateScreenByMode();
     if (GetLinks().preloadInterstitial) GetLinks().preloadInterstitial(0);
-    Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(GameStartController::onResponseTimeout),
-                                                      this, kResponseTimeout, 0, 0.0f, false);
+    Director::getInstance()->getScheduler()->schedule(
+        CC_SCHEDULE_SELECTOR(GameStartController::onResponseTimeout), this, kResponseTimeout, 0, 0.0f, false);
 }
 
 void GameStartController::end() {
@@ -130,7 +134,7 @@ void GameStartController::end() {
 
 void GameStartController::onBackButton(Ref*) {
     if (!m_active) return;
-    if (GetLinks().endActiveRandomGame) GetLinks().endActiveRandomGame(false);
+    VirusGameManager::GetInstance()->EndActiveVGame(false);
     GameDataManager::GetInstance()->SetActiveGameID("");
     m_gameboardModel->setState(GameboardModel::STATE_MAIN, true, false);
 }
@@ -142,7 +146,8 @@ void GameStartController::LoadGameBlobs(GameData* game) {
     if (local == nullptr || other == nullptr) return;
     UserManager::GetInstance()->LoadUserData(other->UserID);
     const std::string bucket = game->GetGameType() == 1 ? "virus" : "";
-    const std::string* keys[] = {&local->DrawingKey, &local->GuessTrackKey, &other->DrawingKey, &other->GuessTrackKey};
+    const std::string* keys[] = {&local->DrawingKey, &local->GuessTrackKey, &other->DrawingKey,
+                                 &other->GuessTrackKey};
     readFailed.fill(false);
     for (int i = 0; i < 4; ++i) {
         blobs[i] = new ServerBlob(keys[i]->c_str(), bucket);
@@ -194,7 +199,8 @@ void GameStartController::OnActiveGameBlobsLoaded() {
     GameData::User* other = game->GetOtherUser();
     m_gameboardModel->setLocalUser(UserManager::GetInstance()->GetLocalUserData());
     if (other != nullptr) {
-        if (UserData* record = UserManager::GetInstance()->GetUserData(other->UserID)) m_gameboardModel->setOtherUser(record);
+        if (UserData* record = UserManager::GetInstance()->GetUserData(other->UserID))
+            m_gameboardModel->setOtherUser(record);
     }
     const int mode = game->GetGameMode();
     // A board opened on the tracks of an earlier turn would show the wrong drawing: stay and offer play.
@@ -289,8 +295,8 @@ void GameStartController::callbackfunc(GameCreateEvent*) {
         return;
     }
     UpdateWordList();
-    Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(GameStartController::ChangeScene), this,
-                                                      kChangeSceneDelay, 0, 0.0f, false);
+    Director::getInstance()->getScheduler()->schedule(CC_SCHEDULE_SELECTOR(GameStartController::ChangeScene),
+                                                      this, kChangeSceneDelay, 0, 0.0f, false);
 }
 
 void GameStartController::ChangeScene(float) {
@@ -330,10 +336,10 @@ void GameStartController::ContinueGameLoop() {
     m_gameboardModel->setState(GameboardModel::STATE_MAIN, true, false);
 }
 
-#define GAME_START_HANDLER(Name)                          \
-    void GameStartController::Name(Ref*) {                \
-        if (!m_active) return;                            \
-        cancelTimeout();                                  \
+#define GAME_START_HANDLER(Name)                                         \
+    void GameStartController::Name(Ref*) {                               \
+        if (!m_active) return;                                           \
+        cancelTimeout();                                                 \
         if (IGameStartingScreen* shown = screen()) shown->Name(nullptr); \
     }
 

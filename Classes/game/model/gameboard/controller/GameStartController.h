@@ -18,8 +18,6 @@ class GameStartController : public AbstractGameboardController, public IRequestC
 public:
     // Services of parts not built yet; harmless when empty.
     struct Links {
-        std::function<GameData*()> activeRandomGame;
-        std::function<void(bool convert)> endActiveRandomGame;
         std::function<void(int source)> preloadInterstitial;
         std::function<void()> allowInviteFriendsPopup;
     };

@@ -9,6 +9,8 @@
 #include "CurrencyManager.h"
 #include "GameDataManager.h"
 #include "Spinner.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -68,11 +70,6 @@ DrawingHistoryModel* history() {
 
 }  // namespace
 
-GameboardDrawingController::Links& GameboardDrawingController::GetLinks() {
-    static Links links;
-    return links;
-}
-
 GameboardDrawingController* GameboardDrawingController::create() {
     return new GameboardDrawingController();
 }
@@ -114,7 +111,7 @@ void GameboardDrawingController::start(bool animate) {
     submission->Reset();
 
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
-    if (!game && GetLinks().getActiveVGameData) game = GetLinks().getActiveVGameData();
+    if (!game) game = VirusGameManager::GetInstance()->GetActiveVGameData();
     const std::string gameId = game ? game->GetGameKey() : std::string();
     const std::string otherUser = game ? std::to_string(game->GetOtherUser()->UserID) : std::string();
     const std::string coins = std::to_string(CurrencyManager::GetInstance()->getCoinCount());
@@ -141,7 +138,7 @@ void GameboardDrawingController::end() {
     if (recorder) recorder->stopRecording();
     scheduler()->unscheduleUpdate(this);
     if (DrawingHistoryModel* steps = history()) steps->clearHistory();
-    if (GetLinks().endActiveVGame) GetLinks().endActiveVGame(false);
+    VirusGameManager::GetInstance()->EndActiveVGame(false);
     GameDataManager::GetInstance()->SetActiveGameID("");
 }
 

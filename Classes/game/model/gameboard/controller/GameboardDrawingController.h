@@ -25,13 +25,6 @@ class GameData;
 // the gameboard model's shop-return flag is set the turn only hides behind the shop.
 class GameboardDrawingController : public AbstractGameboardController {
 public:
-    // Services of parts that come later; empty slots answer "no random game" and do nothing.
-    struct Links {
-        std::function<GameData*()> getActiveVGameData;
-        std::function<void(bool convert)> endActiveVGame;
-    };
-    static Links& GetLinks();
-
     // The caller holds the creation reference (GameboardModel::setController takes it over).
     static GameboardDrawingController* create();
     ~GameboardDrawingController() override;

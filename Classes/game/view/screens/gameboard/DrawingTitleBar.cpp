@@ -15,6 +15,8 @@
 #include "StringFormatter.h"
 #include "UserManager.h"
 #include "Util.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
@@ -122,7 +124,7 @@ bool DrawingTitleBar::init() {
 
     addStrips();
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
-    if (!game && GetLinks().activeRandomGame) game = GetLinks().activeRandomGame();
+    if (!game) game = VirusGameManager::GetInstance()->GetActiveVGameData();
     Texts texts;
     if (game) {
         texts = textsForGame(game);

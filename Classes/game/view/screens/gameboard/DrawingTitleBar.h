@@ -37,12 +37,11 @@ public:
         int32_t drawingIndex = 0;
     };
     // Services of parts not built yet, plugged in at start-up. Unplugged: timed mode 0, no timed
-    // drawing, no running event, no active random game.
+    // drawing, no running event.
     struct Links {
         std::function<int()> challengeMode;
         std::function<TimedDrawing()> drawingInfo;
         std::function<EventInfo()> eventInfo;
-        std::function<GameData*()> activeRandomGame;
     };
     static Links& GetLinks();
 

@@ -12,12 +12,15 @@
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Fonts.h"
+#include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "SoundManager.h"
 #include "TitleBarBombRefreshEvent.h"
+#include "VGameData.h"
 #include "ViewMetrics.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -40,6 +43,14 @@ using namespace cocos2d;
 using ButtonState = cocos2d::extension::Control::State;
 
 namespace {
+
+// The current streak of the active game record (regular, else random); none in the timed mode.
+std::optional<int> rackActiveGameStreak() {
+    GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+    if (game == nullptr) game = VirusGameManager::GetInstance()->GetActiveVGameData();
+    if (game == nullptr) return std::nullopt;
+    return static_cast<int>(game->GetCurrentStreak());
+}
 
 const Color4B kBackgroundColour(219, 224, 219, 255);
 constexpr uint8_t kBarOpacity = 170;
@@ -692,7 +703,6 @@ void TileRackV2::setBombTitle(int count) {
 void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
     if (_revealIndex != -1 || !_isInteractive || _state == CORRECT) return;
     RefHold alive(this);
-    const Links& links = GetLinks();
     const bool multiBombs = LocalNotificationManager::UseMultiBombsFeature();
     GameboardNotification request;
     if (_bombCount <= 0) {
@@ -709,7 +719,7 @@ void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
 void TileRackV2::logBombAnalytics() {
     const Links& links = GetLinks();
     XTracker* tracker = XTracker::GetTracker();
-    const std::optional<int> streak = links.activeGameStreak ? links.activeGameStreak() : std::nullopt;
+    const std::optional<int> streak = rackActiveGameStreak();
     const std::string genus = streak ? std::to_string(*streak) : "";
     if (_bombCount <= 0) {
         if (streak) tracker->LogCount("flows", "game_actions", "guess", "get_bombs", "yes", genus.c_str(), 0);

@@ -57,8 +57,6 @@ public:
         // goods name, goods type, kingdom, phylum, class, amount, total
         std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)>
             logGoodsUse;
-        // The current streak of the active game record (regular, else random); none in the timed mode.
-        std::function<std::optional<int>()> activeGameStreak;
         std::function<std::string()> timedCounterName;
         std::function<std::string()> timedLeaderboardId;
         std::function<int()> timedDrawingNumber;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2d/Label.h"
+#include "GameDataManager.h"
 #include "GameSettings.h"
 #include "InfoViewFixture.h"
 #include "game/model/GameData.h"
@@ -39,22 +40,25 @@ protected:
         gameboard->setOtherUser(opponent.get());
     }
     void TearDown() override {
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        GameDataManager::GetInstance()->Clear();
         gameboard->setOtherUser(nullptr);
         InfoViewFixture::TearDown();
     }
 
     // A game of the local player (slot 1) against player 42 in slot 2, on the given turn, reached as
-    // the active random game.
+    // the active game.
     void activeGame(Turn turn) {
-        game = std::make_unique<GameData>();
+        game = new GameData();
+        game->SetGameKey(std::to_string(GameSettings::GetMobileUserID()) + ":game_title");
         game->GetUser(1).UserID = GameSettings::GetMobileUserID();
         game->GetUser(2).UserID = turn == Turn::NoOpponent ? 0 : kOpponentId;
         game->SetCurrentPlayer(1);
         for (int i = 0; i < 6; ++i) game->OnStreakContinued();
         if (turn == Turn::Guessing) game->SetPendingDrawingPlayer(2);
         if (turn == Turn::Replay) game->SetPendingGuessTrackPlayer(2);
-        GameData* record = game.get();
-        DrawingTitleBar::GetLinks().activeRandomGame = [record] { return record; };
+        GameDataManager::GetInstance()->AddNewGameToList(game);
+        GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
     }
 
     void timedMode(int mode) {
@@ -91,7 +95,8 @@ protected:
     }
 
     std::unique_ptr<UserData> opponent;
-    std::unique_ptr<GameData> game;
+    // Owned by the game records.
+    GameData* game = nullptr;
 };
 
 class DrawingTitleBarTextTest : public DrawingTitleBarTest, public ::testing::WithParamInterface<TextCase> {};
@@ -117,14 +122,14 @@ TEST_P(DrawingTitleBarTextTest, ShowsTheLinesAndCountOfTheTurn) {
 // The replay names the record's other player (Carol), the other turns the board's opponent (Bob).
 INSTANTIATE_TEST_SUITE_P(
     Turns, DrawingTitleBarTextTest,
-    ::testing::Values(TextCase{"Drawing", Turn::Drawing, "flower", "Draw FLOWER", "for Bob", "7"},
-                      TextCase{"DrawingUtf8", Turn::Drawing, "\xC3\xA9t\xC3\xA9", "Draw \xC3\x89T\xC3\x89", "for Bob",
-                               "7"},
-                      TextCase{"Guessing", Turn::Guessing, "flower", "Your turn", "Guess Bob's drawing", "7"},
-                      TextCase{"Replay", Turn::Replay, "flower", "See how Carol", "guessed FLOWER", "7"},
-                      TextCase{"NoOpponent", Turn::NoOpponent, "flower", "", "", ""},
-                      TextCase{"TimedWeekly", Turn::TimedWeekly, "flower", "Your turn", "Guess Dora's drawing", "4"},
-                      TextCase{"TimedEvent", Turn::TimedEvent, "flower", "Spring Fair", "Draw a tree", "3"}),
+    ::testing::Values(
+        TextCase{"Drawing", Turn::Drawing, "flower", "Draw FLOWER", "for Bob", "7"},
+        TextCase{"DrawingUtf8", Turn::Drawing, "\xC3\xA9t\xC3\xA9", "Draw \xC3\x89T\xC3\x89", "for Bob", "7"},
+        TextCase{"Guessing", Turn::Guessing, "flower", "Your turn", "Guess Bob's drawing", "7"},
+        TextCase{"Replay", Turn::Replay, "flower", "See how Carol", "guessed FLOWER", "7"},
+        TextCase{"NoOpponent", Turn::NoOpponent, "flower", "", "", ""},
+        TextCase{"TimedWeekly", Turn::TimedWeekly, "flower", "Your turn", "Guess Dora's drawing", "4"},
+        TextCase{"TimedEvent", Turn::TimedEvent, "flower", "Spring Fair", "Draw a tree", "3"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingTitleBarTest, AnotherPlayersPictureLeavesTheGenericOneAndItsOwnReplacesIt) {
@@ -170,7 +175,8 @@ struct ClockCase {
     const char* shown;
 };
 
-class DrawingTitleBarClockTest : public DrawingTitleBarTest, public ::testing::WithParamInterface<ClockCase> {};
+class DrawingTitleBarClockTest : public DrawingTitleBarTest,
+                                 public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(DrawingTitleBarClockTest, ShowsMinutesAndSecondsWithoutHours) {
     DrawingTitleBar* bar = showBar();
@@ -184,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Times, DrawingTitleBarClockTest,
                          ::testing::Values(ClockCase{"TwoMinutesFive", 125, "02:05"},
                                            ClockCase{"OneHourTwoMinutesFive", 3725, "02:05"},
                                            ClockCase{"Zero", 0, "00:00"}),
-                         [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DrawingTitleBarTest, TheTimerIsHiddenUntilShownAndAResetRedrawsNothing) {
     DrawingTitleBar* bar = showBar();

@@ -86,7 +86,6 @@ protected:
         dropScreenStack();
         DrawingSendConfirmationPopup::GetLinks() = DrawingSendConfirmationPopup::Links();
         DrawingArea::GetLinks() = DrawingArea::Links();
-        GameboardDrawingController::GetLinks() = GameboardDrawingController::Links();
         AdManager::Reset();
     }
 
@@ -99,8 +98,8 @@ protected:
         screens->clearScreen();
     }
 
-    // The word choice (state 10): the word stored, state 1, then "GameboardNotification_SelectWord"; the slide
-    // runs out.
+    // The word choice (state 10): the word stored, state 1, then "GameboardNotification_SelectWord"; the
+    // slide runs out.
     void chooseWord(const std::string& word = "flower", int difficulty = 2, int value = 3) {
         gameboard->setState(GameboardModel::STATE_WORD_SELECT, false, false);
         gameboard->setWord(word);
@@ -111,7 +110,9 @@ protected:
         frames(12);
     }
 
-    static void post(const char* name) { cocos2d::__NotificationCenter::getInstance()->postNotification(name); }
+    static void post(const char* name) {
+        cocos2d::__NotificationCenter::getInstance()->postNotification(name);
+    }
 
     GameboardDrawingScreen* board() const {
         return dynamic_cast<GameboardDrawingScreen*>(
@@ -167,7 +168,8 @@ protected:
         return best;
     }
     DrawingSendConfirmationPopup* sendConfirmation() const {
-        return dynamic_cast<DrawingSendConfirmationPopup*>(scene->getChildByTag(DrawControlPanel::kSendConfirmationTag));
+        return dynamic_cast<DrawingSendConfirmationPopup*>(
+            scene->getChildByTag(DrawControlPanel::kSendConfirmationTag));
     }
 
     GameboardDrawingController* drawing = nullptr;

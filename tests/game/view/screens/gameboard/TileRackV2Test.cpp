@@ -8,9 +8,11 @@
 
 #include "2d/Label.h"
 #include "EventManager.h"
+#include "GameDataManager.h"
 #include "LocalNotificationManager.h"
 #include "RackFixture.h"
 #include "TitleBarBombRefreshEvent.h"
+#include "game/model/GameData.h"
 #include "game/ui/CCUIControlButton.h"
 
 using namespace racktest;
@@ -21,6 +23,19 @@ namespace {
 
 class TileRackTest : public RackFixture {
 protected:
+    void TearDown() override {
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        GameDataManager::GetInstance()->Clear();
+        RackFixture::TearDown();
+    }
+    // The guess is made in a game with a streak of seven (the bomb analytics name it).
+    static void activeGameWithStreakOfSeven() {
+        auto* game = new GameData();
+        game->SetGameKey("1:game_rack");
+        for (int i = 0; i < 6; ++i) game->OnStreakContinued();
+        GameDataManager::GetInstance()->AddNewGameToList(game);
+        GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
+    }
     // The configuration's switch that lets a bomb press with more than one bomb left say so.
     static void useMultiBombs() {
         rapidjson::Document config;
@@ -448,7 +463,7 @@ TEST_F(TileRackTest, AnOwnerThatDropsTheRackOnTheGuessEndsTheLastTouchCleanly) {
 }
 
 TEST_F(TileRackTest, AnOwnerThatDropsTheRackOnABombRequestEndsTheTapCleanly) {
-    TileRackV2::GetLinks().activeGameStreak = [] { return std::optional<int>(7); };
+    activeGameWithStreakOfSeven();
     TileRackV2* rack = guessingRack("cat");
     CCUIControlButton* button = rack->getBombButton();
     const Vec2 centre = rack->convertToWorldSpace(
@@ -524,7 +539,7 @@ TEST_P(BombButtonTest, ATapAsksForWhatTheBombCountAllows) {
     const BombButtonCase& c = GetParam();
     CurrencyManager::GetInstance()->setBombCount(c.bombs);
     useMultiBombs();
-    TileRackV2::GetLinks().activeGameStreak = [] { return std::optional<int>(7); };
+    activeGameWithStreakOfSeven();
     int goodsUses = 0;
     TileRackV2::GetLinks().logGoodsUse = [&goodsUses](const char*, const char*, const char*, const char*,
                                                       const char*, int amount, int total) {

@@ -12,6 +12,8 @@
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -184,11 +186,11 @@ float GameboardGuessingController::replaySpeedFor(double drawingMilliseconds) {
 
 GameData* GameboardGuessingController::turnGame() const {
     if (GameData* game = GameDataManager::GetInstance()->GetActiveGameData()) return game;
-    return GetLinks().activeRandomGame ? GetLinks().activeRandomGame() : nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
 }
 
 bool GameboardGuessingController::isRandomTurn() const {
-    return GetLinks().activeRandomGame && GetLinks().activeRandomGame() != nullptr;
+    return VirusGameManager::GetInstance()->GetActiveVGameData() != nullptr;
 }
 
 GameboardGuessingScreen* GameboardGuessingController::guessingScreen() const {
@@ -473,15 +475,14 @@ void GameboardGuessingController::OnConnectivityChanged(NetworkInfo::ConnectionT
 
 void GameboardGuessingController::onGuessTrackStored(const std::string& gameKey, const ServerBlob& stored) {
     const GuessTrackStore& store = m_stores[gameKey];
-    GameData* game = store.random && GetLinks().activeRandomGame
-                         ? GetLinks().activeRandomGame()
-                         : GameDataManager::GetInstance()->GetGameData(gameKey);
+    GameData* game = store.random ? VirusGameManager::GetInstance()->GetActiveVGameData()
+                                  : GameDataManager::GetInstance()->GetGameData(gameKey);
     if (game == nullptr) return;
     if (GameData::User* local = game->GetLocalUser(); local->guessBlob)
         local->guessBlob->SetRevision(stored.GetRevision());
     if (store.correct) CurrencyManager::GetInstance()->OnCorrectGuess(store.awardAmount, store.awardOpponent);
     if (store.random) {
-        if (GetLinks().saveRandomGame) GetLinks().saveRandomGame(game);
+        VirusGameManager::GetInstance()->SaveVGame(game, false);
         return;
     }
     GameDataManager::GetInstance()->SaveGame(game, false);

@@ -25,9 +25,6 @@ class GameboardGuessingController : public AbstractGameboardController,
 public:
     // Services of parts not built here, plugged in at start-up; harmless when empty.
     struct Links {
-        // The random-game pool: its active game, and the save of one of its records.
-        std::function<GameData*()> activeRandomGame;
-        std::function<void(GameData*)> saveRandomGame;
         // The free-bomb offer: its delay in seconds (0 turns it off), whether it may show, whether a
         // video is ready, and the popup itself.
         std::function<int()> freeBombDelay;
