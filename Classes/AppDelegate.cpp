@@ -13,7 +13,6 @@
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
 #include "CommandManager.h"
-#include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
@@ -27,7 +26,6 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
-#include "SalesManager.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -57,7 +55,6 @@
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
-#include "game/ui/BaseMenu.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -193,7 +190,6 @@ void plugReminderPlanners() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
-    SalesManager::PlugIntoCatalogue();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();
@@ -223,9 +219,6 @@ void AppDelegate::PlugServices() {
     GameDataManager::GetLinks().sendGameCompletePush = PushNotificationManager::SendGameCompleteNotification;
     UserManager::GetLinks().sendInstallNotification = PushNotificationManager::SendInstallNotificationToAll;
     UserManager::GetLinks().sendLapserNotification = PushNotificationManager::SendLapserNotificationToAll;
-    BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
-        return CurrencyManager::GetInstance()->PurchaseItem(item);
-    };
 }
 
 void AppDelegate::initGLContextAttrs() {

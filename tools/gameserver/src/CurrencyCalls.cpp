@@ -1,5 +1,6 @@
-// Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amount
-// it takes from a client is that of the any-amount coin reward, and only within kMaxAnyCoinAmount.
+// Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amounts
+// it takes from a client are those of the any-amount coin reward and of the bomb reward, each only
+// within its bound.
 #include <rapidjson/document.h>
 
 #include <map>
@@ -20,14 +21,15 @@ constexpr long long kAnyCoinAmountReward = 9876;
 constexpr long long kMaxAnyCoinAmount = 100;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
-// Bombs one bomb reward grants, whatever the client asks for.
-constexpr long long kBombRewardAmount = 1;
+// Bombs one bomb reward may grant: the amount asked for, within the rewards the game hands out (a streak
+// or event prize of a few bombs).
+constexpr long long kMaxBombRewardAmount = 10;
 
 // Coins of each fixed-amount reward id.
 const std::map<long long, long long>& RewardCoins() {
     static const std::map<long long, long long> coins = {
-        {724, 1},   {776, 2},   {777, 3},   {1119, 4},  {1120, 5},  {1121, 6},  {1122, 7},
-        {1123, 8},  {1125, 9},  {1133, 10}, {1134, 20}, {1135, 30}, {1136, 40}, {1137, 50},
+        {724, 1},   {776, 2},   {777, 3},   {1119, 4},  {1120, 5},   {1121, 6},  {1122, 7},
+        {1123, 8},  {1125, 9},  {1133, 10}, {1134, 20}, {1135, 30},  {1136, 40}, {1137, 50},
         {1138, 60}, {1139, 70}, {1140, 80}, {1141, 90}, {1142, 100},
     };
     return coins;
@@ -51,7 +53,8 @@ std::string InventoryJson(const std::vector<InventoryItem>& items) {
 // A whole decimal number in range, or -1.
 long long Count(const Call& call, const char* name, long long max) {
     const std::string text = call.Param(name);
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
     const long long value = std::stoll(text);
     return value <= max ? value : -1;
 }
@@ -89,9 +92,13 @@ Reply BombReward(Call& call, long long bombProductId) {
     // A reward goes only to the player whose session asks for it.
     if (body.HasMember("user_id") && (!body["user_id"].IsInt64() || body["user_id"].GetInt64() != user))
         return call.Error("permission");
-    const InventoryItem item = call.storage.AddItems(user, bombProductId, kBombRewardAmount);
+    const auto asked = body.FindMember("reward_amount");
+    if (asked == body.MemberEnd() || !asked->value.IsInt64()) return call.Error("invalid_params");
+    const long long amount = asked->value.GetInt64();
+    if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
+    const InventoryItem item = call.storage.AddItems(user, bombProductId, amount);
     return Envelope()
-        .Set("reward_amount", kBombRewardAmount)
+        .Set("reward_amount", amount)
         .SetRaw("inventory_item", "{\"inventory_item_id\":" + std::to_string(item.itemId) +
                                       ",\"quantity\":" + std::to_string(item.quantity) + "}")
         .ToReply();
@@ -112,7 +119,8 @@ Reply Purchase(Call& call, const Catalogue& catalogue, long long bombProductId) 
     const Catalogue::Pack* pack = catalogue.Find(productId);
     const long long quantity = Count(call, "quantity", kMaxPurchaseQuantity);
     if (pack == nullptr || quantity <= 0) return call.Error("invalid_params");
-    if (pack->colours && (quantity != 1 || OwnsProduct(call, user, productId))) return call.Error("invalid_params");
+    if (pack->colours && (quantity != 1 || OwnsProduct(call, user, productId)))
+        return call.Error("invalid_params");
     const long long price = pack->price * quantity;
     const long long coins = call.storage.Coins(user);
     if (coins < price) return call.Error("not_enough_currency");
@@ -165,9 +173,10 @@ void AddCurrencyCalls(GameServer& server) {
         return Envelope().SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user))).ToReply();
     });
     const std::string& notifications = server.GetOptions().notificationsJson;
-    auto notificationRewards =
-        std::make_shared<NotificationRewards>(notifications.empty() ? DefaultNotificationsDocument() : notifications);
-    get("mobile_controller/reward", [notificationRewards](Call& call) { return Reward(call, *notificationRewards); });
+    auto notificationRewards = std::make_shared<NotificationRewards>(
+        notifications.empty() ? DefaultNotificationsDocument() : notifications);
+    get("mobile_controller/reward",
+        [notificationRewards](Call& call) { return Reward(call, *notificationRewards); });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
                    [bombProductId](Call& call) { return BombReward(call, bombProductId); });
