@@ -16,6 +16,7 @@
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
+#include "CoinScreenController.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
@@ -137,6 +138,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
+    board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());

@@ -18,6 +18,7 @@
 #include "CurrencyManager.h"
 #include "EventManager.h"
 #include "GameSettings.h"
+#include "GetCoins.h"
 #include "RewardedVideoLinks.h"
 #include "SoundManager.h"
 #include "TitleBar.h"
@@ -149,11 +150,6 @@ protected:
         _folder.write("row_white.png", cctest::encodePngBytes(cctest::solidImage(4, 4, 255, 255, 255)));
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         XTracker::GetTracker()->ClearLoggedCounts();
-        BaseScene::GetLinks().createBuyCoinsPopup = [this]() {
-            ++popupsMade;
-            purchases.push_back("buy coins popup");
-            return Node::create();
-        };
         CurrencyManager::GetLinks().storePurchase = [this](const std::string& id,
                                                            CurrencyManager::Links::StorePurchaseDone) {
             purchases.push_back("store " + id);
@@ -173,7 +169,6 @@ protected:
     }
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
-        BaseScene::GetLinks() = BaseScene::Links();
         EventManager::GetInstance()->UnRegisterForEvent(this, &BaseMenuTest::onShortOfCoins);
         CurrencyManager::GetLinks() = CurrencyManager::Links();
         RewardedVideoLinks::Get() = RewardedVideoLinks();
@@ -189,7 +184,7 @@ protected:
     int buyCoinPopups() const {
         int count = 0;
         for (Node* child : scene()->getChildren()) {
-            if (child->getName() == BaseScene::kBuyCoinPopupName) ++count;
+            if (child->getName() == BaseScene::kBuyCoinPopupName && dynamic_cast<GetCoins*>(child)) ++count;
         }
         return count;
     }
@@ -206,10 +201,8 @@ protected:
     BaseScene* page = nullptr;
     TestShop* shop = nullptr;
     std::vector<SoundTrack> sounds;
-    // What each purchase led to, in order: the store's hand-off, the video, the short-of-coins event,
-    // the buy-coins popup.
+    // What each purchase led to, in order: the store's hand-off, the video, the short-of-coins event.
     std::vector<std::string> purchases;
-    int popupsMade = 0;
 };
 
 TEST_F(BaseMenuTest, StacksTheRowsDownFromTheTopEdge) {
@@ -232,6 +225,9 @@ TEST_F(BaseMenuTest, APressTintsTheButtonWithTheClickSoundAndTheReleaseReportsTh
     EXPECT_TRUE(isColor(readFrame(), 400, 280, 211, 211, 211));
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonPressed});
     up(400, 280);
+    // The bomb pack is too dear: the out-of-coins popup dims the screen; it is put away to see the button.
+    ASSERT_EQ(buyCoinPopups(), 1);
+    scene()->removeChildByName(BaseScene::kBuyCoinPopupName);
     stepFrame();
     EXPECT_TRUE(isColor(readFrame(), 400, 280, 255, 255, 255));
     EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackButtonPressed, SoundTrackButtonReleased}));
@@ -268,8 +264,9 @@ TEST_F(BaseMenuTest, ADragThatEndsOnTheButtonReportsNothing) {
 TEST_F(BaseMenuTest, AShopMayRemoveItselfFromItsOwnTap) {
     shop->removeFromParent();
     shop = nullptr;
-    const std::vector<std::pair<Vec2, std::string>> taps = {{Vec2(400, 280), "buy coins popup"},
-                                                            {Vec2(100, 240), "store store_100"}};
+    // The bomb pack the player cannot afford opens the out-of-coins popup; the coin pack goes to the store.
+    const std::vector<std::pair<Vec2, std::vector<std::string>>> taps = {
+        {Vec2(400, 280), {}}, {Vec2(100, 240), {"store store_100"}}};
     for (const auto& [point, outcome] : taps) {
         TestShop* closing = TestShop::make(page, &records);
         closing->setPosition(0, 300);
@@ -279,7 +276,10 @@ TEST_F(BaseMenuTest, AShopMayRemoveItselfFromItsOwnTap) {
         tap(point.x, point.y);
         stepFrame();
         EXPECT_EQ(scene()->getChildByTag(77), nullptr);
-        EXPECT_EQ(purchases, std::vector<std::string>{outcome});
+        EXPECT_EQ(purchases, outcome);
+        EXPECT_EQ(buyCoinPopups(), outcome.empty() ? 1 : 0);
+        // The popup takes every touch while it is up; the player says no to it.
+        scene()->removeChildByName(BaseScene::kBuyCoinPopupName);
     }
 }
 
@@ -371,9 +371,8 @@ TEST_F(BaseMenuTest, AnUnaffordableBombOpensTheBuyCoinsPopupOnce) {
     up(400, 280);
     down(400, 280);
     up(400, 280);
-    EXPECT_EQ(purchases, std::vector<std::string>{"buy coins popup"});
+    EXPECT_TRUE(purchases.empty());
     EXPECT_EQ(buyCoinPopups(), 1);
-    EXPECT_EQ(popupsMade, 1);
     EXPECT_EQ(scene()->getChildByName(BaseScene::kBuyCoinPopupName)->getLocalZOrder(), 6);
 }
 
