@@ -19,10 +19,13 @@
 #include "CoinShopScene.h"
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
+#include "EventManager.h"
 #include "GetCoins.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
 #include "ProductManager.h"
+#include "RefreshRewardAdEvent.h"
+#include "RewardedVideoLinks.h"
 #include "SalesManager.h"
 #include "TitleBar.h"
 #include "UserManager.h"
@@ -52,6 +55,7 @@ protected:
         XTracker::GetTracker()->ClearLoggedCounts();
     }
     void TearDown() override {
+        RewardedVideoLinks::Get() = RewardedVideoLinks();
         CurrencyManager::GetLinks() = CurrencyManager::Links();
         SalesManager::GetInstance()->Reset();
         CurrencyConfig::Reset();
@@ -130,6 +134,36 @@ TEST_F(CoinShopTest, OutOfCoinsYesOpensTheShopAndBackClosesAPopupAndLeavesInOneS
     EXPECT_EQ(BuyCoinsPopup(), nullptr);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
     EXPECT_EQ(TopScreen(), Main());
+}
+
+// A coin video granted from a tap on the shop's own video row rebuilds the menu on the next frame,
+// without the row once no further video is ready; a reward of another kind leaves the menu as it is.
+TEST_F(CoinShopTest, ACoinVideoRewardRebuildsTheMenuOnTheNextFrame) {
+    bool ready = true;
+    RewardedVideoLinks::Get().ready = [&ready](RewardedVideoLinks::Kind) { return ready; };
+    RewardedVideoLinks::Get().play = [&ready](RewardedVideoLinks::Kind, const std::string&) {
+        // The reward arrives while the tap is still being handled.
+        ready = false;
+        RefreshRewardAdEvent other(1);
+        EventManager::GetInstance()->FireEvent(&other);
+        RefreshRewardAdEvent coins(0);
+        EventManager::GetInstance()->FireEvent(&coins);
+    };
+    TapOn(Main()->getTitleBar()->getCoinPlusButton());
+    ASSERT_TRUE(Settled());
+    ASSERT_NE(Shop(), nullptr);
+    CoinShopMenu* before = Shop()->getCoinMenu();
+    ASSERT_EQ(Prices().size(), 4u) << "the video row and three packs";
+    cocos2d::Node* videoButton = nullptr;
+    for (cocos2d::Node* item : before->getMenu()->getChildren())
+        for (cocos2d::Node* row : item->getChildren())
+            if (cocos2d::Node* found = row->getChildByName(BaseMenu::kButtonChildName); found && !videoButton)
+                videoButton = found;
+    ASSERT_NE(videoButton, nullptr);
+    TapOn(videoButton);
+    stepFrame();
+    EXPECT_NE(Shop()->getCoinMenu(), before);
+    EXPECT_EQ(Prices(), (std::vector<std::string>{"1.99 USD", "4.99 USD", "12.99 USD"}));
 }
 
 // No on the out-of-coins popup zooms the card away in a tenth of a second, then the popup is gone and
