@@ -13,10 +13,10 @@
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
 #include "CommandManager.h"
-#include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
+#include "CoinScreenController.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
@@ -28,7 +28,6 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
-#include "SalesManager.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -57,7 +56,6 @@
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
-#include "game/ui/BaseMenu.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -147,6 +145,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LOGIN, LoginController::create());
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
+    board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
@@ -202,7 +201,6 @@ void plugReminderPlanners() {
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     FacebookImpl::PlugIntoServerCalls();
-    SalesManager::PlugIntoCatalogue();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();
@@ -227,9 +225,6 @@ void AppDelegate::PlugServices() {
     };
     plugSendConfirmation();
     plugReminderPlanners();
-    BaseMenu::GetLinks().purchaseItem = [](CurrencyConfig::CurrencyItemConfig* item) {
-        return CurrencyManager::GetInstance()->PurchaseItem(item);
-    };
 }
 
 void AppDelegate::initGLContextAttrs() {

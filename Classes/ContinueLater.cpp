@@ -31,7 +31,8 @@ bool ContinueLater::init() {
     const int size =
         message.size() > kLongMessageBytes ? kContinueLaterLongMessageSize : kContinueLaterMessageSize;
     _popupBuilder = std::make_unique<YesNoPopup>(nullptr, this, cocos2d::Vec2::ZERO);
-    GuessingPopupRows::addHeader(*_popupBuilder, text("weekly_challenge.continue_menu.title"), message, size);
+    GuessingPopupRows::addHeader(*_popupBuilder, text("weekly_challenge.continue_menu.title"), message,
+                                 "", size);
     GuessingPopupRows::addButtons(*_popupBuilder, text("yes_no_menu_item.cancel"),
                                   text("yes_no_menu_item.yes"));
     GuessingPopupRows::present(*_popupBuilder, *this);

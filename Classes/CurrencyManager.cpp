@@ -19,11 +19,13 @@
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
 #include "TitleBarIsChangingEvent.h"
+#include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "game/model/GameData.h"
+#include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
 
 namespace {
@@ -134,6 +136,7 @@ void CurrencyManager::Reset() {
     // only compared, never followed.)
     const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const auto& call) { return call.second; });
     if (busy) Spinner::GetInstance()->HideSpinner();
+    ++m_generation;
     m_live.clear();
     m_colorPacks.clear();
     m_spendCheck.reset();
@@ -297,19 +300,37 @@ bool CurrencyManager::PurchaseColor(CurrencyConfig::ColorItemConfig* item) {
 
 void CurrencyManager::PurchaseCoins(CurrencyConfig::CoinItemConfig* item) {
     if (item == nullptr) return;
+    // The store shows its own progress: only it knows when its purchase ends, and an overlay put up here
+    // would stay over the game for good whenever the store never answers.
+    handToStore(item->getProductId());
+}
+
+void CurrencyManager::PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig* item) {
+    if (item == nullptr) return;
+    handToStore(item->getProductId());
+}
+
+void CurrencyManager::handToStore(const std::string& storeProductId) {
     const auto& storePurchase = GetLinks().storePurchase;
     if (!storePurchase) {
         cocos2d::log("CurrencyManager: no store is plugged in");
         return;
     }
-    // The store shows its own progress: only it knows when its purchase ends, and an overlay put up here
-    // would stay over the game for good whenever the store never answers.
-    storePurchase(item->getProductId());
+    // A store may report one purchase twice (a retried receipt, a restored transaction): the player
+    // paid once.
+    auto ended = std::make_shared<bool>(false);
+    const unsigned generation = m_generation;
+    storePurchase(storeProductId, [this, storeProductId, ended, generation](bool paid) {
+        if (*ended) return;
+        *ended = true;
+        if (paid && generation == m_generation) storePurchaseCompleted(storeProductId);
+    });
 }
 
-void CurrencyManager::PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig* item) {
-    if (item == nullptr || !GetLinks().storePurchase) return;
-    GetLinks().storePurchase(item->getProductId());
+void CurrencyManager::storePurchaseCompleted(const std::string& storeProductId) {
+    if (UserData* user = UserManager::GetInstance()->GetLocalUserData())
+        user->UpdatePurchase(storeProductId.c_str());
+    readBack();
 }
 
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {

@@ -26,9 +26,12 @@ class CurrencyManager : public IRequestCallBack {
 public:
     // Services of parts not built yet, plugged in at start-up.
     struct Links {
+        // Called by the store when its purchase ends: true when the player paid (the store's own server
+        // then holds what the pack brings), false when it was cancelled or failed.
+        using StorePurchaseDone = std::function<void(bool paid)>;
         // The platform store's purchase of a coin pack or the starter pack, by its store product id;
         // unplugged, nothing is bought.
-        std::function<void(const std::string& storeProductId)> storePurchase;
+        std::function<void(const std::string& storeProductId, StorePurchaseDone done)> storePurchase;
     };
 
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
@@ -130,6 +133,11 @@ private:
 
     // Sends a call of this manager; its reply is applied only if no Reset came in between.
     void send(YondelServerOp* op);
+    // Hands a pack to the store; its end counts once, and not at all after a Reset.
+    void handToStore(const std::string& storeProductId);
+    // The player paid in the store: the payment is stamped in his record, and the balance and
+    // inventory the store's server changed are read back.
+    void storePurchaseCompleted(const std::string& storeProductId);
     void requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason, const char* context);
     void requestBombs(int bombs, const char* reason, const char* context);
     // Sends the call again under its request id when the server may not have carried it out or asked
@@ -154,6 +162,8 @@ private:
     void applySpendCheck(YondelServerOp* op);
     void applyConsumedBombs(YondelServerOp* op);
 
+    // Counts the Resets: a store purchase ending for a player who has left since is dropped.
+    unsigned m_generation = 0;
     int m_coins = 0;
     int m_bombs = 0;
     long long m_bombInstanceId = 0;

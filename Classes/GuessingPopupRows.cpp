@@ -38,14 +38,15 @@ std::string text(const std::string& key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 
-void addHeader(YesNoPopup& builder, const std::string& title, const std::string& message, int messageSize) {
+void addHeader(YesNoPopup& builder, const std::string& title, const std::string& message,
+               const std::string& messageFont, int messageSize) {
     _multiLineItemText lines;
     lines.line1 = title;
     lines.line1Style = shadowed(Fonts::GOTHAM_BLACK, 10);
     lines.line2 = message;
-    lines.line2Style = shadowed(Fonts::GOTHAMNARROW_MEDIUM, messageSize);
-    builder.AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "", lines,
-                                       kClipTop, cocos2d::Color3B::WHITE, false);
+    lines.line2Style = shadowed(messageFont.empty() ? Fonts::GOTHAMNARROW_MEDIUM : messageFont, messageSize);
+    builder.AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "",
+                                       lines, kClipTop, cocos2d::Color3B::WHITE, false);
 }
 
 void addButtons(YesNoPopup& builder, const std::string& leftText, const std::string& rightText) {
@@ -72,9 +73,9 @@ void closeZooming(cocos2d::Layer& layer) {
     }
     cocos2d::Layer* target = &layer;
     built->stopAllActions();
-    built->runAction(cocos2d::Sequence::create(cocos2d::ScaleTo::create(DisplaySettings::PopupZoomDuration, 0),
-                                               cocos2d::CallFunc::create([target] { closeAtOnce(*target); }),
-                                               nullptr));
+    built->runAction(
+        cocos2d::Sequence::create(cocos2d::ScaleTo::create(DisplaySettings::PopupZoomDuration, 0),
+                                  cocos2d::CallFunc::create([target] { closeAtOnce(*target); }), nullptr));
 }
 
 void closeAtOnce(cocos2d::Layer& layer) {

@@ -11,7 +11,9 @@ class YesNoPopup;
 // the button row, and the dimmed, zooming presentation on the popup's own layer.
 namespace GuessingPopupRows {
 
-void addHeader(YesNoPopup& builder, const std::string& title, const std::string& message, int messageSize = 6);
+// The message in the narrow medium font unless another is given, at 6 points unless another size is given.
+void addHeader(YesNoPopup& builder, const std::string& title, const std::string& message,
+               const std::string& messageFont = "", int messageSize = 6);
 void addButtons(YesNoPopup& builder, const std::string& leftText, const std::string& rightText);
 // Builds the popup, adds a dimming layer and the built node under the name "popup", zooming in.
 void present(YesNoPopup& builder, cocos2d::Layer& layer);

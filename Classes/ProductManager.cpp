@@ -5,15 +5,11 @@
 
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
+#include "SalesManager.h"
 
 ProductManager* ProductManager::GetInstance() {
     static ProductManager* instance = new ProductManager();
     return instance;
-}
-
-ProductManager::Links& ProductManager::GetLinks() {
-    static Links links;
-    return links;
 }
 
 // The sale is settled before the coin list is built from the section.
@@ -22,16 +18,17 @@ void ProductManager::ParseProductsJson(const rapidjson::Value& products) {
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     products.Accept(writer);
     _products.assign(text.GetString(), text.GetSize());
-    const Links& links = GetLinks();
-    const rapidjson::Value* sale = nullptr;
-    if (products.IsObject() && products.HasMember("SalesData")) sale = &products["SalesData"];
-    if (sale != nullptr && sale->IsObject() && links.setSaleData) links.setSaleData(*sale);
-    if (links.computeEligibility) links.computeEligibility();
+    SalesManager* sales = SalesManager::GetInstance();
+    if (products.IsObject()) {
+        const auto sale = products.FindMember("SalesData");
+        if (sale != products.MemberEnd() && sale->value.IsObject()) sales->SetData(&sale->value);
+    }
+    sales->ComputeEligibility();
     OnSalesEligibilityChanged();
     CurrencyManager::GetInstance()->RefreshInventory();
 }
 
 void ProductManager::OnSalesEligibilityChanged() {
-    const bool saleShown = GetLinks().saleShown && GetLinks().saleShown();
-    CurrencyConfig::init(_products, saleShown);
+    const SalesManager* sales = SalesManager::GetInstance();
+    CurrencyConfig::init(_products, sales->CanShowSales() && sales->GetSalesType() != SalesManager::kNoSale);
 }

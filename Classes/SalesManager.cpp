@@ -137,12 +137,3 @@ bool SalesManager::IsSalesProduct(const char* storeProductId) const {
     }
     return false;
 }
-
-void SalesManager::PlugIntoCatalogue() {
-    ProductManager::Links& links = ProductManager::GetLinks();
-    links.setSaleData = [](const rapidjson::Value& salesData) { GetInstance()->SetData(&salesData); };
-    links.computeEligibility = [] { GetInstance()->ComputeEligibility(); };
-    links.saleShown = [] {
-        return GetInstance()->CanShowSales() && GetInstance()->GetSalesType() != kNoSale;
-    };
-}

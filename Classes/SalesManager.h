@@ -44,10 +44,6 @@ public:
     // Whether the store id is the sale version of a coin pack of the catalogue.
     bool IsSalesProduct(const char* storeProductId) const;
 
-    // Hands the sale settings of the catalogue to this manager and tells the catalogue which packs a
-    // sale shows.
-    static void PlugIntoCatalogue();
-
     // Back to a new process's state (tests).
     void Reset();
 

@@ -9,15 +9,11 @@ namespace cocos2d {
 class Node;
 }
 
-// Services of parts not built yet that the word choice reaches: the bomb and coin shops' popups, the
-// tutorial flags, special events and rewarded videos. Plugged in at start-up; an
-// empty slot answers as if the service had nothing to offer.
+// Services of parts not built yet that the word choice reaches: the tutorial flags, special events and
+// rewarded videos. Plugged in at start-up; an empty slot answers as if the service had nothing to offer.
 struct WordChoiceLinks {
     static WordChoiceLinks& Get();
 
-    // The out-of-bombs popup and the buy-coins popup; null shows nothing.
-    std::function<cocos2d::Node*()> createBuyBomb;
-    std::function<cocos2d::Node*()> createGetCoins;
     // The local user's seen tutorial popups; none seen while empty.
     std::function<bool(int id)> hasSeenTutorialPopup;
     std::function<void(int id)> setTutorialPopupSeen;

@@ -11,6 +11,7 @@
 #include "EventManager.h"
 #include "Fonts.h"
 #include "GameDataManager.h"
+#include "GetCoins.h"
 #include "IncrementalFeatureManager.h"
 #include "LocalizationManager.h"
 #include "NewTagData.h"
@@ -40,11 +41,16 @@ std::string text(const std::string& key) {
 
 std::string difficultyText(int difficulty) {
     switch (difficulty) {
-        case 0: return text("difficulty.easy");
-        case 1: return text("difficulty.medium");
-        case 2: return text("difficulty.hard");
-        case 3: return text("difficulty.special");
-        default: return "";
+        case 0:
+            return text("difficulty.easy");
+        case 1:
+            return text("difficulty.medium");
+        case 2:
+            return text("difficulty.hard");
+        case 3:
+            return text("difficulty.special");
+        default:
+            return "";
     }
 }
 
@@ -69,7 +75,8 @@ WordSelectMenu* WordSelectMenu::create(std::vector<WordListItem> words, int kind
 }
 
 WordSelectMenu::~WordSelectMenu() {
-    if (_buyCoinRegistered) EventManager::GetInstance()->UnRegisterForEvent(this, &WordSelectMenu::OnBuyCoinEvent);
+    if (_buyCoinRegistered)
+        EventManager::GetInstance()->UnRegisterForEvent(this, &WordSelectMenu::OnBuyCoinEvent);
     delete _popup;
     _rows.clear();
 }
@@ -84,9 +91,9 @@ bool WordSelectMenu::init(std::vector<WordListItem> words, int kind, int leftPos
     EventManager::GetInstance()->RegisterForEvent(this, &WordSelectMenu::OnBuyCoinEvent);
     _buyCoinRegistered = true;
 
-    _textProperties header(Fonts::GOTHAM_BLACK, 14, cocos2d::Color3B(DisplaySettings::ColorYellow.r,
-                                                                   DisplaySettings::ColorYellow.g,
-                                                                   DisplaySettings::ColorYellow.b));
+    _textProperties header(Fonts::GOTHAM_BLACK, 14,
+                           cocos2d::Color3B(DisplaySettings::ColorYellow.r, DisplaySettings::ColorYellow.g,
+                                            DisplaySettings::ColorYellow.b));
     header.shadowEnabled = true;
     header.shadowColor = cocos2d::Color4B(224, 125, 0, 255);
     _multiLineItemText row;
@@ -102,8 +109,8 @@ bool WordSelectMenu::init(std::vector<WordListItem> words, int kind, int leftPos
                                     ? "button_refresh_10_up.png"
                                     : "button_refresh_5_up.png";
     _popup->AddHeaderWithTextLogo("36x96_light_yellow.png", "36x96_light_yellow_left.png",
-                                  "36x96_light_yellow_right.png", text("draw_select_menu.title"), header, refresh, 13,
-                                  2, "icon_pencil_header.png", 0.8f, 0.6f, kClipTop);
+                                  "36x96_light_yellow_right.png", text("draw_select_menu.title"), header,
+                                  refresh, 13, 2, "icon_pencil_header.png", 0.8f, 0.6f, kClipTop);
     if (!words.empty()) logOffer(words);
     if (GameData* game = GameDataManager::GetInstance()->GetActiveGameData()) {
         XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "start", nullptr,
@@ -111,8 +118,9 @@ bool WordSelectMenu::init(std::vector<WordListItem> words, int kind, int leftPos
     }
     IncrementalFeatureManager* features = IncrementalFeatureManager::GetInstance();
     NewTagData* newTags = features->FindLocalRecord<NewTagData>();
-    std::stable_sort(words.begin(), words.end(),
-                     [](const WordListItem& a, const WordListItem& b) { return CoinValue(a) < CoinValue(b); });
+    std::stable_sort(words.begin(), words.end(), [](const WordListItem& a, const WordListItem& b) {
+        return CoinValue(a) < CoinValue(b);
+    });
     for (size_t i = 0; i < words.size(); ++i) {
         WordListItem& word = words[i];
         if (isEventKind(kind)) --word.difficulty;
@@ -163,7 +171,8 @@ WordSelectNewScreen* WordSelectMenu::screen() {
     return parent != nullptr ? dynamic_cast<WordSelectNewScreen*>(parent) : nullptr;
 }
 
-void WordSelectMenu::OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch*, cocos2d::Event*) {
+void WordSelectMenu::OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch*,
+                                    cocos2d::Event*) {
     if (action == kActionLogo) return openRefreshPopup();
     const auto row = _rows.find(tag);
     if (row == _rows.end() || !_enabled) return;
@@ -196,10 +205,12 @@ void WordSelectMenu::takeWord(WordListItem item) {
     model->setWordItem(loaded);
     model->setWordValue(CoinValue(item));
     model->setWordDifficulty(item.difficulty);
-    if (WordChoiceLinks::Get().setEventDrawingId) WordChoiceLinks::Get().setEventDrawingId(item.isEventWord ? item.id : -1);
+    if (WordChoiceLinks::Get().setEventDrawingId)
+        WordChoiceLinks::Get().setEventDrawingId(item.isEventWord ? item.id : -1);
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
     const std::string picked = "picked_word:" + std::to_string(item.id) + ";" + item.word;
-    XTracker::GetTracker()->LogCount("yon_qst", "game_draw", picked.c_str(), game ? game->GetGameKey().c_str() : "");
+    XTracker::GetTracker()->LogCount("yon_qst", "game_draw", picked.c_str(),
+                                     game ? game->GetGameKey().c_str() : "");
     XTracker::GetTracker()->LogCount("flows", "game_actions", "word_show", "word_picked",
                                      std::to_string(item.difficulty + 1).c_str(), item.word.c_str());
     // The state change may take this menu off the screen: keep it until the notification is out.
@@ -215,6 +226,5 @@ void WordSelectMenu::takeWord(WordListItem item) {
 void WordSelectMenu::OnBuyCoinEvent(BuyCoinEvent*) {
     WordSelectNewScreen* owner = screen();
     if (owner == nullptr || owner->getChildByName(kBuyCoinPopupName) != nullptr) return;
-    const auto& create = WordChoiceLinks::Get().createGetCoins;
-    if (cocos2d::Node* popup = create ? create() : nullptr) owner->addChild(popup, kBuyCoinPopupZOrder, kBuyCoinPopupName);
+    if (GetCoins* popup = GetCoins::create()) owner->addChild(popup, kBuyCoinPopupZOrder, kBuyCoinPopupName);
 }

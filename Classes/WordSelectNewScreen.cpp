@@ -5,12 +5,13 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "BuyBomb.h"
 #include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
-#include "FreeCategoryRewardPlayedEvent.h"
 #include "Fonts.h"
+#include "FreeCategoryRewardPlayedEvent.h"
 #include "GameConstants.h"
 #include "LocalizationManager.h"
 #include "RefreshWordsEvent.h"
@@ -69,8 +70,8 @@ void logCategoryShown(int categoryId, bool rewarded) {
     const WordListModel* words = wordList();
     const std::string name =
         words != nullptr ? const_cast<WordListModel*>(words)->getCategoryById(categoryId).category : "";
-    XTracker::GetTracker()->LogCount("flows", "game_actions", "special_word", "category_show", rewarded ? "w2e" : "",
-                                     name.c_str());
+    XTracker::GetTracker()->LogCount("flows", "game_actions", "special_word", "category_show",
+                                     rewarded ? "w2e" : "", name.c_str());
 }
 
 }  // namespace
@@ -80,8 +81,8 @@ void logCategoryShown(int categoryId, bool rewarded) {
 WordSelectNewScreen::SpecialWordsPriceCallout* WordSelectNewScreen::SpecialWordsPriceCallout::create(
     const std::string& buttonImage, const std::string& placeholderImage, const std::string& categoryName,
     int categoryId, int price, float width, bool rewarded) {
-    auto* callout = new (std::nothrow)
-        SpecialWordsPriceCallout(buttonImage, placeholderImage, categoryName, categoryId, price, width, rewarded);
+    auto* callout = new (std::nothrow) SpecialWordsPriceCallout(buttonImage, placeholderImage, categoryName,
+                                                                categoryId, price, width, rewarded);
     if (callout) callout->autorelease();
     return callout;
 }
@@ -89,8 +90,8 @@ WordSelectNewScreen::SpecialWordsPriceCallout* WordSelectNewScreen::SpecialWords
 WordSelectNewScreen::SpecialWordsPriceCallout::SpecialWordsPriceCallout(const std::string& buttonImage,
                                                                         const std::string&,
                                                                         const std::string& categoryName,
-                                                                        int categoryId, int price, float width,
-                                                                        bool rewarded)
+                                                                        int categoryId, int price,
+                                                                        float width, bool rewarded)
     : _categoryName(categoryName), _categoryId(categoryId) {
     _base = PopupRowPieces::LoadImage("button_orange_base.png");
     _button = PopupRowPieces::LoadImage(buttonImage);
@@ -99,8 +100,8 @@ WordSelectNewScreen::SpecialWordsPriceCallout::SpecialWordsPriceCallout(const st
     _placeholder = PopupRowPieces::LoadImage("special-placeholder.png");
     _priceLabel = label(std::to_string(price), Fonts::GOTHAMNARROW_BOLD, 6.5f);
     _nameLabel = label(categoryName, Fonts::GOTHAMNARROW_BOLD, 8);
-    for (Node* child : std::initializer_list<Node*>{_base, _button, _playerIcon, _bombIcon, _placeholder, _priceLabel,
-                                                    _nameLabel}) {
+    for (Node* child : std::initializer_list<Node*>{_base, _button, _playerIcon, _bombIcon, _placeholder,
+                                                    _priceLabel, _nameLabel}) {
         if (child) addChild(child, 0);
     }
     if (_playerIcon) _playerIcon->setVisible(rewarded);
@@ -112,7 +113,8 @@ WordSelectNewScreen::SpecialWordsPriceCallout::SpecialWordsPriceCallout(const st
     if (_nameLabel) {
         _nameLabel->setDimensions(_placeholder ? _placeholder->getBoundingBox().size.width : width, 0);
         _nameLabel->setHorizontalAlignment(TextHAlignment::CENTER);
-        _nameLabel->setTextColor(Color4B(kCategoryNameColour.r, kCategoryNameColour.g, kCategoryNameColour.b, 255));
+        _nameLabel->setTextColor(
+            Color4B(kCategoryNameColour.r, kCategoryNameColour.g, kCategoryNameColour.b, 255));
     }
     const float baseHeight = _base ? _base->getBoundingBox().size.height : 0;
     const Vec2 basePosition(width / 2, _base ? _base->getContentSize().height / 2 : 0);
@@ -120,10 +122,12 @@ WordSelectNewScreen::SpecialWordsPriceCallout::SpecialWordsPriceCallout(const st
     for (Node* onBase : std::initializer_list<Node*>{_button, _bombIcon, _priceLabel}) {
         if (onBase) onBase->setPosition(basePosition);
     }
-    if (_playerIcon) _playerIcon->setPosition(basePosition.x - DisplaySettings::DefaultMarginX, basePosition.y * 1.5f);
+    if (_playerIcon)
+        _playerIcon->setPosition(basePosition.x - DisplaySettings::DefaultMarginX, basePosition.y * 1.5f);
     if (_placeholder) {
         _placeholder->setPosition(width / 2, baseHeight + _placeholder->getBoundingBox().size.height / 2);
-        if (_nameLabel) _nameLabel->setPosition(_placeholder->getPositionX(), _placeholder->getPositionY() + 5);
+        if (_nameLabel)
+            _nameLabel->setPosition(_placeholder->getPositionX(), _placeholder->getPositionY() + 5);
     }
     setContentSize(Size(width, baseHeight + kPlaceholderHeight));
 }
@@ -160,13 +164,14 @@ WordSelectNewScreen* WordSelectNewScreen::GetInstance() {
 
 WordSelectNewScreen::~WordSelectNewScreen() {
     auto* events = EventManager::GetInstance();
-    events->UnRegisterForEvent<WordSelectNewScreen, RefreshWordsEvent>(this, &WordSelectNewScreen::callbackfunc);
+    events->UnRegisterForEvent<WordSelectNewScreen, RefreshWordsEvent>(this,
+                                                                       &WordSelectNewScreen::callbackfunc);
     events->UnRegisterForEvent<WordSelectNewScreen, TitleBarCoinRefreshEvent>(
         this, &WordSelectNewScreen::callbackfuncTitlebarUpdate);
     events->UnRegisterForEvent<WordSelectNewScreen, TitleBarBombRefreshEvent>(
         this, &WordSelectNewScreen::callbackfuncTitlebarUpdate);
-    events->UnRegisterForEvent<WordSelectNewScreen, FreeCategoryRewardPlayedEvent>(this,
-                                                                                  &WordSelectNewScreen::callbackfunc);
+    events->UnRegisterForEvent<WordSelectNewScreen, FreeCategoryRewardPlayedEvent>(
+        this, &WordSelectNewScreen::callbackfunc);
     if (_titleBar) _titleBar->release();
     if (wordSelectNewScreenInstance == this) wordSelectNewScreenInstance = nullptr;
 }
@@ -195,13 +200,14 @@ bool WordSelectNewScreen::init() {
         addChild(_titleBar, kTitleBarZOrder, kTitleBarName);
     }
     auto* events = EventManager::GetInstance();
-    events->RegisterForEvent<WordSelectNewScreen, RefreshWordsEvent>(this, &WordSelectNewScreen::callbackfunc);
+    events->RegisterForEvent<WordSelectNewScreen, RefreshWordsEvent>(this,
+                                                                     &WordSelectNewScreen::callbackfunc);
     events->RegisterForEvent<WordSelectNewScreen, TitleBarCoinRefreshEvent>(
         this, &WordSelectNewScreen::callbackfuncTitlebarUpdate);
     events->RegisterForEvent<WordSelectNewScreen, TitleBarBombRefreshEvent>(
         this, &WordSelectNewScreen::callbackfuncTitlebarUpdate);
-    events->RegisterForEvent<WordSelectNewScreen, FreeCategoryRewardPlayedEvent>(this,
-                                                                                &WordSelectNewScreen::callbackfunc);
+    events->RegisterForEvent<WordSelectNewScreen, FreeCategoryRewardPlayedEvent>(
+        this, &WordSelectNewScreen::callbackfunc);
     _touchListener = EventListenerTouchOneByOne::create();
     _touchListener->setSwallowTouches(false);
     _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
@@ -257,9 +263,9 @@ void WordSelectNewScreen::backButtonHandler(Ref* sender) {
 WordSelectMenu* WordSelectNewScreen::regularMenu(uint32_t seed) const {
     WordListModel* words = wordList();
     const Size visible = Director::getInstance()->getVisibleSize();
-    return WordSelectMenu::create(words != nullptr ? words->getWordsForUser(seed, 2, false)
-                                                   : std::vector<WordListItem>{},
-                                  WordSelectMenu::kRegularOffer, static_cast<int>(visible.width / 40));
+    return WordSelectMenu::create(
+        words != nullptr ? words->getWordsForUser(seed, 2, false) : std::vector<WordListItem>{},
+        WordSelectMenu::kRegularOffer, static_cast<int>(visible.width / 40));
 }
 
 void WordSelectNewScreen::populateWords(unsigned int seed) {
@@ -311,7 +317,8 @@ void WordSelectNewScreen::populateWords(unsigned int seed) {
     const float m = _wordMenu->getContentSize().height;
     if (_eventDrawMenu == nullptr) {
         _wordMenu->setPositionY(visible.height / 2.3f - 2 * t);
-    } else if (WordChoiceLinks::Get().eventBannerBelowWords && WordChoiceLinks::Get().eventBannerBelowWords()) {
+    } else if (WordChoiceLinks::Get().eventBannerBelowWords &&
+               WordChoiceLinks::Get().eventBannerBelowWords()) {
         const float e = _eventDrawMenu->getContentSize().height;
         _wordMenu->setPositionY(0 - e / 2 + 4 * dmy);
         _eventDrawMenu->setPositionY(visible.height + 2.5f * dmy);
@@ -371,9 +378,9 @@ void WordSelectNewScreen::showEventWords(bool refreshed) {
     }
     const WordChoiceLinks& links = WordChoiceLinks::Get();
     if (refreshed && links.refreshEventWords) links.refreshEventWords();
-    _wordMenu = WordSelectMenu::create(links.eventWordsToDraw ? links.eventWordsToDraw() : std::vector<WordListItem>{},
-                                       refreshed ? WordSelectMenu::kRefreshedEventWords : WordSelectMenu::kEventWords,
-                                       0);
+    _wordMenu = WordSelectMenu::create(
+        links.eventWordsToDraw ? links.eventWordsToDraw() : std::vector<WordListItem>{},
+        refreshed ? WordSelectMenu::kRefreshedEventWords : WordSelectMenu::kEventWords, 0);
     if (_wordMenu == nullptr) return;
     _wordMenu->setPositionY(_wordMenu->getPositionY() - _wordMenu->getContentSize().height / 3);
     _eventWords = true;
@@ -386,7 +393,8 @@ void WordSelectNewScreen::hideWordSelectTitleBar(bool hide) {
 
 void WordSelectNewScreen::onWordSelected(WordListItem item) {
     GameboardModel* model = gameboard();
-    if (auto* controller = dynamic_cast<WordSelectNewController*>(model ? model->getCurrentController() : nullptr)) {
+    if (auto* controller =
+            dynamic_cast<WordSelectNewController*>(model ? model->getCurrentController() : nullptr)) {
         controller->onWordSelect(nullptr);
     }
     if (item.difficulty == 3 && CanShowRewardedCategory()) {
@@ -400,7 +408,8 @@ void WordSelectNewScreen::onWordSelected(WordListItem item) {
 // --- Special categories ---
 
 bool WordSelectNewScreen::CanShowRewardedCategory() {
-    const int variant = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::W2E_FREE_CATEGORY);
+    const int variant =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::W2E_FREE_CATEGORY);
     const bool inVariant = (static_cast<int16_t>(variant) | 2) == 3;
     return inVariant && GameConstants::GetEnableW2ECategory() && WordChoiceLinks::FreeEdition();
 }
@@ -411,15 +420,17 @@ void WordSelectNewScreen::buildCategories(bool withBanner) {
     const float dmy = DisplaySettings::DoubleMarginY;
     _categoryHeader = label(text("category_menu.header"), Fonts::GOTHAM_BLACK, 12);
     if (_categoryHeader == nullptr) return;
-    _categoryHeader->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, DisplaySettings::isIPad ? 0.1f : 0.5f), 0);
+    _categoryHeader->enableShadow(DisplaySettings::FadeHalfBlack,
+                                  Size(0, DisplaySettings::isIPad ? 0.1f : 0.5f), 0);
     const float headerY = withBanner ? visible.height / 2.5f + 3 * dmy : visible.height / 1.5f - dmy;
     _categoryHeader->setPosition(visible.width / 2, headerY);
     _scrollView->addChild(_categoryHeader, 1);
 
     WordListModel* words = wordList();
     const std::vector<WordListCategory> categories =
-        words != nullptr ? words->getCategoriesForUser(static_cast<uint64_t>(WordOfferRandom::Draw()), 3, false)
-                         : std::vector<WordListCategory>{};
+        words != nullptr
+            ? words->getCategoriesForUser(static_cast<uint64_t>(WordOfferRandom::Draw()), 3, false)
+            : std::vector<WordListCategory>{};
     const bool free = WordChoiceLinks::FreeEdition();
     const bool seen16 = WordChoiceLinks::HasSeenTutorial(kCategoriesTutorial);
     const bool videoTutorialDue = !WordChoiceLinks::HasSeenTutorial(kVideoCategoryTutorial) && free;
@@ -465,15 +476,18 @@ void WordSelectNewScreen::buildToolTip(Node* callout, bool videoTutorial) {
     bubble->setScaleX(box.size.width / bubble->getContentSize().width);
     bubble->setScaleY(box.size.height / bubble->getContentSize().height);
     arrow->setAnchorPoint(Vec2(1, 0.5f));
-    arrow->setPosition(bubble->getPositionX(), bubble->getBoundingBox().getMinY() + 2 * DisplaySettings::DoubleMarginY);
+    arrow->setPosition(bubble->getPositionX(),
+                       bubble->getBoundingBox().getMinY() + 2 * DisplaySettings::DoubleMarginY);
     const float half = static_cast<SpecialWordsPriceCallout*>(callout)->getBombIconWidth() / 2;
     arrow->setScaleX(half / arrow->getContentSize().width);
     arrow->setScaleY(half / arrow->getContentSize().height);
     const std::string tip = text(videoTutorial ? "tooltip.category_w2e" : "tooltip.category_bomb");
-    Label* tipLabel = Label::createWithTTF(tip, Fonts::GOTHAMNARROW_MEDIUM, 6,
-                                           Size(bubble->getBoundingBox().size.width, 0), TextHAlignment::CENTER);
+    Label* tipLabel =
+        Label::createWithTTF(tip, Fonts::GOTHAMNARROW_MEDIUM, 6, Size(bubble->getBoundingBox().size.width, 0),
+                             TextHAlignment::CENTER);
     if (tipLabel == nullptr) return;
-    tipLabel->setPosition(bubble->getPositionX() + tipLabel->getContentSize().width / 2, bubble->getPositionY());
+    tipLabel->setPosition(bubble->getPositionX() + tipLabel->getContentSize().width / 2,
+                          bubble->getPositionY());
     _scrollView->addChild(bubble, 0, kTipBubbleName);
     _scrollView->addChild(tipLabel);
     _scrollView->addChild(arrow);
@@ -514,7 +528,8 @@ void WordSelectNewScreen::onTouchEnded(Touch* touch, Event*) {
         GameboardModel* model = gameboard();
         model->setSelectedWordCategory(id);
         model->setCategory(callout->getCategoryName());
-        if (wordSelectNewScreenInstance != nullptr) wordSelectNewScreenInstance->showWordsInSpecialCategory(id);
+        if (wordSelectNewScreenInstance != nullptr)
+            wordSelectNewScreenInstance->showWordsInSpecialCategory(id);
         _controller = model->getCurrentController();
         if (auto* controller = dynamic_cast<WordSelectNewController*>(_controller)) {
             controller->onSpecialCategorySelect(nullptr);
@@ -528,8 +543,7 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
     _selectedSpecialCategory = categoryId;
     CurrencyManager* currency = CurrencyManager::GetInstance();
     if (price > currency->getBombCount()) {
-        const auto& create = WordChoiceLinks::Get().createBuyBomb;
-        if (Node* popup = create ? create() : nullptr) addChild(popup, kBuyBombZOrder);
+        if (BuyBomb* popup = BuyBomb::create()) addChild(popup, kBuyBombZOrder);
         return;
     }
     const bool seen16 = WordChoiceLinks::HasSeenTutorial(kCategoriesTutorial);
@@ -557,7 +571,8 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
     } else {
         scheduleOnce(CC_SCHEDULE_SELECTOR(WordSelectNewScreen::enableWordSelectMenu), kCategoryWordsDelay);
         if (price == 0 && seen16 && WordChoiceLinks::FreeEdition()) {
-            _luckyBanner = W2ELuckyCategory::create("blue_strip.png", "blue_strip_corner.png", "button_icon_news.png");
+            _luckyBanner =
+                W2ELuckyCategory::create("blue_strip.png", "blue_strip_corner.png", "button_icon_news.png");
             const Size visible = Director::getInstance()->getVisibleSize();
             _luckyBanner->setPosition(DisplaySettings::Origin.x,
                                       visible.height - _luckyBanner->getContentSize().height / 2);
@@ -576,9 +591,10 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
 void WordSelectNewScreen::enableWordSelectMenu(float) {
     bool ok = false;
     WordListModel* words = wordList();
-    _wordMenu = WordSelectMenu::create(
-        words != nullptr ? words->getWordsInCategory(_selectedSpecialCategory, ok) : std::vector<WordListItem>{},
-        WordSelectMenu::kSpecialCategory, 0);
+    _wordMenu =
+        WordSelectMenu::create(words != nullptr ? words->getWordsInCategory(_selectedSpecialCategory, ok)
+                                                : std::vector<WordListItem>{},
+                               WordSelectMenu::kSpecialCategory, 0);
     if (_wordMenu != nullptr) addChild(_wordMenu);
     SoundManager::GetInstance()->PlaySound(SoundTrackExplosion);
 }

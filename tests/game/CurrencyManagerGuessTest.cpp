@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "CurrencyManager.h"
+#include "EventManager.h"
 #include "GameConstants.h"
 #include "RequestRecorder.h"
 #include "ServerOpsFixture.h"
 #include "SoundManager.h"
+#include "TitleBarBombRefreshEvent.h"
 #include "YondelServer.h"
 #include "engine/network/NetworkTestSupport.h"
 
@@ -176,25 +178,41 @@ struct ConsumeCase {
     const char* name;
     int held;
     int used;
-    int left;
+    // The counts the title bar is told after the use, in order.
+    std::vector<int> shown;
+};
+
+// Writes each set bomb count the title bar hears.
+class BombCounts {
+public:
+    BombCounts() { EventManager::GetInstance()->RegisterForEvent(this, &BombCounts::onBombs); }
+    ~BombCounts() { EventManager::GetInstance()->UnRegisterForEvent(this, &BombCounts::onBombs); }
+    void onBombs(TitleBarBombRefreshEvent* event) {
+        if (event->isSet) counts.push_back(event->bombCount);
+    }
+    std::vector<int> counts;
 };
 
 class ConsumeCountTest : public CurrencyManagerGuessTest,
                          public ::testing::WithParamInterface<ConsumeCase> {};
 
 // The count drops at the reply and never below zero; a use the server refuses (more than it holds)
-// ends on the count read back from it.
+// ends on the count read back from it. The bomb item's id lies beyond 32 bits and is spent whole.
 TEST_P(ConsumeCountTest, TheCountNeverGoesBelowZeroAndEndsOnTheServers) {
     GrantBombs(GetParam().held);
+    ASSERT_GT(manager()->getBombInstanceId(), 0xFFFFFFFFLL);
+    BombCounts shown;
     manager()->ConsumeBomb(GetParam().used);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(manager()->getBombCount(), GetParam().left);
+    EXPECT_EQ(shown.counts, GetParam().shown);
+    EXPECT_EQ(manager()->getBombCount(), GetParam().shown.back());
+    EXPECT_EQ(BombsOnServer(), GetParam().shown.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ConsumeCountTest,
-                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, 0},
-                                           ConsumeCase{"ThreeOfTwo", 2, 3, 2},
-                                           ConsumeCase{"ThreeOfFive", 5, 3, 2}),
+                         ::testing::Values(ConsumeCase{"ThreeOfThree", 3, 3, {0, 0}},
+                                           ConsumeCase{"ThreeOfTwo", 2, 3, {0, 2}},
+                                           ConsumeCase{"ThreeOfFive", 5, 3, {2, 2}}),
                          [](const ::testing::TestParamInfo<ConsumeCase>& info) { return info.param.name; });
 
 }  // namespace

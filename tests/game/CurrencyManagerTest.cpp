@@ -152,6 +152,51 @@ TEST_F(CurrencyManagerTest, AGrantWhoseReplyIsLostOrHoldsNoBalanceReadsTheBalanc
     EXPECT_EQ(manager()->getCoinCount(), 9);
 }
 
+struct BalanceReplyCase {
+    const char* name;
+    // The reply body a server sends for the balance.
+    const char* body;
+    // The balance shown afterwards: 7 is the one before.
+    int coins;
+};
+
+class BalanceReplyTest : public CurrencyManagerTest,
+                         public ::testing::WithParamInterface<BalanceReplyCase> {};
+
+// A balance reply as a server might send it, parsed by the game's own reply reader: only a whole
+// number from 0 to 2^31 - 1 replaces the balance shown; a text, a fraction or a number out of range
+// keeps it.
+TEST_P(BalanceReplyTest, OnlyAWholeBalanceReplacesTheOneShown) {
+    manager()->setCoinCount(7);
+    cctest::LoopbackServer stub;
+    const std::string body = GetParam().body;
+    stub.server.Get("/mobile_controller/currency_balance",
+                    [body](const httplib::Request&, httplib::Response& response) {
+                        response.set_content(body, "application/json");
+                    });
+    stub.start();
+    {
+        gametest::ScopedEnv data("CC_SERVER_MOBILE_DATA_URL", stub.url("/").c_str());
+        YondelServer::Init();
+        manager()->RefreshBalance();
+        settle();
+    }
+    YondelServer::Init();
+    EXPECT_EQ(manager()->getCoinCount(), GetParam().coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BalanceReplyTest,
+    ::testing::Values(BalanceReplyCase{"Whole", R"({"gc_mqhr_hard":12})", 12},
+                      BalanceReplyCase{"Zero", R"({"gc_mqhr_hard":0})", 0},
+                      BalanceReplyCase{"Text", R"({"gc_mqhr_hard":"5"})", 7},
+                      BalanceReplyCase{"Fraction", R"({"gc_mqhr_hard":5.5})", 7},
+                      BalanceReplyCase{"Negative", R"({"gc_mqhr_hard":-5})", 7},
+                      BalanceReplyCase{"TwoToTheForty", R"({"gc_mqhr_hard":1099511627776})", 7},
+                      BalanceReplyCase{"Huge", R"({"gc_mqhr_hard":1e300})", 7},
+                      BalanceReplyCase{"Missing", R"({"success":true})", 7}),
+    [](const ::testing::TestParamInfo<BalanceReplyCase>& info) { return info.param.name; });
+
 struct QuantityCase {
     const char* name;
     const char* quantity;

@@ -38,8 +38,6 @@ using gameserver::FaultKind;
 constexpr int kBombPack = 101;
 constexpr int kColourPack = 201;
 constexpr long long kServerNow = 2000000000;
-// The server grants one bomb per bomb reward, whatever amount is asked for.
-constexpr int kServerBombsPerReward = 1;
 
 // Counts what the economy tells the screens.
 class EconomyEvents {
@@ -291,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ColourPackFaultTest, ::testing::ValuesIn(kFault
 class StreakGrantFaultTest : public CurrencyPurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
 
 // The fault falls on both calls of the grant, the coins' and the bombs'.
-TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTheBombsAreGrantedOnce) {
+TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
     if (GetParam().faulty) server->GetFaults().Add({GetParam().kind}, 2);
     manager()->GrantStreakChallengeReward(25, 2, "streak challenge");
     EXPECT_EQ(manager()->getCoinCount(), 25) << "shown at once";
@@ -299,9 +297,9 @@ TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTheBombsAreGrantedOnce) {
     settle();
     const bool granted = GetParam().carriedOut;
     EXPECT_EQ(ServerCoins(), granted ? 25 : 0);
-    EXPECT_EQ(ServerBombs(), granted ? kServerBombsPerReward : 0);
+    EXPECT_EQ(ServerBombs(), granted ? 2 : 0);
     EXPECT_EQ(manager()->getCoinCount(), granted ? 25 : 0);
-    EXPECT_EQ(manager()->getBombCount(), granted ? kServerBombsPerReward : 0);
+    EXPECT_EQ(manager()->getBombCount(), granted ? 2 : 0);
     if (granted) EXPECT_EQ(RewardCalls().front(), "9876");
 }
 
@@ -368,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   0,
                   0,
-                  kServerBombsPerReward},
+                  2},
         GrantCase{"OffTableAmountPaysNothing",
                   [](CurrencyManager* m) { m->RewardCoinsAndBombs(25, 0, "reward"); },
                   {},

@@ -1,5 +1,6 @@
-// The products section handed over by the post-login document: the sale settled before the coin list
-// is built, and the rows of the catalogue reaching the store or the rewarded video.
+// The products section handed over by the post-login document, for a player with a user record and a
+// feature blob on the loopback server: the sale settled before the coin list is built, and the rows of
+// the catalogue reaching the store or the rewarded video.
 #include "ProductManager.h"
 
 #include <gtest/gtest.h>
@@ -10,57 +11,71 @@
 #include "Catalogue.h"
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
+#include "IncrementalFeatureManager.h"
+#include "RecordsServerFixture.h"
 #include "RewardedVideoLinks.h"
-#include "ServerOpsFixture.h"
+#include "SalesManager.h"
+#include "UserManager.h"
+#include "base/JsonReader.h"
+#include "game/model/UserData.h"
 
+namespace gametest {
 namespace {
 
-class ProductManagerTest : public gametest::ServerOpsTest {
+class ProductManagerTest : public RecordsServerTest {
 protected:
     void SetUp() override {
-        ServerOpsTest::SetUp();
+        RecordsServerTest::SetUp();
         CurrencyConfig::Reset();
         CurrencyManager::GetInstance()->Reset();
-        ProductManager::Links& links = ProductManager::GetLinks();
-        links.setSaleData = [this](const rapidjson::Value& sale) {
-            steps.push_back(std::string("sale ") + sale["Type"].GetString());
+        SalesManager::GetInstance()->Reset();
+        IncrementalFeatureManager::Dispose();
+        UserManager::GetInstance()->CreateUserData();
+        IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
+        ASSERT_TRUE(AwaitIdle());
+        // A player who never paid: nothing holds a sale back.
+        UserManager::GetInstance()->GetLocalUserData()->SetLastPaidTimeStamp(0);
+        CurrencyManager::GetLinks().storePurchase = [this](const std::string& id,
+                                                           CurrencyManager::Links::StorePurchaseDone) {
+            bought.push_back(id);
         };
-        links.computeEligibility = [this] {
-            steps.push_back("judge");
-            // The sale turns visible while the section is read.
-            saleShown = true;
-            ProductManager::GetInstance()->OnSalesEligibilityChanged();
-        };
-        links.saleShown = [this] { return saleShown; };
-        CurrencyManager::GetLinks().storePurchase = [this](const std::string& id) { bought.push_back(id); };
         RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind kind, const std::string&) {
             videos.push_back(kind);
         };
     }
     void TearDown() override {
-        ProductManager::GetLinks() = ProductManager::Links();
         CurrencyManager::GetLinks() = CurrencyManager::Links();
         RewardedVideoLinks::Get() = RewardedVideoLinks();
         CurrencyManager::GetInstance()->Reset();
+        SalesManager::GetInstance()->Reset();
+        IncrementalFeatureManager::Dispose();
         CurrencyConfig::Reset();
-        ServerOpsTest::TearDown();
+        RecordsServerTest::TearDown();
     }
 
     void Hand(const std::string& products) {
         rapidjson::Document section;
-        section.Parse(products.c_str());
-        ASSERT_TRUE(section.IsObject());
+        ASSERT_TRUE(cocos2d::JsonReader::parse(products, section)) << products;
         ProductManager::GetInstance()->ParseProductsJson(section);
         ASSERT_TRUE(AwaitIdle());
     }
-    static std::string WithSale() {
+    // The server's catalogue with the sale settings given.
+    static std::string WithSale(const std::string& sale) {
         std::string products = gameserver::Catalogue::DefaultProducts();
         products.pop_back();
-        return products + R"(,"SalesData":{"EnabledForIOS":1,"Type":"getmore"}})";
+        return products + R"(,"SalesData":)" + sale + "}";
+    }
+    static std::string GetMore() { return WithSale(R"({"EnabledForIOS":1,"Type":"getmore"})"); }
+    static const CurrencyConfig::ItemList& CoinShop() {
+        return CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey);
+    }
+    int Inventories() {
+        int inventories = 0;
+        for (const gameserver::Received& call : server->GetReceived())
+            inventories += call.target.find("mobile_controller/inventory") != std::string::npos ? 1 : 0;
+        return inventories;
     }
 
-    std::vector<std::string> steps;
-    bool saleShown = false;
     std::vector<std::string> bought;
     std::vector<RewardedVideoLinks::Kind> videos;
 };
@@ -68,37 +83,56 @@ protected:
 // The coin shop lists the sale's one pack and sells its sale version; the inventory is asked for.
 TEST_F(ProductManagerTest, TheSaleIsSettledBeforeTheCoinListIsBuilt) {
     server->ClearReceived();
-    Hand(WithSale());
-    EXPECT_EQ(steps, (std::vector<std::string>{"sale getmore", "judge"}));
-    const CurrencyConfig::ItemList& coins = CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey);
-    ASSERT_EQ(coins.size(), 1u);
-    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(coins[0]));
+    Hand(GetMore());
+    ASSERT_TRUE(SalesManager::GetInstance()->CanShowSales());
+    ASSERT_EQ(CoinShop().size(), 1u);
+    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]));
     EXPECT_EQ(bought, std::vector<std::string>{"coins_100_sale"});
-    int inventories = 0;
-    for (const gameserver::Received& call : Received())
-        inventories += call.target.find("mobile_controller/inventory") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(inventories, 1);
+    EXPECT_EQ(Inventories(), 1);
 }
 
 // A sale that ends rebuilds the list: every pack again, sold under its own id.
 TEST_F(ProductManagerTest, ASaleThatEndsListsEveryPackAgain) {
-    Hand(WithSale());
-    saleShown = false;
-    ProductManager::GetInstance()->OnSalesEligibilityChanged();
-    const CurrencyConfig::ItemList& coins = CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey);
-    ASSERT_EQ(coins.size(), 3u);
-    CurrencyManager::GetInstance()->PurchaseItem(coins[0]);
+    Hand(GetMore());
+    Hand(WithSale(R"({"EnabledForIOS":0,"Type":"getmore"})"));
+    EXPECT_FALSE(SalesManager::GetInstance()->CanShowSales());
+    ASSERT_EQ(CoinShop().size(), 3u);
+    CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]);
     EXPECT_EQ(bought, std::vector<std::string>{"coins_100"});
 }
 
+// Sale settings that are no object leave the sale as it was; the list is still built from the new section.
+TEST_F(ProductManagerTest, SaleSettingsThatAreNoObjectKeepTheSale) {
+    Hand(GetMore());
+    Hand(WithSale("5"));
+    EXPECT_TRUE(SalesManager::GetInstance()->CanShowSales());
+    ASSERT_EQ(CoinShop().size(), 1u);
+    Hand(R"({"SalesData":"off","Coins":[{"ProductID":{"ios":"coins_9"},"Price":99,"SalesAvailable":true},
+             {"ProductID":{"ios":"coins_8"},"Price":99}]})");
+    EXPECT_TRUE(SalesManager::GetInstance()->CanShowSales());
+    ASSERT_EQ(CoinShop().size(), 1u);
+    CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]);
+    EXPECT_EQ(bought, std::vector<std::string>{"coins_9"});
+}
+
+// Under a "getmore" sale only the literal false leaves a pack out of the coin shop.
+TEST_F(ProductManagerTest, UnderASaleOnlyALiteralFalseLeavesAPackOut) {
+    Hand(R"({"SalesData":{"EnabledForIOS":1,"Type":"getmore"},"Coins":[
+             {"ProductID":{"ios":"coins_a"},"SalesAvailable":false},
+             {"ProductID":{"ios":"coins_b"},"SalesAvailable":0},
+             {"ProductID":{"ios":"coins_c"},"SalesAvailable":true}]})");
+    ASSERT_EQ(CoinShop().size(), 2u);
+    for (CurrencyConfig::CurrencyItemConfig* pack : CoinShop())
+        CurrencyManager::GetInstance()->PurchaseItem(pack);
+    EXPECT_EQ(bought, (std::vector<std::string>{"coins_b", "coins_c"}));
+}
+
 TEST_F(ProductManagerTest, VideoRowsPlayTheirVideoAndTheStarterPackGoesToTheStore) {
-    ProductManager::GetLinks().computeEligibility = nullptr;
     Hand(R"({"Bombs":[{"ProductName":{"en":"adcolony"}}],"Coins":[{"ProductName":{"en":"adcolony"}}],
              "StarterPack":[{"ProductID":{"ios":"starter_pack"},"Price":299}]})");
     EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(
         CurrencyConfig::getItemsOfType(CurrencyConfig::BombKey)[0]));
-    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(
-        CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]));
+    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]));
     EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(
         CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey)[0]));
     EXPECT_EQ(videos,
@@ -107,3 +141,4 @@ TEST_F(ProductManagerTest, VideoRowsPlayTheirVideoAndTheStarterPackGoesToTheStor
 }
 
 }  // namespace
+}  // namespace gametest

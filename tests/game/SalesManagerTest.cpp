@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
@@ -15,9 +17,12 @@
 #include "IncrementalFeatureState.h"
 #include "ProductManager.h"
 #include "RecordsServerFixture.h"
+#include "RequestRecorder.h"
 #include "SalesData.h"
 #include "UserManager.h"
+#include "YondelServer.h"
 #include "base/JsonReader.h"
+#include "engine/network/NetworkTestSupport.h"
 #include "game/model/UserData.h"
 
 namespace gametest {
@@ -97,7 +102,8 @@ protected:
         ASSERT_NE(Sales(), nullptr);
     }
     void TearDown() override {
-        ProductManager::GetLinks() = ProductManager::Links();
+        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        UserData::GetLinks() = UserData::Links();
         CurrencyConfig::Reset();
         SalesManager::GetInstance()->Reset();
         IncrementalFeatureManager::Dispose();
@@ -200,7 +206,6 @@ std::vector<const CurrencyConfig::CurrencyItemConfig*> CoinShop() {
 
 // The catalogue follows the sale: only its packs while it shows, rebuilt only when that changes.
 TEST_F(SalesManagerTest, TheCoinShopIsRebuiltOnlyWhenTheSaleStartsOrEnds) {
-    SalesManager::PlugIntoCatalogue();
     User()->SetLastPaidTimeStamp(0);
     rapidjson::Document products;
     ASSERT_TRUE(cocos2d::JsonReader::parse(kSaleCatalogue, products));
@@ -216,25 +221,69 @@ TEST_F(SalesManagerTest, TheCoinShopIsRebuiltOnlyWhenTheSaleStartsOrEnds) {
     ASSERT_TRUE(AwaitIdle());
 }
 
-// A bought sale pack is stamped in the player's record on the server and holds the sale back for its
-// days; a regular pack is not stamped.
-TEST_F(SalesManagerTest, BuyingASalePackStampsItAndHidesTheSale) {
-    SalesManager::PlugIntoCatalogue();
+// The store hand-off as the coin shop makes it: a pack handed to the store and paid there stamps the
+// payment in the player's record on the server once, however often the store reports it; a bought sale
+// pack also stamps his sale record and holds the sale back for its days; the coins the store's server
+// credited show. A regular pack stamps no sale purchase; a cancelled purchase stamps nothing.
+TEST_F(SalesManagerTest, AStorePurchaseStampsThePaymentOnceAndABoughtSalePackHidesTheSale) {
+    UserData::GetLinks().saveLocalUser = [] { UserManager::GetInstance()->SaveLocalUser(); };
+    std::vector<std::string> handed;
+    std::vector<CurrencyManager::Links::StorePurchaseDone> ends;
+    CurrencyManager::GetLinks().storePurchase = [&](const std::string& id,
+                                                    CurrencyManager::Links::StorePurchaseDone done) {
+        handed.push_back(id);
+        ends.push_back(std::move(done));
+    };
     User()->SetLastPaidTimeStamp(0);
     rapidjson::Document products;
     ASSERT_TRUE(cocos2d::JsonReader::parse(kSaleCatalogue, products));
     ProductManager::GetInstance()->ParseProductsJson(products);
-    ASSERT_TRUE(SalesManager::GetInstance()->CanShowSales());
-    User()->UpdatePurchase("coins_100");
-    EXPECT_EQ(Sales()->GetLastSalesPurchaseTime(), -1);
-    EXPECT_EQ(User()->GetLastPaidTime(), kServerNow);
-    EXPECT_TRUE(SalesManager::GetInstance()->CanShowSales());
-    User()->UpdatePurchase("coins_100_sale");
-    EXPECT_EQ(Sales()->GetLastSalesPurchaseTime(), kServerNow);
-    EXPECT_FALSE(SalesManager::GetInstance()->CanShowSales());
     ASSERT_TRUE(AwaitIdle());
+    ASSERT_TRUE(SalesManager::GetInstance()->CanShowSales());
+    const std::string userKey = std::to_string(userA) + ":user";
+    const auto userStores = [this, &userKey] {
+        int stores = 0;
+        for (const gameserver::Received& call : server->GetReceived())
+            stores += call.target.find("blob/cas") != std::string::npos &&
+                              call.target.find(std::to_string(userA) + "%3Auser") != std::string::npos
+                          ? 1
+                          : 0;
+        return stores;
+    };
+
+    CurrencyManager::GetInstance()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
+    ASSERT_EQ(handed, std::vector<std::string>{"coins_100_sale"});
+    ends[0](false);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(User()->GetLastPaidTime(), 0) << "cancelled";
+
+    server->ClearReceived();
+    CurrencyManager::GetInstance()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
+    // The store's own server credits the pack's coins before the store reports the payment.
+    RequestRecorder credited;
+    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, "store", "store", &credited, nullptr,
+                                100);
+    ASSERT_TRUE(cctest::pumpUntil([&credited] { return credited.seen.calls > 0; }));
+    ends[1](true);
+    ends[1](true);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(userStores(), 1);
+    EXPECT_NE(ServerHolds(userKey).data.find("\"LastPaidDateVersion2\":" + std::to_string(kServerNow)),
+              std::string::npos)
+        << ServerHolds(userKey).data;
     EXPECT_NE(ServerHolds(Key()).data.find("LastSalesPurchaseTime\\\":" + std::to_string(kServerNow)),
               std::string::npos);
+    EXPECT_FALSE(SalesManager::GetInstance()->CanShowSales());
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 100);
+
+    // The sale over, the regular pack: paid, but no sale purchase.
+    Sales()->SetLastSalesPurchaseTime(-1);
+    IncrementalFeatureManager::GetInstance()->SaveLocalFeature();
+    CurrencyManager::GetInstance()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
+    ASSERT_EQ(handed.back(), "coins_100");
+    ends.back()(true);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Sales()->GetLastSalesPurchaseTime(), -1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Coins and items are the server's to decide: rewards pay the server's amounts, a client-named amount
-// is taken only for the any-amount reward and only within bounds, and purchases need the coins.
+// is taken only for the any-amount coin reward and the bomb reward and only within bounds, and
+// purchases need the coins.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +24,8 @@ protected:
     gametest::Seen Run(Start start) {
         RequestRecorder recorder;
         recorder.onCallback = [this](YondelServerOp* op) {
-            if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard")) balance = op->reply["gc_mqhr_hard"].GetInt64();
+            if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard"))
+                balance = op->reply["gc_mqhr_hard"].GetInt64();
             if (op->result == 1 && op->reply.HasMember("reward_quantity"))
                 rewardQuantity = op->reply["reward_quantity"].GetInt64();
         };
@@ -57,8 +59,9 @@ protected:
 
 TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
     EXPECT_EQ(Coins(), 0);
-    EXPECT_EQ(Run([](auto* cb) { Y::RequestReward(Y::Reward5Coins, 0, "badge-unlocked", "", cb, nullptr, 5000); })
-                  .result,
+    EXPECT_EQ(Run([](auto* cb) {
+                  Y::RequestReward(Y::Reward5Coins, 0, "badge-unlocked", "", cb, nullptr, 5000);
+              }).result,
               1);
     EXPECT_EQ(balance, 5);
     Run([](auto* cb) { Y::RequestReward(Y::Reward3Coins, 555, "guess", "", cb, nullptr, 0); });
@@ -68,31 +71,41 @@ TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
 
     // The any-amount reward is bounded, and names no other player.
     for (const int amount : {201, -5, 1000000}) {
-        const auto refused = Run(
-            [amount](auto* cb) { Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, amount); });
+        const auto refused = Run([amount](auto* cb) {
+            Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, amount);
+        });
         EXPECT_EQ(refused.errorCode, Y::ErrorInvalidParams) << amount;
     }
-    EXPECT_EQ(Run([](auto* cb) { Y::RequestReward(Y::RewardAnyCoinAmount, 555, "guess", "", cb, nullptr, 40); })
-                  .errorCode,
+    EXPECT_EQ(Run([](auto* cb) {
+                  Y::RequestReward(Y::RewardAnyCoinAmount, 555, "guess", "", cb, nullptr, 40);
+              }).errorCode,
               Y::ErrorInvalidParams);
-    EXPECT_EQ(Run([](auto* cb) { Y::RequestReward(static_cast<Y::RewardType>(1124), 0, "x", "", cb, nullptr, 0); })
-                  .errorCode,
+    EXPECT_EQ(Run([](auto* cb) {
+                  Y::RequestReward(static_cast<Y::RewardType>(1124), 0, "x", "", cb, nullptr, 0);
+              }).errorCode,
               Y::ErrorInvalidParams);
     EXPECT_EQ(Coins(), 48);
 }
 
-TEST_F(ServerOpsEconomyTest, BombRewardsAndMilestonesIgnoreTheAskedAmount) {
-    Run([](auto* cb) { Y::RequestBombReward(50, "event-challenge-complete", cb, nullptr); });
-    EXPECT_EQ(FirstItem().first, 1);
+// A bomb reward grants the bombs asked for only within its bound; a milestone pays what the server says.
+TEST_F(ServerOpsEconomyTest, BombRewardsAreBoundedAndMilestonesIgnoreTheAskedAmount) {
+    for (const int amount : {50, 11, 0, -2}) {
+        const auto refused = Run(
+            [amount](auto* cb) { Y::RequestBombReward(amount, "event-challenge-complete", cb, nullptr); });
+        EXPECT_EQ(refused.errorCode, Y::ErrorInvalidParams) << amount;
+    }
+    EXPECT_EQ(FirstItem().first, -1);
+    Run([](auto* cb) { Y::RequestBombReward(2, "streak challenge", cb, nullptr); });
+    EXPECT_EQ(FirstItem().first, 2);
     const std::string asked = "{\"reward_id\":5,\"quantity\":99}";
     const std::vector<unsigned char> body(asked.begin(), asked.end());
     Run([&body](auto* cb) { Y::GrantChallengeMilestoneReward("ms_1", body, cb, nullptr); });
     EXPECT_EQ(rewardQuantity, 1);
-    EXPECT_EQ(FirstItem().first, 2);
+    EXPECT_EQ(FirstItem().first, 3);
     // A milestone pays once.
     Run([&body](auto* cb) { Y::GrantChallengeMilestoneReward("ms_1", body, cb, nullptr); });
     EXPECT_EQ(rewardQuantity, 0);
-    EXPECT_EQ(FirstItem().first, 2);
+    EXPECT_EQ(FirstItem().first, 3);
     EXPECT_EQ(Coins(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "2d/MenuItemImage.h"
 #include "2d/SpriteFrameCache.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "SoundManager.h"
@@ -16,10 +17,10 @@
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/Log.h"
 #include "base/Touch.h"
-#include "renderer/TextureCache.h"
 #include "game/ui/StyleSheet.h"
 #include "game/ui/UIClipper.h"
 #include "game/view/BaseScene.h"
+#include "renderer/TextureCache.h"
 
 using namespace cocos2d;
 
@@ -29,7 +30,9 @@ const Color3B kPressedTint(211, 211, 211);
 constexpr float kFlashSeconds = 1.0f;
 const char* const kRewardedVideoName = "adcolony";
 
-Color3B rgb(const Color4B& colour) { return Color3B(colour.r, colour.g, colour.b); }
+Color3B rgb(const Color4B& colour) {
+    return Color3B(colour.r, colour.g, colour.b);
+}
 
 MenuItemImage* frameImage(const char* frameName) {
     auto* image = MenuItemImage::create();
@@ -51,11 +54,6 @@ void whitenWithEdges(Node* node) {
 }
 
 }  // namespace
-
-BaseMenu::Links& BaseMenu::GetLinks() {
-    static Links links;
-    return links;
-}
 
 BaseMenu::BaseMenu(BaseScene* owner) : scene(owner) {}
 
@@ -79,7 +77,8 @@ void BaseMenu::AddMenuItems() {}
 void BaseMenu::AddItemSeperator(std::string image) {
     for (int line = 0; line < 2; ++line) {
         Texture2D* texture = _director->getTextureCache()->addImage(image);
-        Sprite* sprite = texture ? Sprite::createWithTexture(texture, Rect(0, 0, rowWidth, separatorHeight)) : nullptr;
+        Sprite* sprite =
+            texture ? Sprite::createWithTexture(texture, Rect(0, 0, rowWidth, separatorHeight)) : nullptr;
         if (!sprite) {
             log("BaseMenu: no separator image \"%s\"", image.c_str());
             return;
@@ -116,7 +115,9 @@ void BaseMenu::CreateMenu() {
     setContentSize(GetPopupSize());
 }
 
-Size BaseMenu::GetPopupSize() { return Size(rowWidth, totalHeight); }
+Size BaseMenu::GetPopupSize() {
+    return Size(rowWidth, totalHeight);
+}
 
 void BaseMenu::PlaceChildObjects() {
     placeShadowFrame();
@@ -151,8 +152,8 @@ void BaseMenu::placeShadowFrame() {
 
 Rect BaseMenu::rowRect(ssize_t k) const {
     const MenuItem* item = items.at(k);
-    const Vec2 origin = item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition())
-                                          : item->getPosition();
+    const Vec2 origin =
+        item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition()) : item->getPosition();
     return Rect(origin, rowSprites.at(k)->getBoundingBox().size);
 }
 
@@ -208,8 +209,9 @@ void BaseMenu::onRowTouchEnded(Touch* touch, Event* event) {
             }
             for (Node* child : background->getChildren()) {
                 if (child->getName() != menuItemSpritePiece) continue;
-                child->runAction(Sequence::create(TintTo::create(0, kPressedTint.r, kPressedTint.g, kPressedTint.b),
-                                                  TintTo::create(kFlashSeconds, 255, 255, 255), nullptr));
+                child->runAction(
+                    Sequence::create(TintTo::create(0, kPressedTint.r, kPressedTint.g, kPressedTint.b),
+                                     TintTo::create(kFlashSeconds, 255, 255, 255), nullptr));
             }
             OnClickHandler(0, kActionRowBody, touch, event, item);
             break;
@@ -228,10 +230,7 @@ void BaseMenu::OnClickHandler(unsigned long /*tag*/, _typeofSubMenuItemAction /*
     if (!record) return;
     logPurchaseClick(*record);
 
-    const Links& links = GetLinks();
-    if (!links.purchaseItem) log("BaseMenu: no purchase is plugged in");
-    const bool bought = links.purchaseItem && links.purchaseItem(record);
-    if (bought) {
+    if (CurrencyManager::GetInstance()->PurchaseItem(record)) {
         if (!scene) return;
         scene->updateTitleBarBombs(nullptr);
         scene->updateTitleBarCoins(nullptr);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "2d/Layer.h"
@@ -28,13 +27,6 @@ class BaseMenu : public cocos2d::Layer {
 public:
     static constexpr const char* kButtonChildName = "buttonChild";
     static constexpr int kSeparatorRowKind = 3;
-
-    // Services of parts not built yet, plugged in at start-up; an empty slot logs a line.
-    struct Links {
-        // Buys a catalogue item; true when it was paid with coins at once.
-        std::function<bool(CurrencyConfig::CurrencyItemConfig*)> purchaseItem;
-    };
-    static Links& GetLinks();
 
     // The scene is not retained.
     explicit BaseMenu(BaseScene* scene);

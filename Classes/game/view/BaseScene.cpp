@@ -5,6 +5,7 @@
 #include "2d/Sprite.h"
 #include "BuyCoinEvent.h"
 #include "EventManager.h"
+#include "GetCoins.h"
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
@@ -21,11 +22,6 @@ const char* const kBackgroundFrame = "background_scribble.png";
 constexpr float kPagesOfContent = 5;
 
 }  // namespace
-
-BaseScene::Links& BaseScene::GetLinks() {
-    static Links links;
-    return links;
-}
 
 BaseScene* BaseScene::create() {
     auto* scene = new (std::nothrow) BaseScene();
@@ -143,12 +139,7 @@ void BaseScene::RemoveChildFromScrollView(Node* row) {
 void BaseScene::showBuyCoinsPopup(BuyCoinEvent* /*event*/) {
     Scene* running = _director->getRunningScene();
     if (!running || running->getChildByName(kBuyCoinPopupName)) return;
-    const Links& links = GetLinks();
-    if (!links.createBuyCoinsPopup) {
-        log("BaseScene: no buy-coins popup is plugged in");
-        return;
-    }
-    Node* popup = links.createBuyCoinsPopup();
+    GetCoins* popup = GetCoins::create();
     if (!popup) return;
     running->addChild(popup, kBuyCoinPopupZOrder, kBuyCoinPopupName);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "2d/Layer.h"
 
 class BuyCoinEvent;
@@ -21,13 +19,6 @@ public:
     static constexpr const char* kBuyCoinPopupName = "buyCoinPopup";
     static constexpr int kBuyCoinPopupZOrder = 6;
     static constexpr float kRowGap = 10;
-
-    // Services of parts not built yet, plugged in at start-up; an empty slot logs a line.
-    struct Links {
-        // The get-more-coins popup, autoreleased; null when it cannot be made.
-        std::function<cocos2d::Node*()> createBuyCoinsPopup;
-    };
-    static Links& GetLinks();
 
     // Null when the page cannot be built (a missing sprite frame among them).
     static BaseScene* create();

@@ -1,25 +1,31 @@
 // The shop list base over the bundle's sprite sheets, in a shop page: rows made as the shops make them,
-// touches injected through the GL view, the purchase answered by the test.
+// touches injected through the GL view, the purchase made by the game's currency keeper (the store and
+// the rewarded video answered by the test).
 #include "game/ui/BaseMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "2d/ActionManager.h"
+#include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/SpriteFrameCache.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BuyCoinEvent.h"
 #include "CurrencyManager.h"
 #include "EventManager.h"
 #include "GameSettings.h"
+#include "GetCoins.h"
+#include "RewardedVideoLinks.h"
 #include "SoundManager.h"
 #include "TitleBar.h"
 #include "XTracker.h"
-#include "2d/Label.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "base/JsonReader.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/StyleSheet.h"
 #include "game/ui/UIClipper.h"
@@ -32,6 +38,32 @@ using namespace cocos2d;
 namespace {
 
 using Record = CurrencyConfig::CurrencyItemConfig;
+using Records = std::vector<std::shared_ptr<Record>>;
+
+// A record of the head's own kind, as the catalogue makes them: the purchase reads it as that kind. A
+// coin pack's store id is "store_" and its quantity.
+std::shared_ptr<Record> MakeRecord(const Record& head) {
+    std::shared_ptr<Record> made;
+    switch (head.itemType) {
+        case CurrencyConfig::ItemTypeBombs:
+            made = std::make_shared<CurrencyConfig::BombItemConfig>();
+            break;
+        case CurrencyConfig::ItemTypeColors:
+            made = std::make_shared<CurrencyConfig::ColorItemConfig>();
+            break;
+        case CurrencyConfig::ItemTypeCoins: {
+            auto coins = std::make_shared<CurrencyConfig::CoinItemConfig>();
+            coins->productIds[CurrencyConfig::kStorePlatform] = "store_" + std::to_string(head.quantity);
+            made = coins;
+            break;
+        }
+        case CurrencyConfig::ItemTypeStarterPack:
+            made = std::make_shared<CurrencyConfig::StarterPackItemConfig>();
+            break;
+    }
+    *made = head;
+    return made;
+}
 
 const Color3B kPressed(211, 211, 211);
 
@@ -45,10 +77,9 @@ const Color3B kPressed(211, 211, 211);
 // Taps are recorded before the base handler buys.
 class TestShop : public BaseMenu {
 public:
+    TestShop(BaseScene* owner, Records* records) : BaseMenu(owner), _records(records) {}
 
-    TestShop(BaseScene* owner, std::vector<Record>* records) : BaseMenu(owner), _records(records) {}
-
-    static TestShop* make(BaseScene* owner, std::vector<Record>* records) {
+    static TestShop* make(BaseScene* owner, Records* records) {
         auto* shop = new TestShop(owner, records);
         shop->init();
         shop->AddMenuItems();
@@ -58,11 +89,11 @@ public:
     }
 
     void AddMenuItems() override {
-        addRow(&(*_records)[0], true);
+        addRow((*_records)[0].get(), true);
         AddItemSeperator("row_white.png");
-        addRow(&(*_records)[1], false);
-        addRow(&(*_records)[2], true);
-        addRow(&(*_records)[3], true);
+        addRow((*_records)[1].get(), false);
+        addRow((*_records)[2].get(), true);
+        addRow((*_records)[3].get(), true);
     }
 
     void OnClickHandler(unsigned long tag, _typeofSubMenuItemAction action, Touch* touch, Event* event,
@@ -108,7 +139,7 @@ private:
         items.pushBack(item);
     }
 
-    std::vector<Record>* _records;
+    Records* _records;
 };
 
 class BaseMenuTest : public BundleUIFixture {
@@ -119,14 +150,15 @@ protected:
         _folder.write("row_white.png", cctest::encodePngBytes(cctest::solidImage(4, 4, 255, 255, 255)));
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         XTracker::GetTracker()->ClearLoggedCounts();
-        BaseScene::GetLinks().createBuyCoinsPopup = [this]() {
-            ++popupsMade;
-            return Node::create();
+        CurrencyManager::GetLinks().storePurchase = [this](const std::string& id,
+                                                           CurrencyManager::Links::StorePurchaseDone) {
+            purchases.push_back("store " + id);
         };
-        BaseMenu::GetLinks().purchaseItem = [this](Record* record) {
-            purchases.push_back(record);
-            return paidAtOnce;
+        RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind, const std::string&) {
+            purchases.push_back("video");
         };
+        EventManager::GetInstance()->RegisterForEvent(this, &BaseMenuTest::onShortOfCoins);
+        for (const Record& head : heads) records.push_back(MakeRecord(head));
         page = BaseScene::create();
         ASSERT_NE(page, nullptr);
         scene()->addChild(page);
@@ -137,36 +169,40 @@ protected:
     }
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
-        BaseScene::GetLinks() = BaseScene::Links();
-        BaseMenu::GetLinks() = BaseMenu::Links();
+        EventManager::GetInstance()->UnRegisterForEvent(this, &BaseMenuTest::onShortOfCoins);
+        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        RewardedVideoLinks::Get() = RewardedVideoLinks();
         XTracker::GetTracker()->ClearLoggedCounts();
         CurrencyManager::GetInstance()->Reset();
         CurrencyManager::GetInstance()->setCoinCount(0);
+        CurrencyConfig::Reset();
         BundleUIFixture::TearDown();
     }
+
+    void onShortOfCoins(BuyCoinEvent*) { purchases.push_back("short of coins"); }
 
     int buyCoinPopups() const {
         int count = 0;
         for (Node* child : scene()->getChildren()) {
-            if (child->getName() == BaseScene::kBuyCoinPopupName) ++count;
+            if (child->getName() == BaseScene::kBuyCoinPopupName && dynamic_cast<GetCoins*>(child)) ++count;
         }
         return count;
     }
 
     cctest::TempFolder _folder;
     cctest::SearchPathScope _searchPath{_folder.path()};
-    std::vector<Record> records = {
+    const std::vector<Record> heads = {
         {7, "Bomb pack", 5, 10, CurrencyConfig::ItemTypeBombs},
         {0, "Coin pack", 100, 99, CurrencyConfig::ItemTypeCoins},
         {0, "adcolony", 1, 0, CurrencyConfig::ItemTypeBombs},
         {21, "Pastels", 0, 30, CurrencyConfig::ItemTypeColors},
     };
+    Records records;
     BaseScene* page = nullptr;
     TestShop* shop = nullptr;
     std::vector<SoundTrack> sounds;
-    std::vector<Record*> purchases;
-    bool paidAtOnce = false;
-    int popupsMade = 0;
+    // What each purchase led to, in order: the store's hand-off, the video, the short-of-coins event.
+    std::vector<std::string> purchases;
 };
 
 TEST_F(BaseMenuTest, StacksTheRowsDownFromTheTopEdge) {
@@ -189,10 +225,13 @@ TEST_F(BaseMenuTest, APressTintsTheButtonWithTheClickSoundAndTheReleaseReportsTh
     EXPECT_TRUE(isColor(readFrame(), 400, 280, 211, 211, 211));
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonPressed});
     up(400, 280);
+    // The bomb pack is too dear: the out-of-coins popup dims the screen; it is put away to see the button.
+    ASSERT_EQ(buyCoinPopups(), 1);
+    scene()->removeChildByName(BaseScene::kBuyCoinPopupName);
     stepFrame();
     EXPECT_TRUE(isColor(readFrame(), 400, 280, 255, 255, 255));
     EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackButtonPressed, SoundTrackButtonReleased}));
-    EXPECT_EQ(shop->taps, std::vector<Record*>{&records[0]});
+    EXPECT_EQ(shop->taps, std::vector<Record*>{records[0].get()});
     EXPECT_EQ(shop->actions, std::vector<_typeofSubMenuItemAction>{kActionRowBody});
 }
 
@@ -200,7 +239,7 @@ TEST_F(BaseMenuTest, TheReleasePositionDecides) {
     down(100, 280);
     EXPECT_TRUE(sounds.empty());
     up(400, 280);
-    EXPECT_EQ(shop->taps, std::vector<Record*>{&records[0]});
+    EXPECT_EQ(shop->taps, std::vector<Record*>{records[0].get()});
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonReleased});
 }
 
@@ -225,9 +264,10 @@ TEST_F(BaseMenuTest, ADragThatEndsOnTheButtonReportsNothing) {
 TEST_F(BaseMenuTest, AShopMayRemoveItselfFromItsOwnTap) {
     shop->removeFromParent();
     shop = nullptr;
-    const std::vector<std::pair<Vec2, Record*>> taps = {{Vec2(400, 280), &records[0]},
-                                                        {Vec2(100, 240), &records[1]}};
-    for (const auto& [point, record] : taps) {
+    // The bomb pack the player cannot afford opens the out-of-coins popup; the coin pack goes to the store.
+    const std::vector<std::pair<Vec2, std::vector<std::string>>> taps = {
+        {Vec2(400, 280), {}}, {Vec2(100, 240), {"store store_100"}}};
+    for (const auto& [point, outcome] : taps) {
         TestShop* closing = TestShop::make(page, &records);
         closing->setPosition(0, 300);
         scene()->addChild(closing, 5, 77);
@@ -236,7 +276,10 @@ TEST_F(BaseMenuTest, AShopMayRemoveItselfFromItsOwnTap) {
         tap(point.x, point.y);
         stepFrame();
         EXPECT_EQ(scene()->getChildByTag(77), nullptr);
-        EXPECT_EQ(purchases, std::vector<Record*>{record});
+        EXPECT_EQ(purchases, outcome);
+        EXPECT_EQ(buyCoinPopups(), outcome.empty() ? 1 : 0);
+        // The popup takes every touch while it is up; the player says no to it.
+        scene()->removeChildByName(BaseScene::kBuyCoinPopupName);
     }
 }
 
@@ -246,7 +289,7 @@ TEST_F(BaseMenuTest, AMoveThatStaysPutKeepsTheTap) {
     move(400, 280);
     EXPECT_EQ(shop->button(0)->getColor(), kPressed);
     up(400, 280);
-    EXPECT_EQ(shop->taps, std::vector<Record*>{&records[0]});
+    EXPECT_EQ(shop->taps, std::vector<Record*>{records[0].get()});
 }
 
 // Two corners and a stretcher under the list's top edge, together as wide as the rows and a shadow
@@ -272,7 +315,7 @@ TEST_F(BaseMenuTest, TheShadowFrameSpansTheRows) {
 TEST_F(BaseMenuTest, ARowWithoutAButtonFlashesItsEdgesAndReportsWithoutSound) {
     down(200, 240);
     up(200, 240);
-    EXPECT_EQ(shop->taps, std::vector<Record*>{&records[1]});
+    EXPECT_EQ(shop->taps, std::vector<Record*>{records[1].get()});
     EXPECT_TRUE(sounds.empty());
     const auto& edges = shop->background(3)->getChildren();
     ASSERT_EQ(edges.size(), 2u);
@@ -328,28 +371,32 @@ TEST_F(BaseMenuTest, AnUnaffordableBombOpensTheBuyCoinsPopupOnce) {
     up(400, 280);
     down(400, 280);
     up(400, 280);
-    EXPECT_EQ(purchases, (std::vector<Record*>{&records[0], &records[0]}));
+    EXPECT_TRUE(purchases.empty());
     EXPECT_EQ(buyCoinPopups(), 1);
-    EXPECT_EQ(popupsMade, 1);
     EXPECT_EQ(scene()->getChildByName(BaseScene::kBuyCoinPopupName)->getLocalZOrder(), 6);
 }
 
 TEST_F(BaseMenuTest, TheRewardedVideoRowNeverOpensTheBuyCoinsPopup) {
     down(400, 200);
     up(400, 200);
-    EXPECT_EQ(purchases, std::vector<Record*>{&records[2]});
+    EXPECT_EQ(purchases, std::vector<std::string>{"video"});
     EXPECT_EQ(buyCoinPopups(), 0);
 }
 
 TEST_F(BaseMenuTest, AnUnaffordableColourPackOpensNothing) {
     down(400, 160);
     up(400, 160);
-    EXPECT_EQ(purchases, std::vector<Record*>{&records[3]});
+    EXPECT_EQ(purchases, std::vector<std::string>{"short of coins"});
     EXPECT_EQ(buyCoinPopups(), 0);
 }
 
-// A colour pack paid at once: both counters of the page's title bar show the balances again.
+// A colour pack the player owns is bought at once: both counters of the page's title bar show the
+// balances again.
 TEST_F(BaseMenuTest, APurchasePaidAtOnceRefreshesBothCounters) {
+    CurrencyConfig::init(R"({"Colors":[{"ProductID":21,"Available":true}]})");
+    rapidjson::Document owned;
+    ASSERT_TRUE(cocos2d::JsonReader::parse(R"({"product_id":21,"inventory_item_id":9})", owned));
+    CurrencyManager::GetInstance()->ProcessInventoryUpdate(owned);
     page->showCoins(true);
     page->showBombs(true);
     CurrencyManager::GetInstance()->setCoinCount(40);
@@ -358,10 +405,9 @@ TEST_F(BaseMenuTest, APurchasePaidAtOnceRefreshesBothCounters) {
     // What the counters showed before the purchase; the purchase itself fires no refresh event.
     bar->getCoinLabel()->setString("stale");
     bar->getBombLabel()->setString("stale");
-    paidAtOnce = true;
     down(400, 160);
     up(400, 160);
-    EXPECT_EQ(purchases, std::vector<Record*>{&records[3]});
+    EXPECT_TRUE(purchases.empty());
     EXPECT_EQ(bar->getCoinLabel()->getString(), "40");
     EXPECT_EQ(bar->getBombLabel()->getString(), "3");
     EXPECT_EQ(buyCoinPopups(), 0);
@@ -372,13 +418,16 @@ struct TrackCase {
     Record record;
     XTracker::CountCall expected;
 };
-void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BaseMenuTrackingTest : public BaseMenuTest, public ::testing::WithParamInterface<TrackCase> {};
 
 TEST_P(BaseMenuTrackingTest, CountsTheClick) {
     const TrackCase& c = GetParam();
-    records[0] = c.record;
+    records[0] = MakeRecord(c.record);
+    shop->item(0)->setUserData(records[0].get());
     down(400, 280);
     up(400, 280);
     const auto& logged = XTracker::GetTracker()->GetLoggedCounts();
@@ -396,7 +445,8 @@ TEST_P(BaseMenuTrackingTest, CountsTheClick) {
     EXPECT_EQ(logged[0].value, 0);
 }
 
-XTracker::CountCall call(const char* counter, const char* kingdom, const char* phylum, const char* className) {
+XTracker::CountCall call(const char* counter, const char* kingdom, const char* phylum,
+                         const char* className) {
     XTracker::CountCall result;
     result.counter = counter;
     result.kingdom = kingdom;
@@ -405,15 +455,27 @@ XTracker::CountCall call(const char* counter, const char* kingdom, const char* p
     return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Groups, BaseMenuTrackingTest,
-    ::testing::Values(
-        TrackCase{"Bombs", {12, "Bomb pack", 5, 10, CurrencyConfig::ItemTypeBombs}, call("flows", "bomb_store", "12", "clicked")},
-        TrackCase{"BombVideo", {0, "adcolony", 1, 0, CurrencyConfig::ItemTypeBombs}, call("adcolony", "bombvideo", "bomb_store", "")},
-        TrackCase{"Coins", {0, "Coin pack", 100, 99, CurrencyConfig::ItemTypeCoins}, call("flows", "coin_store", "0", "clicked")},
-        TrackCase{"CoinVideo", {0, "adcolony", 1, 0, CurrencyConfig::ItemTypeCoins}, call("adcolony", "coinvideo", "coin_store", "")},
-        TrackCase{"Colours", {21, "adcolony", 0, 30, CurrencyConfig::ItemTypeColors}, call("flows", "color_store", "21", "clicked")},
-        TrackCase{"StarterPack", {0, "", 0, 499, CurrencyConfig::ItemTypeStarterPack}, XTracker::CountCall()}),
-    [](const ::testing::TestParamInfo<TrackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Groups, BaseMenuTrackingTest,
+                         ::testing::Values(TrackCase{"Bombs",
+                                                     {12, "Bomb pack", 5, 10, CurrencyConfig::ItemTypeBombs},
+                                                     call("flows", "bomb_store", "12", "clicked")},
+                                           TrackCase{"BombVideo",
+                                                     {0, "adcolony", 1, 0, CurrencyConfig::ItemTypeBombs},
+                                                     call("adcolony", "bombvideo", "bomb_store", "")},
+                                           TrackCase{"Coins",
+                                                     {0, "Coin pack", 100, 99, CurrencyConfig::ItemTypeCoins},
+                                                     call("flows", "coin_store", "0", "clicked")},
+                                           TrackCase{"CoinVideo",
+                                                     {0, "adcolony", 1, 0, CurrencyConfig::ItemTypeCoins},
+                                                     call("adcolony", "coinvideo", "coin_store", "")},
+                                           TrackCase{"Colours",
+                                                     {21, "adcolony", 0, 30, CurrencyConfig::ItemTypeColors},
+                                                     call("flows", "color_store", "21", "clicked")},
+                                           TrackCase{"StarterPack",
+                                                     {0, "", 0, 499, CurrencyConfig::ItemTypeStarterPack},
+                                                     XTracker::CountCall()}),
+                         [](const ::testing::TestParamInfo<TrackCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

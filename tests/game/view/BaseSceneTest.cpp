@@ -9,6 +9,7 @@
 #include "BuyCoinEvent.h"
 #include "CurrencyManager.h"
 #include "EventManager.h"
+#include "GetCoins.h"
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
@@ -26,16 +27,11 @@ protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("BGAtlas.plist");
-        BaseScene::GetLinks().createBuyCoinsPopup = [this]() -> Node* {
-            ++popupsMade;
-            return popupFails ? nullptr : Node::create();
-        };
         page = BaseScene::create();
         ASSERT_NE(page, nullptr);
         scene()->addChild(page);
     }
     void TearDown() override {
-        BaseScene::GetLinks() = BaseScene::Links();
         CurrencyManager::GetInstance()->Reset();
         CurrencyManager::GetInstance()->setCoinCount(0);
         BundleUIFixture::TearDown();
@@ -49,14 +45,12 @@ protected:
     int buyCoinPopups() const {
         int count = 0;
         for (Node* child : scene()->getChildren()) {
-            if (child->getName() == BaseScene::kBuyCoinPopupName) ++count;
+            if (child->getName() == BaseScene::kBuyCoinPopupName && dynamic_cast<GetCoins*>(child)) ++count;
         }
         return count;
     }
 
     BaseScene* page = nullptr;
-    int popupsMade = 0;
-    bool popupFails = false;
 };
 
 // The content is five screens tall; rows go down from its top, 10 points apart.
@@ -136,23 +130,7 @@ TEST_F(BaseSceneTest, TwoBuyCoinEventsInARowShowOnePopup) {
     page->showBuyCoinsPopup(&event);
     page->showBuyCoinsPopup(&event);
     EXPECT_EQ(buyCoinPopups(), 1);
-    EXPECT_EQ(popupsMade, 1);
     EXPECT_EQ(scene()->getChildByName(BaseScene::kBuyCoinPopupName)->getLocalZOrder(), 6);
-}
-
-TEST_F(BaseSceneTest, APopupThatCannotBeMadeShowsNothingAndTheNextTryMakesOne) {
-    popupFails = true;
-    page->showBuyCoinsPopup(nullptr);
-    EXPECT_EQ(buyCoinPopups(), 0);
-    popupFails = false;
-    page->showBuyCoinsPopup(nullptr);
-    EXPECT_EQ(buyCoinPopups(), 1);
-}
-
-TEST_F(BaseSceneTest, AnEmptySlotShowsNothing) {
-    BaseScene::GetLinks() = BaseScene::Links();
-    page->showBuyCoinsPopup(nullptr);
-    EXPECT_EQ(buyCoinPopups(), 0);
 }
 
 // A page that is gone hears no more refresh events.

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <set>
+#include <vector>
 
 #include "2d/Label.h"
+#include "BuyBomb.h"
 #include "W2ELuckyCategory.h"
 #include "WordChoiceFixture.h"
+#include "game/ui/YesNoPopup.h"
 #include "ui/ScrollView.h"
 
 namespace wordchoicetest {
@@ -18,15 +21,12 @@ protected:
         WordChoiceTest::SetUp();
         WordChoiceLinks::Get().hasSeenTutorialPopup = [this](int id) { return seen.count(id) > 0; };
         WordChoiceLinks::Get().setTutorialPopupSeen = [this](int id) { seen.insert(id); };
-        WordChoiceLinks::Get().createBuyBomb = [this]() -> cocos2d::Node* {
-            ++buyBombPopups;
-            return cocos2d::Node::create();
-        };
     }
     // Runs SQL on the word list, then opens it again.
     void alterList(const std::string& sql) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((_folder.path() + "/downloads/special_wordlist_en_us.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((_folder.path() + "/downloads/special_wordlist_en_us.db").c_str(), &db),
+                  SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         ASSERT_TRUE(words->init("en_us"));
@@ -42,7 +42,8 @@ protected:
         return ids;
     }
     static bool hasLabel(cocos2d::Node* node, const std::string& text) {
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text) return true;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+            return true;
         for (cocos2d::Node* child : node->getChildren()) {
             if (hasLabel(child, text)) return true;
         }
@@ -50,7 +51,13 @@ protected:
     }
 
     std::set<int> seen;
-    int buyBombPopups = 0;
+    // The out-of-bombs popups over the word choice.
+    std::vector<BuyBomb*> buyBombPopups() const {
+        std::vector<BuyBomb*> popups;
+        for (cocos2d::Node* child : screen()->getChildren())
+            if (auto* popup = dynamic_cast<BuyBomb*>(child)) popups.push_back(popup);
+        return popups;
+    }
 };
 
 TEST_F(SpecialCategoriesTest, PhaseOneShowsOneFreeCalloutWithTheBombTooltip) {
@@ -83,7 +90,7 @@ TEST_F(SpecialCategoriesTest, ACategoryTapAfterAWordIsTakenSpendsNothing) {
     EXPECT_EQ(model->getSelectedWordCategory(), -1);
 }
 
-TEST_F(SpecialCategoriesTest, TooFewBombsOpenTheBuyBombSlotAndSpendNothing) {
+TEST_F(SpecialCategoriesTest, TooFewBombsOpenTheOutOfBombsPopupAndSpendNothing) {
     alterList("UPDATE categories SET price = 3");
     seeBothTutorials();
     giveBombs(2);
@@ -93,10 +100,15 @@ TEST_F(SpecialCategoriesTest, TooFewBombsOpenTheBuyBombSlotAndSpendNothing) {
     _server->ClearReceived();
     tapAt(centre(callout(0)));
     settle();
-    EXPECT_EQ(buyBombPopups, 1);
+    ASSERT_EQ(buyBombPopups().size(), 1u);
     EXPECT_EQ(serverBombs(), 2);
     EXPECT_TRUE(received("consume_item").empty());
     EXPECT_NE(screen()->getScrollView(), nullptr) << "the offer stays";
+    // Yes opens the bomb shop; the word choice is not marked to resume, it starts again after the shop.
+    frames(12);
+    tapAt(centre(buyBombPopups()[0]->getPopupBuilder()->GetYesButton()));
+    EXPECT_EQ(model->getState(), GameboardModel::STATE_BOMB_SHOP);
+    EXPECT_FALSE(model->getReturningFromShop());
 }
 
 TEST_F(SpecialCategoriesTest, EnoughBombsAreConsumedOnceAndTheWordsFollowAfterFourTenths) {
@@ -116,7 +128,7 @@ TEST_F(SpecialCategoriesTest, EnoughBombsAreConsumedOnceAndTheWordsFollowAfterFo
     settle();
     EXPECT_EQ(serverBombs(), 0);
     EXPECT_EQ(CurrencyManager::GetInstance()->getBombCount(), 0);
-    EXPECT_EQ(buyBombPopups, 0);
+    EXPECT_TRUE(buyBombPopups().empty());
 }
 
 TEST_F(SpecialCategoriesTest, ATouchOnThePlaceholderOpensTheCategory) {

@@ -5,6 +5,7 @@
 
 #include "2d/Label.h"
 #include "2d/MenuItemFont.h"
+#include "GetCoins.h"
 #include "TitleBar.h"
 #include "WordChoiceFixture.h"
 #include "WordRefreshPopup.h"
@@ -17,20 +18,14 @@ using gameserver::FaultKind;
 
 class WordRefreshBuyTest : public WordChoiceTest {
 public:
-    void SetUp() override {
-        WordChoiceTest::SetUp();
-        WordChoiceLinks::Get().createGetCoins = [this]() -> cocos2d::Node* {
-            ++buyCoinPopups;
-            return cocos2d::Node::create();
-        };
-    }
-
     WordRefreshPopup* popup() {
-        return dynamic_cast<WordRefreshPopup*>(screen()->getChildByName(WordSelectNewScreen::kRefreshPopupName));
+        return dynamic_cast<WordRefreshPopup*>(
+            screen()->getChildByName(WordSelectNewScreen::kRefreshPopupName));
     }
     int popupCount() {
         int count = 0;
-        for (cocos2d::Node* child : screen()->getChildren()) count += dynamic_cast<WordRefreshPopup*>(child) ? 1 : 0;
+        for (cocos2d::Node* child : screen()->getChildren())
+            count += dynamic_cast<WordRefreshPopup*>(child) ? 1 : 0;
         return count;
     }
     // The yes and no buttons of the open popup.
@@ -51,7 +46,12 @@ public:
     }
     int spends() { return static_cast<int>(received("mobile_controller/spend_coins").size()); }
 
-    int buyCoinPopups = 0;
+    // The out-of-coins popups over the word choice.
+    int buyCoinPopups() {
+        int count = 0;
+        for (cocos2d::Node* child : screen()->getChildren()) count += dynamic_cast<GetCoins*>(child) ? 1 : 0;
+        return count;
+    }
 };
 
 // Once a word is taken the offer is spent: the screen lingers while the drawing slides in, and a
@@ -133,84 +133,86 @@ void PrintTo(const BuyCase& c, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buying, BuyRun,
-    ::testing::Values(
-        BuyCase{"YesAnotherSecond", 12,
-                [](WordRefreshBuyTest& t) {
-                    t.clock += 1;
-                    tapYes(t);
-                },
-                bought(1)},
-        BuyCase{"YesTwiceDuringTheZoomOut", 12,
-                [](WordRefreshBuyTest& t) {
-                    t.clock += 1;
-                    t.openPopup();
-                    WordRefreshPopup* popup = t.popup();
-                    ASSERT_NE(popup, nullptr);
-                    popup->retain();
-                    t.tapAt(t.button(true));
-                    t.frames(2);
-                    // The yes button is still on screen while the popup zooms out.
-                    popup->OnClickHandler(-1, kActionYes, nullptr, nullptr);
-                    popup->release();
-                },
-                bought(1)},
-        BuyCase{"YesRefusedWithStatus500", 12,
-                [](WordRefreshBuyTest& t) {
-                    t._server->GetFaults().Add({FaultKind::ServerError}, 6);
-                    t.clock += 1;
-                    tapYes(t);
-                },
-                [](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t seedBefore,
-                   int notifications) {
-                    EXPECT_EQ(t.serverCoins(), 12);
-                    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 12);
-                    EXPECT_EQ(t.shownWords(), before);
-                    EXPECT_EQ(t.controller->getOfferSeed(), seedBefore);
-                    EXPECT_EQ(notifications, 0);
-                    EXPECT_FALSE(t.spinnerShown());
-                    EXPECT_TRUE(ErrorPopup::IsShowing());
-                }},
-        BuyCase{"YesCarriedOutReplyDropped", 12,
-                [](WordRefreshBuyTest& t) {
-                    t._server->GetFaults().Add({FaultKind::CarryOutThenDropReply});
-                    t.clock += 1;
-                    tapYes(t);
-                },
-                bought(2)},
-        BuyCase{"YesInTheSecondOfTheOffersDraw", 12, tapYes, bought(1)},
-        BuyCase{"YesWithFourCoins", 4, tapYes,
-                [](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t, int notifications) {
-                    EXPECT_EQ(t.buyCoinPopups, 1);
-                    EXPECT_EQ(t.spends(), 0);
-                    EXPECT_EQ(t.serverCoins(), 4);
-                    EXPECT_EQ(t.shownWords(), before);
-                    EXPECT_EQ(notifications, 0);
-                    EXPECT_FALSE(t.spinnerShown());
-                }},
-        BuyCase{"No", 12,
-                [](WordRefreshBuyTest& t) {
-                    t.openPopup();
-                    t.tapAt(t.button(false));
-                },
-                [](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t, int notifications) {
-                    EXPECT_EQ(t.spends(), 0);
-                    EXPECT_EQ(notifications, 0);
-                    EXPECT_EQ(t.shownWords(), before);
-                    EXPECT_EQ(t.popupCount(), 0);
-                }},
-        BuyCase{"RefreshButtonTwice", 12,
-                [](WordRefreshBuyTest& t) {
-                    t.tapAt(WordChoiceTest::centre(t.refreshButton()));
-                    t.frames(2);
-                    // The open popup takes the second touch; a second report of the button opens nothing.
-                    t.tapAt(WordChoiceTest::centre(t.refreshButton()));
-                    t.menu()->OnClickHandler(1, kActionLogo, nullptr, nullptr);
-                    t.frames(8);
-                },
-                [](WordRefreshBuyTest& t, const std::vector<std::string>&, uint32_t, int) {
-                    EXPECT_EQ(t.popupCount(), 1);
-                    EXPECT_EQ(t.spends(), 0);
-                }}),
+    ::testing::Values(BuyCase{"YesAnotherSecond", 12,
+                              [](WordRefreshBuyTest& t) {
+                                  t.clock += 1;
+                                  tapYes(t);
+                              },
+                              bought(1)},
+                      BuyCase{"YesTwiceDuringTheZoomOut", 12,
+                              [](WordRefreshBuyTest& t) {
+                                  t.clock += 1;
+                                  t.openPopup();
+                                  WordRefreshPopup* popup = t.popup();
+                                  ASSERT_NE(popup, nullptr);
+                                  popup->retain();
+                                  t.tapAt(t.button(true));
+                                  t.frames(2);
+                                  // The yes button is still on screen while the popup zooms out.
+                                  popup->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+                                  popup->release();
+                              },
+                              bought(1)},
+                      BuyCase{"YesRefusedWithStatus500", 12,
+                              [](WordRefreshBuyTest& t) {
+                                  t._server->GetFaults().Add({FaultKind::ServerError}, 6);
+                                  t.clock += 1;
+                                  tapYes(t);
+                              },
+                              [](WordRefreshBuyTest& t, const std::vector<std::string>& before,
+                                 uint32_t seedBefore, int notifications) {
+                                  EXPECT_EQ(t.serverCoins(), 12);
+                                  EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 12);
+                                  EXPECT_EQ(t.shownWords(), before);
+                                  EXPECT_EQ(t.controller->getOfferSeed(), seedBefore);
+                                  EXPECT_EQ(notifications, 0);
+                                  EXPECT_FALSE(t.spinnerShown());
+                                  EXPECT_TRUE(ErrorPopup::IsShowing());
+                              }},
+                      BuyCase{"YesCarriedOutReplyDropped", 12,
+                              [](WordRefreshBuyTest& t) {
+                                  t._server->GetFaults().Add({FaultKind::CarryOutThenDropReply});
+                                  t.clock += 1;
+                                  tapYes(t);
+                              },
+                              bought(2)},
+                      BuyCase{"YesInTheSecondOfTheOffersDraw", 12, tapYes, bought(1)},
+                      BuyCase{"YesWithFourCoins", 4, tapYes,
+                              [](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t,
+                                 int notifications) {
+                                  EXPECT_EQ(t.buyCoinPopups(), 1);
+                                  EXPECT_EQ(t.spends(), 0);
+                                  EXPECT_EQ(t.serverCoins(), 4);
+                                  EXPECT_EQ(t.shownWords(), before);
+                                  EXPECT_EQ(notifications, 0);
+                                  EXPECT_FALSE(t.spinnerShown());
+                              }},
+                      BuyCase{"No", 12,
+                              [](WordRefreshBuyTest& t) {
+                                  t.openPopup();
+                                  t.tapAt(t.button(false));
+                              },
+                              [](WordRefreshBuyTest& t, const std::vector<std::string>& before, uint32_t,
+                                 int notifications) {
+                                  EXPECT_EQ(t.spends(), 0);
+                                  EXPECT_EQ(notifications, 0);
+                                  EXPECT_EQ(t.shownWords(), before);
+                                  EXPECT_EQ(t.popupCount(), 0);
+                              }},
+                      BuyCase{"RefreshButtonTwice", 12,
+                              [](WordRefreshBuyTest& t) {
+                                  t.tapAt(WordChoiceTest::centre(t.refreshButton()));
+                                  t.frames(2);
+                                  // The open popup takes the second touch; a second report of the button
+                                  // opens nothing.
+                                  t.tapAt(WordChoiceTest::centre(t.refreshButton()));
+                                  t.menu()->OnClickHandler(1, kActionLogo, nullptr, nullptr);
+                                  t.frames(8);
+                              },
+                              [](WordRefreshBuyTest& t, const std::vector<std::string>&, uint32_t, int) {
+                                  EXPECT_EQ(t.popupCount(), 1);
+                                  EXPECT_EQ(t.spends(), 0);
+                              }}),
     [](const ::testing::TestParamInfo<BuyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

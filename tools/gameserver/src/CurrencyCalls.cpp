@@ -1,6 +1,7 @@
-// Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amount
-// it takes from a client is that of the any-amount coin reward, and only within kMaxAnyCoinAmount.
-// A timed-mode drawing's coins are bounded by the weekly challenge (ChallengeGuessRewards).
+// Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amounts
+// it takes from a client are those of the any-amount coin reward and of the bomb reward, each only
+// within its bound. A timed-mode drawing's coins are bounded by the weekly challenge
+// (ChallengeGuessRewards).
 #include <rapidjson/document.h>
 
 #include <map>
@@ -23,8 +24,9 @@ constexpr long long kAnyCoinAmountReward = 9876;
 constexpr long long kMaxAnyCoinAmount = 200;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
-// Bombs one bomb reward grants, whatever the client asks for.
-constexpr long long kBombRewardAmount = 1;
+// Bombs one bomb reward may grant: the amount asked for, within the rewards the game hands out (a streak
+// or event prize of a few bombs).
+constexpr long long kMaxBombRewardAmount = 10;
 
 // Coins of each fixed-amount reward id.
 const std::map<long long, long long>& RewardCoins() {
@@ -96,9 +98,13 @@ Reply BombReward(Call& call, long long bombProductId) {
     // A reward goes only to the player whose session asks for it.
     if (body.HasMember("user_id") && (!body["user_id"].IsInt64() || body["user_id"].GetInt64() != user))
         return call.Error("permission");
-    const InventoryItem item = call.storage.AddItems(user, bombProductId, kBombRewardAmount);
+    const auto asked = body.FindMember("reward_amount");
+    if (asked == body.MemberEnd() || !asked->value.IsInt64()) return call.Error("invalid_params");
+    const long long amount = asked->value.GetInt64();
+    if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
+    const InventoryItem item = call.storage.AddItems(user, bombProductId, amount);
     return Envelope()
-        .Set("reward_amount", kBombRewardAmount)
+        .Set("reward_amount", amount)
         .SetRaw("inventory_item", "{\"inventory_item_id\":" + std::to_string(item.itemId) +
                                       ",\"quantity\":" + std::to_string(item.quantity) + "}")
         .ToReply();

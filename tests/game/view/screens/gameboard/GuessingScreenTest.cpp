@@ -2,11 +2,15 @@
 // and hand back the turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "BoardFixture.h"
+#include "BuyBomb.h"
 #include "game/model/gameboard/FakeGameboardController.h"
+#include "game/ui/YesNoPopup.h"
 #include "game/view/screens/gameboard/GuessingControls.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
@@ -17,6 +21,9 @@ class GuessingScreenTest : public boardtest::BoardFixture {
 protected:
     void SetUp() override {
         boardtest::BoardFixture::SetUp();
+        openBoard();
+    }
+    void openBoard() {
         fake = new gameboard_test::FakeGameboardController(GameboardModel::STATE_GUESSING, &trace);
         gameboard->setController(GameboardModel::STATE_GUESSING, fake);
         gameboard->setState(GameboardModel::STATE_GUESSING, false, false);
@@ -63,6 +70,93 @@ TEST_F(GuessingScreenTest, ClosingAPopupUnpausesAndOnlyAConfirmedGiveUpTurnsTheB
     EXPECT_FALSE(screen->getControls()->isInteractive());
 }
 
+cocos2d::Vec2 CentreOfNode(const cocos2d::Node* node) {
+    const cocos2d::Size size = node->getContentSize();
+    return (node->convertToWorldSpace(cocos2d::Vec2::ZERO) +
+            node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height))) /
+           2;
+}
+
+cocos2d::Rect WorldBoxOf(const cocos2d::Node* node) {
+    const cocos2d::Size size = node->getContentSize();
+    const cocos2d::Vec2 a = node->convertToWorldSpace(cocos2d::Vec2::ZERO);
+    const cocos2d::Vec2 b = node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height));
+    return cocos2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+struct BoardSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+// The out-of-bombs popup over the guessing board on windows of several sizes.
+class OutOfBombsPopupTest : public GuessingScreenTest, public ::testing::WithParamInterface<BoardSize> {
+protected:
+    void SetUp() override {
+        boardtest::BoardFixture::SetUp();
+        useView(GetParam().width, GetParam().height);
+        openBoard();
+        fake->setPause(false);
+        screen->showBuyBombPopup();
+        for (cocos2d::Node* child : screen->getChildren())
+            if (auto* found = dynamic_cast<BuyBomb*>(child)) popup = found;
+        ASSERT_NE(popup, nullptr);
+        // Held by the test too, so it can be looked at once it has left the screen.
+        popup->retain();
+        frames(12);
+    }
+    void TearDown() override {
+        if (popup != nullptr) popup->release();
+        gameboard->setReturningFromShop(false);
+        GuessingScreenTest::TearDown();
+    }
+    cocos2d::Node* Button(bool yes) const {
+        return yes ? popup->getPopupBuilder()->GetYesButton() : popup->getPopupBuilder()->GetNoButton();
+    }
+
+    BuyBomb* popup = nullptr;
+};
+
+// Out of bombs, yes: the board hears the popup close first (unpaused), then the bomb shop opens with the
+// board marked to resume when the player comes back. Both buttons lie inside the window.
+TEST_P(OutOfBombsPopupTest, YesHandsBackTheBoardThenOpensTheBombShopToResume) {
+    EXPECT_EQ(popup->getLocalZOrder(), GameboardGuessingScreen::kPopupZOrder);
+    EXPECT_TRUE(fake->isPaused());
+    const cocos2d::Rect window(cocos2d::Vec2::ZERO, view);
+    for (bool yes : {false, true}) {
+        const cocos2d::Rect box = WorldBoxOf(Button(yes));
+        EXPECT_TRUE(window.containsPoint(box.origin) &&
+                    window.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
+            << (yes ? "yes " : "no ") << box.origin.x << "," << box.origin.y << " " << box.size.width << "x"
+            << box.size.height;
+    }
+    tapAt(CentreOfNode(Button(true)));
+    // Told after the shop opened, the board would have been no longer current and kept its pause.
+    EXPECT_FALSE(fake->isPaused()) << "the popup's close comes before the shop";
+    EXPECT_TRUE(gameboard->getReturningFromShop());
+    EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_BOMB_SHOP);
+    EXPECT_EQ(popup->getParent(), nullptr);
+}
+
+// No hands the board back at once; the card zooms away in a tenth of a second and the board stays.
+TEST_P(OutOfBombsPopupTest, NoHandsBackTheBoardAtOnceAndZoomsAway) {
+    tapAt(CentreOfNode(Button(false)));
+    EXPECT_FALSE(fake->isPaused());
+    EXPECT_EQ(popup->getParent(), screen) << "still zooming away";
+    frames(9);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_GUESSING);
+    EXPECT_FALSE(gameboard->getReturningFromShop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OutOfBombsPopupTest,
+                         ::testing::Values(BoardSize{"Phone480x320", 480, 320},
+                                           BoardSize{"Phone960x640", 960, 640},
+                                           BoardSize{"Wide1136x640", 1136, 640},
+                                           BoardSize{"Tablet2048x1536", 2048, 1536}),
+                         [](const ::testing::TestParamInfo<BoardSize>& info) { return info.param.name; });
+
 }  // namespace
 
 namespace {
@@ -97,15 +191,19 @@ TEST_P(PageTearTest, WalksFromThreeQuartersAcrossForOneSecondUnderTheResultColou
     EXPECT_NEAR(tear->getPositionX(), 240 + 160, 3.2f + 0.5f);
     EXPECT_NEAR(tear->getPositionY(), 568 - 284, 5.68f + 0.5f);
     frames(25);
-    EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene()->getTag(), GameboardGuessingScreen::kResultSceneTag);
+    EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene()->getTag(),
+              GameboardGuessingScreen::kResultSceneTag);
     frames(12);
-    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene()->getTag(), GameboardGuessingScreen::kResultSceneTag);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene()->getTag(),
+              GameboardGuessingScreen::kResultSceneTag);
     EXPECT_EQ(screen->getChildByName("pgtear"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, PageTearTest,
                          ::testing::Values(TearCase{"Success", true, cocos2d::Color3B(253, 164, 63)},
                                            TearCase{"Failure", false, cocos2d::Color3B(171, 171, 171)}),
-                         [](const ::testing::TestParamInfo<TearCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TearCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "AdManager.h"
+#include "BuyBomb.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GiveUp.h"
@@ -47,11 +48,6 @@ cocos2d::Color3B rgb(const cocos2d::Color4B& colour) {
 }
 
 }  // namespace
-
-GameboardGuessingScreen::Links& GameboardGuessingScreen::GetLinks() {
-    static Links links;
-    return links;
-}
 
 GameboardGuessingScreen* GameboardGuessingScreen::create() {
     auto* screen = new (std::nothrow) GameboardGuessingScreen();
@@ -254,8 +250,10 @@ void GameboardGuessingScreen::addPopup(cocos2d::Node* popup, const char* name) {
 }
 
 void GameboardGuessingScreen::showBuyBombPopup() {
-    if (!GetLinks().createBuyBombPopup) return;
-    addPopup(GetLinks().createBuyBombPopup([this](void* result) { OnPopupClosed(result); }), nullptr);
+    BuyBomb* popup = BuyBomb::create();
+    if (popup == nullptr) return;
+    popup->SetCallback([this](void* result) { OnPopupClosed(result); });
+    addPopup(popup, nullptr);
 }
 
 void GameboardGuessingScreen::showGiveUpPopup() {

@@ -22,13 +22,6 @@ class TileRackV2;
 // scene.
 class GameboardGuessingScreen : public AbstractGameboardScreen {
 public:
-    // Services of parts not built here; harmless when empty.
-    struct Links {
-        // The out-of-bombs popup, which reports its close through the given function.
-        std::function<cocos2d::Node*(std::function<void(void*)> onClosed)> createBuyBombPopup;
-    };
-    static Links& GetLinks();
-
     static constexpr int kCorrectGuessCode = PageTear::kCorrectGuessCode;
     static constexpr int kFailedGuessCode = PageTear::kFailedGuessCode;
     static constexpr int kPopupZOrder = 6;
