@@ -150,7 +150,13 @@ protected:
         const std::string base = server->BaseURL();
         const int port = std::stoi(base.substr(base.rfind(':') + 1));
         server->Stop();
+        // The turn's faults not yet met wait for the calls the restarted server answers: without them
+        // every call after a restart or an offline stretch would go through unharmed.
+        gameserver::Faults armed;
+        server->GetFaults().MoveTo(armed);
+        server.reset();
         server = std::make_unique<gameserver::GameServer>(options);
+        armed.MoveTo(server->GetFaults());
         ASSERT_EQ(server->Start("127.0.0.1", port), port) << "the server comes back on its address";
     }
 

@@ -114,7 +114,8 @@ TEST_F(GameServerTest, CompareAndStoreAtRevisionZeroCreatesAMissingBlobOnce) {
     const std::string key = "key=" + id + "%3Adrawing_g1_1&bucket=&session_id=";
     auto post = [this](const std::string& query, const std::string& body) {
         rapidjson::Document document;
-        const auto reply = client->Post(("/mobile_controller/blob/cas" + Plain() + query).c_str(), body, "text/plain");
+        const auto reply =
+            client->Post(("/mobile_controller/blob/cas" + Plain() + query).c_str(), body, "text/plain");
         document.Parse(reply ? reply->body.c_str() : "null");
         return document;
     };
@@ -159,6 +160,29 @@ TEST_F(GameServerTest, FaultsApplyToTheNextCallsInOrder) {
     EXPECT_FALSE(client->Get(time.c_str()));
     EXPECT_EQ(GetJson(time)["ts"].GetInt64(), 1234567890);
     EXPECT_EQ(server->GetReceived().size(), 5u);
+}
+
+// A server started in place of a stopped one meets the next calls with the faults still armed, in order.
+TEST_F(GameServerTest, FaultsStillArmedMoveToTheServerStartedInItsPlace) {
+    server->GetFaults().Add({gameserver::FaultKind::ServerError});
+    server->GetFaults().Add({gameserver::FaultKind::RevisionMismatch});
+    const std::string time = "/mobile_controller/server_time" + Signed();
+    auto first = client->Get(time.c_str());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 500);
+    server->Stop();
+    gameserver::Options options;
+    options.databasePath = DatabasePath();
+    options.clock = [] { return 1234567890LL; };
+    gameserver::Faults armed;
+    server->GetFaults().MoveTo(armed);
+    server.reset();
+    server = std::make_unique<gameserver::GameServer>(options);
+    armed.MoveTo(server->GetFaults());
+    ASSERT_EQ(server->Start("127.0.0.1", port), port);
+    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    EXPECT_EQ(ErrorOf(GetJson(time)), "revision_mismatch");
+    EXPECT_EQ(GetJson(time)["ts"].GetInt64(), 1234567890);
 }
 
 TEST_F(GameServerTest, RequestsAreNotedOnlyOnceRecordingIsOn) {

@@ -1,5 +1,7 @@
 #include "Faults.h"
 
+#include <utility>
+
 namespace gameserver {
 
 void Faults::Add(Fault fault, int calls) {
@@ -17,6 +19,13 @@ std::optional<Fault> Faults::Next(const std::string& path, const std::string& ke
         return taken;
     }
     return std::nullopt;
+}
+
+void Faults::MoveTo(Faults& next) {
+    if (&next == this) return;
+    std::scoped_lock lock(_mutex, next._mutex);
+    for (Fault& fault : _queue) next._queue.push_back(std::move(fault));
+    _queue.clear();
 }
 
 void Faults::Clear() {

@@ -46,6 +46,9 @@ public:
     // The first armed fault aimed at this call, or at any call.
     std::optional<Fault> Next(const std::string& path = "", const std::string& key = "");
     void Clear();
+    // The faults still armed move to `next`, in order: a server started in this one's place meets the
+    // calls this one never saw with the faults that were waiting for them.
+    void MoveTo(Faults& next);
 
 private:
     std::mutex _mutex;
