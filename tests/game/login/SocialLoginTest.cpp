@@ -15,8 +15,10 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "EventManager.h"
+#include "FBLogoutEvent.h"
 #include "FacebookFriendListAvailableEvent.h"
 #include "GameSettings.h"
+#include "LogoutEvent.h"
 #include "SocialLoginFixture.h"
 #include "UserManager.h"
 #include "XTracker.h"
@@ -122,6 +124,25 @@ TEST_F(SocialLoginTest, AFriendWhoPlaysIsListedAndMappedToTheirAccount) {
     ASSERT_TRUE(
         PumpUntil([friendId] { return UserManager::GetInstance()->GetIDByFacebookID(friendId) != 0; }));
     EXPECT_EQ(UserManager::GetInstance()->GetIDByFacebookID(friendId), static_cast<uint64_t>(friendAccount));
+}
+
+TEST_F(SocialLoginTest, TwoFriendsOnOneDeviceAfterTheOtherEachMapTheOthersAccount) {
+    LogInFromTheSocialRow();
+    const uint64_t accountOfPlayer2 = GameSettings::GetMobileUserID();
+    // Player 2 leaves the device to player 1, who has played elsewhere.
+    const long long accountOfPlayer1 = server->AddSocialAccount(kPlayer1);
+    ASSERT_GT(accountOfPlayer1, 0);
+    FBLogoutEvent socialLogout;
+    EventManager::GetInstance()->FireEvent(&socialLogout);
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    Relaunch();
+    env.push_back(std::make_unique<ScopedEnv>("CC_SOCIAL_USER", "player1"));
+    LogInFromTheSocialRow();
+    EXPECT_EQ(GameSettings::GetMobileUserID(), static_cast<uint64_t>(accountOfPlayer1));
+    const uint64_t player2 = std::stoull(kPlayer2);
+    ASSERT_TRUE(PumpUntil([player2] { return UserManager::GetInstance()->GetIDByFacebookID(player2) != 0; }));
+    EXPECT_EQ(UserManager::GetInstance()->GetIDByFacebookID(player2), accountOfPlayer2);
 }
 
 // --- Paging ---
