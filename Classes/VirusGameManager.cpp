@@ -18,6 +18,7 @@
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
+#include "UserExperimentVariantEvent.h"
 #include "UserManager.h"
 #include "VGameData.h"
 #include "VGameListState.h"
@@ -91,6 +92,7 @@ VirusGameManager::VirusGameManager() = default;
 
 void VirusGameManager::init() {
     EventManager::GetInstance()->RegisterForEvent(this, &VirusGameManager::OnLogoutEvent);
+    EventManager::GetInstance()->RegisterForEvent(this, &VirusGameManager::OnExperimentVariantEvent);
     _listSaver = std::make_unique<RevisionedSaver>(
         RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnListStored(stored); },
                                [this](const ServerBlob& server) { OnListConflict(server); }, nullptr});
@@ -764,6 +766,10 @@ void VirusGameManager::SetUserOptedOut(bool optedOut) {
 
 void VirusGameManager::OnExperimentsLoaded() {
     AddOrRemoveUserInPoolBasedOnConfig();
+}
+
+void VirusGameManager::OnExperimentVariantEvent(UserExperimentVariantEvent*) {
+    OnExperimentsLoaded();
 }
 
 void VirusGameManager::AddOrRemoveUserInPoolBasedOnConfig() {
