@@ -432,8 +432,17 @@ bool VirusGameManager::RemoveVGameFromVGameList(uint64_t opponentId) {
     return !ids.empty();
 }
 
+// One pass over the list and one save for all of them: a list read at login may name many.
 void VirusGameManager::RemoveVGamesAgainstOpponents(const std::vector<uint64_t>& ids) {
-    for (const uint64_t id : ids) RemoveVGameFromVGameList(id);
+    VGameListState* list = GetLocalVGameList();
+    if (list == nullptr || ids.empty()) return;
+    const std::unordered_set<uint64_t> opponents(ids.begin(), ids.end());
+    std::vector<std::string> removed;
+    for (const Entry* entry : list->GetActiveGames()) {
+        if (opponents.count(entry->opponent) > 0) removed.push_back(entry->id);
+    }
+    for (const std::string& id : removed) list->RemoveGameFromList(id.c_str());
+    if (!removed.empty()) SaveVGameList();
 }
 
 bool VirusGameManager::MarkGameForDelete(const std::string& key) {
