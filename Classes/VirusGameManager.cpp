@@ -698,9 +698,7 @@ void VirusGameManager::FinishConversion(const std::string& vkey, GameData* norma
         auto* copy = new ServerBlob(normal->GetLocalPlayerDrawingKey(), "");
         copy->SetData(drawing->GetData().data(), static_cast<int>(drawing->GetData().size()));
         copy->SetRevision(0);
-        Send(kDrawingStore, normal->GetGameKey(), [copy](IRequestCallBack* callback, const void* context) {
-            return YondelServer::CompareAndStoreBlob(copy, callback, context);
-        });
+        StoreDrawing(normal->GetGameKey(), copy);
     }
     if (opponent != 0 && !normal->GetIsLocalPlayersTurn()) {
         const std::string opponentId = std::to_string(opponent);
@@ -713,9 +711,25 @@ void VirusGameManager::FinishConversion(const std::string& vkey, GameData* norma
     EraseVGame(vkey);
 }
 
+void VirusGameManager::StoreDrawing(const std::string& normalKey, ServerBlob* drawing) {
+    Send(kDrawingStore, normalKey, [drawing](IRequestCallBack* callback, const void* context) {
+        return YondelServer::CompareAndStoreBlob(drawing, callback, context);
+    });
+}
+
 void VirusGameManager::OnDrawingStored(YondelServerOp& op, const std::string& normalKey) {
     GameData* normal = GameDataManager::GetInstance()->GetGameData(normalKey);
-    if (op.result == 1 && normal != nullptr && _spreadPending) {
+    // The drawing is stored at revision 0 under a key of its own: a store whose reply went missing but
+    // that landed meets it there when sent again.
+    const bool stored = op.result == 1 || op.errorCode == YondelServer::ErrorRevisionMismatch;
+    if (!stored && op.blob != nullptr &&
+        _drawingStoreRetries[normalKey]++ < GameDataManager::GetMaxRetryCount()) {
+        ServerBlob* drawing = op.blob;
+        op.blob = nullptr;
+        return StoreDrawing(normalKey, drawing);
+    }
+    _drawingStoreRetries.erase(normalKey);
+    if (stored && normal != nullptr && _spreadPending) {
         _spreadPending = false;
         CreateVGamesAtServer(normal);
     }
@@ -822,6 +836,7 @@ void VirusGameManager::OnLogoutEvent(LogoutEvent*) {
     for (auto& [key, saver] : _gameSavers) saver->Abandon();
     _refusedConversions.clear();
     _conversions.clear();
+    _drawingStoreRetries.clear();
     _waitingAdds.clear();
 }
 

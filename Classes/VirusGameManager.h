@@ -123,6 +123,7 @@ private:
     void OnConversionReadBack(YondelServerOp& op, const std::string& key);
     void FinishConversion(const std::string& vkey, GameData* normal);
     void OnDrawingStored(YondelServerOp& op, const std::string& normalKey);
+    void StoreDrawing(const std::string& normalKey, ServerBlob* drawing);
     RevisionedSaver& SaverOf(const std::string& key);
     void DeleteRecord(const std::string& key);
     void Send(int type, const std::string& key,
@@ -148,6 +149,8 @@ private:
     std::set<std::string> _refusedConversions;
     // The normal game made by each conversion in flight, by the random game's key.
     std::map<std::string, std::string> _conversions;
+    // The stores of each converted game's drawing sent again after a failed one, by the game's key.
+    std::map<std::string, int> _drawingStoreRetries;
     // Games received before the list was loaded: listed once it is.
     std::vector<std::pair<std::string, uint64_t>> _waitingAdds;
     // Contexts of calls in flight; a reply finds its own among them.

@@ -329,10 +329,13 @@ namespace {
 // B spreads his drawing; A receives the copy, guesses it and draws back: the copy becomes one normal
 // game between them, whatever reply of the way was lost.
 struct ConversionFault {
+    // What the fault aims at: any call of the path, the copy's record, or the store of A's answer
+    // drawing for the converted game (its key is made during the conversion).
+    enum class Aim { AnyCall, Copy, ConvertedDrawing };
     const char* name;
     const char* path;
-    // Whether the fault aims at the copy's record (its key) or at any call of the path.
-    bool atCopy;
+    Aim aim;
+    gameserver::FaultKind kind = gameserver::FaultKind::CarryOutThenDropReply;
 };
 
 class RandomGameConversionTest : public RandomGamesServerTest,
@@ -385,8 +388,9 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     for (const auto& request : server->GetReceived()) drawingReads += CountOf(request.target, "blob/read");
     EXPECT_EQ(drawingReads, 1) << "a double tap starts once";
 
-    if (GetParam().path != nullptr)
-        Arm(gameserver::FaultKind::CarryOutThenDropReply, GetParam().path, GetParam().atCopy ? copyKey : "");
+    const ConversionFault& fault = GetParam();
+    if (fault.path != nullptr && fault.aim != ConversionFault::Aim::ConvertedDrawing)
+        Arm(fault.kind, fault.path, fault.aim == ConversionFault::Aim::Copy ? copyKey : "");
     viral->SaveVGame(game, false);
     auto drawing = std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), "virus");
     drawing->SetData("a-answer-track");
@@ -394,7 +398,27 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     game->AdvanceTurn();
     viral->SaveVGame(game, true);
     viral->EndActiveVGame(true);
+    std::string answerKey;
+    if (fault.aim == ConversionFault::Aim::ConvertedDrawing) {
+        // The converted game is in A's records as soon as the conversion is sent; its drawing is
+        // stored only once the server made the game.
+        GameData* made =
+            GameDataManager::GetInstance()->FindGameStateByUniqueID(std::to_string(userA) + ":game_");
+        ASSERT_NE(made, nullptr);
+        answerKey = made->GetLocalPlayerDrawingKey();
+        Arm(fault.kind, fault.path, answerKey);
+    }
     ASSERT_TRUE(AwaitIdle());
+    if (!answerKey.empty()) {
+        EXPECT_FALSE(server->GetFaults().Next(fault.path, answerKey).has_value())
+            << "the answer's store took the fault";
+        // The key's name after the owner needs no escaping in a query.
+        const std::string answerName = answerKey.substr(answerKey.find(':') + 1);
+        int stores = 0;
+        for (const auto& request : server->GetReceived())
+            stores += CountOf(request.target, "blob/cas") * CountOf(request.target, answerName);
+        EXPECT_GE(stores, 1);
+    }
 
     std::vector<GameData*> normal;
     for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
@@ -406,7 +430,9 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     EXPECT_EQ(converted->GetUser(1).UserID, userB);
     EXPECT_EQ(converted->GetUser(2).UserID, userA);
     EXPECT_TRUE(ServerHolds(converted->GetGameKey()).found);
-    EXPECT_EQ(ServerHolds(converted->GetLocalPlayerDrawingKey()).data, "a-answer-track");
+    const gametest::Held answer = ServerHolds(converted->GetLocalPlayerDrawingKey());
+    EXPECT_EQ(answer.data, "a-answer-track");
+    EXPECT_EQ(answer.revision, 1) << "the answer is stored once";
     const std::string queueB = QueueOf(userB);
     EXPECT_EQ(CountOf(queueB,
                       "\"Type\":\"add_game\",\"GameID\":\"" + converted->GetGameKey() + "\",\"GameType\":0"),
@@ -419,9 +445,17 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RandomGameConversionTest,
-    ::testing::Values(ConversionFault{"NoFault", nullptr, false},
-                      ConversionFault{"ConversionReplyLost", "mobile_controller/blob/create", false},
-                      ConversionFault{"CopyStoreReplyLost", "mobile_controller/blob/cas", true}),
+    ::testing::Values(
+        ConversionFault{"NoFault", nullptr, ConversionFault::Aim::AnyCall},
+        ConversionFault{"ConversionReplyLost", "mobile_controller/blob/create",
+                        ConversionFault::Aim::AnyCall},
+        ConversionFault{"CopyStoreReplyLost", "mobile_controller/blob/cas", ConversionFault::Aim::Copy},
+        ConversionFault{"AnswerStoreReplyLost", "mobile_controller/blob/cas",
+                        ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::CarryOutThenDropReply},
+        ConversionFault{"AnswerStore500", "mobile_controller/blob/cas",
+                        ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::ServerError},
+        ConversionFault{"AnswerStoreReplyCut", "mobile_controller/blob/cas",
+                        ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::TruncateBody}),
     [](const ::testing::TestParamInfo<ConversionFault>& info) { return info.param.name; });
 
 }  // namespace
