@@ -149,11 +149,15 @@ void RecordsServerTest::ReloginA() {
     YondelServer::DoEmailLogin(emailA.c_str(), passwordA.c_str(), recorder, nullptr);
 }
 
+// The recorder takes the blob only once its callback has returned, so the bundle is read on the next
+// frame; until then the login is not over.
 void RecordsServerTest::LoadLoginBundleA() {
+    ++bundlesUnread;
     auto* recorder = new RequestRecorder();
     recorder->keepBlob = true;
     recorder->onCallback = [this, recorder](YondelServerOp*) {
         cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, recorder] {
+            --bundlesUnread;
             std::unique_ptr<ServerBlob> bundle(recorder->kept);
             delete recorder;
             rapidjson::Document doc;
@@ -259,9 +263,9 @@ void RecordsServerTest::Arm(gameserver::FaultKind kind, const std::string& path,
 bool RecordsServerTest::AwaitIdle() {
     // Savers and re-reads wait on the scheduler's clock between attempts, so a few frames pass first.
     cctest::pumpFrames(5);
-    return cctest::pumpUntil([] {
-        return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
-               !RevisionedSaver::AnyRetryWaiting();
+    return cctest::pumpUntil([this] {
+        return bundlesUnread == 0 && !WebRequest::anyPendingRequests() &&
+               LazyRequest::GetPendingRequests() == 0 && !RevisionedSaver::AnyRetryWaiting();
     });
 }
 

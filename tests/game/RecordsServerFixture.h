@@ -88,6 +88,8 @@ protected:
     unsigned long long userB = 0;
     int relogins = 0;
     bool reloginUnderWay = false;
+    // Login bundles asked for and not yet read into the records.
+    int bundlesUnread = 0;
     int multipleLoginErrors = 0;
     // Error dialogs asked for, by text key.
     std::map<std::string, int> errorDialogs;

@@ -192,8 +192,13 @@ TEST_F(AccountPopupsTest, AnExistingAddressOpensTheLoginPopupAndAWrongPasswordRe
     EmailLoginPopup* first = LoginDialog();
     Type(first, "associate_account_menu.password", "wrong");
     server->ClearReceived();
-    TapText(first, "email_login_menu.login");
-    TapText(first, "email_login_menu.login");
+    // Both taps reach the popup before the refusal rebuilds it (the old one is freed), so the second
+    // meets a login already under way.
+    const cocos2d::Vec2 login = WindowPoint(ShownText(first, "email_login_menu.login"));
+    cctest::InjectedInput input(gl());
+    input.tap(login.x, login.y);
+    input.tap(login.x, login.y);
+    stepFrame();
     ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.login_failed.invalid_password"); }));
     EXPECT_EQ(Received(kCheckPath), 1) << "one request for two taps";
     ASSERT_NE(LoginDialog(), nullptr);

@@ -37,6 +37,10 @@ void LoginScreensFixture::ReachLoginScreen(const std::string& clientIds, int var
     ExperimentManager::getInstance()->Reset();
     GameConstants::SetLoginOptionsClientIds("");
     ColdStart();
+    // Without a token the experiments give up after a few seconds of frames and the screen comes with
+    // the default variants as soon as the configuration is in; a configuration slower than that (a
+    // loaded machine) would show the wrong layout. The test hands the variants over itself instead.
+    ExperimentManager::getInstance()->Reset();
     // The configuration document sets the client list; the screen is made once the variants arrive.
     ASSERT_TRUE(PumpUntil([] { return !GameConstants::GetLoginOptionsClientIds().empty(); }));
     GameConstants::SetLoginOptionsClientIds(clientIds);
