@@ -2,6 +2,7 @@
 
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
+#include "VGameData.h"
 #include "VirusGameManager.h"
 
 #include <string>
@@ -93,15 +94,21 @@ GameboardModel* board() {
 }
 
 // The send question writes the comment into the active game's records.
+// The game of the drawing turn: the active normal game, else the active random game.
+GameData* drawingTurnGame() {
+    if (GameData* game = GameDataManager::GetInstance()->GetActiveGameData()) return game;
+    return VirusGameManager::GetInstance()->GetActiveVGameData();
+}
+
 void plugSendConfirmation() {
     DrawingSendConfirmationPopup::Links& links = DrawingSendConfirmationPopup::GetLinks();
-    links.hasActiveGame = [] { return GameDataManager::GetInstance()->GetActiveGameData() != nullptr; };
+    links.hasActiveGame = [] { return drawingTurnGame() != nullptr; };
     links.setLastDrawComment = [](const std::string& comment) {
-        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        GameData* game = drawingTurnGame();
         if (game != nullptr) game->GetLocalUser()->LastDrawComment = comment;
     };
     links.opponentUserId = []() -> std::optional<int64_t> {
-        GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
+        GameData* game = drawingTurnGame();
         if (game == nullptr) return std::nullopt;
         const uint64_t opponent = game->GetOtherUser()->UserID;
         if (UserManager::GetInstance()->GetUserData(opponent) == nullptr) return std::nullopt;

@@ -558,7 +558,6 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
     askForPushesWhenNotAllowed();
-    VirusGameManager::GetInstance()->OnExperimentsLoaded();
     LocalNotificationManager::ScheduleDailyNotification();
     Run(GetLinks().experimentsLoaded);
 }

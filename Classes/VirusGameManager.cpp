@@ -18,6 +18,7 @@
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
+#include "UserExperimentVariantEvent.h"
 #include "UserManager.h"
 #include "VGameData.h"
 #include "VGameListState.h"
@@ -91,6 +92,7 @@ VirusGameManager::VirusGameManager() = default;
 
 void VirusGameManager::init() {
     EventManager::GetInstance()->RegisterForEvent(this, &VirusGameManager::OnLogoutEvent);
+    EventManager::GetInstance()->RegisterForEvent(this, &VirusGameManager::OnExperimentVariantEvent);
     _listSaver = std::make_unique<RevisionedSaver>(
         RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnListStored(stored); },
                                [this](const ServerBlob& server) { OnListConflict(server); }, nullptr});
@@ -430,8 +432,17 @@ bool VirusGameManager::RemoveVGameFromVGameList(uint64_t opponentId) {
     return !ids.empty();
 }
 
+// One pass over the list and one save for all of them: a list read at login may name many.
 void VirusGameManager::RemoveVGamesAgainstOpponents(const std::vector<uint64_t>& ids) {
-    for (const uint64_t id : ids) RemoveVGameFromVGameList(id);
+    VGameListState* list = GetLocalVGameList();
+    if (list == nullptr || ids.empty()) return;
+    const std::unordered_set<uint64_t> opponents(ids.begin(), ids.end());
+    std::vector<std::string> removed;
+    for (const Entry* entry : list->GetActiveGames()) {
+        if (opponents.count(entry->opponent) > 0) removed.push_back(entry->id);
+    }
+    for (const std::string& id : removed) list->RemoveGameFromList(id.c_str());
+    if (!removed.empty()) SaveVGameList();
 }
 
 bool VirusGameManager::MarkGameForDelete(const std::string& key) {
@@ -764,6 +775,10 @@ void VirusGameManager::SetUserOptedOut(bool optedOut) {
 
 void VirusGameManager::OnExperimentsLoaded() {
     AddOrRemoveUserInPoolBasedOnConfig();
+}
+
+void VirusGameManager::OnExperimentVariantEvent(UserExperimentVariantEvent*) {
+    OnExperimentsLoaded();
 }
 
 void VirusGameManager::AddOrRemoveUserInPoolBasedOnConfig() {

@@ -15,6 +15,7 @@
 
 class GameData;
 class LogoutEvent;
+class UserExperimentVariantEvent;
 class RevisionedSaver;
 class ServerBlob;
 class VGameData;
@@ -87,6 +88,9 @@ public:
 
     void Callback(YondelServerOp* op, const void* context) override;
     void OnLogoutEvent(LogoutEvent* event);
+    // The player's variants arrived after login: his pool membership follows them, whether or not the
+    // main screen is up yet.
+    void OnExperimentVariantEvent(UserExperimentVariantEvent* event);
 
     // The state of a fresh process (tests).
     void Reset();

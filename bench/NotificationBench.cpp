@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "GameDataManager.h"
@@ -39,8 +40,10 @@ void SetUpGame() {
     if (done) return;
     done = true;
     static BenchApplication app;
-    char folder[] = "/tmp/notification_bench_XXXXXX";
+    static char folder[] = "/tmp/notification_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr) std::abort();
+    // The stores live only as long as the run.
+    std::atexit([] { std::filesystem::remove_all(folder); });
     cocos2d::FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
     YondelServer::SetClock([] { return kNow; });
     YondelServer::SetServerTime(static_cast<int>(kNow));

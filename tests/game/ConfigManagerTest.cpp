@@ -71,8 +71,10 @@ TEST_F(ConfigManagerTest, ThePreLoginDocumentIsAppliedThenTheListsFetchedThenThe
     EXPECT_EQ(received("pre_login_paid.json.gz"), 1);
     EXPECT_TRUE(DictionaryManager::IsUsableWordList(downloads() + "special_wordlist_en_us.db"));
 
-    // "virus_module": {} switches virality off; no "perf_tracker_module" switches tracking off.
-    EXPECT_FALSE(GameConstants::GetVirality());
+    // The served "virus_module" turns the heartbeat and random games on; no "perf_tracker_module"
+    // switches tracking off.
+    EXPECT_TRUE(GameConstants::GetVirality());
+    EXPECT_TRUE(VirusGameManager::GetInstance()->IsViralGameEnabled());
     EXPECT_FALSE(GameConstants::GetPerfTracking());
     EXPECT_EQ(GameConstants::GetMaxNumGamesLimit(), 60u);
     EXPECT_EQ(GameConstants::GetInkMaxSize(), 150);

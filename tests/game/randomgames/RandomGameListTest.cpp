@@ -237,6 +237,22 @@ TEST_F(RandomGameListTest, AHostileListIsReadInFullButLoadsABoundedNumberOfRecor
     EXPECT_LE(loads, 2 * 200 + 20) << "records and their opponents are loaded for a bounded part of the list";
 }
 
+// A login reply whose random game nests 10,000 deep in its members is read without harm: the deep
+// members are skipped, and the game is not offered.
+TEST_F(RandomGameListTest, ARecordNestedTenThousandDeepIsNotTaken) {
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseIterativeFlag>(
+        ("{\"vgamelist\":{\"revision\":0,\"value\":[" + Entry("deep", 100) + "]},\"vgames\":{\"" + Key("deep") +
+         "\":{\"GameType\":1,\"CurrentPlayer\":2,\"Players\":" + deep + ",\"WordChoice\":" + deep + "}}}")
+            .c_str());
+    ASSERT_TRUE(document.IsObject());
+    viral()->LoadVGameData(document);
+    viral()->LoadVGameList(userA, &document);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_TRUE(viral()->GetYourTurnGames(false).empty());
+}
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,8 @@
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "Spinner.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
@@ -186,6 +188,17 @@ std::string BoardProbe::Games() {
         GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id);
         if (!out.empty()) out += ";";
         out += entry->id + " " + (game ? game->ToJson() : std::string("none"));
+    }
+    return out;
+}
+
+std::string BoardProbe::RandomGames() {
+    std::string out;
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    for (const GameListState::Entry& entry : viral->GetActiveGames()) {
+        const VGameData* game = viral->GetVGameData(entry.id);
+        if (!out.empty()) out += ";";
+        out += entry.id + " " + (game ? game->ToJson() : std::string("none"));
     }
     return out;
 }

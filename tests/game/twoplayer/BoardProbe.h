@@ -46,6 +46,8 @@ public:
                       const Frame& frame);
     // "key json" of each game record the player holds, ";" between them.
     static std::string Games();
+    // "key json" of each random game the player holds, ";" between them.
+    static std::string RandomGames();
     static int Coins();
     // Whether an error dialog shows or waits.
     static bool ErrorShown();

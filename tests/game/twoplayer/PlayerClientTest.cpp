@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "AppDelegate.h"
 #include "BoardProbe.h"
 #include "CommandManager.h"
+#include "DevicePushSource.h"
 #include "FirstRunSignUp.h"
 #include "Game.h"
 #include "GameSettings.h"
@@ -41,6 +43,7 @@
 #include "game/view/panels/DrawControlPanel.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "platform/linux/RemoteNotificationServiceLinux.h"
 #include "support/InjectedInput.h"
 #include "ui/Button.h"
 
@@ -68,7 +71,14 @@ protected:
         GameSettings::Shutdown();
         app = std::make_unique<AppDelegate>();
         AppController controller;
+        // The desktop's push service, as the program sets it up, for a run that follows pushes.
+        if (std::getenv("CC_TWOPLAYER_PUSHES") != nullptr) ConnectPushService(folder);
         controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); });
+        // The tracking service's token, which a run that needs experiment variants hands over.
+        if (const char* token = std::getenv("CC_TWOPLAYER_ANON_TOKEN")) {
+            GameSettings::SetAnonToken(token);
+            GameSettings::SetAnonTokenExpiry(std::numeric_limits<unsigned>::max());
+        }
         // The referee starts the game as a player's does, so that its canvases are made alike, but never
         // logs in: it only replays tracks on canvases of its own.
         if (std::getenv("CC_TWOPLAYER_REFEREE") != nullptr) return;
@@ -181,8 +191,24 @@ protected:
         return [this](cocos2d::Node* node) { return WindowPoint(node); };
     }
 
+    void ConnectPushService(const std::string& folder) {
+        pushes = std::make_unique<cocos2d::RemoteNotificationServiceLinux>(
+            cocos2d::RemoteNotificationServiceLinux::SettingsFromEnvironment(
+                folder, [] { return GameSettings::GetInstallID(); }),
+            DevicePushSource::Make());
+        pushes->setDelegate(
+            {[this](const std::string& token) { pushController.didRegisterForRemoteNotifications(token); },
+             nullptr,
+             [this](const cocos2d::RemoteNotificationService::Payload& payload, bool foreground) {
+                 pushController.didReceiveRemoteNotification(payload, foreground);
+             }});
+        cocos2d::RemoteNotificationService::setInstance(pushes.get());
+    }
+
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<FirstRunSignUp> signUp;
+    AppController pushController;
+    std::unique_ptr<cocos2d::RemoteNotificationServiceLinux> pushes;
 };
 
 // One command line in, one answer line out.
@@ -414,6 +440,7 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
                                             cocos2d::Size(vw, vh), [this] { stepFrame(); });
     }
     if (command == "games") return "ok " + BoardProbe::Games();
+    if (command == "random-games") return "ok " + BoardProbe::RandomGames();
     if (command == "coins") return "ok " + std::to_string(BoardProbe::Coins());
     if (command == "error") return std::string("ok ") + (BoardProbe::ErrorShown() ? "1" : "0");
     if (command == "buttons") {

@@ -108,7 +108,9 @@ void SetInt(rapidjson::Document& record, const char* name, long long value) {
 }
 
 // The copy of the spreader's record for a receiver: the spreader in slot 1 with the drawing's new key,
-// the receiver in slot 2, the turn numbers following the spreader's move to slot 1.
+// the receiver in slot 2, whose turn it is to watch the spreader's drawing. The turn is set, not taken
+// from the record: the game asks for the spread once the drawing is stored, and the record with the
+// move may still be on its way.
 std::string CopyRecord(const rapidjson::Value& original, int spreaderSlot, long long spreader,
                        long long receiver, const std::string& id, long long now) {
     rapidjson::Document copy;
@@ -123,11 +125,9 @@ std::string CopyRecord(const rapidjson::Value& original, int spreaderSlot, long 
     players.PushBack(first, a).PushBack(second, a);
     copy.RemoveMember("Players");
     copy.AddMember("Players", players, a);
-    for (const char* number : {"CurrentPlayer", "PendingGuessTrackPlayer", "PendingDrawingPlayer"}) {
-        if (spreaderSlot == 0 || !copy.HasMember(number) || !copy[number].IsInt()) continue;
-        const int value = copy[number].GetInt();
-        if (value == 1 || value == 2) SetInt(copy, number, 3 - value);
-    }
+    SetInt(copy, "CurrentPlayer", 2);
+    SetInt(copy, "PendingDrawingPlayer", 1);
+    SetInt(copy, "PendingGuessTrackPlayer", 0);
     SetInt(copy, "GameType", 1);
     SetInt(copy, "GameStartingType", 1);
     SetInt(copy, "CreationTime", now);
