@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "FacebookImpl.h"
 #include "GameSettings.h"
 #include "ServerCallText.h"
+#include "Util.h"
 
 using ServerCallText::Escaped;
 
@@ -13,13 +15,8 @@ std::string Text(const char* text) {
     return text != nullptr ? text : "";
 }
 
-std::string LinkText(const std::function<std::string()>& link) {
-    return link ? link() : std::string();
-}
-
 uint64_t SocialID() {
-    const std::string id = LinkText(GameSettings::GetLinks().facebookUserId);
-    return std::strtoull(id.c_str(), nullptr, 10);
+    return std::strtoull(FacebookImpl::GetInstance()->GetUserID().c_str(), nullptr, 10);
 }
 
 }  // namespace
@@ -83,10 +80,10 @@ void EmailCheckOp::Guard::Callback(YondelServerOp* op, const void* context) {
 
 FacebookLoginOp::FacebookLoginOp(IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "FacebookLogin", OP_FACEBOOK_LOGIN),
-      _accessToken(LinkText(YondelServer::GetLinks().facebookAccessToken)),
+      _accessToken(FacebookImpl::GetInstance()->GetAccessToken()),
       _socialId(SocialID()),
-      _email(LinkText(YondelServer::GetLinks().facebookEmail)),
-      _name(LinkText(YondelServer::GetLinks().facebookName)) {}
+      _email(FacebookImpl::GetInstance()->GetEmailAddress()),
+      _name(Util::GetFacebookName()) {}
 
 int FacebookLoginOp::Execute() {
     return SendGet(YondelServer::MakeSecureSignedLoginURL(
@@ -98,10 +95,10 @@ int FacebookLoginOp::Execute() {
 
 CreateFacebookAccountOp::CreateFacebookAccountOp(IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "CreateFacebookAccount", OP_CREATE_FACEBOOK_ACCOUNT),
-      _accessToken(LinkText(YondelServer::GetLinks().facebookAccessToken)),
+      _accessToken(FacebookImpl::GetInstance()->GetAccessToken()),
       _socialId(SocialID()),
-      _email(LinkText(YondelServer::GetLinks().facebookEmail)),
-      _name(LinkText(YondelServer::GetLinks().facebookName)) {}
+      _email(FacebookImpl::GetInstance()->GetEmailAddress()),
+      _name(Util::GetFacebookName()) {}
 
 int CreateFacebookAccountOp::Execute() {
     return SendGet(YondelServer::MakeSecureSignedLoginURL(

@@ -13,11 +13,11 @@
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
+#include "CoinScreenController.h"
 #include "CommandManager.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
-#include "CoinScreenController.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
@@ -207,7 +207,6 @@ void plugReminderPlanners() {
 
 void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
-    FacebookImpl::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
     GameboardDrawingInfoView::PlugIntoCanvas();

@@ -15,7 +15,6 @@
 #include "InviteFriendsWithInviteIdsResultEvent.h"
 #include "Links.h"
 #include "LocalizationManager.h"
-#include "YondelServer.h"
 #include "base/JsonReader.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/login/AccountPopups.h"
@@ -93,14 +92,6 @@ FacebookImpl::FacebookImpl() {
 FacebookImpl* FacebookImpl::GetInstance() {
     static FacebookImpl* instance = new FacebookImpl();
     return instance;
-}
-
-void FacebookImpl::PlugIntoServerCalls() {
-    YondelServer::Links& links = YondelServer::GetLinks();
-    links.facebookAccessToken = [] { return GetInstance()->GetAccessToken(); };
-    links.facebookEmail = [] { return GetInstance()->GetEmailAddress(); };
-    links.facebookName = [] { return GetInstance()->me.name; };
-    GameSettings::GetLinks().facebookUserId = [] { return GetInstance()->GetUserID(); };
 }
 
 bool FacebookImpl::GetIsLoggedIn() {

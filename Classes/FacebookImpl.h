@@ -39,8 +39,6 @@ public:
     using Callback = std::function<void(const std::string&)>;
 
     static FacebookImpl* GetInstance();
-    // Plugs the client's identity into the server calls that send it.
-    static void PlugIntoServerCalls();
 
     bool GetIsLoggedIn();
     void StartLogin(FacebookAccount* account);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FacebookImpl.h"
 #include "Fonts.h"
 #include "Helpers/SqliteUtil.h"
 #include "LanguageChangeEvent.h"
@@ -610,7 +611,7 @@ void GameSettings::SetIsLoggedIntoFacebook(bool on) {
     if (on) {
         auto& links = GetLinks();
         if (links.setXid) links.setXid(std::to_string(TheSettings.mobileUserId));
-        if (links.setXidOld) links.setXidOld(links.facebookUserId ? links.facebookUserId() : "");
+        if (links.setXidOld) links.setXidOld(FacebookImpl::GetInstance()->GetUserID());
     }
     setValue(TheSettings.loggedIntoFacebook, SQLITE_KEY_LOGGED_INTO_FACEBOOK, on);
 }
@@ -822,7 +823,7 @@ std::string GameSettings::GetSNIDString() {
 }
 
 std::string GameSettings::GetSNUID() {
-    if (TheSettings.loggedIntoFacebook) return GetLinks().facebookUserId ? GetLinks().facebookUserId() : "";
+    if (TheSettings.loggedIntoFacebook) return FacebookImpl::GetInstance()->GetUserID();
     if (TheSettings.loggedIntoSina) return std::to_string(TheSettings.sinaUserId);
     if (sMemory.loggedIn) return std::to_string(TheSettings.mobileUserId);
     return "";

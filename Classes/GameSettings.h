@@ -100,8 +100,6 @@ public:
         std::function<void(const std::string&)> setXid;
         std::function<void(const std::string&)> setXidOld;
         std::function<void()> clearXidOld;
-        // The social network's own user id of the logged-in player.
-        std::function<std::string()> facebookUserId;
     };
     static Links& GetLinks();
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "FacebookImpl.h"
 #include "LocalizationManager.h"
 #include "base/RandomHelper.h"
 #include "platform/Application.h"
@@ -194,6 +195,15 @@ std::string Util::GenerateUniqueID(unsigned n) {
 std::string Util::GetTruncatedString(std::string s) {
     if (s.size() <= 12) return s;
     return CutAtCharacter(s, 12) + "...";
+}
+
+std::string Util::GetFacebookName() {
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    if (!social->GetIsLoggedIn()) return "";
+    const std::string first = social->GetFirstName();
+    const std::string last = social->GetLastName();
+    if (last.empty()) return first;
+    return first + " " + last.front() + ".";
 }
 
 void Util::SetClockForTesting(long long (*now)()) {

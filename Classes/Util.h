@@ -39,6 +39,10 @@ public:
     static std::string CutAtCharacter(const std::string& text, size_t limit);
     // At most 12 bytes, else the first 12 and "...".
     static std::string GetTruncatedString(std::string s);
+    // The name the social-network account requests send: "" unless the social client is logged in;
+    // the first name, a blank, the last name's first byte and "."; the first name alone without a
+    // last name.
+    static std::string GetFacebookName();
 
     // Test seam: the local time used by GetLocalEpochTimestamp.
     static void SetClockForTesting(long long (*now)());

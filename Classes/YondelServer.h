@@ -86,10 +86,6 @@ public:
         std::function<void()> relogin;
         // The version number every login-form call reports.
         std::function<int()> appVersionCode;
-        // The social-network session: access token, e-mail address and display name.
-        std::function<std::string()> facebookAccessToken;
-        std::function<std::string()> facebookEmail;
-        std::function<std::string()> facebookName;
         // The opponent of each game of the local game list, in list order, repeats kept.
         std::function<std::vector<uint64_t>()> localOpponents;
         // The your-turn and their-turn games of the local game list.

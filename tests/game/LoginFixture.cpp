@@ -14,7 +14,6 @@
 #include "EmailAccount.h"
 #include "ExperimentManager.h"
 #include "FacebookAccount.h"
-#include "FacebookImpl.h"
 #include "FileDownloader.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
@@ -122,7 +121,6 @@ void LoginFixture::SetUp() {
     FileDownloader::Init();
     Spinner::PlugIntoDictionaryManager();
     LoginManager::PlugIntoServerCalls();
-    FacebookImpl::PlugIntoServerCalls();
     LoginManager::GetInstance()->Init();
     EmailAccount::GetInstance()->Init();
     FacebookAccount::GetInstance()->Init();

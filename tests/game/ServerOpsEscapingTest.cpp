@@ -63,7 +63,7 @@ const std::vector<Field>& Fields() {
         {"UserName", "lookup_id", [](const std::string& t, auto* cb) { Y::LookupUserByName(t.c_str(), cb, nullptr); }},
         {"AccessToken", "fb_access_token",
          [](const std::string& t, auto* cb) {
-             Y::GetLinks().facebookAccessToken = [t] { return t; };
+             gametest::ServerOpsTest::SocialNetwork().token = t;
              Y::DoFacebookLogin(cb, nullptr);
          }},
         {"ApnsToken", "token", [](const std::string& t, auto* cb) { Y::StoreAPNSToken(t.c_str(), cb, nullptr); }},

@@ -1,5 +1,6 @@
 #include "ServerOpsFixture.h"
 
+#include "FacebookImpl.h"
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "WebRequest.h"
@@ -8,6 +9,22 @@
 #include "engine/network/NetworkTestSupport.h"
 
 namespace gametest {
+
+ScriptedSocialPlugin& ServerOpsTest::SocialNetwork() {
+    static ScriptedSocialPlugin plugin;
+    return plugin;
+}
+
+void ServerOpsTest::LogInToSocialNetwork() {
+    ScriptedSocialPlugin& plugin = SocialNetwork();
+    plugin = ScriptedSocialPlugin();
+    plugin.token = "EAAB tok/en+1";
+    plugin.profile =
+        R"({"id":"1234567890","name":"Ann Lee","first_name":"Ann","last_name":"Lee","email":"fb@example.test"})";
+    SocialPlugin::Install(&plugin);
+    FacebookImpl::GetInstance()->Reset();
+    FacebookImpl::GetInstance()->StartLogin(nullptr);
+}
 
 void ServerOpsTest::SetUp() {
     gameserver::Options options;
@@ -26,10 +43,7 @@ void ServerOpsTest::SetUp() {
     links.appVersionCode = [] { return kAppVersion; };
     links.activeGames = [] { return 5LL; };
     links.localOpponents = [] { return std::vector<uint64_t>{7, 7, 9}; };
-    links.facebookAccessToken = [] { return std::string("EAAB tok/en+1"); };
-    links.facebookEmail = [] { return std::string("fb@example.test"); };
-    links.facebookName = [] { return std::string("Ann Lee"); };
-    GameSettings::GetLinks().facebookUserId = [] { return std::string("1234567890"); };
+    LogInToSocialNetwork();
     LazyRequest::Reset();
     userId = LogIn("player@example.test");
     GameSettings::SetMobileUserID(userId);
@@ -37,6 +51,8 @@ void ServerOpsTest::SetUp() {
 }
 
 void ServerOpsTest::TearDown() {
+    FacebookImpl::GetInstance()->Reset();
+    SocialPlugin::Install(nullptr);
     ASSERT_TRUE(AwaitIdle());
     LazyRequest::Reset();
     GameSettings::SetSessionID("");

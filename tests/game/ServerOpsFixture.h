@@ -8,13 +8,19 @@
 
 #include "GameServer.h"
 #include "RequestRecorder.h"
+#include "ScriptedSocialPlugin.h"
 #include "StoreFixture.h"
 
 namespace gametest {
 
 // A loopback game server on an ephemeral port, the client pointed at it, and a logged-in player
-// with a session. The links of other subsystems answer with fixed values.
+// with a session. The social client is logged in as Ann Lee through a scripted social plug-in; the
+// links of other subsystems answer with fixed values.
 class ServerOpsTest : public ::testing::Test {
+public:
+    // The social plug-in every test's social client talks to.
+    static ScriptedSocialPlugin& SocialNetwork();
+
 protected:
     static constexpr long long kServerNow = 2000000000;
     static constexpr int kAppVersion = 100;
@@ -22,6 +28,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Logs the social client in through the scripted plug-in, its profile read at once.
+    static void LogInToSocialNetwork();
     // Makes an account and logs it in through the client's own calls; the session becomes current.
     unsigned long long LogIn(const std::string& email);
     bool Await(const RequestRecorder& recorder, int calls = 1);

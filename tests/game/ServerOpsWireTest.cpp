@@ -70,11 +70,11 @@ const std::vector<WireCase>& Cases() {
          "/mobile_controller/login?$Lemail_address=player%40example.test&password=&locale=en_us&app_version=100", ""},
         {"FacebookLogin", [](auto* cb, auto) { Y::DoFacebookLogin(cb, nullptr); }, "GET",
          "/mobile_controller/facebook_login?$Lsnid=1&fb_access_token=EAAB%20tok%2Fen%2B1&fbid=1234567890&email=fb%"
-         "40example.test&fb_username=Ann%20Lee&locale=en_us&app_version=100&request_id=$rid",
+         "40example.test&fb_username=Ann%20L.&locale=en_us&app_version=100&request_id=$rid",
          ""},
         {"CreateFacebookAccount", [](auto* cb, auto) { Y::CreateFacebookAccount(cb, nullptr); }, "GET",
          "/mobile_controller/create_facebook_login?$Lsnid=1&fb_access_token=EAAB%20tok%2Fen%2B1&session_id=$"
-         "session&fbid=1234567890&email=fb%40example.test&fb_username=Ann%20Lee&locale=en_us&app_version=100&login_"
+         "session&fbid=1234567890&email=fb%40example.test&fb_username=Ann%20L.&locale=en_us&app_version=100&login_"
          "variant=0&request_id=$rid",
          ""},
         {"SetUserName", [](auto* cb, auto) { Y::SetUserName("Ann_Lee", cb, nullptr); }, "GET",

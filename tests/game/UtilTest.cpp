@@ -8,7 +8,9 @@
 #include <locale>
 #include <string>
 
+#include "FacebookImpl.h"
 #include "LocalizationManager.h"
+#include "ScriptedSocialPlugin.h"
 
 namespace {
 
@@ -57,6 +59,30 @@ TEST(UtilTest, TextHelpers) {
     EXPECT_TRUE(Util::StringSearch("Hello World", "WORLD", false, std::locale::classic()));
     EXPECT_TRUE(Util::StringSearch("Hello", "", false, std::locale::classic()));
     EXPECT_FALSE(Util::StringSearch("Hello", "planet", true, std::locale::classic()));
+}
+
+TEST(UtilTest, SocialNameFollowsTheSocialLogin) {
+    struct Case {
+        const char* profile;
+        bool stillLoggedIn;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"({"id":"5","first_name":"Ann","last_name":"Lee"})", true, "Ann L."},
+        {R"({"id":"5","first_name":"Ann"})", true, "Ann"},
+        {R"({"id":"5","first_name":"Ann","last_name":"Lee"})", false, ""},
+    };
+    for (const Case& c : cases) {
+        gametest::ScriptedSocialPlugin plugin;
+        plugin.profile = c.profile;
+        SocialPlugin::Install(&plugin);
+        FacebookImpl::GetInstance()->Reset();
+        FacebookImpl::GetInstance()->StartLogin(nullptr);
+        plugin.loggedIn = c.stillLoggedIn;
+        EXPECT_EQ(Util::GetFacebookName(), c.name) << c.profile;
+        FacebookImpl::GetInstance()->Reset();
+        SocialPlugin::Install(nullptr);
+    }
 }
 
 TEST(UtilTest, UniqueIdsUseLettersAndDigits) {

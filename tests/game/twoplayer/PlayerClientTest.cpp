@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -296,6 +297,14 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
             },
             limit);
     }
+    if (command == "until-mapped") {
+        // The social id is mapped to a game account, as a friend list's lookup maps it.
+        int limit = 0;
+        uint64_t socialId = 0;
+        in >> limit >> socialId;
+        return FramesUntil(
+            [socialId] { return UserManager::GetInstance()->GetIDByFacebookID(socialId) != 0; }, limit);
+    }
     if (command == "until-queue") {
         int limit = 0;
         in >> limit;
@@ -453,6 +462,11 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
     if (command == "status") return "ok " + Status();
     if (command == "user") {
         return "ok " + UserManager::GetInstance()->GetLocalUserId();
+    }
+    if (command == "mapped") {
+        uint64_t socialId = 0;
+        in >> socialId;
+        return "ok " + std::to_string(UserManager::GetInstance()->GetIDByFacebookID(socialId));
     }
     if (command == "spinner") return std::string("ok ") + (BoardProbe::SpinnerShown() ? "1" : "0");
     if (command == "cache") {

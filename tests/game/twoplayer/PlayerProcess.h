@@ -16,6 +16,7 @@ namespace gametest {
 //   until-label N TEXT | until-button N TEXT   frames until such a label | titled button shows
 //   until-replay-done N           frames until the guessing board's replay has run and ended
 //   until-idle N                  frames until no request of the game is under way
+//   until-mapped N ID             frames until the social id ID is mapped to a game account
 //   tap X Y | touch down|move|up X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window
 //   labels | buttons              the texts of the visible labels | button titles, "|" after each
 //   tap-label TEXT | tap-button TEXT | tap-done | tap-back   a tap on the middle of that node
@@ -24,6 +25,7 @@ namespace gametest {
 //   replay W H VW VH HEX          (referee) the track replayed on a fresh canvas of those sizes
 //   games | coins | error | queue the game records held; the coins shown; an error dialog shown (1/0)
 //   status | user | size | shot PATH   board state and top screen; user id; frame size; a PNG of the frame
+//   mapped ID                     the game account the social id ID is mapped to; 0 for none
 //   spinner | cache KEY           the loading overlay turning (1/0); "REVISION HEX" of the cached blob
 //                                 or "none"
 // Each answer starts with "ok" or "fail".
