@@ -13,6 +13,7 @@
 #include "PreLoginJsonLoadedEvent.h"
 #include "StreakChallengeConfig.h"
 #include "VirusGameManager.h"
+#include "WebRequest.h"
 #include "WordListBuilder.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -35,6 +36,9 @@ protected:
         ConfigManager::GetLinks().parseVersion = [this](const rapidjson::Value&) { ++versions; };
     }
     void TearDown() override {
+        // The post-login document reloads the inventory: its request ends before the server stops, or
+        // it would wait on a stopped server into later tests.
+        EXPECT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
         BlitzquizManager::GetInstance()->ResetForTests();
         CurrencyConfig::Reset();
         GameConstants::ResetToDefaults();
