@@ -792,8 +792,6 @@ void VirusGameManager::OnExperimentsLoaded() {
 }
 
 void VirusGameManager::OnExperimentVariantEvent(UserExperimentVariantEvent*) {
-    // The pool is the logged-in player's: variants read with no one logged in join or leave nothing.
-    if (!GameSettings::GetIsLoggedIn()) return;
     OnExperimentsLoaded();
 }
 
