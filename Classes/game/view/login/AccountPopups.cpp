@@ -6,9 +6,11 @@
 #include "2d/Scene.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "Util.h"
 #include "base/Director.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/NavigationController/INavigationController.h"
+#include "game/view/login/InvalidEmailPopup.h"
 #include "game/view/login/LoginScene.h"
 #include "game/view/screens/ScreenManager.h"
 
@@ -87,4 +89,19 @@ cocos2d::LayerColor* AccountPopups::AddDimmer(cocos2d::Node* layer) {
 
 const std::string& AccountPopups::Text(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
+
+bool AccountPopups::AcceptsEmail(const std::string& email) {
+    if (email.empty()) {
+        InvalidEmailPopup* message = InvalidEmailPopup::create();
+        if (message == nullptr) return false;
+        message->SetMessageText(Text("errors.blank_email.message"));
+        AddOnRunningScene(message);
+        return false;
+    }
+    if (!Util::ValidateEmail(email)) {
+        ErrorPopup::ShowErrorMessage("errors.create_email_account.validation", nullptr, EP_Standard);
+        return false;
+    }
+    return true;
 }

@@ -6,12 +6,9 @@
 #include "FacebookLoginEvent.h"
 #include "Fonts.h"
 #include "LoginManager.h"
-#include "Util.h"
-#include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
 #include "game/view/login/AccountPopups.h"
 #include "game/view/login/GetPasswordPopup.h"
-#include "game/view/login/InvalidEmailPopup.h"
 
 namespace {
 
@@ -91,17 +88,7 @@ void EmailCreatePopup::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d
 
 void EmailCreatePopup::Play() {
     const std::string email = GetEditText(_emailTag);
-    if (email.empty()) {
-        InvalidEmailPopup* message = InvalidEmailPopup::create();
-        if (message == nullptr) return;
-        message->SetMessageText(AccountPopups::Text("errors.blank_email.message"));
-        AccountPopups::AddOnRunningScene(message);
-        return;
-    }
-    if (!Util::ValidateEmail(email)) {
-        ErrorPopup::ShowErrorMessage("errors.create_email_account.validation", nullptr, EP_Standard);
-        return;
-    }
+    if (!AccountPopups::AcceptsEmail(email)) return;
     EmailCreateEvent event(email, GetEditText(_userNameTag));
     EventManager::GetInstance()->FireEvent(&event);
 }

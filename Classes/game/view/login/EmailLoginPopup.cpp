@@ -6,13 +6,10 @@
 #include "Fonts.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
-#include "Util.h"
-#include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
 #include "game/view/login/AccountPopups.h"
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/GetPasswordPopup.h"
-#include "game/view/login/InvalidEmailPopup.h"
 
 EmailLoginPopup* EmailLoginPopup::create() {
     auto* popup = new (std::nothrow) EmailLoginPopup();
@@ -71,17 +68,7 @@ void EmailLoginPopup::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d:
 
 void EmailLoginPopup::Login() {
     const std::string email = GetEditText(_emailTag);
-    if (email.empty()) {
-        InvalidEmailPopup* message = InvalidEmailPopup::create();
-        if (message == nullptr) return;
-        message->SetMessageText(AccountPopups::Text("errors.blank_email.message"));
-        AccountPopups::AddOnRunningScene(message);
-        return;
-    }
-    if (!Util::ValidateEmail(email)) {
-        ErrorPopup::ShowErrorMessage("errors.create_email_account.validation", nullptr, EP_Standard);
-        return;
-    }
+    if (!AccountPopups::AcceptsEmail(email)) return;
     // The password goes into the event and nowhere else.
     EmailLoginEvent event(email, GetEditText(_passwordTag));
     EventManager::GetInstance()->FireEvent(&event);
