@@ -248,8 +248,10 @@ TEST_F(SocialLoginTest, AShareAndARequestReachTheGraph) {
     ASSERT_TRUE(PumpUntil([&answers] { return !answers.empty(); }));
     EXPECT_EQ(answers, (std::vector<std::string>{""}));
     FacebookImpl::GetInstance()->SendToInvitableFriends({"100000000000011"}, "title", "come ?label=5");
-    ASSERT_TRUE(PumpUntil([this] { return Received("graph/apprequests") == 1; }));
-    EXPECT_EQ(server->GetSocialGraph().RequestsTo("100000000000011").size(), 1u);
+    // A request is listed as received before its handler runs, so wait for the graph itself.
+    ASSERT_TRUE(
+        PumpUntil([this] { return server->GetSocialGraph().RequestsTo("100000000000011").size() == 1u; }));
+    EXPECT_EQ(Received("graph/apprequests"), 1);
 }
 
 // --- Interruptions ---
