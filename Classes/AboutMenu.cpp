@@ -36,7 +36,7 @@ std::string AboutText(const char* key) {
 
 AboutMenu* AboutMenu::create(bool qaLayout) {
     auto* made = new (std::nothrow) AboutMenu();
-    if (made != nullptr && made->init(qaLayout)) {
+    if (made != nullptr && made->initWithLayout(qaLayout)) {
         made->autorelease();
         return made;
     }
@@ -54,7 +54,7 @@ AboutMenu::~AboutMenu() {
     delete _popup;
 }
 
-bool AboutMenu::init(bool qaLayout) {
+bool AboutMenu::initWithLayout(bool qaLayout) {
     if (!Layer::init()) return false;
     addBackground();
     addRows();

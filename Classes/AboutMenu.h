@@ -36,7 +36,7 @@ public:
 protected:
     AboutMenu() = default;
     ~AboutMenu() override;
-    bool init(bool qaLayout);
+    bool initWithLayout(bool qaLayout);
 
 private:
     void addBackground();
