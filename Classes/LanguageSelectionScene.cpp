@@ -1,5 +1,7 @@
 #include "LanguageSelectionScene.h"
 
+#include <algorithm>
+
 #include "2d/Sprite.h"
 #include "LanguageSelectionMenu.h"
 #include "base/Director.h"
@@ -8,6 +10,26 @@
 #include "ui/ScrollView.h"
 
 USING_NS_CC;
+
+namespace {
+
+// How far the pictures shown under the root reach above its origin, in its own space.
+float ReachAboveOrigin(Node* root, Node* node) {
+    float reach = 0;
+    for (Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (dynamic_cast<Sprite*>(child) != nullptr) {
+            const Size size = child->getContentSize();
+            const Vec2 top =
+                root->convertToNodeSpace(child->convertToWorldSpace(Vec2(size.width, size.height)));
+            reach = std::max(reach, top.y);
+        }
+        reach = std::max(reach, ReachAboveOrigin(root, child));
+    }
+    return reach;
+}
+
+}  // namespace
 
 LanguageSelectionScene* LanguageSelectionScene::create() {
     auto* made = new (std::nothrow) LanguageSelectionScene();
@@ -39,7 +61,8 @@ bool LanguageSelectionScene::init() {
     _scrollView->setBounceEnabled(true);
     _scrollView->setInnerContainerSize(Size(visible.width, 1.5f * visible.height));
     if (LanguageSelectionMenu* menu = LanguageSelectionMenu::create()) {
-        menu->setPosition(0, 1.5f * visible.height - 10);
+        // The rows hang from the menu's origin; the header's close button reaches above it.
+        menu->setPosition(0, 1.5f * visible.height - 10 - ReachAboveOrigin(menu, menu));
         _scrollView->addChild(menu, 1);
     }
     addChild(_scrollView);

@@ -333,25 +333,11 @@ TEST_F(AccountScreenTest, AGuestWithoutSocialLoginSeesOnlyTheName) {
     EXPECT_TRUE(UpdateCalls().empty());
 }
 
-struct WindowCase {
-    const char* name;
-    int width;
-    int height;
-};
-
-const WindowCase kWindows[] = {
-    {"Phone480x320", 480, 320}, {"Wide1136x640", 1136, 640}, {"Tablet1024x768", 1024, 768}};
-
 class AccountWindowTest : public AccountScreenTest, public ::testing::WithParamInterface<WindowCase> {
 protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
-        setFrameSize(GetParam().width, GetParam().height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
-        glView()->setDesignResolutionSize(480, 320, cocos2d::ResolutionPolicy::NO_BORDER);
-        DisplaySettings::init();
-        ViewMetrics::initScales();
+        UseWindow(GetParam().width, GetParam().height);
     }
 };
 

@@ -2,12 +2,14 @@
 
 #include "AccountSettingsController.h"
 #include "AccountSettingsScene.h"
+#include "DisplaySettings.h"
 #include "GameSettings.h"
 #include "GameSettingsMenu.h"
 #include "LanguageSelectionController.h"
 #include "LanguageSelectionScene.h"
 #include "LocalNotificationManager.h"
 #include "TitleBar.h"
+#include "ViewMetrics.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/PopupTypes.h"
 #include "game/view/screens/ScreenManager.h"
@@ -122,6 +124,15 @@ void SettingsFixture::Settle() {
         return !screens->getNavController()->isBusy() && screens->pendingRequestCount() == 0;
     });
     PumpFrames(20);
+}
+
+void SettingsFixture::UseWindow(int width, int height) {
+    setFrameSize(width, height);
+    surface()->layoutSubviews();
+    glView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    glView()->setDesignResolutionSize(480, 320, cocos2d::ResolutionPolicy::NO_BORDER);
+    DisplaySettings::init();
+    ViewMetrics::initScales();
 }
 
 bool SettingsFixture::ShownInWindow(cocos2d::Node* node) const {

@@ -12,6 +12,16 @@ class TitleBar;
 
 namespace gametest {
 
+// A window of the tests run at several sizes.
+struct WindowCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+inline const WindowCase kWindows[] = {
+    {"Phone480x320", 480, 320}, {"Wide1136x640", 1136, 640}, {"Tablet1024x768", 1024, 768}};
+
 // A logged-in player on the main screen of the running scene, over the loopback server, with the
 // title bar's settings and about buttons and the settings, account and language screens of the game.
 // Taps and text reach the screens as a player's would.
@@ -39,6 +49,8 @@ protected:
     void Retype(cocos2d::Node* root, const std::string& hintKey, const std::string& text);
     // Frames until the slides have ended.
     void Settle();
+    // The window as the application sets it up: the 480 x 320 design without borders.
+    void UseWindow(int width, int height);
     // Whether the node and all its parents are shown and it lies within the window.
     bool ShownInWindow(cocos2d::Node* node) const;
 

@@ -101,6 +101,39 @@ TEST_F(SettingsPopupTest, AlertsOffCancelsTheRemindersAndOnlyOnOpensTheSystemPag
     EXPECT_TRUE(GameSettings::GetAlertsEnabled());
 }
 
+class SettingsWindowTest : public SettingsPopupTest, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    void SetUp() override {
+        SettingsPopupTest::SetUp();
+        UseWindow(GetParam().width, GetParam().height);
+    }
+};
+
+TEST_P(SettingsWindowTest, ThePopupAndTheLanguageListLieInTheWindowAndAnswerTaps) {
+    LogIn("window@example.test");
+    OpenSettings();
+    GameSettingsMenu* popup = SettingsPopup();
+    ASSERT_NE(popup, nullptr);
+    for (const char* key :
+         {"settings_menu.title", "settings_menu.sounds", "alerts_menu.title", "settings_menu.account",
+          "settings_menu.language", "settings_menu.about", "about_screen.faq"})
+        EXPECT_TRUE(ShownInWindow(ShownText(popup, key))) << key;
+    EXPECT_TRUE(ShownInWindow(CloseOption(popup)));
+    TapText(popup, "settings_menu.language");
+    Settle();
+    ASSERT_EQ(Board()->getState(), GameboardModel::STATE_LANGUAGE_SELECTION);
+    cocos2d::Node* screen = TopScreen();
+    for (const char* name : {"English", "Deutsch", "Français"})
+        EXPECT_TRUE(ShownInWindow(ShownString(screen, name))) << name;
+    EXPECT_TRUE(ShownInWindow(CloseOption(screen)));
+    Tap(CloseOption(screen));
+    Settle();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SettingsWindowTest, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+
 struct LeavingRowCase {
     const char* name;
     const char* key;
