@@ -23,8 +23,11 @@
 #include "LogoutConfirmation.h"
 #include "LogoutEvent.h"
 #include "ModifyAccountMenu.h"
+#include "RevisionedSaver.h"
 #include "SettingsFixture.h"
+#include "UserManager.h"
 #include "XTracker.h"
+#include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/LoginScene.h"
@@ -184,6 +187,38 @@ TEST_F(LogoutAndSecretsTest, LogoutAsksFirstRunsEveryHandlerInOrderAndTheNextPla
     OpenAccount();
     EXPECT_EQ(AccountScreen()->GetAccountSection()->getEmailEntered(), "bob@example.test");
     EXPECT_EQ(AccountScreen()->GetAccountSection()->getUsernameEntered(), "Bobby");
+}
+
+TEST_F(LogoutAndSecretsTest, AStoreStillWaitingAtLogoutIsNeverSentUnderTheNextPlayer) {
+    const Account anna = LogIn("waiting@example.test");
+    const std::string annaKey = "key=" + std::to_string(anna.userId) + "%3Auser";
+    gameserver::Fault refused;
+    refused.kind = gameserver::FaultKind::ServerError;
+    refused.path = "mobile_controller/blob/cas";
+    server->GetFaults().Add(refused, 3);
+    UserManager::GetInstance()->GetLocalUserData()->SetTurnCounter(7);
+    UserManager::GetInstance()->SaveLocalUser();
+    ASSERT_TRUE(PumpUntil([] { return RevisionedSaver::AnyRetryWaiting(); }));
+    OpenAccount();
+    Tap(AccountScreen()->GetLogoutButton());
+    TapYesOrNo("yes_no_menu_item.yes");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_LOGIN));
+    ASSERT_TRUE(PumpUntil([this] { return Login() != nullptr && !SpinnerShown(); }));
+    PumpFrames(30);
+    server->ClearReceived();
+    Tap(Login()->GetEmailButton());
+    auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
+    ASSERT_NE(creation, nullptr);
+    Type(creation, "email_create_menu.email_hint", "next@example.test");
+    TapText(creation, "email_create_menu.play");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    const std::string session = "session_id=" + GameSettings::GetSessionID();
+    for (const auto& call : server->GetReceived()) {
+        const bool annas = call.target.find(annaKey) != std::string::npos;
+        EXPECT_FALSE(annas && call.target.find(session) != std::string::npos) << call.target;
+    }
+    EXPECT_EQ(UserManager::GetInstance()->GetLocalUserData()->GetTurnCounter(), 0) << "nothing of the first";
 }
 
 TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {

@@ -45,10 +45,21 @@ TEST_F(SettingsPopupTest, TheCloseOptionCountsAndZoomsThePopupOutBeforeRemovingI
     GameSettingsMenu* popup = SettingsPopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), TitleBar::kMenuZOrder);
-    Tap(CloseOption(popup), 1);
+    // Taps on the rows right behind the close reach a popup on its way out: they answer nothing.
+    const bool sound = GameSettings::GetSoundEnabled();
+    cctest::InjectedInput input(gl());
+    for (cocos2d::Node* target : {CloseOption(popup), ShownText(popup, "settings_menu.sounds"),
+                                  ShownText(popup, "settings_menu.account")}) {
+        const cocos2d::Vec2 point = WindowPoint(target);
+        input.tap(point.x, point.y);
+    }
+    stepFrame();
+    PumpFrames(1);
     EXPECT_EQ(SettingsCount("account", "close"), 1);
     EXPECT_EQ(SettingsPopup(), popup) << "still zooming out";
     EXPECT_LT(popup->getChildByName("popup")->getScale(), 1.0f);
+    EXPECT_EQ(GameSettings::GetSoundEnabled(), sound);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
     PumpFrames(8);
     EXPECT_EQ(MenuLayer(), nullptr);
 }
