@@ -102,18 +102,14 @@ void AboutMenu::addRows() {
                                                     AboutText("about_screen.follow_us"), header, "",
                                                     "button_close_up.png", kClipTop, Color3B::WHITE);
     _popup->AddHeaderItemSeperator("left_stretcher.png", Color3B::WHITE);
-    _multiLineItemText twitter;
-    twitter.line1 = AboutText("about_screen.follow_us_twitter");
-    twitter.line1Style = _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 7, Color3B::GRAY);
-    _firstSocialTag = _popup->AddItemWithMultiTextAndIcons("MenuItem.png", twitter, "button_icon_twitter.png",
-                                                           "", "", kClipNone, Color3B::WHITE, true, false,
-                                                           ui::Widget::TextureResType::PLIST, false);
+    _textProperties social(Fonts::GOTHAMNARROW_MEDIUM, 7, Color3B::GRAY);
+    _firstSocialTag = _popup->AddItemWithTextAndIcons(
+        "MenuItem.png", AboutText("about_screen.follow_us_twitter"), "", social, "button_icon_twitter.png",
+        "", kClipNone, Color3B::WHITE, true);
     _popup->AddItemSeperator("left_stretcher.png", Color3B(DisplaySettings::ColorDividerShadow));
-    _multiLineItemText facebook = twitter;
-    facebook.line1 = AboutText("about_screen.like_us_facebook");
-    _secondSocialTag = _popup->AddItemWithMultiTextAndIcons(
-        "MenuItem.png", facebook, "button_icon_facebook.png", "", "", kClipBottom, Color3B::WHITE, true,
-        false, ui::Widget::TextureResType::PLIST, false);
+    _secondSocialTag = _popup->AddItemWithTextAndIcons(
+        "MenuItem.png", AboutText("about_screen.like_us_facebook"), "", social, "button_icon_facebook.png",
+        "", kClipBottom, Color3B::WHITE, true);
     _popup->CreatePopup();
     addChild(_popup->GetPopup(), 1);
 }

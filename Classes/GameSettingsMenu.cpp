@@ -97,17 +97,17 @@ void GameSettingsMenu::addRows() {
     const bool onDraw = isSettingsMenuOpenedOnDraw();
     _textProperties leaving(Fonts::GOTHAM_BLACK, 10, onDraw ? Color3B::GRAY : kSettingsSkyBlue);
     _accountTag = _popup->AddText("MenuItem.png", texts->GetLanguageString("settings_menu.account"), leaving,
-                                  kClipNone, Color3B::WHITE, !onDraw, 1.0f);
+                                  kClipNone, Color3B::WHITE, !onDraw, 0);
     _popup->AddItemSeperator("left_stretcher.png", kSettingsSeparator);
     _languageTag = _popup->AddText("MenuItem.png", texts->GetLanguageString("settings_menu.language"),
-                                   leaving, kClipNone, Color3B::WHITE, !onDraw, 1.0f);
+                                   leaving, kClipNone, Color3B::WHITE, !onDraw, 0);
     _popup->AddItemSeperator("left_stretcher.png", kSettingsSeparator);
     _aboutTag = _popup->AddText("MenuItem.png", texts->GetLanguageString("settings_menu.about"), row,
-                                kClipNone, Color3B::WHITE, true, 1.0f);
+                                kClipNone, Color3B::WHITE, true, 0);
     _popup->AddItemSeperator("left_stretcher.png", kSettingsSeparator);
     _textProperties faq(Fonts::GOTHAM_BLACK, 10, kSettingsFaqMagenta);
     _faqTag = _popup->AddText("MenuItem.png", texts->GetLanguageString("about_screen.faq"), faq, kClipBottom,
-                              Color3B::WHITE, true, 1.0f);
+                              Color3B::WHITE, true, 0);
     _popup->CreatePopup();
 }
 

@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 
+#include "2d/SpriteFrameCache.h"
 #include "AccountSettingsController.h"
 #include "AccountSettingsScene.h"
 #include "DisplaySettings.h"
@@ -33,6 +34,8 @@ cocos2d::Node* FindOption(cocos2d::Node* node) {
 
 void SettingsFixture::SetUp() {
     LoginScreensFixture::SetUp();
+    // The screens' scribble background.
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("BGAtlas.plist");
     Board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     Board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
     ScreenManager* screens = ScreenManager::sharedManager();
@@ -64,7 +67,8 @@ void SettingsFixture::OpenSettings() {
         titleBar->setPosition(origin.x, origin.y + visible.height - titleBar->getContentSize().height);
         titleBar->ShowSettingsButton();
         titleBar->ShowAboutButton();
-        scene()->addChild(titleBar, 1);
+        // On the main screen, as the main screen shows its own bar: the screens pushed over it cover it.
+        TopScreen()->addChild(titleBar, 1);
         PumpFrames(1);
     }
     Tap(titleBar->getRightButton(), 10);

@@ -15,6 +15,7 @@
 #include "TitleBar.h"
 #include "XTracker.h"
 #include "audio/SimpleAudioEngine.h"
+#include "game/ui/PopupTypes.h"
 #include "platform/LocalNotificationService.h"
 #include "support/InjectedInput.h"
 
@@ -114,6 +115,12 @@ TEST_F(SettingsPopupTest, AlertsOffCancelsTheRemindersAndOnlyOnOpensTheSystemPag
 
 class SettingsWindowTest : public SettingsPopupTest, public ::testing::WithParamInterface<WindowCase> {
 protected:
+    static cocos2d::Rect RectInWorld(cocos2d::Node* node) {
+        const cocos2d::Size size = node->getContentSize();
+        const cocos2d::Vec2 low = node->convertToWorldSpace(cocos2d::Vec2::ZERO);
+        const cocos2d::Vec2 high = node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height));
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
     void SetUp() override {
         SettingsPopupTest::SetUp();
         UseWindow(GetParam().width, GetParam().height);
@@ -130,6 +137,22 @@ TEST_P(SettingsWindowTest, ThePopupAndTheLanguageListLieInTheWindowAndAnswerTaps
           "settings_menu.language", "settings_menu.about", "about_screen.faq"})
         EXPECT_TRUE(ShownInWindow(ShownText(popup, key))) << key;
     EXPECT_TRUE(ShownInWindow(CloseOption(popup)));
+    // Each switch lies within its row.
+    for (const char* key : {"settings_menu.sounds", "alerts_menu.title"}) {
+        cocos2d::Node* row = ShownText(popup, key)->getParent();
+        int switches = 0;
+        for (cocos2d::Node* piece : row->getChildren()) {
+            const cocos2d::Rect rowBox = RectInWorld(piece);
+            for (cocos2d::Node* icon : piece->getChildren()) {
+                if (icon->getTag() != kActionToggleOn && icon->getTag() != kActionToggleOff) continue;
+                const cocos2d::Rect box = RectInWorld(icon);
+                EXPECT_GE(box.getMinY(), rowBox.getMinY() - 0.5f) << key;
+                EXPECT_LE(box.getMaxY(), rowBox.getMaxY() + 0.5f) << key;
+                ++switches;
+            }
+        }
+        EXPECT_EQ(switches, 2) << key;
+    }
     TapText(popup, "settings_menu.language");
     Settle();
     ASSERT_EQ(Board()->getState(), GameboardModel::STATE_LANGUAGE_SELECTION);
