@@ -38,6 +38,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "game/view/screens/gameresults/ResultRandom.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLViewImpl.h"
 
@@ -119,10 +120,13 @@ void ScreenAuditFixture::SetUp() {
     NewsTrayContainer::releaseInstance();
     W2ETrayContainer::releaseInstance();
     SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
+    // The win screen's sparkles are placed from a seed of the clock: one seed, one picture.
+    ResultRandom::setClock([] { return std::time_t(42); });
 }
 
 void ScreenAuditFixture::TearDown() {
     SoundManager::SetPlayHook(nullptr);
+    ResultRandom::setClock(nullptr);
     // The launch loads the result scene's phrases from the configuration; a test may have narrowed them.
     KDDictionary::_WinPhrases.clear();
     // The main screen's trays are made once per process; each launch here stands for a process.
