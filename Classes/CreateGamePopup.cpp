@@ -34,7 +34,7 @@ namespace {
 
 const char kRefreshContext[] = "game_refresh";
 
-const std::string& Text(const char* key) {
+std::string Text(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 

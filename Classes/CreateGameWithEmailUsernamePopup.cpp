@@ -20,7 +20,7 @@
 USING_NS_CC;
 
 namespace {
-const std::string& Text(const char* key) {
+std::string Text(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 }  // namespace

@@ -78,7 +78,7 @@ namespace {
 // with GameRefreshEndEvent.
 const char refreshContext[] = "game_refresh";
 
-const std::string& Text(const char* key) {
+std::string Text(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 

@@ -25,7 +25,7 @@ const char* const kMagnifierFrame = "search_icon.png";
 const char* const kTickOff = "tick_in_actv.png";
 const char* const kTickOn = "tick_actv.png";
 
-const std::string& text(const std::string& key) {
+std::string text(const std::string& key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 

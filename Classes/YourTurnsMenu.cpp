@@ -45,7 +45,7 @@ namespace {
 constexpr int32_t kDay = 86400;
 constexpr int32_t kRecentDays = 7;
 
-const std::string& Text(const char* key) {
+std::string Text(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 

@@ -27,7 +27,7 @@ bool spinnerShown() {
     return spinner != nullptr && spinner->getParent() != nullptr && spinner->isVisible();
 }
 
-const std::string& localText(const char* key) {
+std::string localText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 

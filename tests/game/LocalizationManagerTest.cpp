@@ -7,6 +7,7 @@
 #include "GameSettings.h"
 #include "LocalizedJsonStringInfo.h"
 #include "StoreFixture.h"
+#include "game/view/login/AccountPopups.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "support/TempFolder.h"
@@ -169,4 +170,12 @@ TEST_F(LocalizationManagerTest, AlternativeTextsFollowThePlayersLocaleThenEnglis
     info.ReadLocalizedStrings(none);
     EXPECT_EQ(info.GetStringListSize(), 0);
     EXPECT_EQ(info.GetString(), "");
+}
+
+// The screens look texts up by literal keys; what they keep of a key no table has must outlive the
+// temporary key the lookup was made with.
+TEST_F(LocalizationManagerTest, AMissingKeyLookedUpByAScreenReadsAsItself) {
+    strings()->LoadLanguage("en_us");
+    const std::string& text = AccountPopups::Text("a.key.that.no.table.holds.at.all");
+    EXPECT_EQ(text, "a.key.that.no.table.holds.at.all");
 }

@@ -87,7 +87,7 @@ cocos2d::LayerColor* AccountPopups::AddDimmer(cocos2d::Node* layer) {
     return dimmer;
 }
 
-const std::string& AccountPopups::Text(const char* key) {
+std::string AccountPopups::Text(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 

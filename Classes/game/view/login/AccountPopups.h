@@ -34,7 +34,7 @@ public:
     static void ChoicesBackOnDismissal(void* unused);
     // A window-sized dimming layer behind a modal popup, added to the layer.
     static cocos2d::LayerColor* AddDimmer(cocos2d::Node* layer);
-    static const std::string& Text(const char* key);
+    static std::string Text(const char* key);
     // Whether the typed address may be sent; when not, tells the player why (a blank address, an
     // address that is not one).
     static bool AcceptsEmail(const std::string& email);
