@@ -16,6 +16,7 @@
 #include "BombShopController.h"
 #include "BombShopMenu.h"
 #include "BombShopScene.h"
+#include "BuyCoinEvent.h"
 #include "Catalogue.h"
 #include "ColorShopMenu.h"
 #include "CurrencyConfig.h"
@@ -248,6 +249,21 @@ TEST_F(BombShopTest, BackWhileAColourPurchaseIsOutLeavesAndThePackIsOwnedOnRetur
     ASSERT_TRUE(OpenFromMain());
     EXPECT_TRUE(ShowsOwned(202));
     EXPECT_EQ(Currency()->getCoinCount(), 60);
+}
+
+// Out-of-coins news while the bomb shop is not shown (a word refresh on another screen) adds nothing
+// over the running scene; while it is shown it adds one popup, and never a second.
+TEST_F(BombShopTest, TheShopAnswersAShortfallOnlyWhileShownAndOnlyOnce) {
+    ASSERT_TRUE(OpenFromMain());
+    Shop()->backButtonHandler(nullptr);
+    ASSERT_TRUE(Settled());
+    BuyCoinEvent shortfall;
+    EventManager::GetInstance()->FireEvent(&shortfall);
+    EXPECT_EQ(BuyCoinPopups(), 0);
+    ASSERT_TRUE(OpenFromMain());
+    EventManager::GetInstance()->FireEvent(&shortfall);
+    EventManager::GetInstance()->FireEvent(&shortfall);
+    EXPECT_EQ(BuyCoinPopups(), 1);
 }
 
 // With an empty history back goes to the main screen.
