@@ -63,7 +63,8 @@ struct ShopStage {
         files->addSearchPath(CC_BUNDLE_DIR);
         files->addSearchPath(std::string(CC_BUNDLE_DIR) + "/fonts");
         for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
-                                  "SpriteSheets/768x1024/Graphic.plist", "UIAtlas.plist", "BGAtlas.plist"})
+                                  "SpriteSheets/768x1024/Graphic.plist",
+                                  "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist", "BGAtlas.plist"})
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         if (!SpriteFrameCache::getInstance()->getSpriteFrameByName("MenuItem.png")) return false;
         DisplaySettings::init();
@@ -104,8 +105,9 @@ void BM_ShowBombShop(benchmark::State& state) {
         scene->addChild(page);
         auto* colours = new ColorShopMenu(page);
         auto* bombs = new BombShopMenu(page);
-        page->setScrollViewSize(Size(director->getVisibleSize().width,
-                                     colours->getContentSize().height + 1.2f * bombs->getContentSize().height));
+        page->setScrollViewSize(
+            Size(director->getVisibleSize().width,
+                 colours->getContentSize().height + 1.2f * bombs->getContentSize().height));
         page->AddChildToScrollView(bombs);
         page->AddChildToScrollView(colours);
         director->drawScene();

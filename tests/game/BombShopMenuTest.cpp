@@ -22,7 +22,7 @@ constexpr char kBombPacks[] = R"({"Bombs":[
     {"ProductID":104,"Price":40,"Quantity":9,
      "ProductName":{"en":"Nine bombs packed in a crate far too long for any row of any shop at all"}}]})";
 
-std::string Free() {
+std::string FreeCostText() {
     return LocalizationManager::GetInstance()->GetLanguageString("coin_shop_menu.free_cost");
 }
 
@@ -49,7 +49,7 @@ TEST_P(BombShopMenuTest, EachPackShowsItsPriceInCoinsOnAButtonItsNameEndsBefore)
     const std::vector<Sprite*> rows = RecordRows(menu);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(TextsOf(Button(rows[0])), std::vector<std::string>{"25"});
-    EXPECT_EQ(TextsOf(Button(rows[1])), std::vector<std::string>{Free()});
+    EXPECT_EQ(TextsOf(Button(rows[1])), std::vector<std::string>{FreeCostText()});
     EXPECT_EQ(TextsOf(Button(rows[2])), std::vector<std::string>{"40"});
     EXPECT_EQ(Button(rows[0])->getChildrenCount(), 2) << "the price and the coin";
     EXPECT_EQ(Button(rows[1])->getChildrenCount(), 1) << "the free text alone";
@@ -114,7 +114,7 @@ TEST_P(BombShopMenuTest, AReadyVideoAddsItsRowWhichPlaysTheVideo) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(FirstLine(rows[0])->getString(),
               LocalizationManager::GetInstance()->GetLanguageString("bomb_shop_menu.free_bombs"));
-    EXPECT_EQ(TextsOf(Button(rows[0])), std::vector<std::string>{Free()});
+    EXPECT_EQ(TextsOf(Button(rows[0])), std::vector<std::string>{FreeCostText()});
     TapWorld(WorldCentre(Button(rows[0])));
     EXPECT_EQ(played, std::vector<std::string>{"bombs"});
     EXPECT_EQ(scene()->getChildByName(BaseScene::kBuyCoinPopupName), nullptr);
