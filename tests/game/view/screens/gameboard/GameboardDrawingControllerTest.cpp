@@ -312,6 +312,9 @@ TEST_F(DrawingControllerTest, TheShopKeepsTheBoardTheRecordingAndTheUndo) {
     EXPECT_FLOAT_EQ(
         list->getInnerContainerSize().height,
         std::max(1.02f * shopScreen->getColorMenu()->getContentSize().height, list->getContentSize().height));
+    // The colour packs start at the top of the list, however short it is.
+    EXPECT_FLOAT_EQ(shopScreen->getColorMenu()->getPositionY(),
+                    list->getInnerContainerSize().height - BaseScene::kRowGap);
     auto* shop = static_cast<BombShopController*>(gameboard->getCurrentController());
     shop->onBackButton(nullptr);
     frames(12);
