@@ -14,6 +14,7 @@
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
+#include "BombShopController.h"
 #include "CoinScreenController.h"
 #include "CommandManager.h"
 #include "DisplaySettings.h"
@@ -60,7 +61,6 @@
 #include "game/model/shop/TRQInventoryModel.h"
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
-#include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
@@ -155,7 +155,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_GAME_START, GameStartController::create());
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
     board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
-    board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
+    board()->setController(GameboardModel::STATE_BOMB_SHOP, new BombShopController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());

@@ -11,9 +11,9 @@
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GameSettings.h"
-#include "LocalizationManager.h"
 #include "RewardedVideoLinks.h"
 #include "SalesManager.h"
+#include "ShopMenuRows.h"
 #include "game/ui/PopupRowPieces.h"
 #include "game/ui/UIClipper.h"
 
@@ -30,57 +30,11 @@ Color3B rgbOf(const Color4B& colour) {
     return Color3B(colour.r, colour.g, colour.b);
 }
 
-std::string textOf(const char* key) {
-    return LocalizationManager::GetInstance()->GetLanguageString(key);
-}
-
-// The entry of a language map for the locale ("en_us"), else for its language ("en"), else the English
-// one: a catalogue keyed by language only would otherwise show every pack nameless.
-std::string forLocale(const CurrencyConfig::TextMap& texts, const std::string& locale) {
-    for (const std::string& key : {locale, locale.substr(0, locale.find('_')), std::string("en")}) {
-        const auto found = texts.find(key);
-        if (found != texts.end()) return found->second;
-    }
-    return std::string();
-}
-
-// The height of a line in the style, whether or not the line has text: a row whose first line is empty
-// keeps its height.
-float lineHeight(const _textProperties& style) {
-    Label* probe = PopupRowPieces::MakeLabel("Ag", style.fontName, style.fontSize, Size::ZERO, 0);
-    return probe != nullptr ? probe->getContentSize().height : static_cast<float>(style.fontSize);
-}
-
 // At most six significant digits, no trailing zeros: 1.99, 10.
 std::string dollars(float amount) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(amount));
     return text;
-}
-
-Label* styledLabel(const std::string& text, const _textProperties& style, const Size& box = Size::ZERO,
-                   TextHAlignment alignment = TextHAlignment::LEFT) {
-    Label* label =
-        PopupRowPieces::MakeLabel(text, style.fontName, style.fontSize, box, static_cast<int>(alignment));
-    if (label == nullptr) label = Label::create();
-    label->setTextColor(Color4B(style.color, 255));
-    label->setAnchorPoint(Vec2::ZERO);
-    return label;
-}
-
-Sprite* frameSprite(const std::string& name) {
-    return name.empty() ? nullptr : Sprite::createWithSpriteFrameName(name);
-}
-
-// A piece of a strip stretched to the size.
-Sprite* stretched(const std::string& frame, float width, float height) {
-    Sprite* piece = frameSprite(frame);
-    if (piece == nullptr) return nullptr;
-    const Size natural = piece->getContentSize();
-    piece->setAnchorPoint(Vec2::ZERO);
-    if (natural.width > 0) piece->setScaleX(width / natural.width);
-    if (natural.height > 0) piece->setScaleY(height / natural.height);
-    return piece;
 }
 
 }  // namespace
@@ -114,9 +68,9 @@ CoinShopMenu::~CoinShopMenu() = default;
 bool CoinShopMenu::init() {
     if (!BaseMenu::init()) return false;
     _multiLineItemText header;
-    header.line1 = textOf("coin_shop_menu.title");
+    header.line1 = ShopMenuRows::Text("coin_shop_menu.title");
     header.line1Style = _textProperties(Fonts::GOTHAM_BLACK, 10, Color3B::WHITE);
-    header.line2 = textOf("coin_shop_menu.tip_message");
+    header.line2 = ShopMenuRows::Text("coin_shop_menu.tip_message");
     header.line2Style = _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 7, Color3B(244, 244, 244));
     AddHeaderWithMultilineText(kCardBackground, "36x96_dark_orange_left.png", "36x96_dark_orange_right.png",
                                header);
@@ -128,37 +82,17 @@ bool CoinShopMenu::init() {
 
 void CoinShopMenu::AddHeaderWithMultilineText(const std::string& background, const std::string& leftCap,
                                               const std::string& rightCap, const _multiLineItemText& text) {
-    Label* title = styledLabel(text.line1, text.line1Style);
+    Label* title = ShopMenuRows::StyledLabel(text.line1, text.line1Style);
     title->enableShadow(DisplaySettings::FadeHalfBlack, Size(0, 0.5f), 0);
-    Label* message = styledLabel(text.line2, text.line2Style,
-                                 Size(rowWidth - DisplaySettings::DoubleMarginX, 0), TextHAlignment::CENTER);
+    Label* message =
+        ShopMenuRows::StyledLabel(text.line2, text.line2Style,
+                                  Size(rowWidth - DisplaySettings::DoubleMarginX, 0), TextHAlignment::CENTER);
     const Size titleSize = title->getContentSize();
     const Size messageSize = message->getContentSize();
     const float m = std::floor(titleSize.height + 1.8f * messageSize.height);
     const float h = std::floor(1.15f * m);
 
-    Sprite* card = Sprite::create();
-    card->setAnchorPoint(Vec2::ZERO);
-    card->setContentSize(Size(rowWidth, h));
-    Sprite* left = frameSprite(leftCap);
-    Sprite* right = frameSprite(rightCap);
-    const float leftWidth = left ? left->getContentSize().width : 0;
-    const float rightWidth = right ? right->getContentSize().width : 0;
-    if (left) {
-        left->setAnchorPoint(Vec2::ZERO);
-        left->setScaleY(h / left->getContentSize().height);
-        card->addChild(left);
-    }
-    if (Sprite* middle = stretched(background, rowWidth - leftWidth - rightWidth, h)) {
-        middle->setPositionX(leftWidth);
-        card->addChild(middle);
-    }
-    if (right) {
-        right->setAnchorPoint(Vec2::ZERO);
-        right->setScaleY(h / right->getContentSize().height);
-        right->setPositionX(rowWidth - rightWidth);
-        card->addChild(right);
-    }
+    Sprite* card = ShopMenuRows::HeaderStrip(background, leftCap, rightCap, rowWidth, h);
     const float titleY = h - titleSize.height - 0.7f * DisplaySettings::DoubleMarginY;
     title->setPosition((rowWidth - titleSize.width) / 2, titleY);
     message->setPosition((rowWidth - messageSize.width) / 2, titleY - messageSize.height - 1);
@@ -170,14 +104,14 @@ void CoinShopMenu::AddHeaderWithMultilineText(const std::string& background, con
 void CoinShopMenu::AddWatchToEarn() {
     if (!RewardedVideoLinks::Get().IsReady(RewardedVideoLinks::Coins)) return;
     _multiLineItemText text;
-    text.line1 = textOf("shop_menu.free_coins");
+    text.line1 = ShopMenuRows::Text("shop_menu.free_coins");
     text.line1Style = _textProperties(Fonts::GOTHAM_BLACK, 10, rgbOf(DisplaySettings::ColorDefaultGray));
-    text.line2 = textOf("shop_menu.free_coin_msg");
+    text.line2 = ShopMenuRows::Text("shop_menu.free_coin_msg");
     text.line2Style = _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 7, Color3B::GRAY);
     text.line3Style = text.line2Style;
     MenuItem* item =
         AddItemWithMultiTextAndIcons("MenuItem.png", text, getCoinIcon(0), "", "button_green_large.png",
-                                     kClipNone, textOf("coin_shop_menu.free_cost"));
+                                     kClipNone, ShopMenuRows::Text("coin_shop_menu.free_cost"));
     if (!_videoRecord) {
         _videoRecord = std::make_unique<CurrencyConfig::CoinItemConfig>();
         _videoRecord->itemType = CurrencyConfig::ItemTypeCoins;
@@ -195,9 +129,10 @@ void CoinShopMenu::AddItemsFromCurrencyConfig() {
         auto* pack = static_cast<CurrencyConfig::CoinItemConfig*>(packs[i]);
         const bool last = i + 1 == packs.size();
         _multiLineItemText text;
-        text.line1 = forLocale(pack->names, locale);
+        text.line1 = ShopMenuRows::ForLocale(pack->names, locale);
         text.line1Style = _textProperties(Fonts::GOTHAM_BLACK, 10, rgbOf(DisplaySettings::ColorDefaultGray));
-        text.line2 = forLocale(pack->salesAvailable ? pack->salesCallouts : pack->callouts, locale);
+        text.line2 =
+            ShopMenuRows::ForLocale(pack->salesAvailable ? pack->salesCallouts : pack->callouts, locale);
         text.line2Style = _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 7, kPackLine2);
         text.line3Style = text.line2Style;
         MenuItem* item = AddItemWithMultiTextAndIcons(
@@ -212,10 +147,10 @@ CoinShopMenu::Row CoinShopMenu::buildRow(const std::string& background, const _m
                                          const std::string& leftIcon, const std::string& middleIcon,
                                          const std::string& button, _typeClip clip, float line2Indent) {
     Row row;
-    row.line1 = styledLabel(text.line1, text.line1Style);
-    Label* line2 = styledLabel(text.line2, text.line2Style);
-    const float rowHeight =
-        std::floor(3 * std::max(row.line1->getContentSize().height, lineHeight(text.line1Style)));
+    row.line1 = ShopMenuRows::StyledLabel(text.line1, text.line1Style);
+    Label* line2 = ShopMenuRows::StyledLabel(text.line2, text.line2Style);
+    const float rowHeight = std::floor(
+        3 * std::max(row.line1->getContentSize().height, ShopMenuRows::LineHeight(text.line1Style)));
     row.background = PopupRowPieces::LoadImage(background);
     if (row.background == nullptr) row.background = Sprite::create();
     row.background->setAnchorPoint(Vec2::ZERO);
@@ -229,8 +164,8 @@ CoinShopMenu::Row CoinShopMenu::buildRow(const std::string& background, const _m
     // that they line up with the rows above.
     const float shift = row.cornerWidth;
     float textX = 0;
-    Sprite* icon = frameSprite(leftIcon);
-    Sprite* middle = frameSprite(middleIcon);
+    Sprite* icon = ShopMenuRows::FrameSprite(leftIcon);
+    Sprite* middle = ShopMenuRows::FrameSprite(middleIcon);
     if (icon) {
         icon->setScale(0.8f * rowHeight / icon->getContentSize().height);
         icon->setAnchorPoint(Vec2(0, 0.5f));
@@ -248,14 +183,14 @@ CoinShopMenu::Row CoinShopMenu::buildRow(const std::string& background, const _m
         row.background->addChild(middle, 2);
         textX = width + 2 * (width / 4) - shift;
     }
-    const float line1Y =
-        std::floor(iconHeight - std::max(row.line1->getContentSize().height, lineHeight(text.line1Style)));
+    const float line1Y = std::floor(
+        iconHeight - std::max(row.line1->getContentSize().height, ShopMenuRows::LineHeight(text.line1Style)));
     row.line1->setPosition(textX, line1Y);
     line2->setPosition(textX + line2Indent, std::floor(line1Y - line2->getContentSize().height));
     row.background->addChild(row.line1, 3);
     row.background->addChild(line2, 3);
 
-    row.button = frameSprite(button);
+    row.button = ShopMenuRows::FrameSprite(button);
     if (row.button) {
         // The bundle's button picture is made full size: it is fitted to the row (three quarters of its
         // height) rather than doubled, and ends a tenth of its width before the row's right end.
@@ -286,7 +221,7 @@ MenuItem* CoinShopMenu::AddItemWithMultiTextAndIcons(const std::string& backgrou
     if (row.button) {
         const Size size = row.button->getContentSize();
         _textProperties style(text.line1Style.fontName, 7, Color3B::WHITE);
-        Label* regular = styledLabel(dollars(price) + " USD", style);
+        Label* regular = ShopMenuRows::StyledLabel(dollars(price) + " USD", style);
         // Texts on the button keep their point size whatever the button's scale.
         const float unscale = 1 / row.button->getScale();
         regular->setScale(unscale);
@@ -304,7 +239,7 @@ MenuItem* CoinShopMenu::AddItemWithMultiTextAndIcons(const std::string& backgrou
             strike->drawLine(Vec2::ZERO, Vec2(regularWidth / 2, 0.2f), Color4F(255, 0, 0, 100));
             strike->setPosition((size.width - 10) / 2, 0.75f * size.height);
             row.button->addChild(strike, 2);
-            Label* sale = styledLabel("$ " + dollars(salePrice), style);
+            Label* sale = ShopMenuRows::StyledLabel("$ " + dollars(salePrice), style);
             sale->enableShadow(kPriceShadow, Size(0, 0.4f), 0);
             sale->setScale(unscale, 2 * unscale);
             const float regularHeight = regular->getContentSize().height;
@@ -324,7 +259,8 @@ MenuItem* CoinShopMenu::AddItemWithMultiTextAndIcons(const std::string& backgrou
     Row row = buildRow(background, text, leftIcon, middleIcon, button, kClipNone, 0);
     if (row.button) {
         const Size size = row.button->getContentSize();
-        Label* label = styledLabel(buttonText, _textProperties(text.line1Style.fontName, 6, Color3B::WHITE));
+        Label* label = ShopMenuRows::StyledLabel(
+            buttonText, _textProperties(text.line1Style.fontName, 6, Color3B::WHITE));
         label->enableShadow(kPriceShadow, Size(0, 0.2f), 0);
         label->setScale(1 / row.button->getScale());
         label->setAnchorPoint(Vec2(0.5f, 0.5f));

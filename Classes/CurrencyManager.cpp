@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 
 #include "BuyCoinEvent.h"
 #include "ColorBoughtEvent.h"
@@ -12,6 +14,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "PlatformStore.h"
 #include "RepeatedCall.h"
 #include "RewardedVideoLinks.h"
 #include "SoundManager.h"
@@ -84,7 +87,15 @@ bool countOf(const rapidjson::Value& object, const char* name, int& count) {
 // A purchase or spend keeps the busy overlay up until it ends.
 bool showsBusy(const YondelServerOp& op) {
     return dynamic_cast<const PurchaseProductOp*>(&op) != nullptr ||
-           dynamic_cast<const SpendCoinsOp*>(&op) != nullptr;
+           dynamic_cast<const SpendCoinsOp*>(&op) != nullptr ||
+           dynamic_cast<const StorePurchaseOp*>(&op) != nullptr;
+}
+
+// A store id, transaction id or receipt that fits the settings line it is kept in: 1 to 64 printable
+// characters without blanks.
+bool isStoreField(const std::string& text) {
+    if (text.empty() || text.size() > 64) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
 // The server asked for the call to be made again, or may have carried it out without its reply
@@ -105,6 +116,9 @@ std::unique_ptr<YondelServerOp> repeatOf(YondelServerOp& op, IRequestCallBack* c
     } else if (auto* bombs = dynamic_cast<RequestBombRewardOp*>(&op)) {
         again =
             std::make_unique<RequestBombRewardOp>(bombs->amount, bombs->reason.c_str(), callback, op.context);
+    } else if (auto* store = dynamic_cast<StorePurchaseOp*>(&op)) {
+        again = std::make_unique<StorePurchaseOp>(store->storeProductId, store->transactionId, store->receipt,
+                                                  callback, op.context);
     } else if (auto* purchase = dynamic_cast<PurchaseProductOp*>(&op)) {
         again = std::make_unique<PurchaseProductOp>(purchase->productId, purchase->quantity, purchase->price,
                                                     purchase->itemCount, purchase->productType.c_str(),
@@ -121,11 +135,6 @@ CurrencyManager* CurrencyManager::GetInstance() {
     return instance;
 }
 
-CurrencyManager::Links& CurrencyManager::GetLinks() {
-    static Links links;
-    return links;
-}
-
 CurrencyManager::CurrencyManager() {
     Reset();
 }
@@ -135,7 +144,8 @@ void CurrencyManager::Reset() {
     // purchase or spend among them. (An operation may have ended without calling back: its entry is
     // only compared, never followed.)
     const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const auto& call) { return call.second; });
-    if (busy) Spinner::GetInstance()->HideSpinner();
+    // A store purchase still out keeps the overlay up too; its answer is kept for the player's next login.
+    if (busy || PlatformStore::IsPurchasing()) Spinner::GetInstance()->HideSpinner();
     ++m_generation;
     m_live.clear();
     m_colorPacks.clear();
@@ -300,8 +310,6 @@ bool CurrencyManager::PurchaseColor(CurrencyConfig::ColorItemConfig* item) {
 
 void CurrencyManager::PurchaseCoins(CurrencyConfig::CoinItemConfig* item) {
     if (item == nullptr) return;
-    // The store shows its own progress: only it knows when its purchase ends, and an overlay put up here
-    // would stay over the game for good whenever the store never answers.
     handToStore(item->getProductId());
 }
 
@@ -311,26 +319,131 @@ void CurrencyManager::PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig*
 }
 
 void CurrencyManager::handToStore(const std::string& storeProductId) {
-    const auto& storePurchase = GetLinks().storePurchase;
-    if (!storePurchase) {
-        cocos2d::log("CurrencyManager: no store is plugged in");
+    if (!isStoreField(storeProductId)) {
+        cocos2d::log("CurrencyManager: a store product id the store cannot take");
         return;
     }
-    // A store may report one purchase twice (a retried receipt, a restored transaction): the player
-    // paid once.
-    auto ended = std::make_shared<bool>(false);
+    const unsigned long long buyer = GameSettings::GetMobileUserID();
     const unsigned generation = m_generation;
-    storePurchase(storeProductId, [this, storeProductId, ended, generation](bool paid) {
-        if (*ended) return;
-        *ended = true;
-        if (paid && generation == m_generation) storePurchaseCompleted(storeProductId);
-    });
+    const bool started = PlatformStore::Purchase(
+        storeProductId, [this, storeProductId, buyer, generation](const PlatformStore::Result& result) {
+            storeAnswered(storeProductId, buyer, generation, result.transactionId, result.receipt,
+                          result.outcome == PlatformStore::Outcome::Completed,
+                          result.outcome == PlatformStore::Outcome::Refused);
+        });
+    // One purchase at a time: a tap while one is out buys nothing more.
+    if (!started) return;
+    Spinner::GetInstance()->ShowSpinner(
+        LocalizationManager::GetInstance()->GetLanguageString("server_status.finalize_purchase"), false);
 }
 
-void CurrencyManager::storePurchaseCompleted(const std::string& storeProductId) {
-    if (UserData* user = UserManager::GetInstance()->GetLocalUserData())
-        user->UpdatePurchase(storeProductId.c_str());
+// The player paid: the purchase is kept before it goes to the server, so that a restart before the
+// server's answer hands it over again. A player who logged out meanwhile gets it at his next login.
+void CurrencyManager::storeAnswered(const std::string& storeProductId, unsigned long long buyer,
+                                    unsigned generation, const std::string& transactionId,
+                                    const std::string& receipt, bool completed, bool refused) {
+    const bool current = generation == m_generation;
+    if (!completed) {
+        if (current) Spinner::GetInstance()->HideSpinner();
+        if (current && refused) ErrorPopup::ShowErrorMessage(kPurchaseFailedKey);
+        return;
+    }
+    if (!isStoreField(transactionId) || !isStoreField(receipt)) {
+        if (current) Spinner::GetInstance()->HideSpinner();
+        cocos2d::log("CurrencyManager: the store's answer cannot be handed over");
+        return;
+    }
+    PendingStorePurchase purchase;
+    purchase.userId = buyer;
+    purchase.storeProductId = storeProductId;
+    purchase.transactionId = transactionId;
+    purchase.receipt = receipt;
+    purchase.requestId = YondelServer::NewRequestId();
+    std::vector<PendingStorePurchase> pending = readPendingStorePurchases();
+    pending.push_back(purchase);
+    writePendingStorePurchases(pending);
+    if (!current) return;
+    sendStorePurchase(purchase);
+}
+
+void CurrencyManager::sendStorePurchase(const PendingStorePurchase& purchase) {
+    auto* op = new StorePurchaseOp(purchase.storeProductId, purchase.transactionId, purchase.receipt, this,
+                                   kStorePurchaseContext);
+    op->requestId = purchase.requestId;
+    send(op);
+}
+
+void CurrencyManager::SendPendingStorePurchases() {
+    const unsigned long long player = GameSettings::GetMobileUserID();
+    if (player == 0) return;
+    for (const PendingStorePurchase& purchase : readPendingStorePurchases()) {
+        if (purchase.userId != player) continue;
+        const bool out = std::any_of(m_live.begin(), m_live.end(), [&purchase](const auto& call) {
+            const auto* store = dynamic_cast<const StorePurchaseOp*>(call.first);
+            return store != nullptr && store->transactionId == purchase.transactionId;
+        });
+        if (!out && m_changesAgain.count(purchase.requestId) == 0) sendStorePurchase(purchase);
+    }
+}
+
+// Credited: the reply's balance and items, and the payment stamped in the player's record. Refused for
+// good (a forged or reused receipt, an unknown product): nothing is credited and the counts are read
+// back. Still unknown, or the session ended: kept for the next login.
+void CurrencyManager::endStorePurchase(YondelServerOp* op) {
+    const auto* store = dynamic_cast<const StorePurchaseOp*>(op);
+    if (store == nullptr) return;
+    const bool unknown = RepeatedCall::MayHaveBeenCarriedOut(*op) ||
+                         (op->result == 3 && op->errorCode == YondelServer::ErrorLogin);
+    if (!unknown) {
+        std::vector<PendingStorePurchase> pending = readPendingStorePurchases();
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [store](const PendingStorePurchase& purchase) {
+                                         return purchase.transactionId == store->transactionId;
+                                     }),
+                      pending.end());
+        writePendingStorePurchases(pending);
+    }
+    if (op->result == 1) {
+        if (UserData* user = UserManager::GetInstance()->GetLocalUserData())
+            user->UpdatePurchase(store->storeProductId.c_str());
+        if (applyConfirmed(op)) return;
+    }
     readBack();
+}
+
+std::vector<CurrencyManager::PendingStorePurchase> CurrencyManager::readPendingStorePurchases() {
+    std::vector<PendingStorePurchase> purchases;
+    std::istringstream lines(GameSettings::GetPendingStorePurchases());
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        PendingStorePurchase purchase;
+        std::string user;
+        if (!std::getline(fields, user, '\t') || !std::getline(fields, purchase.storeProductId, '\t') ||
+            !std::getline(fields, purchase.transactionId, '\t') ||
+            !std::getline(fields, purchase.receipt, '\t') || !std::getline(fields, purchase.requestId)) {
+            continue;
+        }
+        purchase.userId = std::strtoull(user.c_str(), nullptr, 10);
+        if (purchase.userId != 0) purchases.push_back(purchase);
+    }
+    return purchases;
+}
+
+void CurrencyManager::writePendingStorePurchases(const std::vector<PendingStorePurchase>& purchases) {
+    // The settings field holds a few of them; a player with more unsettled purchases than that has
+    // the oldest settled by support, and the log says so.
+    const size_t first =
+        purchases.size() > kMaxPendingStorePurchases ? purchases.size() - kMaxPendingStorePurchases : 0;
+    if (first > 0)
+        cocos2d::log("CurrencyManager: too many store purchases wait for the server; the oldest are dropped");
+    std::string text;
+    for (size_t i = first; i < purchases.size(); ++i) {
+        const PendingStorePurchase& purchase = purchases[i];
+        text += std::to_string(purchase.userId) + "\t" + purchase.storeProductId + "\t" +
+                purchase.transactionId + "\t" + purchase.receipt + "\t" + purchase.requestId + "\n";
+    }
+    GameSettings::SetPendingStorePurchases(text);
 }
 
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
@@ -484,9 +597,11 @@ bool CurrencyManager::sendAgain(YondelServerOp* op) {
 void CurrencyManager::applyChange(YondelServerOp* op, const void* context) {
     if (sendAgain(op)) return;
     m_changesAgain.erase(op->requestId);
-    const bool purchase =
-        isContext(context, kPurchaseBombContext) || isContext(context, kPurchaseColorContext);
+    const bool purchase = isContext(context, kPurchaseBombContext) ||
+                          isContext(context, kPurchaseColorContext) ||
+                          isContext(context, kStorePurchaseContext);
     if (purchase) Spinner::GetInstance()->HideSpinner();
+    if (isContext(context, kStorePurchaseContext)) return endStorePurchase(op);
     if (op->result != 1) return readBack();
     if (!applyConfirmed(op)) readBack();
     if (auto* bought = dynamic_cast<PurchaseProductOp*>(op);
@@ -510,7 +625,8 @@ bool CurrencyManager::applyConfirmed(YondelServerOp* op) {
         return true;
     }
     const bool balance = applyBalance(op);
-    if (dynamic_cast<PurchaseProductOp*>(op) == nullptr) return balance;
+    if (dynamic_cast<PurchaseProductOp*>(op) == nullptr && dynamic_cast<StorePurchaseOp*>(op) == nullptr)
+        return balance;
     const bool listed = reply.HasMember("inventory_items") && reply["inventory_items"].IsArray();
     if (listed) {
         for (const rapidjson::Value& item : reply["inventory_items"].GetArray()) ProcessInventoryUpdate(item);

@@ -24,16 +24,6 @@ class SpendCoinsOp;
 // unknown or that was refused has both read back.
 class CurrencyManager : public IRequestCallBack {
 public:
-    // Services of parts not built yet, plugged in at start-up.
-    struct Links {
-        // Called by the store when its purchase ends: true when the player paid (the store's own server
-        // then holds what the pack brings), false when it was cancelled or failed.
-        using StorePurchaseDone = std::function<void(bool paid)>;
-        // The platform store's purchase of a coin pack or the starter pack, by its store product id;
-        // unplugged, nothing is bought.
-        std::function<void(const std::string& storeProductId, StorePurchaseDone done)> storePurchase;
-    };
-
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
     static constexpr const char* kRefreshBalanceContext = "refreshBalanceContext";
     static constexpr const char* kSpendCoinContext = "spendCoinContext";
@@ -52,11 +42,12 @@ public:
     static constexpr const char* kRequestEventChallengeRewardContext = "requestEventChallengeRewardContext";
     static constexpr const char* kRequestRewardBadgeContext = "requestRewardBadgeContext";
     static constexpr const char* kRewardCoinsAndBombsContext = "rewardCoinsAndBombsContext";
+    static constexpr const char* kStorePurchaseContext = "storePurchaseContext";
+    static constexpr const char* kPurchaseFailedKey = "errors.purchase_failed";
     // The name of a catalogue row that plays a rewarded video instead of selling.
     static constexpr const char* kRewardedVideoName = "adcolony";
 
     static CurrencyManager* GetInstance();
-    static Links& GetLinks();
 
     // Bombs back to the unset marker, the word refresh price back to its default, colour packs
     // emptied; coins untouched. Replies of calls sent before are dropped when they arrive.
@@ -82,9 +73,14 @@ public:
     bool PurchaseBomb(CurrencyConfig::BombItemConfig* item);
     // An owned pack is not bought again; too few coins fires BuyCoinEvent.
     bool PurchaseColor(CurrencyConfig::ColorItemConfig* item);
-    // Hands the pack to the store by its store id (the sale version's while on sale).
+    // Hands the pack to the store by its store id (the sale version's while on sale), under the busy
+    // overlay until the store's answer is settled. A completed purchase is kept in the settings until
+    // the server has credited it; a refused one tells the player, a cancelled one nothing.
     void PurchaseCoins(CurrencyConfig::CoinItemConfig* item);
     void PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig* item);
+    // Hands the server again the logged-in player's store purchases it has not credited yet (after a
+    // restart or a lost reply); each goes under the request id it first went with.
+    void SendPendingStorePurchases();
 
     // Fires TitleBarIsChangingEvent, then asks the server for the inventory.
     void RefreshInventory();
@@ -128,16 +124,31 @@ private:
     // few tries, not a loop for as long as the fault lasts.
     static constexpr int kMaxInventoryRetries = 3;
     static constexpr int kMaxSpendCheckFailures = 5;
+    static constexpr size_t kMaxPendingStorePurchases = 8;
 
     CurrencyManager();
 
     // Sends a call of this manager; its reply is applied only if no Reset came in between.
     void send(YondelServerOp* op);
-    // Hands a pack to the store; its end counts once, and not at all after a Reset.
+    // A store purchase completed and not yet credited: who bought what, its proof, and the request id
+    // the server is asked under.
+    struct PendingStorePurchase {
+        unsigned long long userId = 0;
+        std::string storeProductId;
+        std::string transactionId;
+        std::string receipt;
+        std::string requestId;
+    };
+    // Hands a pack to the store; its answer counts once.
     void handToStore(const std::string& storeProductId);
-    // The player paid in the store: the payment is stamped in his record, and the balance and
-    // inventory the store's server changed are read back.
-    void storePurchaseCompleted(const std::string& storeProductId);
+    void storeAnswered(const std::string& storeProductId, unsigned long long buyer, unsigned generation,
+                       const std::string& transactionId, const std::string& receipt, bool completed,
+                       bool refused);
+    void sendStorePurchase(const PendingStorePurchase& purchase);
+    // The server's answer for good to a store purchase: credited, or refused for good.
+    void endStorePurchase(YondelServerOp* op);
+    static std::vector<PendingStorePurchase> readPendingStorePurchases();
+    static void writePendingStorePurchases(const std::vector<PendingStorePurchase>& purchases);
     void requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason, const char* context);
     void requestBombs(int bombs, const char* reason, const char* context);
     // Sends the call again under its request id when the server may not have carried it out or asked

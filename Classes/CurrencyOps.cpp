@@ -20,8 +20,9 @@ CurrencyBalanceOp::CurrencyBalanceOp(IRequestCallBack* callback, const void* con
     : YondelServerOp(callback, context, ResponseJson, "CurrencyBalance", OP_CURRENCY_BALANCE) {}
 
 int CurrencyBalanceOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::MobileData, "mobile_controller/currency_balance",
-                                                     "session_id=%s", ServerCallText::SessionID().c_str()));
+    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::MobileData,
+                                                     "mobile_controller/currency_balance", "session_id=%s",
+                                                     ServerCallText::SessionID().c_str()));
 }
 
 InventoryOp::InventoryOp(IRequestCallBack* callback, const void* context)
@@ -53,8 +54,8 @@ int RequestRewardOp::Execute() {
     }
     if (rewardId == YondelServer::RewardAnyCoinAmount) {
         return SendGet(YondelServer::MakeSecureSignedURL(
-            YondelServer::MobileData, path, "session_id=%s&reward_id=%d&coin_amount=%d&reason=%s", session.c_str(),
-            static_cast<int>(rewardId), coinAmount, Escaped(coinReason).c_str()));
+            YondelServer::MobileData, path, "session_id=%s&reward_id=%d&coin_amount=%d&reason=%s",
+            session.c_str(), static_cast<int>(rewardId), coinAmount, Escaped(coinReason).c_str()));
     }
     return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::MobileData, path,
                                                      "session_id=%s&reward_id=%d&reason=%s", session.c_str(),
@@ -76,14 +77,38 @@ int RequestBombRewardOp::Execute() {
         writer.Int(amount);
         writer.EndObject();
     });
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/incBombs",
-                                                      "session_id=%s&reason=%s", ServerCallText::SessionID().c_str(),
-                                                      Escaped(reason).c_str()),
+    return SendPost(YondelServer::MakeSecureSignedURL(
+                        YondelServer::Main, "mobile_controller/incBombs", "session_id=%s&reason=%s",
+                        ServerCallText::SessionID().c_str(), Escaped(reason).c_str()),
                     body);
 }
 
-PurchaseProductOp::PurchaseProductOp(unsigned productId, unsigned quantity, unsigned price, unsigned itemCount,
-                                     const char* productType, IRequestCallBack* callback, const void* context)
+StorePurchaseOp::StorePurchaseOp(const std::string& storeProductId, const std::string& transactionId,
+                                 const std::string& receipt, IRequestCallBack* callback, const void* context)
+    : YondelServerOp(callback, context, ResponseJson, "StorePurchase", OP_STORE_PURCHASE),
+      storeProductId(storeProductId),
+      transactionId(transactionId),
+      receipt(receipt) {}
+
+int StorePurchaseOp::Execute() {
+    const std::vector<unsigned char> body = ServerCallText::Json([this](ServerCallText::JsonWriter& writer) {
+        writer.StartObject();
+        writer.Key("store_product_id");
+        writer.String(storeProductId.c_str());
+        writer.Key("transaction_id");
+        writer.String(transactionId.c_str());
+        writer.Key("receipt");
+        writer.String(receipt.c_str());
+        writer.EndObject();
+    });
+    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/store_purchase",
+                                                      "session_id=%s", ServerCallText::SessionID().c_str()),
+                    body);
+}
+
+PurchaseProductOp::PurchaseProductOp(unsigned productId, unsigned quantity, unsigned price,
+                                     unsigned itemCount, const char* productType, IRequestCallBack* callback,
+                                     const void* context)
     : YondelServerOp(callback, context, ResponseJson, "PurchaseProduct", OP_PURCHASE_PRODUCT),
       productId(productId),
       quantity(quantity),
@@ -92,13 +117,13 @@ PurchaseProductOp::PurchaseProductOp(unsigned productId, unsigned quantity, unsi
       productType(Text(productType)) {}
 
 int PurchaseProductOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/product_purchase",
-                                                     "session_id=%s&product_id=%u&quantity=%u",
-                                                     ServerCallText::SessionID().c_str(), productId, quantity));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/product_purchase", "session_id=%s&product_id=%u&quantity=%u",
+        ServerCallText::SessionID().c_str(), productId, quantity));
 }
 
-SpendCoinsOp::SpendCoinsOp(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
-                           const void* context)
+SpendCoinsOp::SpendCoinsOp(unsigned quantity, const char* reason, const char* item,
+                           IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "SpendCoins", OP_SPEND_COINS),
       quantity(quantity),
       reason(Text(reason)),
@@ -106,10 +131,9 @@ SpendCoinsOp::SpendCoinsOp(unsigned quantity, const char* reason, const char* it
 
 int SpendCoinsOp::Execute() {
     std::replace(reason.begin(), reason.end(), ' ', '_');
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/spend_coins",
-                                                     "session_id=%s&quantity=%u&reason=%s",
-                                                     ServerCallText::SessionID().c_str(), quantity,
-                                                     Escaped(reason).c_str()));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/spend_coins", "session_id=%s&quantity=%u&reason=%s",
+        ServerCallText::SessionID().c_str(), quantity, Escaped(reason).c_str()));
 }
 
 ConsumeItemOp::ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
@@ -119,10 +143,9 @@ ConsumeItemOp::ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequ
       quantity(quantity) {}
 
 int ConsumeItemOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/consume",
-                                                     "session_id=%s&inventory_item_id=%lld&quantity=%u",
-                                                     ServerCallText::SessionID().c_str(), inventoryItemId,
-                                                     quantity));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/consume", "session_id=%s&inventory_item_id=%lld&quantity=%u",
+        ServerCallText::SessionID().c_str(), inventoryItemId, quantity));
 }
 
 // --- Entry operations ---
@@ -148,8 +171,8 @@ int YondelServer::PurchaseProduct(unsigned productId, unsigned quantity, unsigne
                                   const char* productType, IRequestCallBack* callback, const void* context) {
     return Start<PurchaseProductOp>(productId, quantity, price, itemCount, productType, callback, context);
 }
-int YondelServer::SpendCoins(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
-                             const void* context) {
+int YondelServer::SpendCoins(unsigned quantity, const char* reason, const char* item,
+                             IRequestCallBack* callback, const void* context) {
     return Start<SpendCoinsOp>(quantity, reason, item, callback, context);
 }
 int YondelServer::ConsumeItem(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,

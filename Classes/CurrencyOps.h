@@ -44,6 +44,19 @@ public:
     std::string reason;
 };
 
+// Hands the server a purchase the store completed, so that it credits what the pack brings; the
+// receipt proves the store took the money.
+class StorePurchaseOp : public YondelServerOp {
+public:
+    StorePurchaseOp(const std::string& storeProductId, const std::string& transactionId,
+                    const std::string& receipt, IRequestCallBack* callback, const void* context);
+    int Execute() override;
+
+    std::string storeProductId;
+    std::string transactionId;
+    std::string receipt;
+};
+
 class PurchaseProductOp : public YondelServerOp {
 public:
     PurchaseProductOp(unsigned productId, unsigned quantity, unsigned price, unsigned itemCount,
@@ -71,7 +84,8 @@ public:
 
 class ConsumeItemOp : public YondelServerOp {
 public:
-    ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback, const void* context);
+    ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
+                  const void* context);
     int Execute() override;
 
     // Item ids run beyond 32 bits.

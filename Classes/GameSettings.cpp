@@ -93,6 +93,7 @@ struct Settings {
     bool isGuest = false;
     int32_t loginVariant = 0;
     char socialToken[256] = {};
+    char pendingStorePurchases[2048] = {};
     bool a2uMode = false;
     bool a2uNudgeNotify = false;
 };
@@ -191,6 +192,7 @@ const std::vector<Slot>& slots() {
         FLAG(SQLITE_KEY_IS_GUEST, isGuest),
         INT32(SQLITE_KEY_LOGIN_VARIANT, loginVariant),
         TEXT(SQLITE_KEY_SOCIAL_TOKEN, socialToken, true),
+        TEXT(SQLITE_KEY_PENDING_STORE_PURCHASES, pendingStorePurchases, true),
     };
     return table;
 }
@@ -778,6 +780,12 @@ int GameSettings::GetLastTimeTurnOffAdsPopupShown() {
 }
 void GameSettings::SetLastTimeTurnOffAdsPopupShown(int time) {
     setValue(TheSettings.turnOffAdsPopupTime, SQLITE_KEY_TURN_OFF_ADS_POPUP_TIME, int32_t{time});
+}
+std::string GameSettings::GetPendingStorePurchases() {
+    return textOf(TheSettings.pendingStorePurchases);
+}
+void GameSettings::SetPendingStorePurchases(const std::string& pending) {
+    setText(TheSettings.pendingStorePurchases, SQLITE_KEY_PENDING_STORE_PURCHASES, pending);
 }
 bool GameSettings::IsGuest() {
     return TheSettings.isGuest;

@@ -54,6 +54,7 @@ enum SqliteKey : int {
     SQLITE_KEY_IS_GUEST = 46,
     SQLITE_KEY_LOGIN_VARIANT = 47,
     SQLITE_KEY_SOCIAL_TOKEN = 48,
+    SQLITE_KEY_PENDING_STORE_PURCHASES = 52,
 };
 
 // The languages a player can pick; 0 follows the device.
@@ -167,6 +168,10 @@ public:
     static void SetNumTimesTurnOffAdsPopupShown(int times);
     static int GetLastTimeTurnOffAdsPopupShown();
     static void SetLastTimeTurnOffAdsPopupShown(int time);
+    // The store purchases completed and not yet credited by the server, one per line, so that the
+    // next login hands them over again; kept scrambled, as they carry receipts.
+    static std::string GetPendingStorePurchases();
+    static void SetPendingStorePurchases(const std::string& pending);
     static bool IsGuest();
     static void SetIsGuest(bool guest);
     static int GetLoginVariant();

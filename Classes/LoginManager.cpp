@@ -446,6 +446,7 @@ void LoginManager::PostOnLoginComplete() {
     GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
     if (LocalNotificationManager::getGameCenterEnabled() != 0) Run(GetLinks().gameCenterSignIn);
     CurrencyManager::GetInstance()->RefreshBalance();
+    CurrencyManager::GetInstance()->SendPendingStorePurchases();
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID());
     Run(GetLinks().initRewardAdProvider);
     if (FacebookImpl::GetInstance()->GetIsLoggedIn()) ImageCache::GetInstance()->LoadProfilePic();

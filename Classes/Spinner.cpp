@@ -95,7 +95,9 @@ bool Spinner::init(const char* scribbleFrame, const char* pencilFrame) {
     addChild(scribbleSprite);
     scribbleSprite->addChild(pencilSprite);
 
+    // A font that cannot be read leaves a label without text rather than no overlay.
     messageLabel = cocos2d::Label::createWithTTF("Loading", Fonts::GOTHAMNARROW_BOLD, 7);
+    if (messageLabel == nullptr) messageLabel = cocos2d::Label::create();
     messageLabel->setPosition(backgroundSize.width * 0.5f,
                               backgroundSize.height * 0.5f - scribbleSprite->getContentSize().height - 5);
     addChild(messageLabel);
@@ -103,6 +105,7 @@ bool Spinner::init(const char* scribbleFrame, const char* pencilFrame) {
     tipLabel =
         cocos2d::Label::createWithTTF("", Fonts::GOTHAMNARROW_MEDIUM, 7, Size(DisplaySettings::MenuWidth, 0),
                                       cocos2d::TextHAlignment::CENTER);
+    if (tipLabel == nullptr) tipLabel = cocos2d::Label::create();
     tipLabel->setTextColor(DisplaySettings::ColorWhite);
     tipLabel->setPosition(win.width * 0.5f, win.height / 6);
     tipLabel->setVisible(false);

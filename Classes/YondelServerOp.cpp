@@ -37,6 +37,7 @@ YondelServerOp::YondelServerOp(IRequestCallBack* callback, const void* context, 
 bool YondelServerOp::ChangesServerState(typeServerOperations operation) {
     switch (operation) {
         case OP_PURCHASE_PRODUCT:
+        case OP_STORE_PURCHASE:
         case OP_SPEND_COINS:
         case OP_CONSUME_ITEM:
         case OP_CREATE_EMAIL_ACCOUNT:

@@ -70,6 +70,7 @@ enum typeServerOperations : int {
     OP_INIT_VIRAL_GAME = 65,
     OP_LEAVE_FROM_VIRAL_POOL = 66,
     OP_DEVICE_PUSHES = 67,
+    OP_STORE_PURCHASE = 72,
 };
 
 // One game-server call: sends its request, turns the reply into a result, an error code, a revision

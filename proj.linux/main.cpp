@@ -26,6 +26,8 @@
 //   CC_PUSH_PERMISSION    the player's answer when asked to allow notifications: ask (granted), refuse,
 //                         allowed (before any question); kept in the data folder
 //   CC_PUSH_POLL=s        seconds between two fetches of the pushes that reached this device (default 5)
+//   CC_STORE=answer       the local store's answer to a purchase: complete (default), refuse, cancel
+//   CC_STORE_DELAY=s      seconds of game time the local store takes to answer (default 1)
 //   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
 //   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
 //                         name), "social", "guest" or "none" (by hand)

@@ -57,7 +57,6 @@ protected:
     }
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
-        CurrencyManager::GetLinks() = CurrencyManager::Links();
         ServerOpsTest::TearDown();
     }
     static CurrencyManager* manager() { return CurrencyManager::GetInstance(); }

@@ -18,6 +18,7 @@
 #include "GameServer.h"
 #include "GameSettings.h"
 #include "LazyRequest.h"
+#include "PlatformStore.h"
 #include "RequestRecorder.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -29,6 +30,7 @@
 #include "YondelServerOp.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/BundleUIFixture.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/view/panels/ColorSelectPanel.h"
 
 namespace {
@@ -426,5 +428,132 @@ TEST_F(CurrencyPurchaseTest, ALateReplyAfterALogoutChangesNothing) {
     EXPECT_EQ(manager()->getBombCount(), GameConstants::GetDefaultUnsetBombvalue());
     EXPECT_FALSE(manager()->hasColorPack(kColourPack));
 }
+
+// The local store answers on the next frame; what follows is the game's and the server's.
+class StorePurchaseTest : public CurrencyPurchaseTest {
+protected:
+    void SetUp() override {
+        CurrencyPurchaseTest::SetUp();
+        GameSettings::SetPendingStorePurchases("");
+    }
+    void TearDown() override {
+        PlatformStore::Reset();
+        GameSettings::SetPendingStorePurchases("");
+        CurrencyPurchaseTest::TearDown();
+    }
+    static CurrencyConfig::CurrencyItemConfig* CoinPack() {
+        return CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).front();
+    }
+    // Until the store has answered and the server has.
+    void settleStore() {
+        ASSERT_TRUE(cctest::pumpUntil([] { return !PlatformStore::IsPurchasing(); }));
+        settle();
+    }
+    long long ServerPaidAt() {
+        long long paidAt = -1;
+        gametest::RequestRecorder asked;
+        asked.onCallback = [&paidAt](YondelServerOp* op) {
+            if (op->result == 1 && op->reply.HasMember("LastPaidTimeStamp"))
+                paidAt = op->reply["LastPaidTimeStamp"].GetInt64();
+        };
+        YondelServer::Query("IsPayer", &asked, nullptr);
+        EXPECT_TRUE(cctest::pumpUntil([&asked] { return asked.seen.calls >= 1; }));
+        return paidAt;
+    }
+    int Received(const std::string& path) {
+        int count = 0;
+        for (const gameserver::Received& call : server->GetReceived())
+            count += call.target.find(path) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    bool ErrorShown() const {
+        for (cocos2d::Node* child : scene()->getChildren())
+            if (dynamic_cast<ErrorPopup*>(child) != nullptr) return true;
+        return false;
+    }
+
+    gametest::ScopedEnv answerAtOnce{"CC_STORE_DELAY", "0"};
+};
+
+class StorePackFaultTest : public StorePurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Two quick taps on the 100-coin pack make one store purchase, which the server credits once whatever
+// befalls its call: the player then counts as a payer since the server's time, and no overlay is left.
+// A refusal credits nothing.
+TEST_P(StorePackFaultTest, OneHundredCoinsOnceAndThePlayerIsAPayer) {
+    if (GetParam().faulty) ArmFault(GetParam().kind, "mobile_controller/store_purchase");
+    EXPECT_FALSE(manager()->PurchaseItem(CoinPack()));
+    EXPECT_TRUE(SpinnerShown());
+    EXPECT_FALSE(manager()->PurchaseItem(CoinPack()));
+    settleStore();
+    const bool credited = GetParam().carriedOut;
+    EXPECT_EQ(ServerCoins(), credited ? 100 : 0);
+    EXPECT_EQ(manager()->getCoinCount(), credited ? 100 : 0);
+    EXPECT_EQ(ServerPaidAt(), credited ? kServerNow : 0);
+    EXPECT_FALSE(SpinnerShown());
+    EXPECT_EQ(GameSettings::GetPendingStorePurchases(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StorePackFaultTest, ::testing::ValuesIn(kFaultCases), FaultName);
+
+struct StoreAnswerCase {
+    const char* name;
+    const char* answer;
+    bool told;
+};
+
+class StoreAnswerTest : public StorePurchaseTest, public ::testing::WithParamInterface<StoreAnswerCase> {};
+
+// A purchase the store refuses or the player cancels credits nothing and leaves no overlay; only the
+// refusal is told.
+TEST_P(StoreAnswerTest, NothingIsCreditedAndTheOverlayGoes) {
+    gametest::ScopedEnv answer("CC_STORE", GetParam().answer);
+    manager()->PurchaseItem(CoinPack());
+    EXPECT_TRUE(SpinnerShown());
+    settleStore();
+    EXPECT_EQ(ServerCoins(), 0);
+    EXPECT_EQ(manager()->getCoinCount(), 0);
+    EXPECT_FALSE(SpinnerShown());
+    EXPECT_EQ(ErrorShown(), GetParam().told);
+    EXPECT_EQ(Received("mobile_controller/store_purchase"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StoreAnswerTest,
+                         ::testing::Values(StoreAnswerCase{"Refused", "refuse", true},
+                                           StoreAnswerCase{"Cancelled", "cancel", false}),
+                         [](const ::testing::TestParamInfo<StoreAnswerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class StoreRestartTest : public StorePurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// The game ends after the store completed the purchase and before the server's reply came: the purchase
+// is kept in the settings file and handed over again after the next login, and credited once.
+TEST_P(StoreRestartTest, APurchaseCompletedBeforeTheGameEndedIsCreditedOnceAfterTheNextLogin) {
+    ArmFault(GetParam().kind, "mobile_controller/store_purchase");
+    manager()->PurchaseItem(CoinPack());
+    ASSERT_TRUE(cctest::pumpUntil([] { return !PlatformStore::IsPurchasing(); }));
+    // The game ends while the call is out; a new run reads its settings from the file.
+    manager()->Reset();
+    GameSettings::LoadAllSettingsFromLocalStore();
+    settle();
+    ASSERT_NE(GameSettings::GetPendingStorePurchases(), "");
+    manager()->SendPendingStorePurchases();
+    settle();
+    EXPECT_EQ(ServerCoins(), 100);
+    EXPECT_EQ(manager()->getCoinCount(), 100);
+    EXPECT_GE(Received("mobile_controller/store_purchase"), 2) << "handed over again";
+    EXPECT_EQ(GameSettings::GetPendingStorePurchases(), "");
+    // A later login hands over nothing more.
+    manager()->SendPendingStorePurchases();
+    settle();
+    EXPECT_EQ(ServerCoins(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoreRestartTest,
+                         ::testing::Values(FaultCase{"ReplyLost", true, FaultKind::CarryOutThenDropReply,
+                                                     true},
+                                           FaultCase{"CallLost", true, FaultKind::DropReply, true}),
+                         FaultName);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "RecordsServerFixture.h"
 #include "RewardedVideoLinks.h"
 #include "SalesManager.h"
+#include "StoreHandOff.h"
 #include "UserManager.h"
 #include "base/JsonReader.h"
 #include "game/model/UserData.h"
@@ -35,16 +36,12 @@ protected:
         ASSERT_TRUE(AwaitIdle());
         // A player who never paid: nothing holds a sale back.
         UserManager::GetInstance()->GetLocalUserData()->SetLastPaidTimeStamp(0);
-        CurrencyManager::GetLinks().storePurchase = [this](const std::string& id,
-                                                           CurrencyManager::Links::StorePurchaseDone) {
-            bought.push_back(id);
-        };
         RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind kind, const std::string&) {
             videos.push_back(kind);
         };
     }
     void TearDown() override {
-        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        TakeStoreHandOff();
         RewardedVideoLinks::Get() = RewardedVideoLinks();
         CurrencyManager::GetInstance()->Reset();
         SalesManager::GetInstance()->Reset();
@@ -76,6 +73,14 @@ protected:
         return inventories;
     }
 
+    // Buys the record; what went to the store is noted in bought.
+    bool Buy(CurrencyConfig::CurrencyItemConfig* record) {
+        const bool result = CurrencyManager::GetInstance()->PurchaseItem(record);
+        const std::string handed = TakeStoreHandOff();
+        if (!handed.empty()) bought.push_back(handed);
+        return result;
+    }
+
     std::vector<std::string> bought;
     std::vector<RewardedVideoLinks::Kind> videos;
 };
@@ -86,7 +91,7 @@ TEST_F(ProductManagerTest, TheSaleIsSettledBeforeTheCoinListIsBuilt) {
     Hand(GetMore());
     ASSERT_TRUE(SalesManager::GetInstance()->CanShowSales());
     ASSERT_EQ(CoinShop().size(), 1u);
-    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]));
+    EXPECT_FALSE(Buy(CoinShop()[0]));
     EXPECT_EQ(bought, std::vector<std::string>{"coins_100_sale"});
     EXPECT_EQ(Inventories(), 1);
 }
@@ -97,7 +102,7 @@ TEST_F(ProductManagerTest, ASaleThatEndsListsEveryPackAgain) {
     Hand(WithSale(R"({"EnabledForIOS":0,"Type":"getmore"})"));
     EXPECT_FALSE(SalesManager::GetInstance()->CanShowSales());
     ASSERT_EQ(CoinShop().size(), 3u);
-    CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]);
+    Buy(CoinShop()[0]);
     EXPECT_EQ(bought, std::vector<std::string>{"coins_100"});
 }
 
@@ -111,7 +116,7 @@ TEST_F(ProductManagerTest, SaleSettingsThatAreNoObjectKeepTheSale) {
              {"ProductID":{"ios":"coins_8"},"Price":99}]})");
     EXPECT_TRUE(SalesManager::GetInstance()->CanShowSales());
     ASSERT_EQ(CoinShop().size(), 1u);
-    CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]);
+    Buy(CoinShop()[0]);
     EXPECT_EQ(bought, std::vector<std::string>{"coins_9"});
 }
 
@@ -122,19 +127,16 @@ TEST_F(ProductManagerTest, UnderASaleOnlyALiteralFalseLeavesAPackOut) {
              {"ProductID":{"ios":"coins_b"},"SalesAvailable":0},
              {"ProductID":{"ios":"coins_c"},"SalesAvailable":true}]})");
     ASSERT_EQ(CoinShop().size(), 2u);
-    for (CurrencyConfig::CurrencyItemConfig* pack : CoinShop())
-        CurrencyManager::GetInstance()->PurchaseItem(pack);
+    for (CurrencyConfig::CurrencyItemConfig* pack : CoinShop()) Buy(pack);
     EXPECT_EQ(bought, (std::vector<std::string>{"coins_b", "coins_c"}));
 }
 
 TEST_F(ProductManagerTest, VideoRowsPlayTheirVideoAndTheStarterPackGoesToTheStore) {
     Hand(R"({"Bombs":[{"ProductName":{"en":"adcolony"}}],"Coins":[{"ProductName":{"en":"adcolony"}}],
              "StarterPack":[{"ProductID":{"ios":"starter_pack"},"Price":299}]})");
-    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(
-        CurrencyConfig::getItemsOfType(CurrencyConfig::BombKey)[0]));
-    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(CoinShop()[0]));
-    EXPECT_FALSE(CurrencyManager::GetInstance()->PurchaseItem(
-        CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey)[0]));
+    EXPECT_FALSE(Buy(CurrencyConfig::getItemsOfType(CurrencyConfig::BombKey)[0]));
+    EXPECT_FALSE(Buy(CoinShop()[0]));
+    EXPECT_FALSE(Buy(CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey)[0]));
     EXPECT_EQ(videos,
               (std::vector<RewardedVideoLinks::Kind>{RewardedVideoLinks::Bombs, RewardedVideoLinks::Coins}));
     EXPECT_EQ(bought, std::vector<std::string>{"starter_pack"});

@@ -15,10 +15,12 @@
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "IncrementalFeatureState.h"
+#include "PlatformStore.h"
 #include "ProductManager.h"
 #include "RecordsServerFixture.h"
 #include "RequestRecorder.h"
 #include "SalesData.h"
+#include "StoreFixture.h"
 #include "UserManager.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
@@ -102,7 +104,7 @@ protected:
         ASSERT_NE(Sales(), nullptr);
     }
     void TearDown() override {
-        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        PlatformStore::Reset();
         UserData::GetLinks() = UserData::Links();
         CurrencyConfig::Reset();
         SalesManager::GetInstance()->Reset();
@@ -221,19 +223,13 @@ TEST_F(SalesManagerTest, TheCoinShopIsRebuiltOnlyWhenTheSaleStartsOrEnds) {
     ASSERT_TRUE(AwaitIdle());
 }
 
-// The store hand-off as the coin shop makes it: a pack handed to the store and paid there stamps the
-// payment in the player's record on the server once, however often the store reports it; a bought sale
-// pack also stamps his sale record and holds the sale back for its days; the coins the store's server
-// credited show. A regular pack stamps no sale purchase; a cancelled purchase stamps nothing.
+// The store hand-off as the coin shop makes it, through the local store and the loopback server: a
+// cancelled purchase credits and stamps nothing; a completed sale pack credits the sale's quantity once,
+// stamps the payment in the player's record on the server once, stamps his sale record and holds the
+// sale back for its days. The regular pack bought after the sale stamps no sale purchase.
 TEST_F(SalesManagerTest, AStorePurchaseStampsThePaymentOnceAndABoughtSalePackHidesTheSale) {
+    ScopedEnv answerAtOnce("CC_STORE_DELAY", "0");
     UserData::GetLinks().saveLocalUser = [] { UserManager::GetInstance()->SaveLocalUser(); };
-    std::vector<std::string> handed;
-    std::vector<CurrencyManager::Links::StorePurchaseDone> ends;
-    CurrencyManager::GetLinks().storePurchase = [&](const std::string& id,
-                                                    CurrencyManager::Links::StorePurchaseDone done) {
-        handed.push_back(id);
-        ends.push_back(std::move(done));
-    };
     User()->SetLastPaidTimeStamp(0);
     rapidjson::Document products;
     ASSERT_TRUE(cocos2d::JsonReader::parse(kSaleCatalogue, products));
@@ -250,23 +246,24 @@ TEST_F(SalesManagerTest, AStorePurchaseStampsThePaymentOnceAndABoughtSalePackHid
                           : 0;
         return stores;
     };
-
-    CurrencyManager::GetInstance()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
-    ASSERT_EQ(handed, std::vector<std::string>{"coins_100_sale"});
-    ends[0](false);
-    ASSERT_TRUE(AwaitIdle());
+    const auto buyFirstPack = [this] {
+        CurrencyManager::GetInstance()->PurchaseItem(
+            CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
+        const std::string handed = PlatformStore::PurchasingProductId();
+        EXPECT_TRUE(cctest::pumpUntil(
+            [] { return !PlatformStore::IsPurchasing() && !CurrencyManager::GetInstance()->HasCallsOut(); }));
+        EXPECT_TRUE(AwaitIdle());
+        return handed;
+    };
+    {
+        ScopedEnv cancel("CC_STORE", "cancel");
+        ASSERT_EQ(buyFirstPack(), "coins_100_sale");
+    }
     EXPECT_EQ(User()->GetLastPaidTime(), 0) << "cancelled";
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 0);
 
     server->ClearReceived();
-    CurrencyManager::GetInstance()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
-    // The store's own server credits the pack's coins before the store reports the payment.
-    RequestRecorder credited;
-    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, "store", "store", &credited, nullptr,
-                                100);
-    ASSERT_TRUE(cctest::pumpUntil([&credited] { return credited.seen.calls > 0; }));
-    ends[1](true);
-    ends[1](true);
-    ASSERT_TRUE(AwaitIdle());
+    ASSERT_EQ(buyFirstPack(), "coins_100_sale");
     EXPECT_EQ(userStores(), 1);
     EXPECT_NE(ServerHolds(userKey).data.find("\"LastPaidDateVersion2\":" + std::to_string(kServerNow)),
               std::string::npos)
@@ -274,16 +271,14 @@ TEST_F(SalesManagerTest, AStorePurchaseStampsThePaymentOnceAndABoughtSalePackHid
     EXPECT_NE(ServerHolds(Key()).data.find("LastSalesPurchaseTime\\\":" + std::to_string(kServerNow)),
               std::string::npos);
     EXPECT_FALSE(SalesManager::GetInstance()->CanShowSales());
-    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 100);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 150) << "the sale's quantity";
 
     // The sale over, the regular pack: paid, but no sale purchase.
     Sales()->SetLastSalesPurchaseTime(-1);
     IncrementalFeatureManager::GetInstance()->SaveLocalFeature();
-    CurrencyManager::GetInstance()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey)[0]);
-    ASSERT_EQ(handed.back(), "coins_100");
-    ends.back()(true);
-    ASSERT_TRUE(AwaitIdle());
+    ASSERT_EQ(buyFirstPack(), "coins_100");
     EXPECT_EQ(Sales()->GetLastSalesPurchaseTime(), -1);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 250);
 }
 
 }  // namespace

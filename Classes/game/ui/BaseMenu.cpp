@@ -43,6 +43,8 @@ MenuItemImage* frameImage(const char* frameName) {
         log("BaseMenu: no sprite frame \"%s\"", frameName);
     }
     image->setAnchorPoint(Vec2(0, 0.5f));
+    // A piece of the drop shadow: it only shows, it takes no tap.
+    image->setEnabled(false);
     return image;
 }
 
@@ -154,7 +156,9 @@ Rect BaseMenu::rowRect(ssize_t k) const {
     const MenuItem* item = items.at(k);
     const Vec2 origin =
         item->getParent() ? item->getParent()->convertToWorldSpace(item->getPosition()) : item->getPosition();
-    return Rect(origin, rowSprites.at(k)->getBoundingBox().size);
+    // The background of a row with rounded corners sits a corner width into its item.
+    const Rect background = rowSprites.at(k)->getBoundingBox();
+    return Rect(origin + background.origin, background.size);
 }
 
 Node* BaseMenu::buttonAt(ssize_t k, const Vec2& point) const {

@@ -66,7 +66,7 @@ private:
     void onRowTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
     void onRowTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
     void placeShadowFrame();
-    // Row k's rectangle in world space: its item's world position, its background's size.
+    // Row k's rectangle in world space: its background's box within its item.
     cocos2d::Rect rowRect(ssize_t k) const;
     // Row k's button when the world point lies in it, else null.
     cocos2d::Node* buttonAt(ssize_t k, const cocos2d::Vec2& point) const;

@@ -118,7 +118,8 @@ void BaseScene::updateTitleBarCoins(TitleBarCoinRefreshEvent* /*event*/) {
 
 void BaseScene::setScrollViewSize(Size size) {
     scrollView->setInnerContainerSize(size);
-    layoutCursor = size.height;
+    // A list shorter than the view gets a container as tall as the view: its rows start at the top.
+    layoutCursor = scrollView->getInnerContainerSize().height;
 }
 
 void BaseScene::AddChildToScrollView(Node* row) {

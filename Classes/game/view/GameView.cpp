@@ -6,6 +6,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
+#include "BombShopScene.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
 #include "GameStartingScene.h"
@@ -98,6 +99,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::LOGIN, &LoginScene::createScreen);
     screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
     screens->registerScreen(ScreenID::COIN_SHOP, &CoinShopScene::createScreen);
+    screens->registerScreen(ScreenID::BOMB_SHOP, &BombShopScene::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
     screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });

@@ -111,6 +111,7 @@ public:
     LabelEffect getLabelEffectType() const { return _currLabelEffect; }
     const Color4F& getEffectColor() const { return _effectColorF; }
     bool isShadowEnabled() const { return _shadowEnabled; }
+    const Size& getShadowOffset() const { return _shadowOffset; }
     float getOutlineSize() const { return _outlineSize; }
 
     // --- Layout ---

@@ -27,6 +27,7 @@
 #include "RefreshRewardAdEvent.h"
 #include "RewardedVideoLinks.h"
 #include "SalesManager.h"
+#include "StoreHandOff.h"
 #include "TitleBar.h"
 #include "UserManager.h"
 #include "XTracker.h"
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override {
         RewardedVideoLinks::Get() = RewardedVideoLinks();
-        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        TakeStoreHandOff();
         SalesManager::GetInstance()->Reset();
         CurrencyConfig::Reset();
         XTracker::GetTracker()->ClearLoggedCounts();
@@ -186,9 +187,6 @@ TEST_F(CoinShopTest, OutOfCoinsNoZoomsAwayAndStays) {
 // While a sale is shown the coin shop lists the sale's pack with its regular price struck through and
 // the sale price beside; its button hands the sale version to the store.
 TEST_F(CoinShopTest, DuringASaleThePackOnSaleShowsBothPricesAndSellsItsSaleVersion) {
-    std::vector<std::string> handed;
-    CurrencyManager::GetLinks().storePurchase =
-        [&handed](const std::string& id, CurrencyManager::Links::StorePurchaseDone) { handed.push_back(id); };
     UserManager::GetInstance()->GetLocalUserData()->SetLastPaidTimeStamp(0);
     std::string products = gameserver::Catalogue::DefaultProducts();
     products.pop_back();
@@ -212,7 +210,7 @@ TEST_F(CoinShopTest, DuringASaleThePackOnSaleShowsBothPricesAndSellsItsSaleVersi
         strikes += dynamic_cast<cocos2d::DrawNode*>(child) ? 1 : 0;
     EXPECT_EQ(strikes, 1);
     TapOn(button);
-    EXPECT_EQ(handed, std::vector<std::string>{"coins_100_sale"});
+    EXPECT_EQ(TakeStoreHandOff(), "coins_100_sale");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
+#include "BombShopController.h"
+#include "BombShopScene.h"
 #include "CreateGamePopup.h"
 #include "DrawingGuessResultScene.h"
 #include "EventManager.h"
@@ -41,7 +43,6 @@
 #include "game/view/drawingtools/ToolSizeChangeEvent.h"
 #include "game/view/drawingtools/ToolUndoEvent.h"
 #include "game/view/panels/ColorSelectPanel.h"
-#include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/ColorSwatch1.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -373,20 +374,18 @@ public:
         TapOn(Tools()->getTrashButton());
         return OnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
     }
-    // The palette's "+" opens the colour shop's stand-in, a scene of its own.
+    // The palette's "+" opens the bomb shop with the colour packs alone.
     bool ColourShop() {
         CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
-        cocos2d::Scene* board = director()->getRunningScene();
         TapOn(Palette()->getPlusButton());
-        return FramesUntil([this, board] { return director()->getRunningScene() != board; }, 60);
+        return FramesUntil([this] { return dynamic_cast<BombShopScene*>(TopScreen()) != nullptr; }, 60) &&
+               Settled();
     }
     bool GuessingBoard() {
-        if (auto* shop = dynamic_cast<ColorShopStandInController*>(Board()->getCurrentController()))
-            shop->onBack();
-        if (!FramesUntil([this] { return director()->getRunningScene() == GameView::sharedView()->scene; },
-                         60)) {
+        if (auto* shop = dynamic_cast<BombShopController*>(Board()->getCurrentController()))
+            shop->onBackButton(nullptr);
+        if (!FramesUntil([this] { return dynamic_cast<BombShopScene*>(TopScreen()) == nullptr; }, 60))
             return false;
-        }
         return BackToMain() && OpenGuessingBoard();
     }
     GameboardGuessingScreen* GuessingScreen() const {

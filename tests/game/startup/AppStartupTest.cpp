@@ -9,6 +9,7 @@
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BombShopController.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Game.h"
@@ -37,7 +38,6 @@
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/GameView.h"
 #include "game/view/canvas/DrawingArea.h"
-#include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
@@ -247,11 +247,10 @@ INSTANTIATE_TEST_SUITE_P(Models, TabletFlagsTest, ::testing::ValuesIn(kTabletCas
                              return std::string(info.param.name);
                          });
 
-TEST_F(AppStartupTest, TheColourShopStandsInForStateTwentyOne) {
+TEST_F(AppStartupTest, TheBombShopRunsStateTwentyOne) {
     Launch();
-    EXPECT_NE(
-        dynamic_cast<ColorShopStandInController*>(Board()->getController(GameboardModel::STATE_BOMB_SHOP)),
-        nullptr);
+    EXPECT_NE(dynamic_cast<BombShopController*>(Board()->getController(GameboardModel::STATE_BOMB_SHOP)),
+              nullptr);
 }
 
 // The send question of the drawing board, as launched: a typed comment lands in the active game's

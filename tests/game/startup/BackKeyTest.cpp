@@ -7,6 +7,7 @@
 #include "2d/Scene.h"
 #include "AppController.h"
 #include "AppDelegate.h"
+#include "BombShopScene.h"
 #include "CreateGamePopup.h"
 #include "EventManager.h"
 #include "Game.h"
@@ -32,7 +33,6 @@
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/LoginScene.h"
-#include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/ScreenManager.h"
 #include "platform/linux/DisplayLink.h"
@@ -156,18 +156,15 @@ TEST_F(BackKeyTest, AScreenPushedOverTheMainScreenGoesBack) {
     EXPECT_EQ(Board()->getStateHistory(), history);
 }
 
-// The shop stands on a scene of its own over the game scene: the key takes the player back to the
-// screen before it, and that screen, whose own back handler would go on to the main screen, hears
-// nothing.
-TEST_F(BackKeyTest, TheColourShopGoesBackAndTheScreenUnderItHearsNothing) {
+// The bomb shop is pushed over the word choice: the key takes the player back to the screen before it,
+// and that screen, whose own back handler would go on to the main screen, hears nothing.
+TEST_F(BackKeyTest, TheBombShopGoesBackAndTheScreenUnderItHearsNothing) {
     LaunchToMainScreen();
     Board()->setState(GameboardModel::STATE_WORD_SELECT, true, true);
     ASSERT_TRUE(Settled());
     Board()->setState(GameboardModel::STATE_BOMB_SHOP, true, true);
-    stepFrame();
-    auto* shop =
-        static_cast<ColorShopStandInController*>(Board()->getController(GameboardModel::STATE_BOMB_SHOP));
-    ASSERT_EQ(director()->getRunningScene(), shop->getScene());
+    ASSERT_TRUE(Settled());
+    ASSERT_NE(dynamic_cast<BombShopScene*>(TopScreen()), nullptr);
     PressBack();
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_WORD_SELECT);

@@ -26,6 +26,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/JsonReader.h"
+#include "game/StoreHandOff.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/StyleSheet.h"
 #include "game/ui/UIClipper.h"
@@ -150,10 +151,6 @@ protected:
         _folder.write("row_white.png", cctest::encodePngBytes(cctest::solidImage(4, 4, 255, 255, 255)));
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         XTracker::GetTracker()->ClearLoggedCounts();
-        CurrencyManager::GetLinks().storePurchase = [this](const std::string& id,
-                                                           CurrencyManager::Links::StorePurchaseDone) {
-            purchases.push_back("store " + id);
-        };
         RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind, const std::string&) {
             purchases.push_back("video");
         };
@@ -170,7 +167,7 @@ protected:
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
         EventManager::GetInstance()->UnRegisterForEvent(this, &BaseMenuTest::onShortOfCoins);
-        CurrencyManager::GetLinks() = CurrencyManager::Links();
+        gametest::TakeStoreHandOff();
         RewardedVideoLinks::Get() = RewardedVideoLinks();
         XTracker::GetTracker()->ClearLoggedCounts();
         CurrencyManager::GetInstance()->Reset();
@@ -275,6 +272,8 @@ TEST_F(BaseMenuTest, AShopMayRemoveItselfFromItsOwnTap) {
         purchases.clear();
         tap(point.x, point.y);
         stepFrame();
+        if (const std::string handed = gametest::TakeStoreHandOff(); !handed.empty())
+            purchases.push_back("store " + handed);
         EXPECT_EQ(scene()->getChildByTag(77), nullptr);
         EXPECT_EQ(purchases, outcome);
         EXPECT_EQ(buyCoinPopups(), outcome.empty() ? 1 : 0);

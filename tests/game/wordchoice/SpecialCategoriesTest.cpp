@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/SpriteFrameCache.h"
+#include "BombShopController.h"
+#include "BombShopScene.h"
 #include "BuyBomb.h"
 #include "W2ELuckyCategory.h"
 #include "WordChoiceFixture.h"
 #include "game/ui/YesNoPopup.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
 #include "ui/ScrollView.h"
 
 namespace wordchoicetest {
@@ -104,11 +109,27 @@ TEST_F(SpecialCategoriesTest, TooFewBombsOpenTheOutOfBombsPopupAndSpendNothing) 
     EXPECT_EQ(serverBombs(), 2);
     EXPECT_TRUE(received("consume_item").empty());
     EXPECT_NE(screen()->getScrollView(), nullptr) << "the offer stays";
-    // Yes opens the bomb shop; the word choice is not marked to resume, it starts again after the shop.
+    // Yes opens the bomb shop with its bomb packs; the word choice is not marked to resume, it starts
+    // again after the shop, with the same words.
+    for (const char* sheet :
+         {"SpriteSheets/768x1024/Graphic.plist", "SpriteSheets/768x1024/LoadScreen.plist", "BGAtlas.plist"})
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    ScreenManager::sharedManager()->registerScreen(ScreenID::BOMB_SHOP, &BombShopScene::createScreen);
+    model->setController(GameboardModel::STATE_BOMB_SHOP, new BombShopController());
+    const std::vector<std::string> words = shownWords();
     frames(12);
     tapAt(centre(buyBombPopups()[0]->getPopupBuilder()->GetYesButton()));
     EXPECT_EQ(model->getState(), GameboardModel::STATE_BOMB_SHOP);
     EXPECT_FALSE(model->getReturningFromShop());
+    frames(30);
+    auto* shop =
+        dynamic_cast<BombShopScene*>(ScreenManager::sharedManager()->getNavController()->getCurrentNode());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_NE(shop->getBombMenu(), nullptr);
+    shop->backButtonHandler(nullptr);
+    frames(30);
+    EXPECT_EQ(model->getState(), GameboardModel::STATE_WORD_SELECT);
+    EXPECT_EQ(shownWords(), words);
 }
 
 TEST_F(SpecialCategoriesTest, EnoughBombsAreConsumedOnceAndTheWordsFollowAfterFourTenths) {

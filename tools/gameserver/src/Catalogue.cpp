@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+
 #include "base/JsonReader.h"
 
 namespace gameserver {
@@ -13,6 +15,20 @@ long long PackNumber(const rapidjson::Value& item, const char* name) {
     const auto member = item.FindMember(name);
     if (member == item.MemberEnd() || !member->value.IsInt64() || member->value.GetInt64() < 0) return -1;
     return member->value.GetInt64();
+}
+
+// The store id of a language-keyed member ({"ios": "coins_100"}), or empty.
+std::string StoreId(const rapidjson::Value& item, const char* name) {
+    const auto member = item.FindMember(name);
+    if (member == item.MemberEnd() || !member->value.IsObject()) return std::string();
+    const auto ios = member->value.FindMember("ios");
+    return ios != member->value.MemberEnd() && ios->value.IsString() ? ios->value.GetString() : std::string();
+}
+
+long long ComponentNumber(const rapidjson::Value& item, const char* component) {
+    const auto quantity = item.FindMember("Quantity");
+    if (quantity == item.MemberEnd() || !quantity->value.IsObject()) return 0;
+    return std::max(0LL, PackNumber(quantity->value, component));
 }
 
 }  // namespace
@@ -31,8 +47,39 @@ Catalogue::Catalogue(const std::string& products) {
             const long long bombs = colours ? 0 : PackNumber(item, "Quantity");
             if (id <= 0 || price < 0 || bombs < 0) continue;
             _packs[id] = Pack{price, bombs, colours};
+            if (colours) _colourPackIds.push_back(id);
         }
     }
+    readStorePacks(document);
+}
+
+void Catalogue::readStorePacks(const rapidjson::Value& document) {
+    const auto coins = document.FindMember("Coins");
+    if (coins != document.MemberEnd() && coins->value.IsArray()) {
+        for (const rapidjson::Value& item : coins->value.GetArray()) {
+            if (!item.IsObject()) continue;
+            const std::string id = StoreId(item, "ProductID");
+            const long long quantity = PackNumber(item, "Quantity");
+            if (!id.empty() && quantity > 0) _storePacks[id] = StorePack{quantity, 0, 0};
+            const std::string saleId = StoreId(item, "SalesProductID");
+            const long long saleQuantity = PackNumber(item, "SalesQuantity");
+            if (!saleId.empty() && saleQuantity > 0) _storePacks[saleId] = StorePack{saleQuantity, 0, 0};
+        }
+    }
+    const auto starter = document.FindMember("StarterPack");
+    if (starter == document.MemberEnd() || !starter->value.IsArray()) return;
+    for (const rapidjson::Value& item : starter->value.GetArray()) {
+        if (!item.IsObject()) continue;
+        const std::string id = StoreId(item, "ProductID");
+        if (id.empty()) continue;
+        _storePacks[id] = StorePack{ComponentNumber(item, "Coins"), ComponentNumber(item, "Bombs"),
+                                    ComponentNumber(item, "Colors")};
+    }
+}
+
+const Catalogue::StorePack* Catalogue::FindStorePack(const std::string& storeProductId) const {
+    const auto found = _storePacks.find(storeProductId);
+    return found != _storePacks.end() ? &found->second : nullptr;
 }
 
 const Catalogue::Pack* Catalogue::Find(long long productId) const {

@@ -12,6 +12,7 @@
 #include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "NotificationRewards.h"
+#include "Secrets.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
 
@@ -142,6 +143,54 @@ Reply Purchase(Call& call, const Catalogue& catalogue, long long bombProductId) 
         .ToReply();
 }
 
+// A store transaction id: 1 to 64 letters, digits and "-".
+bool IsTransactionId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (const char c : id) {
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+std::string BodyText(const rapidjson::Document& body, const char* name) {
+    const auto member = body.FindMember(name);
+    return member != body.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
+}
+
+// A purchase the store completed: the pack's coins, bombs and colour packs the player lacks (in the
+// section's order) are credited once per transaction, whatever the request id, and only with a
+// receipt signed with the store's key.
+Reply StorePurchase(Call& call, const Catalogue& catalogue, long long bombProductId,
+                    const std::string& storeKey) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    rapidjson::Document body;
+    if (!cocos2d::JsonReader::parse(call.body, body) || !body.IsObject()) return call.Error("invalid_params");
+    const std::string productId = BodyText(body, "store_product_id");
+    const std::string transactionId = BodyText(body, "transaction_id");
+    const std::string receipt = BodyText(body, "receipt");
+    const Catalogue::StorePack* pack = catalogue.FindStorePack(productId);
+    if (pack == nullptr || !IsTransactionId(transactionId)) return call.Error("invalid_params");
+    if (!Secrets::SameBytes(receipt, Secrets::StoreReceipt(storeKey, productId, transactionId)))
+        return call.Error("invalid_params");
+    if (!call.storage.RecordStorePayment(transactionId, user, call.now)) return call.Error("invalid_params");
+    call.storage.SetCoins(user, call.storage.Coins(user) + pack->coins);
+    if (pack->bombs > 0) call.storage.AddItems(user, bombProductId, pack->bombs);
+    long long colours = pack->colourPacks;
+    for (const long long colourPack : catalogue.ColourPackIds()) {
+        if (colours <= 0) break;
+        if (OwnsProduct(call, user, colourPack)) continue;
+        call.storage.AddItems(user, colourPack, 1);
+        --colours;
+    }
+    return Envelope()
+        .Set("gc_mqhr_hard", call.storage.Coins(user))
+        .SetRaw("inventory_items", InventoryJson(call.storage.InventoryOf(user)))
+        .ToReply();
+}
+
 Reply Spend(Call& call) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
@@ -191,6 +240,11 @@ void AddCurrencyCalls(GameServer& server) {
     const auto catalogue = std::make_shared<const Catalogue>(server.GetOptions().products);
     get("mobile_controller/product_purchase",
         [catalogue, bombProductId](Call& call) { return Purchase(call, *catalogue, bombProductId); });
+    const std::string storeKey = server.GetOptions().storeKey;
+    server.AddCall("mobile_controller/store_purchase", Method::Post, Form::Signed, ReplyKind::Json,
+                   [catalogue, bombProductId, storeKey](Call& call) {
+                       return StorePurchase(call, *catalogue, bombProductId, storeKey);
+                   });
     get("mobile_controller/spend_coins", Spend);
     get("mobile_controller/consume", Consume);
 }

@@ -32,6 +32,9 @@ struct Options {
     std::string databasePath = ":memory:";
     std::string appName = "vellorymobile";
     std::string secret = "Tq7RvLm2XcZe9KsPw3Hd";
+    // The key the game's local store stand-in signs its receipts with; a store purchase is credited
+    // only with a receipt signed with it.
+    std::string storeKey = "Wn4PcR8sLq2ZtK6yHd3M";
     // Seconds since the epoch; time() when empty.
     std::function<long long()> clock;
     // The "products" section of the post-login document; its bomb and colour packs are what coins buy.

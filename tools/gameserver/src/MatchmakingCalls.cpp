@@ -91,10 +91,11 @@ Reply Heartbeat(Call& call, long long user, Pools& pools) {
     return Envelope().ToReply();
 }
 
-// Named properties of the player. This server records no store payments, so every player is a
-// never-payer.
-Reply Query(Call& call, long long, Pools&) {
-    if (call.Param("prop") == "IsPayer") return Envelope().Set("LastPaidTimeStamp", 0).ToReply();
+// Named properties of the player: "IsPayer" answers the time of the newest credited store payment, 0
+// for a player who never paid.
+Reply Query(Call& call, long long user, Pools&) {
+    if (call.Param("prop") == "IsPayer")
+        return Envelope().Set("LastPaidTimeStamp", call.storage.LastStorePayment(user)).ToReply();
     return Envelope().ToReply();
 }
 

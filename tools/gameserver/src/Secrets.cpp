@@ -49,8 +49,9 @@ std::string RandomToken(size_t n) {
     return token;
 }
 
-std::string Signature(const std::string& appName, const std::string& deviceId, const std::string& secret) {
-    const std::string text = appName + deviceId + secret;
+namespace {
+
+std::string Md5Hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
@@ -61,6 +62,17 @@ std::string Signature(const std::string& appName, const std::string& deviceId, c
         hex += pair;
     }
     return hex;
+}
+
+}  // namespace
+
+std::string Signature(const std::string& appName, const std::string& deviceId, const std::string& secret) {
+    return Md5Hex(appName + deviceId + secret);
+}
+
+std::string StoreReceipt(const std::string& key, const std::string& storeProductId,
+                         const std::string& transactionId) {
+    return Md5Hex(key + ":" + storeProductId + ":" + transactionId + ":");
 }
 
 }  // namespace Secrets

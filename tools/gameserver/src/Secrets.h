@@ -15,6 +15,10 @@ bool SameBytes(const std::string& a, const std::string& b);
 std::string RandomToken(size_t n);
 // The request signature: lower-case hex MD5 of application name, device id and secret.
 std::string Signature(const std::string& appName, const std::string& deviceId, const std::string& secret);
+// The receipt of a store transaction: lower-case hex MD5 of key, product id and transaction id, each
+// followed by ":".
+std::string StoreReceipt(const std::string& key, const std::string& storeProductId,
+                         const std::string& transactionId);
 
 }  // namespace Secrets
 

@@ -104,7 +104,10 @@ Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
         Execute("CREATE TABLE IF NOT EXISTS coins(user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL)") &&
         Execute(
             "CREATE TABLE IF NOT EXISTS inventory(item_id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER "
-            "NOT NULL, product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, product_id))");
+            "NOT NULL, product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, product_id))") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS store_payments(transaction_id TEXT PRIMARY KEY, user_id INTEGER NOT "
+            "NULL, paid_at INTEGER NOT NULL)");
     if (!ready) {
         sqlite3_close(_db);
         _db = nullptr;
@@ -256,6 +259,21 @@ long long Storage::Coins(long long userId) {
 void Storage::SetCoins(long long userId, long long coins) {
     Statement write(*this, "INSERT OR REPLACE INTO coins(user_id, coins) VALUES(?, ?)");
     write.Bind(1, userId).Bind(2, coins).Run();
+}
+
+bool Storage::RecordStorePayment(const std::string& transactionId, long long userId, long long paidAt) {
+    Statement known(*this, "SELECT 1 FROM store_payments WHERE transaction_id = ?");
+    known.Bind(1, transactionId);
+    if (known.Step()) return false;
+    Statement write(*this, "INSERT INTO store_payments(transaction_id, user_id, paid_at) VALUES(?, ?, ?)");
+    write.Bind(1, transactionId).Bind(2, userId).Bind(3, paidAt).Run();
+    return true;
+}
+
+long long Storage::LastStorePayment(long long userId) {
+    Statement read(*this, "SELECT MAX(paid_at) FROM store_payments WHERE user_id = ?");
+    read.Bind(1, userId);
+    return read.Step() ? read.Int(0) : 0;
 }
 
 std::vector<InventoryItem> Storage::InventoryOf(long long userId) {

@@ -83,6 +83,11 @@ public:
     long long Coins(long long userId);
     void SetCoins(long long userId, long long coins);
     std::vector<InventoryItem> InventoryOf(long long userId);
+    // Notes a store payment credited to the user; false (and nothing noted) for a transaction id noted
+    // before, whoever it was credited to.
+    bool RecordStorePayment(const std::string& transactionId, long long userId, long long paidAt);
+    // The time of the user's newest credited store payment; 0 when none.
+    long long LastStorePayment(long long userId);
     // Adds to the user's item of the product, made on first use.
     InventoryItem AddItems(long long userId, long long productId, long long quantity);
     // New items get ids from this one on, unless items were made before.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AdManager.h"
+#include "BombShopController.h"
 #include "BoardFixture.h"
 #include "InfoViewFixture.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
@@ -18,7 +19,6 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/panels/ColorSelectPanel.h"
-#include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/ColorSwatch1.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -71,7 +71,7 @@ protected:
         Model::sharedModel()->add(Model::DRAWING_HISTORY, DrawingHistoryModel::create());
         drawing = GameboardDrawingController::create();
         gameboard->setController(GameboardModel::STATE_DRAWING, drawing);
-        gameboard->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
+        gameboard->setController(GameboardModel::STATE_BOMB_SHOP, new BombShopController());
         GameboardDrawingInfoView::PlugIntoCanvas();
         GameboardDrawingScreen::PlugIntoCanvas();
         DrawingSendConfirmationPopup::Links& send = DrawingSendConfirmationPopup::GetLinks();

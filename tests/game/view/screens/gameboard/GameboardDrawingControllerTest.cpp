@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -10,14 +11,23 @@
 #include <thread>
 #include <vector>
 
+#include "2d/SpriteFrameCache.h"
+#include "BombShopController.h"
+#include "BombShopMenu.h"
+#include "BombShopScene.h"
+#include "Catalogue.h"
+#include "ColorShopMenu.h"
+#include "CurrencyConfig.h"
 #include "DrawingTurnFixture.h"
 #include "GameDataManager.h"
 #include "SocialShareHelper.h"
+#include "TitleBar.h"
 #include "XTracker.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
-#include "game/view/panels/ColorShopStandInController.h"
+#include "game/view/BaseScene.h"
 #include "support/GoldenImage.h"
+#include "ui/ScrollView.h"
 
 using namespace cocos2d;
 using boardtest::DrawingTurnFixture;
@@ -272,7 +282,15 @@ TEST_F(DrawingControllerTest, ASecondWordSelectionKeepsOneFrameUpdate) {
     EXPECT_NEAR(recorder()->getElapsedTime() - before, 0.1, 0.002);
 }
 
+// The palette's "+" opens the bomb shop with the colour packs alone (no bomb packs, no bomb counter, a
+// list 1.02 colour menus tall); back returns to the same board, recording and undo.
 TEST_F(DrawingControllerTest, TheShopKeepsTheBoardTheRecordingAndTheUndo) {
+    // The shop's page: its background and its title bar's art.
+    for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
+                              "SpriteSheets/768x1024/Graphic.plist", "SpriteSheets/768x1024/LoadScreen.plist",
+                              "UIAtlas.plist", "BGAtlas.plist"})
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
     startDrawing();
     drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
     drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
@@ -283,9 +301,24 @@ TEST_F(DrawingControllerTest, TheShopKeepsTheBoardTheRecordingAndTheUndo) {
     tapNode(overlay()->getColorSelectPanel()->getPlusButton());
     frames(12);
     ASSERT_EQ(gameboard->getState(), GameboardModel::STATE_BOMB_SHOP);
-    auto* shop = static_cast<ColorShopStandInController*>(gameboard->getCurrentController());
-    shop->onBack();
+    auto* shopScreen =
+        dynamic_cast<BombShopScene*>(ScreenManager::sharedManager()->getNavController()->getCurrentNode());
+    ASSERT_NE(shopScreen, nullptr);
+    ASSERT_NE(shopScreen->getColorMenu(), nullptr);
+    EXPECT_EQ(shopScreen->getBombMenu(), nullptr);
+    EXPECT_EQ(shopScreen->getBaseScene()->getTitleBar()->getBombLabel(), nullptr);
+    // The list is 1.02 colour menus tall, or as tall as the view when that is taller.
+    const auto* list = shopScreen->getBaseScene()->getScrollView();
+    EXPECT_FLOAT_EQ(
+        list->getInnerContainerSize().height,
+        std::max(1.02f * shopScreen->getColorMenu()->getContentSize().height, list->getContentSize().height));
+    // The colour packs start at the top of the list, however short it is.
+    EXPECT_FLOAT_EQ(shopScreen->getColorMenu()->getPositionY(),
+                    list->getInnerContainerSize().height - BaseScene::kRowGap);
+    auto* shop = static_cast<BombShopController*>(gameboard->getCurrentController());
+    shop->onBackButton(nullptr);
     frames(12);
+    CurrencyConfig::Reset();
 
     ASSERT_EQ(gameboard->getState(), GameboardModel::STATE_DRAWING);
     EXPECT_FALSE(gameboard->getReturningFromShop());

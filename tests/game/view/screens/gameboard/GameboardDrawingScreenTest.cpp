@@ -9,7 +9,6 @@
 #include "DrawingTurnFixture.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
-#include "game/view/panels/ColorShopStandInController.h"
 
 using namespace cocos2d;
 using boardtest::DrawingTurnFixture;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CurrencyManager.h"
+#include "FreeBombPopup.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "Helpers/KDBridgeGameToApp.h"
@@ -53,8 +54,6 @@ constexpr int kResultNone = 0;
 constexpr int kResultWon = 1;
 constexpr const char* kNoBombs = "show_buy_bomb_popup";
 constexpr const char* kRandomBucket = "virus";
-constexpr int kFreeBombPopupZ = 5;
-constexpr int kFreeBombPopupTag = 10;
 // A guess looks its word up outside any special category.
 constexpr int kNoSelectedCategory = -1;
 
@@ -596,9 +595,11 @@ void GameboardGuessingController::StartFreeBombTimer() {
 void GameboardGuessingController::ShowFreeBombPopup(float) {
     const bool videoReady = GetLinks().isBombAdAvailable && GetLinks().isBombAdAvailable();
     if (!m_drawingDone || !videoReady || !IsUserInactiveDuringGuess || m_guessedCorrectly) return;
-    cocos2d::Node* popup = GetLinks().createFreeBombPopup ? GetLinks().createFreeBombPopup() : nullptr;
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    if (popup != nullptr && scene != nullptr) scene->addChild(popup, kFreeBombPopupZ, kFreeBombPopupTag);
+    if (scene != nullptr) {
+        if (FreeBombPopup* popup = FreeBombPopup::create())
+            scene->addChild(popup, FreeBombPopup::kZOrder, FreeBombPopup::kTag);
+    }
     IsFreeBombPopupShown = true;
     m_drawingDone = false;
 }

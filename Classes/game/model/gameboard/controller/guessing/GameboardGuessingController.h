@@ -25,12 +25,11 @@ class GameboardGuessingController : public AbstractGameboardController,
 public:
     // Services of parts not built here, plugged in at start-up; harmless when empty.
     struct Links {
-        // The free-bomb offer: its delay in seconds (0 turns it off), whether it may show, whether a
-        // video is ready, and the popup itself.
+        // The free-bomb offer: its delay in seconds (0 turns it off), whether it may show, and whether a
+        // video is ready.
         std::function<int()> freeBombDelay;
         std::function<bool()> canShowDelayedGuessAd;
         std::function<bool()> isBombAdAvailable;
-        std::function<cocos2d::Node*()> createFreeBombPopup;
         // The guess share of the social network.
         std::function<void()> shareGuess;
         // The social client: logged in, and dropping an id from the request recipients.

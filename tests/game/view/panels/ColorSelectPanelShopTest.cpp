@@ -3,17 +3,17 @@
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
 #include "game/ui/CustomButton.h"
 #include "game/view/panels/ColorSelectPanel.h"
-#include "game/view/panels/ColorShopStandInController.h"
 
 using panelstest::PanelFixture;
 
 namespace {
 
-class ColorShopStandInTest : public PanelFixture {};
+class ColorSelectPanelShopTest : public PanelFixture {};
 
-TEST_F(ColorShopStandInTest, PlusLeavesTheBoardForTheStandInAndBackReturnsWithTheFlagLeftSet) {
-    auto* shop = new ColorShopStandInController();
-    gameboard->setController(GameboardModel::STATE_BOMB_SHOP, shop);
+// The palette's "+" marks the board to resume and opens the bomb shop; back returns to the board with
+// the mark still set, for the board to clear when it shows again.
+TEST_F(ColorSelectPanelShopTest, PlusMarksTheBoardToResumeAndOpensTheBombShop) {
+    gameboard->setController(GameboardModel::STATE_BOMB_SHOP, new AbstractGameboardController());
     gameboard->setController(GameboardModel::STATE_DRAWING, new AbstractGameboardController());
     gameboard->setState(GameboardModel::STATE_DRAWING, false, false);
     ColorSelectPanel* panel = ColorSelectPanel::create();
@@ -23,13 +23,9 @@ TEST_F(ColorShopStandInTest, PlusLeavesTheBoardForTheStandInAndBackReturnsWithTh
     stepFrame();
     EXPECT_TRUE(gameboard->getReturningFromShop());
     EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_BOMB_SHOP);
-    ASSERT_NE(shop->getScene(), nullptr);
-    EXPECT_EQ(director()->getRunningScene(), shop->getScene());
-    // The stand-in says so in the middle of a white screen, dark text on it.
-    shop->onBack();
+    gameboard->navigateBack();
     stepFrame();
     EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_DRAWING);
-    EXPECT_EQ(director()->getRunningScene(), scene());
     EXPECT_TRUE(gameboard->getReturningFromShop()) << "the board clears it when shown again";
 }
 
