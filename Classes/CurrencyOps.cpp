@@ -20,8 +20,9 @@ CurrencyBalanceOp::CurrencyBalanceOp(IRequestCallBack* callback, const void* con
     : YondelServerOp(callback, context, ResponseJson, "CurrencyBalance", OP_CURRENCY_BALANCE) {}
 
 int CurrencyBalanceOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::MobileData, "mobile_controller/currency_balance",
-                                                     "session_id=%s", ServerCallText::SessionID().c_str()));
+    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::MobileData,
+                                                     "mobile_controller/currency_balance", "session_id=%s",
+                                                     ServerCallText::SessionID().c_str()));
 }
 
 InventoryOp::InventoryOp(IRequestCallBack* callback, const void* context)
@@ -53,8 +54,8 @@ int RequestRewardOp::Execute() {
     }
     if (rewardId == YondelServer::RewardAnyCoinAmount) {
         return SendGet(YondelServer::MakeSecureSignedURL(
-            YondelServer::MobileData, path, "session_id=%s&reward_id=%d&coin_amount=%d&reason=%s", session.c_str(),
-            static_cast<int>(rewardId), coinAmount, Escaped(coinReason).c_str()));
+            YondelServer::MobileData, path, "session_id=%s&reward_id=%d&coin_amount=%d&reason=%s",
+            session.c_str(), static_cast<int>(rewardId), coinAmount, Escaped(coinReason).c_str()));
     }
     return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::MobileData, path,
                                                      "session_id=%s&reward_id=%d&reason=%s", session.c_str(),
@@ -76,14 +77,15 @@ int RequestBombRewardOp::Execute() {
         writer.Int(amount);
         writer.EndObject();
     });
-    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/incBombs",
-                                                      "session_id=%s&reason=%s", ServerCallText::SessionID().c_str(),
-                                                      Escaped(reason).c_str()),
+    return SendPost(YondelServer::MakeSecureSignedURL(
+                        YondelServer::Main, "mobile_controller/incBombs", "session_id=%s&reason=%s",
+                        ServerCallText::SessionID().c_str(), Escaped(reason).c_str()),
                     body);
 }
 
-PurchaseProductOp::PurchaseProductOp(unsigned productId, unsigned quantity, unsigned price, unsigned itemCount,
-                                     const char* productType, IRequestCallBack* callback, const void* context)
+PurchaseProductOp::PurchaseProductOp(unsigned productId, unsigned quantity, unsigned price,
+                                     unsigned itemCount, const char* productType, IRequestCallBack* callback,
+                                     const void* context)
     : YondelServerOp(callback, context, ResponseJson, "PurchaseProduct", OP_PURCHASE_PRODUCT),
       productId(productId),
       quantity(quantity),
@@ -92,13 +94,13 @@ PurchaseProductOp::PurchaseProductOp(unsigned productId, unsigned quantity, unsi
       productType(Text(productType)) {}
 
 int PurchaseProductOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/product_purchase",
-                                                     "session_id=%s&product_id=%u&quantity=%u",
-                                                     ServerCallText::SessionID().c_str(), productId, quantity));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/product_purchase", "session_id=%s&product_id=%u&quantity=%u",
+        ServerCallText::SessionID().c_str(), productId, quantity));
 }
 
-SpendCoinsOp::SpendCoinsOp(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
-                           const void* context)
+SpendCoinsOp::SpendCoinsOp(unsigned quantity, const char* reason, const char* item,
+                           IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "SpendCoins", OP_SPEND_COINS),
       quantity(quantity),
       reason(Text(reason)),
@@ -106,10 +108,9 @@ SpendCoinsOp::SpendCoinsOp(unsigned quantity, const char* reason, const char* it
 
 int SpendCoinsOp::Execute() {
     std::replace(reason.begin(), reason.end(), ' ', '_');
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/spend_coins",
-                                                     "session_id=%s&quantity=%u&reason=%s",
-                                                     ServerCallText::SessionID().c_str(), quantity,
-                                                     Escaped(reason).c_str()));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/spend_coins", "session_id=%s&quantity=%u&reason=%s",
+        ServerCallText::SessionID().c_str(), quantity, Escaped(reason).c_str()));
 }
 
 ConsumeItemOp::ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,
@@ -119,10 +120,9 @@ ConsumeItemOp::ConsumeItemOp(long long inventoryItemId, unsigned quantity, IRequ
       quantity(quantity) {}
 
 int ConsumeItemOp::Execute() {
-    return SendGet(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/consume",
-                                                     "session_id=%s&inventory_item_id=%lld&quantity=%u",
-                                                     ServerCallText::SessionID().c_str(), inventoryItemId,
-                                                     quantity));
+    return SendGet(YondelServer::MakeSecureSignedURL(
+        YondelServer::Main, "mobile_controller/consume", "session_id=%s&inventory_item_id=%lld&quantity=%u",
+        ServerCallText::SessionID().c_str(), inventoryItemId, quantity));
 }
 
 // --- Entry operations ---
@@ -135,9 +135,10 @@ int YondelServer::LoadInventory(IRequestCallBack* callback, const void* context)
 }
 int YondelServer::RequestReward(RewardType rewardId, uint64_t otherUserId, const char* reason,
                                 std::string coinReason, IRequestCallBack* callback, const void* context,
-                                int coinAmount) {
+                                int coinAmount, const std::string& earlierRequestId) {
     auto* op = new RequestRewardOp(rewardId, otherUserId, reason, std::move(coinReason), callback, context,
                                    coinAmount);
+    if (!earlierRequestId.empty()) op->requestId = earlierRequestId;
     return op->Execute();
 }
 int YondelServer::RequestBombReward(int amount, const char* reason, IRequestCallBack* callback,
@@ -148,8 +149,8 @@ int YondelServer::PurchaseProduct(unsigned productId, unsigned quantity, unsigne
                                   const char* productType, IRequestCallBack* callback, const void* context) {
     return Start<PurchaseProductOp>(productId, quantity, price, itemCount, productType, callback, context);
 }
-int YondelServer::SpendCoins(unsigned quantity, const char* reason, const char* item, IRequestCallBack* callback,
-                             const void* context) {
+int YondelServer::SpendCoins(unsigned quantity, const char* reason, const char* item,
+                             IRequestCallBack* callback, const void* context) {
     return Start<SpendCoinsOp>(quantity, reason, item, callback, context);
 }
 int YondelServer::ConsumeItem(long long inventoryItemId, unsigned quantity, IRequestCallBack* callback,

@@ -93,6 +93,8 @@ struct Settings {
     bool isGuest = false;
     int32_t loginVariant = 0;
     char socialToken[256] = {};
+    char pendingInviteCheck[160] = {};
+    char pendingInviteGrant[96] = {};
     bool a2uMode = false;
     bool a2uNudgeNotify = false;
 };
@@ -191,6 +193,8 @@ const std::vector<Slot>& slots() {
         FLAG(SQLITE_KEY_IS_GUEST, isGuest),
         INT32(SQLITE_KEY_LOGIN_VARIANT, loginVariant),
         TEXT(SQLITE_KEY_SOCIAL_TOKEN, socialToken, true),
+        TEXT(SQLITE_KEY_PENDING_INVITE_CHECK, pendingInviteCheck, false),
+        TEXT(SQLITE_KEY_PENDING_INVITE_GRANT, pendingInviteGrant, false),
     };
     return table;
 }
@@ -779,6 +783,18 @@ int GameSettings::GetLastTimeTurnOffAdsPopupShown() {
 void GameSettings::SetLastTimeTurnOffAdsPopupShown(int time) {
     setValue(TheSettings.turnOffAdsPopupTime, SQLITE_KEY_TURN_OFF_ADS_POPUP_TIME, int32_t{time});
 }
+std::string GameSettings::GetPendingInviteCheck() {
+    return textOf(TheSettings.pendingInviteCheck);
+}
+void GameSettings::SetPendingInviteCheck(const std::string& pending) {
+    setText(TheSettings.pendingInviteCheck, SQLITE_KEY_PENDING_INVITE_CHECK, pending);
+}
+std::string GameSettings::GetPendingInviteGrant() {
+    return textOf(TheSettings.pendingInviteGrant);
+}
+void GameSettings::SetPendingInviteGrant(const std::string& pending) {
+    setText(TheSettings.pendingInviteGrant, SQLITE_KEY_PENDING_INVITE_GRANT, pending);
+}
 bool GameSettings::IsGuest() {
     return TheSettings.isGuest;
 }
@@ -1006,8 +1022,9 @@ const std::vector<__LanguageLocaleInfo>& GameSettings::GetLanguageNameToLocaleVe
 
 // --- Edition, platform and hosts ---
 
+// The edition this run plays as: "free" only when CC_EDITION says so, any other value is the paid one.
 std::string GameSettings::GetSKU() {
-    return kSKU;
+    return configured("CC_EDITION", kSKU) == "free" ? "free" : kSKU;
 }
 bool GameSettings::GetIsFreeVersion() {
     return GetSKU() == "free";

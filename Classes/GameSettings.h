@@ -54,6 +54,8 @@ enum SqliteKey : int {
     SQLITE_KEY_IS_GUEST = 46,
     SQLITE_KEY_LOGIN_VARIANT = 47,
     SQLITE_KEY_SOCIAL_TOKEN = 48,
+    SQLITE_KEY_PENDING_INVITE_CHECK = 49,
+    SQLITE_KEY_PENDING_INVITE_GRANT = 50,
 };
 
 // The languages a player can pick; 0 follows the device.
@@ -167,6 +169,11 @@ public:
     static void SetNumTimesTurnOffAdsPopupShown(int times);
     static int GetLastTimeTurnOffAdsPopupShown();
     static void SetLastTimeTurnOffAdsPopupShown(int time);
+    // The invite calls still unanswered, so that a restart asks again with the same request ids.
+    static std::string GetPendingInviteCheck();
+    static void SetPendingInviteCheck(const std::string& pending);
+    static std::string GetPendingInviteGrant();
+    static void SetPendingInviteGrant(const std::string& pending);
     static bool IsGuest();
     static void SetIsGuest(bool guest);
     static int GetLoginVariant();

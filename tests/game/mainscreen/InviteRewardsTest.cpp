@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandManager.h"
+#include "CurrencyManager.h"
+#include "ExperimentManager.h"
+#include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
+#include "InviteManager.h"
+#include "LocalizationManager.h"
+#include "MainScreenFixture.h"
+#include "RecentlyJoinedFriendsData.h"
+#include "Util.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+
+namespace gametest {
+namespace {
+
+constexpr int kInviteDay = 86400;
+
+// What the reward popup was asked to show.
+struct ShownReward {
+    std::string title;
+    std::string message;
+    int coins = 0;
+    bool turnOffAds = false;
+    std::string source;
+};
+
+class InviteRewardsTest : public MainScreenFixture {
+protected:
+    void SetUp() override {
+        MainScreenFixture::SetUp();
+        InviteManager::GetInstance()->Reset();
+        InviteManager::GetLinks().showRewardPopup = [this](const std::string& title,
+                                                           const std::string& message, int coins,
+                                                           bool turnOffAds, const std::string& source) {
+            rewards.push_back({title, message, coins, turnOffAds, source});
+        };
+    }
+    void TearDown() override {
+        InviteManager::GetLinks() = InviteManager::Links();
+        InviteManager::GetInstance()->Reset();
+        MainScreenFixture::TearDown();
+        edition.reset();
+    }
+
+    // The free edition with the turn-off-ads master variant (3: 90 days a milestone).
+    void FreeEditionWithTurnOffAds(const std::string& milestoneMode = "0") {
+        edition = std::make_unique<ScopedEnv>("CC_EDITION", "free");
+        experiments.SetVariant("kd_turn_off_ads_master", "3");
+        experiments.SetVariant("kd_turn_off_ads_milestone", milestoneMode);
+    }
+    void LogInWithExperiments() {
+        LogIn();
+        Util::Init();
+        GameSettings::SetAnonToken("anon-token");
+        GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
+        ExperimentManager::getInstance()->RPOXExperimentCall(0);
+        ASSERT_TRUE(PumpUntil([] {
+            return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
+                   ExperimentManager::getInstance()->IsExperimentsLoaded();
+        }));
+        ASSERT_TRUE(PumpUntil([] { return Record() != nullptr; }));
+    }
+    static RecentlyJoinedFriendsData* Record() {
+        return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
+    }
+    // A friend the player invited tells him through his command queue that he installed the game.
+    Account FriendInstalls(const std::string& email, const std::string& name) {
+        Account friendAccount = MakeAccount(email);
+        EXPECT_EQ(
+            AppendAs(friendAccount, std::to_string(a.userId) + ":commandqueue",
+                     "{\"Type\":\"friend_installed\",\"friend_id\":" + std::to_string(friendAccount.userId) +
+                         ",\"Reward\":" + std::to_string(friendAccount.userId) + ",\"UserName\":\"" + name +
+                         "\"}\n"),
+            "");
+        return friendAccount;
+    }
+    void RefreshQueue() { CommandManager::GetInstance()->RefreshQueue(nullptr); }
+    bool GrantSettled() {
+        return PumpUntil([] { return !InviteManager::GetInstance()->IsGrantPending(); });
+    }
+    int Coins() const { return CurrencyManager::GetInstance()->getCoinCount(); }
+    static int Now() { return YondelServer::GetNow(); }
+
+    std::vector<ShownReward> rewards;
+    std::unique_ptr<ScopedEnv> edition;
+};
+
+// --- Milestones: fixed and varying rewards, completed milestones and days without ads ---
+
+struct MilestoneCase {
+    const char* name;
+    bool varying;
+    int progress;
+    int endInDays;  // 0: no period running
+    int joined;
+    int coins;
+    int progressAfter;
+    int endAfterDays;  // from now, or -1: unchanged
+};
+
+class InviteMilestoneTest : public InviteRewardsTest, public ::testing::WithParamInterface<MilestoneCase> {};
+
+TEST_P(InviteMilestoneTest, JoinedFriendsPayTheirCoinsOnceAndFillTheMilestone) {
+    const MilestoneCase& c = GetParam();
+    FreeEditionWithTurnOffAds(c.varying ? "2" : "0");
+    LogInWithExperiments();
+    InviteManager* invites = InviteManager::GetInstance();
+    invites->SetTurnOffAdsNumMilestones(3);
+    invites->SetTurnOffAdsMilestoneFixedReward(50);
+    for (int i = 0; i < 3; ++i) invites->SetTurnOffAdsMilestoneVaryingReward(i, 10 * (i + 1));
+    const int start = Now();
+    Record()->SetNumOfInvitedFriendsJoinedProgress(c.progress);
+    Record()->SetTimeWhenNoAdsEnd(c.endInDays == 0 ? 0 : start + c.endInDays * kInviteDay);
+    const int endBefore = Record()->GetTimeWhenNoAdsEnd();
+    const int coinsBefore = Coins();
+    for (int i = 0; i < c.joined; ++i) invites->OnFriendInstalled(900 + i, "friend" + std::to_string(i));
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+
+    EXPECT_EQ(Coins() - coinsBefore, c.coins);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), c.progressAfter);
+    const int expectedEnd = c.endAfterDays < 0 ? endBefore : start + c.endAfterDays * kInviteDay;
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), expectedEnd);
+    EXPECT_EQ(invites->GetJoinedCount(), 0);
+    // Nothing more goes out: every friend was paid once.
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Coins() - coinsBefore, c.coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Milestones, InviteMilestoneTest,
+    ::testing::Values(MilestoneCase{"FixedTwoFriends", false, 0, 0, 2, 100, 2, -1},
+                      MilestoneCase{"FixedThreeFriendsCompleteOne", false, 0, 0, 3, 100, 3, 90},
+                      MilestoneCase{"FixedFourFriendsStartTheNext", false, 0, 0, 4, 150, 1, 90},
+                      MilestoneCase{"VaryingTwoFriendsFromTheThird", true, 2, 0, 2, 40, 1, 90},
+                      MilestoneCase{"FullProgressCountsAsEmpty", false, 3, 0, 1, 50, 1, -1},
+                      MilestoneCase{"RunningPeriodIsExtended", false, 2, 10, 1, 50, 3, 100}),
+    [](const ::testing::TestParamInfo<MilestoneCase>& info) { return std::string(info.param.name); });
+
+// --- A grant whose reply goes astray is paid once ---
+
+struct GrantFault {
+    const char* name;
+    gameserver::FaultKind kind;
+    bool restart;
+};
+
+class InviteGrantFaultTest : public InviteRewardsTest, public ::testing::WithParamInterface<GrantFault> {};
+
+TEST_P(InviteGrantFaultTest, TheFriendIsPaidOnceAndTheBalanceIsTheServers) {
+    experiments.SetVariant("native_share_incentive", "2");
+    LogInWithExperiments();
+    const int before = Coins();
+    server->GetFaults().Add({GetParam().kind, 0, nullptr, "mobile_controller/reward"});
+    FriendInstalls("player2@example.test", "player2");
+    RefreshQueue();
+    ASSERT_TRUE(PumpUntil([this] { return Received("/mobile_controller/reward") >= 1; }));
+    PumpFrames(30);
+    if (GetParam().restart) RestartWithExperiments();
+    // The next refresh sends the unanswered grant again under its request id.
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+
+    EXPECT_EQ(Coins(), before + 10);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].coins, 10);
+    EXPECT_NE(rewards[0].message.find("player2"), std::string::npos) << rewards[0].message;
+    EXPECT_TRUE(GameSettings::GetPendingInviteGrant().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InviteGrantFaultTest,
+    ::testing::Values(
+        GrantFault{"CarriedOutReplyDropped", gameserver::FaultKind::CarryOutThenDropReply, false},
+        GrantFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError, false},
+        GrantFault{"Truncated", gameserver::FaultKind::TruncateBody, false},
+        GrantFault{"ServerError", gameserver::FaultKind::ServerError, false},
+        GrantFault{"NotCarriedOutReplyDropped", gameserver::FaultKind::DropReply, false},
+        GrantFault{"CarriedOutThenServerRestarts", gameserver::FaultKind::CarryOutThenDropReply, true}),
+    [](const ::testing::TestParamInfo<GrantFault>& info) { return std::string(info.param.name); });
+
+TEST_F(InviteRewardsTest, ARecordReadWhileTheGrantIsOutKeepsItsFriendsAndItsAnnouncement) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    Record()->SetNumOfInvitedFriendsJoinedProgress(1);
+    const int before = Coins();
+    InviteManager::GetInstance()->OnFriendInstalled(77, "friend");
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(InviteManager::GetInstance()->IsGrantPending());
+    rapidjson::Document stored;
+    stored.Parse("{\"NumOfInvitedFriendsJoinedProgress\":1,\"TimeWhenNoAdsEnd\":0}");
+    Record()->ReadFromObject(stored);
+    ASSERT_TRUE(GrantSettled());
+
+    EXPECT_EQ(Coins(), before + 10);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 2);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].coins, 10);
+    EXPECT_EQ(rewards[0].source, "turn_off_ads");
+}
+
+TEST_F(InviteRewardsTest, AnAmountTheServerRefusesKeepsTheFriendsCountedWithoutOverflow) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager* invites = InviteManager::GetInstance();
+    invites->SetTurnOffAdsMilestoneFixedReward(2147483647);
+    invites->SetTurnOffAdsNumMilestones(5);
+    for (int i = 0; i < 3; ++i) invites->OnFriendInstalled(500 + i, "f");
+    EXPECT_EQ(invites->GetTurnOffAdsRewardAmount(3, 0), 2147483647);
+    const int before = Coins();
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Coins(), before);
+    EXPECT_EQ(invites->GetJoinedCount(), 3);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 0);
+}
+
+TEST_F(InviteRewardsTest, TenThousandInstallsOfOneFriendAreOneFriendInOneGrant) {
+    experiments.SetVariant("native_share_incentive", "2");
+    LogInWithExperiments();
+    const int before = Coins();
+    for (int i = 0; i < 10000; ++i) InviteManager::GetInstance()->OnFriendInstalled(4242, "player2");
+    server->ClearReceived();
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Received("/mobile_controller/reward"), 1);
+    EXPECT_EQ(Coins(), before + 10);
+}
+
+TEST_F(InviteRewardsTest, AShareRewardOfZeroShowsNoShareAnnouncementAndGrantsZero) {
+    experiments.SetVariant("native_share_incentive", "6");
+    LogInWithExperiments();
+    EXPECT_EQ(InviteManager::GetInstance()->GetRewardValue(), 0);
+    InviteManager::GetInstance()->ShowShareRewardPopup();
+    EXPECT_TRUE(rewards.empty());
+    server->ClearReceived();
+    InviteManager::GetInstance()->OnFriendInstalled(11, "zero");
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Received("/mobile_controller/reward"), 1);
+    EXPECT_TRUE(rewards.empty());
+}
+
+// --- Days left and the offer ---
+
+struct DaysCase {
+    const char* name;
+    int endFromNow;  // seconds; 0 with none
+    int days;
+};
+
+class InviteDaysTest : public InviteRewardsTest, public ::testing::WithParamInterface<DaysCase> {};
+
+TEST_P(InviteDaysTest, DaysLeftAreWholeDaysRoundedUp) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    Record()->SetTimeWhenNoAdsEnd(GetParam().endFromNow == 0 ? 0 : Now() + GetParam().endFromNow);
+    EXPECT_EQ(InviteManager::GetTurnOffAdsDaysRemaining(), GetParam().days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, InviteDaysTest,
+                         ::testing::Values(DaysCase{"ThirtySixHours", 36 * 3600, 2}, DaysCase{"None", 0, 0},
+                                           DaysCase{"OneSecond", 1, 1}, DaysCase{"EndedAnHourAgo", -3600, 0}),
+                         [](const ::testing::TestParamInfo<DaysCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(InviteRewardsTest, ReadingAnEndedPeriodEndsItAndEmptiesAFullMilestone) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager::GetInstance()->SetTurnOffAdsNumMilestones(3);
+    rapidjson::Document stored;
+    stored.Parse(
+        ("{\"NumOfInvitedFriendsJoinedProgress\":3,\"TimeWhenNoAdsEnd\":" + std::to_string(Now() - 5) + "}")
+            .c_str());
+    Record()->ReadFromObject(stored);
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), 0);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 0);
+    EXPECT_EQ(InviteManager::GetTurnOffAdsDaysRemaining(), 0);
+}
+
+struct OfferCase {
+    const char* name;
+    bool free;
+    int shown;
+    int lastDaysAgo;
+    bool adAfterLastTurn;
+    int daysLeft;
+    bool offered;
+};
+
+class InviteOfferTest : public InviteRewardsTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(InviteOfferTest, TheOfferFollowsItsShowingsTheAdAndTheDaysLeft) {
+    const OfferCase& c = GetParam();
+    if (c.free) {
+        FreeEditionWithTurnOffAds();
+    } else {
+        experiments.SetVariant("kd_turn_off_ads_master", "3");
+    }
+    LogInWithExperiments();
+    GameSettings::SetNumTimesTurnOffAdsPopupShown(c.shown);
+    GameSettings::SetLastTimeTurnOffAdsPopupShown(Now() - c.lastDaysAgo * kInviteDay - 1);
+    InviteManager::GetInstance()->SetAdShownAfterLastTurn(c.adAfterLastTurn);
+    Record()->SetTimeWhenNoAdsEnd(c.daysLeft == 0 ? 0 : Now() + c.daysLeft * kInviteDay);
+    EXPECT_EQ(InviteManager::GetInstance()->CanShowTurnOffAdsPopup(), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offer, InviteOfferTest,
+    ::testing::Values(OfferCase{"ShownOnceTwoDaysAgoAfterAnAd", true, 1, 2, true, 0, true},
+                      OfferCase{"ShownOnceWithoutAnAd", true, 1, 2, false, 0, false},
+                      OfferCase{"ShownTwiceAfterAnAd", true, 2, 2, true, 0, false},
+                      OfferCase{"ShownTwiceTenDaysLeftFifteenDaysAgo", true, 2, 15, false, 10, true},
+                      OfferCase{"ShownTwiceTwentyDaysLeft", true, 2, 15, false, 20, false},
+                      OfferCase{"ShownTwiceTenDaysLeftTenDaysAgo", true, 2, 10, false, 10, false},
+                      OfferCase{"PaidEdition", false, 0, 30, true, 10, false}),
+    [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gametest
