@@ -53,7 +53,10 @@ int ExperimentVariant(ExperimentManager::GameExperiments experiment) {
 }
 
 int GameboardState() {
-    return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD)->getState();
+    auto* registry = Model::sharedModel();
+    if (!registry->hasInstance(Model::GAMEBOARD)) return GameboardModel::STATE_NONE;
+    const auto* board = registry->get<GameboardModel>(Model::GAMEBOARD);
+    return board != nullptr ? board->getState() : GameboardModel::STATE_NONE;
 }
 
 // A reply that may or may not have been carried out: nothing came back, the server asked for the call

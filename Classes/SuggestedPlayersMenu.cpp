@@ -1,7 +1,5 @@
 #include "SuggestedPlayersMenu.h"
 
-#include <set>
-
 #include "EventManager.h"
 #include "IncrementalFeatureManager.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
@@ -47,9 +45,6 @@ void SuggestedPlayersMenu::ProcessInvitedPlayer(uint64_t inviterId, const std::s
     if (inviterId == 0) return;
     auto* record = IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
     if (record == nullptr || record->HasFriend(inviterId)) return;
-    // An inviter the record refuses (the player himself, an opponent already) is announced once a run.
-    static std::set<uint64_t> announced;
-    if (!announced.insert(inviterId).second) return;
     InviteManager::GetInstance()->SendInstalledCommandToInviter(inviterId, source);
     record->AddFriend(inviterId, true);
 }

@@ -13,6 +13,7 @@
 #include "LocalizationManager.h"
 #include "MainScreenFixture.h"
 #include "RecentlyJoinedFriendsData.h"
+#include "SuggestedPlayersMenu.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -249,6 +250,78 @@ TEST_F(InviteRewardsTest, AShareRewardOfZeroShowsNoShareAnnouncementAndGrantsZer
     ASSERT_TRUE(GrantSettled());
     EXPECT_EQ(Received("/mobile_controller/reward"), 1);
     EXPECT_TRUE(rewards.empty());
+}
+
+// --- The invited player's device tells the inviter once ---
+
+struct CheckFault {
+    const char* name;
+    gameserver::FaultKind kind;
+    // The call was not carried out: its answer comes at the next login.
+    bool askedAgainAtLogin;
+};
+
+class InviteInstallCheckTest : public InviteRewardsTest, public ::testing::WithParamInterface<CheckFault> {
+protected:
+    static int Count(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
+    }
+};
+
+TEST_P(InviteInstallCheckTest, TheInviterHearsOfTheInstallOnce) {
+    LogInWithExperiments();
+    const Account inviter = MakeOpponent("inviter@example.test");
+    server->GetFaults().Add(
+        {GetParam().kind, 0, nullptr, "mobile_controller/check_is_new_install_by_invite"});
+    SuggestedPlayersMenu::ProcessInvitedPlayer(inviter.userId, "native_share");
+    ASSERT_TRUE(
+        PumpUntil([this] { return Received("/mobile_controller/check_is_new_install_by_invite") >= 1; }));
+    PumpFrames(30);
+    if (GetParam().askedAgainAtLogin) {
+        EXPECT_FALSE(GameSettings::GetPendingInviteCheck().empty()) << "kept for the next login";
+        EXPECT_EQ(Count(QueueOf(inviter.userId), "friend_installed"), 0);
+    }
+    // The next login asks again, with the same request id.
+    InviteManager::GetInstance()->ResumePendingInstallCheck();
+    ASSERT_TRUE(PumpUntil([this] {
+        return GameSettings::GetPendingInviteCheck().empty() &&
+               CommandManager::GetInstance()->GetUndeliveredCommands() == 0;
+    }));
+    InviteManager::GetInstance()->ResumePendingInstallCheck();
+    SuggestedPlayersMenu::ProcessInvitedPlayer(inviter.userId, "native_share");
+    PumpFrames(30);
+
+    const std::string queue = QueueOf(inviter.userId);
+    EXPECT_EQ(Count(queue, "\"friend_installed\""), 1) << queue;
+    EXPECT_EQ(Count(queue, "\"recently_joined_friend\""), 1) << queue;
+    EXPECT_NE(queue.find("\"UserName\":"), std::string::npos) << queue;
+    ASSERT_NE(Record(), nullptr);
+    EXPECT_EQ(Record()->GetFriends().count(inviter.userId), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InviteInstallCheckTest,
+    ::testing::Values(CheckFault{"Answered", gameserver::FaultKind::Delay, false},
+                      CheckFault{"CarriedOutReplyDropped", gameserver::FaultKind::CarryOutThenDropReply,
+                                 false},
+                      CheckFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError, false},
+                      CheckFault{"ServerError", gameserver::FaultKind::ServerError, true},
+                      CheckFault{"NotCarriedOutReplyDropped", gameserver::FaultKind::DropReply, false}),
+    [](const ::testing::TestParamInfo<CheckFault>& info) { return std::string(info.param.name); });
+
+TEST_F(InviteRewardsTest, ADeviceIsANewInstallOnlyAtItsFirstCheck) {
+    LogInWithExperiments();
+    const Account inviter = MakeOpponent("first@example.test");
+    InviteManager::GetInstance()->SendInstalledCommandToInviter(inviter.userId, "native_share");
+    ASSERT_TRUE(PumpUntil([] { return GameSettings::GetPendingInviteCheck().empty(); }));
+    const Account other = MakeOpponent("second@example.test");
+    InviteManager::GetInstance()->SendInstalledCommandToInviter(other.userId, "native_share");
+    ASSERT_TRUE(PumpUntil([] { return GameSettings::GetPendingInviteCheck().empty(); }));
+    ASSERT_TRUE(PumpUntil([] { return CommandManager::GetInstance()->GetUndeliveredCommands() == 0; }));
+    EXPECT_NE(QueueOf(inviter.userId).find("friend_installed"), std::string::npos);
+    EXPECT_EQ(QueueOf(other.userId).find("friend_installed"), std::string::npos);
 }
 
 // --- Days left and the offer ---
