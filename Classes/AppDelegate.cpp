@@ -29,6 +29,7 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
+#include "NoAdsScreenController.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -154,6 +155,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
     board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
+    board()->setController(GameboardModel::STATE_NO_ADS, new NoAdsScreenController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
