@@ -19,6 +19,7 @@ public:
     static AdsTurnedOffPopup* create(const std::string& title, const std::string& message);
     ~AdsTurnedOffPopup() override;
 
+    using cocos2d::Layer::init;
     virtual bool init(const std::string& title, const std::string& message);
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
                         cocos2d::Event* event) override;

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include <cstdlib>
+
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
 #include "VGameData.h"
@@ -23,6 +25,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "GraphSocialPlugin.h"
+#include "InviteManager.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
@@ -233,6 +236,11 @@ void AppDelegate::PlugServices() {
     };
     plugSendConfirmation();
     plugReminderPlanners();
+    // This desktop build has no install referrer: the invite link a first run was started with.
+    LoginManager::GetLinks().invitedPlayerId = [] {
+        const char* link = std::getenv("CC_INVITE_LINK");
+        return InviteManager::InviterFromLink(link != nullptr ? link : "");
+    };
 }
 
 void AppDelegate::initGLContextAttrs() {

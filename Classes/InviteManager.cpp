@@ -1,7 +1,9 @@
 #include "InviteManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 
 #include "AdsTurnedOffPopup.h"
@@ -78,6 +80,18 @@ InviteManager::Links& InviteManager::GetLinks() {
 InviteManager* InviteManager::GetInstance() {
     static InviteManager* instance = new InviteManager();
     return instance;
+}
+
+std::string InviteManager::InviterFromLink(const std::string& link) {
+    const size_t label = link.rfind("label=");
+    const std::string id = label == std::string::npos ? link : link.substr(label + 6);
+    constexpr size_t kMaxDigits = 20;
+    if (id.empty() || id.size() > kMaxDigits || id.find_first_not_of("0123456789") != std::string::npos)
+        return "";
+    errno = 0;
+    const unsigned long long value = std::strtoull(id.c_str(), nullptr, 10);
+    if (errno == ERANGE || value == 0) return "";
+    return std::to_string(value);
 }
 
 InviteManager::InviteManager() {
@@ -276,10 +290,9 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
         ShowInstallRewardPopup(grant.amount);
     }
     _joinedCount += later;
-    const auto balance = op.reply.IsObject() ? op.reply.FindMember("gc_mqhr_hard") : op.reply.MemberEnd();
-    const int coins = op.reply.IsObject() && balance != op.reply.MemberEnd() && balance->value.IsInt()
-                          ? balance->value.GetInt()
-                          : 0;
+    const rapidjson::Value* balance =
+        op.reply.IsObject() && op.reply.HasMember("gc_mqhr_hard") ? &op.reply["gc_mqhr_hard"] : nullptr;
+    const int coins = balance != nullptr && balance->IsInt() ? balance->GetInt() : 0;
     CurrencyManager::GetInstance()->setCoinCount(coins);
     XTracker::GetTracker()->logEconomy(grant.amount, "coins", coins, turnOffAds ? "turn_off_ads" : "invite",
                                        "install", "free_credit");

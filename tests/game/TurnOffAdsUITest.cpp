@@ -2,6 +2,7 @@
 // window sizes the game runs in: what the player reads, where his taps land and what they start.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/MenuPopup.h"
 #include "game/ui/PopupTypes.h"
+#include "support/TempFolder.h"
 #include "ui/Scale9Sprite.h"
 #include "ui/Text.h"
 
@@ -100,6 +102,8 @@ class TurnOffAdsUITest : public BundleUIFixture, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
+        savedWritable = FileUtils::getInstance()->getWritablePath();
+        FileUtils::getInstance()->setWritablePath(writable.path());
         SoundManager::SetPlayHook([](SoundTrack) {});
         setFrameSize(GetParam().width, GetParam().height);
         surface()->layoutSubviews();
@@ -128,8 +132,12 @@ protected:
         SoundManager::SetPlayHook(nullptr);
         XTracker::GetTracker()->ClearLoggedCounts();
         director()->setContentScaleFactor(1);
+        FileUtils::getInstance()->setWritablePath(savedWritable);
         BundleUIFixture::TearDown();
     }
+
+    cctest::TempFolder writable;
+    std::string savedWritable;
 
     static GameboardModel* Board() { return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD); }
     static Node* Over() { return Director::getInstance()->getRunningScene()->getChildByTag(10); }
@@ -301,6 +309,12 @@ TEST_P(TurnOffAdsUITest, GameStuffTapsOpenTheirScreensAndTheInviteShares) {
     stepFrame();
     EXPECT_FALSE(SocialShareHelper::IsSharing());
     EXPECT_EQ(AdsCount("native_share", "invite", "share_result", "success"), 1) << "one share for two taps";
+    std::ifstream shared(writable.path() + "shared-links.txt");
+    std::string line;
+    std::vector<std::string> links;
+    while (std::getline(shared, line)) links.push_back(line);
+    EXPECT_EQ(links, std::vector<std::string>{SocialShareHelper::GetNativeShareURL(SocialShareInvite, true)});
+    EXPECT_NE(links.empty() ? std::string::npos : links[0].find("/inv?label="), std::string::npos);
 }
 
 TEST_P(TurnOffAdsUITest, RefreshingTheCardTwiceKeepsOneCardThatStillAnswersTaps) {

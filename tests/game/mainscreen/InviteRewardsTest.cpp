@@ -1,22 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
 #include "CommandManager.h"
 #include "CurrencyManager.h"
+#include "EventManager.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
+#include "GameStuffMenu.h"
 #include "IncrementalFeatureManager.h"
+#include "InviteFriendsWithInviteIdsResultEvent.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
+#include "MainScene.h"
 #include "MainScreenFixture.h"
+#include "NoAdsProgressBar.h"
+#include "NoAdsScreen.h"
+#include "NoAdsScreenController.h"
 #include "RecentlyJoinedFriendsData.h"
 #include "SuggestedPlayersMenu.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "game/ui/PopupTypes.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/Widget.h"
 
 namespace gametest {
 namespace {
@@ -285,7 +302,7 @@ TEST_P(InviteInstallCheckTest, TheInviterHearsOfTheInstallOnce) {
     }
     // The next login asks again, with the same request id.
     InviteManager::GetInstance()->ResumePendingInstallCheck();
-    ASSERT_TRUE(PumpUntil([this] {
+    ASSERT_TRUE(PumpUntil([] {
         return GameSettings::GetPendingInviteCheck().empty() &&
                CommandManager::GetInstance()->GetUndeliveredCommands() == 0;
     }));
@@ -399,6 +416,111 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{"ShownTwiceTenDaysLeftTenDaysAgo", true, 2, 10, false, 10, false},
                       OfferCase{"PaidEdition", false, 0, 30, true, 10, false}),
     [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+
+// --- The turn-off-ads screen ---
+
+class NoAdsScreenTest : public InviteRewardsTest {
+protected:
+    void SetUp() override {
+        InviteRewardsTest::SetUp();
+        ScreenManager::sharedManager()->registerScreen(ScreenID::NO_ADS, &NoAdsScreen::createScreen);
+        Board()->setController(GameboardModel::STATE_NO_ADS, new NoAdsScreenController());
+    }
+    NoAdsScreen* Screen() const { return dynamic_cast<NoAdsScreen*>(TopScreen()); }
+    void OpenFromTheGameStuffCard() {
+        GameStuffMenu* card = Main()->getGameStuffMenu();
+        card->OnClickHandler(card->GetInviteTag(), kActionRowBody, nullptr, nullptr);
+        ASSERT_TRUE(Settled());
+        ASSERT_NE(Screen(), nullptr);
+    }
+    static std::string Text(const char* key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
+    static bool ShowsFrame(cocos2d::Sprite* sprite, const char* name) {
+        cocos2d::SpriteFrame* frame = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        return frame != nullptr && sprite->getSpriteFrame() != nullptr &&
+               sprite->getSpriteFrame()->getRect().equals(frame->getRect());
+    }
+};
+
+struct ScreenCase {
+    const char* name;
+    int progress;
+    int endInSeconds;  // 0: no period
+    const char* value;
+    const char* icon;
+    const char* messageKey;
+};
+
+class NoAdsScreenFiguresTest : public NoAdsScreenTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NoAdsScreenFiguresTest, TheDaysTheIconAndTheMessageFollowTheRecord) {
+    const ScreenCase& c = GetParam();
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager::GetInstance()->SetTurnOffAdsNumMilestones(3);
+    InviteManager::GetInstance()->SetTurnOffAdsMilestoneFixedReward(10);
+    Record()->SetNumOfInvitedFriendsJoinedProgress(c.progress);
+    Record()->SetTimeWhenNoAdsEnd(c.endInSeconds == 0 ? 0 : Now() + c.endInSeconds);
+    Main()->getGameStuffMenu()->Refresh();
+    OpenFromTheGameStuffCard();
+    NoAdsScreen* screen = Screen();
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    EXPECT_EQ(
+        screen->GetDaysLabel()->getString(),
+        texts->FormatString(Text("weekly_challenge.menu.header_msg3"), "wc_time_left", std::string(c.value)));
+    EXPECT_TRUE(ShowsFrame(screen->GetTimerIcon(), c.icon));
+    InviteManager* invites = InviteManager::GetInstance();
+    std::string message = texts->FormatString(Text(c.messageKey), "num_friends",
+                                              invites->GetTurnOffAdsNumMilestonesRemaining());
+    message = texts->FormatString(message, "num_days", 90);
+    message = texts->FormatString(message, "num_coins",
+                                  invites->GetTurnOffAdsRewardAmount(static_cast<unsigned>(c.progress), 0));
+    EXPECT_EQ(screen->GetProgressLabel()->getString(), message);
+    EXPECT_EQ(screen->GetProgressBar()->getTotalProgress(), 3u);
+    EXPECT_EQ(screen->GetProgressBar()->getCurrentProgress(), static_cast<unsigned>(std::min(c.progress, 3)));
+    EXPECT_TRUE(Shown(screen->GetInviteButton())) << "no social login";
+    EXPECT_FALSE(Shown(screen->GetBottomBar()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, NoAdsScreenFiguresTest,
+    ::testing::Values(
+        ScreenCase{"OneDayLeft", 0, 3600, "1 day", "timer_large_blue.png", "invite.progress_message2"},
+        ScreenCase{"TwoDaysLeft", 1, 36 * 3600, "2 days", "timer_large_blue.png", "invite.progress_message4"},
+        ScreenCase{"NoPeriod", 0, 0, "0 days", "timer_large_gray.png", "invite.progress_message1"},
+        ScreenCase{"NoPeriodWithFriends", 2, 0, "0 days", "timer_large_gray.png", "invite.progress_message3"},
+        ScreenCase{"ProgressAboveTheMilestone", 5, 0, "0 days", "timer_large_gray.png",
+                   "invite.progress_message3"}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NoAdsScreenTest, TheInviteButtonSharesOnceAndBackLeadsToTheMainScreen) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    Main()->getGameStuffMenu()->Refresh();
+    OpenFromTheGameStuffCard();
+    const cocos2d::Vec2 at = CentreOf(Screen()->GetInviteButton());
+    Tap(at.x, at.y);
+    Tap(at.x, at.y);
+    PumpFrames(5);
+    std::ifstream shared(writable.path() + "shared-links.txt");
+    std::string line;
+    int links = 0;
+    while (std::getline(shared, line))
+        links += line.find("/inv?label=" + std::to_string(a.userId)) != std::string::npos;
+    EXPECT_GE(links, 1);
+    EXPECT_LE(links, 2) << "one share per completed sheet";
+    EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "native_share"), 2);
+
+    // An invite result that arrives in another state changes nothing.
+    Screen()->backButtonHandler(nullptr);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+    InviteFriendsWithInviteIdsResultEvent result;
+    result.success = true;
+    EventManager::GetInstance()->FireEvent(&result);
+    EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 0);
+}
 
 }  // namespace
 }  // namespace gametest
