@@ -10,6 +10,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "CommandManager.h"
+#include "CreateGamePopup.h"
 #include "CurrencyManager.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
@@ -521,6 +522,58 @@ TEST_F(NoAdsScreenTest, TheInviteButtonSharesOnceAndBackLeadsToTheMainScreen) {
     EventManager::GetInstance()->FireEvent(&result);
     EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 0);
 }
+
+// --- The create-game popup's friends row ---
+
+struct FriendsRowCase {
+    const char* name;
+    bool turnOffAds;
+    const char* titleVariant;
+    const char* title;
+    const char* subtitle;
+    GameboardModel::State after;
+};
+
+class CreateGameFriendsRowTest : public NoAdsScreenTest,
+                                 public ::testing::WithParamInterface<FriendsRowCase> {};
+
+TEST_P(CreateGameFriendsRowTest, TheRowOffersTheInviteOrTheTurnOffAdsScreen) {
+    const FriendsRowCase& c = GetParam();
+    if (c.turnOffAds) FreeEditionWithTurnOffAds();
+    experiments.SetVariant("native_share_incentive", "2");
+    experiments.SetVariant("kd_turn_off_ads_text", c.titleVariant);
+    LogInWithExperiments();
+    InviteManager::GetInstance()->SetTurnOffAdsNumMilestones(3);
+    CreateGamePopup* popup = CreateGamePopup::create();
+    ASSERT_NE(popup, nullptr);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(popup, 5, 10);
+    PumpFrames(2);
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    EXPECT_TRUE(HasText(popup, Text(c.title)));
+    const std::string subtitle = c.turnOffAds ? texts->FormatString(Text(c.subtitle), "num_friends", 3)
+                                              : texts->FormatString(Text(c.subtitle), "coin_reward", 10);
+    EXPECT_TRUE(HasText(popup, subtitle)) << subtitle;
+    popup->OnClickHandler(popup->getFriendsRowTag(), kActionRowBody, nullptr, nullptr);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Board()->getState(), c.after);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(10), nullptr);
+    if (!c.turnOffAds) {
+        PumpFrames(3);
+        std::ifstream shared(writable.path() + "shared-links.txt");
+        std::string link;
+        EXPECT_TRUE(std::getline(shared, link) && link.find("/inv?label=") != std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CreateGameFriendsRowTest,
+    ::testing::Values(FriendsRowCase{"Invite", false, "0", "find_friends_menu.title",
+                                     "find_friends_menu.reward", GameboardModel::STATE_MAIN},
+                      FriendsRowCase{"TurnOffAds", true, "0", "find_friends_menu.title",
+                                     "invite.menu_message", GameboardModel::STATE_NO_ADS},
+                      FriendsRowCase{"TurnOffAdsTitle", true, "2", "invite.title_turn_off_ads",
+                                     "invite.menu_message", GameboardModel::STATE_NO_ADS}),
+    [](const ::testing::TestParamInfo<FriendsRowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest
