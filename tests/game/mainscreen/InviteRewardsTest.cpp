@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +343,33 @@ TEST_F(InviteRewardsTest, ADeviceIsANewInstallOnlyAtItsFirstCheck) {
     ASSERT_TRUE(PumpUntil([] { return CommandManager::GetInstance()->GetUndeliveredCommands() == 0; }));
     EXPECT_NE(QueueOf(inviter.userId).find("friend_installed"), std::string::npos);
     EXPECT_EQ(QueueOf(other.userId).find("friend_installed"), std::string::npos);
+}
+
+// --- The record as stored ---
+
+TEST_F(InviteRewardsTest, AStoredRecordKeepsOnlyWholeUserIdsAndNonNegativeFigures) {
+    LogInWithExperiments();
+    rapidjson::Document stored;
+    stored.Parse(
+        "{\"RecentlyJoinedFriends\":[{\"userid\":\"12\"},{\"userid\":-1},{\"userid\":18446744073709551616},"
+        "{\"userid\":1.5},{\"userid\":79},{\"userid\":78,\"inviter_type\":2},{\"inviter_type\":2},7,"
+        "{\"userid\":77,\"inviter_type\":1}],"
+        "\"NumOfInvitedFriendsJoinedProgress\":-5,\"TimeWhenNoAdsEnd\":1099511627776}");
+    ASSERT_FALSE(stored.HasParseError());
+    ASSERT_TRUE(Record()->ReadFromObject(stored));
+    EXPECT_EQ(Record()->GetFriends(), (std::map<uint64_t, int>{{77, 1}, {78, 2}, {79, 1}}));
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 0);
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), 0);
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    Record()->WriteToJSON(writer);
+    writer.EndObject();
+    EXPECT_EQ(
+        std::string(text.GetString()),
+        "{\"RecentlyJoinedFriends\":[{\"userid\":77,\"inviter_type\":1},{\"userid\":78,\"inviter_type\":2},"
+        "{\"userid\":79,\"inviter_type\":1}],\"NumOfInvitedFriendsJoinedProgress\":0,\"TimeWhenNoAdsEnd\":"
+        "0}");
 }
 
 // --- Days left and the offer ---
