@@ -64,6 +64,7 @@
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
@@ -159,6 +160,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new ColorShopStandInController());
     board()->setController(GameboardModel::STATE_NO_ADS, new NoAdsScreenController());
+    board()->setController(GameboardModel::STATE_FB_INVITE, new SocialFriendsStandInController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());

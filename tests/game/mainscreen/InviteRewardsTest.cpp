@@ -34,6 +34,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "game/ui/PopupTypes.h"
+#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 #include "ui/Scale9Sprite.h"
@@ -551,6 +552,22 @@ TEST_F(NoAdsScreenTest, TheInviteButtonSharesOnceAndBackLeadsToTheMainScreen) {
     result.success = true;
     EventManager::GetInstance()->FireEvent(&result);
     EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 0);
+}
+
+TEST_F(NoAdsScreenTest, FindingSocialFriendsSaysItIsNotAvailableAndBackReturns) {
+    LogInWithExperiments();
+    auto* standIn = new SocialFriendsStandInController();
+    Board()->setController(GameboardModel::STATE_FB_INVITE, standIn);
+    GameStuffMenu* card = Main()->getGameStuffMenu();
+    ASSERT_NE(card->GetFindFriendsTag(), 0);
+    card->OnClickHandler(card->GetFindFriendsTag(), kActionRowBody, nullptr, nullptr);
+    PumpFrames(3);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_FB_INVITE);
+    ASSERT_NE(standIn->getScene(), nullptr);
+    EXPECT_TRUE(HasText(standIn->getScene(), Text("social_friends_stand_in.message")));
+    standIn->onBack();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
 }
 
 // --- The create-game popup's friends row ---
