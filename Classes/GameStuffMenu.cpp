@@ -18,7 +18,8 @@
 
 namespace {
 
-const cocos2d::Color3B kGameStuffWhite = cocos2d::Color3B::WHITE;
+// Spelled out: a copy of the engine's white made before that constant is set would be black.
+const cocos2d::Color3B kGameStuffWhite(255, 255, 255);
 
 std::string GameStuffText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);

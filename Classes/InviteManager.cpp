@@ -28,14 +28,14 @@
 
 namespace {
 
-constexpr int kNoAdsDaysByVariant[] = {0, 0, 60, 90, 120};
-constexpr int kVaryingMilestoneMode = 2;
-constexpr long long kOfferPause = 86400;
-constexpr long long kOfferRepeatPause = 1209600;
-constexpr int kOfferRepeatMostDays = 14;
-constexpr int kOfferFirstShowings = 2;
-constexpr char kRewardReason[] = "invite-reward";
-constexpr char kRewardContext[] = "invite";
+constexpr int kInviteNoAdsDaysByVariant[] = {0, 0, 60, 90, 120};
+constexpr int kInviteVaryingMode = 2;
+constexpr long long kInviteOfferPause = 86400;
+constexpr long long kInviteOfferRepeatPause = 1209600;
+constexpr int kInviteOfferRepeatMostDays = 14;
+constexpr int kInviteOfferFirstShowings = 2;
+constexpr char kInviteRewardReason[] = "invite-reward";
+constexpr char kInviteRewardContext[] = "invite";
 
 std::string InviteText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
@@ -46,15 +46,15 @@ std::string InviteFill(const std::string& text, const char* name, const T& value
     return LocalizationManager::GetInstance()->FormatString(text, name, value);
 }
 
-int SaturatedInt(long long value) {
+int InviteSaturated(long long value) {
     return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX));
 }
 
-int ExperimentVariant(ExperimentManager::GameExperiments experiment) {
+int InviteExperimentVariant(ExperimentManager::GameExperiments experiment) {
     return ExperimentManager::getInstance()->getExperimentValue(experiment);
 }
 
-int GameboardState() {
+int InviteGameboardState() {
     auto* registry = Model::sharedModel();
     if (!registry->hasInstance(Model::GAMEBOARD)) return GameboardModel::STATE_NONE;
     const auto* board = registry->get<GameboardModel>(Model::GAMEBOARD);
@@ -63,7 +63,7 @@ int GameboardState() {
 
 // A reply that may or may not have been carried out: nothing came back, the server asked for the call
 // again, or the reply could not be read.
-bool UnsureReply(const YondelServerOp& op) {
+bool InviteReplyUnsure(const YondelServerOp& op) {
     if (op.result == 5 || op.result == 4) return true;
     return op.result == 3 &&
            (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock ||
@@ -134,14 +134,14 @@ void InviteManager::UpdateVariantToRewardMap(int variant, int coins) {
 }
 
 int InviteManager::GetRewardValue() const {
-    const int variant = ExperimentVariant(ExperimentManager::NATIVE_SHARE_INCENTIVE);
+    const int variant = InviteExperimentVariant(ExperimentManager::NATIVE_SHARE_INCENTIVE);
     if (variant < 0 || variant >= kShareRewardVariants) return 0;
     return _shareRewards[static_cast<size_t>(variant)];
 }
 
 bool InviteManager::IsTurnOffAdsExperimentEnabled() {
     return GameSettings::GetIsFreeVersion() &&
-           ExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MASTER) > 1;
+           InviteExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MASTER) > 1;
 }
 
 void InviteManager::SetTurnOffAdsNumMilestones(int friends) {
@@ -195,7 +195,7 @@ void InviteManager::SendInstallCheck() {
 void InviteManager::OnInstallCheckReply(YondelServerOp& op) {
     if (op.requestId != _check.requestId) return;
     _check.out = false;
-    if (UnsureReply(op)) return;
+    if (InviteReplyUnsure(op)) return;
     auto* check = static_cast<CheckIsNewInstallByInviteOp*>(&op);
     FinishInstallCheck(op.result == 1 && check->GetIsNewDevice());
 }
@@ -252,7 +252,7 @@ void InviteManager::CheckAndGrantReward() {
     _grant.amount = IsTurnOffAdsExperimentEnabled()
                         ? GetTurnOffAdsRewardAmount(static_cast<unsigned>(count),
                                                     static_cast<unsigned>(GetTurnOffAdsMilestoneProgress()))
-                        : SaturatedInt(each * count);
+                        : InviteSaturated(each * count);
     _grant.count = count;
     _grant.requestId = YondelServer::NewRequestId();
     _grant.owner = GameSettings::GetMobileUserID();
@@ -264,7 +264,7 @@ void InviteManager::CheckAndGrantReward() {
 
 void InviteManager::SendGrant() {
     _grant.out = true;
-    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, kRewardReason, "", this, kRewardContext,
+    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "", this, kInviteRewardContext,
                                 _grant.amount, _grant.requestId);
 }
 
@@ -272,7 +272,7 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
     // The reply to a grant of an earlier login stays with that player's stored grant.
     if (op.requestId != _grant.requestId) return;
     _grant.out = false;
-    if (UnsureReply(op)) return;
+    if (InviteReplyUnsure(op)) return;
     const Grant grant = _grant;
     _grant = Grant();
     StoreGrant();
@@ -325,7 +325,7 @@ void InviteManager::Callback(YondelServerOp* op, const void*) {
 // --- Popups ---
 
 bool InviteManager::ShowRewardPopupIfApplicable() {
-    const int state = GameboardState();
+    const int state = InviteGameboardState();
     if (state != GameboardModel::STATE_MAIN && state != GameboardModel::STATE_NO_ADS) return false;
     bool shown = false;
     if (!_pendingAdsOffMessage.empty()) {
@@ -371,18 +371,18 @@ void InviteManager::ShowInstallRewardPopup(int coins) {
 // --- Milestones and days without ads ---
 
 int InviteManager::GetTurnOffAdsRewardAmount(unsigned count, unsigned progress) const {
-    if (ExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MASTER) <= 1) return 0;
+    if (InviteExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MASTER) <= 1) return 0;
     const long long size = _milestoneSize;
-    if (ExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MILESTONE) != kVaryingMilestoneMode) {
+    if (InviteExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MILESTONE) != kInviteVaryingMode) {
         const long long milestones = size == 0 ? 0 : count / size;
-        return SaturatedInt(static_cast<long long>(_fixedReward) * (count - milestones));
+        return InviteSaturated(static_cast<long long>(_fixedReward) * (count - milestones));
     }
     long long sum = 0;
     for (unsigned i = 0; i < count && sum < INT_MAX; ++i) {
         const long long position = static_cast<long long>(progress) + i;
         sum += GetTurnOffAdsMilestoneVaryingReward(static_cast<int>(size == 0 ? position : position % size));
     }
-    return SaturatedInt(sum);
+    return InviteSaturated(sum);
 }
 
 int InviteManager::GetTurnOffAdsMilestoneProgress() {
@@ -392,9 +392,9 @@ int InviteManager::GetTurnOffAdsMilestoneProgress() {
 
 int InviteManager::GetTurnOffAdsNumDaysVariant() {
     if (Record() == nullptr) return 0;
-    const int variant = ExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MASTER);
-    if (variant < 0 || variant >= static_cast<int>(std::size(kNoAdsDaysByVariant))) return 0;
-    return kNoAdsDaysByVariant[variant];
+    const int variant = InviteExperimentVariant(ExperimentManager::KD_TURN_OFF_ADS_MASTER);
+    if (variant < 0 || variant >= static_cast<int>(std::size(kInviteNoAdsDaysByVariant))) return 0;
+    return kInviteNoAdsDaysByVariant[variant];
 }
 
 int InviteManager::GetTurnOffAdsDaysRemaining() {
@@ -429,7 +429,7 @@ void InviteManager::ApplyNoAdsProgress(int count, int coins) {
         completed = size == 0 ? 0 : total / size;
         const long long rest = size == 0 ? total : total % size;
         daysEarned = completed * GetTurnOffAdsNumDaysVariant();
-        progress = rest == 0 ? size : SaturatedInt(rest);
+        progress = rest == 0 ? size : InviteSaturated(rest);
     }
     const long long seconds = daysEarned * kSecondsPerDay;
     const long long now = YondelServer::GetNow();
@@ -440,7 +440,7 @@ void InviteManager::ApplyNoAdsProgress(int count, int coins) {
         if (progress == size) progress = 0;
     }
     record->SetNumOfInvitedFriendsJoinedProgress(progress);
-    record->SetTimeWhenNoAdsEnd(SaturatedInt(end));
+    record->SetTimeWhenNoAdsEnd(InviteSaturated(end));
     _pendingTitle = InviteText("weekly_challenge.reward_screen.reward_msg");
     if (completed > 0) {
         _pendingAdsOffMessage =
@@ -465,7 +465,7 @@ void InviteManager::ApplyNoAdsProgress(int count, int coins) {
     }
     if (count <= 0) return;
     XTracker::GetTracker()->LogCount("yon_qst", "turn_off_ads", "progress", "milestone",
-                                     std::to_string(count).c_str(), "days", SaturatedInt(daysEarned));
+                                     std::to_string(count).c_str(), "days", InviteSaturated(daysEarned));
 }
 
 // --- The turn-off-ads offer ---
@@ -475,9 +475,9 @@ bool InviteManager::CanShowTurnOffAdsPopup() const {
     const long long now = YondelServer::GetNow();
     const int shown = GameSettings::GetNumTimesTurnOffAdsPopupShown();
     const long long last = GameSettings::GetLastTimeTurnOffAdsPopupShown();
-    if (last < now - kOfferPause && shown < kOfferFirstShowings && _adShownAfterLastTurn) return true;
+    if (last < now - kInviteOfferPause && shown < kInviteOfferFirstShowings && _adShownAfterLastTurn) return true;
     const int days = GetTurnOffAdsDaysRemaining();
-    return days >= 1 && days <= kOfferRepeatMostDays && last < now - kOfferRepeatPause;
+    return days >= 1 && days <= kInviteOfferRepeatMostDays && last < now - kInviteOfferRepeatPause;
 }
 
 void InviteManager::OnTurnOffAdsPopupShown() {

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char* kLastFragmentEmpty = "bg_rect_white.png";
-constexpr const char* kLastFragmentFilled = "bg_rect_green.png";
+constexpr const char* kNoAdsLastEmpty = "bg_rect_white.png";
+constexpr const char* kNoAdsLastFilled = "bg_rect_green.png";
 
 cocos2d::SpriteFrame* NoAdsFrame(const std::string& name) {
     return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -115,7 +115,7 @@ void NoAdsProgressBar::UpdateLastFragmentTexture(unsigned int previous) {
                                  filled ? filledInsets : emptyInsets, filled ? filledColour : emptyColour);
     }
     const bool complete = getCurrentProgress() == total;
-    cocos2d::SpriteFrame* frame = NoAdsFrame(complete ? kLastFragmentFilled : kLastFragmentEmpty);
+    cocos2d::SpriteFrame* frame = NoAdsFrame(complete ? kNoAdsLastFilled : kNoAdsLastEmpty);
     if (frame == nullptr) frame = complete ? filledFrame : emptyFrame;
     UpdateFragmentProperties(segments[total - 1], frame, complete ? filledInsets : emptyInsets,
                              complete ? filledColour : emptyColour);

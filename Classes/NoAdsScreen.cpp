@@ -35,11 +35,11 @@
 
 namespace {
 
-constexpr float kPanelHeight = 76;
-constexpr float kBarHeight = 14;
-constexpr float kBarSpacing = -4;
-constexpr int kVaryingMode = 2;
-const cocos2d::Rect kArrowInsets(16, 0, 3, 55);
+constexpr float kNoAdsPanelHeight = 76;
+constexpr float kNoAdsBarHeight = 14;
+constexpr float kNoAdsBarSpacing = -4;
+constexpr int kNoAdsVaryingMode = 2;
+const cocos2d::Rect kNoAdsArrowInsets(16, 0, 3, 55);
 
 std::string NoAdsText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
@@ -137,26 +137,26 @@ void NoAdsScreen::BuildPanel(float width, float height, float titleHeight) {
     auto* panel = cocos2d::ui::Scale9Sprite::createWithSpriteFrameName("bg_rect_white.png");
     if (panel == nullptr) panel = cocos2d::ui::Scale9Sprite::create();
     panel->setScale9Enabled(true);
-    panel->setContentSize(cocos2d::Size(width - 2 * mX, kPanelHeight));
+    panel->setContentSize(cocos2d::Size(width - 2 * mX, kNoAdsPanelHeight));
     panel->setAnchorPoint(cocos2d::Vec2::ZERO);
-    const float panelY = height - titleHeight - DisplaySettings::DoubleMarginY - kPanelHeight;
+    const float panelY = height - titleHeight - DisplaySettings::DoubleMarginY - kNoAdsPanelHeight;
     panel->setPosition(mX, panelY);
     _background->addChild(panel);
 
     _progressBar =
-        NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png", kArrowInsets, kArrowInsets,
+        NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png", kNoAdsArrowInsets, kNoAdsArrowInsets,
                                  cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0);
     if (_progressBar != nullptr) {
-        _progressBar->setContentSize(cocos2d::Size(width - 2 * mX, kBarHeight));
-        _progressBar->setSpacingX(kBarSpacing);
+        _progressBar->setContentSize(cocos2d::Size(width - 2 * mX, kNoAdsBarHeight));
+        _progressBar->setSpacingX(kNoAdsBarSpacing);
         _progressBar->setAnchorPoint(cocos2d::Vec2::ZERO);
-        _progressBar->setPosition(0, kPanelHeight - kBarHeight);
+        _progressBar->setPosition(0, kNoAdsPanelHeight - kNoAdsBarHeight);
         panel->addChild(_progressBar, 2);
     }
     _timerIcon = cocos2d::Sprite::createWithSpriteFrameName("timer_large_gray.png");
     if (_timerIcon == nullptr) _timerIcon = cocos2d::Sprite::create();
     _timerIcon->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE_BOTTOM);
-    const float iconY = kPanelHeight - kBarHeight - mY - _timerIcon->getContentSize().height;
+    const float iconY = kNoAdsPanelHeight - kNoAdsBarHeight - mY - _timerIcon->getContentSize().height;
     _timerIcon->setPosition(panel->getContentSize().width / 2, iconY);
     panel->addChild(_timerIcon);
 
@@ -353,7 +353,7 @@ void NoAdsScreen::UpdateProgressBar() {
         _progressBar->setTotalProgress(static_cast<unsigned>(std::max(size, 1)));
         _progressBar->setCurrentProgress(static_cast<unsigned>(std::max(shown, 0)));
         const bool varying = ExperimentManager::getInstance()->getExperimentValue(
-                                 ExperimentManager::KD_TURN_OFF_ADS_MILESTONE) == kVaryingMode;
+                                 ExperimentManager::KD_TURN_OFF_ADS_MILESTONE) == kNoAdsVaryingMode;
         for (int i = 0; i < size; ++i) {
             if (i == size - 1) {
                 _progressBar->setRewardIconAndText(i, "bar_icon.png", NoAdsText("invite.title_turn_off_ads"));

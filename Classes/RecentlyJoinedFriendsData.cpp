@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr const char kFriendsMember[] = "RecentlyJoinedFriends";
-constexpr const char kProgressMember[] = "NumOfInvitedFriendsJoinedProgress";
-constexpr const char kNoAdsEndMember[] = "TimeWhenNoAdsEnd";
+constexpr const char kRecentlyJoinedFriendsMember[] = "RecentlyJoinedFriends";
+constexpr const char kRecentlyJoinedProgressMember[] = "NumOfInvitedFriendsJoinedProgress";
+constexpr const char kRecentlyJoinedNoAdsEndMember[] = "TimeWhenNoAdsEnd";
 
 // A 32-bit member at or above 0; the fallback when it is missing or of another kind.
 int RecentlyJoinedNonNegative(const rapidjson::Value& object, const char* name, int fallback) {
@@ -26,11 +26,11 @@ int RecentlyJoinedNonNegative(const rapidjson::Value& object, const char* name, 
     return std::max(0, found->value.GetInt());
 }
 
-void Fire(EventBase&& event) {
+void RecentlyJoinedFire(EventBase&& event) {
     EventManager::GetInstance()->FireEvent(&event);
 }
 
-void SaveFeatures() {
+void RecentlyJoinedSave() {
     IncrementalFeatureManager::GetInstance()->SaveLocalFeature();
 }
 
@@ -38,7 +38,7 @@ void SaveFeatures() {
 
 bool RecentlyJoinedFriendsData::ReadFromObject(const rapidjson::Value& object) {
     if (!object.IsObject()) return false;
-    const auto friends = object.FindMember(kFriendsMember);
+    const auto friends = object.FindMember(kRecentlyJoinedFriendsMember);
     if (friends != object.MemberEnd() && friends->value.IsArray()) {
         for (const rapidjson::Value& entry : friends->value.GetArray()) {
             if (!entry.IsObject()) continue;
@@ -50,19 +50,19 @@ bool RecentlyJoinedFriendsData::ReadFromObject(const rapidjson::Value& object) {
             _friends[id->value.GetUint64()] = typed && type->value.GetUint() == 2 ? InvitedByMe : InvitedMe;
         }
     }
-    _progress = RecentlyJoinedNonNegative(object, kProgressMember, _progress);
-    _noAdsEnd = RecentlyJoinedNonNegative(object, kNoAdsEndMember, _noAdsEnd);
+    _progress = RecentlyJoinedNonNegative(object, kRecentlyJoinedProgressMember, _progress);
+    _noAdsEnd = RecentlyJoinedNonNegative(object, kRecentlyJoinedNoAdsEndMember, _noAdsEnd);
     UserManager* users = UserManager::GetInstance();
     for (const auto& entry : _friends) {
         if (users->GetUserData(entry.first) == nullptr) users->LoadUserData(entry.first);
     }
-    Fire(RecentlyJoinedFriendLoadedEvent());
+    RecentlyJoinedFire(RecentlyJoinedFriendLoadedEvent());
     return true;
 }
 
 bool RecentlyJoinedFriendsData::WriteToJSON(rapidjson::Writer<rapidjson::StringBuffer>& writer) {
     if (!_friends.empty()) {
-        writer.Key(kFriendsMember);
+        writer.Key(kRecentlyJoinedFriendsMember);
         writer.StartArray();
         for (const auto& [id, type] : _friends) {
             writer.StartObject();
@@ -74,9 +74,9 @@ bool RecentlyJoinedFriendsData::WriteToJSON(rapidjson::Writer<rapidjson::StringB
         }
         writer.EndArray();
     }
-    writer.Key(kProgressMember);
+    writer.Key(kRecentlyJoinedProgressMember);
     writer.Int(_progress);
-    writer.Key(kNoAdsEndMember);
+    writer.Key(kRecentlyJoinedNoAdsEndMember);
     writer.Int(_noAdsEnd);
     return true;
 }
@@ -86,29 +86,29 @@ void RecentlyJoinedFriendsData::AddFriend(uint64_t userId, bool invitedMe) {
     GameListState* games = GameListManager::GetInstance()->FindLocalGameListState();
     if (games != nullptr && games->GetGameIDWithOpponent(userId) != nullptr) return;
     _friends[userId] = invitedMe ? InvitedMe : InvitedByMe;
-    SaveFeatures();
+    RecentlyJoinedSave();
     UserManager::GetInstance()->LoadUserData(userId);
-    Fire(RecentlyJoinedFriendAddedEvent(userId));
+    RecentlyJoinedFire(RecentlyJoinedFriendAddedEvent(userId));
 }
 
 void RecentlyJoinedFriendsData::RemoveFriend(uint64_t userId) {
     if (_friends.erase(userId) == 0) return;
-    SaveFeatures();
-    Fire(RecentlyJoinedFriendRemovedEvent());
+    RecentlyJoinedSave();
+    RecentlyJoinedFire(RecentlyJoinedFriendRemovedEvent());
 }
 
 void RecentlyJoinedFriendsData::SetNumOfInvitedFriendsJoinedProgress(int progress) {
     progress = std::max(0, progress);
     if (progress == _progress) return;
     _progress = progress;
-    SaveFeatures();
-    Fire(InvitedFriendsJoinedEvent(progress));
+    RecentlyJoinedSave();
+    RecentlyJoinedFire(InvitedFriendsJoinedEvent(progress));
 }
 
 void RecentlyJoinedFriendsData::SetTimeWhenNoAdsEnd(int end) {
     end = std::max(0, end);
     if (end == _noAdsEnd) return;
     _noAdsEnd = end;
-    SaveFeatures();
-    Fire(NoAdsEndingTimeUpdatedEvent(end));
+    RecentlyJoinedSave();
+    RecentlyJoinedFire(NoAdsEndingTimeUpdatedEvent(end));
 }

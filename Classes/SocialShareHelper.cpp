@@ -23,11 +23,11 @@ namespace {
 
 constexpr const char* kScreenShotName = "drawing_screenshot.png";
 // A made-up short-link host: links made here lead nowhere outside this desktop build.
-constexpr const char* kShareLinkHost = "https://go.drawguess.example";
-constexpr const char* kSharedLinksFile = "shared-links.txt";
+constexpr const char* kInviteShareLinkHost = "https://go.drawguess.example";
+constexpr const char* kInviteSharedLinksFile = "shared-links.txt";
 
-// The share under way: its kind, texts and the caller's answer.
-struct ShareState {
+// The invite share under way: its kind, texts and the caller's answer.
+struct InviteShareState {
     bool open = false;
     SocialShareType type = SocialShareInvite;
     std::string message;
@@ -37,12 +37,12 @@ struct ShareState {
     int generation = 0;
 };
 
-ShareState& share() {
-    static ShareState instance;
+InviteShareState& inviteShare() {
+    static InviteShareState instance;
     return instance;
 }
 
-std::string ShareSheetMode() {
+std::string InviteShareSheetMode() {
     const char* mode = std::getenv("CC_SHARE_SHEET");
     return mode != nullptr ? mode : "complete";
 }
@@ -88,49 +88,49 @@ void SocialShareHelper::DoSocialShare(SocialShareType type, ShareDone done) {
         if (done) done(kNotAvailable);
         return;
     }
-    if (share().open) return;
-    share().open = true;
-    share().type = type;
-    share().url = GetNativeShareURL(type, true);
-    share().done = std::move(done);
+    if (inviteShare().open) return;
+    inviteShare().open = true;
+    inviteShare().type = type;
+    inviteShare().url = GetNativeShareURL(type, true);
+    inviteShare().done = std::move(done);
     DoNativeShare();
 }
 
 bool SocialShareHelper::IsSharing() {
-    return share().open;
+    return inviteShare().open;
 }
 
 std::string SocialShareHelper::GetNativeShareURL(SocialShareType type, bool label) {
-    std::string url = std::string(kShareLinkHost) + (type == SocialShareInvite ? "/inv" : "/draw");
+    std::string url = std::string(kInviteShareLinkHost) + (type == SocialShareInvite ? "/inv" : "/draw");
     if (label) url += "?label=" + std::to_string(GameSettings::GetMobileUserID());
     return url;
 }
 
 void SocialShareHelper::DoNativeShare() {
-    share().message =
+    inviteShare().message =
         LocalizationManager::GetInstance()->GetLanguageString("share_feature.native.find_friend_message_3");
     Spinner::GetInstance()->ShowSpinner(
         LocalizationManager::GetInstance()->GetLanguageString("server_status.please_wait"), false);
     // The desktop's share sheet answers on the next frame.
-    const int generation = share().generation;
+    const int generation = inviteShare().generation;
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([generation] {
-        if (generation != share().generation) return;
-        const std::string mode = ShareSheetMode();
+        if (generation != inviteShare().generation) return;
+        const std::string mode = InviteShareSheetMode();
         if (mode == "unavailable") return OnNativeShareCallback("", false);
         if (mode == "cancel") return OnNativeShareCallback("cancel", false);
-        cocos2d::log("share sheet: %s %s", share().message.c_str(), share().url.c_str());
-        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kSharedLinksFile,
+        cocos2d::log("share sheet: %s %s", inviteShare().message.c_str(), inviteShare().url.c_str());
+        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kInviteSharedLinksFile,
                             std::ios::app);
-        links << share().url << "\n";
+        links << inviteShare().url << "\n";
         OnNativeShareCallback("desktop", true);
     });
 }
 
 void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, bool completed) {
-    if (!share().open) return;
-    ShareState finished = std::move(share());
-    share() = ShareState();
-    share().generation = finished.generation + 1;
+    if (!inviteShare().open) return;
+    InviteShareState finished = std::move(inviteShare());
+    inviteShare() = InviteShareState();
+    inviteShare().generation = finished.generation + 1;
     if (finished.type == SocialShareInvite && completed) InviteManager::GetInstance()->ShowShareRewardPopup();
     XTracker::GetTracker()->LogCount("native_share", "invite", "share_result",
                                      completed ? "success" : "failed", activityType.c_str());
@@ -140,9 +140,9 @@ void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, b
 
 void SocialShareHelper::Reset() {
     state() = ScreenShotState();
-    const int generation = share().generation;
-    share() = ShareState();
-    share().generation = generation + 1;
+    const int generation = inviteShare().generation;
+    inviteShare() = InviteShareState();
+    inviteShare().generation = generation + 1;
 }
 
 void SocialShareHelper::OnScreenShotSaved(bool ok, const std::string& path) {
