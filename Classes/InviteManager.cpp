@@ -264,8 +264,8 @@ void InviteManager::CheckAndGrantReward() {
 
 void InviteManager::SendGrant() {
     _grant.out = true;
-    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "", this, kInviteRewardContext,
-                                _grant.amount, _grant.requestId);
+    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "", this,
+                                kInviteRewardContext, _grant.amount, _grant.requestId);
 }
 
 void InviteManager::OnGrantReply(YondelServerOp& op) {
@@ -475,7 +475,8 @@ bool InviteManager::CanShowTurnOffAdsPopup() const {
     const long long now = YondelServer::GetNow();
     const int shown = GameSettings::GetNumTimesTurnOffAdsPopupShown();
     const long long last = GameSettings::GetLastTimeTurnOffAdsPopupShown();
-    if (last < now - kInviteOfferPause && shown < kInviteOfferFirstShowings && _adShownAfterLastTurn) return true;
+    if (last < now - kInviteOfferPause && shown < kInviteOfferFirstShowings && _adShownAfterLastTurn)
+        return true;
     const int days = GetTurnOffAdsDaysRemaining();
     return days >= 1 && days <= kInviteOfferRepeatMostDays && last < now - kInviteOfferRepeatPause;
 }

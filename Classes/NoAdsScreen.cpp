@@ -144,8 +144,8 @@ void NoAdsScreen::BuildPanel(float width, float height, float titleHeight) {
     _background->addChild(panel);
 
     _progressBar =
-        NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png", kNoAdsArrowInsets, kNoAdsArrowInsets,
-                                 cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0);
+        NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png", kNoAdsArrowInsets,
+                                 kNoAdsArrowInsets, cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0);
     if (_progressBar != nullptr) {
         _progressBar->setContentSize(cocos2d::Size(width - 2 * mX, kNoAdsBarHeight));
         _progressBar->setSpacingX(kNoAdsBarSpacing);
