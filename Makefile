@@ -79,7 +79,9 @@ configure-release: deps
 # EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
 # 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good). The server serves
 # the test users of tools/gameserver/social-graph.json as the social network; a player's social login
-# is its user player<n> (CC_SOCIAL_USER).
+# is its user player<n> (CC_SOCIAL_USER). `make run EDITION=free` plays the free edition. Invites are
+# shared through a stand-in share sheet that keeps each link in the player's shared-links.txt;
+# `make run PLAYER=2 INVITED_BY=1` starts player 2's first run from player 1's last invite link.
 PLAYER ?= 1
 PLAY_DIR := $(abspath $(RELEASE_DIR))/play
 
@@ -94,6 +96,8 @@ run: configure-release
 	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$$u CC_TRACKING_SCHEME=http CC_GRAPH_URL=$${u}graph; \
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
+	if [ -n "$(EDITION)" ]; then export CC_EDITION=$(EDITION); fi; \
+	if [ -n "$(INVITED_BY)" ]; then export CC_INVITE_LINK="$$(tail -n 1 $(PLAY_DIR)/player$(INVITED_BY)/shared-links.txt 2>/dev/null)"; fi; \
 	CC_SERVER_SOCIAL_GRAPH=$(CURDIR)/tools/gameserver/social-graph.json CC_SOCIAL_USER=$${CC_SOCIAL_USER:-player$(PLAYER)} \
 	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include <cstdlib>
+
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
 #include "VGameData.h"
@@ -25,6 +27,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "GraphSocialPlugin.h"
+#include "InviteManager.h"
 #include "KDDictionary.h"
 #include "LanguageSelectionController.h"
 #include "LazyRequest.h"
@@ -32,6 +35,7 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "MainScreenController.h"
+#include "NoAdsScreenController.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -62,6 +66,7 @@
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
@@ -156,6 +161,8 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_MAIN, MainScreenController::create());
     board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new BombShopController());
+    board()->setController(GameboardModel::STATE_NO_ADS, new NoAdsScreenController());
+    board()->setController(GameboardModel::STATE_FB_INVITE, new SocialFriendsStandInController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
@@ -235,6 +242,11 @@ void AppDelegate::PlugServices() {
     };
     plugSendConfirmation();
     plugReminderPlanners();
+    // This desktop build has no install referrer: the invite link a first run was started with.
+    LoginManager::GetLinks().invitedPlayerId = [] {
+        const char* link = std::getenv("CC_INVITE_LINK");
+        return InviteManager::InviterFromLink(link != nullptr ? link : "");
+    };
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -9,9 +9,12 @@
 #include "GameRefreshEndEvent.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
+#include "InviteManager.h"
 #include "LogoutEvent.h"
 #include "PendingGameCountResultEvent.h"
+#include "RecentlyJoinedFriendsData.h"
 #include "ServerBlob.h"
+#include "UserManager.h"
 #include "VGameListState.h"
 #include "VirusGameManager.h"
 #include "YondelServer.h"
@@ -21,6 +24,7 @@
 #include "game/model/GameListState.h"
 #include "game/model/MatchmakingData.h"
 #include "game/model/RecordJson.h"
+#include "game/model/UserData.h"
 
 namespace {
 
@@ -152,9 +156,9 @@ void CommandManager::SendFriendInstalled(unsigned long long to) {
     if (to == 0 || to == LocalId()) return;
     CommandWriter command("friend_installed");
     command.Id("friend_id", LocalId()).Id("Reward", LocalId());
-    const auto& name = GetLinks().localUserName;
-    if (GetLinks().hasLocalUser && GetLinks().hasLocalUser() && name)
-        command.Text("UserName", name().c_str());
+    // The inviter's popup names the friend who joined.
+    if (const UserData* local = UserManager::GetInstance()->GetLocalUserData())
+        command.Text("UserName", local->GetDisplayUserName().c_str());
     SendCommand(to, command.Done());
 }
 
@@ -200,7 +204,7 @@ void CommandManager::OnRead(YondelServerOp& op, const void* context) {
         _queueRevision = op.revision;
         Process(op.blob->GetData(), op.revision);
         _loadedOnce = true;
-        if (GetLinks().checkAndGrantReward) GetLinks().checkAndGrantReward();
+        InviteManager::GetInstance()->CheckAndGrantReward();
     } else if (op.result == 3 && op.errorCode == YondelServer::ErrorInvalidKey && op.blob != nullptr) {
         ServerBlob* blob = op.blob;
         op.blob = nullptr;
@@ -283,17 +287,19 @@ void CommandManager::HandleCommand(const std::string& line) {
     const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
     const bool hasGameType = gameType != nullptr && gameType->IsInt();
     const int kind = hasGameType ? gameType->GetInt() : 0;
-    const Links& links = GetLinks();
     if (type == "add_game") return HandleAddGame(command);
     if (type == "update_game") return HandleUpdateGame(command, kind);
     if (type == "delete_game") return HandleDeleteGame(command, kind);
     if (type == "erase_game") return HandleEraseGame(command, kind);
     uint64_t friendId = 0;
-    if (type == "recently_joined_friend" && Id(command, "friend_id", friendId) && links.recentlyJoinedFriend)
-        return links.recentlyJoinedFriend(friendId);
-    if (type == "friend_installed" && Has(command, "friend_id") && Has(command, "UserName") &&
-        links.friendInstalled)
-        return links.friendInstalled(Text(command, "UserName"));
+    if (type == "recently_joined_friend" && Id(command, "friend_id", friendId)) {
+        if (auto* record =
+                IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>())
+            record->AddFriend(friendId, false);
+        return;
+    }
+    if (type == "friend_installed" && Id(command, "friend_id", friendId) && Has(command, "UserName"))
+        return InviteManager::GetInstance()->OnFriendInstalled(friendId, Text(command, "UserName"));
     if (type == "update_gamelist" && hasGameType && kind == RandomGame)
         VirusGameManager::GetInstance()->LoadVGameList(LocalId());
 }

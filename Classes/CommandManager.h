@@ -25,13 +25,8 @@ public:
 
     // Calls into parts of the game not built yet; harmless when empty.
     struct Links {
-        std::function<void(uint64_t friendId)> recentlyJoinedFriend;
-        std::function<void(const std::string& userName)> friendInstalled;
-        std::function<void()> checkAndGrantReward;
         // The local player's record exists (the user registry).
         std::function<bool()> hasLocalUser;
-        // The sender's name for "friend_installed"; empty without a local user record.
-        std::function<std::string()> localUserName;
     };
     static Links& GetLinks();
 

@@ -12,13 +12,16 @@
 #include "CreateGameWithEmailUsernamePopup.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "ExperimentManager.h"
 #include "FacebookImpl.h"
-#include "GameCreateManager.h"
 #include "Fonts.h"
+#include "GameCreateManager.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "LocalizationManager.h"
 #include "MainScreenUIRefreshEvent.h"
+#include "SocialShareHelper.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
@@ -26,6 +29,7 @@
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
 #include "game/model/gameboard/GameboardModel.h"
+#include "game/ui/IconProperties_t.h"
 #include "game/ui/Popup.h"
 
 USING_NS_CC;
@@ -46,6 +50,47 @@ _multiLineItemText OptionTexts(const char* first, const char* second) {
     texts.line2Style = _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 6, Color3B::GRAY);
     texts.line3Style = texts.line2Style;
     return texts;
+}
+
+// Inviting friends turns ads off: the row names the friends still needed for the next milestone.
+int AddTurnOffAdsFriendsRow(Popup& builder) {
+    InviteManager* invites = InviteManager::GetInstance();
+    const int still = invites->GetTurnOffAdsNumMilestonesRemaining();
+    const int titleVariant =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_OFF_ADS_TEXT);
+    _multiLineItemText texts;
+    texts.line1 = Text(titleVariant < 2 ? "find_friends_menu.title" : "invite.title_turn_off_ads");
+    texts.line1Style = _textProperties(Fonts::GOTHAM_BLACK, 10, Color3B(DisplaySettings::ColorDefaultGray));
+    texts.line2 = LocalizationManager::GetInstance()->FormatString(
+        Text(still == invites->GetTurnOffAdsNumMilestones() ? "invite.menu_message" : "invite.menu_message1"),
+        "num_friends", still);
+    texts.line2Style =
+        _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 5, Color3B(DisplaySettings::ColorLightGray));
+    texts.line3Style = texts.line2Style;
+    IconProperties_t left;
+    left.name = "no_ads_icon_menu.png";
+    left.anchor = Vec2::ANCHOR_MIDDLE_LEFT;
+    left.position = Vec2(DisplaySettings::DefaultMarginX, DisplaySettings::MenuActionButtonHeight * 0.5f);
+    left.scaleX = left.scaleY = 1.1f;
+    IconProperties_t right;
+    right.name = "free_label.png";
+    right.anchor = Vec2::ANCHOR_MIDDLE_LEFT;
+    right.attachToTitle = true;
+    return builder.AddItemWithMultiTextAndIcons("MenuItem.png", texts, left, right, false, kClipBottom,
+                                                Color3B::WHITE, true);
+}
+
+int AddFriendsRow(Popup& builder) {
+    if (InviteManager::IsTurnOffAdsExperimentEnabled()) return AddTurnOffAdsFriendsRow(builder);
+    const int reward = InviteManager::GetInstance()->GetRewardValue();
+    _multiLineItemText texts = OptionTexts("find_friends_menu.title", "find_friends_menu.tip");
+    if (reward >= 1) {
+        texts.line2 = LocalizationManager::GetInstance()->FormatString(Text("find_friends_menu.reward"),
+                                                                       "coin_reward", reward);
+    }
+    return builder.AddItemWithMultiTextAndIcons(
+        "MenuItem.png", texts, "button_icon_invite_friend.png", reward >= 1 ? "show_coin_image" : "", "",
+        kClipBottom, Color3B::WHITE, true, true, ui::Widget::TextureResType::PLIST, false);
 }
 
 _multiLineItemText HeaderTexts(const char* first, const char* second) {
@@ -135,24 +180,24 @@ void CreateGamePopup::populatePopup(bool zoomIn) {
     if (social) top += static_cast<int>(visibleHeight / 8.5f);
     builder->SetBeginTopPos(top);
 
-    headerTag = builder->AddHeaderWithMultilineText("36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png",
-                                                    "button_close_up.png",
-                                                    HeaderTexts("create_game_menu.title", "create_game_menu.tip"),
-                                                    kClipTop, Color3B::WHITE, false);
+    headerTag = builder->AddHeaderWithMultilineText(
+        "36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png", "button_close_up.png",
+        HeaderTexts("create_game_menu.title", "create_game_menu.tip"), kClipTop, Color3B::WHITE, false);
     builder->AddHeaderItemSeperator("left_stretcher.png", Color3B::WHITE);
 
     if (quickMatchInProgress) {
-        _multiLineItemText texts = OptionTexts("menu_action_button.creating_header", "menu_action_button.creating_text");
+        _multiLineItemText texts =
+            OptionTexts("menu_action_button.creating_header", "menu_action_button.creating_text");
         texts.line3Style = _textProperties(Fonts::GOTHAM_BLACK, 7, Color3B::YELLOW);
-        builder->AddItemWithMultiTextAndSpinner("MenuItem.png", texts, "button_green_random.png", "", TurningSpinner(),
-                                                kClipNone, Color3B::WHITE, false, true);
+        builder->AddItemWithMultiTextAndSpinner("MenuItem.png", texts, "button_green_random.png", "",
+                                                TurningSpinner(), kClipNone, Color3B::WHITE, false, true);
         builder->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
         quickMatchRowTag = 0;
     } else {
         quickMatchRowTag = builder->AddItemWithMultiTextAndIcons(
             "MenuItem.png", OptionTexts("create_game_menu.quick", "create_game_menu.random_quick_match_tip"),
-            "button_green_random.png", "", "", kClipNone, Color3B::WHITE, true, true, ui::Widget::TextureResType::PLIST,
-            false);
+            "button_green_random.png", "", "", kClipNone, Color3B::WHITE, true, true,
+            ui::Widget::TextureResType::PLIST, false);
         CommandManager::GetInstance()->RefreshQueue(kRefreshContext);
         MainScreenUIRefreshEvent event;
         EventManager::GetInstance()->FireEvent<MainScreenUIRefreshEvent>(&event);
@@ -169,14 +214,10 @@ void CreateGamePopup::populatePopup(bool zoomIn) {
     }
     emailRowTag = builder->AddItemWithMultiTextAndIcons(
         "MenuItem.png", OptionTexts("create_game_menu.email_username", "create_game_menu.email_username_tip"),
-        "button_orange_email.png", "", "", kClipNone, Color3B::WHITE, true, true, ui::Widget::TextureResType::PLIST,
-        false);
-    builder->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
-    // No share reward and no invite-to-remove-ads offer in this build: the plain invitation row.
-    friendsRowTag = builder->AddItemWithMultiTextAndIcons(
-        "MenuItem.png", OptionTexts("find_friends_menu.title", "find_friends_menu.tip"),
-        "button_icon_invite_friend.png", "", "", kClipBottom, Color3B::WHITE, true, true,
+        "button_orange_email.png", "", "", kClipNone, Color3B::WHITE, true, true,
         ui::Widget::TextureResType::PLIST, false);
+    builder->AddItemSeperator("left_stretcher.png", Color3B::WHITE);
+    friendsRowTag = AddFriendsRow(*builder);
 
     builder->CreatePopup();
     addChild(LayerColor::create(Color4B(1, 21, 37, 125)));
@@ -233,9 +274,14 @@ void CreateGamePopup::OnClickHandler(int tag, _typeofSubMenuItemAction action, T
         board->setState(GameboardModel::STATE_FB_INVITE, true, true);
         return close();
     }
+    if (tag == friendsRowTag && InviteManager::IsTurnOffAdsExperimentEnabled()) {
+        XTracker::GetTracker()->LogCount("turn_off_ads", "invite", "click", "create_game");
+        board->setState(GameboardModel::STATE_NO_ADS, true, true);
+        return close();
+    }
     if (tag == friendsRowTag) {
         XTracker::GetTracker()->LogCount("native_share", "invite", "click", "create_game");
-        RunLink(GetLinks().inviteShare);
+        SocialShareHelper::DoSocialShare(SocialShareInvite, nullptr);
         return close();
     }
 }

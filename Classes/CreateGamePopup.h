@@ -14,14 +14,12 @@ class Popup;
 // the search starts or ends.
 class CreateGamePopup : public cocos2d::Layer, public IMenuCallback {
 public:
-    // Where the popups hand a new game over: the game creation manager unless a test listens; the
-    // native invite share is not in this build (empty does nothing).
+    // Where the popups hand a new game over: the game creation manager unless a test listens.
     struct Links {
         std::function<void()> createRandomGame = DefaultCreateRandomGame;
         std::function<void()> createNoWaitRandomGame = DefaultCreateNoWaitRandomGame;
         std::function<void(const std::string&)> createGameWithEmail = DefaultCreateGameWithEmail;
         std::function<void(const std::string&)> createGameWithUsername = DefaultCreateGameWithUsername;
-        std::function<void()> inviteShare;
     };
     static void DefaultCreateRandomGame();
     static void DefaultCreateNoWaitRandomGame();

@@ -158,9 +158,10 @@ int YondelServer::LoadInventory(IRequestCallBack* callback, const void* context)
 }
 int YondelServer::RequestReward(RewardType rewardId, uint64_t otherUserId, const char* reason,
                                 std::string coinReason, IRequestCallBack* callback, const void* context,
-                                int coinAmount) {
+                                int coinAmount, const std::string& earlierRequestId) {
     auto* op = new RequestRewardOp(rewardId, otherUserId, reason, std::move(coinReason), callback, context,
                                    coinAmount);
+    if (!earlierRequestId.empty()) op->requestId = earlierRequestId;
     return op->Execute();
 }
 int YondelServer::RequestBombReward(int amount, const char* reason, IRequestCallBack* callback,

@@ -94,6 +94,8 @@ struct Settings {
     int32_t loginVariant = 0;
     char socialToken[256] = {};
     char pendingStorePurchases[2048] = {};
+    char pendingInviteCheck[160] = {};
+    char pendingInviteGrant[96] = {};
     bool a2uMode = false;
     bool a2uNudgeNotify = false;
 };
@@ -193,6 +195,8 @@ const std::vector<Slot>& slots() {
         INT32(SQLITE_KEY_LOGIN_VARIANT, loginVariant),
         TEXT(SQLITE_KEY_SOCIAL_TOKEN, socialToken, true),
         TEXT(SQLITE_KEY_PENDING_STORE_PURCHASES, pendingStorePurchases, true),
+        TEXT(SQLITE_KEY_PENDING_INVITE_CHECK, pendingInviteCheck, false),
+        TEXT(SQLITE_KEY_PENDING_INVITE_GRANT, pendingInviteGrant, false),
     };
     return table;
 }
@@ -787,6 +791,18 @@ std::string GameSettings::GetPendingStorePurchases() {
 void GameSettings::SetPendingStorePurchases(const std::string& pending) {
     setText(TheSettings.pendingStorePurchases, SQLITE_KEY_PENDING_STORE_PURCHASES, pending);
 }
+std::string GameSettings::GetPendingInviteCheck() {
+    return textOf(TheSettings.pendingInviteCheck);
+}
+void GameSettings::SetPendingInviteCheck(const std::string& pending) {
+    setText(TheSettings.pendingInviteCheck, SQLITE_KEY_PENDING_INVITE_CHECK, pending);
+}
+std::string GameSettings::GetPendingInviteGrant() {
+    return textOf(TheSettings.pendingInviteGrant);
+}
+void GameSettings::SetPendingInviteGrant(const std::string& pending) {
+    setText(TheSettings.pendingInviteGrant, SQLITE_KEY_PENDING_INVITE_GRANT, pending);
+}
 bool GameSettings::IsGuest() {
     return TheSettings.isGuest;
 }
@@ -1014,8 +1030,9 @@ const std::vector<__LanguageLocaleInfo>& GameSettings::GetLanguageNameToLocaleVe
 
 // --- Edition, platform and hosts ---
 
+// The edition this run plays as: "free" only when CC_EDITION says so, any other value is the paid one.
 std::string GameSettings::GetSKU() {
-    return kSKU;
+    return configured("CC_EDITION", kSKU) == "free" ? "free" : kSKU;
 }
 bool GameSettings::GetIsFreeVersion() {
     return GetSKU() == "free";

@@ -55,6 +55,8 @@ enum SqliteKey : int {
     SQLITE_KEY_LOGIN_VARIANT = 47,
     SQLITE_KEY_SOCIAL_TOKEN = 48,
     SQLITE_KEY_PENDING_STORE_PURCHASES = 52,
+    SQLITE_KEY_PENDING_INVITE_CHECK = 49,
+    SQLITE_KEY_PENDING_INVITE_GRANT = 50,
 };
 
 // The languages a player can pick; 0 follows the device.
@@ -172,6 +174,11 @@ public:
     // next login hands them over again; kept scrambled, as they carry receipts.
     static std::string GetPendingStorePurchases();
     static void SetPendingStorePurchases(const std::string& pending);
+    // The invite calls still unanswered, so that a restart asks again with the same request ids.
+    static std::string GetPendingInviteCheck();
+    static void SetPendingInviteCheck(const std::string& pending);
+    static std::string GetPendingInviteGrant();
+    static void SetPendingInviteGrant(const std::string& pending);
     static bool IsGuest();
     static void SetIsGuest(bool guest);
     static int GetLoginVariant();

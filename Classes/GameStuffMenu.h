@@ -1,16 +1,41 @@
 #pragma once
 
+#include <memory>
+
 #include "2d/Layer.h"
+#include "game/ui/IMenuCallback.h"
 
-// Stand-in for the game-stuff section at the foot of the main screen until its feature is built: an
-// empty layer whose height is standInHeight (0 unless a test gives it one).
-class GameStuffMenu : public cocos2d::Layer {
+class MenuPopup;
+
+// The main screen's card of things to do besides playing: finding social friends (not for guests),
+// inviting friends (or, with the turn-off-ads feature on, the turn-off-ads screen) and the shop. Every
+// text is read when the card is built; Refresh builds it anew.
+class GameStuffMenu : public cocos2d::Layer, public IMenuCallback {
 public:
-    static float standInHeight;
-
     static GameStuffMenu* create();
-    bool init() override;
-    void Refresh() { ++refreshes; }
+    ~GameStuffMenu() override;
 
-    int refreshes = 0;
+    bool init() override;
+    void Refresh();
+    void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
+                        cocos2d::Event* event) override;
+
+    int GetFindFriendsTag() const { return _findFriendsTag; }
+    int GetInviteTag() const { return _inviteTag; }
+    int GetShopTag() const { return _shopTag; }
+    MenuPopup* GetMenuPopup() const { return _popup.get(); }
+
+private:
+    void AddFindFriendsRow();
+    void AddTurnOffAdsRow();
+    void AddInviteRow(int reward);
+    void AddShopRow();
+    void DropRetired(float);
+
+    int _findFriendsTag = 0;
+    int _inviteTag = 0;
+    int _shopTag = 0;
+    std::unique_ptr<MenuPopup> _popup;
+    // The builder of the card just replaced: a tap on it may still be under way, so it goes a frame later.
+    std::unique_ptr<MenuPopup> _retired;
 };

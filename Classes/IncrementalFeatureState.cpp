@@ -7,6 +7,7 @@
 
 #include "IFeatureData.h"
 #include "NewTagData.h"
+#include "RecentlyJoinedFriendsData.h"
 #include "SalesData.h"
 #include "ServerBlob.h"
 #include "StreakChallengeData.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // Features whose records this program does not build yet: their texts pass through unchanged.
-constexpr const char* kTextOnlyFeatures[] = {"RecentlyJoinedFriendsKD", "Events"};
+constexpr const char* kTextOnlyFeatures[] = {"Events"};
 constexpr const char kEmptyFeatureText[] = "{}";
 // Revisions travel as JSON numbers; only whole numbers a double holds exactly are revisions.
 constexpr double kLargestExactRevision = 9007199254740992.0;
@@ -53,6 +54,7 @@ void IncrementalFeatureState::InitDataList() {
     _records[MatchmakingData::kFeatureId] = std::make_unique<MatchmakingData>();
     _records[NewTagData::kFeatureId] = std::make_unique<NewTagData>();
     _records[StreakChallengeData::kFeatureId] = std::make_unique<StreakChallengeData>();
+    _records[RecentlyJoinedFriendsData::kFeatureId] = std::make_unique<RecentlyJoinedFriendsData>();
 }
 
 void IncrementalFeatureState::InitFeaturesList() {

@@ -7,6 +7,7 @@
 #include "CurrencyManager.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "StreakChallengeConfig.h"
 #include "VirusGameManager.h"
 #include "game/model/Model.h"
@@ -111,13 +112,13 @@ void eachInteger(const Value& array, const std::function<void(int index, int val
 }
 
 void applyTurnOffAds(const Value& v) {
-    auto& links = KDDictionary::GetLinks();
+    InviteManager* invites = InviteManager::GetInstance();
     with(v, "number_of_milestones", isInteger,
-         [&](const Value& x) { call(links.setTurnOffAdsNumMilestones, x.GetInt()); });
+         [&](const Value& x) { invites->SetTurnOffAdsNumMilestones(x.GetInt()); });
     with(v, "fixed_incentive_per_milestone", isInteger,
-         [&](const Value& x) { call(links.setTurnOffAdsMilestoneFixedReward, x.GetInt()); });
+         [&](const Value& x) { invites->SetTurnOffAdsMilestoneFixedReward(x.GetInt()); });
     with(v, "varying_incentive_per_milestone", isArray, [&](const Value& x) {
-        eachInteger(x, [&](int i, int value) { call(links.setTurnOffAdsMilestoneVaryingReward, i, value); });
+        eachInteger(x, [&](int i, int value) { invites->SetTurnOffAdsMilestoneVaryingReward(i, value); });
     });
 }
 
@@ -229,7 +230,8 @@ void KDDictionary::ParseConfigJson(const rapidjson::Value& v) {
         [](const Value& x) { GameConstants::SetMaxNumGamesLimit(x.GetUint()); });
     with(v, "inkMaxSize", isInteger, [](const Value& x) { applyInkMaxSize(x.GetInt()); });
     with(v, "native_share_incentive", isArray, [&](const Value& x) {
-        eachInteger(x, [&](int i, int value) { call(links.updateVariantToRewardMap, i, value); });
+        eachInteger(
+            x, [](int i, int value) { InviteManager::GetInstance()->UpdateVariantToRewardMap(i, value); });
     });
     with(v, "turn_off_ads", isObject, applyTurnOffAds);
     with(v, "streak_challenge", isArray, applyStreakChallenge);

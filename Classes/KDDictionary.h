@@ -19,10 +19,6 @@ public:
         std::function<void(const std::map<std::string, double>&)> setRandomRetryIntervals;
         std::function<void(const std::map<std::string, double>&)> setRandomTimeoutIntervals;
         std::function<void(bool)> setAdsTracker;
-        std::function<void(int variant, int reward)> updateVariantToRewardMap;
-        std::function<void(int)> setTurnOffAdsNumMilestones;
-        std::function<void(int)> setTurnOffAdsMilestoneFixedReward;
-        std::function<void(int milestone, int reward)> setTurnOffAdsMilestoneVaryingReward;
     };
     static Links& GetLinks();
 

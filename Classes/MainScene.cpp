@@ -33,6 +33,7 @@
 #include "GameStuffMenu.h"
 #include "GuestFBLoginMenu.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
+#include "InviteManager.h"
 #include "LayoutMainScreenEvent.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -53,6 +54,7 @@
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
+#include "TurnOffAdsPopup.h"
 #include "UserExperimentVariantEvent.h"
 #include "UserManager.h"
 #include "VGameRefreshEndEvent.h"
@@ -559,7 +561,7 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     requestLayout();
     askForPushesWhenNotAllowed();
     LocalNotificationManager::ScheduleDailyNotification();
-    Run(GetLinks().experimentsLoaded);
+    InviteManager::GetInstance()->CheckAndGrantReward();
 }
 
 void MainScene::callbackfunc(IncrementalFeatureStateUpdatedEvent*) {
@@ -658,7 +660,7 @@ void MainScene::screenWillAppear() {
 }
 
 void MainScene::showArrivalOffer() {
-    if (Call(GetLinks().showInviteRewardPopup)) return;
+    if (InviteManager::GetInstance()->ShowRewardPopupIfApplicable()) return;
     // Back with an empty history reaches this screen before any login: without a record there is no
     // starter pack to offer.
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
@@ -683,7 +685,11 @@ bool MainScene::ShowSalesIntroIfApplicable() {
 }
 
 bool MainScene::ShowTurnOffAdsPopupIfApplicable() {
-    return Call(GetLinks().showTurnOffAdsPopup);
+    InviteManager* invites = InviteManager::GetInstance();
+    if (!invites->CanShowTurnOffAdsPopup()) return false;
+    TurnOffAdsPopup::Show();
+    invites->SetAdShownAfterLastTurn(false);
+    return true;
 }
 
 void MainScene::ShowRatingPromptIfApplicable() {

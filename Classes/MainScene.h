@@ -51,15 +51,11 @@ public:
     struct Links {
         std::function<bool()> eventsEnabled;
         std::function<void()> enableEventIfRequirementsMet;
-        // Each shows its popup when it applies and says whether it did.
-        std::function<bool()> showInviteRewardPopup;
-        std::function<bool()> showTurnOffAdsPopup;
         // Shows the starter-pack offer when the record's state calls for it.
         std::function<bool(StarterPackState&)> showStarterPack;
         // The game's own rate-the-app menu (this platform has no system review prompt).
         std::function<bool()> ratingMenuVisible;
         std::function<void()> showRatingMenu;
-        std::function<void()> experimentsLoaded;
     };
     static Links& GetLinks();
 

@@ -292,6 +292,12 @@ int CheckIsNewInstallByInviteOp::Execute() {
     return SendPost(SessionOnly("mobile_controller/check_is_new_install_by_invite"), body);
 }
 
+bool CheckIsNewInstallByInviteOp::GetIsNewDevice() const {
+    if (!reply.IsObject()) return false;
+    const auto found = reply.FindMember("is_new_device");
+    return found != reply.MemberEnd() && found->value.IsTrue();
+}
+
 // --- Entry operations ---
 
 int YondelServer::EnterRandomMatchQueue(IRequestCallBack* callback, const void* context) {
@@ -347,6 +353,8 @@ int YondelServer::Query(const char* prop, IRequestCallBack* callback, const void
     return Start<QueryOp>(prop, callback, context);
 }
 int YondelServer::CheckIsNewInstallByInvite(const char* udid, uint64_t inviterId, IRequestCallBack* callback,
-                                            const void* context) {
-    return Start<CheckIsNewInstallByInviteOp>(udid, inviterId, callback, context);
+                                            const void* context, const std::string& earlierRequestId) {
+    auto* op = new CheckIsNewInstallByInviteOp(udid, inviterId, callback, context);
+    if (!earlierRequestId.empty()) op->requestId = earlierRequestId;
+    return op->Execute();
 }

@@ -165,6 +165,8 @@ public:
                                 const void* context);
     int Execute() override;
     uint64_t GetInviterId() const { return _inviterId; }
+    // Only the JSON boolean true counts.
+    bool GetIsNewDevice() const;
 
 private:
     std::string _udid;

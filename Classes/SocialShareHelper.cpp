@@ -3,13 +3,49 @@
 #include <utility>
 #include <vector>
 
+#include <cstdlib>
+#include <fstream>
+
+#include "GameSettings.h"
+#include "InviteManager.h"
+#include "LocalizationManager.h"
+#include "Spinner.h"
+#include "XTracker.h"
+#include "base/Director.h"
+#include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "base/Scheduler.h"
 #include "base/ScreenCapture.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "platform/FileUtils.h"
 
 namespace {
 
 constexpr const char* kScreenShotName = "drawing_screenshot.png";
+// A made-up short-link host: links made here lead nowhere outside this desktop build.
+constexpr const char* kInviteShareLinkHost = "https://go.drawguess.example";
+constexpr const char* kInviteSharedLinksFile = "shared-links.txt";
+
+// The invite share under way: its kind, texts and the caller's answer.
+struct InviteShareState {
+    bool open = false;
+    SocialShareType type = SocialShareInvite;
+    std::string message;
+    std::string url;
+    SocialShareHelper::ShareDone done;
+    // Tells a share sheet's late answer from the answer to the share now open.
+    int generation = 0;
+};
+
+InviteShareState& inviteShare() {
+    static InviteShareState instance;
+    return instance;
+}
+
+std::string InviteShareSheetMode() {
+    const char* mode = std::getenv("CC_SHARE_SHEET");
+    return mode != nullptr ? mode : "complete";
+}
 
 struct ScreenShotState {
     std::vector<SocialShareHelper::ScreenShotDone> waiting;
@@ -47,12 +83,66 @@ std::string SocialShareHelper::GetScreenShotFileName() {
     return state().lastPath;
 }
 
-void SocialShareHelper::DoSocialShare(SocialShareType, ShareDone done) {
-    if (done) done(kNotAvailable);
+void SocialShareHelper::DoSocialShare(SocialShareType type, ShareDone done) {
+    if (type != SocialShareInvite) {
+        if (done) done(kNotAvailable);
+        return;
+    }
+    if (inviteShare().open) return;
+    inviteShare().open = true;
+    inviteShare().type = type;
+    inviteShare().url = GetNativeShareURL(type, true);
+    inviteShare().done = std::move(done);
+    DoNativeShare();
+}
+
+bool SocialShareHelper::IsSharing() {
+    return inviteShare().open;
+}
+
+std::string SocialShareHelper::GetNativeShareURL(SocialShareType type, bool label) {
+    std::string url = std::string(kInviteShareLinkHost) + (type == SocialShareInvite ? "/inv" : "/draw");
+    if (label) url += "?label=" + std::to_string(GameSettings::GetMobileUserID());
+    return url;
+}
+
+void SocialShareHelper::DoNativeShare() {
+    inviteShare().message =
+        LocalizationManager::GetInstance()->GetLanguageString("share_feature.native.find_friend_message_3");
+    Spinner::GetInstance()->ShowSpinner(
+        LocalizationManager::GetInstance()->GetLanguageString("server_status.please_wait"), false);
+    // The desktop's share sheet answers on the next frame.
+    const int generation = inviteShare().generation;
+    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([generation] {
+        if (generation != inviteShare().generation) return;
+        const std::string mode = InviteShareSheetMode();
+        if (mode == "unavailable") return OnNativeShareCallback("", false);
+        if (mode == "cancel") return OnNativeShareCallback("cancel", false);
+        cocos2d::log("share sheet: %s %s", inviteShare().message.c_str(), inviteShare().url.c_str());
+        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kInviteSharedLinksFile,
+                            std::ios::app);
+        links << inviteShare().url << "\n";
+        OnNativeShareCallback("desktop", true);
+    });
+}
+
+void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, bool completed) {
+    if (!inviteShare().open) return;
+    InviteShareState finished = std::move(inviteShare());
+    inviteShare() = InviteShareState();
+    inviteShare().generation = finished.generation + 1;
+    if (finished.type == SocialShareInvite && completed) InviteManager::GetInstance()->ShowShareRewardPopup();
+    XTracker::GetTracker()->LogCount("native_share", "invite", "share_result",
+                                     completed ? "success" : "failed", activityType.c_str());
+    Spinner::GetInstance()->HideSpinner();
+    if (finished.done) finished.done(completed ? "" : "error");
 }
 
 void SocialShareHelper::Reset() {
     state() = ScreenShotState();
+    const int generation = inviteShare().generation;
+    inviteShare() = InviteShareState();
+    inviteShare().generation = generation + 1;
 }
 
 void SocialShareHelper::OnScreenShotSaved(bool ok, const std::string& path) {

@@ -8,11 +8,15 @@ enum SocialShareType {
     SocialShareSentDrawingChoice = 3,
     SocialShareSentDrawingSocialNetwork = 4,
     SocialShareSentDrawingNative = 5,
+    SocialShareInvite = 6,
 };
 
-// Screenshots of the board and sharing them. This build has no share sheet and no social network:
-// every share answers "not available" at once. A screenshot is the next drawn frame, written under
-// the writable folder; its answer comes on the main thread a few frames later.
+// Screenshots of the board and sharing them. This build has no social network, and drawings are not
+// shared: such a share answers "not available" at once. The invite goes through the desktop's share
+// sheet stand-in (CC_SHARE_SHEET: "complete" by default, "cancel" or "unavailable"), which answers on
+// the next frame and keeps each completed invite's link as a line of "shared-links.txt" in the writable
+// folder. A screenshot is the next drawn frame, written under the writable folder; its answer comes on
+// the main thread a few frames later.
 class SocialShareHelper {
 public:
     using ScreenShotDone = std::function<void(bool ok, const std::string& path)>;
@@ -32,10 +36,17 @@ public:
     static bool IsScreenShotPending();
     // The path of the last screenshot written; empty before the first.
     static std::string GetScreenShotFileName();
+    // One invite share at a time: a share asked for while one is open is dropped.
     static void DoSocialShare(SocialShareType type, ShareDone done);
+    static bool IsSharing();
+    // The link of a share: the share-link host, the kind's path and, with the label, "?label=" and the
+    // player's id.
+    static std::string GetNativeShareURL(SocialShareType type, bool label);
+    static void OnNativeShareCallback(const std::string& activityType, bool completed);
     // Tests: forgets the last path and any waiting answers.
     static void Reset();
 
 private:
+    static void DoNativeShare();
     static void OnScreenShotSaved(bool ok, const std::string& path);
 };

@@ -183,15 +183,17 @@ public:
     static int FetchDevicePushes(const char* token, long long after, IRequestCallBack* callback,
                                  const void* context);
     static int Query(const char* prop, IRequestCallBack* callback, const void* context);
+    // A device is new only at its first check; a repeat of that check with its request id gets the
+    // first answer.
     static int CheckIsNewInstallByInvite(const char* udid, uint64_t inviterId, IRequestCallBack* callback,
-                                         const void* context);
+                                         const void* context, const std::string& earlierRequestId = "");
 
     // --- Entry operations: coins, rewards, inventory ---
     static int GetCurrencyBalance(IRequestCallBack* callback, const void* context);
     static int LoadInventory(IRequestCallBack* callback, const void* context);
     static int RequestReward(RewardType rewardId, uint64_t otherUserId, const char* reason,
                              std::string coinReason, IRequestCallBack* callback, const void* context,
-                             int coinAmount);
+                             int coinAmount, const std::string& earlierRequestId = "");
     static int RequestBombReward(int amount, const char* reason, IRequestCallBack* callback,
                                  const void* context);
     static int PurchaseProduct(unsigned productId, unsigned quantity, unsigned price, unsigned itemCount,

@@ -66,6 +66,7 @@ bool YondelServerOp::ChangesServerState(typeServerOperations operation) {
         case OP_SEARCH_NO_WAIT_RANDOM_QUEUE:
         case OP_LEAVE_NO_WAIT_RANDOM_QUEUE:
         case OP_SAVE_UNIQUE_DEVICE_ID:
+        case OP_CHECK_IS_NEW_INSTALL_BY_INVITE:
         case OP_REMOVE_UNIQUE_DEVICE_ID:
         case OP_HEARTBEAT:
         case OP_INIT_VIRAL_GAME:

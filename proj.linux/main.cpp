@@ -34,6 +34,10 @@
 //   CC_GRAPH_URL=url      the loopback social network (default: the child server's base + "graph");
 //                         unset with a given server: every social login is cancelled
 //   CC_SOCIAL_USER=login  the social network's test user a social login logs in as ("player2")
+//   CC_EDITION=free       plays the free edition (any other value: the paid one)
+//   CC_SHARE_SHEET=answer the share sheet stand-in's answer: complete (default), cancel, unavailable;
+//                         a completed invite's link is added to shared-links.txt in the data folder
+//   CC_INVITE_LINK=link   a first run starts as if installed from this invite link ("…label=<id>" or an id)
 
 #include <png.h>
 #include <stdlib.h>

@@ -16,6 +16,7 @@
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "PendingGameCountResultEvent.h"
+#include "RecentlyJoinedFriendAddedEvent.h"
 #include "RecordsServerFixture.h"
 #include "ServerBlobCache.h"
 #include "WebRequest.h"
@@ -68,9 +69,18 @@ protected:
         g = GameDataManager::GetInstance()->LoadGame(game1.c_str(), false);
         ASSERT_TRUE(cctest::pumpUntil([this] { return g->GetRevision() == 1; }));
         ASSERT_TRUE(AwaitIdle());
-        CommandManager::GetLinks().recentlyJoinedFriend = [this](uint64_t id) { friends.push_back(id); };
+        // The friends the commands name reach A's recently joined friends.
+        IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
+        ASSERT_TRUE(AwaitIdle());
+        EventManager::GetInstance()->RegisterForEvent(this, &CommandQueueServerTest::OnFriendAdded);
         commands = CommandManager::GetInstance();
     }
+    void TearDown() override {
+        EventManager::GetInstance()->UnRegisterForEvent(this, &CommandQueueServerTest::OnFriendAdded);
+        RecordsServerTest::TearDown();
+        IncrementalFeatureManager::Dispose();
+    }
+    void OnFriendAdded(RecentlyJoinedFriendAddedEvent* event) { friends.push_back(event->userId); }
 
     GameListState* List() { return GameListManager::GetInstance()->FindLocalGameListState(); }
 
@@ -204,32 +214,32 @@ TEST_F(CommandQueueServerTest, ACommandAppendedAfterALostClearRunsOnce) {
 
 // A third command appended while the clearing store is on its way: only that one runs next.
 TEST_F(CommandQueueServerTest, TheClearingRaceRunsOnlyTheNewCommand) {
-    ASSERT_EQ(AppendAsB(queueA, Friend(1)), "");
-    ASSERT_EQ(AppendAsB(queueA, Friend(2)), "");
+    ASSERT_EQ(AppendAsB(queueA, Friend(1001)), "");
+    ASSERT_EQ(AppendAsB(queueA, Friend(1002)), "");
     gameserver::Fault appendFirst;
     appendFirst.kind = FaultKind::Hold;
     appendFirst.path = kCas;
     appendFirst.key = queueA;
-    appendFirst.hold = [this] { AppendAsB(queueA, Friend(3)); };
+    appendFirst.hold = [this] { AppendAsB(queueA, Friend(1003)); };
     server->GetFaults().Add(appendFirst);
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() >= 3; }));
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(friends, (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_EQ(friends, (std::vector<uint64_t>{1001, 1002, 1003}));
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
 
 // A last line without its newline used to be skipped and then cleared away.
 TEST_F(CommandQueueServerTest, ACutLastLineIsNotRunAndTheQueueIsNotCleared) {
-    const std::string cut = Friend(9).substr(0, 20);
-    ASSERT_EQ(AppendAsB(queueA, Friend(8) + cut), "");
+    const std::string cut = Friend(1009).substr(0, 20);
+    ASSERT_EQ(AppendAsB(queueA, Friend(1008) + cut), "");
     ASSERT_TRUE(Refresh());
-    EXPECT_EQ(friends, (std::vector<uint64_t>{8}));
-    EXPECT_EQ(ServerHolds(queueA).data, "\n" + Friend(8) + cut);
-    ASSERT_EQ(AppendAsB(queueA, Friend(9).substr(20)), "");
+    EXPECT_EQ(friends, (std::vector<uint64_t>{1008}));
+    EXPECT_EQ(ServerHolds(queueA).data, "\n" + Friend(1008) + cut);
+    ASSERT_EQ(AppendAsB(queueA, Friend(1009).substr(20)), "");
     ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() == 2; }, 60 * 10));
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(friends, (std::vector<uint64_t>{8, 9}));
+    EXPECT_EQ(friends, (std::vector<uint64_t>{1008, 1009}));
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
 

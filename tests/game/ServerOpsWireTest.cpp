@@ -164,7 +164,8 @@ const std::vector<WireCase>& Cases() {
         {"Query", [](auto* cb, auto) { Y::Query("IsPayer", cb, nullptr); }, "GET",
          "/mobile_controller/query?$Pprop=IsPayer&os=$os&session_id=$session", ""},
         {"CheckIsNewInstallByInvite", [](auto* cb, auto) { Y::CheckIsNewInstallByInvite("dev-1", 77, cb, nullptr); },
-         "POST", "/mobile_controller/check_is_new_install_by_invite?$Ssession_id=$session", "{\"udid\":\"dev-1\"}"},
+         "POST", "/mobile_controller/check_is_new_install_by_invite?$Ssession_id=$session&request_id=$rid",
+         "{\"udid\":\"dev-1\"}"},
         // Coins, rewards, inventory.
         {"CurrencyBalance", [](auto* cb, auto) { Y::GetCurrencyBalance(cb, nullptr); }, "GET",
          "/mobile_controller/currency_balance?$Ssession_id=$session", ""},

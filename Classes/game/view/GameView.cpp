@@ -12,6 +12,7 @@
 #include "GameStartingScene.h"
 #include "LanguageSelectionScene.h"
 #include "MainScene.h"
+#include "NoAdsScreen.h"
 #include "StartupNotice.h"
 #include "TitleBar.h"
 #include "ViewMetrics.h"
@@ -100,10 +101,13 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
     screens->registerScreen(ScreenID::COIN_SHOP, &CoinShopScene::createScreen);
     screens->registerScreen(ScreenID::BOMB_SHOP, &BombShopScene::createScreen);
+    screens->registerScreen(ScreenID::NO_ADS, &NoAdsScreen::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
-    screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
-    screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
+    screens->registerScreen(
+        ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
+    screens->registerScreen(
+        ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
@@ -131,7 +135,8 @@ void GameView::onBackKey() {
 
 void GameView::makeDrawingArea() {
     const Size visible = ViewMetrics::_visibleSize;
-    const float height = std::min(visible.height, std::floor(visible.width * DisplaySettings::DrawingScreenAspectRatio));
+    const float height =
+        std::min(visible.height, std::floor(visible.width * DisplaySettings::DrawingScreenAspectRatio));
     drawingArea = DrawingArea::drawingAreaWithSize(Size(visible.width, height));
     if (drawingArea != nullptr) drawingArea->retain();
 }

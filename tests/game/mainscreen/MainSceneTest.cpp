@@ -145,10 +145,12 @@ TEST_F(MainSceneTest, WithNoGamesTheTheirTurnSectionTakesNoRoomAndTheContentFill
     EXPECT_TRUE(Texts(main->getTheirTurnsMenu()).empty());
     const float s = main->getStartGameMenu()->getContentSize().height;
     const float y = main->getYourTurnsMenu()->getContentSize().height;
+    const float g = main->getGameStuffMenu()->getContentSize().height;
+    ASSERT_GT(g, 0) << "the game-stuff card has its rows";
     const float view = main->getScrollView()->getContentSize().height;
     const float total = main->getScrollView()->getInnerContainerSize().height;
     // The stand-in sections have no height; the badges section still keeps its gap.
-    EXPECT_FLOAT_EQ(total, std::max(view, s + y + 5 * DisplaySettings::DoubleMarginY + 10 + 40));
+    EXPECT_FLOAT_EQ(total, std::max(view, s + y + g + 5 * DisplaySettings::DoubleMarginY + 10 + 40));
     EXPECT_GE(total, view);
     // Start game, your turn, challenge and badges follow each other; the game stuff takes the next
     // place, with nothing kept for the their-turn section.
@@ -176,7 +178,7 @@ TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {
 }
 
 TEST_F(MainSceneTest, ASavedScrollPositionIsRestoredOnce) {
-    GameStuffMenu::standInHeight = 900;
+    ChallengeMenu::standInHeight = 900;
     LogIn();
     // The first appearance's scroll to the top runs out first.
     PumpFrames(30);

@@ -45,7 +45,6 @@ namespace {
 void ResetStandIns() {
     ChallengeMenu::standInHeight = 0;
     BadgesMenu::standInHeight = 0;
-    GameStuffMenu::standInHeight = 0;
     StreakChallengeMenu::standInHeight = 0;
     SuggestedPlayersMenu::standInHeight = 0;
     SuggestedPlayersMenu::standInItems = 0;

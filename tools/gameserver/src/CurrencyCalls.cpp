@@ -67,9 +67,22 @@ long long Count(const Call& call, const char* name, long long max) {
 const char kNotificationRewardReason[] = "ln-reward";
 const char kChallengeGuessReason[] = "challenge-guess";
 
+// Rewards granted, by user and request id, kept in the file: a grant sent again after a restart of the
+// server (whose memory of request ids went with it) is answered, not paid twice.
+const char kGrantedRewardBucket[] = "granted_rewards";
+constexpr size_t kMaxRequestIdLength = 64;
+
+std::string GrantedRewardKey(long long user, const std::string& requestId) {
+    return std::to_string(user) + ":" + requestId;
+}
+
 Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGuessRewards& challengeGuesses) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
+    const std::string requestId = call.Param("request_id");
+    if (requestId.size() > kMaxRequestIdLength) return call.Error("invalid_params");
+    if (!requestId.empty() && call.storage.ReadBlob(kGrantedRewardBucket, GrantedRewardKey(user, requestId)))
+        return Balance(call, user);
     const long long rewardId = call.IntParam("reward_id");
     // A notification pays only a reward the configuration names, once per player within its window.
     if (call.Param("reason") == kNotificationRewardReason &&
@@ -88,6 +101,9 @@ Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGues
     if (call.Param("reason") == kChallengeGuessReason && !challengeGuesses.Claim(user, coins, call.now))
         return call.Error("invalid_params");
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
+    if (!requestId.empty())
+        call.storage.WriteBlob(kGrantedRewardBucket, GrantedRewardKey(user, requestId),
+                               StoredBlob{user, "private", 1, ""});
     return Balance(call, user);
 }
 

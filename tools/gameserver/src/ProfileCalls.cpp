@@ -1,6 +1,7 @@
 // Account details, user lookups, the default social network and device ids.
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -138,7 +139,6 @@ Reply LookupSocialUsers(Call& call) {
 struct Devices {
     // Device id -> the users that saved it.
     std::map<std::string, std::set<long long>> owners;
-    std::set<std::string> seen;
 };
 
 std::optional<std::string> DeviceOf(const Call& call) {
@@ -147,6 +147,30 @@ std::optional<std::string> DeviceOf(const Call& call) {
         !body["udid"].IsString())
         return std::nullopt;
     return std::string(body["udid"].GetString(), body["udid"].GetStringLength());
+}
+
+// The devices that asked whether they are a new install by invitation, kept in the file: a device is
+// new only at its first check, whichever player asks and however often the server restarts. The blob
+// holds the request id of that first check, so the same check sent again still hears "new".
+const char kInstallCheckBucket[] = "invite_install_checks";
+constexpr size_t kMaxDeviceIdLength = 128;
+
+bool IsPrintableDeviceId(const std::string& udid) {
+    if (udid.empty() || udid.size() > kMaxDeviceIdLength) return false;
+    return std::all_of(udid.begin(), udid.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+Reply CheckIsNewInstallByInvite(Call& call) {
+    const long long user = call.SessionUser();
+    if (user == 0) return call.Error("login");
+    const std::optional<std::string> udid = DeviceOf(call);
+    if (!udid || !IsPrintableDeviceId(*udid)) return call.Error("invalid_params");
+    const std::string requestId = call.Param("request_id");
+    const std::optional<StoredBlob> first = call.storage.ReadBlob(kInstallCheckBucket, *udid);
+    bool fresh = !first.has_value();
+    if (first && !requestId.empty() && first->data == requestId) fresh = true;
+    if (!first) call.storage.WriteBlob(kInstallCheckBucket, *udid, StoredBlob{user, "private", 1, requestId});
+    return Envelope().SetRaw("is_new_device", fresh ? "true" : "false").ToReply();
 }
 
 }  // namespace
@@ -172,7 +196,6 @@ void AddProfileCalls(GameServer& server) {
         const std::optional<std::string> udid = DeviceOf(call);
         if (!udid || udid->empty()) return call.Error("invalid_params");
         devices->owners[*udid].insert(user);
-        devices->seen.insert(*udid);
         return Envelope().ToReply();
     });
     post("mobile_controller/remove_device_id", [devices](Call& call) {
@@ -183,13 +206,7 @@ void AddProfileCalls(GameServer& server) {
         devices->owners[*udid].erase(user);
         return Envelope().ToReply();
     });
-    post("mobile_controller/check_is_new_install_by_invite", [devices](Call& call) {
-        if (call.SessionUser() == 0) return call.Error("login");
-        const std::optional<std::string> udid = DeviceOf(call);
-        if (!udid) return call.Error("invalid_params");
-        const bool fresh = devices->seen.count(*udid) == 0;
-        return Envelope().SetRaw("is_new_device", fresh ? "true" : "false").ToReply();
-    });
+    post("mobile_controller/check_is_new_install_by_invite", CheckIsNewInstallByInvite);
 }
 
 }  // namespace gameserver

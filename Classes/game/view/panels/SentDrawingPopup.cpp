@@ -21,6 +21,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "KDFileUtils.h"
 #include "LocalizationManager.h"
 #include "SocialShareHelper.h"
@@ -198,7 +199,7 @@ void SentDrawingPopup::buildIcons() {
     const char* shareFrame = shareMode                                           ? "button_icon_facebook.png"
                              : GameSettings::GetOS() == GameSettings::OS_ANDROID ? "share_android.png"
                                                                                  : "share_ios.png";
-    if (links().allowInviteFriendsPopup) links().allowInviteFriendsPopup();
+    InviteManager::GetInstance()->SetCanShowInviteFriendsPopup();
     const float y = strip->getContentSize().height / 2;
     shareIcon = makeIcon(shareFrame, "drawing_sent_menu.share_it", origin.x + w / 3, y);
     shareIcon->setVisible(shareVisible);

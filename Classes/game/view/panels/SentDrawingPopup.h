@@ -26,7 +26,6 @@ public:
 
     // Services of parts not built yet; idle when empty.
     struct Links {
-        std::function<void()> allowInviteFriendsPopup;
         // The turn's full-screen ad (a video when one may be shown).
         std::function<void()> showTurnAd;
         // Whether the special event's words are all drawn with an event drawing still open.

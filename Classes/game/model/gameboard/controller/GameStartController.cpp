@@ -10,6 +10,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "KDDictionary.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
@@ -318,7 +319,7 @@ void GameStartController::OnGameCreateFailed(Ref*) {
 void GameStartController::ContinueGameLoop() {
     if (!m_active) return;
     GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
-    if (GetLinks().allowInviteFriendsPopup) GetLinks().allowInviteFriendsPopup();
+    InviteManager::GetInstance()->SetCanShowInviteFriendsPopup();
     if (list == nullptr) {
         m_gameboardModel->setState(GameboardModel::STATE_MAIN, true, false);
         return;
@@ -332,7 +333,7 @@ void GameStartController::ContinueGameLoop() {
         if (IGameStartingScreen* shown = screen()) shown->OnGameStartLoopYourTurn(nullptr);
         return;
     }
-    if (GetLinks().allowInviteFriendsPopup) GetLinks().allowInviteFriendsPopup();
+    InviteManager::GetInstance()->SetCanShowInviteFriendsPopup();
     m_gameboardModel->setState(GameboardModel::STATE_MAIN, true, false);
 }
 

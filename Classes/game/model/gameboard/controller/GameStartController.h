@@ -19,7 +19,6 @@ public:
     // Services of parts not built yet; harmless when empty.
     struct Links {
         std::function<void(int source)> preloadInterstitial;
-        std::function<void()> allowInviteFriendsPopup;
     };
     static Links& GetLinks();
 

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "YondelServerOp.h"
+
+class LogoutEvent;
+class RecentlyJoinedFriendLoadedEvent;
+class RecentlyJoinedFriendsData;
+class ReloginEvent;
+
+// Invite rewards: tells an inviter that the player he invited installed the game, grants the inviter
+// his coins through the game server and, in the free edition under the turn-off-ads experiment, turns
+// joined friends into milestones that switch ads off for some days.
+//
+// Every joined friend is paid once whatever the network does: a grant or an install check whose reply
+// is lost stays pending (also in the settings store) and goes out again with its request id, which the
+// server answers with its first reply instead of carrying the call out twice.
+class InviteManager : public IRequestCallBack {
+public:
+    // The reward popup of the shops, shown through this slot until it is part of this build.
+    struct Links {
+        std::function<void(const std::string& title, const std::string& message, int coins, bool turnOffAds,
+                           const std::string& source)>
+            showRewardPopup;
+    };
+    static Links& GetLinks();
+
+    static constexpr int kShareRewardVariants = 6;
+    static constexpr int kSecondsPerDay = 86400;
+    // Friends per milestone are kept to this many, so a bar never holds more fragments.
+    static constexpr int kMaxMilestoneSize = 100;
+
+    static InviteManager* GetInstance();
+
+    // The inviter's user id in decimal from an invite link (its last "label=") or a bare id; empty
+    // when the text names no id that fits 64 bits.
+    static std::string InviterFromLink(const std::string& link);
+
+    // --- Configuration (the pre-login document) ---
+    void UpdateVariantToRewardMap(int variant, int coins);
+    int GetRewardValue() const;
+    static bool IsTurnOffAdsExperimentEnabled();
+    int GetTurnOffAdsNumMilestones() const { return _milestoneSize; }
+    // Below 2 gives 1; above kMaxMilestoneSize is refused.
+    void SetTurnOffAdsNumMilestones(int friends);
+    int GetTurnOffAdsNumMilestonesRemaining() const;
+    int GetTurnOffAdsMilestoneFixedReward() const { return _fixedReward; }
+    void SetTurnOffAdsMilestoneFixedReward(int coins);
+    int GetTurnOffAdsMilestoneVaryingReward(int position) const;
+    void SetTurnOffAdsMilestoneVaryingReward(int position, int coins);
+
+    // --- The invited player's device ---
+    void SendInstalledCommandToInviter(unsigned long long inviterId, const std::string& source);
+    // Asks again, with its request id, an install check whose answer never arrived.
+    void ResumePendingInstallCheck();
+
+    // --- The inviter's device ---
+    // A friend's installation was announced (once per friend id).
+    void OnFriendInstalled(uint64_t friendId, const std::string& userName);
+    void SetCanGrantReward(std::string userName);
+    void CheckAndGrantReward();
+    int GetJoinedCount() const { return _joinedCount; }
+    bool IsGrantPending() const { return !_grant.requestId.empty(); }
+
+    void Callback(YondelServerOp* op, const void* context) override;
+
+    // --- Popups ---
+    void ShowShareRewardPopup();
+    void ShowInstallRewardPopup(int coins);
+    bool ShowRewardPopupIfApplicable();
+
+    // --- Milestones and days without ads ---
+    void UpdateNoAdsProgress(int coins);
+    int GetTurnOffAdsRewardAmount(unsigned count, unsigned progress) const;
+    static int GetTurnOffAdsMilestoneProgress();
+    static int GetTurnOffAdsNumDaysVariant();
+    static int GetTurnOffAdsDaysRemaining();
+
+    // --- The turn-off-ads offer ---
+    void SetAdShownAfterLastTurn(bool shown) { _adShownAfterLastTurn = shown; }
+    bool GetAdShownAfterLastTurn() const { return _adShownAfterLastTurn; }
+    // Nothing this system reads depends on it.
+    void SetCanShowInviteFriendsPopup() {}
+    bool CanShowTurnOffAdsPopup() const;
+    void OnTurnOffAdsPopupShown();
+
+    void OnLogoutEvent(LogoutEvent* event);
+    void OnReloginEvent(ReloginEvent* event);
+    void OnRecordLoaded(RecentlyJoinedFriendLoadedEvent* event);
+
+    // Back to the state of a fresh process: configuration, counts and pending popups (tests).
+    void Reset();
+
+private:
+    // A reward grant sent and not yet answered for sure.
+    struct Grant {
+        std::string requestId;
+        int count = 0;
+        int amount = 0;
+        uint64_t owner = 0;
+        bool out = false;
+    };
+    // An install check sent and not yet answered for sure.
+    struct InstallCheck {
+        std::string requestId;
+        uint64_t inviterId = 0;
+        std::string source;
+        bool out = false;
+    };
+
+    InviteManager();
+    static RecentlyJoinedFriendsData* Record();
+    void SendGrant();
+    void OnGrantReply(YondelServerOp& op);
+    void OnInstallCheckReply(YondelServerOp& op);
+    void SendInstallCheck();
+    void FinishInstallCheck(bool isNew);
+    void ApplyNoAdsProgress(int count, int coins);
+    void StoreGrant();
+    void LoadPendingGrant();
+    void StoreInstallCheck();
+    void LoadPendingInstallCheck();
+
+    std::array<int, kShareRewardVariants> _shareRewards{};
+    std::string _lastFriendName;
+    int _joinedCount = 0;
+    bool _armed = false;
+    int _milestoneSize = 0;
+    int _fixedReward = 0;
+    std::map<int, int> _varyingRewards;
+    bool _adShownAfterLastTurn = false;
+    std::string _pendingTitle;
+    std::string _pendingMessage;
+    std::string _pendingSource;
+    std::string _pendingAdsOffMessage;
+    int _pendingAmount = 0;
+    std::set<uint64_t> _countedFriends;
+    Grant _grant;
+    InstallCheck _check;
+    bool _pendingLoaded = false;
+};

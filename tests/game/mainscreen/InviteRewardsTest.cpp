@@ -1,0 +1,626 @@
+#include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "2d/Label.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "CommandManager.h"
+#include "CreateGamePopup.h"
+#include "CurrencyManager.h"
+#include "EventManager.h"
+#include "ExperimentManager.h"
+#include "GameSettings.h"
+#include "GameStuffMenu.h"
+#include "IncrementalFeatureManager.h"
+#include "InviteFriendsWithInviteIdsResultEvent.h"
+#include "InviteManager.h"
+#include "LocalizationManager.h"
+#include "MainScene.h"
+#include "MainScreenFixture.h"
+#include "NoAdsProgressBar.h"
+#include "NoAdsScreen.h"
+#include "NoAdsScreenController.h"
+#include "RecentlyJoinedFriendsData.h"
+#include "SuggestedPlayersMenu.h"
+#include "Util.h"
+#include "XTracker.h"
+#include "YondelServer.h"
+#include "game/ui/PopupTypes.h"
+#include "game/view/panels/SocialFriendsStandInController.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/Widget.h"
+
+namespace gametest {
+namespace {
+
+constexpr int kInviteDay = 86400;
+
+// What the reward popup was asked to show.
+struct ShownReward {
+    std::string title;
+    std::string message;
+    int coins = 0;
+    bool turnOffAds = false;
+    std::string source;
+};
+
+class InviteRewardsTest : public MainScreenFixture {
+protected:
+    void SetUp() override {
+        MainScreenFixture::SetUp();
+        InviteManager::GetInstance()->Reset();
+        InviteManager::GetLinks().showRewardPopup = [this](const std::string& title,
+                                                           const std::string& message, int coins,
+                                                           bool turnOffAds, const std::string& source) {
+            rewards.push_back({title, message, coins, turnOffAds, source});
+        };
+    }
+    void TearDown() override {
+        InviteManager::GetLinks() = InviteManager::Links();
+        InviteManager::GetInstance()->Reset();
+        MainScreenFixture::TearDown();
+        edition.reset();
+    }
+
+    // The free edition with the turn-off-ads master variant (3: 90 days a milestone).
+    void FreeEditionWithTurnOffAds(const std::string& milestoneMode = "0") {
+        edition = std::make_unique<ScopedEnv>("CC_EDITION", "free");
+        experiments.SetVariant("kd_turn_off_ads_master", "3");
+        experiments.SetVariant("kd_turn_off_ads_milestone", milestoneMode);
+    }
+    void LogInWithExperiments() {
+        LogIn();
+        Util::Init();
+        GameSettings::SetAnonToken("anon-token");
+        GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
+        ExperimentManager::getInstance()->RPOXExperimentCall(0);
+        ASSERT_TRUE(PumpUntil([] {
+            return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
+                   ExperimentManager::getInstance()->IsExperimentsLoaded();
+        }));
+        ASSERT_TRUE(PumpUntil([] { return Record() != nullptr; }));
+    }
+    static RecentlyJoinedFriendsData* Record() {
+        return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
+    }
+    // A friend the player invited tells him through his command queue that he installed the game.
+    Account FriendInstalls(const std::string& email, const std::string& name) {
+        Account friendAccount = MakeAccount(email);
+        EXPECT_EQ(
+            AppendAs(friendAccount, std::to_string(a.userId) + ":commandqueue",
+                     "{\"Type\":\"friend_installed\",\"friend_id\":" + std::to_string(friendAccount.userId) +
+                         ",\"Reward\":" + std::to_string(friendAccount.userId) + ",\"UserName\":\"" + name +
+                         "\"}\n"),
+            "");
+        return friendAccount;
+    }
+    void RefreshQueue() { CommandManager::GetInstance()->RefreshQueue(nullptr); }
+    bool GrantSettled() {
+        return PumpUntil([] { return !InviteManager::GetInstance()->IsGrantPending(); });
+    }
+    int Coins() const { return CurrencyManager::GetInstance()->getCoinCount(); }
+    static int Now() { return YondelServer::GetNow(); }
+
+    std::vector<ShownReward> rewards;
+    std::unique_ptr<ScopedEnv> edition;
+};
+
+// --- Milestones: fixed and varying rewards, completed milestones and days without ads ---
+
+struct MilestoneCase {
+    const char* name;
+    bool varying;
+    int progress;
+    int endInDays;  // 0: no period running
+    int joined;
+    int coins;
+    int progressAfter;
+    int endAfterDays;  // from now, or -1: unchanged
+};
+
+class InviteMilestoneTest : public InviteRewardsTest, public ::testing::WithParamInterface<MilestoneCase> {};
+
+TEST_P(InviteMilestoneTest, JoinedFriendsPayTheirCoinsOnceAndFillTheMilestone) {
+    const MilestoneCase& c = GetParam();
+    FreeEditionWithTurnOffAds(c.varying ? "2" : "0");
+    LogInWithExperiments();
+    InviteManager* invites = InviteManager::GetInstance();
+    invites->SetTurnOffAdsNumMilestones(3);
+    invites->SetTurnOffAdsMilestoneFixedReward(50);
+    for (int i = 0; i < 3; ++i) invites->SetTurnOffAdsMilestoneVaryingReward(i, 10 * (i + 1));
+    const int start = Now();
+    Record()->SetNumOfInvitedFriendsJoinedProgress(c.progress);
+    Record()->SetTimeWhenNoAdsEnd(c.endInDays == 0 ? 0 : start + c.endInDays * kInviteDay);
+    const int endBefore = Record()->GetTimeWhenNoAdsEnd();
+    const int coinsBefore = Coins();
+    for (int i = 0; i < c.joined; ++i) invites->OnFriendInstalled(900 + i, "friend" + std::to_string(i));
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+
+    EXPECT_EQ(Coins() - coinsBefore, c.coins);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), c.progressAfter);
+    const int expectedEnd = c.endAfterDays < 0 ? endBefore : start + c.endAfterDays * kInviteDay;
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), expectedEnd);
+    EXPECT_EQ(invites->GetJoinedCount(), 0);
+    // Nothing more goes out: every friend was paid once.
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Coins() - coinsBefore, c.coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Milestones, InviteMilestoneTest,
+    ::testing::Values(MilestoneCase{"FixedTwoFriends", false, 0, 0, 2, 100, 2, -1},
+                      MilestoneCase{"FixedThreeFriendsCompleteOne", false, 0, 0, 3, 100, 3, 90},
+                      MilestoneCase{"FixedFourFriendsStartTheNext", false, 0, 0, 4, 150, 1, 90},
+                      MilestoneCase{"VaryingTwoFriendsFromTheThird", true, 2, 0, 2, 40, 1, 90},
+                      MilestoneCase{"FullProgressCountsAsEmpty", false, 3, 0, 1, 50, 1, -1},
+                      MilestoneCase{"RunningPeriodIsExtended", false, 2, 10, 1, 50, 3, 100}),
+    [](const ::testing::TestParamInfo<MilestoneCase>& info) { return std::string(info.param.name); });
+
+// --- A grant whose reply goes astray is paid once ---
+
+struct GrantFault {
+    const char* name;
+    gameserver::FaultKind kind;
+    bool restart;
+};
+
+class InviteGrantFaultTest : public InviteRewardsTest, public ::testing::WithParamInterface<GrantFault> {};
+
+TEST_P(InviteGrantFaultTest, TheFriendIsPaidOnceAndTheBalanceIsTheServers) {
+    experiments.SetVariant("native_share_incentive", "2");
+    LogInWithExperiments();
+    const int before = Coins();
+    server->GetFaults().Add({GetParam().kind, 0, nullptr, "mobile_controller/reward"});
+    FriendInstalls("player2@example.test", "player2");
+    RefreshQueue();
+    ASSERT_TRUE(PumpUntil([this] { return Received("/mobile_controller/reward") >= 1; }));
+    PumpFrames(30);
+    if (GetParam().restart) RestartWithExperiments();
+    // The next refresh sends the unanswered grant again under its request id.
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+
+    EXPECT_EQ(Coins(), before + 10);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].coins, 10);
+    EXPECT_NE(rewards[0].message.find("player2"), std::string::npos) << rewards[0].message;
+    EXPECT_TRUE(GameSettings::GetPendingInviteGrant().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InviteGrantFaultTest,
+    ::testing::Values(
+        GrantFault{"CarriedOutReplyDropped", gameserver::FaultKind::CarryOutThenDropReply, false},
+        GrantFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError, false},
+        GrantFault{"Truncated", gameserver::FaultKind::TruncateBody, false},
+        GrantFault{"ServerError", gameserver::FaultKind::ServerError, false},
+        GrantFault{"NotCarriedOutReplyDropped", gameserver::FaultKind::DropReply, false},
+        GrantFault{"CarriedOutThenServerRestarts", gameserver::FaultKind::CarryOutThenDropReply, true}),
+    [](const ::testing::TestParamInfo<GrantFault>& info) { return std::string(info.param.name); });
+
+TEST_F(InviteRewardsTest, ARecordReadWhileTheGrantIsOutKeepsItsFriendsAndItsAnnouncement) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    Record()->SetNumOfInvitedFriendsJoinedProgress(1);
+    const int before = Coins();
+    InviteManager::GetInstance()->OnFriendInstalled(77, "friend");
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(InviteManager::GetInstance()->IsGrantPending());
+    rapidjson::Document stored;
+    stored.Parse("{\"NumOfInvitedFriendsJoinedProgress\":1,\"TimeWhenNoAdsEnd\":0}");
+    Record()->ReadFromObject(stored);
+    ASSERT_TRUE(GrantSettled());
+
+    EXPECT_EQ(Coins(), before + 10);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 2);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].coins, 10);
+    EXPECT_EQ(rewards[0].source, "turn_off_ads");
+}
+
+TEST_F(InviteRewardsTest, AnAmountTheServerRefusesKeepsTheFriendsCountedWithoutOverflow) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager* invites = InviteManager::GetInstance();
+    invites->SetTurnOffAdsMilestoneFixedReward(2147483647);
+    invites->SetTurnOffAdsNumMilestones(5);
+    for (int i = 0; i < 3; ++i) invites->OnFriendInstalled(500 + i, "f");
+    EXPECT_EQ(invites->GetTurnOffAdsRewardAmount(3, 0), 2147483647);
+    const int before = Coins();
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Coins(), before);
+    EXPECT_EQ(invites->GetJoinedCount(), 3);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 0);
+}
+
+TEST_F(InviteRewardsTest, TenThousandInstallsOfOneFriendAreOneFriendInOneGrant) {
+    experiments.SetVariant("native_share_incentive", "2");
+    LogInWithExperiments();
+    const int before = Coins();
+    for (int i = 0; i < 10000; ++i) InviteManager::GetInstance()->OnFriendInstalled(4242, "player2");
+    server->ClearReceived();
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Received("/mobile_controller/reward"), 1);
+    EXPECT_EQ(Coins(), before + 10);
+}
+
+TEST_F(InviteRewardsTest, AShareRewardOfZeroShowsNoShareAnnouncementAndGrantsZero) {
+    experiments.SetVariant("native_share_incentive", "6");
+    LogInWithExperiments();
+    EXPECT_EQ(InviteManager::GetInstance()->GetRewardValue(), 0);
+    InviteManager::GetInstance()->ShowShareRewardPopup();
+    EXPECT_TRUE(rewards.empty());
+    server->ClearReceived();
+    InviteManager::GetInstance()->OnFriendInstalled(11, "zero");
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Received("/mobile_controller/reward"), 1);
+    EXPECT_TRUE(rewards.empty());
+}
+
+// --- The invited player's device tells the inviter once ---
+
+struct CheckFault {
+    const char* name;
+    gameserver::FaultKind kind;
+    // The call was not carried out: its answer comes at the next login.
+    bool askedAgainAtLogin;
+};
+
+class InviteInstallCheckTest : public InviteRewardsTest, public ::testing::WithParamInterface<CheckFault> {
+protected:
+    static int Count(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
+    }
+};
+
+TEST_P(InviteInstallCheckTest, TheInviterHearsOfTheInstallOnce) {
+    LogInWithExperiments();
+    const Account inviter = MakeOpponent("inviter@example.test");
+    server->GetFaults().Add(
+        {GetParam().kind, 0, nullptr, "mobile_controller/check_is_new_install_by_invite"});
+    SuggestedPlayersMenu::ProcessInvitedPlayer(inviter.userId, "native_share");
+    ASSERT_TRUE(
+        PumpUntil([this] { return Received("/mobile_controller/check_is_new_install_by_invite") >= 1; }));
+    PumpFrames(30);
+    if (GetParam().askedAgainAtLogin) {
+        EXPECT_FALSE(GameSettings::GetPendingInviteCheck().empty()) << "kept for the next login";
+        EXPECT_EQ(Count(QueueOf(inviter.userId), "friend_installed"), 0);
+    }
+    // The next login asks again, with the same request id.
+    InviteManager::GetInstance()->ResumePendingInstallCheck();
+    ASSERT_TRUE(PumpUntil([] {
+        return GameSettings::GetPendingInviteCheck().empty() &&
+               CommandManager::GetInstance()->GetUndeliveredCommands() == 0;
+    }));
+    InviteManager::GetInstance()->ResumePendingInstallCheck();
+    SuggestedPlayersMenu::ProcessInvitedPlayer(inviter.userId, "native_share");
+    PumpFrames(30);
+
+    const std::string queue = QueueOf(inviter.userId);
+    EXPECT_EQ(Count(queue, "\"friend_installed\""), 1) << queue;
+    EXPECT_EQ(Count(queue, "\"recently_joined_friend\""), 1) << queue;
+    EXPECT_NE(queue.find("\"UserName\":"), std::string::npos) << queue;
+    ASSERT_NE(Record(), nullptr);
+    EXPECT_EQ(Record()->GetFriends().count(inviter.userId), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InviteInstallCheckTest,
+    ::testing::Values(CheckFault{"Answered", gameserver::FaultKind::Delay, false},
+                      CheckFault{"CarriedOutReplyDropped", gameserver::FaultKind::CarryOutThenDropReply,
+                                 false},
+                      CheckFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError, false},
+                      CheckFault{"ServerError", gameserver::FaultKind::ServerError, true},
+                      CheckFault{"NotCarriedOutReplyDropped", gameserver::FaultKind::DropReply, false}),
+    [](const ::testing::TestParamInfo<CheckFault>& info) { return std::string(info.param.name); });
+
+TEST_F(InviteRewardsTest, ADeviceIsANewInstallOnlyAtItsFirstCheck) {
+    LogInWithExperiments();
+    const Account inviter = MakeOpponent("first@example.test");
+    InviteManager::GetInstance()->SendInstalledCommandToInviter(inviter.userId, "native_share");
+    ASSERT_TRUE(PumpUntil([] { return GameSettings::GetPendingInviteCheck().empty(); }));
+    const Account other = MakeOpponent("second@example.test");
+    InviteManager::GetInstance()->SendInstalledCommandToInviter(other.userId, "native_share");
+    ASSERT_TRUE(PumpUntil([] { return GameSettings::GetPendingInviteCheck().empty(); }));
+    ASSERT_TRUE(PumpUntil([] { return CommandManager::GetInstance()->GetUndeliveredCommands() == 0; }));
+    EXPECT_NE(QueueOf(inviter.userId).find("friend_installed"), std::string::npos);
+    EXPECT_EQ(QueueOf(other.userId).find("friend_installed"), std::string::npos);
+}
+
+// --- The record as stored ---
+
+TEST_F(InviteRewardsTest, AStoredRecordKeepsOnlyWholeUserIdsAndNonNegativeFigures) {
+    LogInWithExperiments();
+    rapidjson::Document stored;
+    stored.Parse(
+        "{\"RecentlyJoinedFriends\":[{\"userid\":\"12\"},{\"userid\":-1},{\"userid\":18446744073709551616},"
+        "{\"userid\":1.5},{\"userid\":79},{\"userid\":78,\"inviter_type\":2},{\"inviter_type\":2},7,"
+        "{\"userid\":77,\"inviter_type\":1}],"
+        "\"NumOfInvitedFriendsJoinedProgress\":-5,\"TimeWhenNoAdsEnd\":1099511627776}");
+    ASSERT_FALSE(stored.HasParseError());
+    ASSERT_TRUE(Record()->ReadFromObject(stored));
+    EXPECT_EQ(Record()->GetFriends(), (std::map<uint64_t, int>{{77, 1}, {78, 2}, {79, 1}}));
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 0);
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), 0);
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    Record()->WriteToJSON(writer);
+    writer.EndObject();
+    EXPECT_EQ(
+        std::string(text.GetString()),
+        "{\"RecentlyJoinedFriends\":[{\"userid\":77,\"inviter_type\":1},{\"userid\":78,\"inviter_type\":2},"
+        "{\"userid\":79,\"inviter_type\":1}],\"NumOfInvitedFriendsJoinedProgress\":0,\"TimeWhenNoAdsEnd\":"
+        "0}");
+}
+
+// --- Days left and the offer ---
+
+struct DaysCase {
+    const char* name;
+    int endFromNow;  // seconds; 0 with none
+    int days;
+};
+
+class InviteDaysTest : public InviteRewardsTest, public ::testing::WithParamInterface<DaysCase> {};
+
+TEST_P(InviteDaysTest, DaysLeftAreWholeDaysRoundedUp) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    Record()->SetTimeWhenNoAdsEnd(GetParam().endFromNow == 0 ? 0 : Now() + GetParam().endFromNow);
+    EXPECT_EQ(InviteManager::GetTurnOffAdsDaysRemaining(), GetParam().days);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, InviteDaysTest,
+                         ::testing::Values(DaysCase{"ThirtySixHours", 36 * 3600, 2}, DaysCase{"None", 0, 0},
+                                           DaysCase{"OneSecond", 1, 1}, DaysCase{"EndedAnHourAgo", -3600, 0}),
+                         [](const ::testing::TestParamInfo<DaysCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(InviteRewardsTest, ReadingAnEndedPeriodEndsItAndEmptiesAFullMilestone) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager::GetInstance()->SetTurnOffAdsNumMilestones(3);
+    rapidjson::Document stored;
+    stored.Parse(
+        ("{\"NumOfInvitedFriendsJoinedProgress\":3,\"TimeWhenNoAdsEnd\":" + std::to_string(Now() - 5) + "}")
+            .c_str());
+    Record()->ReadFromObject(stored);
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), 0);
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 0);
+    EXPECT_EQ(InviteManager::GetTurnOffAdsDaysRemaining(), 0);
+}
+
+struct OfferCase {
+    const char* name;
+    bool free;
+    int shown;
+    int lastDaysAgo;
+    bool adAfterLastTurn;
+    int daysLeft;
+    bool offered;
+};
+
+class InviteOfferTest : public InviteRewardsTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(InviteOfferTest, TheOfferFollowsItsShowingsTheAdAndTheDaysLeft) {
+    const OfferCase& c = GetParam();
+    if (c.free) {
+        FreeEditionWithTurnOffAds();
+    } else {
+        experiments.SetVariant("kd_turn_off_ads_master", "3");
+    }
+    LogInWithExperiments();
+    GameSettings::SetNumTimesTurnOffAdsPopupShown(c.shown);
+    GameSettings::SetLastTimeTurnOffAdsPopupShown(Now() - c.lastDaysAgo * kInviteDay - 1);
+    InviteManager::GetInstance()->SetAdShownAfterLastTurn(c.adAfterLastTurn);
+    Record()->SetTimeWhenNoAdsEnd(c.daysLeft == 0 ? 0 : Now() + c.daysLeft * kInviteDay);
+    EXPECT_EQ(InviteManager::GetInstance()->CanShowTurnOffAdsPopup(), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Offer, InviteOfferTest,
+    ::testing::Values(OfferCase{"ShownOnceTwoDaysAgoAfterAnAd", true, 1, 2, true, 0, true},
+                      OfferCase{"ShownOnceWithoutAnAd", true, 1, 2, false, 0, false},
+                      OfferCase{"ShownTwiceAfterAnAd", true, 2, 2, true, 0, false},
+                      OfferCase{"ShownTwiceTenDaysLeftFifteenDaysAgo", true, 2, 15, false, 10, true},
+                      OfferCase{"ShownTwiceTwentyDaysLeft", true, 2, 15, false, 20, false},
+                      OfferCase{"ShownTwiceTenDaysLeftTenDaysAgo", true, 2, 10, false, 10, false},
+                      OfferCase{"PaidEdition", false, 0, 30, true, 10, false}),
+    [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+
+// --- The turn-off-ads screen ---
+
+class NoAdsScreenTest : public InviteRewardsTest {
+protected:
+    void SetUp() override {
+        InviteRewardsTest::SetUp();
+        ScreenManager::sharedManager()->registerScreen(ScreenID::NO_ADS, &NoAdsScreen::createScreen);
+        Board()->setController(GameboardModel::STATE_NO_ADS, new NoAdsScreenController());
+    }
+    NoAdsScreen* Screen() const { return dynamic_cast<NoAdsScreen*>(TopScreen()); }
+    void OpenFromTheGameStuffCard() {
+        GameStuffMenu* card = Main()->getGameStuffMenu();
+        card->OnClickHandler(card->GetInviteTag(), kActionRowBody, nullptr, nullptr);
+        ASSERT_TRUE(Settled());
+        ASSERT_NE(Screen(), nullptr);
+    }
+    static std::string Text(const char* key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
+    static bool ShowsFrame(cocos2d::Sprite* sprite, const char* name) {
+        cocos2d::SpriteFrame* frame = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        return frame != nullptr && sprite->getSpriteFrame() != nullptr &&
+               sprite->getSpriteFrame()->getRect().equals(frame->getRect());
+    }
+};
+
+struct ScreenCase {
+    const char* name;
+    int progress;
+    int endInSeconds;  // 0: no period
+    const char* value;
+    const char* icon;
+    const char* messageKey;
+};
+
+class NoAdsScreenFiguresTest : public NoAdsScreenTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(NoAdsScreenFiguresTest, TheDaysTheIconAndTheMessageFollowTheRecord) {
+    const ScreenCase& c = GetParam();
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager::GetInstance()->SetTurnOffAdsNumMilestones(3);
+    InviteManager::GetInstance()->SetTurnOffAdsMilestoneFixedReward(10);
+    Record()->SetNumOfInvitedFriendsJoinedProgress(c.progress);
+    Record()->SetTimeWhenNoAdsEnd(c.endInSeconds == 0 ? 0 : Now() + c.endInSeconds);
+    Main()->getGameStuffMenu()->Refresh();
+    OpenFromTheGameStuffCard();
+    NoAdsScreen* screen = Screen();
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    EXPECT_EQ(
+        screen->GetDaysLabel()->getString(),
+        texts->FormatString(Text("weekly_challenge.menu.header_msg3"), "wc_time_left", std::string(c.value)));
+    EXPECT_TRUE(ShowsFrame(screen->GetTimerIcon(), c.icon));
+    InviteManager* invites = InviteManager::GetInstance();
+    std::string message = texts->FormatString(Text(c.messageKey), "num_friends",
+                                              invites->GetTurnOffAdsNumMilestonesRemaining());
+    message = texts->FormatString(message, "num_days", 90);
+    message = texts->FormatString(message, "num_coins",
+                                  invites->GetTurnOffAdsRewardAmount(static_cast<unsigned>(c.progress), 0));
+    EXPECT_EQ(screen->GetProgressLabel()->getString(), message);
+    EXPECT_EQ(screen->GetProgressBar()->getTotalProgress(), 3u);
+    EXPECT_EQ(screen->GetProgressBar()->getCurrentProgress(), static_cast<unsigned>(std::min(c.progress, 3)));
+    EXPECT_TRUE(Shown(screen->GetInviteButton())) << "no social login";
+    EXPECT_FALSE(Shown(screen->GetBottomBar()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, NoAdsScreenFiguresTest,
+    ::testing::Values(
+        ScreenCase{"OneDayLeft", 0, 3600, "1 day", "timer_large_blue.png", "invite.progress_message2"},
+        ScreenCase{"TwoDaysLeft", 1, 36 * 3600, "2 days", "timer_large_blue.png", "invite.progress_message4"},
+        ScreenCase{"NoPeriod", 0, 0, "0 days", "timer_large_gray.png", "invite.progress_message1"},
+        ScreenCase{"NoPeriodWithFriends", 2, 0, "0 days", "timer_large_gray.png", "invite.progress_message3"},
+        ScreenCase{"ProgressAboveTheMilestone", 5, 0, "0 days", "timer_large_gray.png",
+                   "invite.progress_message3"}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NoAdsScreenTest, TheInviteButtonSharesOnceAndBackLeadsToTheMainScreen) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    Main()->getGameStuffMenu()->Refresh();
+    OpenFromTheGameStuffCard();
+    const cocos2d::Vec2 at = CentreOf(Screen()->GetInviteButton());
+    Tap(at.x, at.y);
+    Tap(at.x, at.y);
+    PumpFrames(5);
+    std::ifstream shared(writable.path() + "shared-links.txt");
+    std::string line;
+    int links = 0;
+    while (std::getline(shared, line))
+        links += line.find("/inv?label=" + std::to_string(a.userId)) != std::string::npos;
+    EXPECT_GE(links, 1);
+    EXPECT_LE(links, 2) << "one share per completed sheet";
+    EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "native_share"), 2);
+
+    // An invite result that arrives in another state changes nothing.
+    Screen()->backButtonHandler(nullptr);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+    InviteFriendsWithInviteIdsResultEvent result;
+    result.success = true;
+    EventManager::GetInstance()->FireEvent(&result);
+    EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 0);
+}
+
+TEST_F(NoAdsScreenTest, FindingSocialFriendsSaysItIsNotAvailableAndBackReturns) {
+    LogInWithExperiments();
+    auto* standIn = new SocialFriendsStandInController();
+    Board()->setController(GameboardModel::STATE_FB_INVITE, standIn);
+    GameStuffMenu* card = Main()->getGameStuffMenu();
+    ASSERT_NE(card->GetFindFriendsTag(), 0);
+    card->OnClickHandler(card->GetFindFriendsTag(), kActionRowBody, nullptr, nullptr);
+    PumpFrames(3);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_FB_INVITE);
+    ASSERT_NE(standIn->getScene(), nullptr);
+    EXPECT_TRUE(HasText(standIn->getScene(), Text("social_friends_stand_in.message")));
+    standIn->onBack();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+}
+
+// --- The create-game popup's friends row ---
+
+struct FriendsRowCase {
+    const char* name;
+    bool turnOffAds;
+    const char* titleVariant;
+    const char* title;
+    const char* subtitle;
+    GameboardModel::State after;
+};
+
+class CreateGameFriendsRowTest : public NoAdsScreenTest,
+                                 public ::testing::WithParamInterface<FriendsRowCase> {};
+
+TEST_P(CreateGameFriendsRowTest, TheRowOffersTheInviteOrTheTurnOffAdsScreen) {
+    const FriendsRowCase& c = GetParam();
+    if (c.turnOffAds) FreeEditionWithTurnOffAds();
+    experiments.SetVariant("native_share_incentive", "2");
+    experiments.SetVariant("kd_turn_off_ads_text", c.titleVariant);
+    LogInWithExperiments();
+    InviteManager::GetInstance()->SetTurnOffAdsNumMilestones(3);
+    CreateGamePopup* popup = CreateGamePopup::create();
+    ASSERT_NE(popup, nullptr);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(popup, 5, 10);
+    PumpFrames(2);
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    EXPECT_TRUE(HasText(popup, Text(c.title)));
+    const std::string subtitle = c.turnOffAds ? texts->FormatString(Text(c.subtitle), "num_friends", 3)
+                                              : texts->FormatString(Text(c.subtitle), "coin_reward", 10);
+    EXPECT_TRUE(HasText(popup, subtitle)) << subtitle;
+    popup->OnClickHandler(popup->getFriendsRowTag(), kActionRowBody, nullptr, nullptr);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Board()->getState(), c.after);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(10), nullptr);
+    if (!c.turnOffAds) {
+        PumpFrames(3);
+        std::ifstream shared(writable.path() + "shared-links.txt");
+        std::string link;
+        EXPECT_TRUE(std::getline(shared, link) && link.find("/inv?label=") != std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CreateGameFriendsRowTest,
+    ::testing::Values(FriendsRowCase{"Invite", false, "0", "find_friends_menu.title",
+                                     "find_friends_menu.reward", GameboardModel::STATE_MAIN},
+                      FriendsRowCase{"TurnOffAds", true, "0", "find_friends_menu.title",
+                                     "invite.menu_message", GameboardModel::STATE_NO_ADS},
+                      FriendsRowCase{"TurnOffAdsTitle", true, "2", "invite.title_turn_off_ads",
+                                     "invite.menu_message", GameboardModel::STATE_NO_ADS}),
+    [](const ::testing::TestParamInfo<FriendsRowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gametest
