@@ -36,6 +36,7 @@
 #include "LoginManager.h"
 #include "MainScreenController.h"
 #include "NoAdsScreenController.h"
+#include "RewardPopup.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -242,6 +243,11 @@ void AppDelegate::PlugServices() {
     };
     plugSendConfirmation();
     plugReminderPlanners();
+    InviteManager::GetLinks().showRewardPopup = &RewardPopup::Show;
+    LocalNotificationManager::GetLinks().showRewardPopup = [](const std::string& title,
+                                                              const std::string& message) {
+        RewardPopup::Show(title, message, 0, false, "");
+    };
     // This desktop build has no install referrer: the invite link a first run was started with.
     LoginManager::GetLinks().invitedPlayerId = [] {
         const char* link = std::getenv("CC_INVITE_LINK");

@@ -23,7 +23,7 @@ class ReloginEvent;
 // server answers with its first reply instead of carrying the call out twice.
 class InviteManager : public IRequestCallBack {
 public:
-    // The reward popup of the shops, shown through this slot until it is part of this build.
+    // The reward popup, plugged in at start-up; tests watch it here.
     struct Links {
         std::function<void(const std::string& title, const std::string& message, int coins, bool turnOffAds,
                            const std::string& source)>
