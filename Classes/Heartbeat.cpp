@@ -2,6 +2,7 @@
 
 #include "GameConstants.h"
 #include "GameSettings.h"
+#include "NetworkInfo.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -41,7 +42,7 @@ void Heartbeat::Start() {
 void Heartbeat::Beat(float /*dt*/) {
     if (!GameConstants::GetVirality()) return;
     const auto& connection = GetLinks().connectionType;
-    if (connection && connection() == 0) return;
+    if ((connection ? connection() : NetworkInfo::GetConnectionType()) == 0) return;
     if (GameSettings::GetDeviceLocale() != GameSettings::GetDefaultLocale()) return;
     YondelServer::RequestHeartbeat(nullptr, this);
 }

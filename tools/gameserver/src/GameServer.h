@@ -67,6 +67,8 @@ struct Options {
     std::optional<Challenge> challenge;
     // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
     std::string notificationsJson;
+    // How long a token of the tracking web API stays valid.
+    long long trackingTokenSeconds = 86400;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and
