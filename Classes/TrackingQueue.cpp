@@ -49,7 +49,7 @@ const char kQueueSchema[] =
 }  // namespace
 
 TrackingQueue::TrackingQueue(const std::string& path) {
-    _db = SqliteUtil::OpenPrivate(path);
+    if (path != ":memory:") _db = SqliteUtil::OpenPrivate(path);
     if (_db != nullptr && Exec("PRAGMA journal_mode=WAL") && Exec(kQueueSchema)) return;
     sqlite3_close(_db);
     cocos2d::log("tracking: the queue file cannot be used; calls are kept in memory");

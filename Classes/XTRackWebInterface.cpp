@@ -1,6 +1,5 @@
 #include "XTRackWebInterface.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -14,11 +13,11 @@
 #include "ExperimentManager.h"
 #include "GameSettings.h"
 #include "TrackingQueue.h"
+#include "TrackingReply.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "XidLoadedEvent.h"
 #include "YondelServer.h"
-#include "base/JsonReader.h"
 #include "base/Log.h"
 #include "tracking/TrackingApps.h"
 
@@ -72,23 +71,6 @@ std::string xwebOneCallJson(const char* method,
     std::string json = "{\"calls\":[";
     call.Concat(json);
     return json + "]}";
-}
-
-// The "data" object of the first call of a reply, or null when the reply does not read.
-const rapidjson::Value* xwebReplyData(const rapidjson::Document& reply) {
-    if (!reply.IsObject()) return nullptr;
-    const auto calls = reply.FindMember("calls");
-    if (calls == reply.MemberEnd() || !calls->value.IsArray() || calls->value.Empty()) return nullptr;
-    const rapidjson::Value& first = calls->value[0];
-    if (!first.IsObject()) return nullptr;
-    const auto data = first.FindMember("data");
-    return data != first.MemberEnd() && data->value.IsObject() ? &data->value : nullptr;
-}
-
-const rapidjson::Value* xwebDataMember(const rapidjson::Value* data, const char* name) {
-    if (data == nullptr) return nullptr;
-    const auto found = data->FindMember(name);
-    return found != data->MemberEnd() ? &found->value : nullptr;
 }
 
 void xwebPickEdition(std::string& appId, std::string& secret) {
@@ -310,33 +292,23 @@ void XTRackWebInterface::OnBatch(unsigned status, const std::string& body) {
         Succeeded();
         return;
     }
-    rapidjson::Document reply;
-    const bool read = status == 200 && cocos2d::JsonReader::parse(body, reply) && reply.IsObject() &&
-                      reply.HasMember("calls") && reply["calls"].IsArray();
-    if (!read) return Failed();
+    if (status != 200 || !TrackingReply::ReadBatch(body)) return Failed();
     _queue->DropBatch();
     Succeeded();
     Execute();
 }
 
 void XTRackWebInterface::OnRegistered(const std::string& body) {
-    rapidjson::Document reply;
-    const rapidjson::Value* data = cocos2d::JsonReader::parse(body, reply) ? xwebReplyData(reply) : nullptr;
-    const rapidjson::Value* xid = xwebDataMember(data, "xid");
-    const rapidjson::Value* userId = xwebDataMember(data, "userId");
-    if (xid == nullptr || !xid->IsUint64() || xid->GetUint64() == 0 || userId == nullptr ||
-        !userId->IsString() || userId->GetStringLength() == 0 ||
-        userId->GetStringLength() > kMaxAnonUserIdLength) {
-        return Failed();
-    }
+    const std::optional<TrackingReply::Registration> reply = TrackingReply::ReadRegistration(body);
+    if (!reply) return Failed();
     Succeeded();
     _needsRegistration = false;
     _registerRequestId.clear();
-    _anonUserId.assign(userId->GetString(), userId->GetStringLength());
+    _anonUserId = reply->userId;
     GameSettings::SetAnonUserID(_anonUserId);
     if (!_playerIdKnown) {
-        SetPlayerId(std::to_string(xid->GetUint64()));
-        GameSettings::SetXID(xid->GetUint64());
+        SetPlayerId(std::to_string(reply->xid));
+        GameSettings::SetXID(reply->xid);
         if (GameSettings::GetIsQABuild()) std::printf("XID: %s\n", _playerId.c_str());
         XidLoadedEvent event(_playerId);
         EventManager::GetInstance()->FireEvent(&event);
@@ -345,15 +317,9 @@ void XTRackWebInterface::OnRegistered(const std::string& body) {
 }
 
 void XTRackWebInterface::OnToken(const std::string& body) {
-    rapidjson::Document reply;
-    const rapidjson::Value* data = cocos2d::JsonReader::parse(body, reply) ? xwebReplyData(reply) : nullptr;
-    const rapidjson::Value* token = xwebDataMember(data, "token");
-    const rapidjson::Value* expires = xwebDataMember(data, "expires");
-    if (token == nullptr || !token->IsString() || token->GetStringLength() == 0 ||
-        (expires != nullptr && !expires->IsUint64())) {
-        return Failed();
-    }
-    if (token->GetStringLength() > kMaxTokenLength) {
+    const std::optional<TrackingReply::Token> reply = TrackingReply::ReadToken(body);
+    if (!reply) return Failed();
+    if (reply->token.size() > TrackingReply::kMaxTokenLength) {
         // Too long for its setting: neither kept nor used; renewed after the wait.
         GameSettings::SetAnonToken("");
         GameSettings::SetAnonTokenExpiry(0);
@@ -362,13 +328,10 @@ void XTRackWebInterface::OnToken(const std::string& body) {
     }
     Succeeded();
     _renewRequestId.clear();
-    _token.assign(token->GetString(), token->GetStringLength());
+    _token = reply->token;
     GameSettings::SetAnonToken(_token);
-    _tokenExpires = 0;
-    if (expires != nullptr) {
-        _tokenExpires = expires->GetUint64();
-        GameSettings::SetAnonTokenExpiry(_tokenExpires);
-    }
+    _tokenExpires = reply->expires.value_or(0);
+    if (reply->expires) GameSettings::SetAnonTokenExpiry(*reply->expires);
     _tokenValid = true;
     Execute();
 }

@@ -24,8 +24,6 @@ public:
     static constexpr float kFirstRetrySeconds = 1.0f;
     static constexpr float kLongestRetrySeconds = 60.0f;
     static constexpr size_t kPasswordLength = 10;
-    static constexpr size_t kMaxAnonUserIdLength = 127;
-    static constexpr size_t kMaxTokenLength = 255;
 
     // Gives 32 random bits for the registration password; the system's random source unless a test
     // replaces it (an empty function puts it back).
