@@ -77,10 +77,15 @@ void TrackingTest::StopGame() {
 }
 
 void TrackingTest::Frame(float seconds) {
+    elapsed += seconds;
+    const bool wasInFlight = web != nullptr && web->IsRequestInFlight();
     cocos2d::Director::getInstance()->getScheduler()->update(seconds);
     if (web != nullptr) {
+        if (wasInFlight && !web->IsRequestInFlight()) ends.push_back(elapsed);
+        const bool idle = !web->IsRequestInFlight();
         web->Advance(seconds);
         web->Execute();
+        if (idle && web->IsRequestInFlight()) starts.push_back(elapsed);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

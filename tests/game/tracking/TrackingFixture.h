@@ -73,6 +73,10 @@ protected:
     int port = 0;
     XTRackWebInterface* web = nullptr;
     std::vector<std::string> xidEvents;
+    // Scripted seconds since the test began, and when the client's requests started and ended.
+    float elapsed = 0;
+    std::vector<float> starts;
+    std::vector<float> ends;
     Game gameHandler;
     std::unique_ptr<ScopedEnv> trackingUrl;
     std::unique_ptr<ScopedEnv> trackingScheme;
