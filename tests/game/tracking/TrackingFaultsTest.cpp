@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BatchFault{"ServerError", gameserver::FaultKind::ServerError, 1},
                       BatchFault{"TruncatedReply", gameserver::FaultKind::TruncateBody, 1},
                       BatchFault{"CarriedOutReplyDropped", gameserver::FaultKind::CarryOutThenDropReply, 1},
-                      BatchFault{"CarriedOutEveryReplyDropped", gameserver::FaultKind::CarryOutThenDropReply, 6},
+                      BatchFault{"CarriedOutEveryReplyDropped", gameserver::FaultKind::CarryOutThenDropReply,
+                                 6},
                       BatchFault{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError, 3},
                       BatchFault{"ConnectionDropped", gameserver::FaultKind::DropReply, 6}),
     [](const ::testing::TestParamInfo<BatchFault>& info) { return std::string(info.param.name); });

@@ -212,7 +212,7 @@ Reply TrackingService::IssueToken(Call& call, const std::string& appId, const st
 }
 
 Reply TrackingService::Post(Call& call) {
-    if (call.body.size() > kMaxBatchBytes) return TrackingRefused(413, "size");
+    if (call.body.size() > kMaxBatchBytes) return TrackingRefused(400, "size");
     httplib::Params form;
     httplib::detail::parse_query_text(call.body, form);
     const auto version = form.find("version");
