@@ -104,6 +104,18 @@ TEST_F(TrackingClientTest, TheIssuedTokenLoadsTheServersVariants) {
     EXPECT_EQ(manager->getExperimentValue(ExperimentManager::KD_VIRAL_GAMES), 3);
 }
 
+TEST_F(TrackingClientTest, CountsGoAHundredToABatchInTheOrderTheyWereMade) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    const size_t before = TrackingRequests().size();
+    QueueCounts(250);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(TrackingRequests().size(), before + 3);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 250; ++i) expected.push_back("c" + std::to_string(i));
+    EXPECT_EQ(StoredCounters(), expected);
+}
+
 TEST_F(TrackingClientTest, AGameRestartKeepsTheIdentityAndSendsNoRequestBeforeACount) {
     StartGame();
     ASSERT_TRUE(Settle());
