@@ -7,6 +7,7 @@
 #include "ExperimentManager.h"
 #include "GameSettings.h"
 #include "TrackingFixture.h"
+#include "tracking/TrackingApps.h"
 
 namespace gametest {
 namespace {
@@ -121,6 +122,27 @@ TEST_F(TrackingFaultsTest, AnOutageLongerThanEveryWaitEndsWithEveryCountSentOnce
     QueueCounts(2, "up");
     ASSERT_TRUE(Settle());
     EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"down0", "down1", "down2", "up0", "up1"}));
+}
+
+TEST_F(TrackingFaultsTest, NoLogLineHoldsThePasswordTheTokenTheSecretOrAPayload) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    server->GetFaults().Add({gameserver::FaultKind::Delay});
+    server->GetFaults().Add({gameserver::FaultKind::ServerError});
+    StartGame();
+    web->AddCall(Count("marker-7f3a"));
+    ASSERT_TRUE(Settle());
+    server->GetFaults().Add({gameserver::FaultKind::TruncateBody});
+    web->AddCall(Count("marker-9c2e"));
+    ASSERT_TRUE(Settle());
+    const std::string logs = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_EQ(StoredCounters(), (std::vector<std::string>{"marker-7f3a", "marker-9c2e"}));
+    for (const std::string& secret :
+         {GameSettings::GetAnonUserPassword(), GameSettings::GetAnonToken(), GameSettings::GetAnonUserID(),
+          std::string(TrackingApps::kEditionC.secret), std::string("marker-"), std::string("payload")}) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
+    }
 }
 
 }  // namespace
