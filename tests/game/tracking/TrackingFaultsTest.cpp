@@ -124,6 +124,32 @@ TEST_F(TrackingFaultsTest, AnOutageLongerThanEveryWaitEndsWithEveryCountSentOnce
     EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"down0", "down1", "down2", "up0", "up1"}));
 }
 
+TEST_F(TrackingFaultsTest, AQueueOfAThousandDropsLaterCallsAndSaysHowManyOnce) {
+    const int oldPort = port;
+    StopServer();
+    StartGame();
+    testing::internal::CaptureStdout();
+    QueueCounts(1000, "q");
+    Frame();
+    QueueCounts(5, "late");
+    Frame();
+    QueueCounts(3, "later");
+    Frame();
+    ASSERT_TRUE(StartServer(oldPort));
+    ASSERT_TRUE(Settle());
+    web->AddCall(Count("next"));
+    ASSERT_TRUE(Settle());
+    const std::string logs = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> stored = StoredCounters();
+    ASSERT_EQ(stored.size(), 1001u);
+    EXPECT_EQ(stored.front(), "q0");
+    EXPECT_EQ(stored[999], "q999");
+    EXPECT_EQ(stored.back(), "next");
+    const std::string line = "tracking: 8 calls were dropped while the queue was full";
+    EXPECT_NE(logs.find(line), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("were dropped"), logs.rfind("were dropped"));
+}
+
 TEST_F(TrackingFaultsTest, NoLogLineHoldsThePasswordTheTokenTheSecretOrAPayload) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
