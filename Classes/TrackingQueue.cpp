@@ -50,9 +50,13 @@ const char kQueueSchema[] =
 
 TrackingQueue::TrackingQueue(const std::string& path) {
     if (path != ":memory:") _db = SqliteUtil::OpenPrivate(path);
-    if (_db != nullptr && Exec("PRAGMA journal_mode=WAL") && Exec(kQueueSchema)) return;
+    // A commit then survives a kill of the game without a sync of its own; the log is synced at
+    // checkpoints.
+    if (_db != nullptr && Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") &&
+        Exec(kQueueSchema))
+        return;
     sqlite3_close(_db);
-    cocos2d::log("tracking: the queue file cannot be used; calls are kept in memory");
+    if (path != ":memory:") cocos2d::log("tracking: the queue file cannot be used; calls are kept in memory");
     sqlite3_open(":memory:", &_db);
     Exec(kQueueSchema);
 }
