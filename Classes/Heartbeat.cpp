@@ -14,11 +14,6 @@ constexpr int kDefaultPulseRate = 120;
 
 }  // namespace
 
-Heartbeat::Links& Heartbeat::GetLinks() {
-    static Links links;
-    return links;
-}
-
 Heartbeat* Heartbeat::GetInstance() {
     // Kept for the life of the process.
     static Heartbeat* instance = Create();
@@ -41,8 +36,7 @@ void Heartbeat::Start() {
 
 void Heartbeat::Beat(float /*dt*/) {
     if (!GameConstants::GetVirality()) return;
-    const auto& connection = GetLinks().connectionType;
-    if ((connection ? connection() : NetworkInfo::GetConnectionType()) == 0) return;
+    if (!NetworkInfo::IsConnected()) return;
     if (GameSettings::GetDeviceLocale() != GameSettings::GetDefaultLocale()) return;
     YondelServer::RequestHeartbeat(nullptr, this);
 }
