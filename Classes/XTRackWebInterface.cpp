@@ -326,12 +326,14 @@ void XTRackWebInterface::OnToken(const std::string& body) {
         _token.clear();
         return Failed();
     }
-    Succeeded();
     _renewRequestId.clear();
     _token = reply->token;
     GameSettings::SetAnonToken(_token);
     _tokenExpires = reply->expires.value_or(0);
     if (reply->expires) GameSettings::SetAnonTokenExpiry(*reply->expires);
     _tokenValid = true;
+    // A token that has expired already by this side's clock is renewed after the wait, not at once.
+    if (NeedsToken()) return Failed();
+    Succeeded();
     Execute();
 }

@@ -116,6 +116,28 @@ TEST_F(TrackingClientTest, CountsGoAHundredToABatchInTheOrderTheyWereMade) {
     EXPECT_EQ(StoredCounters(), expected);
 }
 
+TEST_F(TrackingClientTest, AnExpiredTokenIsRenewed) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    const std::string first = GameSettings::GetAnonToken();
+    const size_t before = TrackingRequests().size();
+    serverNow = kNow + 86400;
+    ASSERT_TRUE(RunUntil([&first] { return GameSettings::GetAnonToken() != first; }));
+    for (int frame = 0; frame < 8; ++frame) Frame();
+    EXPECT_EQ(TrackingRequests().size(), before + 1);
+    EXPECT_EQ(GameSettings::GetAnonTokenExpiry(), static_cast<unsigned long long>(kNow + 2 * 86400));
+}
+
+TEST_F(TrackingClientTest, NothingGoesOverAnotherSchemeThanTheConfiguredOne) {
+    ScopedEnv secure("CC_TRACKING_SCHEME", "https");
+    StartGame();
+    web->AddCall(Count("kept"));
+    for (int frame = 0; frame < 40; ++frame) Frame();
+    EXPECT_TRUE(TrackingRequests().empty());
+    EXPECT_EQ(GameSettings::GetXID(), 0u);
+    EXPECT_TRUE(web->HasWaitingCalls());
+}
+
 TEST_F(TrackingClientTest, AGameRestartKeepsTheIdentityAndSendsNoRequestBeforeACount) {
     StartGame();
     ASSERT_TRUE(Settle());

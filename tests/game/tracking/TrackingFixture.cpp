@@ -28,7 +28,7 @@ void TrackingTest::SetUp() {
     trackingUrl = std::make_unique<ScopedEnv>("CC_TRACKING_URL",
                                               (server->BaseURL() + gameserver::kExperimentsPath).c_str());
     trackingScheme = std::make_unique<ScopedEnv>("CC_TRACKING_SCHEME", "http");
-    clock = std::make_unique<ScopedServerClock>([] { return kNow; });
+    clock = std::make_unique<ScopedServerClock>([this] { return serverNow.load(); });
     EventManager::GetInstance()->RegisterForEvent(this, &TrackingTest::OnXidLoaded);
     EventManager::GetInstance()->RegisterForEvent(&gameHandler, &Game::OnXidLoadedEvent);
 }
@@ -51,7 +51,7 @@ void TrackingTest::TearDown() {
 bool TrackingTest::StartServer(int wanted) {
     gameserver::Options options;
     options.databasePath = serverFolder.path() + "server.db3";
-    options.clock = [] { return kNow; };
+    options.clock = [this] { return serverNow.load(); };
     server = std::make_unique<gameserver::GameServer>(options);
     gameserver::AddTrackingCalls(*server, *service);
     server->RecordRequests();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ protected:
     int port = 0;
     XTRackWebInterface* web = nullptr;
     std::vector<std::string> xidEvents;
+    // Server time, the same for the service and the client.
+    std::atomic<long long> serverNow{kNow};
     // Scripted seconds since the test began, and when the client's requests started and ended.
     float elapsed = 0;
     std::vector<float> starts;

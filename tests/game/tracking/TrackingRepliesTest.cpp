@@ -29,7 +29,7 @@ protected:
             gameserver::kExperimentsPath, gameserver::Method::Get, gameserver::Form::Open,
             gameserver::ReplyKind::Json, [this](gameserver::Call& call) {
                 const bool token = call.Param("payload").find("Auth.issueToken") != std::string::npos;
-                return gameserver::Reply{200, "application/json", token ? tokenReply : registrationReply, {}};
+                return gameserver::Reply{status, "application/json", token ? tokenReply : registrationReply, {}};
             });
         ASSERT_GT(server->Start(), 0);
         url = std::make_unique<ScopedEnv>("CC_TRACKING_URL",
@@ -50,6 +50,7 @@ protected:
 
     std::string registrationReply = "{\"calls\":[{\"data\":{\"xid\":20000000005,\"userId\":\"u1\"}}]}";
     std::string tokenReply = "{}";
+    int status = 200;
     std::unique_ptr<gameserver::GameServer> server;
     std::unique_ptr<ScopedEnv> url;
     std::unique_ptr<ScopedEnv> scheme;
@@ -95,6 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CallsTenThousandDeep", Deep(10000)},
         HostileCase{"Truncated", "{\"calls\":[{\"data\":{\"xid\":2"}, HostileCase{"NotJson", "<html>"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostileReplyTest, ARefusedRegistrationDrawsANewPassword) {
+    status = 403;
+    XTRackWebInterface::SetRandomSource([] { return 1u; });
+    RunFirstExchange();
+    EXPECT_EQ(GameSettings::GetAnonUserPassword(), "1111111111");
+    XTRackWebInterface::SetRandomSource([] { return 2u; });
+    web->Advance(1.0f);
+    EXPECT_NE(web->Execute(), 0);
+    EXPECT_EQ(GameSettings::GetAnonUserPassword(), "2222222222");
+    ASSERT_TRUE(cctest::pumpUntil([this] { return !web->IsRequestInFlight(); }));
+    XTRackWebInterface::SetRandomSource(nullptr);
+    EXPECT_EQ(GameSettings::GetXID(), 0u);
+}
 
 TEST_F(HostileReplyTest, ATokenTooLongForItsSettingIsNotKeptAndHasNoExpiry) {
     GameSettings::SetAnonTokenExpiry(5);
@@ -179,6 +194,26 @@ TEST_F(BatchInputTest, AWrongSecretIsRefusedAndEachEditionIsTaken) {
     for (const TrackingApps::App& app : TrackingApps::kAll)
         EXPECT_EQ(Post(CountJson("\"counter\":\"x\""), app, "e" + std::to_string(id++)), 200);
     EXPECT_EQ(Stored().size(), 3u);
+}
+
+TEST_F(BatchInputTest, ExperimentsAreAnsweredOnlyForAnIssuedUnexpiredToken) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    auto ask = [this](const std::string& token) {
+        const std::string payload =
+            "{\"calls\":[{\"method\":\"Experiment.logAndGetMultiWithVariantName\",\"args\":{\"clientId\":2,"
+            "\"snId\":31,\"xid\":20000000001,\"experiments\":[\"kd_viral_games\"]}}],\"token\":\"" +
+            token + "\"}";
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get(("/" + std::string(gameserver::kExperimentsPath) + "?payload=" +
+                                       httplib::detail::encode_query_param(payload) + "&version=1.2")
+                                          .c_str());
+        return reply ? reply->status : -1;
+    };
+    EXPECT_EQ(ask(GameSettings::GetAnonToken()), 200);
+    EXPECT_EQ(ask("0123456789abcdef0123456789abcdef"), 403);
+    serverNow = kNow + 86400;
+    EXPECT_EQ(ask(GameSettings::GetAnonToken()), 403);
 }
 
 TEST_F(BatchInputTest, TextsWithQuotesBackslashesAndControlBytesAreStoredAsGiven) {
