@@ -29,6 +29,7 @@ public:
     }
     bool Row() { return _statement != nullptr && sqlite3_step(_statement) == SQLITE_ROW; }
     bool Done() { return _statement != nullptr && sqlite3_step(_statement) == SQLITE_DONE; }
+    bool Reset() { return sqlite3_reset(_statement) == SQLITE_OK; }
     long long Int(int column) { return sqlite3_column_int64(_statement, column); }
     std::string Bytes(int column) {
         const void* bytes = sqlite3_column_blob(_statement, column);
@@ -76,9 +77,9 @@ size_t TrackingQueue::Append(const std::vector<std::string>& calls) {
     const size_t taken = calls.size() < room ? calls.size() : room;
     if (taken == 0) return calls.size();
     if (!Exec("BEGIN IMMEDIATE")) return calls.size();
+    QueueStatement insert(_db, "INSERT INTO calls(bytes) VALUES(?)");
     for (size_t i = 0; i < taken; ++i) {
-        QueueStatement insert(_db, "INSERT INTO calls(bytes) VALUES(?)");
-        if (!insert.Bind(1, calls[i]).Done()) {
+        if (!insert.Bind(1, calls[i]).Done() || !insert.Reset()) {
             Exec("ROLLBACK");
             return calls.size();
         }
