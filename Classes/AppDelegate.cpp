@@ -248,11 +248,6 @@ void AppDelegate::PlugServices() {
                                                               const std::string& message) {
         RewardPopup::Show(title, message, 0, false, "");
     };
-    // This desktop build has no install referrer: the invite link a first run was started with.
-    LoginManager::GetLinks().invitedPlayerId = [] {
-        const char* link = std::getenv("CC_INVITE_LINK");
-        return InviteManager::InviterFromLink(link != nullptr ? link : "");
-    };
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -13,6 +13,7 @@
 #include "PreLoginExperimentVariantEvent.h"
 #include "UserExperimentVariantEvent.h"
 #include "Util.h"
+#include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
@@ -55,12 +56,11 @@ std::string configured(const char* variable, const char* fallback) {
 }
 
 std::string DefaultClientId() {
-    return GameSettings::GetDeviceID().find("iPad") != std::string::npos ? "8" : "2";
+    return XTracker::GetClientID();
 }
 
 std::string DefaultSnId() {
-    if (GameSettings::GetIsLoggedIntoSina()) return "30";
-    return GameSettings::GetIsLoggedIntoFacebook() ? "1" : "31";
+    return XTracker::GetSnID();
 }
 
 // The ids are meant to be bare numbers; anything else goes as a string, so that the text cannot

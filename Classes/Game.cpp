@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "DeviceID.h"
 #include "DictionaryManager.h"
 #include "DisplaySettings.h"
 #include "EmailAccount.h"
@@ -23,9 +24,11 @@
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
+#include "NetworkInfo.h"
 #include "Notifications.h"
 #include "SoundManager.h"
 #include "StartupLog.h"
+#include "UAWrapper.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "XidLoadedEvent.h"
@@ -117,7 +120,8 @@ void Game::Init() {
 
     step("3 utilities and reachability");
     Util::Init();
-    run(GetLinks().networkInfoInit);
+    DeviceID::Init();
+    NetworkInfo::Init();
     RecordStage("network");
 
     step("4 native share and permissions");
@@ -142,11 +146,11 @@ void Game::Init() {
     step("8 settings");
     GameSettings::Init();
     if (GameSettings::GetXID() != 0) {
-        run(GetLinks().attributionInit, std::to_string(GameSettings::GetXID()), GameSettings::GetIsQABuild());
+        UAWrapper::Init(std::to_string(GameSettings::GetXID()), GameSettings::GetIsQABuild());
     }
 
     step("9 analytics tracker");
-    XTracker::GetTracker();
+    XTracker::GetTracker()->StartSending();
 
     step("10 accounts");
     FacebookAccount::GetInstance()->Init();
@@ -283,7 +287,7 @@ const std::map<std::string, Game::_KD_DEBUG_TS>& Game::DebugTimers() {
 
 void Game::OnXidLoadedEvent(XidLoadedEvent* event) {
     if (event == nullptr || event->playerId.empty()) return;
-    run(GetLinks().attributionInit, event->playerId, GameSettings::GetIsQABuild());
+    UAWrapper::Init(event->playerId, GameSettings::GetIsQABuild());
 }
 
 void Game::ShowMultipleLoginError() {

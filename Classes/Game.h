@@ -20,8 +20,6 @@ public:
     // Services of parts not built yet, called at their place in Init; harmless when empty.
     struct Links {
         std::function<void(bool)> keepScreenOn;
-        std::function<void()> networkInfoInit;
-        std::function<void(const std::string& playerId, bool qaBuild)> attributionInit;
         std::function<int()> launchNotificationType;
         std::function<void()> gameCenterInit;
     };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DeviceID.h"
 #include "FacebookImpl.h"
 #include "Fonts.h"
 #include "Helpers/SqliteUtil.h"
@@ -15,6 +16,7 @@
 #include "LocalNotificationManager.h"
 #include "SettingsWriteQueue.h"
 #include "Util.h"
+#include "XTracker.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/Log.h"
 #include "platform/Application.h"
@@ -515,11 +517,6 @@ void fillLocaleTables() {
     }
 }
 
-bool isTablet() {
-    auto* app = cocos2d::Application::getInstance();
-    return app != nullptr && app->getTargetPlatform() == cocos2d::Application::Platform::OS_IPAD;
-}
-
 std::string configured(const char* variable, const std::string& fallback) {
     const char* value = std::getenv(variable);
     return value != nullptr && value[0] != '\0' ? value : fallback;
@@ -528,11 +525,6 @@ std::string configured(const char* variable, const std::string& fallback) {
 }  // namespace
 
 // --- Start-up and storage ---
-
-GameSettings::Links& GameSettings::GetLinks() {
-    static Links links;
-    return links;
-}
 
 std::string GameSettings::GetSettingsFilePath() {
     return cocos2d::FileUtils::getInstance()->getWritablePath() + kSettingsFileName;
@@ -615,9 +607,8 @@ bool GameSettings::GetIsLoggedIntoFacebook() {
 
 void GameSettings::SetIsLoggedIntoFacebook(bool on) {
     if (on) {
-        auto& links = GetLinks();
-        if (links.setXid) links.setXid(std::to_string(TheSettings.mobileUserId));
-        if (links.setXidOld) links.setXidOld(FacebookImpl::GetInstance()->GetUserID());
+        XTracker::GetTracker()->setXid(std::to_string(TheSettings.mobileUserId));
+        XTracker::GetTracker()->SetXIDOld(FacebookImpl::GetInstance()->GetUserID().c_str());
     }
     setValue(TheSettings.loggedIntoFacebook, SQLITE_KEY_LOGGED_INTO_FACEBOOK, on);
 }
@@ -644,12 +635,11 @@ unsigned long long GameSettings::GetMobileUserID() {
 }
 
 void GameSettings::SetMobileUserID(unsigned long long id) {
-    auto& links = GetLinks();
     if (id == 0) {
-        if (links.clearXidOld) links.clearXidOld();
+        XTracker::GetTracker()->ClearXIDOld();
     } else if (!TheSettings.loggedIntoFacebook) {
-        if (links.setXid) links.setXid(std::to_string(id));
-        if (links.setXidOld) links.setXidOld(std::to_string(id));
+        XTracker::GetTracker()->setXid(std::to_string(id));
+        XTracker::GetTracker()->SetXIDOld(std::to_string(id).c_str());
     }
     setValue(TheSettings.mobileUserId, SQLITE_KEY_MOBILE_USER_ID, id);
 }
@@ -742,6 +732,9 @@ void GameSettings::SetAnonTokenExpiry(unsigned long long expiry) {
 }
 bool GameSettings::GetIsAnonTokenExpired(unsigned long long now) {
     return now >= TheSettings.anonTokenExpiry;
+}
+unsigned long long GameSettings::GetAnonTokenExpiry() {
+    return TheSettings.anonTokenExpiry;
 }
 std::string GameSettings::GetAnonUserPassword() {
     return textOf(TheSettings.anonUserPassword);
@@ -1049,10 +1042,10 @@ std::string GameSettings::GetOS() {
 }
 
 std::string GameSettings::GetOSVersion() {
-    return "IOS_" + configured("CC_OS_VERSION", "7.0");
+    return "IOS_" + DeviceID::GetOsVersion();
 }
 std::string GameSettings::GetDeviceID() {
-    return configured("CC_DEVICE_MODEL", isTablet() ? "iPad" : "iPhone");
+    return DeviceID::GetDeviceModel();
 }
 bool GameSettings::GetIsQABuild() {
     return false;

@@ -97,15 +97,6 @@ public:
     static const char* const OS_IOS;
     static const char* const OS_UNKNOWN;
 
-    // Calls into services of other parts of the game, plugged in by them at start-up. Until then the
-    // calls do nothing.
-    struct Links {
-        std::function<void(const std::string&)> setXid;
-        std::function<void(const std::string&)> setXidOld;
-        std::function<void()> clearXidOld;
-    };
-    static Links& GetLinks();
-
     // --- Start-up and storage ---
     static void Init();
     static void LoadAllSettingsFromLocalStore();
@@ -158,6 +149,7 @@ public:
     static void SetAnonToken(const std::string& token);
     static void SetAnonTokenExpiry(unsigned long long expiry);
     static bool GetIsAnonTokenExpired(unsigned long long now);
+    static unsigned long long GetAnonTokenExpiry();
     static std::string GetAnonUserPassword();
     static void SetAnonUserPassword(const std::string& password);
     static bool GetIsPushNotificationPopupDisabled();

@@ -2,6 +2,7 @@
 
 #include "GameConstants.h"
 #include "GameSettings.h"
+#include "NetworkInfo.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -12,11 +13,6 @@ namespace {
 constexpr int kDefaultPulseRate = 120;
 
 }  // namespace
-
-Heartbeat::Links& Heartbeat::GetLinks() {
-    static Links links;
-    return links;
-}
 
 Heartbeat* Heartbeat::GetInstance() {
     // Kept for the life of the process.
@@ -40,8 +36,7 @@ void Heartbeat::Start() {
 
 void Heartbeat::Beat(float /*dt*/) {
     if (!GameConstants::GetVirality()) return;
-    const auto& connection = GetLinks().connectionType;
-    if (connection && connection() == 0) return;
+    if (!NetworkInfo::IsConnected()) return;
     if (GameSettings::GetDeviceLocale() != GameSettings::GetDefaultLocale()) return;
     YondelServer::RequestHeartbeat(nullptr, this);
 }

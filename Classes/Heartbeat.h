@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "base/Ref.h"
 
 // While the random-game feature is on, tells the game server at a fixed pulse that the player is
@@ -9,13 +7,6 @@
 // only while the device is online and its language is the default one; a skipped beat is not queued.
 class Heartbeat : public cocos2d::Ref {
 public:
-    // The device's connection kind; 0 means offline. Until plugged in, the device counts as online:
-    // a beat sent offline just fails in the transport.
-    struct Links {
-        std::function<int()> connectionType;
-    };
-    static Links& GetLinks();
-
     static Heartbeat* GetInstance();
     static Heartbeat* Create();
 

@@ -1,7 +1,6 @@
 #include "InviteManager.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -80,18 +79,6 @@ InviteManager::Links& InviteManager::GetLinks() {
 InviteManager* InviteManager::GetInstance() {
     static InviteManager* instance = new InviteManager();
     return instance;
-}
-
-std::string InviteManager::InviterFromLink(const std::string& link) {
-    const size_t label = link.rfind("label=");
-    const std::string id = label == std::string::npos ? link : link.substr(label + 6);
-    constexpr size_t kMaxDigits = 20;
-    if (id.empty() || id.size() > kMaxDigits || id.find_first_not_of("0123456789") != std::string::npos)
-        return "";
-    errno = 0;
-    const unsigned long long value = std::strtoull(id.c_str(), nullptr, 10);
-    if (errno == ERANGE || value == 0) return "";
-    return std::to_string(value);
 }
 
 InviteManager::InviteManager() {

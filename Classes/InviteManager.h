@@ -38,9 +38,6 @@ public:
 
     static InviteManager* GetInstance();
 
-    // The inviter's user id in decimal from an invite link (its last "label=") or a bare id; empty
-    // when the text names no id that fits 64 bits.
-    static std::string InviterFromLink(const std::string& link);
 
     // --- Configuration (the pre-login document) ---
     void UpdateVariantToRewardMap(int variant, int coins);

@@ -39,6 +39,7 @@
 #include "ServerCallText.h"
 #include "Spinner.h"
 #include "StreakChallengeManager.h"
+#include "UAWrapper.h"
 #include "UserManager.h"
 #include "VirusGameManager.h"
 #include "XTracker.h"
@@ -286,14 +287,16 @@ void LoginManager::OnLoginComplete(bool wasGuest) {
     XTracker* tracker = XTracker::GetTracker();
     const std::string userId = std::to_string(GameSettings::GetMobileUserID());
     if (GameSettings::IsFirstRun()) {
-        tracker->LogCount("yon_instl");
-        Run(GetLinks().registerInstall);
+        tracker->LogCountLegacy("yon_instl", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        UAWrapper::OnRegistration(GameSettings::GetSNID());
+        tracker->LogInstall();
         tracker->LogCount("associate_id", VersionCode().c_str(), userId.c_str(),
                           GameSettings::GetSNUID().c_str());
         GameSettings::SetFirstRun(false);
-        const std::string invited = GetLinks().invitedPlayerId ? GetLinks().invitedPlayerId() : "";
+        const std::string& invited = UAWrapper::GetInvitedPlayerId();
         _invitedPlayerId = invited.empty() ? 0 : std::strtoull(invited.c_str(), nullptr, 10);
     }
+    tracker->LogVisit("true");
     CountLogin();
     GenerateUDID();
     if (GameSettings::GetIsLoggedIntoFacebook()) {
@@ -568,13 +571,12 @@ void LoginManager::RemoveUDIDFromServer() {
 void LoginManager::LogAssociateMappingForUser() {
     XTracker* tracker = XTracker::GetTracker();
     const std::string userId = std::to_string(GameSettings::GetMobileUserID());
-    const std::string snid = std::to_string(GameSettings::GetSNID());
-    const std::string xid = std::to_string(GameSettings::GetXID());
-    tracker->LogCount("associate", userId.c_str(), "snuid_device_mapping", GetUDID().c_str(), snid.c_str(),
-                      xid.c_str());
+    tracker->LogAssociate(userId.c_str(), "snuid_device_mapping", nullptr, nullptr, nullptr,
+                          GetUDID().c_str(), GameSettings::GetSNID(),
+                          static_cast<long long>(GameSettings::GetXID()), nullptr);
     if (GameSettings::GetIsLoggedIntoFacebook()) return;
-    tracker->LogCount("associate", userId.c_str(), "uid_mappings", GameSettings::GetSNUID().c_str(),
-                      snid.c_str());
+    tracker->LogAssociate(userId.c_str(), "uid_mappings", nullptr, nullptr, nullptr,
+                          GameSettings::GetSNUID().c_str(), GameSettings::GetSNID(), 0, nullptr);
 }
 
 void LoginManager::SetCurrentEmailAddress(const char* text) {

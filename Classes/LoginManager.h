@@ -31,8 +31,6 @@ public:
         std::function<bool()> canShowPrestitial;
         std::function<void()> showPrestitial;
         std::function<void()> initRewardAdProvider;
-        std::function<void()> registerInstall;
-        std::function<std::string()> invitedPlayerId;
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
         std::function<void()> gameCenterSignIn;
@@ -79,6 +77,8 @@ public:
     void SetLastLoginTime(int t) { _lastLoginTime = t; }
     bool Is30dayLapserUser() const { return _is30dayLapser; }
     uint64_t GetInvitedPlayerID() const { return _invitedPlayerId; }
+    // The inviting player, when the attribution names one after the first login asked.
+    void SetInvitedPlayerID(uint64_t id) { _invitedPlayerId = id; }
     void GenerateUDID();
     const std::string& GetUDID();
     void SaveUDIDToServer();

@@ -720,6 +720,7 @@ void MainScene::screenDidAppear() {
     }
     if (!_hasScrolledAfterInit) ScrollToTop();
     askForPushesWhenNotAllowed();
+    XTracker::GetTracker()->LogTotalLoadTime();
 }
 
 // On the phone the system is asked to allow notifications while they are not allowed yet.

@@ -1,10 +1,13 @@
 #include "NetworkInfo.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "NetworkInfoEventListener.h"
@@ -55,7 +58,63 @@ void tellListeners(NetworkInfo::ConnectionTypes type) {
     }
 }
 
+// The thread that looks at the interfaces, stopped and joined when the process ends.
+class InterfaceWatch {
+public:
+    void Start() {
+        if (_thread.joinable()) return;
+        _thread = std::thread([this] { Run(); });
+    }
+    ~InterfaceWatch() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        if (_thread.joinable()) _thread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (!_stop) {
+            lock.unlock();
+            NetworkInfo::Probe(cocos2d::NetworkInterfaces::List());
+            lock.lock();
+            _wake.wait_for(lock, std::chrono::seconds(NetworkInfo::kProbeSeconds), [this] { return _stop; });
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stop = false;
+    std::thread _thread;
+};
+
 }  // namespace
+
+bool NetworkInfo::Init() {
+    const char* value = std::getenv("CC_NETWORK_TYPE");
+    if (value == nullptr || std::strcmp(value, "auto") != 0) return true;
+    static InterfaceWatch watch;
+    watch.Start();
+    return true;
+}
+
+NetworkInfo::ConnectionTypes NetworkInfo::TypeOf(const std::vector<cocos2d::NetworkInterface>& interfaces) {
+    ConnectionTypes type = CONNECTION_NONE;
+    for (const cocos2d::NetworkInterface& one : interfaces) {
+        if (!one.up || one.loopback) continue;
+        const bool cellular = one.name.rfind("wwan", 0) == 0 || one.name.rfind("ppp", 0) == 0;
+        if (!cellular) return CONNECTION_WIFI;
+        type = CONNECTION_CELLULAR;
+    }
+    return type;
+}
+
+void NetworkInfo::Probe(const std::vector<cocos2d::NetworkInterface>& interfaces) {
+    SetConnectionType(TypeOf(interfaces));
+}
 
 NetworkInfo::ConnectionTypes NetworkInfo::GetConnectionType() {
     return static_cast<ConnectionTypes>(currentType().load());

@@ -103,7 +103,6 @@ inline void ResetGameServices() {
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
     ServerBlobCache::Close();
     GameSettings::Shutdown();
-    GameSettings::GetLinks() = GameSettings::Links();
     LocalizationManager::GetInstance()->GetStringTable().Clear();
     Fonts::SetFontsName("en_us");
 }

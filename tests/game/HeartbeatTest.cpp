@@ -5,6 +5,8 @@
 
 #include "GameConstants.h"
 #include "Heartbeat.h"
+
+#include "NetworkInfo.h"
 #include "ServerOpsFixture.h"
 #include "StoreFixture.h"
 #include "base/Director.h"
@@ -20,11 +22,10 @@ protected:
         gametest::ServerOpsTest::SetUp();
         GameConstants::SetVirality(true);
         GameConstants::SetPulseRate(kPulse);
-        Heartbeat::GetLinks() = Heartbeat::Links();
     }
     void TearDown() override {
         Heartbeat::GetInstance()->Stop();
-        Heartbeat::GetLinks() = Heartbeat::Links();
+        NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
         GameConstants::SetVirality(false);
         GameConstants::SetPulseRate(120);
         gametest::ServerOpsTest::TearDown();
@@ -94,12 +95,11 @@ TEST_F(HeartbeatTest, AnotherDeviceLanguageRunsTheTimerButSendsNothing) {
 }
 
 TEST_F(HeartbeatTest, AnOfflineBeatIsSkippedNotQueued) {
-    bool online = false;
-    Heartbeat::GetLinks().connectionType = [&online] { return online ? 1 : 0; };
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_NONE);
     Heartbeat::GetInstance()->Start();
     EXPECT_EQ(Tick(kPulse), 0u);
     EXPECT_EQ(Tick(kPulse), 0u);
-    online = true;
+    NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
     EXPECT_EQ(Tick(kPulse), 1u);
 }
 

@@ -89,6 +89,50 @@ TEST_F(NetworkInfoTest, AListenerRemovedByAnEarlierListenerIsNotCalled) {
     EXPECT_TRUE(later->types.empty());
 }
 
+TEST_F(NetworkInfoTest, AProbeOnAWorkerReachesTheListenersOnTheMainThread) {
+    NetworkInfo::AddNetworkInfoEventListener(&first);
+    const std::vector<std::vector<cocos2d::NetworkInterface>> probes = {
+        {{"lo", true, true}, {"wwan0", true, false}},
+        {{"lo", true, true}, {"wwan0", true, false}, {"wlan0", true, false}},
+        {{"lo", true, true}, {"eth0", false, false}},
+    };
+    std::vector<NetworkInfo::ConnectionTypes> told;
+    for (const auto& probe : probes) {
+        std::thread([&probe] { NetworkInfo::Probe(probe); }).join();
+        deliver();
+    }
+    EXPECT_EQ(first.types, (std::vector<NetworkInfo::ConnectionTypes>{NetworkInfo::CONNECTION_CELLULAR,
+                                                                      NetworkInfo::CONNECTION_WIFI,
+                                                                      NetworkInfo::CONNECTION_NONE}));
+    for (const std::thread::id& thread : first.threads) EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+struct InterfacesCase {
+    const char* name;
+    std::vector<cocos2d::NetworkInterface> interfaces;
+    NetworkInfo::ConnectionTypes type;
+};
+
+class NetworkInterfacesTest : public ::testing::TestWithParam<InterfacesCase> {};
+
+TEST_P(NetworkInterfacesTest, TheInterfacesGiveTheType) {
+    EXPECT_EQ(NetworkInfo::TypeOf(GetParam().interfaces), GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NetworkInterfacesTest,
+    ::testing::Values(InterfacesCase{"Nothing", {}, NetworkInfo::CONNECTION_NONE},
+                      InterfacesCase{"LoopbackOnly", {{"lo", true, true}}, NetworkInfo::CONNECTION_NONE},
+                      InterfacesCase{"EthernetDown", {{"eth0", false, false}}, NetworkInfo::CONNECTION_NONE},
+                      InterfacesCase{"Ethernet", {{"eth0", true, false}}, NetworkInfo::CONNECTION_WIFI},
+                      InterfacesCase{"Modem", {{"wwan0", true, false}}, NetworkInfo::CONNECTION_CELLULAR},
+                      InterfacesCase{
+                          "PointToPoint", {{"ppp0", true, false}}, NetworkInfo::CONNECTION_CELLULAR},
+                      InterfacesCase{"WifiBesideModem",
+                                     {{"ppp0", true, false}, {"wlan0", true, false}},
+                                     NetworkInfo::CONNECTION_WIFI}),
+    [](const ::testing::TestParamInfo<InterfacesCase>& info) { return std::string(info.param.name); });
+
 struct SettingCase {
     const char* name;
     const char* value;  // null: unset

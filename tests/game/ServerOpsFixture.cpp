@@ -57,7 +57,6 @@ void ServerOpsTest::TearDown() {
     LazyRequest::Reset();
     GameSettings::SetSessionID("");
     GameSettings::SetMobileUserID(0);
-    GameSettings::GetLinks() = GameSettings::Links();
     YondelServer::GetLinks() = YondelServer::Links();
     YondelServer::SetRequestIdSource(nullptr);
     server->Stop();

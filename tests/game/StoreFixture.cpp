@@ -91,14 +91,12 @@ void StoreTest::SetUp() {
     files->setWritablePath(writable.path());
     SqliteUtil::SetBusyWait(nullptr);
     GameSettings::Shutdown();
-    GameSettings::GetLinks() = GameSettings::Links();
     Fonts::SetFontsName("en_us");
 }
 
 void StoreTest::TearDown() {
     SqliteUtil::SetBusyWait(nullptr);
     GameSettings::Shutdown();
-    GameSettings::GetLinks() = GameSettings::Links();
     Fonts::SetFontsName("en_us");
     cctest::startFresh();
 }

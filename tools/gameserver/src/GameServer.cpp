@@ -92,7 +92,17 @@ void GameServer::AddCall(const std::string& path, Method method, Form form, Repl
     if (method == Method::Get) {
         _http.Get(route, serve);
     } else if (method == Method::Post) {
-        _http.Post(route, serve);
+        // The body is read here whatever its type: the library itself refuses a form-encoded body over
+        // 8 KiB with 413, and the game's transport sends every body form-encoded.
+        _http.Post(route, [serve](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+            httplib::Request whole = request;
+            reader([&whole](const char* data, size_t length) {
+                whole.body.append(data, length);
+                return true;
+            });
+            serve(whole, response);
+        });
     } else {
         _http.Delete(route, serve);
     }

@@ -73,6 +73,8 @@ struct Options {
     // JSON members put first into that object, for the FAQ keys: "faq_url", "faq_urls" and
     // "faq_enable_locale_2" (e.g. R"("faq_url": "https://help.example/faq")"); empty: none.
     std::string faqMembers;
+    // How long a token of the tracking web API stays valid.
+    long long trackingTokenSeconds = 86400;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

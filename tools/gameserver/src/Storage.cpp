@@ -63,6 +63,7 @@ public:
         return _statement != nullptr && _storage._outcome == StorageOutcome::Done;
     }
     long long Int(int column) { return sqlite3_column_int64(_statement, column); }
+    int Columns() { return sqlite3_column_count(_statement); }
     std::string Bytes(int column) {
         const void* bytes = sqlite3_column_blob(_statement, column);
         const int length = sqlite3_column_bytes(_statement, column);
@@ -231,7 +232,10 @@ bool Storage::UpdateAccount(const Account& account) {
     if (byName && byName->userId != account.userId) return false;
     Statement update(*this,
                      "UPDATE accounts SET email = ?, username = ?, salt = ?, hash = ? WHERE user_id = ?");
-    update.BindText(1, account.email).BindText(2, account.username).Bind(3, account.salt).Bind(4, account.hash);
+    update.BindText(1, account.email)
+        .BindText(2, account.username)
+        .Bind(3, account.salt)
+        .Bind(4, account.hash);
     return update.Bind(5, account.userId).Run();
 }
 
@@ -310,6 +314,35 @@ bool Storage::TakeItems(long long userId, long long itemId, long long quantity) 
         "UPDATE inventory SET quantity = quantity - ? WHERE item_id = ? AND user_id = ? AND quantity >= ?");
     take.Bind(1, quantity).Bind(2, itemId).Bind(3, userId).Bind(4, quantity);
     return take.Run() && sqlite3_changes(_db) > 0;
+}
+
+void Storage::BindAll(Statement& statement, const std::vector<Value>& values) {
+    int index = 1;
+    for (const Value& value : values) {
+        if (const long long* number = std::get_if<long long>(&value)) {
+            statement.Bind(index++, *number);
+        } else {
+            statement.Bind(index++, std::get<std::string>(value));
+        }
+    }
+}
+
+bool Storage::Run(const char* sql, const std::vector<Value>& values) {
+    Statement statement(*this, sql);
+    BindAll(statement, values);
+    return statement.Run();
+}
+
+std::vector<std::vector<std::string>> Storage::Rows(const char* sql, const std::vector<Value>& values) {
+    Statement statement(*this, sql);
+    BindAll(statement, values);
+    std::vector<std::vector<std::string>> rows;
+    while (statement.Step()) {
+        std::vector<std::string> row;
+        for (int column = 0; column < statement.Columns(); ++column) row.push_back(statement.Bytes(column));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 }  // namespace gameserver

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -95,8 +96,16 @@ public:
     // Takes from the user's item; false (and nothing taken) when the user holds fewer.
     bool TakeItems(long long userId, long long itemId, long long quantity);
 
+    // For services that keep tables of their own in the file: one statement of the call's
+    // transaction, its values bound in order (integers, or texts bound as bytes). Rows gives each
+    // row's columns as bytes; Run is false when a step failed.
+    using Value = std::variant<long long, std::string>;
+    bool Run(const char* sql, const std::vector<Value>& values = {});
+    std::vector<std::vector<std::string>> Rows(const char* sql, const std::vector<Value>& values = {});
+
 private:
     class Statement;
+    static void BindAll(Statement& statement, const std::vector<Value>& values);
 
     // The open database handle once the call's transaction has begun; null after a failed step.
     sqlite3* Use();

@@ -18,6 +18,7 @@
 
 #include "ExperimentService.h"
 #include "GameServer.h"
+#include "TrackingService.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gameserver: the social graph file is not a graph document\n");
         return 2;
     }
-    gameserver::AddExperimentCalls(server, experiments);
+    gameserver::TrackingService tracking(experiments, options.trackingTokenSeconds);
+    gameserver::AddTrackingCalls(server, tracking);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);
     const int bound = server.Start(host, port);

@@ -1,5 +1,7 @@
 #include "game/view/screens/gameboard/TileRackV2.h"
 
+#include "XTracker.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -725,7 +727,7 @@ void TileRackV2::logBombAnalytics() {
         if (streak) tracker->LogCount("flows", "game_actions", "guess", "get_bombs", "yes", genus.c_str(), 0);
         return;
     }
-    if (links.logGoodsUse) links.logGoodsUse("bomb", "consumable", "bomb", "guess", "", -1, bombCount());
+    XTracker::GetTracker()->logGoodsUse("bomb", "consumable", "bomb", "guess", "", -1, bombCount());
     if (streak) {
         tracker->LogCount("flows", "game_actions", "guess", "bomb_use", nullptr, genus.c_str(), 0);
         return;

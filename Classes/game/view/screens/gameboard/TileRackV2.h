@@ -48,15 +48,12 @@ public:
     static constexpr int kBombTooltip = 4;
 
     // Services of other parts of the game, plugged in at start-up. Until then the rack sees the
-    // multi-bomb feature off, the bomb tooltip unseen and no game record, and reports no goods use.
+    // multi-bomb feature off, the bomb tooltip unseen and no game record.
     struct Links {
         std::function<bool(int)> hasSeenTutorialPopup;
         std::function<void(int)> setTutorialPopupSeen;
         // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.
         std::function<int()> revealRandom;
-        // goods name, goods type, kingdom, phylum, class, amount, total
-        std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)>
-            logGoodsUse;
         std::function<std::string()> timedCounterName;
         std::function<std::string()> timedLeaderboardId;
         std::function<int()> timedDrawingNumber;

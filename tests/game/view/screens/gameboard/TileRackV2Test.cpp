@@ -540,13 +540,6 @@ TEST_P(BombButtonTest, ATapAsksForWhatTheBombCountAllows) {
     CurrencyManager::GetInstance()->setBombCount(c.bombs);
     useMultiBombs();
     activeGameWithStreakOfSeven();
-    int goodsUses = 0;
-    TileRackV2::GetLinks().logGoodsUse = [&goodsUses](const char*, const char*, const char*, const char*,
-                                                      const char*, int amount, int total) {
-        EXPECT_EQ(amount, -1);
-        EXPECT_EQ(total, GetParam().bombs);
-        ++goodsUses;
-    };
     TileRackV2* rack = guessingRack("cat");
     CCUIControlButton* button = rack->getBombButton();
     const Vec2 centre = rack->convertToWorldSpace(
@@ -560,7 +553,13 @@ TEST_P(BombButtonTest, ATapAsksForWhatTheBombCountAllows) {
     EXPECT_EQ(counts[0].kingdom, "game_actions");
     EXPECT_EQ(counts[0].className, c.countedClass);
     EXPECT_EQ(counts[0].genus, "7");
-    EXPECT_EQ(goodsUses, c.goodsUses);
+    const auto& uses = XTracker::GetTracker()->GetLoggedGoodsUses();
+    ASSERT_EQ(static_cast<int>(uses.size()), c.goodsUses);
+    for (const XTracker::GoodsUseCall& use : uses) {
+        EXPECT_EQ(use.goodsName, "bomb");
+        EXPECT_EQ(use.amount, -1);
+        EXPECT_EQ(use.total, c.bombs);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BombButtonTest,

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WebRequest.h"
+#include "XCall.h"
+#include "base/Ref.h"
+
+class TrackingQueue;
+
+// The client of the tracking web API: gets the device its player id and anonymous identity, renews
+// the token the experiments client sends, and sends the queued calls in batches of at most 100.
+// One request is in flight at a time; a failed one (no reply, a 5xx, a reply that does not read)
+// goes again as it was, same bytes and request id, after 1, 2, 4 ... 60 s of scheduler time, so the
+// service stores every call once; a refused batch (4xx) is dropped. The calls and the batch in flight
+// wait in a queue file, so a restart of the game loses none of them.
+class XTRackWebInterface : public WebRequest::IResponseHandler, public cocos2d::Ref {
+public:
+    static constexpr size_t kMaxBatchCalls = 100;
+    static constexpr float kFirstRetrySeconds = 1.0f;
+    static constexpr float kLongestRetrySeconds = 60.0f;
+    static constexpr size_t kPasswordLength = 10;
+
+    // Gives 32 random bits for the registration password; the system's random source unless a test
+    // replaces it (an empty function puts it back).
+    static void SetRandomSource(std::function<uint32_t()> source);
+
+    // queuePath: the queue file. Reads the stored identity from the settings and fires
+    // XidLoadedEvent for a stored player id.
+    explicit XTRackWebInterface(const std::string& queuePath);
+    ~XTRackWebInterface() override;
+
+    // Queued in memory until the next Execute writes it to the queue file.
+    void AddCall(const XCall& call);
+
+    // The send step, once per frame; returns the handle of the request in flight, 0 when none.
+    virtual int Execute();
+    // Scheduler time passing, for the waits between failed requests.
+    void Advance(float seconds);
+    void HandleWebResponse(const void* userData, const char* url, unsigned status, std::vector<char>* body,
+                           cocos2d::network::HttpResponse* response) override;
+
+    // The player id the calls are sent with; known from now on.
+    void SetPlayerId(const std::string& id);
+    const std::string& GetPlayerId() const { return _playerId; }
+    bool IsPlayerIdKnown() const { return _playerIdKnown; }
+    void SetSnUserId(const std::string& id) { _snUserId = id; }
+    const std::string& GetSnUserId() const { return _snUserId; }
+    bool IsTokenValid() const { return _tokenValid; }
+    bool IsRequestInFlight() const { return _inFlight != Request::None; }
+    // Whether calls wait to be handed to the service: in memory, in the queue file or in a batch.
+    bool HasWaitingCalls();
+
+    // The JSON of a batch of the given calls, with the arguments every call gets at send time.
+    std::string BuildPost(const std::vector<XCall>& calls) const;
+
+private:
+    enum class Request { None, Register, Renew, Batch };
+
+    void LoadXID();
+    void IssueToken();
+    void SendBatch();
+    bool NeedsToken() const;
+    // Sends over the configured scheme only; false when the root URL has another.
+    bool SendGet(Request kind, const std::string& json, const std::string& requestId);
+    void Failed();
+    void Succeeded();
+    void FlushPending();
+    void OnRegistered(const std::string& body);
+    void OnToken(const std::string& body);
+    void OnBatch(unsigned status, const std::string& body);
+
+    std::unique_ptr<TrackingQueue> _queue;
+    std::vector<std::string> _pending;
+    size_t _dropped = 0;
+    Request _inFlight = Request::None;
+    int _handle = 0;
+    float _retryWait = 0.0f;
+    float _nextRetry = kFirstRetrySeconds;
+
+    std::string _appId;
+    std::string _appSecret;
+    bool _playerIdKnown = false;
+    std::string _playerId;
+    bool _needsRegistration = false;
+    bool _tokenValid = false;
+    std::string _anonUserId;
+    std::string _token;
+    // Seconds of server time; 0 when the service gave none.
+    unsigned long long _tokenExpires = 0;
+    std::string _password;
+    std::string _registerRequestId;
+    std::string _renewRequestId;
+    std::string _snUserId;
+};

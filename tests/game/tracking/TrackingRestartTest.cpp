@@ -1,0 +1,108 @@
+// A game killed while its batch is with the service, then started again on the same folder: the
+// batch goes again as it was, and the service stores it once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameSettings.h"
+#include "TrackingFixture.h"
+#include "WebRequest.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "platform/FileUtils.h"
+
+extern char** environ;
+
+namespace gametest {
+namespace {
+
+const char kChildFolder[] = "CC_TRACKING_CHILD_FOLDER";
+
+// Run only as the child of the test below: a game on the parent's folder that counts twice and
+// sends until it is killed.
+TEST(TrackingChild, DISABLED_CountsAndSendsUntilKilled) {
+    const char* folder = std::getenv(kChildFolder);
+    ASSERT_NE(folder, nullptr);
+    cocos2d::FileUtils::getInstance()->setWritablePath(folder);
+    GameSettings::Shutdown();
+    GameSettings::Init();
+    auto* web = new XTRackWebInterface(std::string(folder) + "tracking.db3");
+    for (const char* counter : {"k0", "k1"}) {
+        XCall call("Track.logCount", true);
+        call.AddArg("counter", counter);
+        web->AddCall(call);
+    }
+    for (int frame = 0; frame < 60 * 600; ++frame) {
+        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60);
+        web->Advance(1.0f / 60);
+        web->Execute();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+pid_t StartChild(const std::string& folder) {
+    std::vector<std::string> args = {"/proc/self/exe",
+                                     "--gtest_filter=TrackingChild.DISABLED_CountsAndSendsUntilKilled",
+                                     "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kChildFolder) + "=" + folder);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+using TrackingRestartTest = TrackingTest;
+
+TEST_F(TrackingRestartTest, AGameKilledWhileItsBatchIsCarriedOutSendsItOnceAfterItsRestart) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    StopGame();
+    GameSettings::Shutdown();
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    server->GetFaults().Add({gameserver::FaultKind::Hold, 0, [&held, &release] {
+                                 held = true;
+                                 while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                             }});
+    const pid_t child = StartChild(writable.path());
+    ASSERT_GT(child, 0);
+    for (int wait = 0; wait < 6000 && !held; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    release = true;
+    ASSERT_TRUE(held) << "the child's batch never reached the service";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    // The restart, on the same folder.
+    GameSettings::Init();
+    StartGame();
+    ASSERT_TRUE(Settle());
+    web->AddCall(Count("after"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"k0", "k1", "after"}));
+    EXPECT_EQ(Devices(), 1);
+}
+
+}  // namespace
+}  // namespace gametest
