@@ -13,12 +13,14 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsController.h"
+#include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
 #include "BombShopController.h"
 #include "CoinScreenController.h"
 #include "CommandManager.h"
+#include "DeviceUtils.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
@@ -26,10 +28,12 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "GameSettingsMenu.h"
 #include "GraphSocialPlugin.h"
 #include "InviteManager.h"
 #include "KDDictionary.h"
 #include "LanguageSelectionController.h"
+#include "LanguageSelectionMenu.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -43,6 +47,7 @@
 #include "UserManager.h"
 #include "ViewMetrics.h"
 #include "WordSelectNewController.h"
+#include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -200,6 +205,18 @@ void replanRemindersStep(int step) {
     }
 }
 
+// The settings screens count and open what the tracker and the device offer.
+void plugSettingsScreens() {
+    LanguageSelectionMenu::GetLinks().logLanguage = [](const std::string& locale) {
+        XTracker::GetTracker()->LogLanguage(locale.c_str(), "language", false);
+    };
+    AccountSettingsScene::GetLinks().keepSocialId = [] {
+        XTracker::GetTracker()->SetOldSnID(XTracker::GetSnID().c_str());
+    };
+    GameSettingsMenu::GetLinks().goToSettings = [] { DeviceUtils::GoToSettings(); };
+    PushNotificationManager::GetLinks().goToSettings = [] { DeviceUtils::GoToSettings(); };
+}
+
 // The push manager and the random games plan their local reminders through the local-notification manager.
 void plugReminderPlanners() {
     PushNotificationManager::GetLinks().replanReminders = replanRemindersStep;
@@ -244,6 +261,7 @@ void AppDelegate::PlugServices() {
     plugSendConfirmation();
     plugReminderPlanners();
     InviteManager::GetLinks().showRewardPopup = &RewardPopup::Show;
+    plugSettingsScreens();
     LocalNotificationManager::GetLinks().showRewardPopup = [](const std::string& title,
                                                               const std::string& message) {
         RewardPopup::Show(title, message, 0, false, "");
