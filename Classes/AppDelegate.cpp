@@ -53,6 +53,7 @@
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 #include "game/model/gameboard/controller/LoginController.h"
+#include "game/model/gameboard/controller/guessing/GameboardBlitzquizController.h"
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
@@ -158,6 +159,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
     board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
+    board()->setController(GameboardModel::STATE_BLITZQUIZ, GameboardBlitzquizController::create());
 }
 
 namespace {
@@ -209,6 +211,7 @@ void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
+    GameboardBlitzquizController::PlugIntoBoards();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();
     DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {

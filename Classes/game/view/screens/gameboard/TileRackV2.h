@@ -57,9 +57,6 @@ public:
         // goods name, goods type, kingdom, phylum, class, amount, total
         std::function<void(const char*, const char*, const char*, const char*, const char*, int, int)>
             logGoodsUse;
-        std::function<std::string()> timedCounterName;
-        std::function<std::string()> timedLeaderboardId;
-        std::function<int()> timedDrawingNumber;
     };
     static Links& GetLinks();
     // The id of the empty frame that answer slot i starts with.
