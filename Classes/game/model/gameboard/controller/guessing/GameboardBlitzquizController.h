@@ -58,6 +58,7 @@ public:
     bool isDrawingOver() const { return m_drawingOver; }
     bool isSolved() const { return m_solved; }
     bool isStarted() const { return m_started; }
+    bool hasDrawing() const { return m_hasDrawing; }
     // The board appeared with a drawing taken while it was away: it is laid out for it now.
     void layOutPendingDrawing();
 
