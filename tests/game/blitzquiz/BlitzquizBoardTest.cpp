@@ -8,10 +8,13 @@
 
 #include "2d/Scene.h"
 #include "BlitzquizFixture.h"
+#include "BlitzquizResultsScreen.h"
 #include "ContinueLater.h"
+#include "CurrencyManager.h"
 #include "DisplaySettings.h"
 #include "GameSettings.h"
 #include "GuessTurnFixture.h"
+#include "LocalizationManager.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "game/model/BlitzquizModel.h"
@@ -21,6 +24,7 @@
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
 #include "game/model/gameboard/controller/guessing/GameboardBlitzquizController.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
+#include "game/ui/CustomButton.h"
 #include "game/ui/NavigationController/INavigationController.h"
 #include "game/ui/PopupTypes.h"
 #include "game/ui/YesNoPopup.h"
@@ -48,6 +52,20 @@ public:
     }
 };
 
+// State 13 until its own controller exists: the results screen over the board, taken off when the state
+// ends.
+class BqResultsStandIn : public AbstractGameboardController {
+public:
+    void start(bool animate) override {
+        AbstractGameboardController::start(animate);
+        ScreenManager::sharedManager()->pushScreen(ScreenID::BLITZQUIZ_RESULTS, false);
+    }
+    void end() override {
+        AbstractGameboardController::end();
+        ScreenManager::sharedManager()->popScreen(false);
+    }
+};
+
 // Counts the canvas's reports that it has drawn everything.
 class BqCanvasDoneCounter : public cocos2d::Ref {
 public:
@@ -66,7 +84,8 @@ class BlitzquizBoardTest : public BlitzquizFixture {
 protected:
     static constexpr float kDrawingSeconds[] = {16, 32, 60};
 
-    int DrawingCount() const override { return 3; }
+    // The weekly drawings and the bonus one.
+    int DrawingCount() const override { return 4; }
 
     void Configure(gameserver::Options& options) override {
         gameserver::Challenge challenge;
@@ -93,11 +112,12 @@ protected:
         GameView::sharedView()->drawingArea = area;
         GameboardBlitzquizController::PlugIntoBoards();
         Board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BqTimedStandIn());
-        Board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BqTimedStandIn());
+        Board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BqResultsStandIn());
         Board()->setController(GameboardModel::STATE_BLITZQUIZ, GameboardBlitzquizController::create());
         ScreenManager* screens = ScreenManager::sharedManager();
         screens->registerScreen(ScreenID::BLANK, &BlankScreen::create);
         screens->registerScreen(ScreenID::GAMEBOARD_BLITZQUIZ, &GameboardBlitzquizScreen::createScreen);
+        screens->registerScreen(ScreenID::BLITZQUIZ_RESULTS, &BlitzquizResultsScreen::createScreen);
         canvasDone = new BqCanvasDoneCounter();
         cocos2d::__NotificationCenter::getInstance()->addObserver(
             canvasDone, CC_CALLFUNCO_SELECTOR(BqCanvasDoneCounter::OnDone), names::PlayedCompleteDrawing,
@@ -179,8 +199,75 @@ protected:
         return Running() != nullptr && Running()->getTag() == 1;
     }
 
+    static BlitzquizResultsScreen* ShownResults() {
+        INavigationController* stack = ScreenManager::sharedManager()->getNavController();
+        return stack != nullptr ? dynamic_cast<BlitzquizResultsScreen*>(stack->getCurrentNode()) : nullptr;
+    }
+    // The drawing shown guessed right mid-replay, through the result scene's continue.
+    void SolveShown(int number) {
+        ASSERT_TRUE(PumpUntil([this, number] {
+            return Shown() != nullptr && Timed()->hasDrawing() && ShownWord() == Word(number);
+        }));
+        TapCard();
+        Guess(Word(number));
+        ASSERT_TRUE(ResultSceneShown()) << number;
+        ASSERT_TRUE(AwaitIdle());
+        RunJobs();
+        Continue();
+        ASSERT_TRUE(AwaitIdle());
+        RunJobs();
+        ASSERT_TRUE(AwaitIdle());
+    }
+    void ContinueResults() {
+        BlitzquizResultsScreen* results = ShownResults();
+        ASSERT_NE(results, nullptr);
+        results->OnContinueClicked(results->getContinueButton());
+        ASSERT_TRUE(AwaitIdle());
+        RunJobs();
+        ASSERT_TRUE(AwaitIdle());
+    }
+    static int ClientCoins() { return CurrencyManager::GetInstance()->getCoinCount(); }
+    static int ClientBombs() { return CurrencyManager::GetInstance()->getBombCount(); }
+
     BqCanvasDoneCounter* canvasDone = nullptr;
 };
+
+// The weekly list with its milestone, then the bonus list: each results screen, and what the server
+// holds at the end.
+TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServerHoldsIt) {
+    EnterBoard();
+    SolveShown(1);
+    SolveShown(2);
+    ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
+    EXPECT_EQ(ShownResults()->shownKind(), 0);
+    EXPECT_EQ(ShownResults()->getLineB()->getString(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.reward_screen.reward_quant"), "no_bombs", 2));
+    ContinueResults();
+    ASSERT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    SolveShown(3);
+    ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
+    EXPECT_EQ(ShownResults()->shownKind(), 1);
+    EXPECT_EQ(ShownResults()->getCoinsText()->getString(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.reward_screen.coins_earned"), "coins_bq", 1 + 2 + 3));
+    EXPECT_TRUE(ShownResults()->getBombsText()->isVisible());
+    ContinueResults();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+    EnterBoard();
+    SolveShown(4);
+    ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
+    EXPECT_EQ(ShownResults()->shownKind(), 2);
+    EXPECT_FALSE(ShownResults()->getBombsText()->isVisible());
+    ContinueResults();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CoinsOnServer(), ClientCoins());
+    EXPECT_EQ(BombsOnServer(), ClientBombs());
+    const std::string weekly = BoardOnServer(Manager()->GetCurrentChallengeLeaderboardId());
+    // Three drawings, each solved within its first second: no time in the fraction.
+    EXPECT_NE(weekly.find("\"score\":3,"), std::string::npos) << weekly;
+}
 
 TEST_F(BlitzquizBoardTest, ARightGuessMidReplayIsSolvedTwoSecondsAfterTheCanvasThenTearsIntoTheResultScene) {
     EnterBoard();
