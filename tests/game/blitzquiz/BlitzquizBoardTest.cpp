@@ -9,6 +9,7 @@
 #include "2d/Scene.h"
 #include "BlitzquizFixture.h"
 #include "BlitzquizResultsScreen.h"
+#include "BuyBomb.h"
 #include "ContinueLater.h"
 #include "CurrencyManager.h"
 #include "DisplaySettings.h"
@@ -19,11 +20,15 @@
 #include "base/NotificationCenter.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
+#include "game/model/gameboard/GameboardNotification.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/model/gameboard/GameboardNotificationObjects.h"
+#include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
 #include "game/model/gameboard/controller/guessing/GameboardBlitzquizController.h"
+#include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
+#include "game/ui/CCUIControlButton.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/NavigationController/INavigationController.h"
 #include "game/ui/PopupTypes.h"
@@ -35,7 +40,10 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
+#include "game/view/screens/gameboard/LetterTile.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
+#include "support/InjectedInput.h"
 #include "ui/Widget.h"
 
 namespace gametest {
@@ -111,6 +119,8 @@ protected:
         area->retain();
         GameView::sharedView()->drawingArea = area;
         GameboardBlitzquizController::PlugIntoBoards();
+        // The rack draws its letter pool from its model, as start-up registers it.
+        Model::getRegistry()->addFactory(Model::TILE_RACK, &TileRackModel::create);
         Board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BqTimedStandIn());
         Board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BqResultsStandIn());
         Board()->setController(GameboardModel::STATE_BLITZQUIZ, GameboardBlitzquizController::create());
@@ -205,10 +215,16 @@ protected:
     }
     // The drawing shown guessed right mid-replay, through the result scene's continue.
     void SolveShown(int number) {
+        AwaitDrawing(number);
+        TapCard();
+        FinishSolve(number);
+    }
+    void AwaitDrawing(int number) {
         ASSERT_TRUE(PumpUntil([this, number] {
             return Shown() != nullptr && Timed()->hasDrawing() && ShownWord() == Word(number);
         }));
-        TapCard();
+    }
+    void FinishSolve(int number) {
         Guess(Word(number));
         ASSERT_TRUE(ResultSceneShown()) << number;
         ASSERT_TRUE(AwaitIdle());
@@ -245,7 +261,25 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
                   Text("weekly_challenge.reward_screen.reward_quant"), "no_bombs", 2));
     ContinueResults();
     ASSERT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
-    SolveShown(3);
+    // The milestone's two bombs, spent by two presses of the rack's bomb button: the first clears the
+    // letters not in the word, the second reveals one; the server holds two bombs fewer.
+    AwaitDrawing(3);
+    TapCard();
+    ASSERT_TRUE(PumpUntil([this] { return BombsOnServer() == 2 && ClientBombs() == 2; }));
+    TileRackV2* rack = Shown()->getTileRack();
+    rack->onRevealLetterPressed(rack->getBombButton(),
+                                cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    ASSERT_TRUE(AwaitIdle());
+    rack->onRevealLetterPressed(rack->getBombButton(),
+                                cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(BombsOnServer(), 0);
+    EXPECT_EQ(ClientBombs(), 0);
+    PumpFrames(120);
+    int revealed = 0;
+    for (const LetterTile* tile : rack->getTiles()) revealed += tile->getLocked();
+    EXPECT_EQ(revealed, 1);
+    FinishSolve(3);
     ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
     EXPECT_EQ(ShownResults()->shownKind(), 1);
     EXPECT_EQ(ShownResults()->getCoinsText()->getString(),
@@ -255,7 +289,12 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
     ContinueResults();
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
     EnterBoard();
-    SolveShown(4);
+    AwaitDrawing(4);
+    ASSERT_NE(Shown()->getTitleBar(), nullptr);
+    EXPECT_FALSE(Shown()->getTitleBar()->isTimerShown()) << "bonus drawings are not timed";
+    TapCard();
+    EXPECT_FALSE(Shown()->getTitleBar()->isTimerShown());
+    FinishSolve(4);
     ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
     EXPECT_EQ(ShownResults()->shownKind(), 2);
     EXPECT_FALSE(ShownResults()->getBombsText()->isVisible());
@@ -265,8 +304,10 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
     EXPECT_EQ(CoinsOnServer(), ClientCoins());
     EXPECT_EQ(BombsOnServer(), ClientBombs());
     const std::string weekly = BoardOnServer(Manager()->GetCurrentChallengeLeaderboardId());
-    // Three drawings, each solved within its first second: no time in the fraction.
-    EXPECT_NE(weekly.find("\"score\":3,"), std::string::npos) << weekly;
+    const size_t score = weekly.find("\"score\":3");
+    ASSERT_NE(score, std::string::npos) << weekly;
+    const char after = weekly[score + 9];
+    EXPECT_TRUE(after == ',' || after == '.') << weekly;
 }
 
 TEST_F(BlitzquizBoardTest, ARightGuessMidReplayIsSolvedTwoSecondsAfterTheCanvasThenTearsIntoTheResultScene) {
@@ -407,6 +448,140 @@ TEST_F(UnreadableTrackTest, TheParserErrorStopsTheReplayAndSkipStillLeaves) {
     Post(names::Pass);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// Over the result scene the back key asks first; its yes takes the scene away and leaves, the drawing
+// credited once.
+TEST_F(BlitzquizBoardTest, TheBackKeyOverTheResultSceneAsksThereAndItsYesLeavesForTheStartState) {
+    EnterBoard();
+    TapCard();
+    Guess(Word(1));
+    ASSERT_TRUE(ResultSceneShown());
+    cocos2d::Scene* results = Running();
+    cctest::InjectedInput(gl()).key(cocos2d::GLKey::Escape);
+    stepFrame();
+    auto* popup =
+        dynamic_cast<ContinueLater*>(results->getChildByTag(GameboardBlitzquizScreen::kScenePopupTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), GameboardBlitzquizScreen::kScenePopupZOrder);
+    // Back again takes the question away; a third back asks again.
+    cctest::InjectedInput(gl()).key(cocos2d::GLKey::Escape);
+    stepFrame();
+    EXPECT_EQ(results->getChildByTag(GameboardBlitzquizScreen::kScenePopupTag), nullptr);
+    cctest::InjectedInput(gl()).key(cocos2d::GLKey::Escape);
+    stepFrame();
+    popup = dynamic_cast<ContinueLater*>(results->getChildByTag(GameboardBlitzquizScreen::kScenePopupTag));
+    ASSERT_NE(popup, nullptr);
+    popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionYes), nullptr, nullptr);
+    stepFrame();
+    EXPECT_EQ(Running(), scene());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+    ASSERT_TRUE(AwaitIdle());
+    RunJobs();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Metric("drawingsGuessed"), 1);
+    EXPECT_EQ(ServerMetric("drawingsGuessed"), 1);
+}
+
+// The store of the solved drawing's progress answers 500 once it has been carried out: the board goes on
+// to the result scene and the progress lands once.
+TEST_F(BlitzquizBoardTest, AServerFaultOnTheSaveStillCreditsTheDrawingOnce) {
+    EnterBoard();
+    TapCard();
+    const int coins = ClientCoins();
+    server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::CarryOutThenServerError, 0, nullptr,
+                                              "mobile_controller/blob/cas"});
+    Guess(Word(1));
+    ASSERT_TRUE(ResultSceneShown());
+    ASSERT_TRUE(PumpUntil([this] { return ServerMetric("drawingsGuessed") == 1; }, 60 * 120));
+    ASSERT_TRUE(AwaitIdle());
+    PumpFrames(60 * 8);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Metric("drawingsGuessed"), 1);
+    EXPECT_EQ(ServerMetric("drawingsGuessed"), 1);
+    EXPECT_EQ(ClientCoins(), coins + 1);
+    EXPECT_EQ(CoinsOnServer(), ClientCoins());
+}
+
+TEST_F(BlitzquizBoardTest, ABombPressWithoutBombsOpensTheOutOfBombsQuestionOverThePausedBoard) {
+    EnterBoard();
+    TapCard();
+    GameboardNotification request;
+    request.action = "show_buy_bomb_popup";
+    Post(names::ConsumeCurrency, &request);
+    cocos2d::Node* popup = nullptr;
+    for (cocos2d::Node* child : Shown()->getChildren())
+        if (dynamic_cast<BuyBomb*>(child) != nullptr) popup = child;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), 6);
+    EXPECT_TRUE(Timed()->isPaused());
+    const int seconds = TimerSeconds();
+    PumpFrames(60 * 2);
+    EXPECT_EQ(TimerSeconds(), seconds);
+}
+
+struct FreeBombCase {
+    const char* name;
+    int delay;
+    // The word is found as soon as the replay has ended.
+    bool solved;
+    bool offered;
+};
+
+class FreeBombOfferTest : public BlitzquizBoardTest, public ::testing::WithParamInterface<FreeBombCase> {
+protected:
+    void SetUp() override {
+        BlitzquizBoardTest::SetUp();
+        saved = GameboardGuessingController::GetLinks();
+        GameboardGuessingController::Links& links = GameboardGuessingController::GetLinks();
+        const int delay = GetParam().delay;
+        links.freeBombDelay = [delay] { return delay; };
+        links.isBombAdAvailable = [] { return true; };
+        links.createFreeBombPopup = [] { return cocos2d::Node::create(); };
+    }
+    void TearDown() override {
+        GameboardGuessingController::GetLinks() = saved;
+        BlitzquizBoardTest::TearDown();
+    }
+    static int Offers() {
+        int offers = 0;
+        for (cocos2d::Node* child : Running()->getChildren())
+            offers += child->getTag() == 10 && child->getLocalZOrder() == 5;
+        return offers;
+    }
+
+    GameboardGuessingController::Links saved;
+};
+
+// A 16 s drawing replays in 8 s; the offer waits for its end and for the delay since the last press.
+TEST_P(FreeBombOfferTest, TheOfferComesOnceAfterTheReplayAndTheIdleDelay) {
+    EnterBoard();
+    TapCard();
+    PumpFrames(60 * 6);
+    EXPECT_EQ(Offers(), 0) << "not before the replay's end";
+    ASSERT_TRUE(PumpUntil([this] { return !Timed()->getDrawingParser()->getIsPlaying(); }, 60 * 5));
+    PumpFrames(30);
+    if (GetParam().solved) Guess(Word(1));
+    // A press restarts the wait.
+    Post(names::TilePressed);
+    PumpFrames(60 * 4);
+    EXPECT_EQ(Offers(), 0);
+    PumpFrames(60 * 2);
+    EXPECT_EQ(Offers(), GetParam().offered ? 1 : 0);
+    PumpFrames(60 * 12);
+    EXPECT_EQ(Offers(), GetParam().offered ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, FreeBombOfferTest,
+                         ::testing::Values(FreeBombCase{"Idle", 5, false, true},
+                                           FreeBombCase{"AfterTheSolve", 5, true, false},
+                                           FreeBombCase{"DelayZero", 0, false, false}),
+                         [](const ::testing::TestParamInfo<FreeBombCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gametest

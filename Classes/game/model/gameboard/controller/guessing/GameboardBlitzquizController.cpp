@@ -201,22 +201,26 @@ void GameboardBlitzquizController::takeDrawing(const ServerBlob& blob) {
     bqScheduler()->unscheduleUpdate(this);
     bqScheduler()->scheduleUpdate(this, 0, false);
     m_layoutPending = true;
-    ScreenManager* screens = ScreenManager::sharedManager();
-    screens->pushScreen(ScreenID::GAMEBOARD_BLITZQUIZ, true);
-    // Already on top, the board hears no appear hook: it is laid out for the drawing here.
-    INavigationController* stack = screens->getNavController();
-    const bool onTop = stack != nullptr && screens->pendingRequestCount() == 0 && m_screen != nullptr &&
-                       stack->getCurrentNode() == m_screen;
-    if (onTop) layOutPendingDrawing();
+    ScreenManager::sharedManager()->pushScreen(ScreenID::GAMEBOARD_BLITZQUIZ, true);
+    // Already on top, the board hears no appear hook: it is laid out for the drawing here, or by the
+    // first frame that finds it on top.
+    layOutPendingDrawing(shownTimedScreen());
     if (GameSettings::GetIsQABuild()) std::cout << "Blitz Quiz Word : " << m_parser->getWord() << std::endl;
 }
 
-void GameboardBlitzquizController::layOutPendingDrawing() {
-    GameboardBlitzquizScreen* screen = timedScreen();
+void GameboardBlitzquizController::layOutPendingDrawing(GameboardBlitzquizScreen* screen) {
     if (!m_layoutPending || screen == nullptr) return;
     m_layoutPending = false;
     screen->onNextDrawingReady();
     bqNotifications()->postNotification(names::ShowInfo);
+}
+
+// The board on top of a settled screen stack, if it is there.
+GameboardBlitzquizScreen* GameboardBlitzquizController::shownTimedScreen() {
+    ScreenManager* screens = ScreenManager::sharedManager();
+    INavigationController* stack = screens->getNavController();
+    if (stack == nullptr || stack->isBusy() || screens->pendingRequestCount() > 0) return nullptr;
+    return dynamic_cast<GameboardBlitzquizScreen*>(stack->getCurrentNode());
 }
 
 void GameboardBlitzquizController::fillModel() {
@@ -233,7 +237,9 @@ void GameboardBlitzquizController::fillModel() {
 }
 
 void GameboardBlitzquizController::update(float dt) {
-    if (!m_active || m_paused || m_pausedForTrash || !m_hasDrawing) return;
+    if (!m_active) return;
+    if (m_layoutPending) layOutPendingDrawing(shownTimedScreen());
+    if (m_paused || m_pausedForTrash || !m_hasDrawing) return;
     clampDeltaTime(dt);
     m_totalTime = static_cast<int32_t>(static_cast<float>(m_totalTime) + dt);
     if (m_drawingOver || m_fastPlay) {

@@ -59,8 +59,8 @@ public:
     bool isSolved() const { return m_solved; }
     bool isStarted() const { return m_started; }
     bool hasDrawing() const { return m_hasDrawing; }
-    // The board appeared with a drawing taken while it was away: it is laid out for it now.
-    void layOutPendingDrawing();
+    // The board is shown with a drawing taken while it was away or covered: it is laid out for it now.
+    void layOutPendingDrawing(GameboardBlitzquizScreen* screen);
 
 private:
     void onSubmitGuess(cocos2d::Ref* guess);
@@ -86,6 +86,7 @@ private:
     void ShowFreeBombPopup(float dt);
     void logGiveUp();
     GameboardBlitzquizScreen* timedScreen() const;
+    static GameboardBlitzquizScreen* shownTimedScreen();
 
     DrawingParser* m_parser = nullptr;
     GuessingRecorder* m_recorder = nullptr;

@@ -250,7 +250,8 @@ void GameboardBlitzquizScreen::screenWillAppear() {
     }
     AbstractGameboardScreen::screenWillAppear();
     linkController();
-    if (auto* timed = dynamic_cast<GameboardBlitzquizController*>(controller)) timed->layOutPendingDrawing();
+    if (auto* timed = dynamic_cast<GameboardBlitzquizController*>(controller))
+        timed->layOutPendingDrawing(this);
 }
 
 void GameboardBlitzquizScreen::screenDidAppear() {
