@@ -585,3 +585,82 @@ INSTANTIATE_TEST_SUITE_P(Offers, FreeBombOfferTest,
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The milestone falls on the last weekly drawing.
+class LastDrawingMilestoneTest : public BlitzquizBoardTest {
+protected:
+    void Configure(gameserver::Options& options) override {
+        BlitzquizBoardTest::Configure(options);
+        options.challenge->milestones = {{3, 1, 2}};
+    }
+};
+
+// The milestone's screen first; its continue turns it into the completed challenge's in place, whose
+// continue leaves for the start state.
+TEST_F(LastDrawingMilestoneTest, TheMilestoneOnTheLastDrawingTurnsIntoTheCompletedChallengeInPlace) {
+    EnterBoard();
+    SolveShown(1);
+    SolveShown(2);
+    SolveShown(3);
+    ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
+    BlitzquizResultsScreen* results = ShownResults();
+    EXPECT_EQ(results->shownKind(), 0);
+    ContinueResults();
+    EXPECT_EQ(ShownResults(), results);
+    EXPECT_EQ(results->shownKind(), 1);
+    EXPECT_EQ(results->getCoinsText()->getString(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.reward_screen.coins_earned"), "coins_bq", 1 + 2 + 3));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS);
+    ContinueResults();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// A special event's challenge (faked: its first drawing is the weekly list's first) on the same board.
+class EventDrawingTest : public BlitzquizBoardTest {
+protected:
+    void SetUp() override {
+        BlitzquizBoardTest::SetUp();
+        if (HasFatalFailure()) return;
+        saved = BlitzquizManager::GetLinks();
+        BlitzquizManager::Links& links = BlitzquizManager::GetLinks();
+        links.eventDrawingIndex = [] { return 0; };
+        links.eventDrawingKey = [](int index) -> std::optional<std::string> {
+            if (index != 0) return std::nullopt;
+            return DrawingKey(1);
+        };
+        Board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new BqTimedStandIn());
+    }
+    void TearDown() override {
+        BlitzquizManager::GetLinks() = saved;
+        BlitzquizBoardTest::TearDown();
+    }
+
+    BlitzquizManager::Links saved;
+};
+
+TEST_F(EventDrawingTest, TheEventsWordValueStaysAndTheContinueLaterYesGoesToTheHub) {
+    Board()->setWordValue(77);
+    Manager()->LoadDrawingWithKey(DrawingKey(1), false);
+    ASSERT_TRUE(PumpUntil([this] { return Shown() != nullptr && Timed()->hasDrawing(); }));
+    EXPECT_EQ(Board()->getWord(), Word(1));
+    EXPECT_EQ(Board()->getWordValue(), 77);
+    TapCard();
+    Shown()->backButtonHandler(nullptr);
+    auto* popup = dynamic_cast<ContinueLater*>(Shown()->getChildByName("giveuppopup"));
+    ASSERT_NE(popup, nullptr);
+    popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionYes), nullptr, nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+}
+
+}  // namespace
+}  // namespace gametest
