@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "2d/Scene.h"
 #include "BlitzquizManager.h"
 #include "CurrencyManager.h"
 #include "GameSettings.h"
@@ -28,7 +27,6 @@
 #include "game/model/gameboard/processing/GuessingRecorder.h"
 #include "game/ui/NavigationController/INavigationController.h"
 #include "game/view/canvas/DrawingArea.h"
-#include "game/view/canvas/GLDrawingSurface.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
@@ -41,8 +39,6 @@ namespace {
 using BqHandler = void (GameboardBlitzquizController::*)(cocos2d::Ref*);
 
 constexpr float kBqFastPlayStep = 0.16f;
-constexpr int kBqFreeBombPopupZ = 5;
-constexpr int kBqFreeBombPopupTag = 10;
 constexpr const char* kBqNoBombs = "show_buy_bomb_popup";
 
 cocos2d::__NotificationCenter* bqNotifications() {
@@ -57,7 +53,7 @@ BlitzquizManager* bqManager() {
     return BlitzquizManager::GetInstance();
 }
 
-const GameboardGuessingController::Links& bqFreeBombLinks() {
+const GameboardGuessingController::Links& bqGuessingLinks() {
     return GameboardGuessingController::GetLinks();
 }
 
@@ -253,17 +249,12 @@ void GameboardBlitzquizController::update(float dt) {
 }
 
 void GameboardBlitzquizController::processPlayback(float dt, bool hurried) {
-    DrawingParser::Commands commands;
-    m_parser->step(m_replaySpeed * dt, commands, hurried || m_fastPlay, DrawingParser::kFrameWork);
-    if (!m_parser->getIsValid()) {
-        // The replay stops; skip and back still leave.
-        notifyDrawingProcessorError();
-        bqScheduler()->unscheduleAllForTarget(this);
+    if (GameboardGuessingController::StepReplay(*m_parser, m_replaySpeed * dt, hurried, m_fastPlay,
+                                                m_drawingOver || m_fastPlay, m_screen))
         return;
-    }
-    if (!commands.empty() && m_screen != nullptr)
-        m_screen->processRemoteDrawingCommands(commands, m_drawingOver || m_fastPlay);
-    if (m_fastPlay) bqNotifications()->postNotification(GLDrawingSurface::kStartFastPlay);
+    // The replay stops; skip and back still leave.
+    notifyDrawingProcessorError();
+    bqScheduler()->unscheduleAllForTarget(this);
 }
 
 void GameboardBlitzquizController::processGuessingCommand(GuessingCommand* command) {
@@ -404,31 +395,19 @@ void GameboardBlitzquizController::OnRecallButtonDisable(cocos2d::Ref*) {
 void GameboardBlitzquizController::OnSocialShareClicked(cocos2d::Ref*) {
     if (!m_active) return;
     setFastPlay(true);
-    if (bqFreeBombLinks().shareGuess) bqFreeBombLinks().shareGuess();
+    if (bqGuessingLinks().shareGuess) bqGuessingLinks().shareGuess();
 }
 
 void GameboardBlitzquizController::StartFreeBombTimer() {
-    const auto selector =
-        static_cast<cocos2d::SEL_SCHEDULE>(&GameboardBlitzquizController::ShowFreeBombPopup);
-    if (bqScheduler()->isScheduled(selector, this)) bqScheduler()->unschedule(selector, this);
-    GameboardGuessingController::IsUserInactiveDuringGuess = false;
-    const int delay = bqFreeBombLinks().freeBombDelay ? bqFreeBombLinks().freeBombDelay() : 0;
-    if (delay <= 0 || GameboardGuessingController::IsFreeBombPopupShown) return;
-    bqScheduler()->schedule(selector, this, static_cast<float>(delay), cocos2d::REPEAT_FOREVER, 0.0f, false);
-    GameboardGuessingController::IsUserInactiveDuringGuess = true;
+    GameboardGuessingController::RestartFreeBombWait(
+        this, static_cast<cocos2d::SEL_SCHEDULE>(&GameboardBlitzquizController::ShowFreeBombPopup), true);
 }
 
 // At most once per drawing: a replay that reaches the end again offers nothing more.
 void GameboardBlitzquizController::ShowFreeBombPopup(float) {
     if (!m_active || !m_freeBombAllowed || m_guessTaken || GameboardGuessingController::IsFreeBombPopupShown)
         return;
-    const bool videoReady = bqFreeBombLinks().isBombAdAvailable && bqFreeBombLinks().isBombAdAvailable();
-    if (!videoReady || !GameboardGuessingController::IsUserInactiveDuringGuess) return;
-    cocos2d::Node* popup =
-        bqFreeBombLinks().createFreeBombPopup ? bqFreeBombLinks().createFreeBombPopup() : nullptr;
-    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    if (popup != nullptr && scene != nullptr) scene->addChild(popup, kBqFreeBombPopupZ, kBqFreeBombPopupTag);
-    GameboardGuessingController::IsFreeBombPopupShown = true;
+    if (!GameboardGuessingController::OfferFreeBomb()) return;
     m_freeBombAllowed = false;
     bqScheduler()->unschedule(
         static_cast<cocos2d::SEL_SCHEDULE>(&GameboardBlitzquizController::ShowFreeBombPopup), this);
