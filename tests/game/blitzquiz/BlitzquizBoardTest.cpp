@@ -664,3 +664,60 @@ TEST_F(EventDrawingTest, TheEventsWordValueStaysAndTheContinueLaterYesGoesToTheH
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The bomb shop until its own screen is in: a blank screen over the board, taken off when it ends.
+class BqShopStandIn : public AbstractGameboardController {
+public:
+    void start(bool animate) override {
+        AbstractGameboardController::start(animate);
+        ScreenManager::sharedManager()->pushScreen(ScreenID::BLANK, false);
+    }
+    void end() override {
+        AbstractGameboardController::end();
+        ScreenManager::sharedManager()->popScreen(false);
+    }
+};
+
+// The out-of-bombs question's yes opens the shop over the board; back from it, the same drawing goes on
+// from where it was, its timer too.
+TEST_F(BlitzquizBoardTest, BackFromTheBombShopTheSameDrawingGoesOnFromWhereItWas) {
+    Board()->setController(GameboardModel::STATE_BOMB_SHOP, new BqShopStandIn());
+    EnterBoard();
+    TapCard();
+    PumpFrames(60 * 2 + 5);
+    GameboardNotification request;
+    request.action = "show_buy_bomb_popup";
+    Post(names::ConsumeCurrency, &request);
+    BuyBomb* popup = nullptr;
+    for (cocos2d::Node* child : Shown()->getChildren())
+        if (auto* found = dynamic_cast<BuyBomb*>(child)) popup = found;
+    ASSERT_NE(popup, nullptr);
+    const int seconds = TimerSeconds();
+    GameboardBlitzquizScreen* board = Shown();
+    popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionYes), nullptr, nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BOMB_SHOP);
+    ASSERT_TRUE(PumpUntil([] { return Shown() == nullptr; }));
+    PumpFrames(60 * 3);
+    Board()->navigateBack();
+    ASSERT_TRUE(PumpUntil([board] { return Shown() == board; }));
+    PumpFrames(2);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_FALSE(Board()->getReturningFromShop());
+    EXPECT_EQ(Board()->getWord(), Word(1));
+    EXPECT_TRUE(Timed()->isStarted()) << "no tap-to-start card again";
+    EXPECT_FALSE(Timed()->isPaused());
+    EXPECT_EQ(TimerSeconds(), seconds);
+    PumpFrames(60 + 5);
+    EXPECT_EQ(TimerSeconds(), seconds + 1);
+    // And the drawing still ends as any other.
+    Guess(Word(1));
+    ASSERT_TRUE(ResultSceneShown());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Metric("drawingsGuessed"), 1);
+}
+
+}  // namespace
+}  // namespace gametest

@@ -76,6 +76,7 @@ const char* const kBqObserved[] = {
     names::ChallengeDrawingDownloaded,
     names::ChallengeCompleted,
     names::TurnTransitionComplete,
+    names::ModelStateChange,
 };
 
 }  // namespace
@@ -127,6 +128,7 @@ GameboardBlitzquizController::GameboardBlitzquizController() : m_parser(new Draw
         {names::ChallengeDrawingDownloaded, &GameboardBlitzquizController::onDrawingDownloaded},
         {names::ChallengeCompleted, &GameboardBlitzquizController::onChallengeCompleted},
         {names::TurnTransitionComplete, &GameboardBlitzquizController::onTurnTransitionComplete},
+        {names::ModelStateChange, &GameboardBlitzquizController::onStateChanged},
     };
     for (const auto& [name, handler] : handlers)
         bqNotifications()->addObserver(this, static_cast<cocos2d::SEL_CallFuncO>(handler), name, nullptr);
@@ -143,10 +145,13 @@ GameboardBlitzquizScreen* GameboardBlitzquizController::timedScreen() const {
 }
 
 void GameboardBlitzquizController::start(bool animate) {
-    if (m_gameboardModel && m_gameboardModel->getReturningFromShop()) {
-        // Back from the bomb shop: the same drawing goes on where it was left.
+    if (m_coveredByShop || (m_gameboardModel && m_gameboardModel->getReturningFromShop())) {
+        // Back from the bomb shop: the same drawing goes on where it was left, whether the board has
+        // already appeared again or not.
+        m_coveredByShop = false;
         m_active = true;
         ScreenManager::sharedManager()->pushScreen(ScreenID::GAMEBOARD_BLITZQUIZ, animate);
+        if (GameboardBlitzquizScreen* shown = shownTimedScreen()) shown->resumeAfterShop();
         setPause(false);
         return;
     }
@@ -168,11 +173,19 @@ void GameboardBlitzquizController::end() {
         // Only covered by the shop: the replay and the timer wait.
         setPause(true);
         m_active = false;
+        m_coveredByShop = true;
         return;
     }
     m_active = false;
     bqScheduler()->unscheduleUpdate(this);
     if (m_recorder) m_recorder->stopRecording();
+}
+
+// Leaving the shop for anywhere but this board gives the covered drawing up for good.
+void GameboardBlitzquizController::onStateChanged(cocos2d::Ref* state) {
+    const GameboardModel::State now = GameboardModel::stateFromNotification(state);
+    if (now != GameboardModel::STATE_BOMB_SHOP && now != GameboardModel::STATE_BLITZQUIZ)
+        m_coveredByShop = false;
 }
 
 void GameboardBlitzquizController::onDrawingDownloaded(cocos2d::Ref*) {

@@ -75,6 +75,7 @@ private:
     void onDrawingDownloaded(cocos2d::Ref* sender);
     void onChallengeCompleted(cocos2d::Ref* sender);
     void onReplayDrawing(cocos2d::Ref* sender);
+    void onStateChanged(cocos2d::Ref* state);
 
     void takeDrawing(const ServerBlob& blob);
     void fillModel();
@@ -105,4 +106,6 @@ private:
     bool m_movedOn = false;
     bool m_hasDrawing = false;
     bool m_layoutPending = false;
+    // Ended with the shop opened over the drawing: a start goes on with it.
+    bool m_coveredByShop = false;
 };

@@ -256,14 +256,17 @@ void GameboardBlitzquizScreen::screenWillAppear() {
 
 void GameboardBlitzquizScreen::screenDidAppear() {
     Spinner::GetInstance()->HideSpinner();
-    GameboardModel* model = bqScreenBoard();
-    if (model->getReturningFromShop()) {
-        drawingArea->RestartDrawingScheduler();
-        model->setReturningFromShop(false);
+    if (bqScreenBoard()->getReturningFromShop()) {
+        resumeAfterShop();
     } else {
         AbstractGameboardScreen::screenDidAppear();
     }
     if (drawingArea != nullptr) drawingArea->ReinitDrawingBrushes();
+}
+
+void GameboardBlitzquizScreen::resumeAfterShop() {
+    if (drawingArea != nullptr) drawingArea->RestartDrawingScheduler();
+    bqScreenBoard()->setReturningFromShop(false);
 }
 
 void GameboardBlitzquizScreen::screenWillDisappear() {

@@ -37,6 +37,8 @@ public:
     void pauseTimer(bool paused);
     void enableFFButton(bool on);
     void doPageTearSuccess();
+    // Back from the bomb shop: the canvas runs again and the shop's flag is cleared.
+    void resumeAfterShop();
 
     DrawingTitleBar* getTitleBar() const;
     bool isReplaying() const { return _replaying; }
