@@ -16,6 +16,7 @@
 #include "GameSettings.h"
 #include "GuessTurnFixture.h"
 #include "LocalizationManager.h"
+#include "ViewMetrics.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
 #include "game/model/BlitzquizModel.h"
@@ -43,6 +44,8 @@
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/GLViewImpl.h"
 #include "support/InjectedInput.h"
 #include "ui/Widget.h"
 
@@ -109,9 +112,22 @@ protected:
         options.challenge = challenge;
     }
 
+    // The window the board is shown in; empty keeps the login's.
+    virtual cocos2d::Size Window() const { return cocos2d::Size::ZERO; }
+
     void SetUp() override {
         BlitzquizFixture::SetUp();
         if (HasFatalFailure()) return;
+        const cocos2d::Size window = Window();
+        if (window.width > 0) {
+            setFrameSize(static_cast<int>(window.width), static_cast<int>(window.height));
+            surface()->layoutSubviews();
+            glView()->setFrameSize(window.width, window.height);
+            glView()->setDesignResolutionSize(window.width, window.height,
+                                              cocos2d::ResolutionPolicy::SHOW_ALL);
+            ViewMetrics::initScales();
+            DisplaySettings::init(window, cocos2d::Vec2());
+        }
         const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
         const float canvasHeight =
             std::min(visible.height, std::floor(visible.width * DisplaySettings::DrawingScreenAspectRatio));
@@ -718,6 +734,66 @@ TEST_F(BlitzquizBoardTest, BackFromTheBombShopTheSameDrawingGoesOnFromWhereItWas
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Metric("drawingsGuessed"), 1);
 }
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+struct BoardWindow {
+    const char* name;
+    int width;
+    int height;
+};
+
+class BoardWindowTest : public BlitzquizBoardTest, public ::testing::WithParamInterface<BoardWindow> {
+protected:
+    cocos2d::Size Window() const override {
+        return cocos2d::Size(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
+    }
+    // A finger at window point (x, y), y up, on this window.
+    void TapAt(cocos2d::Vec2 at) {
+        intptr_t id = 0;
+        float x = at.x;
+        float y = static_cast<float>(GetParam().height) - at.y;
+        glView()->handleTouchesBegin(1, &id, &x, &y);
+        glView()->handleTouchesEnd(1, &id, &x, &y);
+        PumpFrames(1);
+    }
+};
+
+// On each window the card, the canvas and the rack are inside it; the card starts the drawing and the
+// skip corner leaves.
+TEST_P(BoardWindowTest, TheBoardFitsTheWindowStartsOnTheCardAndLeavesByTheSkipCorner) {
+    EnterBoard();
+    const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
+                               static_cast<float>(GetParam().height));
+    GameboardBlitzquizScreen* board = Shown();
+    const cocos2d::Sprite* skip = board->getSkipSprite();
+    EXPECT_FLOAT_EQ(skip->getPositionX(), window.size.width - skip->getContentSize().width);
+    EXPECT_FLOAT_EQ(skip->getPositionY(), window.size.height - skip->getContentSize().height);
+    TileRackV2* rack = board->getTileRack();
+    const cocos2d::Vec2 rackBottom = rack->convertToWorldSpace(cocos2d::Vec2::ZERO);
+    // The board lays out in whole points.
+    EXPECT_GE(rackBottom.y, -1.0f);
+    EXPECT_LE(rackBottom.y + rack->getContentSize().height, window.size.height + 1.0f);
+    EXPECT_EQ(rack->getLetterCount(), 4);
+    auto* info = dynamic_cast<GameboardGuessingInfoView*>(board->getInfoView());
+    ASSERT_NE(info, nullptr);
+    const cocos2d::Vec2 card = BqWorldCentre(info->getTapToPanel());
+    EXPECT_TRUE(window.containsPoint(card));
+    TapAt(card);
+    EXPECT_TRUE(Timed()->isStarted());
+    PumpFrames(60);
+    TapAt(BqWorldCentre(skip));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BoardWindowTest,
+                         ::testing::Values(BoardWindow{"Landscape", 480, 320}, BoardWindow{"Phone", 320, 568},
+                                           BoardWindow{"Tablet", 768, 1024}),
+                         [](const ::testing::TestParamInfo<BoardWindow>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gametest
