@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/ActionInterval.h"
 #include "2d/Layer.h"
 #include "2d/Sprite.h"
 #include "BlitzquizFBShareEvent.h"
@@ -9,7 +10,9 @@
 #include "ContinueLater.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "FacebookImpl.h"
 #include "Fonts.h"
+#include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "PushNotificationManager.h"
 #include "SoundManager.h"
@@ -21,6 +24,7 @@
 #include "game/model/UserData.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/ProgressBarV2.h"
 
 const cocos2d::Color3B BlitzquizResultsScreen::sColorMileStoneRewardBg(80, 203, 245);
 const cocos2d::Color3B BlitzquizResultsScreen::sColorEventMileStoneRewardBg(131, 108, 188);
@@ -101,8 +105,13 @@ bool BlitzquizResultsScreen::init() {
     _bigBomb = resultsSprite("icon_bomb_large.png");
     _coinIcon = resultsSprite("icon_coin_amount2.png");
     _bombIcon = resultsSprite("icon_bomb_amount.png");
-    for (cocos2d::Node* node : std::initializer_list<cocos2d::Node*>{
-             _title, _subtitle, _lineA, _lineB, _time, _bigBomb, _coins, _bombs, _coinIcon, _bombIcon})
+    _picture = resultsSprite("generic_profile.png");
+    _playerName = resultsLabel(Fonts::GOTHAMNARROW_MEDIUM, 6);
+    const cocos2d::Color3B grey = DisplaySettings::ColorGrayTextFont;
+    _playerName->setTextColor(cocos2d::Color4B(grey.r, grey.g, grey.b, 255));
+    for (cocos2d::Node* node :
+         std::initializer_list<cocos2d::Node*>{_title, _subtitle, _lineA, _lineB, _time, _bigBomb, _picture,
+                                               _playerName, _coins, _bombs, _coinIcon, _bombIcon})
         _root->addChild(node);
     _continue = CustomButton::create("bluebutton2.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     if (_continue == nullptr) return false;
@@ -111,8 +120,40 @@ bool BlitzquizResultsScreen::init() {
     _continue->setTitleFontSize(10);
     _continue->addClickEventListener([this](cocos2d::Ref* button) { OnContinueClicked(button); });
     _root->addChild(_continue);
+    _share = CustomButton::create("fbshare2.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
+    if (_share == nullptr) return false;
+    _share->setTitleText(resultsText("fb_invite_screen.share"));
+    _share->setTitleFontName(Fonts::GOTHAM_BLACK);
+    _share->setTitleFontSize(10);
+    _share->addClickEventListener([this](cocos2d::Ref* button) { OnFBShareClicked(button); });
+    _root->addChild(_share);
+    buildRays();
     HideAll();
     return true;
+}
+
+// Two rings of rays behind the result: 18 rays 20 degrees apart and 36 rays 10 degrees apart. Each turns
+// at its ring's own pace (180 degrees in 10 s or in 20 s) plus the screen's 180 degrees in 20 s, once:
+// appearing again does not speed them up. One action per ray, as this engine's rotations do not add up.
+void BlitzquizResultsScreen::buildRays() {
+    _rays = cocos2d::Node::create();
+    _root->addChild(_rays, -1);
+    const struct {
+        int count;
+        float step;
+        float degreesPerSecond;
+    } rings[] = {{18, 20, 180.0f / 10 + 180.0f / 20}, {36, 10, 180.0f / 20 + 180.0f / 20}};
+    for (const auto& ring : rings) {
+        for (int i = 0; i < ring.count; ++i) {
+            cocos2d::Sprite* ray = resultsSprite("particle_burst3.png");
+            ray->setAnchorPoint(cocos2d::Vec2(1, 1));
+            ray->setScale(-1);
+            ray->setRotation(ring.step * static_cast<float>(i));
+            ray->runAction(
+                cocos2d::RepeatForever::create(cocos2d::RotateBy::create(20, 20 * ring.degreesPerSecond)));
+            _rays->addChild(ray);
+        }
+    }
 }
 
 void BlitzquizResultsScreen::screenWillAppear() {
@@ -128,6 +169,7 @@ void BlitzquizResultsScreen::screenDidDisappear() {
 
 void BlitzquizResultsScreen::HideAll() {
     for (cocos2d::Node* node : _root->getChildren()) node->setVisible(node == _background);
+    _rays->setVisible(false);
 }
 
 int BlitzquizResultsScreen::metric(const char* name) const {
@@ -147,6 +189,11 @@ void BlitzquizResultsScreen::RefreshUI() {
     HideAll();
     _eventDispatcher->resumeEventListenersForTarget(_continue, false);
     _continue->setVisible(true);
+    if (_progressBar != nullptr) {
+        _progressBar->removeFromParent();
+        _progressBar = nullptr;
+    }
+    _rays->setVisible(_record.kind >= kResultsMilestone && _record.kind <= kResultsEvent);
     switch (_record.kind) {
         case kResultsMilestone:
             fillMilestone();
@@ -179,6 +226,21 @@ void BlitzquizResultsScreen::fillMilestone() {
     for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(_title), static_cast<cocos2d::Node*>(_lineA),
                                 static_cast<cocos2d::Node*>(_lineB), static_cast<cocos2d::Node*>(_bigBomb)})
         node->setVisible(true);
+    _share->setVisible(FacebookImpl::GetInstance()->GetIsLoggedIn());
+}
+
+// The weekly list's bar: drawings guessed of the list's, a gift at each milestone.
+void BlitzquizResultsScreen::buildProgressBar() {
+    BlitzquizConstants* challenge = BlitzquizManager::GetInstance()->GetCurrentChallenge();
+    if (challenge == nullptr) return;
+    const float width = cocos2d::Director::getInstance()->getVisibleSize().width * 2 / 3;
+    std::vector<std::string> icons(challenge->milestoneTargets.size(), "Gift_Green.png");
+    ProgressBarV2* bar =
+        ProgressBarV2::create(metric("drawingsGuessed"), challenge->drawingCount, challenge->milestoneTargets,
+                              icons, width, cocos2d::Color4B::GREEN);
+    if (bar == nullptr) return;
+    _progressBar = bar;
+    _root->addChild(bar);
 }
 
 void BlitzquizResultsScreen::fillListCompleted(bool bonus) {
@@ -191,10 +253,16 @@ void BlitzquizResultsScreen::fillListCompleted(bool bonus) {
                                : cocos2d::Color4B(DisplaySettings::ColorDarkGrayRSFont.r,
                                                   DisplaySettings::ColorDarkGrayRSFont.g,
                                                   DisplaySettings::ColorDarkGrayRSFont.b, 255));
-    for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(_title), static_cast<cocos2d::Node*>(_subtitle),
-                                static_cast<cocos2d::Node*>(_coins), static_cast<cocos2d::Node*>(_coinIcon)})
+    UserData* user = UserManager::GetInstance()->GetLocalUserData();
+    _playerName->setString(user != nullptr ? user->GetDisplayUserName() : std::string());
+    for (cocos2d::Node* node :
+         {static_cast<cocos2d::Node*>(_title), static_cast<cocos2d::Node*>(_subtitle),
+          static_cast<cocos2d::Node*>(_coins), static_cast<cocos2d::Node*>(_coinIcon),
+          static_cast<cocos2d::Node*>(_picture), static_cast<cocos2d::Node*>(_playerName)})
         node->setVisible(true);
+    _share->setVisible(GameSettings::GetIsLoggedIntoFacebook());
     if (bonus) return;
+    buildProgressBar();
     _time->setString(StringFormatter::TimeToString(metric("totalTime")));
     _time->setVisible(true);
     _bombs->setString(
@@ -223,10 +291,13 @@ void BlitzquizResultsScreen::Layout() {
     const float w = visible.width;
     const float h = visible.height;
     const float dy2 = DisplaySettings::DoubleMarginY;
-    _continue->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
-    _continue->setPosition(cocos2d::Vec2(w / 2, h / 10 + _continue->getContentSize().height));
     for (cocos2d::Node* node : _root->getChildren())
-        if (node != _background && node != _continue) node->setPositionX(w / 2);
+        if (node != _background && node != _progressBar) node->setPositionX(w / 2);
+    layoutButtons();
+    _rays->setPosition(w / 2, h / 2);
+    _picture->setPosition(w / 2, h / 2);
+    _playerName->setPositionY(_picture->getPositionY() - halfHeight(_picture) -
+                              DisplaySettings::DefaultMarginY);
     if (_record.kind == kResultsMilestone) {
         _bigBomb->setPosition(w / 2, h / 2);
         _title->setPositionY(h - 4 * dy2);
@@ -235,12 +306,37 @@ void BlitzquizResultsScreen::Layout() {
     } else {
         _subtitle->setPositionY(h - 4 * dy2);
         _title->setPositionY(_subtitle->getPositionY() - _subtitle->getContentSize().height);
-        _time->setPositionY(h / 2);
+        _time->setPositionY(_picture->getPositionY() + halfHeight(_picture) + dy2 + halfHeight(_time));
         _lineA->setPositionY(_title->getPositionY() - halfHeight(_title) - 4 * dy2);
-        layoutEarnings(h / 2 - 4 * dy2);
+        const float headingY = _playerName->getPositionY() - halfHeight(_playerName) - 3 * dy2;
+        layoutEarnings(headingY - DisplaySettings::DefaultMarginY - halfHeight(_coinIcon));
+        if (_progressBar != nullptr) {
+            const cocos2d::Size bar = _progressBar->getContentSize();
+            _progressBar->setPosition(w / 2 - bar.width / 2, _title->getPositionY() - halfHeight(_title) -
+                                                                 DisplaySettings::DoubleMarginY -
+                                                                 bar.height / 2);
+        }
     }
     if (_record.kind >= kResultsMilestone && _record.kind <= kResultsEvent)
         SoundManager::GetInstance()->PlaySound(SoundTrackReveal);
+}
+
+// With the share button the two sit either side of the centre; alone, the continue button is centred.
+void BlitzquizResultsScreen::layoutButtons() {
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    const float w = visible.width;
+    const float dx2 = DisplaySettings::DoubleMarginX;
+    const float y = visible.height / 10 + _continue->getContentSize().height;
+    _continue->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    _share->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
+    _share->setPosition(cocos2d::Vec2(w / 2 + _share->getContentSize().width / 2 + dx2, y));
+    if (_share->isVisible()) {
+        _continue->setScale(1.0f);
+        _continue->setPosition(cocos2d::Vec2(w / 2 - _continue->getContentSize().width / 2 - dx2, y));
+        return;
+    }
+    _continue->setScale(DisplaySettings::isIPad ? 1.1f : 1.0f);
+    _continue->setPosition(cocos2d::Vec2(w / 2, y));
 }
 
 // Coins alone are centred with their icon as one group; with bombs, coins left and bombs right.
@@ -271,6 +367,12 @@ void BlitzquizResultsScreen::OnContinueClicked(cocos2d::Ref* button) {
         _eventDispatcher->pauseEventListenersForTarget(node, false);
     if (_record.kind < kResultsMilestone || _record.kind > kResultsEvent) return;
     ShowNextScreen();
+}
+
+void BlitzquizResultsScreen::OnFBShareClicked(cocos2d::Ref*) {
+    BlitzquizManager* manager = BlitzquizManager::GetInstance();
+    if (_record.kind == kResultsMilestone) return manager->PostMilestoneReward(_record.bombs);
+    if (_record.kind == kResultsWeekly || _record.kind == kResultsBonus) manager->PostChallengeComplete();
 }
 
 void BlitzquizResultsScreen::OnBlitzquizFBShareCompleted(BlitzquizFBShareEvent*) {

@@ -31,6 +31,7 @@ public:
     void backButtonHandler(cocos2d::Ref* sender) override;
 
     void OnContinueClicked(cocos2d::Ref* button);
+    void OnFBShareClicked(cocos2d::Ref* button);
     void OnBlitzquizFBShareCompleted(BlitzquizFBShareEvent* event);
     void HideAll();
     void RefreshUI();
@@ -48,12 +49,20 @@ public:
     cocos2d::Label* getBombsText() const { return _bombs; }
     cocos2d::Sprite* getBigBomb() const { return _bigBomb; }
     CustomButton* getContinueButton() const { return _continue; }
+    CustomButton* getShareButton() const { return _share; }
+    cocos2d::Node* getRays() const { return _rays; }
+    cocos2d::Node* getProgressBar() const { return _progressBar; }
+    cocos2d::Sprite* getPicture() const { return _picture; }
+    cocos2d::Label* getPlayerName() const { return _playerName; }
 
 private:
     void fillMilestone();
     void fillListCompleted(bool bonus);
     void fillEvent();
     void layoutEarnings(float rowY);
+    void buildRays();
+    void buildProgressBar();
+    void layoutButtons();
     int metric(const char* name) const;
 
     BlitzquizModel _record;
@@ -71,5 +80,10 @@ private:
     cocos2d::Sprite* _coinIcon = nullptr;
     cocos2d::Sprite* _bombIcon = nullptr;
     cocos2d::Sprite* _bigBomb = nullptr;
+    cocos2d::Sprite* _picture = nullptr;
+    cocos2d::Label* _playerName = nullptr;
+    cocos2d::Node* _rays = nullptr;
+    cocos2d::Node* _progressBar = nullptr;
     CustomButton* _continue = nullptr;
+    CustomButton* _share = nullptr;
 };

@@ -302,6 +302,9 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
               LocalizationManager::GetInstance()->FormatString(
                   Text("weekly_challenge.reward_screen.coins_earned"), "coins_bq", 1 + 2 + 3));
     EXPECT_TRUE(ShownResults()->getBombsText()->isVisible());
+    ASSERT_NE(ShownResults()->getProgressBar(), nullptr);
+    EXPECT_TRUE(ShownResults()->getProgressBar()->isVisible());
+    EXPECT_TRUE(ShownResults()->getPicture()->isVisible());
     ContinueResults();
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
     EnterBoard();
@@ -314,6 +317,7 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
     ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
     EXPECT_EQ(ShownResults()->shownKind(), 2);
     EXPECT_FALSE(ShownResults()->getBombsText()->isVisible());
+    EXPECT_EQ(ShownResults()->getProgressBar(), nullptr);
     ContinueResults();
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
     ASSERT_TRUE(AwaitIdle());

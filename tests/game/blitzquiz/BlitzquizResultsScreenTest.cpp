@@ -129,6 +129,22 @@ TEST_P(BlitzquizResultsScreenTest, AMilestoneShowsItsBombsOnBlueAroundTheBigBomb
                   Text("weekly_challenge.reward_screen.reward_quant"), "no_bombs", 0));
 }
 
+// However often the screen appears, the first ray turns 180 degrees in 10 s and 180 more in 20 s.
+TEST_P(BlitzquizResultsScreenTest, TheRaysTurnAtOnePaceHoweverOftenTheScreenAppears) {
+    Show(0, 2, 0);
+    for (int appearance = 0; appearance < 3; ++appearance) {
+        screen->screenDidDisappear();
+        screen->screenWillAppear();
+    }
+    ASSERT_TRUE(screen->getRays()->isVisible());
+    cocos2d::Node* ray = screen->getRays()->getChildren().at(0);
+    const float before = ray->getRotation();
+    for (int frame = 0; frame < 60; ++frame) stepFrame();
+    EXPECT_NEAR(ray->getRotation() - before, 18.0f + 9.0f, 0.5f);
+    EXPECT_FALSE(screen->getShareButton()->isVisible()) << "no social login";
+    EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), view.width / 2, 0.5f);
+}
+
 TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsCoinsFromBombs) {
     Show(1, 0, 12);
     EXPECT_EQ(Background(), cocos2d::Color3B(253, 197, 82));
