@@ -735,7 +735,8 @@ void TileRackV2::logBombAnalytics() {
     const std::string board = timed->GetCurrentChallengeLeaderboardId();
     const std::string used = std::to_string(_bombsUsed);
     const std::string drawing = std::to_string(timed->GetCurrentDrawingNumber());
-    tracker->LogCount(timed->GetCounterName(), board.c_str(), "guess", "bomb_use", used.c_str(), drawing.c_str(), 0);
+    tracker->LogCount(timed->GetCounterName(), board.c_str(), "guess", "bomb_use", used.c_str(), drawing.c_str(),
+                      0);
 }
 
 void TileRackV2::updateBombCount(TitleBarBombRefreshEvent* event) {
