@@ -17,9 +17,9 @@ configure-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -O1" \
 	  "-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -O1" -DCC_SANITIZE=ON -DCC_FUZZ=ON -DCC_BUILD_TESTS=ON
 
-# Each test program is one CTest entry that prints only its failures, each under its test's name. A
-# failing program's output is kept whole up to 4 MB, else its start and end. The build and test times
-# come last, followed again by CTest's closing lines.
+# Each test program is one CTest entry (the longest a few) that prints only its failures, each under
+# its test's name. A failing program's output is kept whole up to 4 MB, else its start and end. The
+# build and test times come last, followed again by CTest's closing lines.
 test: configure-test
 	@start=$$(date +%s); \
 	cmake --build $(TEST_DIR) -j $(JOBS) || exit 1; \

@@ -10,6 +10,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
+#include "AccountSettingsController.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
@@ -24,6 +25,7 @@
 #include "GameSettings.h"
 #include "GraphSocialPlugin.h"
 #include "KDDictionary.h"
+#include "LanguageSelectionController.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -160,6 +162,8 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
     board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
     board()->setController(GameboardModel::STATE_BLITZQUIZ, GameboardBlitzquizController::create());
+    board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
+    board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
 }
 
 namespace {

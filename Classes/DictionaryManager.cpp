@@ -208,6 +208,12 @@ void DictionaryManager::OnFailed(const std::string& name) {
 
 void DictionaryManager::failAfterRetries(const std::string& name) {
     _failed.insert(name);
+    // A language change waits for no list that will not come: the new language stays chosen and its
+    // list is fetched again at the next start.
+    if (_state == LOCALE_CHANGE) {
+        _state = IDLE;
+        if (GetLinks().hideSpinner) GetLinks().hideSpinner();
+    }
     if (GetLinks().showDownloadError) {
         GetLinks().showDownloadError(LocalizationManager::GetInstance()->GetLanguageString("errors.default.message"));
     }

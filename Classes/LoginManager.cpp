@@ -471,18 +471,39 @@ void LoginManager::CheckLapser() {
 }
 
 void LoginManager::callbackfunc(EmailUpdateEvent* event) {
-    if (event == nullptr) return;
+    if (event == nullptr || _accountUpdateOut) return;
     const std::string userName =
         !event->userName.empty() && event->userName != GameSettings::GetUserName() ? event->userName : "";
     const std::string email =
         !event->email.empty() && event->email != GameSettings::GetEmailLogin() ? event->email : "";
     const std::string& password = event->password;
     if (userName.empty() && email.empty() && password.empty()) return;
+    _accountUpdateOut = true;
     ShowSpinner("server_status.update_account", false);
     YondelServer::UpdateAccount(userName.c_str(), email.c_str(), password.c_str(), this, nullptr);
 }
 
+// The server may have changed the account without a reply getting through: the same request goes
+// again, so that it is carried out once and its reply is the one stored. Storing nothing then would
+// leave the server with a password the next start does not know.
+bool LoginManager::SendAccountUpdateAgain(YondelServerOp* op) {
+    if (op->result == 1 || !RepeatedCall::MayHaveBeenCarriedOut(*op)) return false;
+    auto* update = static_cast<UpdateAccountOp*>(op);
+    auto again = std::make_unique<UpdateAccountOp>(update->GetUserName().c_str(), update->GetEmailAddress(),
+                                                   update->GetPassword(), this, nullptr);
+    again->requestId = op->requestId;
+    return _accountUpdateAgain.Again(std::move(again));
+}
+
+void LoginManager::EndAccountUpdate() {
+    _accountUpdateOut = false;
+    _accountUpdateAgain.Reset();
+    HideSpinner();
+}
+
 void LoginManager::OnAccountUpdated(YondelServerOp* op) {
+    if (!_accountUpdateOut || SendAccountUpdateAgain(op)) return;
+    EndAccountUpdate();
     if (op->result == 1) {
         auto* update = static_cast<UpdateAccountOp*>(op);
         if (!update->GetUserName().empty()) GameSettings::SetUserName(update->GetUserName());
@@ -490,17 +511,12 @@ void LoginManager::OnAccountUpdated(YondelServerOp* op) {
         if (*op->GetPassword() != '\0') GameSettings::SetEmailLoginPassword(op->GetPassword());
         LocalNotificationManager::ScheduleNewUserNotification();
         SetBoardState(GameboardModel::STATE_MAIN);
-    } else {
-        const char* name = YondelServer::ErrorCodeToString(op->errorCode);
-        char key[256];
-        if (name != nullptr && *name != '\0') {
-            std::snprintf(key, sizeof(key), "errors.update_account.%s", name);
-        } else {
-            std::snprintf(key, sizeof(key), "%s", "errors.default");
-        }
-        ErrorPopup::ShowErrorMessage(key, nullptr, EP_Standard);
+        return;
     }
-    HideSpinner();
+    // A refusal the texts name has its own message; any other failure the default one.
+    const std::string named = std::string("errors.update_account.") + YondelServer::ErrorCodeToString(op->errorCode);
+    const bool known = op->result == 3 && LocalizationManager::GetInstance()->IsValidKey(named + ".message");
+    ErrorPopup::ShowErrorMessage(known ? named : "errors.default", nullptr, EP_Standard);
 }
 
 void LoginManager::callbackfunc(LogoutEvent* event) {
@@ -521,6 +537,9 @@ void LoginManager::callbackfunc(LogoutEvent* event) {
 
 void LoginManager::callbackfunc(ReloginEvent* event) {
     if (event == nullptr) return;
+    // The session an account update was sent under has ended: the update is dropped, not re-sent
+    // under the new one; the player sees the account as the server keeps it and may save again.
+    if (_accountUpdateOut) EndAccountUpdate();
     _invitedPlayerId = 0;
     GameSettings::SetIsAccountCreate(false);
 }

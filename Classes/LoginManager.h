@@ -9,6 +9,7 @@
 
 #include "NetworkInfo.h"
 #include "NetworkInfoEventListener.h"
+#include "RepeatedCall.h"
 #include "RetrySchedule.h"
 #include "YondelServerOp.h"
 #include "base/Ref.h"
@@ -100,6 +101,8 @@ private:
 
     void OnServerTime(YondelServerOp* op, const void* context);
     void OnAccountUpdated(YondelServerOp* op);
+    bool SendAccountUpdateAgain(YondelServerOp* op);
+    void EndAccountUpdate();
     void OnGameInit(YondelServerOp* op);
     void RequestGameInit(bool wasGuest);
     void RetryGameInit(bool wasGuest);
@@ -122,4 +125,7 @@ private:
     RetrySchedule _geoRetry;
     RetrySchedule _timeRetry;
     RetrySchedule _gameInitRetry;
+    // One account update at a time; one whose outcome is unknown goes again under its request id.
+    bool _accountUpdateOut = false;
+    RepeatedCall _accountUpdateAgain;
 };

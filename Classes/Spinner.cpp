@@ -8,6 +8,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "DictionaryManager.h"
+#include "game/ui/ErrorPopup.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GameConstants.h"
@@ -54,6 +55,7 @@ void Spinner::PlugIntoDictionaryManager() {
     DictionaryManager::Links& links = DictionaryManager::GetLinks();
     links.showSpinner = [](const std::string& text) { GetInstance()->ShowSpinner(text, false); };
     links.hideSpinner = [] { GetInstance()->HideSpinner(); };
+    links.showDownloadError = [](const std::string&) { ErrorPopup::ShowErrorMessage("errors.default"); };
 }
 
 void Spinner::DestroyInstance() {

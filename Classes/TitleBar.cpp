@@ -11,10 +11,14 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "CurrencyManager.h"
+#include "AboutMenu.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
+#include "GameSettingsMenu.h"
 #include "EventManager.h"
 #include "Fonts.h"
 #include "GameConstants.h"
+#include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "RealignUIEvent.h"
 #include "TitleBarIsChangingEvent.h"
@@ -450,34 +454,36 @@ void TitleBar::showBombsShop(cocos2d::Ref*) {
         model->setState(GameboardModel::STATE_BOMB_SHOP, true, true);
 }
 
+// One menu layer at a time: a menu already over the scene (the other one, or this one tapped twice
+// in a frame) goes first.
+static cocos2d::Scene* SceneWithoutMenuLayer() {
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return nullptr;
+    if (cocos2d::Node* layer = scene->getChildByTag(TitleBar::kMenuTag)) {
+        // The layer may be the one whose tap is being answered: it goes at the end of the frame.
+        layer->retain();
+        layer->autorelease();
+        layer->removeFromParentAndCleanup(true);
+    }
+    return scene;
+}
+
 void TitleBar::aboutButtonCallback(cocos2d::Ref*) {
     if (isBlockedByTray()) return;
-    const Links& links = GetLinks();
-    cocos2d::Node* menu = links.createAboutMenu ? links.createAboutMenu() : nullptr;
-    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    if (!menu || !scene) {
-        cocos2d::log("TitleBar: no about menu to show");
-        return;
-    }
+    cocos2d::Scene* scene = SceneWithoutMenuLayer();
+    AboutMenu* menu = AboutMenu::create(GameSettings::GetIsQABuild());
+    if (!menu || !scene) return;
     const float width = DisplaySettings::VisibleSize.width;
     menu->setPositionX(menu->getPositionX() - width);
     menu->runAction(cocos2d::MoveBy::create(DisplaySettings::PopupZoomDuration, Vec2(width, 0)));
     scene->addChild(menu, kMenuZOrder, kMenuTag);
-    if (links.hideBanner) {
-        links.hideBanner();
-    } else {
-        cocos2d::log("TitleBar: no banner to hide");
-    }
+    AdManager::HideBanner();
 }
 
 void TitleBar::settingsButtonCallback(cocos2d::Ref*) {
     if (isBlockedByTray()) return;
-    const Links& links = GetLinks();
-    cocos2d::Node* menu = links.createSettingsMenu ? links.createSettingsMenu() : nullptr;
-    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
-    if (!menu || !scene) {
-        cocos2d::log("TitleBar: no settings menu to show");
-        return;
-    }
+    cocos2d::Scene* scene = SceneWithoutMenuLayer();
+    GameSettingsMenu* menu = GameSettingsMenu::create();
+    if (!menu || !scene) return;
     scene->addChild(menu, kMenuZOrder, kMenuTag);
 }

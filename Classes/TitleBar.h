@@ -26,9 +26,6 @@ public:
 
     // Services of parts not built yet, plugged in at start-up; an empty slot logs a line.
     struct Links {
-        std::function<cocos2d::Node*()> createAboutMenu;
-        std::function<cocos2d::Node*()> createSettingsMenu;
-        std::function<void()> hideBanner;
         // Whether the node is the main screen with its news tray or its watch-to-earn tray open.
         std::function<bool(cocos2d::Node* node)> isMainSceneTrayOpen;
     };

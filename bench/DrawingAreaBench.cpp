@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "HeadlessStage.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/PoolManager.h"
@@ -79,31 +80,6 @@ std::vector<std::vector<cocos2d::Vec2>> paths() {
         out.push_back(std::move(path));
     }
     return out;
-}
-
-// The window, the director and a scene, made once; the content scale is set per run.
-bool stage() {
-    static bool ready = [] {
-        cocos2d::GLContextAttributes attributes;
-        attributes.width = static_cast<int>(kCanvasWidth);
-        attributes.height = static_cast<int>(kCanvasHeight);
-        static std::unique_ptr<cocos2d::GLContextProvider> gl =
-            cocos2d::GLContextProvider::create(attributes, "headless");
-        if (!gl) return false;
-        gl->makeCurrent();
-        cocos2d::GLSurfaceView* surface = cocos2d::GLSurfaceView::createWithProvider(gl.get());
-        if (!surface) return false;
-        surface->retain();
-        cocos2d::GLViewImpl* view = cocos2d::GLViewImpl::createWithEAGLView(surface);
-        if (!view) return false;
-        cocos2d::Director* director = cocos2d::Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(cocos2d::Director::Projection::_2D);
-        director->runWithScene(cocos2d::Scene::create());
-        director->drawScene();
-        return true;
-    }();
-    return ready;
 }
 
 // The drawing board's recorder behind the area.
@@ -157,7 +133,7 @@ void reportPart(benchmark::State& state, const char* name, const std::vector<dou
 
 // Arguments: content scale, pen size index.
 void BM_DrawingAreaLiveMove(benchmark::State& state) {
-    if (!stage()) {
+    if (!headlessStage(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight))) {
         state.SkipWithError("no headless GL context");
         return;
     }

@@ -25,6 +25,8 @@
 #include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "HeadlessStage.h"
+#include "RecordedDrawings.h"
 #include "ServerBlob.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -43,9 +45,6 @@
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
-#include "platform/linux/GLContextProvider.h"
-#include "platform/linux/GLSurfaceView.h"
-#include "platform/linux/GLViewImpl.h"
 
 namespace {
 
@@ -57,69 +56,9 @@ constexpr int kMaxInkKilobytes = 199;
 constexpr uint64_t kLocal = 11;
 constexpr int kFrameLimit = 20000;
 
-bool hostileStage() {
-    static bool ready = [] {
-        cocos2d::GLContextAttributes attributes;
-        attributes.width = 320;
-        attributes.height = 568;
-        static std::unique_ptr<cocos2d::GLContextProvider> gl =
-            cocos2d::GLContextProvider::create(attributes, "headless");
-        if (!gl) return false;
-        gl->makeCurrent();
-        cocos2d::GLSurfaceView* surface = cocos2d::GLSurfaceView::createWithProvider(gl.get());
-        if (!surface) return false;
-        surface->retain();
-        cocos2d::GLViewImpl* view = cocos2d::GLViewImpl::createWithEAGLView(surface);
-        if (!view) return false;
-        cocos2d::Director* director = cocos2d::Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(cocos2d::Director::Projection::_2D);
-        director->runWithScene(cocos2d::Scene::create());
-        director->drawScene();
-        return true;
-    }();
-    return ready;
-}
-
 double heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd);
-}
-
-void send(DrawingRecorder& recorder, uint32_t type, float x = 0, float y = 0) {
-    DrawingCommand command(type);
-    command.x = x;
-    command.y = y;
-    recorder.recordCommand(&command);
-}
-
-// Finger strokes sampled once a frame until the ink of the largest allowance is used up.
-std::vector<char> maxInkDrawing() {
-    GameConstants::SetInkMaxSize(kMaxInkKilobytes);
-    DrawingToolSize::ComputeMinMaxPenSize(320);
-    DrawingRecorder recorder;
-    recorder.startRecording();
-    recorder.recordCurrWord("cat");
-    recorder.recordDrawingWord();
-    DrawingCommand size(1);
-    size.canvasWidth = kCanvasWidth;
-    size.canvasHeight = kCanvasHeight;
-    recorder.recordCommand(&size);
-    for (int stroke = 0; recorder.getUsagePercentage() < 1.0f; ++stroke) {
-        const float cx = static_cast<float>((stroke * 37) % 300 + 10);
-        const float cy = static_cast<float>((stroke * 53) % 320 + 10);
-        send(recorder, 4, cx, cy);
-        for (int i = 1; i < 60; ++i) {
-            const float angle = static_cast<float>(i) * 0.11f + static_cast<float>(stroke);
-            recorder.update(1.0f / 60.0f);
-            send(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle),
-                 cy + 25 * std::cos(angle * 1.3f));
-        }
-        send(recorder, 5);
-    }
-    std::vector<char> track = recorder.getDrawingForSubmit();
-    GameConstants::SetInkMaxSize(64);
-    return track;
 }
 
 std::vector<char> smallDrawing() {
@@ -127,10 +66,10 @@ std::vector<char> smallDrawing() {
     recorder.startRecording();
     recorder.recordCurrWord("cat");
     recorder.recordDrawingWord();
-    send(recorder, 4, 40, 40);
+    sendDrawingCommand(recorder, 4, 40, 40);
     recorder.update(0.1f);
-    send(recorder, DrawingCommand::PEN_MOVE, 80, 60);
-    send(recorder, 5);
+    sendDrawingCommand(recorder, DrawingCommand::PEN_MOVE, 80, 60);
+    sendDrawingCommand(recorder, 5);
     return recorder.getDrawingForSubmit();
 }
 
@@ -316,12 +255,13 @@ void report(benchmark::State& state, const FrameFigures& worst) {
 }
 
 void BM_SkipOfAMaxInkDrawing(benchmark::State& state) {
-    if (!hostileStage()) {
+    if (!headlessStage(320, 568)) {
         state.SkipWithError("no headless GL context");
         return;
     }
     GameSettings::SetMobileUserID(kLocal);
-    const std::vector<char> drawing = maxInkDrawing();
+    const std::vector<char> drawing =
+        fullInkDrawing(kMaxInkKilobytes, "cat", 320, kCanvasWidth, kCanvasHeight);
     const std::vector<char> guess = guessOfMoves(1);
     FrameFigures worst;
     for (auto _ : state) {
@@ -337,7 +277,7 @@ void BM_SkipOfAMaxInkDrawing(benchmark::State& state) {
 
 // Arguments: 0 moves out to 2^31, 1 random records, 2 strokes of no length.
 void BM_HostileDrawingSkipped(benchmark::State& state) {
-    if (!hostileStage()) {
+    if (!headlessStage(320, 568)) {
         state.SkipWithError("no headless GL context");
         return;
     }
@@ -360,7 +300,7 @@ void BM_HostileDrawingSkipped(benchmark::State& state) {
 }
 
 void BM_MillionGuessMovesSkipped(benchmark::State& state) {
-    if (!hostileStage()) {
+    if (!headlessStage(320, 568)) {
         state.SkipWithError("no headless GL context");
         return;
     }

@@ -13,6 +13,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "HeadlessContext.h"
+#include "RecordedDrawings.h"
 #include "ServerBlob.h"
 #include "base/NotificationCenter.h"
 #include "game/model/GameData.h"
@@ -31,38 +32,6 @@ namespace {
 constexpr int kMaxInkKilobytes = 199;
 constexpr double kFrameMilliseconds = 1000.0 / 60.0;
 constexpr uint64_t kLocal = 11;
-
-void send(DrawingRecorder& recorder, uint32_t type, float x = 0, float y = 0) {
-    DrawingCommand command(type);
-    command.x = x;
-    command.y = y;
-    recorder.recordCommand(&command);
-}
-
-// Finger strokes sampled once a frame until the ink is used up.
-std::vector<char> fullInkDrawing() {
-    GameConstants::SetInkMaxSize(kMaxInkKilobytes);
-    DrawingToolSize::ComputeMinMaxPenSize(320);
-    DrawingRecorder recorder;
-    recorder.startRecording();
-    recorder.recordCurrWord("lighthouse");
-    recorder.recordDrawingWord();
-    for (int stroke = 0; recorder.getUsagePercentage() < 1.0f; ++stroke) {
-        const float cx = static_cast<float>((stroke * 37) % 300 + 10);
-        const float cy = static_cast<float>((stroke * 53) % 310 + 10);
-        send(recorder, 4, cx, cy);
-        for (int i = 1; i < 60; ++i) {
-            const float angle = static_cast<float>(i) * 0.11f + static_cast<float>(stroke);
-            recorder.update(1.0f / 60.0f);
-            send(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle),
-                 cy + 25 * std::cos(angle * 1.3f));
-        }
-        send(recorder, 5);
-    }
-    std::vector<char> track = recorder.getDrawingForSubmit();
-    GameConstants::SetInkMaxSize(64);
-    return track;
-}
 
 std::vector<char> shortGuess() {
     GuessingRecorder recorder;
@@ -93,7 +62,7 @@ void BM_FastFinishOfAFullInkDrawing(benchmark::State& state) {
         state.SkipWithError("no headless GL");
         return;
     }
-    const std::vector<char> drawing = fullInkDrawing();
+    const std::vector<char> drawing = fullInkDrawing(kMaxInkKilobytes, "lighthouse", 310);
     const std::vector<char> guess = shortGuess();
     GameSettings::SetMobileUserID(kLocal);
     double milliseconds = 0;

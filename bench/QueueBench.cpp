@@ -19,9 +19,8 @@
 #include "CommandManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
-#include "GameServer.h"
 #include "GameSettings.h"
-#include "Secrets.h"
+#include "LoopbackPlayer.h"
 #include "ServerBlobCache.h"
 #include "WebRequest.h"
 #include "YondelServer.h"
@@ -31,58 +30,19 @@
 
 namespace {
 
-constexpr char kQueueApp[] = "vellorymobile";
-constexpr char kQueueSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
 constexpr unsigned long long kOpponentBase = 7000000000ULL;
 
-// The loopback server with one account, whose client the game plays, for the whole program.
-class QueueBenchWorld {
+// The account's command queue starts empty on the server, as a new player's does.
+class QueueBenchWorld : public LoopbackPlayer {
 public:
-    QueueBenchWorld() {
-        char folder[] = "/tmp/queue-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) return;
-        _folder = folder;
-        cocos2d::FileUtils::getInstance()->setWritablePath(_folder + "/");
-        gameserver::Options options;
-        options.databasePath = _folder + "/server.db3";
-        _server = std::make_unique<gameserver::GameServer>(options);
-        const int port = _server->Start();
-        httplib::Client client("127.0.0.1", port);
-        const std::string query = std::string("?app_name=") + kQueueApp + "&device_id=bench&signature=" +
-                                  gameserver::Secrets::Signature(kQueueApp, "bench", kQueueSecret) +
-                                  "&sku=paid&v=1&email_address=queue%40x.test";
-        const auto reply = client.Get(("/mobile_controller/create_email_login" + query).c_str());
-        rapidjson::Document login;
-        login.Parse(reply ? reply->body.c_str() : "null");
-        if (!login.IsObject() || !login.HasMember("session_id")) return;
-        const std::string queue =
-            "/mobile_controller/blob/create?app_name=" + std::string(kQueueApp) +
-            "&sku=paid&v=1&key=" + std::to_string(login["user_id"].GetUint64()) +
-            "%3Acommandqueue&bucket=&permission=everyone&session_id=" + login["session_id"].GetString();
+    QueueBenchWorld() : LoopbackPlayer("queue-bench", "queue@x.test") {
+        if (!Ready()) return;
+        httplib::Client client("127.0.0.1", Port());
+        const std::string queue = "/mobile_controller/blob/create?app_name=" + std::string(kApp) +
+                                  "&sku=paid&v=1&key=" + std::to_string(User()) +
+                                  "%3Acommandqueue&bucket=&permission=everyone&session_id=" + Session();
         client.Post(queue.c_str(), "\n", "text/plain");
-        const std::string url = "http://127.0.0.1:" + std::to_string(port);
-        setenv("CC_SERVER_MAIN_URL", url.c_str(), 1);
-        setenv("CC_SERVER_MOBILE_DATA_URL", url.c_str(), 1);
-        YondelServer::Init();
-        YondelServer::SetAppName(kQueueApp);
-        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
-        YondelServer::SetDeviceID("bench");
-        GameSettings::SetSessionID(login["session_id"].GetString());
-        _user = login["user_id"].GetUint64();
-        GameSettings::SetMobileUserID(_user);
-        ServerBlobCache::GetInstance()->Open();
     }
-    ~QueueBenchWorld() {
-        if (_server) _server->Stop();
-    }
-
-    bool Ready() const { return _user != 0; }
-    unsigned long long User() const { return _user; }
-
-private:
-    std::string _folder;
-    std::unique_ptr<gameserver::GameServer> _server;
-    unsigned long long _user = 0;
 };
 
 QueueBenchWorld& World() {

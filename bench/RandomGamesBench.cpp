@@ -16,9 +16,8 @@
 #include <thread>
 
 #include "GameListManager.h"
-#include "GameServer.h"
 #include "GameSettings.h"
-#include "Secrets.h"
+#include "LoopbackPlayer.h"
 #include "ServerBlobCache.h"
 #include "UserManager.h"
 #include "VGameListState.h"
@@ -31,8 +30,6 @@
 
 namespace {
 
-constexpr char kRandomApp[] = "vellorymobile";
-constexpr char kRandomSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
 constexpr unsigned long long kStrangerBase = 8000000000ULL;
 constexpr unsigned long long kFriendBase = 9000000000ULL;
 constexpr int kListEntries = 10000;
@@ -40,50 +37,9 @@ constexpr int kRecords = 1000;
 constexpr int kNormalGames = 1000;
 constexpr int kAgainstFriends = 100;
 
-// The loopback server with one account, whose client the game plays, for the whole program.
-class RandomGamesWorld {
+class RandomGamesWorld : public LoopbackPlayer {
 public:
-    RandomGamesWorld() {
-        char folder[] = "/tmp/random-games-bench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) return;
-        _folder = folder;
-        cocos2d::FileUtils::getInstance()->setWritablePath(_folder + "/");
-        gameserver::Options options;
-        options.databasePath = _folder + "/server.db3";
-        _server = std::make_unique<gameserver::GameServer>(options);
-        const int port = _server->Start();
-        httplib::Client client("127.0.0.1", port);
-        const std::string query = std::string("?app_name=") + kRandomApp + "&device_id=bench&signature=" +
-                                  gameserver::Secrets::Signature(kRandomApp, "bench", kRandomSecret) +
-                                  "&sku=paid&v=1&email_address=random%40x.test";
-        const auto reply = client.Get(("/mobile_controller/create_email_login" + query).c_str());
-        rapidjson::Document login;
-        login.Parse(reply ? reply->body.c_str() : "null");
-        if (!login.IsObject() || !login.HasMember("session_id")) return;
-        const std::string url = "http://127.0.0.1:" + std::to_string(port);
-        setenv("CC_SERVER_MAIN_URL", url.c_str(), 1);
-        setenv("CC_SERVER_MOBILE_DATA_URL", url.c_str(), 1);
-        YondelServer::Init();
-        YondelServer::SetAppName(kRandomApp);
-        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
-        YondelServer::SetDeviceID("bench");
-        GameSettings::SetSessionID(login["session_id"].GetString());
-        _user = login["user_id"].GetUint64();
-        GameSettings::SetMobileUserID(_user);
-        ServerBlobCache::GetInstance()->Open();
-    }
-    ~RandomGamesWorld() {
-        if (_server) _server->Stop();
-        if (!_folder.empty()) std::filesystem::remove_all(_folder);
-    }
-
-    bool Ready() const { return _user != 0; }
-    unsigned long long User() const { return _user; }
-
-private:
-    std::string _folder;
-    std::unique_ptr<gameserver::GameServer> _server;
-    unsigned long long _user = 0;
+    RandomGamesWorld() : LoopbackPlayer("random-games-bench", "random@x.test") {}
 };
 
 RandomGamesWorld& World() {

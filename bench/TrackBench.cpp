@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameConstants.h"
+#include "RecordedDrawings.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
@@ -28,13 +29,6 @@ struct MaxDrawing {
     std::vector<char> track;
     long records = 0;
 };
-
-void send(DrawingRecorder& recorder, uint32_t type, float x = 0, float y = 0) {
-    DrawingCommand command(type);
-    command.x = x;
-    command.y = y;
-    recorder.recordCommand(&command);
-}
 
 // Finger strokes as a player draws them: curves sampled once a frame, a few pixels per move,
 // colour changes now and then, until the ink is used up.
@@ -58,14 +52,14 @@ std::vector<char> recordMaxDrawing() {
         }
         float cx = static_cast<float>((stroke * 37) % 300 + 10);
         float cy = static_cast<float>((stroke * 53) % 310 + 10);
-        send(recorder, 4, cx, cy);
+        sendDrawingCommand(recorder, 4, cx, cy);
         for (int i = 1; i < 60; ++i) {
             float angle = static_cast<float>(i) * 0.11f + static_cast<float>(stroke);
             recorder.update(1.0f / 60.0f);
-            send(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle),
-                 cy + 25 * std::cos(angle * 1.3f));
+            sendDrawingCommand(recorder, DrawingCommand::PEN_MOVE, cx + 40 * std::sin(angle),
+                               cy + 25 * std::cos(angle * 1.3f));
         }
-        send(recorder, 5);
+        sendDrawingCommand(recorder, 5);
     }
     std::vector<char> track = recorder.getDrawingForSubmit();
     GameConstants::SetInkMaxSize(64);

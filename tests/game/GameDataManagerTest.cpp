@@ -17,6 +17,7 @@
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "UserManager.h"
+#include "WebRequest.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
@@ -80,6 +81,11 @@ protected:
         for (const auto& request : server->GetReceived())
             count += request.target.find(path) != std::string::npos;
         return count;
+    }
+    // That many calls of the path arrived and the game has taken in every reply. The server lists a
+    // call before its handler runs, so a count alone says nothing of what the call did.
+    bool ReceivedAndAnswered(const char* path, int calls) {
+        return Received(path) == calls && !WebRequest::anyPendingRequests();
     }
 
     std::string key;
@@ -354,7 +360,8 @@ TEST_F(GameDataManagerServerTest, AReadAnsweredWhileMovesAreUnstoredTakesNoMoveB
     Arm(FaultKind::ServerError, kCar, key);
     Move(kMove1);
     Move(kMove2);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/car") == 1; })) << "the store is read back";
+    ASSERT_TRUE(cctest::pumpUntil([this] { return ReceivedAndAnswered("/blob/car", 1); }))
+        << "the store is read back";
     GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
     ASSERT_TRUE(cctest::pumpUntil([this] { return g->readRequest == 0; })) << "the read is answered";
     EXPECT_EQ(g->GetCurrentScore(), kMove1 + kMove2);
@@ -374,10 +381,15 @@ TEST_F(GameDataManagerServerTest, AStoreNotCarriedOutIsSentAgainOnlyAfterTheRetr
     Arm(FaultKind::ServerError, kCas, key, 100);
     server->ClearReceived();
     Move(kMove1);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/car") == 1; })) << "the store is read back";
+    ASSERT_TRUE(cctest::pumpUntil([this] { return ReceivedAndAnswered("/blob/car", 1); }))
+        << "the store is read back";
     cctest::pumpFrames(static_cast<int>(RetrySchedule::kFirstDelaySeconds * 60) - 15);
     EXPECT_EQ(Received("/blob/cas"), 1);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/cas") == 2; }, 60));
+    ASSERT_TRUE(cctest::pumpUntil([] { return WebRequest::anyPendingRequests(); }, 60))
+        << "the store is sent again";
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/cas") == 2; }));
+    // The second store's fault is spent once its reply has brought the next read-back.
+    ASSERT_TRUE(cctest::pumpUntil([this] { return ReceivedAndAnswered("/blob/car", 2); }));
     server->GetFaults().Clear();
     ASSERT_TRUE(AwaitRevision(2));
     EXPECT_EQ(Received("/blob/cas"), 3) << "the second waits twice the first delay, then takes";
@@ -403,7 +415,7 @@ TEST_F(GameDataManagerServerTest, ChangesWaitingAtLogoutAreNeverSentUnderTheNext
     }
     Move(kMove1);
     local->SetTurnCounter(1);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/car") == 2; }))
+    ASSERT_TRUE(cctest::pumpUntil([this] { return ReceivedAndAnswered("/blob/car", 2); }))
         << "both stores are read back";
     Move(kMove2);
     local->SetTurnCounter(2);
@@ -438,7 +450,7 @@ protected:
         list.AddGameToGameList(key.c_str(), userB, false, false, static_cast<int>(kServerNow));
         ASSERT_EQ(CreateBlob(sessionA, listKey, list.ToJson(), ""), "");
         GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
-        ASSERT_TRUE(cctest::pumpUntil([this] { return List() != nullptr && List()->GetRevision() == 1; }));
+        ASSERT_TRUE(cctest::pumpUntil([] { return List() != nullptr && List()->GetRevision() == 1; }));
         ASSERT_TRUE(AwaitIdle());
     }
 

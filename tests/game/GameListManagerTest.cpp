@@ -8,9 +8,10 @@
 #include "ExperimentManager.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
-#include "RetrySchedule.h"
 #include "RecordsServerFixture.h"
+#include "RetrySchedule.h"
 #include "ServerBlob.h"
+#include "WebRequest.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
@@ -32,9 +33,11 @@ protected:
         RecordsServerTest::SetUp();
         listKey = std::to_string(userA) + ":gamelist";
         ASSERT_EQ(CreateBlob(sessionA, listKey,
-                             "[{\"ID\":\"" + std::to_string(userA) + ":game_1\",\"OpponentID\":5000000000,"
-                             "\"CreationTime\":1999990000,\"IsRandom\":false},{\"ID\":\"" +
-                                 std::to_string(userA) + ":game_2\",\"OpponentID\":8,\"CreationTime\":1999990001,"
+                             "[{\"ID\":\"" + std::to_string(userA) +
+                                 ":game_1\",\"OpponentID\":5000000000,"
+                                 "\"CreationTime\":1999990000,\"IsRandom\":false},{\"ID\":\"" +
+                                 std::to_string(userA) +
+                                 ":game_2\",\"OpponentID\":8,\"CreationTime\":1999990001,"
                                  "\"IsRandom\":true}]",
                              ""),
                   "");
@@ -62,7 +65,8 @@ protected:
     }
 
     void ExpectAgreement(unsigned long long revision) {
-        RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(), static_cast<long long>(List()->GetRevision()),
+        RecordsServerTest::ExpectAgreement(listKey, List()->ToJson(),
+                                           static_cast<long long>(List()->GetRevision()),
                                            static_cast<long long>(revision));
     }
 
@@ -106,7 +110,8 @@ TEST_F(GameListServerTest, ACutReadKeepsTheListAndTheNextSaveKeepsEveryEntry) {
     ASSERT_TRUE(AwaitListRevision(3));
     ExpectAgreement(3);
     const std::string held = ServerHolds(listKey).data;
-    for (const char* unique : {"game_1", "game_2", "game_9", "game_4"}) EXPECT_EQ(CountOf(held, unique), 1) << held;
+    for (const char* unique : {"game_1", "game_2", "game_9", "game_4"})
+        EXPECT_EQ(CountOf(held, unique), 1) << held;
 }
 
 // The login document's list used to be copied with the opponent cut to 32 bits and without creation
@@ -143,7 +148,9 @@ TEST_F(GameListServerTest, AReadAnsweredWhileEntriesAreUnstoredKeepsTheNewGames)
         int reads = 0;
         for (const auto& request : server->GetReceived())
             reads += request.target.find("/blob/car") != std::string::npos;
-        return reads == 1;
+        // The server lists a call before its handler runs: the read-back's failure is taken in once
+        // nothing is out.
+        return reads == 1 && !WebRequest::anyPendingRequests();
     })) << "the store is read back";
     manager->LoadLocalGameList("game_refresh");
     ASSERT_TRUE(cctest::pumpUntil([this] { return !manager->IsReadingLocalList(); }))
@@ -172,7 +179,8 @@ TEST_F(GameListServerTest, FailedListCallsAreRetriedAndTheDialogComesOnlyAfterTh
     ASSERT_TRUE(cctest::pumpUntil([this] { return errorDialogs["errors.load_game_list"] == 1; }, 60 * 80));
     EXPECT_EQ(errorDialogs.size(), 1u);
     int reads = 0;
-    for (const auto& request : server->GetReceived()) reads += request.target.find("/blob/car") != std::string::npos;
+    for (const auto& request : server->GetReceived())
+        reads += request.target.find("/blob/car") != std::string::npos;
     EXPECT_EQ(reads, 1 + RetrySchedule::kMaxRetries) << "the first read and every retry, then the dialog";
     EXPECT_TRUE(List()->HasGameWithID((std::to_string(userA) + ":game_5").c_str()));
     server->GetFaults().Clear();
@@ -239,7 +247,8 @@ TEST_F(GameListServerTest, TheServerLinksReadACopyFromAnyThread) {
             YondelServer::GetLinks().activeGames();
         }
     });
-    for (int i = 0; i < 50; ++i) manager->AddGameToLocalList(NewGame("t" + std::to_string(i), 1000 + i), 1000 + i, false);
+    for (int i = 0; i < 50; ++i)
+        manager->AddGameToLocalList(NewGame("t" + std::to_string(i), 1000 + i), 1000 + i, false);
     stop = true;
     worker.join();
     EXPECT_EQ(YondelServer::GetLinks().localOpponents().size(), 52u);

@@ -10,11 +10,14 @@
 #include "2d/Label.h"
 #include "2d/LabelProtocol.h"
 #include "2d/MenuItemFont.h"
+#include "AboutMenu.h"
+#include "AdManager.h"
 #include "CurrencyManager.h"
 #include "EventManager.h"
 #include "GameConstants.h"
 #include "GameServer.h"
 #include "GameSettings.h"
+#include "GameSettingsMenu.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
 #include "RealignUIEvent.h"
@@ -64,6 +67,7 @@ protected:
         EXPECT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
         Model::sharedModel()->clearInstanceMap();
         TitleBar::GetLinks() = TitleBar::Links();
+        AdManager::Reset();
         GameSettings::SetSessionID("");
         GameSettings::SetMobileUserID(0);
         _server->Stop();
@@ -322,33 +326,24 @@ TEST_F(TitleBarTest, HiddenShopButtonsLeaveTheCountersShowing) {
 }
 
 TEST_F(TitleBarTest, TheAboutAndSettingsButtonsOpenTheirMenusOverTheRunningScene) {
-    // The menus' own classes make a new menu for every tap; these two are kept for the checks.
-    cocos2d::Vector<cocos2d::Node*> menus;
-    menus.pushBack(cocos2d::Node::create());
-    menus.pushBack(cocos2d::Node::create());
-    cocos2d::Node* about = menus.at(0);
-    cocos2d::Node* settings = menus.at(1);
-    int bannersHidden = 0;
-    TitleBar::Links& links = TitleBar::GetLinks();
-    links.createAboutMenu = [about] { return about; };
-    links.createSettingsMenu = [settings] { return settings; };
-    links.hideBanner = [&bannersHidden] { ++bannersHidden; };
+    AdManager::ShowBanner();
     TitleBar* bar = doubleBar();
     bar->ShowAboutButton();
     bar->ShowSettingsButton();
     stepFrame();
 
     tapOn(bar->getAboutButton());
-    EXPECT_EQ(scene()->getChildByTag(TitleBar::kMenuTag), about);
+    auto* about = dynamic_cast<AboutMenu*>(scene()->getChildByTag(TitleBar::kMenuTag));
+    ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->getLocalZOrder(), TitleBar::kMenuZOrder);
     EXPECT_FLOAT_EQ(about->getPositionX(), -480);
-    EXPECT_EQ(bannersHidden, 1);
+    EXPECT_FALSE(AdManager::IsBannerShown());
     for (int i = 0; i < 8; ++i) stepFrame();
     EXPECT_FLOAT_EQ(about->getPositionX(), 0);
     about->removeFromParent();
 
     tapOn(bar->getRightButton());
-    EXPECT_EQ(scene()->getChildByTag(TitleBar::kMenuTag), settings);
+    EXPECT_NE(dynamic_cast<GameSettingsMenu*>(scene()->getChildByTag(TitleBar::kMenuTag)), nullptr);
 
     // The main screen switches the two off while a tray is open.
     bar->SetButtonsTouch(false);
@@ -356,17 +351,30 @@ TEST_F(TitleBarTest, TheAboutAndSettingsButtonsOpenTheirMenusOverTheRunningScene
     EXPECT_FALSE(bar->getRightButton()->isTouchEnabled());
     bar->SetButtonsTouch(true);
     EXPECT_TRUE(bar->getAboutButton()->isTouchEnabled());
+    AdManager::Reset();
 }
 
-TEST_F(TitleBarTest, WithoutMenusPluggedInATapOnlyLogs) {
+TEST_F(TitleBarTest, TheMenuButtonsKeepOneMenuLayerOverTheScene) {
     TitleBar* bar = doubleBar();
     bar->ShowAboutButton();
+    bar->ShowSettingsButton();
     stepFrame();
-    testing::internal::CaptureStdout();
-    tapOn(bar->getAboutButton());
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("no about menu"), std::string::npos) << log;
-    EXPECT_EQ(scene()->getChildByTag(TitleBar::kMenuTag), nullptr);
+    // Both buttons by code, as two taps in one frame reach them.
+    bar->settingsButtonCallback(nullptr);
+    bar->settingsButtonCallback(nullptr);
+    bar->aboutButtonCallback(nullptr);
+    stepFrame();
+    int layers = 0;
+    for (cocos2d::Node* child : scene()->getChildren()) layers += child->getTag() == TitleBar::kMenuTag;
+    EXPECT_EQ(layers, 1);
+    EXPECT_NE(dynamic_cast<AboutMenu*>(scene()->getChildByTag(TitleBar::kMenuTag)), nullptr);
+    bar->settingsButtonCallback(nullptr);
+    bar->settingsButtonCallback(nullptr);
+    stepFrame();
+    layers = 0;
+    for (cocos2d::Node* child : scene()->getChildren()) layers += child->getTag() == TitleBar::kMenuTag;
+    EXPECT_EQ(layers, 1);
+    EXPECT_NE(dynamic_cast<GameSettingsMenu*>(scene()->getChildByTag(TitleBar::kMenuTag)), nullptr);
 }
 
 TEST_F(TitleBarTest, NoSettingsButtonOnAScreenReachedFromTheDrawingBoard) {

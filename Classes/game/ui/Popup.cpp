@@ -989,6 +989,9 @@ static bool addToggleIcons(Sprite* sprite, const std::string& offIcon, const std
     if (!onSprite || !offSprite) return false;
     Sprite* icons[2] = {onSprite, offSprite};
     for (int i = 0; i < 2; ++i) {
+        // The switch fits in its row whatever the size of its picture.
+        const float iconHeight = icons[i]->getContentSize().height;
+        if (iconHeight > 0.8f * h) icons[i]->setScale(0.8f * h / iconHeight);
         icons[i]->setAnchorPoint(Vec2(1, 0.5f));
         icons[i]->setPosition(width - 0.5f * DisplaySettings::DefaultMarginX, static_cast<float>(h / 2));
         icons[i]->setVisible(i == 0 ? on : !on);

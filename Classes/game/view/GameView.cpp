@@ -5,9 +5,11 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "AccountSettingsScene.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
 #include "GameStartingScene.h"
+#include "LanguageSelectionScene.h"
 #include "MainScene.h"
 #include "StartupNotice.h"
 #include "TitleBar.h"
@@ -106,6 +108,8 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::GAMEBOARD_BLITZQUIZ, &GameboardBlitzquizScreen::createScreen);
     screens->registerScreen(ScreenID::BLITZQUIZ_RESULTS, &BlitzquizResultsScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
+    screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
+    screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);
 }
 
 void GameView::listenForBackKey() {

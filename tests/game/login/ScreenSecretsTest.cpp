@@ -5,12 +5,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #undef DELETE
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,18 +18,13 @@
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/LoginScene.h"
+#include "support/FileBytes.h"
+#include "support/OutputCapture.h"
 
 namespace gametest {
 namespace {
 
 constexpr char kTypedPassword[] = "Pa55 w\xc3\xb6rd&=";
-
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The form of the password found in the bytes, or empty.
 std::string PasswordFoundIn(const std::string& bytes) {
@@ -43,38 +34,6 @@ std::string PasswordFoundIn(const std::string& bytes) {
     }
     return "";
 }
-
-// The process's output and error streams go to a file while it lives.
-class LogToFile {
-public:
-    explicit LogToFile(const std::string& path) : _path(path) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _out = dup(STDOUT_FILENO);
-        _err = dup(STDERR_FILENO);
-        std::FILE* file = std::fopen(path.c_str(), "w");
-        dup2(fileno(file), STDOUT_FILENO);
-        dup2(fileno(file), STDERR_FILENO);
-        std::fclose(file);
-    }
-    ~LogToFile() { Restore(); }
-    void Restore() {
-        if (_out < 0) return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(_out, STDOUT_FILENO);
-        dup2(_err, STDERR_FILENO);
-        close(_out);
-        close(_err);
-        _out = -1;
-    }
-    std::string Text() const { return FileBytes(_path); }
-
-private:
-    std::string _path;
-    int _out = -1;
-    int _err = -1;
-};
 
 class ScreenSecretsTest : public LoginScreensFixture {
 protected:
@@ -98,7 +57,7 @@ TEST_F(ScreenSecretsTest, ATypedPasswordIsShownAsBulletsAndLeavesNoTrace) {
     const Account account = MakeAccount("typed@example.test");
     SetPassword(account, kTypedPassword);
     cctest::TempFolder logFolder;
-    LogToFile log(logFolder.path() + "/log.txt");
+    cctest::OutputCapture log(logFolder.path() + "/log.txt");
     ReachLoginScreen();
     Tap(Login()->GetEmailButton());
     auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
@@ -113,16 +72,17 @@ TEST_F(ScreenSecretsTest, ATypedPasswordIsShownAsBulletsAndLeavesNoTrace) {
     TapText(login, "email_login_menu.login");
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
     ASSERT_TRUE(AwaitIdle());
-    log.Restore();
+    log.restore();
 
     EXPECT_EQ(GameSettings::GetEmailLoginPassword(), kTypedPassword) << "kept for the next start";
-    ASSERT_FALSE(log.Text().empty());
-    EXPECT_EQ(PasswordFoundIn(log.Text()), "") << "in the log";
+    ASSERT_FALSE(log.text().empty());
+    EXPECT_EQ(PasswordFoundIn(log.text()), "") << "in the log";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(writable.path())) {
-        if (entry.is_regular_file()) EXPECT_EQ(PasswordFoundIn(FileBytes(entry.path())), "") << entry.path();
+        if (entry.is_regular_file())
+            EXPECT_EQ(PasswordFoundIn(cctest::fileBytes(entry.path())), "") << entry.path();
     }
     for (const auto& entry : std::filesystem::directory_iterator(serverFolder.path())) {
-        EXPECT_EQ(PasswordFoundIn(FileBytes(entry.path())), "") << entry.path();
+        EXPECT_EQ(PasswordFoundIn(cctest::fileBytes(entry.path())), "") << entry.path();
     }
     for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
         EXPECT_EQ(PasswordFoundIn(count.counter + count.kingdom + count.phylum + count.className +

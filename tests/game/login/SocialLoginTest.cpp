@@ -4,25 +4,25 @@
 // token kept out of every log, file and count.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "EventManager.h"
 #include "FBLogoutEvent.h"
+#include "FacebookAppRequestsAvailableEvent.h"
 #include "FacebookFriendListAvailableEvent.h"
+#include "FacebookInvitableFriendListAvailableEvent.h"
 #include "GameSettings.h"
 #include "LogoutEvent.h"
 #include "SocialLoginFixture.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "game/view/login/LoginScene.h"
+#include "support/FileBytes.h"
+#include "support/OutputCapture.h"
 
 namespace gametest {
 namespace {
@@ -37,21 +37,41 @@ public:
     int count = 0;
 };
 
-std::string SocialFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+// The three lists a social login fetches at once, each counted when its reply has been taken in.
+class SocialListsCounter {
+public:
+    SocialListsCounter() {
+        EventManager::GetInstance()->RegisterForEvent(this, &SocialListsCounter::OnFriends);
+        EventManager::GetInstance()->RegisterForEvent(this, &SocialListsCounter::OnInvitable);
+        EventManager::GetInstance()->RegisterForEvent(this, &SocialListsCounter::OnRequests);
+    }
+    ~SocialListsCounter() {
+        EventManager::GetInstance()->UnRegisterForEvent(this, &SocialListsCounter::OnFriends);
+        EventManager::GetInstance()->UnRegisterForEvent(this, &SocialListsCounter::OnInvitable);
+        EventManager::GetInstance()->UnRegisterForEvent(this, &SocialListsCounter::OnRequests);
+    }
+    void OnFriends(FacebookFriendListAvailableEvent*) { ++_friends; }
+    void OnInvitable(FacebookInvitableFriendListAvailableEvent*) { ++_invitable; }
+    void OnRequests(FacebookAppRequestsAvailableEvent*) { ++_requests; }
+    bool AllTakenIn() const { return _friends > 0 && _invitable > 0 && _requests > 0; }
+
+private:
+    int _friends = 0;
+    int _invitable = 0;
+    int _requests = 0;
+};
 
 class SocialLoginTest : public SocialLoginFixture {
 protected:
-    // The main screen reached through the social row.
+    // The main screen reached through the social row, with the lists the login fetched taken in: the
+    // three are asked for together, so the arrival of one request says nothing of the others' replies.
     void LogInFromTheSocialRow() {
         ReachLoginScreen();
+        SocialListsCounter lists;
         TapSocialRow();
         ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
-        ASSERT_TRUE(PumpUntil([this] { return Received("graph/me/apprequests") == 1; }));
+        ASSERT_TRUE(PumpUntil([&lists] { return lists.AllTakenIn(); }));
+        EXPECT_EQ(Received("graph/me/apprequests"), 1);
     }
     // The launch of a new process over the same writable folder: the settings are read again and
     // the social client starts empty.
@@ -272,53 +292,21 @@ TEST_F(SocialLoginTest, TheBackgroundAndTheBackKeyInTheMiddleMakeNoSecondLogin) 
 
 // --- The token ---
 
-// The process's output and error streams go to a file while it lives.
-class SocialLogCapture {
-public:
-    explicit SocialLogCapture(const std::string& path) : _path(path) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _out = dup(STDOUT_FILENO);
-        _err = dup(STDERR_FILENO);
-        std::FILE* file = std::fopen(path.c_str(), "w");
-        dup2(fileno(file), STDOUT_FILENO);
-        dup2(fileno(file), STDERR_FILENO);
-        std::fclose(file);
-    }
-    ~SocialLogCapture() { Restore(); }
-    void Restore() {
-        if (_out < 0) return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(_out, STDOUT_FILENO);
-        dup2(_err, STDERR_FILENO);
-        close(_out);
-        close(_err);
-        _out = -1;
-    }
-    std::string Text() const { return SocialFileBytes(_path); }
-
-private:
-    std::string _path;
-    int _out = -1;
-    int _err = -1;
-};
-
 TEST_F(SocialLoginTest, TheTokenIsInNoLogFileOrCount) {
     cctest::TempFolder logFolder;
-    SocialLogCapture log(logFolder.path() + "/log.txt");
+    cctest::OutputCapture log(logFolder.path() + "/log.txt");
     LogInFromTheSocialRow();
-    log.Restore();
+    log.restore();
     const std::string token = GameSettings::GetSocialToken();
     ASSERT_GE(token.size(), 20u);
-    ASSERT_FALSE(log.Text().empty());
-    EXPECT_EQ(log.Text().find(token), std::string::npos);
+    ASSERT_FALSE(log.text().empty());
+    EXPECT_EQ(log.text().find(token), std::string::npos);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(writable.path())) {
         if (entry.is_regular_file())
-            EXPECT_EQ(SocialFileBytes(entry.path()).find(token), std::string::npos) << entry.path();
+            EXPECT_EQ(cctest::fileBytes(entry.path()).find(token), std::string::npos) << entry.path();
     }
     for (const auto& entry : std::filesystem::directory_iterator(serverFolder.path()))
-        EXPECT_EQ(SocialFileBytes(entry.path()).find(token), std::string::npos) << entry.path();
+        EXPECT_EQ(cctest::fileBytes(entry.path()).find(token), std::string::npos) << entry.path();
     for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
         const std::string text = count.counter + count.kingdom + count.phylum + count.className +
                                  count.family + count.genus + count.attribute + count.milestone;

@@ -138,6 +138,18 @@ struct LostReplyCase {
     gameserver::FaultKind fault;
 };
 
+// The ways a reply is lost after the server carried the call out.
+auto LostReplyCases() {
+    return ::testing::Values(
+        LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
+        LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+        LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody});
+}
+
+std::string LostReplyCaseName(const ::testing::TestParamInfo<LostReplyCase>& info) {
+    return info.param.name;
+}
+
 class PushLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
 
 TEST_P(PushLostReplyTest, APushCarriedOutIsNotedOnce) {
@@ -150,12 +162,7 @@ TEST_P(PushLostReplyTest, APushCarriedOutIsNotedOnce) {
     EXPECT_EQ(deviceB->getBadgeNumber(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PushLostReplyTest,
-    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
-                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
-                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
-    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, PushLostReplyTest, LostReplyCases(), LostReplyCaseName);
 
 // The token a device registers is stored once, however its reply was lost.
 class TokenLostReplyTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
@@ -170,12 +177,7 @@ TEST_P(TokenLostReplyTest, TheTokenIsStoredOnceAndPushesReachTheDevice) {
     EXPECT_EQ(viewB.shown.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, TokenLostReplyTest,
-    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
-                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
-                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
-    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, TokenLostReplyTest, LostReplyCases(), LostReplyCaseName);
 
 }  // namespace
 
@@ -200,12 +202,7 @@ TEST_P(BadgeResetLostReplyTest, TheBadgeIsResetOnce) {
     EXPECT_EQ(deviceB->getBadgeNumber(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BadgeResetLostReplyTest,
-    ::testing::Values(LostReplyCase{"CarriedOutThenDropped", gameserver::FaultKind::CarryOutThenDropReply},
-                      LostReplyCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
-                      LostReplyCase{"Truncated", gameserver::FaultKind::TruncateBody}),
-    [](const ::testing::TestParamInfo<LostReplyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, BadgeResetLostReplyTest, LostReplyCases(), LostReplyCaseName);
 
 }  // namespace
 

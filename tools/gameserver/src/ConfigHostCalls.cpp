@@ -12,8 +12,8 @@ namespace gameserver {
 namespace {
 
 // Locales the server has a word list for; every list holds the same English words.
-const char* const kWordListLocales[] = {"en_us", "de_de", "es_es", "fr_fr",
-                                        "it_it", "nl_nl", "pt_br", "sv_se"};
+const char* const kWordListLocales[] = {"en_us", "de_de", "fr_fr", "es_es", "it_it", "da_dk", "no_no",
+                                        "sv_se", "nl_nl", "pt_br", "ja_jp", "ko_kr", "zh_tw", "zh_cn"};
 
 Reply GzipReply(const std::string& bytes) {
     const std::string packed = wordlist::Gzip(bytes);
@@ -53,14 +53,22 @@ std::string WithVirusModule(std::string document, const Options& options) {
     return document.replace(at, mark.size(), module);
 }
 
+// The FAQ members go first into the notifications object.
+std::string WithFaq(std::string notifications, const Options& options) {
+    const size_t open = notifications.find('{');
+    if (options.faqMembers.empty() || open == std::string::npos) return notifications;
+    return notifications.insert(open + 1, options.faqMembers + ",");
+}
+
 }  // namespace
 
 void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
     const std::string& notifications = server.GetOptions().notificationsJson;
-    const std::string preLogin =
-        WithVirusModule(notifications.empty() ? PreLoginDocument() : PreLoginDocumentWith(notifications),
-                        server.GetOptions());
+    const std::string preLogin = WithVirusModule(
+        PreLoginDocumentWith(WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
+                                     server.GetOptions())),
+        server.GetOptions());
     const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
         server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open,

@@ -67,6 +67,9 @@ struct Options {
     std::optional<Challenge> challenge;
     // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
     std::string notificationsJson;
+    // JSON members put first into that object, for the FAQ keys: "faq_url", "faq_urls" and
+    // "faq_enable_locale_2" (e.g. R"("faq_url": "https://help.example/faq")"); empty: none.
+    std::string faqMembers;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

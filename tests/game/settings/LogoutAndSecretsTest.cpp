@@ -1,0 +1,261 @@
+// Logging out from the account screen asks first, runs every logout handler in order and leaves nothing
+// of the player for the next one; a new password goes only into its update and is kept only under the
+// settings' scrambled key.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AccountSettingsScene.h"
+#include "CloseAccntSettingsMenuEvent.h"
+#include "EmailLogoutEvent.h"
+#include "EventManager.h"
+#include "FBLogoutEvent.h"
+#include "GameSettings.h"
+#include "GameSettingsMenu.h"
+#include "LogoutClickedEvent.h"
+#include "LogoutConfirmation.h"
+#include "LogoutEvent.h"
+#include "ModifyAccountMenu.h"
+#include "RevisionedSaver.h"
+#include "SettingsFixture.h"
+#include "UserManager.h"
+#include "XTracker.h"
+#include "game/model/UserData.h"
+#include "game/ui/CustomButton.h"
+#include "game/view/login/EmailCreatePopup.h"
+#include "game/view/login/LoginScene.h"
+
+namespace gametest {
+namespace {
+
+std::string SettingsFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The files under the folder whose bytes hold the text.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && SettingsFileBytes(entry.path()).find(text) != std::string::npos)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+// The order in which the logout events arrive, with the state the board was in at each.
+class LogoutOrder {
+public:
+    LogoutOrder() {
+        EventManager* events = EventManager::GetInstance();
+        events->RegisterForEvent(this, &LogoutOrder::onClose);
+        events->RegisterForEvent(this, &LogoutOrder::onClicked);
+        events->RegisterForEvent(this, &LogoutOrder::onLogout);
+        events->RegisterForEvent(this, &LogoutOrder::onEmail);
+        events->RegisterForEvent(this, &LogoutOrder::onSocial);
+    }
+    ~LogoutOrder() {
+        EventManager* events = EventManager::GetInstance();
+        events->UnRegisterForEvent(this, &LogoutOrder::onClose);
+        events->UnRegisterForEvent(this, &LogoutOrder::onClicked);
+        events->UnRegisterForEvent(this, &LogoutOrder::onLogout);
+        events->UnRegisterForEvent(this, &LogoutOrder::onEmail);
+        events->UnRegisterForEvent(this, &LogoutOrder::onSocial);
+    }
+    void onClose(CloseAccntSettingsMenuEvent*) { note("close"); }
+    void onClicked(LogoutClickedEvent*) { note("clicked"); }
+    void onLogout(LogoutEvent*) { note("logout"); }
+    void onEmail(EmailLogoutEvent*) { note("email"); }
+    void onSocial(FBLogoutEvent*) { note("social"); }
+    std::vector<std::string> seen;
+    std::function<int()> state;
+
+private:
+    void note(const std::string& name) { seen.push_back(name + "@" + std::to_string(state ? state() : 0)); }
+};
+
+// The process's output and error streams go to a file while it lives.
+class SettingsLogCapture {
+public:
+    explicit SettingsLogCapture(const std::string& path) : _path(path) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _out = dup(STDOUT_FILENO);
+        _err = dup(STDERR_FILENO);
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        dup2(fileno(file), STDOUT_FILENO);
+        dup2(fileno(file), STDERR_FILENO);
+        std::fclose(file);
+    }
+    ~SettingsLogCapture() { Restore(); }
+    void Restore() {
+        if (_out < 0) return;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(_out, STDOUT_FILENO);
+        dup2(_err, STDERR_FILENO);
+        close(_out);
+        close(_err);
+        _out = -1;
+    }
+    std::string Text() const { return SettingsFileBytes(_path); }
+
+private:
+    std::string _path;
+    int _out = -1;
+    int _err = -1;
+};
+
+class LogoutAndSecretsTest : public SettingsFixture {
+protected:
+    void OpenAccount() {
+        OpenSettings();
+        TapText(SettingsPopup(), "settings_menu.account");
+        Settle();
+        ASSERT_NE(AccountScreen(), nullptr);
+    }
+    void TapYesOrNo(const char* key) {
+        auto* confirmation = dynamic_cast<LogoutConfirmation*>(MenuLayer());
+        ASSERT_NE(confirmation, nullptr);
+        TapText(confirmation, key);
+    }
+};
+
+TEST_F(LogoutAndSecretsTest, LogoutAsksFirstRunsEveryHandlerInOrderAndTheNextPlayerFindsNothing) {
+    // Heard before the account screen exists, so each event is noted as it is fired, before the
+    // screen's own handler fires the next ones.
+    LogoutOrder order;
+    order.state = [this] { return static_cast<int>(Board()->getState()); };
+    const Account anna = LogIn("anna@example.test");
+    OpenAccount();
+    Retype(AccountScreen(), "email_create_menu.username_hint", "AnnaA");
+    Tap(AccountScreen()->GetSaveButton());
+    ASSERT_TRUE(
+        PumpUntil([this] { return Board()->getState() == GameboardModel::STATE_MAIN && !SpinnerShown(); }));
+    ASSERT_EQ(GameSettings::GetUserName(), "AnnaA");
+    OpenAccount();
+    int kept = 0;
+    AccountSettingsScene::GetLinks().keepSocialId = [&kept] { ++kept; };
+
+    Tap(AccountScreen()->GetLogoutButton());
+    EXPECT_EQ(kept, 1) << "kept at the button";
+    TapYesOrNo("yes_no_menu_item.no");
+    EXPECT_EQ(MenuLayer(), nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_ACCOUNT_SETTINGS);
+    EXPECT_EQ(GameSettings::GetEmailLogin(), anna.email);
+
+    EXPECT_EQ(order.seen, std::vector<std::string>{}) << "\"no\" changes nothing";
+    Tap(AccountScreen()->GetLogoutButton());
+    TapYesOrNo("yes_no_menu_item.yes");
+    const std::vector<std::string> expected = {"close@23", "clicked@23", "logout@23", "email@23",
+                                               "social@23"};
+    EXPECT_EQ(order.seen, expected);
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_LOGIN));
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "");
+    EXPECT_EQ(GameSettings::GetEmailLoginPassword(), "");
+    EXPECT_EQ(GameSettings::GetUserName(), "");
+    EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
+    EXPECT_EQ(GameSettings::GetSessionID(), "");
+    ASSERT_TRUE(PumpUntil([this] { return Login() != nullptr && !SpinnerShown(); }));
+    PumpFrames(30);
+    ASSERT_NE(Login()->GetEmailButton(), nullptr) << "the login choices";
+
+    Tap(Login()->GetEmailButton());
+    auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
+    ASSERT_NE(creation, nullptr);
+    Type(creation, "email_create_menu.email_hint", "bob@example.test");
+    Type(creation, "email_create_menu.username_hint", "Bobby");
+    TapText(creation, "email_create_menu.play");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    Settle();
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "bob@example.test");
+    EXPECT_EQ(GameSettings::GetUserName(), "Bobby");
+    for (const std::string& trace : {anna.email, std::string("AnnaA"), anna.password}) {
+        EXPECT_EQ(ShownString(scene(), trace), nullptr) << trace;
+        EXPECT_EQ(FilesHolding(writable.path(), trace), std::vector<std::string>{}) << trace;
+    }
+    OpenAccount();
+    EXPECT_EQ(AccountScreen()->GetAccountSection()->getEmailEntered(), "bob@example.test");
+    EXPECT_EQ(AccountScreen()->GetAccountSection()->getUsernameEntered(), "Bobby");
+}
+
+TEST_F(LogoutAndSecretsTest, AStoreStillWaitingAtLogoutIsNeverSentUnderTheNextPlayer) {
+    const Account anna = LogIn("waiting@example.test");
+    const std::string annaKey = "key=" + std::to_string(anna.userId) + "%3Auser";
+    gameserver::Fault refused;
+    refused.kind = gameserver::FaultKind::ServerError;
+    refused.path = "mobile_controller/blob/cas";
+    server->GetFaults().Add(refused, 3);
+    UserManager::GetInstance()->GetLocalUserData()->SetTurnCounter(7);
+    UserManager::GetInstance()->SaveLocalUser();
+    ASSERT_TRUE(PumpUntil([] { return RevisionedSaver::AnyRetryWaiting(); }));
+    OpenAccount();
+    Tap(AccountScreen()->GetLogoutButton());
+    TapYesOrNo("yes_no_menu_item.yes");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_LOGIN));
+    ASSERT_TRUE(PumpUntil([this] { return Login() != nullptr && !SpinnerShown(); }));
+    PumpFrames(30);
+    server->ClearReceived();
+    Tap(Login()->GetEmailButton());
+    auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
+    ASSERT_NE(creation, nullptr);
+    Type(creation, "email_create_menu.email_hint", "next@example.test");
+    TapText(creation, "email_create_menu.play");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    const std::string session = "session_id=" + GameSettings::GetSessionID();
+    for (const auto& call : server->GetReceived()) {
+        const bool annas = call.target.find(annaKey) != std::string::npos;
+        EXPECT_FALSE(annas && call.target.find(session) != std::string::npos) << call.target;
+    }
+    EXPECT_EQ(UserManager::GetInstance()->GetLocalUserData()->GetTurnCounter(), 0) << "nothing of the first";
+}
+
+TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {
+    constexpr char kNewPassword[] = "N3w p\xc3\xa4ss&=";
+    LogIn("secret@example.test");
+    cctest::TempFolder logFolder;
+    SettingsLogCapture log(logFolder.path() + "/log.txt");
+    OpenAccount();
+    Type(AccountScreen(), "account_settings_screen.password_hint", kNewPassword);
+    Type(AccountScreen(), "account_settings_screen.retype_password_hint", kNewPassword);
+    PumpFrames(2);
+    EXPECT_EQ(ShownString(scene(), kNewPassword), nullptr) << "the fields show bullets";
+    Tap(AccountScreen()->GetSaveButton());
+    ASSERT_TRUE(
+        PumpUntil([this] { return Board()->getState() == GameboardModel::STATE_MAIN && !SpinnerShown(); }));
+    ASSERT_TRUE(AwaitIdle());
+    log.Restore();
+
+    EXPECT_EQ(GameSettings::GetEmailLoginPassword(), kNewPassword) << "kept for the next start";
+    EXPECT_TRUE(StoredPasswordLogsIn());
+    const std::vector<std::string> forms = {kNewPassword, "N3w%20p%C3%A4ss%26%3D", "N3w+p%C3%A4ss%26%3D",
+                                            "N3w%20p%c3%a4ss%26%3d", "N3w+p%c3%a4ss%26%3d"};
+    ASSERT_FALSE(log.Text().empty());
+    for (const std::string& form : forms) {
+        EXPECT_EQ(log.Text().find(form), std::string::npos) << "in the log: " << form;
+        EXPECT_EQ(FilesHolding(writable.path(), form), std::vector<std::string>{}) << form;
+        EXPECT_EQ(FilesHolding(serverFolder.path(), form), std::vector<std::string>{}) << form;
+        for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
+            const std::string all = count.counter + count.kingdom + count.phylum + count.className +
+                                    count.family + count.genus + count.attribute + count.milestone;
+            EXPECT_EQ(all.find(form), std::string::npos) << form;
+        }
+    }
+    OpenAccount();
+    EXPECT_STREQ(Field(AccountScreen(), "account_settings_screen.password_hint")->getText(), "")
+        << "emptied on the next appearance";
+}
+
+}  // namespace
+}  // namespace gametest
