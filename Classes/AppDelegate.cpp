@@ -66,6 +66,7 @@
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 #include "game/model/gameboard/controller/LoginController.h"
+#include "game/model/gameboard/controller/guessing/GameboardBlitzquizController.h"
 #include "game/model/gameboard/controller/guessing/GameboardGuessingController.h"
 #include "game/model/gameboard/history/DrawingHistoryModel.h"
 #include "game/model/shop/TRQInventoryModel.h"
@@ -173,6 +174,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
     board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
+    board()->setController(GameboardModel::STATE_BLITZQUIZ, GameboardBlitzquizController::create());
     board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
 }
@@ -238,6 +240,7 @@ void AppDelegate::PlugServices() {
     LoginManager::PlugIntoServerCalls();
     Spinner::PlugIntoDictionaryManager();
     BlitzquizManager::PlugIntoGame();
+    GameboardBlitzquizController::PlugIntoBoards();
     GameboardDrawingInfoView::PlugIntoCanvas();
     GameboardDrawingScreen::PlugIntoCanvas();
     DrawingSendConfirmationPopup::GetLinks().reinitBrushTextures = [] {

@@ -30,6 +30,8 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
+#include "BlitzquizResultsScreen.h"
+#include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "game/view/screens/wordselect/WordSelectScreen.h"
 
@@ -109,6 +111,8 @@ void GameView::registerScreens() {
     screens->registerScreen(
         ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
+    screens->registerScreen(ScreenID::GAMEBOARD_BLITZQUIZ, &GameboardBlitzquizScreen::createScreen);
+    screens->registerScreen(ScreenID::BLITZQUIZ_RESULTS, &BlitzquizResultsScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);

@@ -12,10 +12,10 @@
 #include "Fonts.h"
 #include "LocalizationManager.h"
 #include "SoundManager.h"
-#include "game/ui/Tooltip.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
-#include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "game/ui/Tooltip.h"
+#include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "ui/Widget.h"
 
 namespace {
@@ -42,18 +42,14 @@ cocos2d::Sprite* frameSprite(const char* name) {
 
 cocos2d::Label* makeLabel(const std::string& content, const std::string& font, float size,
                           const cocos2d::Color3B& colour) {
-    cocos2d::Label* label = cocos2d::Label::create(content, font, size, cocos2d::Size::ZERO,
-                                                   cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
+    cocos2d::Label* label =
+        cocos2d::Label::create(content, font, size, cocos2d::Size::ZERO, cocos2d::TextHAlignment::LEFT,
+                               cocos2d::TextVAlignment::TOP);
     label->setColor(colour);
     return label;
 }
 
 }  // namespace
-
-GameboardGuessingInfoView::Links& GameboardGuessingInfoView::GetLinks() {
-    static Links links;
-    return links;
-}
 
 GameboardGuessingInfoView* GameboardGuessingInfoView::create(int mode) {
     auto* view = new (std::nothrow) GameboardGuessingInfoView();
@@ -100,8 +96,8 @@ void GameboardGuessingInfoView::createGradient() {
     _gradientLayer = cocos2d::Layer::create();
     _gradientLayer->addChild(bottom);
     _gradientLayer->addChild(top);
-    _gradientLayer->setContentSize(
-        cocos2d::Size(top->getContentSize().width, top->getContentSize().height + bottom->getContentSize().height));
+    _gradientLayer->setContentSize(cocos2d::Size(
+        top->getContentSize().width, top->getContentSize().height + bottom->getContentSize().height));
     _gradientLayer->setAnchorPoint(cocos2d::Vec2::ANCHOR_BOTTOM_LEFT);
     _gradientLayer->setPosition(0, 0);
     tapToPanel->addChild(_gradientLayer);
@@ -124,14 +120,16 @@ void GameboardGuessingInfoView::createSpecialVariant() {
         _hintOrCoins->addChild(coin);
     }
     _hintOrCoins->setContentSize(cocos2d::Size(0, coinHeight));
-    _rewardCaptionLabel =
-        makeLabel(text("game_screen.guess_correctly_for"), Fonts::GOTHAMNARROW_BOLD, 8, cocos2d::Color3B(185, 185, 185));
+    _rewardCaptionLabel = makeLabel(text("game_screen.guess_correctly_for"), Fonts::GOTHAMNARROW_BOLD, 8,
+                                    cocos2d::Color3B(185, 185, 185));
     _categoryCaptionLabel = makeLabel(text("game_screen.special_word_category"), Fonts::GOTHAMNARROW_BOLD, 8,
                                       cocos2d::Color3B(118, 195, 242));
-    _categoryLabel = makeLabel(board()->getCategory(), Fonts::GOTHAM_BLACK, 14, cocos2d::Color3B(104, 103, 99));
-    _rewardLabel = makeLabel(text("match_results.coins"), Fonts::GOTHAM_BLACK, 16, cocos2d::Color3B(231, 142, 0));
-    _rewardLabel->setString(LocalizationManager::GetInstance()->FormatString(text("tap_to_guess.message_reward"),
-                                                                             "reward_coins", coins));
+    _categoryLabel =
+        makeLabel(board()->getCategory(), Fonts::GOTHAM_BLACK, 14, cocos2d::Color3B(104, 103, 99));
+    _rewardLabel =
+        makeLabel(text("match_results.coins"), Fonts::GOTHAM_BLACK, 16, cocos2d::Color3B(231, 142, 0));
+    _rewardLabel->setString(LocalizationManager::GetInstance()->FormatString(
+        text("tap_to_guess.message_reward"), "reward_coins", coins));
     for (cocos2d::Label* label : {_categoryCaptionLabel, _categoryLabel, _rewardCaptionLabel, _rewardLabel})
         tapToPanel->addChild(label);
 }
@@ -172,7 +170,8 @@ void GameboardGuessingInfoView::layoutHint(float subLabelY) {
     _drawnTile->setPosition(tileX, y);
     _drawnArrow->setPosition(arrowX, y);
     _drawnTileBottom->setPosition(arrowX + arrowW / 2 + margin + bottomW / 2, y);
-    const float handY = y - _drawnTile->getContentSize().height / 2 - _hintOrCoins->getContentSize().height / 2;
+    const float handY =
+        y - _drawnTile->getContentSize().height / 2 - _hintOrCoins->getContentSize().height / 2;
     _hintOrCoins->setPosition(tileX, handY);
 }
 
@@ -193,7 +192,7 @@ void GameboardGuessingInfoView::layoutSpecial(float tapLabelY) {
 
 void GameboardGuessingInfoView::removeInfoView() {
     cocos2d::Node* grandparent = getParent() != nullptr ? getParent()->getParent() : nullptr;
-    const bool timed = GetLinks().isTimedBoard && grandparent != nullptr && GetLinks().isTimedBoard(grandparent);
+    const bool timed = dynamic_cast<GameboardBlitzquizScreen*>(grandparent) != nullptr;
     if (DisplaySettings::isIPad2Or3 && timed) {
         tapToTitle->setString(text("userstate.default_username"));
         runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kSlowTabletDelay),
@@ -207,14 +206,12 @@ void GameboardGuessingInfoView::finishRemoval() {
     runAction(cocos2d::Sequence::create(
         cocos2d::CallFunc::create([] { SoundManager::GetInstance()->PlaySound(SoundTrackButtonPressed); }),
         cocos2d::DelayTime::create(kSoundGap),
-        cocos2d::CallFunc::create([] { SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased); }), nullptr));
+        cocos2d::CallFunc::create([] { SoundManager::GetInstance()->PlaySound(SoundTrackButtonReleased); }),
+        nullptr));
     enableForInput(false);
     ShowTapToPanel(false);
     if (guessTimerTooltip != nullptr) guessTimerTooltip->setVisible(false);
     cocos2d::Node* grandparent = getParent() != nullptr ? getParent()->getParent() : nullptr;
-    if (auto* screen = dynamic_cast<GameboardGuessingScreen*>(grandparent)) {
+    if (auto* screen = dynamic_cast<GameboardGuessingScreen*>(grandparent))
         screen->setInteractionsEnable(true);
-        return;
-    }
-    if (grandparent != nullptr && GetLinks().enableTimedBoard) GetLinks().enableTimedBoard(grandparent, true);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "game/view/screens/gameboard/AbstractGameboardInfoView.h"
 
 namespace cocos2d {
@@ -16,14 +14,6 @@ class Sprite;
 // Once tapped it plays two short sounds and hands interaction to the board.
 class GameboardGuessingInfoView : public AbstractGameboardInfoView {
 public:
-    // The timed-mode board, not built here: when the card's grandparent is that board, its
-    // interactions are switched and true is returned.
-    struct Links {
-        std::function<bool(cocos2d::Node* board, bool enable)> enableTimedBoard;
-        std::function<bool(cocos2d::Node* board)> isTimedBoard;
-    };
-    static Links& GetLinks();
-
     static constexpr int kTimedMode = 2;
 
     static GameboardGuessingInfoView* create(int mode);

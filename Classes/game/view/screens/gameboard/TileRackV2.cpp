@@ -23,6 +23,7 @@
 #include "VGameData.h"
 #include "ViewMetrics.h"
 #include "VirusGameManager.h"
+#include "BlitzquizManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -732,11 +733,12 @@ void TileRackV2::logBombAnalytics() {
         tracker->LogCount("flows", "game_actions", "guess", "bomb_use", nullptr, genus.c_str(), 0);
         return;
     }
-    const std::string counter = links.timedCounterName ? links.timedCounterName() : "";
-    const std::string board = links.timedLeaderboardId ? links.timedLeaderboardId() : "";
+    BlitzquizManager* timed = BlitzquizManager::GetInstance();
+    const std::string board = timed->GetCurrentChallengeLeaderboardId();
     const std::string used = std::to_string(_bombsUsed);
-    const std::string drawing = std::to_string(links.timedDrawingNumber ? links.timedDrawingNumber() : 0);
-    tracker->LogCount(counter.c_str(), board.c_str(), "guess", "bomb_use", used.c_str(), drawing.c_str(), 0);
+    const std::string drawing = std::to_string(timed->GetCurrentDrawingNumber());
+    tracker->LogCount(timed->GetCounterName(), board.c_str(), "guess", "bomb_use", used.c_str(), drawing.c_str(),
+                      0);
 }
 
 void TileRackV2::updateBombCount(TitleBarBombRefreshEvent* event) {

@@ -54,9 +54,6 @@ public:
         std::function<void(int)> setTutorialPopupSeen;
         // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.
         std::function<int()> revealRandom;
-        std::function<std::string()> timedCounterName;
-        std::function<std::string()> timedLeaderboardId;
-        std::function<int()> timedDrawingNumber;
     };
     static Links& GetLinks();
     // The id of the empty frame that answer slot i starts with.

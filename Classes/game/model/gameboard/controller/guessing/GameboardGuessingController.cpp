@@ -290,19 +290,23 @@ void GameboardGuessingController::runFastPlay() {
     m_resultsShown = true;
 }
 
-void GameboardGuessingController::processPlayback(float dt, bool hurried) {
+bool GameboardGuessingController::StepReplay(DrawingParser& parser, float seconds, bool hurried,
+                                             bool fastPlay, bool fastCommands,
+                                             AbstractGameboardScreen* screen) {
     DrawingParser::Commands commands;
-    m_parser->step(m_replaySpeed * dt, commands, hurried || m_fastPlay, DrawingParser::kFrameWork);
-    if (!m_parser->getIsValid()) {
-        notifyDrawingProcessorError();
-        scheduler()->unscheduleAllForTarget(this);
+    parser.step(seconds, commands, hurried || fastPlay, DrawingParser::kFrameWork);
+    if (!parser.getIsValid()) return false;
+    if (!commands.empty() && screen != nullptr) screen->processRemoteDrawingCommands(commands, fastCommands);
+    if (fastPlay) notifications()->postNotification(GLDrawingSurface::kStartFastPlay);
+    return true;
+}
+
+void GameboardGuessingController::processPlayback(float dt, bool hurried) {
+    if (StepReplay(*m_parser, m_replaySpeed * dt, hurried, m_fastPlay, m_turnEnded || m_fastPlay,
+                   guessingScreen()))
         return;
-    }
-    if (!commands.empty()) {
-        if (GameboardGuessingScreen* screen = guessingScreen())
-            screen->processRemoteDrawingCommands(commands, m_turnEnded || m_fastPlay);
-    }
-    if (m_fastPlay) notifications()->postNotification(GLDrawingSurface::kStartFastPlay);
+    notifyDrawingProcessorError();
+    scheduler()->unscheduleAllForTarget(this);
 }
 
 void GameboardGuessingController::processGuessingCommand(GuessingCommand* command) {
@@ -581,27 +585,37 @@ void GameboardGuessingController::OnSocialShareClicked(cocos2d::Ref*) {
     if (GetLinks().shareGuess) GetLinks().shareGuess();
 }
 
-void GameboardGuessingController::StartFreeBombTimer() {
-    const auto selector = static_cast<cocos2d::SEL_SCHEDULE>(&GameboardGuessingController::ShowFreeBombPopup);
-    if (scheduler()->isScheduled(selector, this)) scheduler()->unschedule(selector, this);
+void GameboardGuessingController::RestartFreeBombWait(cocos2d::Ref* target, cocos2d::SEL_SCHEDULE selector,
+                                                      bool allowed) {
+    if (scheduler()->isScheduled(selector, target)) scheduler()->unschedule(selector, target);
     IsUserInactiveDuringGuess = false;
     const int delay = GetLinks().freeBombDelay ? GetLinks().freeBombDelay() : 0;
-    const bool allowed = GetLinks().canShowDelayedGuessAd && GetLinks().canShowDelayedGuessAd();
-    if (delay == 0 || !allowed || IsFreeBombPopupShown) return;
-    scheduler()->schedule(selector, this, static_cast<float>(delay), cocos2d::REPEAT_FOREVER, 0.0f, false);
+    if (delay <= 0 || !allowed || IsFreeBombPopupShown) return;
+    scheduler()->schedule(selector, target, static_cast<float>(delay), cocos2d::REPEAT_FOREVER, 0.0f, false);
     IsUserInactiveDuringGuess = true;
 }
 
-void GameboardGuessingController::ShowFreeBombPopup(float) {
+bool GameboardGuessingController::OfferFreeBomb() {
     const bool videoReady = GetLinks().isBombAdAvailable && GetLinks().isBombAdAvailable();
-    if (!m_drawingDone || !videoReady || !IsUserInactiveDuringGuess || m_guessedCorrectly) return;
+    if (!videoReady || !IsUserInactiveDuringGuess) return false;
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     if (scene != nullptr) {
         if (FreeBombPopup* popup = FreeBombPopup::create())
             scene->addChild(popup, FreeBombPopup::kZOrder, FreeBombPopup::kTag);
     }
     IsFreeBombPopupShown = true;
-    m_drawingDone = false;
+    return true;
+}
+
+void GameboardGuessingController::StartFreeBombTimer() {
+    const bool allowed = GetLinks().canShowDelayedGuessAd && GetLinks().canShowDelayedGuessAd();
+    RestartFreeBombWait(
+        this, static_cast<cocos2d::SEL_SCHEDULE>(&GameboardGuessingController::ShowFreeBombPopup), allowed);
+}
+
+void GameboardGuessingController::ShowFreeBombPopup(float) {
+    if (!m_drawingDone || m_guessedCorrectly) return;
+    if (OfferFreeBomb()) m_drawingDone = false;
 }
 
 void GameboardGuessingController::onDrawingPlaybackDone(cocos2d::Ref* sender) {

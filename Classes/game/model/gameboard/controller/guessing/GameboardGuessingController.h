@@ -9,6 +9,7 @@
 #include "YondelServerOp.h"
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
 
+class AbstractGameboardScreen;
 class DrawingParser;
 class GameData;
 class GameboardGuessingScreen;
@@ -70,6 +71,16 @@ public:
 
     // The replay factor for a drawing of that length: one per 8 s, from 2 to 6.
     static float replaySpeedFor(double drawingMilliseconds);
+    // One step of a guessing board's replay: the parser's commands for the seconds (at most a frame's
+    // work), handed to the screen, fast when asked; while fast play is on the canvas is told to hurry.
+    // False when the track cannot be read.
+    static bool StepReplay(DrawingParser& parser, float seconds, bool hurried, bool fastPlay,
+                           bool fastCommands, AbstractGameboardScreen* screen);
+    // Both guessing boards' free-bomb offer: the idle wait restarted on the target's timer (none when the
+    // delay is 0, the offer is not allowed or was made), and the offer itself once a video is ready and the
+    // player is still idle (true when made).
+    static void RestartFreeBombWait(cocos2d::Ref* target, cocos2d::SEL_SCHEDULE selector, bool allowed);
+    static bool OfferFreeBomb();
 
     float getReplaySpeed() const { return m_replaySpeed; }
     bool isTurnEnded() const { return m_turnEnded; }

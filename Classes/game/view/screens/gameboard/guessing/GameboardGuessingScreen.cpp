@@ -91,12 +91,14 @@ bool GameboardGuessingScreen::init() {
     return true;
 }
 
-// The skip corner opens a give-up question of its own, which tells no one when it closes.
 bool GameboardGuessingScreen::onSkipTouched(cocos2d::Touch* touch) {
-    if (_skipSprite->getBoundingBox().containsPoint(touch->getLocation())) {
-        if (GiveUp* popup = GiveUp::create()) addChild(popup, kPopupZOrder);
-    }
+    if (_skipSprite->getBoundingBox().containsPoint(touch->getLocation())) onSkipTapped();
     return true;
+}
+
+// The skip corner opens a give-up question of its own, which tells no one when it closes.
+void GameboardGuessingScreen::onSkipTapped() {
+    if (GiveUp* popup = GiveUp::create()) addChild(popup, kPopupZOrder);
 }
 
 void GameboardGuessingScreen::linkController() {
@@ -110,13 +112,17 @@ void GameboardGuessingScreen::screenWillAppear() {
         return;
     }
     AbstractGameboardScreen::screenWillAppear();
+    setUpGuess();
+}
+
+void GameboardGuessingScreen::setUpGuess() {
     linkController();
     drawingArea->setIsInteractive(false);
     _controls->reset();
     _controls->enableAllButtons(false);
     createInfoView();
     layoutBoard();
-    createCategoryLabel();
+    if (_showsCategory) createCategoryLabel();
     if (controller != nullptr) controller->setPause(true);
     _controls->setDrawingComplete(false);
     _controls->hidePlaybackControls();

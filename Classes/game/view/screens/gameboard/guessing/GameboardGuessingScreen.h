@@ -53,26 +53,37 @@ public:
     void setInteractionsEnable(bool on);
     void revealPurchasedLetter();
     void onLocalGuessingCommand(GuessingCommand* command);
-    void OnPopupClosed(void* result);
+    virtual void OnPopupClosed(void* result);
 
     GuessingControls* getControls() const { return _controls; }
     TileRackV2* getTileRack() const { return _tileRack; }
     GameboardGuessingInfoView* getGuessingInfoView() const { return _infoView; }
     cocos2d::Sprite* getSkipSprite() const { return _skipSprite; }
 
-private:
+protected:
+    // The info overlay of a new guess, which the timed board makes of its own kind.
+    virtual void createInfoView();
+    // The skip corner was tapped.
+    virtual void onSkipTapped();
+    // A new guess: the overlay, the canvas between it and the rack, the rack for the model's word and
+    // the controls waiting for the tap, the controller paused.
+    void setUpGuess();
     void linkController();
-    void createInfoView();
+    void addPopup(cocos2d::Node* popup, const char* name);
+
+    GameboardGuessingInfoView* _infoView = nullptr;
+    GuessingControls* _controls = nullptr;
+    TileRackV2* _tileRack = nullptr;
+    // The special category's label on the canvas; the timed board shows none.
+    bool _showsCategory = true;
+
+private:
     void layoutBoard();
     void createCategoryLabel();
-    void addPopup(cocos2d::Node* popup, const char* name);
     void pageTear(bool success);
     void finishPageTear(int code);
     bool onSkipTouched(cocos2d::Touch* touch);
 
-    GuessingControls* _controls = nullptr;
-    TileRackV2* _tileRack = nullptr;
-    GameboardGuessingInfoView* _infoView = nullptr;
     cocos2d::Label* _categoryLabel = nullptr;
     cocos2d::Sprite* _skipSprite = nullptr;
 };
