@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "IFeatureData.h"
+#include "KDQuestEventsData.h"
 #include "NewTagData.h"
 #include "SalesData.h"
 #include "ServerBlob.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // Features whose records this program does not build yet: their texts pass through unchanged.
-constexpr const char* kTextOnlyFeatures[] = {"RecentlyJoinedFriendsKD", "Events"};
+constexpr const char* kTextOnlyFeatures[] = {"RecentlyJoinedFriendsKD"};
 constexpr const char kEmptyFeatureText[] = "{}";
 // Revisions travel as JSON numbers; only whole numbers a double holds exactly are revisions.
 constexpr double kLargestExactRevision = 9007199254740992.0;
@@ -53,6 +54,7 @@ void IncrementalFeatureState::InitDataList() {
     _records[MatchmakingData::kFeatureId] = std::make_unique<MatchmakingData>();
     _records[NewTagData::kFeatureId] = std::make_unique<NewTagData>();
     _records[StreakChallengeData::kFeatureId] = std::make_unique<StreakChallengeData>();
+    _records[KDQuestEventsData::kFeatureId] = std::make_unique<KDQuestEventsData>();
 }
 
 void IncrementalFeatureState::InitFeaturesList() {

@@ -49,8 +49,6 @@ class MainScene : public AbstractScreen {
 public:
     // Offers, prompts and features of parts not in this build; empty ones offer nothing.
     struct Links {
-        std::function<bool()> eventsEnabled;
-        std::function<void()> enableEventIfRequirementsMet;
         // Each shows its popup when it applies and says whether it did.
         std::function<bool()> showInviteRewardPopup;
         std::function<bool()> showTurnOffAdsPopup;
@@ -84,6 +82,8 @@ public:
 
     bool init() override;
     void screenWillAppear() override;
+    // The event is offered when its rules allow, each time the screen shows while it is not.
+    void offerEvent();
     void screenDidAppear() override;
     void screenWillDisappear() override;
     void screenDidDisappear() override;
