@@ -107,7 +107,7 @@ public:
         DictionaryManager::GetLinks() = DictionaryManager::Links();
         ConfigManager::GetInstance()->Reset();
         ConfigManager::GetLinks() = ConfigManager::Links();
-        EventsJsonDownloader::GetLinks() = EventsJsonDownloader::Links();
+        KDEventsManager::Reset();
     }
 
     // A start of the game over the files earlier starts left: fresh services, the downloads on disk.

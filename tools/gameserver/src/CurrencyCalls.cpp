@@ -1,7 +1,7 @@
 // Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amounts
 // it takes from a client are those of the any-amount coin reward and of the bomb reward, each only
 // within its bound. A timed-mode drawing's coins are bounded by the weekly challenge
-// (ChallengeGuessRewards).
+// (ChallengeGuessRewards), a special event's coins and bombs by the served event (EventRewards).
 #include <rapidjson/document.h>
 
 #include <map>
@@ -10,6 +10,7 @@
 #include "Catalogue.h"
 #include "ChallengeGuessRewards.h"
 #include "ConfigDocuments.h"
+#include "EventRewards.h"
 #include "GameServer.h"
 #include "NotificationRewards.h"
 #include "Storage.h"
@@ -66,7 +67,8 @@ long long Count(const Call& call, const char* name, long long max) {
 const char kNotificationRewardReason[] = "ln-reward";
 const char kChallengeGuessReason[] = "challenge-guess";
 
-Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGuessRewards& challengeGuesses) {
+Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGuessRewards& challengeGuesses,
+             EventRewards& eventRewards) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     const long long rewardId = call.IntParam("reward_id");
@@ -86,11 +88,13 @@ Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGues
     }
     if (call.Param("reason") == kChallengeGuessReason && !challengeGuesses.Claim(user, coins, call.now))
         return call.Error("invalid_params");
+    if (call.Param("reason") == EventRewards::kGuessReason && !eventRewards.ClaimCoins(user, coins))
+        return call.Error("invalid_params");
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     return Balance(call, user);
 }
 
-Reply BombReward(Call& call, long long bombProductId) {
+Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     rapidjson::Document body;
@@ -102,6 +106,8 @@ Reply BombReward(Call& call, long long bombProductId) {
     if (asked == body.MemberEnd() || !asked->value.IsInt64()) return call.Error("invalid_params");
     const long long amount = asked->value.GetInt64();
     if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
+    if (call.Param("reason") == EventRewards::kCompleteReason && !eventRewards.ClaimBombs(user, amount))
+        return call.Error("invalid_params");
     const InventoryItem item = call.storage.AddItems(user, bombProductId, amount);
     return Envelope()
         .Set("reward_amount", amount)
@@ -182,12 +188,15 @@ void AddCurrencyCalls(GameServer& server) {
     auto notificationRewards = std::make_shared<NotificationRewards>(
         notifications.empty() ? DefaultNotificationsDocument() : notifications);
     auto challengeGuesses = std::make_shared<ChallengeGuessRewards>(server.GetOptions().challenge);
-    get("mobile_controller/reward", [notificationRewards, challengeGuesses](Call& call) {
-        return Reward(call, *notificationRewards, *challengeGuesses);
+    const std::string& events = server.GetOptions().eventsJson;
+    auto eventRewards = std::make_shared<EventRewards>(events.empty() ? DefaultEventsDocument() : events);
+    get("mobile_controller/reward", [notificationRewards, challengeGuesses, eventRewards](Call& call) {
+        return Reward(call, *notificationRewards, *challengeGuesses, *eventRewards);
     });
     const long long bombProductId = server.GetOptions().bombProductId;
-    server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
-                   [bombProductId](Call& call) { return BombReward(call, bombProductId); });
+    server.AddCall(
+        "mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
+        [bombProductId, eventRewards](Call& call) { return BombReward(call, bombProductId, *eventRewards); });
     const auto catalogue = std::make_shared<const Catalogue>(server.GetOptions().products);
     get("mobile_controller/product_purchase",
         [catalogue, bombProductId](Call& call) { return Purchase(call, *catalogue, bombProductId); });

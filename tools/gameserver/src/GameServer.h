@@ -67,6 +67,9 @@ struct Options {
     std::optional<Challenge> challenge;
     // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
     std::string notificationsJson;
+    // The events document (pre-login "events" and "json/events.json.gz") as JSON text; empty: the
+    // bundled one.
+    std::string eventsJson;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and
