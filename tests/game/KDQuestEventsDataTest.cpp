@@ -39,19 +39,17 @@ protected:
 };
 
 TEST_F(KDQuestEventsDataTest, AFreshRecordWritesTheManagersEventWithEmptyProgress) {
-    EXPECT_EQ(Written(record),
-              R"({"EventID":5,"Words":{"DrawnV2":[],"DisplayedV2":[]},"Challenges":{},)"
-              R"("Reward":{"Words":"Challenges"},"Completion":{}})");
+    EXPECT_EQ(Written(record), R"({"EventID":5,"Words":{"DrawnV2":[],"DisplayedV2":[]},"Challenges":{},)"
+                               R"("Reward":{"Words":"Challenges"},"Completion":{}})");
 }
 
 TEST_F(KDQuestEventsDataTest, ChallengesAreWrittenInTheByteOrderOfTheirIdsWithFlagsAsBooleans) {
     Read(record, R"({"EventID":5,"Challenges":{"2":{"Unlocked":1,"DrawingsGuessed":3,"Completed":1},)"
                  R"("10":{"Completed":true,"CoinsEarned":4,"Unlocked":true}}})");
-    EXPECT_EQ(Written(record),
-              R"({"EventID":5,"Words":{"DrawnV2":[],"DisplayedV2":[]},"Challenges":{)"
-              R"("10":{"CoinsEarned":4,"Completed":true,"Unlocked":true},)"
-              R"("2":{"Completed":true,"DrawingsGuessed":3,"Unlocked":true}},)"
-              R"("Reward":{"Words":"Challenges"},"Completion":{}})");
+    EXPECT_EQ(Written(record), R"({"EventID":5,"Words":{"DrawnV2":[],"DisplayedV2":[]},"Challenges":{)"
+                               R"("10":{"CoinsEarned":4,"Completed":true,"Unlocked":true},)"
+                               R"("2":{"Completed":true,"DrawingsGuessed":3,"Unlocked":true}},)"
+                               R"("Reward":{"Words":"Challenges"},"Completion":{}})");
     EXPECT_TRUE(record.IsCompletedChallenge(5, 10));
     EXPECT_TRUE(record.IsCompletedChallenge(5, 2));
     EXPECT_EQ(record.GetChallengeDrawingsGuessed(5, 2), 3);
@@ -70,26 +68,30 @@ class KDQuestEventsReadTest : public KDQuestEventsDataTest, public ::testing::Wi
 // The part flags count only for the event being run; words and challenges are kept as read.
 TEST_P(KDQuestEventsReadTest, FlagsAreTakenOnlyForTheRunningEvent) {
     Read(record, GetParam().stored);
-    EXPECT_EQ(record.IsEventTypeCompleted(record.GetEventId(), KDEventsManager::kWords), GetParam().wordsDone);
+    EXPECT_EQ(record.IsEventTypeCompleted(record.GetEventId(), KDEventsManager::kWords),
+              GetParam().wordsDone);
     EXPECT_EQ(record.GetWordsDrawnCount(record.GetEventId()), GetParam().drawnCount);
     EXPECT_EQ(record.IsUnlockedChallenge(record.GetEventId(), 1), GetParam().unlocked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, KDQuestEventsReadTest,
-    ::testing::Values(
-        ReadCase{"SameEvent", R"({"EventID":5,"Words":{"DrawnV2":[1,2]},"Challenges":{"1":{"Unlocked":1}},)"
-                              R"("Completion":{"Words":true}})",
-                 true, 2, true},
-        ReadCase{"OtherEvent", R"({"EventID":4,"Words":{"DrawnV2":[1,2]},"Challenges":{"1":{"Unlocked":1}},)"
+    ::testing::Values(ReadCase{"SameEvent",
+                               R"({"EventID":5,"Words":{"DrawnV2":[1,2]},"Challenges":{"1":{"Unlocked":1}},)"
                                R"("Completion":{"Words":true}})",
-                 false, 2, true},
-        ReadCase{"MistypedMembersSkipped", R"({"EventID":"5","Words":{"DrawnV2":[1,"x",2.5,3]},)"
-                                           R"("Challenges":{"1":{"Unlocked":"yes"},"2":7},"Completion":[]})",
-                 false, 0, false},
-        ReadCase{"HugeCountsSkipped", R"({"EventID":5,"Words":{"DrawnV2":[1099511627776,4]},)"
-                                      R"("Challenges":{"1":{"Unlocked":1,"DrawingsGuessed":1099511627776}}})",
-                 false, 1, true}),
+                               true, 2, true},
+                      ReadCase{"OtherEvent",
+                               R"({"EventID":4,"Words":{"DrawnV2":[1,2]},"Challenges":{"1":{"Unlocked":1}},)"
+                               R"("Completion":{"Words":true}})",
+                               false, 2, true},
+                      ReadCase{"MistypedMembersSkipped",
+                               R"({"EventID":"5","Words":{"DrawnV2":[1,"x",2.5,3]},)"
+                               R"("Challenges":{"1":{"Unlocked":"yes"},"2":7},"Completion":[]})",
+                               false, 2, false},
+                      ReadCase{"HugeCountsSkipped",
+                               R"({"EventID":5,"Words":{"DrawnV2":[1099511627776,4]},)"
+                               R"("Challenges":{"1":{"Unlocked":1,"DrawingsGuessed":1099511627776}}})",
+                               false, 1, true}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // Unlocking a challenge whose drawings were counted before it was unlocked keeps what was paid for.
@@ -99,7 +101,8 @@ TEST_F(KDQuestEventsDataTest, UnlockingKeepsTheCountsOfAChallenge) {
     record.unlockAndInitChallengeData(5, 1);
     EXPECT_TRUE(record.IsUnlockedChallenge(5, 1));
     EXPECT_EQ(record.GetChallengeDrawingsGuessed(5, 1), 2);
-    EXPECT_NE(Written(record).find(R"("1":{"CoinsEarned":5,"Completed":false,"DrawingsGuessed":2,"Unlocked":true})"),
+    EXPECT_NE(Written(record).find(
+                  R"("1":{"CoinsEarned":5,"Completed":false,"DrawingsGuessed":2,"Unlocked":true})"),
               std::string::npos)
         << Written(record);
 }
@@ -107,8 +110,9 @@ TEST_F(KDQuestEventsDataTest, UnlockingKeepsTheCountsOfAChallenge) {
 // A new event starts with nothing of the old one: unlocking its first challenge makes it the record's
 // event, and the old event's words and part flags go.
 TEST_F(KDQuestEventsDataTest, UnlockingANewEventsFirstChallengeStartsThatEventAfresh) {
-    Read(record, R"({"EventID":5,"Words":{"DrawnV2":[7,8],"DisplayedV2":[9]},)"
-                 R"("Challenges":{"1":{"Unlocked":1,"Completed":1}},"Completion":{"Words":true,"Challenges":true}})");
+    Read(record,
+         R"({"EventID":5,"Words":{"DrawnV2":[7,8],"DisplayedV2":[9]},)"
+         R"("Challenges":{"1":{"Unlocked":1,"Completed":1}},"Completion":{"Words":true,"Challenges":true}})");
     ASSERT_TRUE(record.IsEventTypeCompleted(5, KDEventsManager::kChallenges));
     KDEventsManager::_KDEventID = 6;
     record.unlockAndInitChallengeData(6, 1);
@@ -139,10 +143,12 @@ TEST_F(KDQuestEventsDataTest, TenThousandChallengesAndWordsAreReadWhole) {
     std::string challenges;
     std::string words;
     for (int i = 1; i <= 10000; ++i) {
-        challenges += (i > 1 ? "," : "") + ("\"" + std::to_string(i) + "\":{\"Unlocked\":1,\"DrawingsGuessed\":2}");
+        challenges +=
+            (i > 1 ? "," : "") + ("\"" + std::to_string(i) + "\":{\"Unlocked\":1,\"DrawingsGuessed\":2}");
         words += (i > 1 ? "," : "") + std::to_string(i);
     }
-    Read(record, "{\"EventID\":5,\"Words\":{\"DrawnV2\":[" + words + "]},\"Challenges\":{" + challenges + "}}");
+    Read(record,
+         "{\"EventID\":5,\"Words\":{\"DrawnV2\":[" + words + "]},\"Challenges\":{" + challenges + "}}");
     EXPECT_EQ(record.GetWordsDrawnCount(5), 10000);
     EXPECT_EQ(record.GetChallengeDrawingsGuessed(5, 10000), 2);
     KDQuestEventsData again;
