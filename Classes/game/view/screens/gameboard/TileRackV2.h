@@ -48,10 +48,8 @@ public:
     static constexpr int kBombTooltip = 4;
 
     // Services of other parts of the game, plugged in at start-up. Until then the rack sees the
-    // multi-bomb feature off, the bomb tooltip unseen and no game record, and reports no goods use.
+    // multi-bomb feature off and no game record, and reports no goods use.
     struct Links {
-        std::function<bool(int)> hasSeenTutorialPopup;
-        std::function<void(int)> setTutorialPopupSeen;
         // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.
         std::function<int()> revealRandom;
         // goods name, goods type, kingdom, phylum, class, amount, total
