@@ -24,6 +24,7 @@
 #include "GameSettings.h"
 #include "GraphSocialPlugin.h"
 #include "KDDictionary.h"
+#include "KDEventsManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -60,6 +61,7 @@
 #include "game/view/GameView.h"
 #include "game/view/panels/ColorShopStandInController.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
@@ -203,6 +205,17 @@ void plugReminderPlanners() {
     virus.replanAutoNudges = [] { LocalNotificationManager::ScheduleAutoNudgeNotification(false); };
 }
 
+// The sent-drawing popup pays the special event's "Words" part after the drawing that completed it.
+void plugEventWordsReward() {
+    auto& popup = SentDrawingPopup::GetLinks();
+    popup.eventWordsCompleted = [] {
+        return KDEventsManager::_KDEvent_Drawing_ID != -1 &&
+               KDEventsManager::IsEventTypeCompleted(KDEventsManager::kWords);
+    };
+    popup.takeEventDrawingReward = [] { return KDEventsManager::TakeWordsReward(); };
+    popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
+}
+
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -231,6 +244,7 @@ void AppDelegate::PlugServices() {
     };
     plugSendConfirmation();
     plugReminderPlanners();
+    plugEventWordsReward();
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -20,6 +20,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Log.h"
+#include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
 #include "game/model/WordListModel.h"
@@ -41,11 +42,10 @@ namespace {
 constexpr int kEventAdFirstDrawing = 0;
 constexpr int kEventAdLastDrawing = 30;
 constexpr int kInterstitialAd = 1;
+// The timed mode's results show a completed event part.
+constexpr int kWordsResultKind = 4;
 // The longest time left the end time string shows.
 constexpr long long kLongestRemaining = INT_MAX;
-
-// The drawing that completed the "Words" part has not been rewarded yet.
-bool sWordsRewardDue = false;
 
 const rapidjson::Value* EventMember(const rapidjson::Value& object, const char* key) {
     if (!object.IsObject()) return nullptr;
@@ -151,13 +151,9 @@ void KDEventsManager::ParseEvent(const rapidjson::Value& event) {
     if (!event.IsObject()) return;
     EventString(event, "name", _KDEventsRunningEvent.name);
     EventString(event, "filename", _KDEventsRunningEvent.filename);
-    if (EventMember(event, "filename") != nullptr && !_KDEventsRunningEvent.filename.empty()) {
-        // Asked for once now, so that the screens showing the icon find it cached.
-        const std::string url = GameSettings::GetConfigEndpointBaseString() + "/events/icons/" +
-                                (DisplaySettings::isIPad ? "1536x2048" : "768x1024") + "/" +
-                                _KDEventsRunningEvent.filename;
-        OnlineImageSprite::create()->loadImage(url, false);
-    }
+    // Asked for once now, so that the screens showing the icon find it cached.
+    if (!_KDEventsRunningEvent.filename.empty())
+        OnlineImageSprite::create()->loadImage(GetEventIconURL(), false);
     EventNames(event, _KDEventsRunningEvent.namesByLocale);
 }
 
@@ -165,6 +161,12 @@ void KDEventsManager::ParseRewards(const rapidjson::Value& rewards) {
     if (!rewards.IsObject()) return;
     EventInt(rewards, "draw", _kdEventReward[0]);
     EventInt(rewards, "challenges", _kdEventReward[1]);
+}
+
+std::string KDEventsManager::GetEventIconURL() {
+    if (_KDEventsRunningEvent.filename.empty()) return "";
+    return GameSettings::GetConfigEndpointBaseString() + "/events/icons/" +
+           (DisplaySettings::isIPad ? "1536x2048" : "768x1024") + "/" + _KDEventsRunningEvent.filename;
 }
 
 KDQuestEventsData* KDEventsManager::GetKDQuestEventsData() {
@@ -283,15 +285,23 @@ void KDEventsManager::AddWordDrawn(int wordId) {
     record->AddWordToDrawnList(_KDEventID, wordId);
     if (record->GetWordsDrawnCount(_KDEventID) != _WordsCompletion) return;
     record->CompleteEventType(kWords);
-    sWordsRewardDue = true;
 }
 
+// Only the drawing that brought the count to the goal pays: a later event word leaves the count past it.
 int KDEventsManager::TakeWordsReward() {
     if (_KDEvent_Drawing_ID == -1 || !IsEventTypeCompleted(kWords)) return 0;
     _KDEvent_Drawing_ID = -1;
-    if (!sWordsRewardDue) return 0;
-    sWordsRewardDue = false;
-    return GetRewardForDrawings();
+    return GetWordsDrawnCount() == _WordsCompletion ? GetRewardForDrawings() : 0;
+}
+
+void KDEventsManager::PayWordsReward(int bombs) {
+    CurrencyManager::GetInstance()->OnEventChallengeGuessed(0, bombs);
+    auto* results = Model::sharedModel()->get<BlitzquizModel>(Model::BLITZQUIZ);
+    if (results == nullptr) return;
+    results->bombs = bombs;
+    results->coins = 0;
+    results->kind = kWordsResultKind;
+    results->fromChallenge = false;
 }
 
 // --- Challenge play ---
@@ -369,5 +379,4 @@ void KDEventsManager::Reset() {
     _KDEventsRunningChallengeDrawingsMap.clear();
     _KDEventsRunningChallengeDrawingIndex = 0;
     _KDEvent_Drawing_ID = -1;
-    sWordsRewardDue = false;
 }

@@ -52,6 +52,8 @@ public:
 
     static std::list<KDEventChallengeItem> GetChallengeItems() { return _KDEventChallengeItems; }
     static KDEventNameLogo GetNameAndLogo() { return _KDEventsRunningEvent; }
+    // Where the event's icon is fetched from (and cached by); empty without an icon.
+    static std::string GetEventIconURL();
     static std::string GetChallengeNameForId(int id);
     static std::string GetQuestEndTimeString();
     static bool IsChallengUnlocked(int id);
@@ -69,6 +71,8 @@ public:
     // After the sent-drawing popup: closes the event drawing and answers the "Words" part's bombs when
     // that drawing completed the part; 0 otherwise (a part pays once).
     static int TakeWordsReward();
+    // Pays those bombs and fills the timed mode's results with them (result kind 4).
+    static void PayWordsReward(int bombs);
 
     static void SetRunningChallenge(const KDEventChallengeItem& item);
     static void LoadNextDrawing();

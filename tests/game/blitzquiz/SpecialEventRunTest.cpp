@@ -263,10 +263,12 @@ TEST_F(SpecialEventRunTest, TheThirdEventWordCompletesTheWordsPartWhichPaysOnce)
         KDEventsManager::AddWordDrawn(word);
     }
     EXPECT_TRUE(KDEventsManager::IsEventTypeCompleted(KDEventsManager::kWords));
+    // What the sent-drawing popup does after the drawing that completed the part.
     const int reward = KDEventsManager::TakeWordsReward();
     EXPECT_EQ(reward, 2);
     EXPECT_EQ(KDEventsManager::_KDEvent_Drawing_ID, -1);
-    CurrencyManager::GetInstance()->OnEventChallengeGuessed(0, reward);
+    KDEventsManager::PayWordsReward(reward);
+    EXPECT_EQ(ResultKind(), 4);
     KDEventsManager::_KDEvent_Drawing_ID = 4;
     KDEventsManager::AddWordDrawn(4);
     EXPECT_EQ(KDEventsManager::GetWordsDrawnCount(), 4);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "AnyAmountRewards.h"
 #include "Catalogue.h"
 #include "ChallengeGuessRewards.h"
 #include "ConfigDocuments.h"
@@ -21,8 +22,6 @@ namespace gameserver {
 namespace {
 
 constexpr long long kAnyCoinAmountReward = 9876;
-// The largest reward a milestone of the built-in streak challenges pays.
-constexpr long long kMaxAnyCoinAmount = 200;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
 // Bombs one bomb reward may grant: the amount asked for, within the rewards the game hands out (a streak
@@ -67,28 +66,36 @@ long long Count(const Call& call, const char* name, long long max) {
 const char kNotificationRewardReason[] = "ln-reward";
 const char kChallengeGuessReason[] = "challenge-guess";
 
-Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGuessRewards& challengeGuesses,
-             EventRewards& eventRewards) {
+// The bounds that apply to the rewards whose amounts the client names.
+struct NamedAmountBounds {
+    NotificationRewards& notificationRewards;
+    ChallengeGuessRewards& challengeGuesses;
+    EventRewards& eventRewards;
+    AnyAmountRewards& anyAmount;
+};
+
+Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     const long long rewardId = call.IntParam("reward_id");
     // A notification pays only a reward the configuration names, once per player within its window.
     if (call.Param("reason") == kNotificationRewardReason &&
-        (RewardCoins().count(rewardId) == 0 || !notificationRewards.Claim(user, rewardId, call.now))) {
+        (RewardCoins().count(rewardId) == 0 || !bounds.notificationRewards.Claim(user, rewardId, call.now))) {
         return call.Error("invalid_params");
     }
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
-        coins = Count(call, "coin_amount", kMaxAnyCoinAmount);
-        if (coins < 0) return call.Error("invalid_params");
+        coins = Count(call, "coin_amount", AnyAmountRewards::kMaxAmount);
+        if (coins < 0 || !bounds.anyAmount.Claim(user, coins)) return call.Error("invalid_params");
     } else {
         const auto found = RewardCoins().find(rewardId);
         if (found == RewardCoins().end()) return call.Error("invalid_params");
         coins = found->second;
     }
-    if (call.Param("reason") == kChallengeGuessReason && !challengeGuesses.Claim(user, coins, call.now))
+    if (call.Param("reason") == kChallengeGuessReason &&
+        !bounds.challengeGuesses.Claim(user, coins, call.now))
         return call.Error("invalid_params");
-    if (call.Param("reason") == EventRewards::kGuessReason && !eventRewards.ClaimCoins(user, coins))
+    if (call.Param("reason") == EventRewards::kGuessReason && !bounds.eventRewards.ClaimCoins(user, coins))
         return call.Error("invalid_params");
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     return Balance(call, user);
@@ -190,9 +197,11 @@ void AddCurrencyCalls(GameServer& server) {
     auto challengeGuesses = std::make_shared<ChallengeGuessRewards>(server.GetOptions().challenge);
     const std::string& events = server.GetOptions().eventsJson;
     auto eventRewards = std::make_shared<EventRewards>(events.empty() ? DefaultEventsDocument() : events);
-    get("mobile_controller/reward", [notificationRewards, challengeGuesses, eventRewards](Call& call) {
-        return Reward(call, *notificationRewards, *challengeGuesses, *eventRewards);
-    });
+    auto anyAmount = std::make_shared<AnyAmountRewards>();
+    get("mobile_controller/reward",
+        [notificationRewards, challengeGuesses, eventRewards, anyAmount](Call& call) {
+            return Reward(call, {*notificationRewards, *challengeGuesses, *eventRewards, *anyAmount});
+        });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall(
         "mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
