@@ -17,6 +17,7 @@
 #include "KDEventsManager.h"
 #include "KDQuestEventsData.h"
 #include "LocalNotificationManager.h"
+#include "LogoutEvent.h"
 #include "NotificationDatabase.h"
 #include "NotificationDatabaseRow.h"
 #include "Notifications.h"
@@ -300,6 +301,60 @@ TEST_F(SpecialEventRunTest, ProgressSurvivesARestartAndABlobReadBack) {
     GameConstants::SetQuestEndTime(YondelServer::GetNow() - 1);
     EXPECT_FALSE(KDEventsManager::IsEventsEnabled());
     EXPECT_EQ(RecordText(), before);
+}
+
+// With both parts done the not-completed reminder goes; the not-started one went with the first drawing.
+TEST_F(SpecialEventRunTest, BothPartsDoneDropTheNotCompletedReminder) {
+    ASSERT_EQ(Reminders().size(), 2u);
+    for (int word = 1; word <= 3; ++word) KDEventsManager::AddWordDrawn(word);
+    PlayChallenge(1);
+    PlayChallenge(2);
+    ASSERT_EQ(Reminders().size(), 1u);
+    PlayChallenge(3);
+    EXPECT_TRUE(KDEventsManager::IsEventTypeCompleted(KDEventsManager::kWords));
+    EXPECT_TRUE(KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges));
+    EXPECT_TRUE(Reminders().empty());
+    EXPECT_EQ(LoggedCount("blitz_q_event", "1", "event_completed"), 1);
+}
+
+// Handlers may read the document again while the event is being enabled, and a logout may clear the
+// player's blob inside its own event: nothing is counted for a player who is gone.
+class EventReentryTest : public SpecialEventRunTest {
+public:
+    void ReparseOnUpdate(ChallengeMenuUpdateEvent*) {
+        rapidjson::Document document;
+        document.Parse(EventDocument(3).c_str());
+        KDEventsManager::ParseKDEventsJson(document);
+    }
+    void ClearOnLogout(LogoutEvent*) { IncrementalFeatureManager::GetInstance()->Clear(); }
+};
+
+TEST_F(EventReentryTest, AReadInsideTheUpdateAndAClearInsideTheLogoutAreSafe) {
+    EventManager::GetInstance()->RegisterForEvent(static_cast<EventReentryTest*>(this),
+                                                  &EventReentryTest::ReparseOnUpdate);
+    rapidjson::Document next;
+    next.Parse(EventDocument(2).c_str());
+    KDEventsManager::ParseKDEventsJson(next);
+    KDEventsManager::EnableEvents();
+    EventManager::GetInstance()->UnRegisterForEvent(static_cast<EventReentryTest*>(this),
+                                                    &EventReentryTest::ReparseOnUpdate);
+    EXPECT_EQ(KDEventsManager::_KDEventID, 3);
+    EXPECT_EQ(KDEventsManager::GetChallengeItems().size(), 3u);
+    ASSERT_TRUE(AwaitIdle());
+
+    KDEventsManager::SetRunningChallenge(Challenge(1));
+    EventManager::GetInstance()->RegisterForEvent(static_cast<EventReentryTest*>(this),
+                                                  &EventReentryTest::ClearOnLogout);
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    EventManager::GetInstance()->UnRegisterForEvent(static_cast<EventReentryTest*>(this),
+                                                    &EventReentryTest::ClearOnLogout);
+    EXPECT_EQ(Record(), nullptr);
+    KDEventsManager::IncrementProgressForEventChallenge(-1, 1, 1);
+    KDEventsManager::AddWordDrawn(5);
+    EXPECT_FALSE(KDEventsManager::IsEventsEnabled());
+    EXPECT_EQ(KDEventsManager::GetCompletedGuessCountForChallenge(1), 0);
+    PumpFrames(60);
 }
 
 }  // namespace
