@@ -11,6 +11,7 @@
 #include "DownloadFixture.h"
 #include "EventManager.h"
 #include "GameConstants.h"
+#include "KDEventsManager.h"
 #include "PreLoginJsonLoadedEvent.h"
 #include "StreakChallengeConfig.h"
 #include "VirusGameManager.h"
@@ -44,6 +45,7 @@ protected:
         CurrencyConfig::Reset();
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
+        KDEventsManager::Reset();
         DownloadTest::TearDown();
     }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "KDEventsManager.h"
 #include "KDQuestEventsData.h"
 #include "NewTagData.h"
 #include "SalesData.h"
@@ -40,6 +41,8 @@ SalesData& Sales(IncrementalFeatureState& state) {
 
 TEST(IncrementalFeatureStateTest,
      ANewStateWritesTheSixIdsInByteOrderWithDefaultsAndTextOnlyFeaturesAsEmptyObjects) {
+    // A fresh event record writes the events manager's event: none here.
+    KDEventsManager::Reset();
     IncrementalFeatureState state;
     EXPECT_EQ(Written(state),
               "[{\"FeatureID\":\"Events\",\"Data\":\"{\\\"EventID\\\":0,\\\"Words\\\":{\\\"DrawnV2\\\":[],"
