@@ -76,6 +76,8 @@ configure-release: deps
 # game at a time plays on a player's folder.
 # The server offers the weekly challenge of the timed mode that the build records (build/release/challenge).
 # `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
+# The server runs a special event of three challenges on the weekly challenge's drawings; `make run
+# EVENT=off` runs none, EVENT=<file> serves that events document.
 # EXPERIMENTS="name=variant ..." sets the server's experiment variants (player 1 only); the OS version is
 # 8.0 unless CC_OS_VERSION says otherwise (7.0 turns the push prompt off for good). The server serves
 # the test users of tools/gameserver/social-graph.json as the social network; a player's social login
@@ -99,7 +101,7 @@ run: configure-release
 	if [ -n "$(EDITION)" ]; then export CC_EDITION=$(EDITION); fi; \
 	if [ -n "$(INVITED_BY)" ]; then export CC_INVITE_LINK="$$(tail -n 1 $(PLAY_DIR)/player$(INVITED_BY)/shared-links.txt 2>/dev/null)"; fi; \
 	CC_SERVER_SOCIAL_GRAPH=$(CURDIR)/tools/gameserver/social-graph.json CC_SOCIAL_USER=$${CC_SOCIAL_USER:-player$(PLAYER)} \
-	CC_SERVER_SALE=$(SALE) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
+	CC_SERVER_SALE=$(SALE) CC_SERVER_EVENT=$(EVENT) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
 	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
 	  CC_SERVER_CHALLENGE=$(abspath $(RELEASE_DIR))/challenge CC_SERVER_DIR=$(PLAY_DIR)/server \
 	  $(RELEASE_DIR)/proj.linux/drawguess

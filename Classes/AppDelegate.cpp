@@ -34,6 +34,7 @@
 #include "KDDictionary.h"
 #include "LanguageSelectionController.h"
 #include "LanguageSelectionMenu.h"
+#include "KDEventsManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -74,6 +75,7 @@
 #include "game/view/GameView.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/panels/SocialFriendsStandInController.h"
+#include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
@@ -234,6 +236,17 @@ void plugReminderPlanners() {
     virus.replanAutoNudges = [] { LocalNotificationManager::ScheduleAutoNudgeNotification(false); };
 }
 
+// The sent-drawing popup pays the special event's "Words" part after the drawing that completed it.
+void plugEventWordsReward() {
+    auto& popup = SentDrawingPopup::GetLinks();
+    popup.eventWordsCompleted = [] {
+        return KDEventsManager::_KDEvent_Drawing_ID != -1 &&
+               KDEventsManager::IsEventTypeCompleted(KDEventsManager::kWords);
+    };
+    popup.takeEventDrawingReward = [] { return KDEventsManager::TakeWordsReward(); };
+    popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
+}
+
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -269,6 +282,7 @@ void AppDelegate::PlugServices() {
                                                               const std::string& message) {
         RewardPopup::Show(title, message, 0, false, "");
     };
+    plugEventWordsReward();
 }
 
 void AppDelegate::initGLContextAttrs() {

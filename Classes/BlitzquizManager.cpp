@@ -10,6 +10,7 @@
 #include "Game.h"
 #include "GameListManager.h"
 #include "ImageCache.h"
+#include "KDEventsManager.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
@@ -519,12 +520,22 @@ void BlitzquizManager::FinishList(int state) {
     BqBoard()->setState(static_cast<GameboardModel::State>(state), true, true);
 }
 
+namespace {
+
+// The running event challenge has no drawing left to show: completed, or played past its last drawing.
+bool BqEventChallengeDone() {
+    return KDEventsManager::_KDEventsRunningChallenge.completed ||
+           KDEventsManager::_KDEventsRunningChallengeDrawingIndex >=
+               KDEventsManager::_KDEventsRunningChallenge.drawingCount;
+}
+
+}  // namespace
+
 void BlitzquizManager::ShowNextDrawing() {
     if (!OnMainThread()) return;
     m_guessingWord.clear();
     if (m_mode == ModeEvent) {
-        const auto& completed = GetLinks().isEventChallengeCompleted;
-        if (completed && completed()) return FinishList(GameboardModel::STATE_CHALLENGE_DASHBOARD);
+        if (BqEventChallengeDone()) return FinishList(GameboardModel::STATE_CHALLENGE_DASHBOARD);
     } else if (m_challenge && (m_mode == ModeWeekly || m_mode == ModeBonus)) {
         const bool bonus = m_mode == ModeBonus;
         const int guessed = Metric(bonus ? "bonusDrawingsGuessed" : "drawingsGuessed");
@@ -554,10 +565,7 @@ void BlitzquizManager::ShowNextDrawing() {
 
 std::string BlitzquizManager::CurrentDrawingKey() const {
     if (m_mode != ModeEvent) return m_currentDrawing.key;
-    const auto& key = GetLinks().eventDrawingKey;
-    const auto& index = GetLinks().eventDrawingIndex;
-    if (!key || !index) return "";
-    return key(index()).value_or("");
+    return KDEventsManager::GetRunningDrawingKey(KDEventsManager::_KDEventsRunningChallengeDrawingIndex);
 }
 
 // Mode 2 never asks for an empty key: without one the drawing cannot be shown.
@@ -581,11 +589,9 @@ void BlitzquizManager::StartPrefetch() {
     std::vector<std::string> keys;
     int next = m_currentDrawingNumber;
     if (m_mode == ModeEvent) {
-        const Links& links = GetLinks();
-        const std::optional<std::string> key = links.eventDrawingKey && links.eventDrawingIndex
-                                                   ? links.eventDrawingKey(links.eventDrawingIndex() + 1)
-                                                   : std::nullopt;
-        if (key) keys.push_back(*key);
+        const std::string key =
+            KDEventsManager::GetRunningDrawingKey(KDEventsManager::_KDEventsRunningChallengeDrawingIndex + 1);
+        if (!key.empty()) keys.push_back(key);
         next = 0;
     } else if (m_challenge) {
         for (const ChallengeDrawing& d :
@@ -724,13 +730,11 @@ void BlitzquizManager::ShowRewardPanelOrAdAndNextDrawing() {
         return ShowAdAndNextDrawing();
     }
     if (m_mode != ModeEvent) return;
-    const Links& links = GetLinks();
-    if (links.eventDrawingIndex && links.setEventDrawingIndex)
-        links.setEventDrawingIndex(links.eventDrawingIndex() + 1);
-    if (links.isEventChallengeCompleted && links.isEventChallengeCompleted()) {
-        const std::optional<int> reward =
-            links.eventChallengesReward ? links.eventChallengesReward() : std::nullopt;
-        return ShowResults(reward.value_or(0), 0, reward ? 4 : 3, true);
+    ++KDEventsManager::_KDEventsRunningChallengeDrawingIndex;
+    if (KDEventsManager::_KDEventsRunningChallenge.completed) {
+        if (KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges))
+            return ShowResults(KDEventsManager::GetRewardForChallenges(), 0, 4, true);
+        return ShowResults(0, 0, 3, true);
     }
     ShowAdAndNextDrawing();
 }
@@ -738,7 +742,7 @@ void BlitzquizManager::ShowRewardPanelOrAdAndNextDrawing() {
 void BlitzquizManager::ShowAdAndNextDrawing() {
     if (!OnMainThread()) return;
     int number = m_currentDrawingNumber;
-    if (m_mode == ModeEvent && GetLinks().eventDrawingIndex) number = GetLinks().eventDrawingIndex() - 1;
+    if (m_mode == ModeEvent) number = KDEventsManager::_KDEventsRunningChallengeDrawingIndex - 1;
     if (GetAdTypeToShow(number) == 1) BqRunLink(GetLinks().showInterstitial);
     ShowNextDrawing();
 }
@@ -746,7 +750,7 @@ void BlitzquizManager::ShowAdAndNextDrawing() {
 int BlitzquizManager::GetAdTypeToShow(int drawingNumber) const {
     if (m_mode == ModeWeekly) return AdTypeFor(m_weeklyAds, drawingNumber);
     if (m_mode == ModeBonus) return AdTypeFor(m_bonusAds, drawingNumber);
-    if (m_mode == ModeEvent && GetLinks().eventAds) return AdTypeFor(GetLinks().eventAds(), drawingNumber);
+    if (m_mode == ModeEvent) return AdTypeFor(KDEventsManager::_kdEventsAds, drawingNumber);
     return 0;
 }
 

@@ -73,17 +73,6 @@ public:
         // Interstitials of the timed mode.
         std::function<void()> preloadInterstitial;
         std::function<void()> showInterstitial;
-        // Special events (mode 2): the running challenge's drawing keys by index and its coins, whether it
-        // is completed, the event's ad rules, the reward of the "Challenges" part when completed (else
-        // none), and the progress a solved event drawing adds.
-        std::function<std::optional<std::string>(int index)> eventDrawingKey;
-        std::function<int()> eventDrawingIndex;
-        std::function<void(int index)> setEventDrawingIndex;
-        std::function<int()> eventDrawingCoins;
-        std::function<bool()> isEventChallengeCompleted;
-        std::function<std::optional<int>()> eventChallengesReward;
-        std::function<std::vector<ChallengeAd>()> eventAds;
-        std::function<void(int coins)> addEventProgress;
         // The social network's share permission and link dialog.
         std::function<bool()> hasSharePermission;
         std::function<void(std::function<void(bool granted)>)> requestSharePermission;

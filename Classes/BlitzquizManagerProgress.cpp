@@ -11,6 +11,7 @@
 #include "FacebookImpl.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 #include "LeaderboardOps.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -73,11 +74,14 @@ int BlitzquizManager::GetTotalTimeTakenForChallenge() {
 void BlitzquizManager::SaveCorrectChallengeStatus() {
     if (!OnMainThread()) return;
     if (m_mode == ModeEvent) {
-        const int coins = GetLinks().eventDrawingCoins ? GetLinks().eventDrawingCoins() : 0;
+        // A second answer to the same drawing (a double tap, a board shown twice) pays nothing again.
+        if (!KDEventsManager::IsRunningDrawingUnpaid()) return;
+        const int coins = KDEventsManager::GetRunningDrawingCoins();
         CurrencyManager::GetInstance()->OnEventChallengeGuessed(coins, 0);
-        XTracker::GetTracker()->LogCount("blitz_q_event", "", "reward", "coins",
-                                         std::to_string(coins).c_str(), "");
-        if (GetLinks().addEventProgress) GetLinks().addEventProgress(coins);
+        XTracker::GetTracker()->LogCount("blitz_q_event", std::to_string(KDEventsManager::_KDEventID).c_str(),
+                                         "reward", "coins", std::to_string(coins).c_str(), "");
+        KDEventsManager::IncrementProgressForEventChallenge(-1, KDEventsManager::_KDEventsRunningChallenge.id,
+                                                            coins);
         return;
     }
     if (!m_challenge || (m_mode != ModeWeekly && m_mode != ModeBonus)) return;

@@ -8,6 +8,7 @@
 #include "EventManager.h"
 #include "GameSettings.h"
 #include "KDDictionary.h"
+#include "KDEventsManager.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "PreLoginJsonLoadedEvent.h"
@@ -135,7 +136,7 @@ void ConfigManager::ParsePreLoginJson() {
     handOn(document, "notifications", parsePreLoginNotifications);
     handOn(document, "notifications", links.initNewsTray);
     handOn(document, "kvt_randparam", [](const rapidjson::Value& v) { KDDictionary::ParseConfigJson(v); });
-    handOn(document, "events", links.parseEvents);
+    handOn(document, "events", [](const rapidjson::Value& v) { KDEventsManager::ParseKDEventsJson(v); });
 }
 
 void ConfigManager::ParsePostLoginJson() {

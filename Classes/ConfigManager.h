@@ -29,7 +29,6 @@ public:
     struct Links {
         Section parseVersion;
         Section initNewsTray;
-        Section parseEvents;
         // The pre-login document could not be fetched within its retries; the text is for the player.
         std::function<void(const std::string& text)> showDownloadError;
     };

@@ -4,6 +4,7 @@
 
 #include "DownloadedFile.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ constexpr const char* kLocalName = "events.json.gz";
 EventsJsonDownloadHandler sEventsJsonDownloadHandler;
 
 }  // namespace
-
-EventsJsonDownloader::Links& EventsJsonDownloader::GetLinks() {
-    static Links links;
-    return links;
-}
 
 void EventsJsonDownloader::DownloadJson() {
     const std::string url = GameSettings::GetConfigEndpointBaseString() + "/json/events.json.gz";
@@ -30,7 +26,7 @@ bool EventsJsonDownloader::ParseEventsJson() {
     const rapidjson::Value& root = document;
     const auto events = root.FindMember("events");
     if (events == root.MemberEnd() || !events->value.IsObject()) return false;
-    if (GetLinks().parseEvents) GetLinks().parseEvents(events->value);
+    KDEventsManager::ParseKDEventsJson(events->value);
     return true;
 }
 

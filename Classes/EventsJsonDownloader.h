@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <rapidjson/document.h>
 
 #include "FileDownloader.h"
@@ -9,12 +7,6 @@
 // Fetches the events document once per process and hands its "events" object to the events manager.
 class EventsJsonDownloader {
 public:
-    struct Links {
-        // The events manager's reader of the "events" object.
-        std::function<void(const rapidjson::Value& events)> parseEvents;
-    };
-    static Links& GetLinks();
-
     static void DownloadJson();
     // Hands the unpacked document on disk over; false when it is missing or not a document with an
     // "events" object.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "IFeatureData.h"
+#include "KDQuestEventsData.h"
 #include "NewTagData.h"
 #include "RecentlyJoinedFriendsData.h"
 #include "SalesData.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-// Features whose records this program does not build yet: their texts pass through unchanged.
-constexpr const char* kTextOnlyFeatures[] = {"Events"};
-constexpr const char kEmptyFeatureText[] = "{}";
 // Revisions travel as JSON numbers; only whole numbers a double holds exactly are revisions.
 constexpr double kLargestExactRevision = 9007199254740992.0;
 
@@ -55,12 +53,12 @@ void IncrementalFeatureState::InitDataList() {
     _records[NewTagData::kFeatureId] = std::make_unique<NewTagData>();
     _records[StreakChallengeData::kFeatureId] = std::make_unique<StreakChallengeData>();
     _records[RecentlyJoinedFriendsData::kFeatureId] = std::make_unique<RecentlyJoinedFriendsData>();
+    _records[KDQuestEventsData::kFeatureId] = std::make_unique<KDQuestEventsData>();
 }
 
 void IncrementalFeatureState::InitFeaturesList() {
     _texts.clear();
     for (const auto& record : _records) _texts[record.first] = std::string();
-    for (const char* id : kTextOnlyFeatures) _texts[id] = kEmptyFeatureText;
 }
 
 IFeatureData* IncrementalFeatureState::GetFeatureData(const char* featureId) const {

@@ -14,6 +14,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 #include "LocalNotificationInfo.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
@@ -47,6 +48,9 @@ constexpr int kDailyNotesPerConfig = 100;
 // reward once within its window, so asking again never pays twice.
 constexpr int kRewardRetries = 2;
 constexpr int kSecondsPerWeek = 604800;
+constexpr long long kSecondsPerDay = 86400;
+constexpr const char* kEventNotStartedName = "KDEvents_NotifyNotStart";
+constexpr const char* kEventNotCompletedName = "KDEvents_NotifyNotCompleted";
 // The latest fire time the device takes.
 constexpr long long kLatestFireTime = INT32_MAX;
 
@@ -847,6 +851,40 @@ void LocalNotificationManager::ScheduleWeeklyChallengeHintNotification(int chall
 
 bool LocalNotificationManager::UnscheduleWeeklyChallengeHintNotification(int challengeId) {
     return unscheduleLike("wch" + std::to_string(challengeId) + "_%");
+}
+
+// The event's two reminders carry the timed mode's data text, as the notification opens the same hub.
+// Planning one again replaces the row of its name.
+void LocalNotificationManager::scheduleEventReminder(NotifyType type, const char* name, long long delay) {
+    LocalNotificationTemplate* t = templateOf(type);
+    if (t == nullptr || database() == nullptr) return;
+    PlannerCall call;
+    LocalNotificationInfo info;
+    info.setNotificationTemplate(t);
+    info.data = "weekly_challenge";
+    info.id = name;
+    info.fireTime = serverNow() + delay;
+    info.message =
+        Util::StringReplace(info.message, "[event_name]", KDEventsManager::_KDEventsRunningEvent.name);
+    ScheduleNotification(&info);
+}
+
+void LocalNotificationManager::ScheduleKDEventNotStartedNotification() {
+    scheduleEventReminder(NOTIFY_EVENT_NOT_STARTED, kEventNotStartedName, kSecondsPerDay);
+}
+
+bool LocalNotificationManager::UnscheduleKDEventNotStartedNotification() {
+    unscheduleLike(kEventNotStartedName);
+    return true;
+}
+
+void LocalNotificationManager::ScheduleKDEventNotCompletedNotification() {
+    scheduleEventReminder(NOTIFY_EVENT_NOT_COMPLETED, kEventNotCompletedName, 3 * kSecondsPerDay);
+}
+
+bool LocalNotificationManager::UnscheduleKDEventNotCompletedNotification() {
+    unscheduleLike(kEventNotCompletedName);
+    return true;
 }
 
 // One reminder per start time of the milestone's set that falls within the milestone, each with its own

@@ -70,6 +70,10 @@ public:
     static bool UnscheduleWeeklyChallengeNotification(int challengeId);
     static void ScheduleWeeklyChallengeHintNotification(int challengeId, int drawing);
     static bool UnscheduleWeeklyChallengeHintNotification(int challengeId);
+    static void ScheduleKDEventNotStartedNotification();
+    static bool UnscheduleKDEventNotStartedNotification();
+    static void ScheduleKDEventNotCompletedNotification();
+    static bool UnscheduleKDEventNotCompletedNotification();
     static void ScheduleStreakChallengeNotification(int id, int startTime, int duration);
     static bool UnScheduleStreakChallengeNotification(int);
 
@@ -133,6 +137,7 @@ private:
     static bool unscheduleLike(const std::string& pattern);
     static bool unscheduleByType(NotifyType type);
     static bool hasRowsLike(const std::string& pattern);
+    static void scheduleEventReminder(NotifyType type, const char* name, long long delay);
     static void scheduleNudges(unsigned long long opponentId, LocalNotificationTemplate& t);
     static void planDailyConfig(const DailyNotificationConfig& config, int index, int variant,
                                 LocalNotificationTemplate& daily, LocalNotificationInfo& info);

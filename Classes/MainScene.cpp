@@ -34,6 +34,7 @@
 #include "GuestFBLoginMenu.h"
 #include "IncrementalFeatureStateUpdatedEvent.h"
 #include "InviteManager.h"
+#include "KDEventsManager.h"
 #include "LayoutMainScreenEvent.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -195,7 +196,7 @@ void MainScene::buildNewsButton(const Vec2& origin, const Size& visible, float t
         if (type == ui::Widget::TouchEventType::ENDED) newsTrayButtonCallback(sender);
     });
     addChild(newsButton, 1);
-    if (!Call(GetLinks().eventsEnabled)) Run(GetLinks().enableEventIfRequirementsMet);
+    if (!KDEventsManager::IsEventsEnabled()) KDEventsManager::EnableEventIfRequirementsMet();
     newsButton->setTitleFontSize(6);
     newsButton->setAnchorPoint(Vec2(0, 0.5f));
     newsButton->setTitleText(Text("news_tray.news"));
@@ -641,13 +642,21 @@ void MainScene::doGameListRefresh(float) {
     CommandManager::GetInstance()->RefreshQueue(refreshContext);
 }
 
+// A reminder of an event the player no longer has is dropped; the event's rules may plan it again.
+void MainScene::offerEvent() {
+    if (KDEventsManager::IsEventsEnabled()) return;
+    LocalNotificationManager::UnscheduleKDEventNotStartedNotification();
+    LocalNotificationManager::UnscheduleKDEventNotCompletedNotification();
+    KDEventsManager::EnableEventIfRequirementsMet();
+}
+
 void MainScene::screenWillAppear() {
     VirusGameManager::GetInstance()->RetryRefusedConversions();
     listRefresh();
     ResetNewsTray();
     NewsTrayContainer::GetInstance()->updateContentIfNecessary();
     layoutPending = false;
-    if (!Call(GetLinks().eventsEnabled)) Run(GetLinks().enableEventIfRequirementsMet);
+    offerEvent();
     schedule(CC_SCHEDULE_SELECTOR(MainScene::doGameListRefresh), kRefreshInterval);
     showArrivalOffer();
     if (challengeMenu != nullptr) replaceChallengeMenu();

@@ -49,8 +49,6 @@ class MainScene : public AbstractScreen {
 public:
     // Offers, prompts and features of parts not in this build; empty ones offer nothing.
     struct Links {
-        std::function<bool()> eventsEnabled;
-        std::function<void()> enableEventIfRequirementsMet;
         // Shows the starter-pack offer when the record's state calls for it.
         std::function<bool(StarterPackState&)> showStarterPack;
         // The game's own rate-the-app menu (this platform has no system review prompt).
@@ -80,6 +78,8 @@ public:
 
     bool init() override;
     void screenWillAppear() override;
+    // The event is offered when its rules allow, each time the screen shows while it is not.
+    void offerEvent();
     void screenDidAppear() override;
     void screenWillDisappear() override;
     void screenDidDisappear() override;

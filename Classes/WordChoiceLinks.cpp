@@ -11,17 +11,3 @@ bool WordChoiceLinks::FreeEdition() {
     const auto& edition = Get().isFreeEdition;
     return edition ? edition() : GameSettings::GetIsFreeVersion();
 }
-
-bool WordChoiceLinks::HasSeenTutorial(int id) {
-    const auto& seen = Get().hasSeenTutorialPopup;
-    return seen && seen(id);
-}
-
-void WordChoiceLinks::SetTutorialSeen(int id) {
-    if (Get().setTutorialPopupSeen) Get().setTutorialPopupSeen(id);
-}
-
-bool WordChoiceLinks::EventsEnabled() {
-    const auto& enabled = Get().isEventsEnabled;
-    return enabled && enabled();
-}

@@ -13,9 +13,9 @@
 #include "GameDataManager.h"
 #include "GetCoins.h"
 #include "IncrementalFeatureManager.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "NewTagData.h"
-#include "WordChoiceLinks.h"
 #include "WordRefreshPopup.h"
 #include "WordSelectMenuPopup.h"
 #include "WordSelectNewScreen.h"
@@ -205,8 +205,7 @@ void WordSelectMenu::takeWord(WordListItem item) {
     model->setWordItem(loaded);
     model->setWordValue(CoinValue(item));
     model->setWordDifficulty(item.difficulty);
-    if (WordChoiceLinks::Get().setEventDrawingId)
-        WordChoiceLinks::Get().setEventDrawingId(item.isEventWord ? item.id : -1);
+    KDEventsManager::_KDEvent_Drawing_ID = item.isEventWord ? item.id : -1;
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
     const std::string picked = "picked_word:" + std::to_string(item.id) + ";" + item.word;
     XTracker::GetTracker()->LogCount("yon_qst", "game_draw", picked.c_str(),

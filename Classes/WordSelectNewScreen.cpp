@@ -13,12 +13,14 @@
 #include "Fonts.h"
 #include "FreeCategoryRewardPlayedEvent.h"
 #include "GameConstants.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "RefreshWordsEvent.h"
 #include "SoundManager.h"
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
+#include "Tutorial.h"
 #include "W2ELuckyCategory.h"
 #include "WordChoiceLinks.h"
 #include "WordSelectMenu.h"
@@ -44,6 +46,12 @@ WordSelectNewScreen* wordSelectNewScreenInstance = nullptr;
 // Tutorial popups: the special categories introduced, and the video-unlocked category introduced.
 constexpr int kCategoriesTutorial = 16;
 constexpr int kVideoCategoryTutorial = 4096;
+
+// The event's word menu comes first when its experiment says so or its words are all drawn.
+bool EventMenuBelowWords() {
+    return KDEventsManager::GetExperimentalSurfacePosition("draw") != 1 &&
+           !KDEventsManager::IsEventTypeCompleted(KDEventsManager::kWords);
+}
 constexpr int kTitleBarZOrder = 2;
 constexpr int kBuyBombZOrder = 6;
 constexpr int kLuckyBannerZOrder = 5;
@@ -302,7 +310,7 @@ void WordSelectNewScreen::populateWords(unsigned int seed) {
         addChild(_titleBar, kTitleBarZOrder, kTitleBarName);
     }
     _shownSeed = seed;
-    if (WordChoiceLinks::EventsEnabled() && WordChoiceLinks::Get().createSpecialEventDrawMenu) {
+    if (KDEventsManager::IsEventsEnabled() && WordChoiceLinks::Get().createSpecialEventDrawMenu) {
         _eventDrawMenu = WordChoiceLinks::Get().createSpecialEventDrawMenu();
     }
     if (_eventDrawMenu != nullptr) {
@@ -317,8 +325,7 @@ void WordSelectNewScreen::populateWords(unsigned int seed) {
     const float m = _wordMenu->getContentSize().height;
     if (_eventDrawMenu == nullptr) {
         _wordMenu->setPositionY(visible.height / 2.3f - 2 * t);
-    } else if (WordChoiceLinks::Get().eventBannerBelowWords &&
-               WordChoiceLinks::Get().eventBannerBelowWords()) {
+    } else if (EventMenuBelowWords()) {
         const float e = _eventDrawMenu->getContentSize().height;
         _wordMenu->setPositionY(0 - e / 2 + 4 * dmy);
         _eventDrawMenu->setPositionY(visible.height + 2.5f * dmy);
@@ -432,8 +439,8 @@ void WordSelectNewScreen::buildCategories(bool withBanner) {
             ? words->getCategoriesForUser(static_cast<uint64_t>(WordOfferRandom::Draw()), 3, false)
             : std::vector<WordListCategory>{};
     const bool free = WordChoiceLinks::FreeEdition();
-    const bool seen16 = WordChoiceLinks::HasSeenTutorial(kCategoriesTutorial);
-    const bool videoTutorialDue = !WordChoiceLinks::HasSeenTutorial(kVideoCategoryTutorial) && free;
+    const bool seen16 = Tutorial::HasSeenTutorialPopup(kCategoriesTutorial);
+    const bool videoTutorialDue = !Tutorial::HasSeenTutorialPopup(kVideoCategoryTutorial) && free;
     const bool single = videoTutorialDue || !seen16;
     _singleCallout = single;
     const int count = single ? 1 : std::min(static_cast<int>(categories.size()), 3);
@@ -546,7 +553,7 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
         if (BuyBomb* popup = BuyBomb::create()) addChild(popup, kBuyBombZOrder);
         return;
     }
-    const bool seen16 = WordChoiceLinks::HasSeenTutorial(kCategoriesTutorial);
+    const bool seen16 = Tutorial::HasSeenTutorialPopup(kCategoriesTutorial);
     bool rewarded = false;
     if (price > 0) {
         currency->ConsumeBomb(price);
@@ -581,9 +588,9 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
     }
     if (!_singleCallout) return;
     if (!seen16) {
-        WordChoiceLinks::SetTutorialSeen(kCategoriesTutorial);
-    } else if (!WordChoiceLinks::HasSeenTutorial(kVideoCategoryTutorial)) {
-        WordChoiceLinks::SetTutorialSeen(kVideoCategoryTutorial);
+        Tutorial::SetTutorialPopupSeen(kCategoriesTutorial);
+    } else if (!Tutorial::HasSeenTutorialPopup(kVideoCategoryTutorial)) {
+        Tutorial::SetTutorialPopupSeen(kVideoCategoryTutorial);
     }
     removeToolTip();
 }

@@ -65,6 +65,12 @@ std::vector<std::string> serverArguments(const std::string& program, const std::
         arguments.push_back("--notifications");
         arguments.push_back(notifications);
     }
+    // CC_SERVER_EVENT names another events document, or "off" for none (make run EVENT=off).
+    const char* event = std::getenv("CC_SERVER_EVENT");
+    if (event != nullptr && event[0] != '\0') {
+        arguments.push_back("--event");
+        arguments.push_back(event);
+    }
     // CC_SERVER_SOCIAL_GRAPH names the loopback social network's test users (make run passes them).
     const char* graph = std::getenv("CC_SERVER_SOCIAL_GRAPH");
     if (graph != nullptr && graph[0] != '\0') {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "DownloadFixture.h"
 #include "EventManager.h"
 #include "GameConstants.h"
+#include "KDEventsManager.h"
 #include "PreLoginJsonLoadedEvent.h"
 #include "StreakChallengeConfig.h"
 #include "VirusGameManager.h"
@@ -43,6 +45,7 @@ protected:
         CurrencyConfig::Reset();
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
+        KDEventsManager::Reset();
         DownloadTest::TearDown();
     }
 
@@ -67,8 +70,11 @@ TEST_F(ConfigManagerTest, ThePreLoginDocumentIsAppliedThenTheListsFetchedThenThe
     } listener{&loadedEvents};
     EventManager::GetInstance()->RegisterForEvent(&listener, &Listener::on);
     DictionaryManager::GetInstance()->Init();
+    // The server's own clock sets the event's end: two weeks after the document was asked for.
+    const long long askedFrom = static_cast<long long>(std::time(nullptr));
     ConfigManager::GetInstance()->DownloadPreLoginJson();
     ASSERT_TRUE(cctest::pumpUntil([this] { return logins == 1; }));
+    const long long askedUntil = static_cast<long long>(std::time(nullptr));
     EventManager::GetInstance()->UnRegisterForEvent(&listener, &Listener::on);
     EXPECT_EQ(loadedEvents, 1);
     EXPECT_EQ(versions, 1);
@@ -82,9 +88,10 @@ TEST_F(ConfigManagerTest, ThePreLoginDocumentIsAppliedThenTheListsFetchedThenThe
     EXPECT_FALSE(GameConstants::GetPerfTracking());
     EXPECT_EQ(GameConstants::GetMaxNumGamesLimit(), 60u);
     EXPECT_EQ(GameConstants::GetInkMaxSize(), 150);
-    EXPECT_EQ(GameConstants::GetMinGussesForQuestEnable(), 7);
-    EXPECT_EQ(GameConstants::GetMinGussesForQuestEnable_V2(), 7);
-    EXPECT_EQ(GameConstants::GetQuestEndTime(), 1800600000);
+    EXPECT_EQ(GameConstants::GetMinGussesForQuestEnable_V2(), 0);
+    EXPECT_EQ(GameConstants::GetMinDrawingsForQuestEnable_V2(), 0);
+    EXPECT_GE(GameConstants::GetQuestEndTime(), askedFrom + 14 * 86400);
+    EXPECT_LE(GameConstants::GetQuestEndTime(), askedUntil + 14 * 86400);
     EXPECT_TRUE(GameConstants::IsQuestEnabledOnOS("ios"));
     EXPECT_EQ(GameConstants::GetLoginOptionsClientIds(), "drawguess-local");
     EXPECT_EQ(GameSettings::GetNewWordThreshold(), 12u);

@@ -19,6 +19,7 @@
 #include "FileDownloader.h"
 #include "GameServer.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "PreLoginJsonLoadedEvent.h"
 #include "RequestRecorder.h"
@@ -106,7 +107,7 @@ public:
         DictionaryManager::GetLinks() = DictionaryManager::Links();
         ConfigManager::GetInstance()->Reset();
         ConfigManager::GetLinks() = ConfigManager::Links();
-        EventsJsonDownloader::GetLinks() = EventsJsonDownloader::Links();
+        KDEventsManager::Reset();
     }
 
     // A start of the game over the files earlier starts left: fresh services, the downloads on disk.
@@ -172,11 +173,12 @@ void PreLoginAtEveryStart(DeepJsonTest& test, const std::string& hostile) {
 
 void EventsDocument(DeepJsonTest& test, const std::string& hostile) {
     test.host.Put("json/events.json.gz", Gzipped(hostile));
-    int applied = 0;
-    EventsJsonDownloader::GetLinks().parseEvents = [&](const rapidjson::Value&) { ++applied; };
+    constexpr int kNoEvent = -99;
+    KDEventsManager::_KDEventID = kNoEvent;
     EventsJsonDownloader::DownloadJson();
     ASSERT_TRUE(cctest::pumpUntil(DeepJsonTest::downloadsSettled));
-    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(KDEventsManager::_KDEventID, kNoEvent);
+    KDEventsManager::Reset();
     EXPECT_FALSE(EventsJsonDownloader::ParseEventsJson());
 }
 

@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ConfigDocuments.h"
 #include "EventsJsonDownloader.h"
 #include "GameServer.h"
 #include "InternalFileDownloader.h"
+#include "KDEventsManager.h"
 #include "StaticHost.h"
-#include "ConfigDocuments.h"
 #include "StoreFixture.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -71,7 +72,8 @@ long long ScriptedNow() {
 // Sun, 06 Nov 1994 08:49:37 GMT.
 constexpr long long kNov6 = 784111777;
 
-gameserver::StaticFile File(const std::string& body, std::vector<std::pair<std::string, std::string>> headers) {
+gameserver::StaticFile File(const std::string& body,
+                            std::vector<std::pair<std::string, std::string>> headers) {
     gameserver::StaticFile file;
     file.body = body;
     file.headers = std::move(headers);
@@ -258,7 +260,8 @@ TEST_F(FileDownloaderTest, AFailedBodyTransferKeepsTheOldCopyAndForgetsItsValida
 
     // Even a copy of the right size is no longer trusted: its validator is gone.
     server->GetFaults().Clear();
-    std::ofstream(writable.path() + "downloads/pre_login.json.gz", std::ios::trunc | std::ios::binary) << good;
+    std::ofstream(writable.path() + "downloads/pre_login.json.gz", std::ios::trunc | std::ios::binary)
+        << good;
     EXPECT_FALSE(fetch().fromCache);
     EXPECT_EQ(readWritable("downloads/pre_login.json.gz"), good);
 }
@@ -268,7 +271,8 @@ struct FailureCase {
     unsigned int code;
 };
 
-class FileDownloaderFailureTest : public FileDownloaderTest, public ::testing::WithParamInterface<FailureCase> {};
+class FileDownloaderFailureTest : public FileDownloaderTest,
+                                  public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
     gameserver::StaticFile loop;
@@ -299,9 +303,8 @@ TEST_P(FileDownloaderFailureTest, FailsWithTheReplyStatusAndKeepsTheOldCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, FileDownloaderFailureTest,
                          ::testing::Values(FailureCase{"unsized", 200}, FailureCase{"untyped", 200},
-                                           FailureCase{"missing", 404},
-                                           FailureCase{"nowhere", 302}, FailureCase{"loop", 302},
-                                           FailureCase{"untypedRedirect", 302}),
+                                           FailureCase{"missing", 404}, FailureCase{"nowhere", 302},
+                                           FailureCase{"loop", 302}, FailureCase{"untypedRedirect", 302}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileDownloaderTest, UnreachableHostFailsWithZero) {
@@ -430,9 +433,9 @@ private:
         const bool ranged = range.rfind("bytes=", 0) == 0 && (ifRange.empty() || ifRange == _etag);
         const size_t from = ranged ? std::stoul(range.substr(6)) : 0;
         const std::string body = _content.substr(std::min(from, _content.size()));
-        std::string reply = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
-                                         "-" + std::to_string(_content.size() - 1) + "/" +
-                                         std::to_string(_content.size()) + "\r\n"
+        std::string reply = ranged ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " +
+                                         std::to_string(from) + "-" + std::to_string(_content.size() - 1) +
+                                         "/" + std::to_string(_content.size()) + "\r\n"
                                    : std::string("HTTP/1.1 200 OK\r\n");
         reply += "ETag: " + _etag + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
@@ -458,7 +461,8 @@ struct VersionCase {
     bool changes;
 };
 
-class FileDownloaderResumeTest : public FileDownloaderTest, public ::testing::WithParamInterface<VersionCase> {};
+class FileDownloaderResumeTest : public FileDownloaderTest,
+                                 public ::testing::WithParamInterface<VersionCase> {};
 
 // A body cut off leaves a partial file; the next attempt continues it only while the server still has
 // the version it began with, and never splices two versions.
@@ -515,21 +519,22 @@ protected:
     void SetUp() override {
         FileDownloaderTest::SetUp();
         configUrl = std::make_unique<ScopedEnv>("CC_CONFIG_URL", (server->BaseURL() + "static").c_str());
-        EventsJsonDownloader::GetLinks().parseEvents = [this](const rapidjson::Value& events) {
-            handed.push_back(events.HasMember("quest") ? events["quest"].GetInt() : -1);
-        };
+        KDEventsManager::Reset();
     }
     void TearDown() override {
-        EventsJsonDownloader::GetLinks() = EventsJsonDownloader::Links();
+        KDEventsManager::Reset();
         configUrl.reset();
         FileDownloaderTest::TearDown();
     }
+    // The event id the events manager holds once the document was handed over.
     void RunDownload() {
-        const size_t before = handed.size();
+        KDEventsManager::_KDEventID = kNotHanded;
         EventsJsonDownloader::DownloadJson();
-        ASSERT_TRUE(cctest::pumpUntil([&] { return handed.size() > before; }));
+        ASSERT_TRUE(cctest::pumpUntil([] { return KDEventsManager::_KDEventID != kNotHanded; }));
         cctest::pumpFrames(3);
+        handed.push_back(KDEventsManager::_KDEventID);
     }
+    static constexpr int kNotHanded = -99;
     void PutUnpacked(const std::string& text) {
         std::ofstream(writable.path() + "downloads/events.json", std::ios::trunc) << text;
     }
@@ -539,27 +544,27 @@ protected:
 };
 
 TEST_F(EventsJsonDownloaderTest, UnpacksANewDocumentAndRereadsItWhenUnchanged) {
-    host.Put("json/events.json.gz", File(Gzip("{\"events\":{\"quest\":7}}"), {{"ETag", "e1"}}));
+    host.Put("json/events.json.gz", File(Gzip("{\"events\":{\"ID\":7}}"), {{"ETag", "e1"}}));
     RunDownload();
     EXPECT_EQ(handed, std::vector<int>({7}));
     // Unchanged on the server: the unpacked file on disk is read as it stands.
-    PutUnpacked("{\"events\":{\"quest\":8}}");
+    PutUnpacked("{\"events\":{\"ID\":8}}");
     RunDownload();
     EXPECT_EQ(handed, std::vector<int>({7, 8}));
 }
 
 TEST_F(EventsJsonDownloaderTest, FailedDownloadFallsBackToTheLastUnpackedDocument) {
-    PutUnpacked("{\"events\":{\"quest\":3}}");
+    PutUnpacked("{\"events\":{\"ID\":3}}");
     RunDownload();
     EXPECT_EQ(handed, std::vector<int>({3}));
 }
 
 TEST_F(EventsJsonDownloaderTest, ANewDownloadThatDoesNotUnpackKeepsTheLastGoodDocument) {
-    PutUnpacked("{\"events\":{\"quest\":4}}");
+    PutUnpacked("{\"events\":{\"ID\":4}}");
     host.Put("json/events.json.gz", File("not gzip at all", {{"ETag", "bad"}}));
     RunDownload();
     EXPECT_EQ(handed, std::vector<int>({4}));
-    EXPECT_EQ(readWritable("downloads/events.json"), "{\"events\":{\"quest\":4}}");
+    EXPECT_EQ(readWritable("downloads/events.json"), "{\"events\":{\"ID\":4}}");
 }
 
 struct DocumentCase {
@@ -572,8 +577,9 @@ class EventsDocumentRefusedTest : public EventsJsonDownloaderTest,
 
 TEST_P(EventsDocumentRefusedTest, HandsNothingOver) {
     PutUnpacked(GetParam().text);
+    KDEventsManager::_KDEventID = kNotHanded;
     EXPECT_FALSE(EventsJsonDownloader::ParseEventsJson());
-    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(KDEventsManager::_KDEventID, kNotHanded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, EventsDocumentRefusedTest,

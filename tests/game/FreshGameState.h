@@ -23,6 +23,7 @@
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
+#include "KDEventsManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -87,6 +88,7 @@ inline void ResetGameServices() {
     CurrencyManager::GetInstance()->Reset();
     BlitzquizManager::GetInstance()->ResetForTests();
     BlitzquizManager::GetLinks() = BlitzquizManager::Links();
+    KDEventsManager::Reset();
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
     GameConstants::ResetToDefaults();

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "KDEventsManager.h"
+#include "KDQuestEventsData.h"
 #include "NewTagData.h"
 #include "SalesData.h"
 #include "ServerBlob.h"
@@ -39,9 +41,13 @@ SalesData& Sales(IncrementalFeatureState& state) {
 
 TEST(IncrementalFeatureStateTest,
      ANewStateWritesTheSixIdsInByteOrderWithDefaultsAndTextOnlyFeaturesAsEmptyObjects) {
+    // A fresh event record writes the events manager's event: none here.
+    KDEventsManager::Reset();
     IncrementalFeatureState state;
     EXPECT_EQ(Written(state),
-              "[{\"FeatureID\":\"Events\",\"Data\":\"{}\"},"
+              "[{\"FeatureID\":\"Events\",\"Data\":\"{\\\"EventID\\\":0,\\\"Words\\\":{\\\"DrawnV2\\\":[],"
+              "\\\"DisplayedV2\\\":[]},\\\"Challenges\\\":{},\\\"Reward\\\":{\\\"Words\\\":"
+              "\\\"Challenges\\\"},\\\"Completion\\\":{}}\"},"
               "{\"FeatureID\":\"Matchmaking\",\"Data\":\"{\\\"QueueEntries\\\":[],\\\"AvailableGameId\\\":"
               "\\\"\\\"}\"},"
               "{\"FeatureID\":\"NewTag\",\"Data\":\"{\\\"UsedNewWordIds\\\":[]}\"},"
@@ -54,7 +60,8 @@ TEST(IncrementalFeatureStateTest,
               "\\\"MilestoneStartedTimes\\\":[]}\"}]");
     EXPECT_NE(dynamic_cast<MatchmakingData*>(state.GetFeatureData("Matchmaking")), nullptr);
     EXPECT_NE(dynamic_cast<NewTagData*>(state.GetFeatureData("NewTag")), nullptr);
-    EXPECT_EQ(state.GetFeatureData("Events"), nullptr);
+    EXPECT_NE(dynamic_cast<KDQuestEventsData*>(state.GetFeatureData("Events")), nullptr);
+    EXPECT_EQ(state.GetFeatureData("RecentlyJoinedFriendsKD"), nullptr);
 }
 
 TEST(IncrementalFeatureStateTest, UnknownAndTextOnlyIdsPassThroughByteForByteAndTheLaterOfTwoEqualIdsWins) {
@@ -68,7 +75,7 @@ TEST(IncrementalFeatureStateTest, UnknownAndTextOnlyIdsPassThroughByteForByteAnd
                "[{\"FeatureID\":\"Sales\",\"Data\":\"{\\\"LastSalesSeenTime\\\":5}\"},"
                "{\"FeatureID\":\"Sales\",\"Data\":\"{\\\"LastSalesPurchaseTime\\\":9}\"},"
                "{\"FeatureID\":\"Zeta\",\"Data\":" +
-                   data + "},{\"FeatureID\":\"Events\",\"Data\":" + data +
+                   data + "},{\"FeatureID\":\"RecentlyJoinedFriendsKD\",\"Data\":" + data +
                    "},"
                    "7,{\"FeatureID\":3,\"Data\":\"x\"},{\"FeatureID\":\"Bad\"}]",
                11);
@@ -76,7 +83,7 @@ TEST(IncrementalFeatureStateTest, UnknownAndTextOnlyIdsPassThroughByteForByteAnd
     EXPECT_EQ(Sales(state).GetLastSalesSeenTime(), 5);
     EXPECT_EQ(Sales(state).GetLastSalesPurchaseTime(), 9);
     EXPECT_EQ(state.GetFeatureTexts().at("Zeta"), odd);
-    EXPECT_EQ(state.GetFeatureTexts().at("Events"), odd);
+    EXPECT_EQ(state.GetFeatureTexts().at("RecentlyJoinedFriendsKD"), odd);
     EXPECT_EQ(state.GetFeatureTexts().count("Bad"), 0u);
 
     IncrementalFeatureState again;

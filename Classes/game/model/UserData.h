@@ -51,6 +51,7 @@ public:
     void IncrementTurnCounter();
     // The social network's name ("Ann L.") and id of the logged-in player; none without a login.
     void UpdateFacebookDetails();
+    int GetGuessCounter() const { return m_guessCounter; }
     void SetGuessCounter(unsigned n);
     void IncrementGuessCounter() { SetGuessCounter(static_cast<unsigned>(m_guessCounter) + 1); }
     bool HasSeenTutorialPopup(unsigned bits) const { return (m_tutorialSeenMask & bits) != 0; }

@@ -2,6 +2,7 @@
 
 #include "CurrencyManager.h"
 #include "EventManager.h"
+#include "GameDataManager.h"
 #include "IncrementalFeatureManager.h"
 #include "LogoutEvent.h"
 #include "ReminderFixture.h"
@@ -9,6 +10,8 @@
 #include "StreakChallengeConfig.h"
 #include "StreakChallengeData.h"
 #include "StreakChallengeManager.h"
+#include "VGameData.h"
+#include "VirusGameManager.h"
 #include "engine/network/NetworkTestSupport.h"
 
 namespace gametest {
@@ -264,6 +267,61 @@ TEST_F(StreakChallengeTest, ALogoutDestroysTheManagerFromItsOwnHandler) {
     EventManager::GetInstance()->FireEvent(&logout);
     EXPECT_EQ(Manager()->GetCurrentMilestoneIndex(), -1);
 }
+
+struct BestGameCase {
+    const char* name;
+    int regularStreak;
+    int randomStreak;
+    bool randomOpens;
+};
+
+class StreakBestGameTest : public StreakChallengeTest, public ::testing::WithParamInterface<BestGameCase> {
+protected:
+    void TearDown() override {
+        VirusGameManager::GetInstance()->Reset();
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        StreakChallengeTest::TearDown();
+    }
+    // A random game where the local player is to guess, with that streak, against another opponent
+    // than the regular game's (a random game against a regular opponent leaves the list).
+    std::string AddRandomGame(int streak) {
+        const std::string key = "42:game_best";
+        rapidjson::Document login;
+        login.Parse(("{\"vgamelist\":{\"revision\":0,\"value\":[{\"ID\":\"" + key +
+                     "\",\"OpponentID\":42,\"CreationTime\":" + t + "}]},\"vgames\":{\"" + key +
+                     "\":{\"GameType\":1,\"GameStartingType\":1,\"CurrentPlayer\":2,\"CurrentStreak\":" +
+                     std::to_string(streak) + ",\"CreationTime\":" + t + ",\"LastMoveTime\":" + t +
+                     ",\"Players\":[{\"UserID\":42,\"DrawingKey\":\"42:drawing_best\"},{\"UserID\":" +
+                     std::to_string(userA) + "}]}}}")
+                        .c_str());
+        VirusGameManager::GetInstance()->LoadVGameList(userA, &login);
+        EXPECT_TRUE(VirusGameManager::GetInstance()->LoadVGameData(login));
+        return key;
+    }
+};
+
+// Playing the best streak opens the your-turn game with the longest one; on a tie the regular game.
+TEST_P(StreakBestGameTest, TheGameWithTheLongerStreakOpensTheRegularOneOnATie) {
+    AddGames({{"a:regular", 41, true, GetParam().regularStreak}});
+    const std::string random = AddRandomGame(GetParam().randomStreak);
+    GameData* best = StreakChallengeManager::GetGameDataWithMaxStreak();
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->GetGameKey(), GetParam().randomOpens ? random : "a:regular");
+    StreakChallengeManager::StartGameWithMaxStreak();
+    if (GetParam().randomOpens) {
+        ASSERT_NE(VirusGameManager::GetInstance()->GetActiveVGameData(), nullptr);
+        EXPECT_EQ(VirusGameManager::GetInstance()->GetActiveVGameData()->GetGameKey(), random);
+    } else {
+        ASSERT_NE(GameDataManager::GetInstance()->GetActiveGameData(), nullptr);
+        EXPECT_EQ(GameDataManager::GetInstance()->GetActiveGameData()->GetGameKey(), "a:regular");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streaks, StreakBestGameTest,
+                         ::testing::Values(BestGameCase{"BothSeven", 7, 7, false},
+                                           BestGameCase{"RandomLonger", 7, 8, true},
+                                           BestGameCase{"RegularLonger", 9, 8, false}),
+                         [](const ::testing::TestParamInfo<BestGameCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gametest

@@ -12,6 +12,7 @@
 #include "BuyBomb.h"
 #include "W2ELuckyCategory.h"
 #include "WordChoiceFixture.h"
+#include "game/TutorialRecord.h"
 #include "game/ui/YesNoPopup.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
@@ -24,8 +25,11 @@ class SpecialCategoriesTest : public WordChoiceTest {
 protected:
     void SetUp() override {
         WordChoiceTest::SetUp();
-        WordChoiceLinks::Get().hasSeenTutorialPopup = [this](int id) { return seen.count(id) > 0; };
-        WordChoiceLinks::Get().setTutorialPopupSeen = [this](int id) { seen.insert(id); };
+        tutorial.Install();
+    }
+    void TearDown() override {
+        tutorial.Remove();
+        WordChoiceTest::TearDown();
     }
     // Runs SQL on the word list, then opens it again.
     void alterList(const std::string& sql) {
@@ -36,7 +40,10 @@ protected:
         sqlite3_close(db);
         ASSERT_TRUE(words->init("en_us"));
     }
-    void seeBothTutorials() { seen = {16, 4096}; }
+    void seeBothTutorials() {
+        tutorial.See(16);
+        tutorial.See(4096);
+    }
     WordSelectNewScreen::SpecialWordsPriceCallout* callout(ssize_t i) {
         return static_cast<WordSelectNewScreen::SpecialWordsPriceCallout*>(screen()->getCallouts().at(i));
     }
@@ -55,7 +62,7 @@ protected:
         return false;
     }
 
-    std::set<int> seen;
+    gametest::TutorialRecord tutorial;
     // The out-of-bombs popups over the word choice.
     std::vector<BuyBomb*> buyBombPopups() const {
         std::vector<BuyBomb*> popups;

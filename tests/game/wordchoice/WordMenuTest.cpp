@@ -2,6 +2,7 @@
 // does.
 #include "2d/Label.h"
 #include "2d/SpriteFrameCache.h"
+#include "KDEventsManager.h"
 #include "WordChoiceFixture.h"
 #include "WordRefreshPopup.h"
 #include "game/ui/PopupRowPieces.h"
@@ -36,7 +37,8 @@ std::vector<std::string> labelsUnder(cocos2d::Node* node) {
 }
 
 cocos2d::Node* refreshOf(WordSelectMenu* menu) {
-    return menu->getPopupBuilder()->GetRowSprites().at(0)->getParent()->getChildByTag(WordSelectMenuPopup::kRefreshTag);
+    return menu->getPopupBuilder()->GetRowSprites().at(0)->getParent()->getChildByTag(
+        WordSelectMenuPopup::kRefreshTag);
 }
 
 class WordMenuTest : public WordChoiceTest {
@@ -51,10 +53,13 @@ protected:
 TEST_F(WordMenuTest, ThePriceNamesTheRefreshButtonAndTwoKindsHaveNone) {
     CurrencyManager::GetInstance()->SetWordRefreshPrice(10);
     const std::vector<WordListItem> list = {word(11, "apple", 1)};
-    EXPECT_TRUE(showsFrame(refreshOf(standalone(list, WordSelectMenu::kRegularOffer)), "button_refresh_10_up.png"));
-    EXPECT_TRUE(showsFrame(refreshOf(standalone(list, WordSelectMenu::kEventWords)), "button_refresh_10_up.png"));
+    EXPECT_TRUE(
+        showsFrame(refreshOf(standalone(list, WordSelectMenu::kRegularOffer)), "button_refresh_10_up.png"));
+    EXPECT_TRUE(
+        showsFrame(refreshOf(standalone(list, WordSelectMenu::kEventWords)), "button_refresh_10_up.png"));
     CurrencyManager::GetInstance()->SetWordRefreshPrice(5);
-    EXPECT_TRUE(showsFrame(refreshOf(standalone(list, WordSelectMenu::kRegularOffer)), "button_refresh_5_up.png"));
+    EXPECT_TRUE(
+        showsFrame(refreshOf(standalone(list, WordSelectMenu::kRegularOffer)), "button_refresh_5_up.png"));
     EXPECT_EQ(refreshOf(standalone(list, WordSelectMenu::kSpecialCategory)), nullptr);
     EXPECT_EQ(refreshOf(standalone(list, WordSelectMenu::kRefreshedEventWords)), nullptr);
 }
@@ -79,13 +84,15 @@ TEST_F(WordMenuTest, TheFirstWordTapTakesTheWordAndASecondDoesNothing) {
 }
 
 TEST_F(WordMenuTest, FourOrMoreCoinsShowOneCoinAndTheCount) {
-    WordSelectMenu* made = standalone({word(21, "mystery", 5), word(22, "gift", 1)}, WordSelectMenu::kSpecialCategory);
+    WordSelectMenu* made =
+        standalone({word(21, "mystery", 5), word(22, "gift", 1)}, WordSelectMenu::kSpecialCategory);
     // Rows are ordered by payout: the five-coin word comes last.
     cocos2d::Sprite* row = made->getPopupBuilder()->GetRowSprites().back();
     cocos2d::Node* coins = nullptr;
     for (cocos2d::Node* child : row->getChildren()) {
         int sprites = 0;
-        for (cocos2d::Node* grandchild : child->getChildren()) sprites += showsFrame(grandchild, "icon_coin_small.png");
+        for (cocos2d::Node* grandchild : child->getChildren())
+            sprites += showsFrame(grandchild, "icon_coin_small.png");
         if (sprites > 0) coins = child;
     }
     ASSERT_NE(coins, nullptr);
@@ -104,7 +111,8 @@ TEST_F(WordMenuTest, TheLastRowIsTwoCornersNarrowerAndFramedByFourEdgePieces) {
     const auto& rows = popup->GetRowSprites();
     auto edgePieces = [](cocos2d::Node* row) {
         int count = 0;
-        for (cocos2d::Node* child : row->getChildren()) count += child->getName() == PopupRowPieces::kEdgePiece;
+        for (cocos2d::Node* child : row->getChildren())
+            count += child->getName() == PopupRowPieces::kEdgePiece;
         return count;
     };
     for (ssize_t i = 1; i + 1 < rows.size(); ++i) {
@@ -119,7 +127,8 @@ TEST_F(WordMenuTest, TheRefreshButtonAnswersWithinTenPointsOfItsCentre) {
     enterWordChoice();
     auto popups = [this] {
         int count = 0;
-        for (cocos2d::Node* child : screen()->getChildren()) count += dynamic_cast<WordRefreshPopup*>(child) != nullptr;
+        for (cocos2d::Node* child : screen()->getChildren())
+            count += dynamic_cast<WordRefreshPopup*>(child) != nullptr;
         return count;
     };
     const cocos2d::Vec2 middle = centre(refreshButton());
@@ -135,8 +144,7 @@ TEST_F(WordMenuTest, EventWordsOfTableDifficultyFourAreSpecialWorthFourStoredAsT
     WordChoiceLinks::Get().eventWordsToDraw = [] {
         return std::vector<WordListItem>{word(4, "haunted house", 4, true), word(5, "candy", 1, true)};
     };
-    int drawingId = 0;
-    WordChoiceLinks::Get().setEventDrawingId = [&drawingId](int id) { drawingId = id; };
+    KDEventsManager::_KDEvent_Drawing_ID = -1;
     enterWordChoice();
     screen()->showEventWords(false);
     ASSERT_EQ(menu()->getKind(), WordSelectMenu::kEventWords);
@@ -148,7 +156,8 @@ TEST_F(WordMenuTest, EventWordsOfTableDifficultyFourAreSpecialWorthFourStoredAsT
     EXPECT_EQ(model->getWord(), "haunted house");
     EXPECT_EQ(model->getWordValue(), 4);
     EXPECT_EQ(model->getWordDifficulty(), 3);
-    EXPECT_EQ(drawingId, 4);
+    EXPECT_EQ(KDEventsManager::_KDEvent_Drawing_ID, 4);
+    KDEventsManager::_KDEvent_Drawing_ID = -1;
 }
 
 }  // namespace

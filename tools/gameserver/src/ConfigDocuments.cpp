@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <utility>
+
 #include "base/JsonReader.h"
 
 namespace gameserver {
@@ -111,14 +113,56 @@ const std::string& DefaultNotificationsDocument() {
 }
 
 std::string PreLoginDocumentWith(const std::string& notifications) {
+    return PreLoginDocumentWith(notifications, DefaultEventsDocument());
+}
+
+std::string PreLoginDocumentWith(const std::string& notifications, const std::string& events) {
     std::string document = PreLoginTemplate();
-    const std::string mark = "@NOTIFICATIONS@";
-    document.replace(document.find(mark), mark.size(), notifications);
+    for (const auto& [mark, text] :
+         {std::pair<std::string, const std::string*>{"@NOTIFICATIONS@", &notifications},
+          {"@EVENTS@", &events}}) {
+        document.replace(document.find(mark), mark.size(), *text);
+    }
     return document;
 }
 
 const std::string& PreLoginDocument() {
     static const std::string kDocument = PreLoginDocumentWith(DefaultNotificationsDocument());
+    return kDocument;
+}
+
+// The event runs for two weeks from the moment the document is asked for.
+std::string PreLoginDocumentAt(const std::string& document, long long now) {
+    const std::string mark = "\"end_time\": 1800600000";
+    const size_t at = document.find(mark);
+    if (at == std::string::npos) return document;
+    std::string served = document;
+    return served.replace(at, mark.size(), "\"end_time\": " + std::to_string(now + kEventDays * 86400));
+}
+
+// Three challenges of three drawings of the weekly challenge's artist (the challenge generator's keys),
+// each drawing paying 1, 2 or 3 coins; the words part asks for three event words.
+const std::string& DefaultEventsDocument() {
+    static const std::string kDocument = [] {
+        const char* const keys[] = {"wc1", "wc2", "wc3", "wc4", "wc5", "wc6", "bonus1", "bonus2", "wc1"};
+        std::string challenges;
+        for (int c = 0; c < 3; ++c) {
+            if (c > 0) challenges += ",";
+            challenges += "{\"ID\": " + std::to_string(c + 1) + ", \"ads_e\": 2, \"name\": \"Part " +
+                          std::to_string(c + 1) + "\", \"name_v2\": {\"fr_fr\": \"Partie " +
+                          std::to_string(c + 1) + "\"}, \"unlock\": {\"b\": 0}, \"drawings\": [";
+            for (int d = 0; d < 3; ++d) {
+                if (d > 0) challenges += ",";
+                challenges += "{\"k\": \"900001:drawing_" + std::string(keys[c * 3 + d]) +
+                              "\", \"w\": \"\", \"c\": " + std::to_string(d + 1) + "}";
+            }
+            challenges += "]}";
+        }
+        return "{\"ID\": 1, \"challenges\": [" + challenges +
+               "], \"event\": {\"name\": \"Spring Sketch\", \"filename\": \"" + std::string(kEventIconName) +
+               "\", \"name_v2\": {\"fr_fr\": \"Croquis de printemps\"}}, \"words_completion\": 3, "
+               "\"rewards\": {\"draw\": 2, \"challenges\": 3}}";
+    }();
     return kDocument;
 }
 
@@ -151,15 +195,16 @@ const std::string& PreLoginTemplate() {
       "varying_incentive_per_milestone": [5, 10, 20]
     },
     "streak_challenge": [
-      {"variant": 1, "milestones": [3, 7], "durations": ["24h"], "rewards": ["10C", "25C"]},
-      {"variant": 2, "milestones": [5, 10], "durations": ["48h"], "rewards": ["50C"]},
-      {"variant": 1, "milestones": [3, 7, 14], "durations": ["24h", "72h"], "rewards": ["10C", "25C", "1B"]}
+      {"variant": 1, "milestones": [3, 7], "durations": ["24"], "rewards": ["10C", "25C"]},
+      {"variant": 2, "milestones": [2, 4, 6], "durations": ["30M", "30M", "30M"], "rewards": ["50C", "100C", "1B"]},
+      {"variant": 1, "milestones": [3, 7, 14], "durations": ["24", "72H"], "rewards": ["10C", "25C", "1B"]},
+      {"variant": 3, "milestones": [2, 4, 6], "durations": ["30M", "30M", "30M"], "rewards": ["50C", "100C", "1B"]}
     ],
     "events": {
-      "drawings": 3,
-      "drawings_2": 5,
-      "guesses": 3,
-      "guesses_2": 7,
+      "drawings": 0,
+      "drawings_2": 0,
+      "guesses": 0,
+      "guesses_2": 0,
       "next_event_start": 1800000000,
       "end_time": 1800600000,
       "enable_ios": true,
@@ -170,7 +215,7 @@ const std::string& PreLoginTemplate() {
     "login_options_client_id": "drawguess-local"
   },
   "experiments": {"new_shop": "b"},
-  "events": {"quests": []}
+  "events": @EVENTS@
 })";
     return kDocument;
 }
@@ -180,11 +225,13 @@ std::string PostLoginDocument(const std::string& products, const std::string& sa
     if (!cocos2d::JsonReader::parse(products, section) || !section.IsObject()) section.SetObject();
     if (!sale.empty()) {
         rapidjson::Document sales;
-        sales.Parse(R"({"EnabledForIOS":1,"MessagePercentage":50,"Eligibility":{"MaxCoins":-1,)"
-                    R"("DaysSinceLastSaleSeen":-1,"DaysSinceLastSalePurchase":-1,"DaysSinceLastPurchase":-1}})");
+        sales.Parse(
+            R"({"EnabledForIOS":1,"MessagePercentage":50,"Eligibility":{"MaxCoins":-1,)"
+            R"("DaysSinceLastSaleSeen":-1,"DaysSinceLastSalePurchase":-1,"DaysSinceLastPurchase":-1}})");
         sales.AddMember("Type", rapidjson::Value(sale.c_str(), sales.GetAllocator()), sales.GetAllocator());
         section.RemoveMember("SalesData");
-        section.AddMember("SalesData", rapidjson::Value(sales, section.GetAllocator()), section.GetAllocator());
+        section.AddMember("SalesData", rapidjson::Value(sales, section.GetAllocator()),
+                          section.GetAllocator());
     }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

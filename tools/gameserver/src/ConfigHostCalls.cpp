@@ -60,25 +60,46 @@ std::string WithFaq(std::string notifications, const Options& options) {
     return notifications.insert(open + 1, options.faqMembers + ",");
 }
 
+// The one event icon, at every resolution: a small orange square.
+Reply EventIconReply(const Call& call) {
+    static const char kIcon[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x10\x00\x00\x00\x10\x08"
+        "\x06\x00\x00\x00\x1f\xf3\xff\x61\x00\x00\x00\x19\x49\x44\x41\x54\x78\xda\x63\x78\x56\xa1\xf1\x9f"
+        "\x12\xcc\x30\x6a\xc0\xa8\x01\xa3\x06\x0c\x17\x03\x00\x7b\x52\x85\x1f\x72\x2a\xe5\x5c\x00\x00\x00"
+        "\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    if (call.pathMatches.size() != 2 || call.pathMatches[1] != kEventIconName)
+        return Reply{404, "text/plain", "not found", {}};
+    return Reply{200, "image/png", std::string(kIcon, sizeof(kIcon) - 1), {}};
+}
+
 }  // namespace
 
 void AddConfigHostCalls(GameServer& server) {
     const std::string base = kStaticBasePath;
     const std::string& notifications = server.GetOptions().notificationsJson;
+    const std::string& events =
+        server.GetOptions().eventsJson.empty() ? DefaultEventsDocument() : server.GetOptions().eventsJson;
     const std::string preLogin = WithVirusModule(
         PreLoginDocumentWith(WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
-                                     server.GetOptions())),
+                                     server.GetOptions()),
+                             events),
         server.GetOptions());
     const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
         server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open,
-                       ReplyKind::Json, [preLogin](Call&) { return GzipReply(preLogin); });
+                       ReplyKind::Json,
+                       [preLogin](Call& call) { return GzipReply(PreLoginDocumentAt(preLogin, call.now)); });
         server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open,
                        ReplyKind::Json, [postLogin, challenge = server.GetOptions().challenge](Call& call) {
                            return GzipReply(
                                Challenge::IntoPostLogin(postLogin, Challenge::Section(challenge, call.now)));
                        });
     }
+    const std::string eventsDocument = "{\"events\": " + events + "}";
+    server.AddCall(base + "/json/events.json.gz", Method::Get, Form::Open, ReplyKind::Json,
+                   [eventsDocument](Call&) { return GzipReply(eventsDocument); });
+    server.AddCall(base + "/events/icons/([^/]+)/([^/]+)", Method::Get, Form::Open, ReplyKind::Json,
+                   [](Call& call) { return EventIconReply(call); });
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
         server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open,

@@ -1,15 +1,17 @@
 // Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amounts
 // it takes from a client are those of the any-amount coin reward and of the bomb reward, each only
 // within its bound. A timed-mode drawing's coins are bounded by the weekly challenge
-// (ChallengeGuessRewards).
+// (ChallengeGuessRewards), a special event's coins and bombs by the served event (EventRewards).
 #include <rapidjson/document.h>
 
 #include <map>
 #include <memory>
 
+#include "AnyAmountRewards.h"
 #include "Catalogue.h"
 #include "ChallengeGuessRewards.h"
 #include "ConfigDocuments.h"
+#include "EventRewards.h"
 #include "GameServer.h"
 #include "NotificationRewards.h"
 #include "Secrets.h"
@@ -21,8 +23,6 @@ namespace gameserver {
 namespace {
 
 constexpr long long kAnyCoinAmountReward = 9876;
-// The largest reward a milestone of the built-in streak challenges pays.
-constexpr long long kMaxAnyCoinAmount = 200;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
 // Bombs one bomb reward may grant: the amount asked for, within the rewards the game hands out (a streak
@@ -76,7 +76,15 @@ std::string GrantedRewardKey(long long user, const std::string& requestId) {
     return std::to_string(user) + ":" + requestId;
 }
 
-Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGuessRewards& challengeGuesses) {
+// The bounds that apply to the rewards whose amounts the client names.
+struct NamedAmountBounds {
+    NotificationRewards& notificationRewards;
+    ChallengeGuessRewards& challengeGuesses;
+    EventRewards& eventRewards;
+    AnyAmountRewards& anyAmount;
+};
+
+Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     const std::string requestId = call.Param("request_id");
@@ -86,19 +94,22 @@ Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGues
     const long long rewardId = call.IntParam("reward_id");
     // A notification pays only a reward the configuration names, once per player within its window.
     if (call.Param("reason") == kNotificationRewardReason &&
-        (RewardCoins().count(rewardId) == 0 || !notificationRewards.Claim(user, rewardId, call.now))) {
+        (RewardCoins().count(rewardId) == 0 || !bounds.notificationRewards.Claim(user, rewardId, call.now))) {
         return call.Error("invalid_params");
     }
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
-        coins = Count(call, "coin_amount", kMaxAnyCoinAmount);
-        if (coins < 0) return call.Error("invalid_params");
+        coins = Count(call, "coin_amount", AnyAmountRewards::kMaxAmount);
+        if (coins < 0 || !bounds.anyAmount.Claim(user, coins)) return call.Error("invalid_params");
     } else {
         const auto found = RewardCoins().find(rewardId);
         if (found == RewardCoins().end()) return call.Error("invalid_params");
         coins = found->second;
     }
-    if (call.Param("reason") == kChallengeGuessReason && !challengeGuesses.Claim(user, coins, call.now))
+    if (call.Param("reason") == kChallengeGuessReason &&
+        !bounds.challengeGuesses.Claim(user, coins, call.now))
+        return call.Error("invalid_params");
+    if (call.Param("reason") == EventRewards::kGuessReason && !bounds.eventRewards.ClaimCoins(user, coins))
         return call.Error("invalid_params");
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     if (!requestId.empty())
@@ -107,7 +118,7 @@ Reply Reward(Call& call, NotificationRewards& notificationRewards, ChallengeGues
     return Balance(call, user);
 }
 
-Reply BombReward(Call& call, long long bombProductId) {
+Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
     rapidjson::Document body;
@@ -119,6 +130,8 @@ Reply BombReward(Call& call, long long bombProductId) {
     if (asked == body.MemberEnd() || !asked->value.IsInt64()) return call.Error("invalid_params");
     const long long amount = asked->value.GetInt64();
     if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
+    if (call.Param("reason") == EventRewards::kCompleteReason && !eventRewards.ClaimBombs(user, amount))
+        return call.Error("invalid_params");
     const InventoryItem item = call.storage.AddItems(user, bombProductId, amount);
     return Envelope()
         .Set("reward_amount", amount)
@@ -247,12 +260,17 @@ void AddCurrencyCalls(GameServer& server) {
     auto notificationRewards = std::make_shared<NotificationRewards>(
         notifications.empty() ? DefaultNotificationsDocument() : notifications);
     auto challengeGuesses = std::make_shared<ChallengeGuessRewards>(server.GetOptions().challenge);
-    get("mobile_controller/reward", [notificationRewards, challengeGuesses](Call& call) {
-        return Reward(call, *notificationRewards, *challengeGuesses);
-    });
+    const std::string& events = server.GetOptions().eventsJson;
+    auto eventRewards = std::make_shared<EventRewards>(events.empty() ? DefaultEventsDocument() : events);
+    auto anyAmount = std::make_shared<AnyAmountRewards>();
+    get("mobile_controller/reward",
+        [notificationRewards, challengeGuesses, eventRewards, anyAmount](Call& call) {
+            return Reward(call, {*notificationRewards, *challengeGuesses, *eventRewards, *anyAmount});
+        });
     const long long bombProductId = server.GetOptions().bombProductId;
-    server.AddCall("mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
-                   [bombProductId](Call& call) { return BombReward(call, bombProductId); });
+    server.AddCall(
+        "mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,
+        [bombProductId, eventRewards](Call& call) { return BombReward(call, bombProductId, *eventRewards); });
     const auto catalogue = std::make_shared<const Catalogue>(server.GetOptions().products);
     get("mobile_controller/product_purchase",
         [catalogue, bombProductId](Call& call) { return Purchase(call, *catalogue, bombProductId); });

@@ -75,6 +75,9 @@ struct Options {
     std::string faqMembers;
     // How long a token of the tracking web API stays valid.
     long long trackingTokenSeconds = 86400;
+    // The events document (pre-login "events" and "json/events.json.gz") as JSON text; empty: the
+    // bundled one.
+    std::string eventsJson;
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

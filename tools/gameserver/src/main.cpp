@@ -1,6 +1,7 @@
 // The game server for local play: serves both services on one address until interrupted.
 //   gameserver [--host 127.0.0.1] [--port 8080] [--db gameserver.db3] [--challenge DIR]
-//              [--notifications FILE] [--social-graph FILE] [--experiment name=variant]...
+//              [--notifications FILE] [--event FILE|off] [--social-graph FILE] [--experiment name=variant]...
+// --event serves the events document of FILE in place of the bundled one; "off" serves no event.
 // --social-graph serves the test users of FILE as the loopback social network under "graph/".
 // --challenge offers the weekly challenge of DIR/challenge.json (drawings with their track files).
 // With --port 0 the system picks a free port; the line "gameserver: listening on port N" names it.
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "ConfigDocuments.h"
 #include "ExperimentService.h"
 #include "GameServer.h"
 #include "TrackingService.h"
@@ -65,6 +67,19 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.socialGraph = text.str();
+        } else if (std::strcmp(argv[i], "--event") == 0) {
+            if (std::strcmp(argv[i + 1], "off") == 0) {
+                options.eventsJson = gameserver::kNoEventsDocument;
+                continue;
+            }
+            std::ifstream file(argv[i + 1]);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                std::fprintf(stderr, "cannot read %s\n", argv[i + 1]);
+                return 2;
+            }
+            options.eventsJson = text.str();
         } else if (std::strcmp(argv[i], "--notifications") == 0) {
             std::ifstream file(argv[i + 1]);
             std::stringstream text;
@@ -77,7 +92,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
-                         "[--notifications FILE] [--social-graph FILE] [--experiment NAME=VARIANT]...\n",
+                         "[--notifications FILE] [--event FILE|off] [--social-graph FILE] "
+                         "[--experiment NAME=VARIANT]...\n",
                          argv[0]);
             return 2;
         }

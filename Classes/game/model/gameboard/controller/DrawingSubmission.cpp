@@ -9,6 +9,7 @@
 #include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "ServerBlob.h"
 #include "SocialShareHelper.h"
@@ -32,10 +33,6 @@
 namespace {
 
 constexpr const char* kRandomBucket = "virus";
-
-DrawingSubmission::Links& links() {
-    return DrawingSubmission::GetLinks();
-}
 
 GameboardModel* gameboard() {
     auto* registry = Model::sharedModel();
@@ -80,11 +77,6 @@ struct DrawingSubmission::Sent {
     size_t trackLength = 0;
     uint32_t saveStartTime = 0;
 };
-
-DrawingSubmission::Links& DrawingSubmission::GetLinks() {
-    static Links instance;
-    return instance;
-}
 
 DrawingSubmission::DrawingSubmission()
     : saver(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnStored(stored); },
@@ -179,7 +171,10 @@ void DrawingSubmission::OnStored(const ServerBlob& stored) {
                                      nullptr, nullptr, elapsed);
     if (game) SpreadToStrangers(game);
     Spinner::GetInstance()->HideSpinner();
-    if (links().eventWordDrawn) links().eventWordDrawn();
+    if (KDEventsManager::_KDEvent_Drawing_ID != -1) {
+        KDEventsManager::AddWordDrawn(KDEventsManager::_KDEvent_Drawing_ID);
+        KDEventsManager::RefreshWordsForNextSurfacing();
+    }
     ShowSentPopup();
     if (game) {
         KeepAdvance(game);

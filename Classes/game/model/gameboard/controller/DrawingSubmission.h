@@ -21,12 +21,6 @@ class ServerBlob;
 class DrawingSubmission {
 public:
     // Services of parts not built yet; idle when empty.
-    struct Links {
-        // A successful send of the special event's drawing.
-        std::function<void()> eventWordDrawn;
-    };
-    static Links& GetLinks();
-
     DrawingSubmission();
     ~DrawingSubmission();
     DrawingSubmission(const DrawingSubmission&) = delete;

@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "LocalizationManager.h"
+#include "Tutorial.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
@@ -39,7 +40,9 @@ cocos2d::Sprite* frameSprite(const char* name) {
     return sprite ? sprite : cocos2d::Sprite::create();
 }
 
-void post(const char* name) { cocos2d::__NotificationCenter::getInstance()->postNotification(name); }
+void post(const char* name) {
+    cocos2d::__NotificationCenter::getInstance()->postNotification(name);
+}
 
 int currentState() {
     auto* registry = Model::sharedModel();
@@ -49,11 +52,6 @@ int currentState() {
 }
 
 }  // namespace
-
-AbstractGameboardInfoView::Links& AbstractGameboardInfoView::GetLinks() {
-    static Links links;
-    return links;
-}
 
 AbstractGameboardInfoView::AbstractGameboardInfoView() = default;
 
@@ -65,12 +63,11 @@ AbstractGameboardInfoView::~AbstractGameboardInfoView() {
 }
 
 bool AbstractGameboardInfoView::hasSeenTutorial(int mask) {
-    const Links& links = GetLinks();
-    return links.hasSeenTutorialPopup && links.hasSeenTutorialPopup(mask);
+    return Tutorial::HasSeenTutorialPopup(static_cast<unsigned>(mask));
 }
 
 void AbstractGameboardInfoView::markTutorialSeen(int mask) {
-    if (GetLinks().setTutorialPopupSeen) GetLinks().setTutorialPopupSeen(mask);
+    Tutorial::SetTutorialPopupSeen(static_cast<unsigned>(mask));
 }
 
 bool AbstractGameboardInfoView::init() {
@@ -143,7 +140,8 @@ void AbstractGameboardInfoView::createTapToCard(const Size& visible, float title
     tapToPanel = cocos2d::ui::Widget::create();
     tapToPanel->setAnchorPoint(Vec2(0, 0));
     tapToPanel->setPosition(Vec2(0, controlHeight + kCardAbovePanel));
-    tapToPanel->setContentSize(Size(visible.width, visible.height - titleHeight - colourHeight - controlHeight));
+    tapToPanel->setContentSize(
+        Size(visible.width, visible.height - titleHeight - colourHeight - controlHeight));
 
     // While armed the card takes the first touch wherever it lands, so that nothing under the
     // overlay moves before the turn has started.
@@ -155,8 +153,9 @@ void AbstractGameboardInfoView::createTapToCard(const Size& visible, float title
     _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, tapToPanel);
     addChild(tapToPanel, kCardZOrder);
 
-    tapToTitle = cocos2d::Label::createWithTTF("", Fonts::GOTHAM_BLACK, 14, Size::ZERO,
-                                               cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
+    tapToTitle =
+        cocos2d::Label::createWithTTF("", Fonts::GOTHAM_BLACK, 14, Size::ZERO,
+                                      cocos2d::TextHAlignment::CENTER, cocos2d::TextVAlignment::CENTER);
     tapToTitle->setAnchorPoint(Vec2(0.5f, 0));
     tapToTitle->setTextColor(DisplaySettings::ColorLightGray);
     tapToPanel->addChild(tapToTitle);
@@ -178,7 +177,8 @@ void AbstractGameboardInfoView::createDividers() {
 
 void AbstractGameboardInfoView::createGuessTimerTooltip(const Size& visible, float titleHeight, int state) {
     guessTimerTooltip = Tooltip::create(kTooltipWidth);
-    guessTimerTooltip->SetText(LocalizationManager::GetInstance()->GetLanguageString("tooltip.guess_timer"), true);
+    guessTimerTooltip->SetText(LocalizationManager::GetInstance()->GetLanguageString("tooltip.guess_timer"),
+                               true);
     addChild(guessTimerTooltip, kTooltipZOrder);
     guessTimerTooltip->SetPointerPosition(Vec2(visible.width - 0.5f * titleHeight, titleBar->getPositionY()),
                                           TTPointerTop);
@@ -280,9 +280,10 @@ bool AbstractGameboardInfoView::onTouchBegan(cocos2d::Touch* touch, cocos2d::Eve
     if (!tooltipWasVisible) return true;
 
     const Size tip = guessTimerTooltip->getContentSize();
-    const cocos2d::Rect tipRect(visible.width - tip.width,
-                                visible.height - 0.5f * DisplaySettings::GameScreenTitleBarHeight - tip.height,
-                                tip.width, tip.height);
+    const cocos2d::Rect tipRect(
+        visible.width - tip.width,
+        visible.height - 0.5f * DisplaySettings::GameScreenTitleBarHeight - tip.height, tip.width,
+        tip.height);
     return !tipRect.containsPoint(convertToNodeSpace(touch->getLocation()));
 }
 

@@ -26,13 +26,6 @@ class Tooltip;
 // "GameboardNotification_TapToStart".
 class AbstractGameboardInfoView : public cocos2d::Layer {
 public:
-    // The one-time hints the player has seen; unplugged, every hint is unseen and marking does nothing.
-    struct Links {
-        std::function<bool(int mask)> hasSeenTutorialPopup;
-        std::function<void(int mask)> setTutorialPopupSeen;
-    };
-    static Links& GetLinks();
-
     static constexpr int kGuessTimerTutorialMask = 2048;
     static constexpr int kCardZOrder = 10;
     static constexpr int kTooltipZOrder = 10;

@@ -11,6 +11,7 @@
 #include "GameSettings.h"
 #include "ImageCache.h"
 #include "ImageCachingCompleteEvent.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "StringFormatter.h"
 #include "UserManager.h"
@@ -217,11 +218,14 @@ DrawingTitleBar::Texts DrawingTitleBar::textsForGame(GameData* game) {
 
 DrawingTitleBar::Texts DrawingTitleBar::textsForEvent() {
     Texts texts;
-    const EventInfo event = GetLinks().eventInfo ? GetLinks().eventInfo() : EventInfo();
-    texts.first = inLocale(event.namesByLocale, event.defaultName);
-    texts.second = inLocale(event.challengeTextsByLocale, event.challengeDefaultText);
-    texts.count = std::to_string(event.drawingIndex + 1);
-    cocos2d::Sprite* badge = ImageCache::GetInstance()->getSpriteForBadgeName(event.logoName);
+    const KDEventNameLogo& event = KDEventsManager::_KDEventsRunningEvent;
+    const KDEventChallengeItem& challenge = KDEventsManager::_KDEventsRunningChallenge;
+    texts.first = inLocale(event.namesByLocale, event.name);
+    texts.second = inLocale(challenge.namesByLocale, challenge.name);
+    texts.count =
+        std::to_string(static_cast<long long>(KDEventsManager::_KDEventsRunningChallengeDrawingIndex) + 1);
+    cocos2d::Sprite* badge = ImageCache::GetInstance()->getSpriteForBadgeName(
+        ImageCache::GetSafeFileName(KDEventsManager::GetEventIconURL()));
     if (badge) texts.picture = cocos2d::Sprite::createWithSpriteFrame(badge->getSpriteFrame());
     return texts;
 }

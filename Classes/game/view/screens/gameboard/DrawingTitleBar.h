@@ -28,20 +28,11 @@ public:
         int32_t number = 0;
     };
     // The running special event and its challenge.
-    struct EventInfo {
-        std::string logoName;
-        std::string defaultName;
-        std::map<std::string, std::string> namesByLocale;
-        std::string challengeDefaultText;
-        std::map<std::string, std::string> challengeTextsByLocale;
-        int32_t drawingIndex = 0;
-    };
     // Services of parts not built yet, plugged in at start-up. Unplugged: timed mode 0, no timed
-    // drawing, no running event.
+    // drawing.
     struct Links {
         std::function<int()> challengeMode;
         std::function<TimedDrawing()> drawingInfo;
-        std::function<EventInfo()> eventInfo;
     };
     static Links& GetLinks();
 

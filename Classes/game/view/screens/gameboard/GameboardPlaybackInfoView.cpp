@@ -7,6 +7,7 @@
 #include "DisplaySettings.h"
 #include "LocalizationManager.h"
 #include "SoundManager.h"
+#include "Tutorial.h"
 #include "game/ui/Tooltip.h"
 #include "ui/Widget.h"
 
@@ -49,8 +50,7 @@ bool GameboardPlaybackInfoView::init() {
 // Marked seen as soon as it is shown: the hint comes once per player, even if the card is never tapped.
 void GameboardPlaybackInfoView::createTooltip() {
     playbackTooltip = nullptr;
-    const Links& links = GetLinks();
-    if (links.hasSeenTutorialPopup && links.hasSeenTutorialPopup(kPlaybackTooltipMask)) return;
+    if (Tutorial::HasSeenTutorialPopup(kPlaybackTooltipMask)) return;
     playbackTooltip = Tooltip::create(kTooltipWidth);
     if (!playbackTooltip) return;
     playbackTooltip->setAnchorPoint(Vec2(0.5f, 0));
@@ -62,7 +62,7 @@ void GameboardPlaybackInfoView::createTooltip() {
     playbackTooltip->SetPointerPosition(Vec2(0.5f * DisplaySettings::VisibleSize.width, y), TTPointerBottom);
     playbackTooltip->setVisible(true);
     tapToTitle->setVisible(false);
-    if (links.setTutorialPopupSeen) links.setTutorialPopupSeen(kPlaybackTooltipMask);
+    Tutorial::SetTutorialPopupSeen(kPlaybackTooltipMask);
 }
 
 // The subtitle has a place in the stack but no text of its own on this card.

@@ -20,6 +20,7 @@
 #include "LocalizationManager.h"
 #include "SoundManager.h"
 #include "TitleBarBombRefreshEvent.h"
+#include "Tutorial.h"
 #include "VGameData.h"
 #include "ViewMetrics.h"
 #include "VirusGameManager.h"
@@ -266,8 +267,7 @@ void TileRackV2::calculateContentSize() {
 }
 
 float TileRackV2::updateDisplayLayout(float drawingAreaBottom) {
-    const Links& links = GetLinks();
-    _tooltipSeen = links.hasSeenTutorialPopup && links.hasSeenTutorialPopup(kBombTooltip);
+    _tooltipSeen = Tutorial::HasSeenTutorialPopup(kBombTooltip);
     _verticalOffset = drawingAreaBottom - getContentSize().height;
 
     const float width = Director::getInstance()->getWinSize().width;
@@ -305,7 +305,7 @@ float TileRackV2::updateDisplayLayout(float drawingAreaBottom) {
             Vec2(right - margin - tile.width / 2, origin.y + 2 * tile.height + 5 * gap), TTPointerBottom);
         _bombTooltip->SetText(localized("tooltip.guess_bomb"), true);
         _bombTooltip->setVisible(true);
-        if (links.setTutorialPopupSeen) links.setTutorialPopupSeen(kBombTooltip);
+        Tutorial::SetTutorialPopupSeen(kBombTooltip);
     }
 
     _background->setContentSize(Size(width, barY + barHeight / 2));
@@ -896,7 +896,6 @@ void TileRackV2::revealPurchasedLetter() {
     _isInteractive = false;
     setShareTouch(false);
 
-    const Links& links = GetLinks();
     confirmBombCount(bombCount());
     if (_confirmedBombs - _unconfirmedBombs > 0) ++_unconfirmedBombs;
     showAvailableBombs();
@@ -905,7 +904,7 @@ void TileRackV2::revealPurchasedLetter() {
         if (!_tooltipSeen) {
             _bombTooltip->SetText(localized("tooltip.multi_bomb"), false);
             _bombTooltip->setVisible(true);
-            if (links.setTutorialPopupSeen) links.setTutorialPopupSeen(kBombTooltip);
+            Tutorial::SetTutorialPopupSeen(kBombTooltip);
         }
         _bombsUsed = 1;
         bombIncorrectLetters();

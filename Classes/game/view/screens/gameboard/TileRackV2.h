@@ -47,11 +47,8 @@ public:
     static constexpr int kMaxShownBombs = 99;
     static constexpr int kBombTooltip = 4;
 
-    // Services of other parts of the game, plugged in at start-up. Until then the rack sees the
-    // multi-bomb feature off, the bomb tooltip unseen and no game record.
+    // What tests plug in.
     struct Links {
-        std::function<bool(int)> hasSeenTutorialPopup;
-        std::function<void(int)> setTutorialPopupSeen;
         // The reveal's first slot is picked from this value; the C generator seeded with the time when empty.
         std::function<int()> revealRandom;
     };

@@ -7,6 +7,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "InfoViewFixture.h"
+#include "KDEventsManager.h"
 #include "game/model/GameData.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 
@@ -43,6 +44,7 @@ protected:
         GameDataManager::GetInstance()->SetActiveGameID("");
         GameDataManager::GetInstance()->Clear();
         gameboard->setOtherUser(nullptr);
+        KDEventsManager::Reset();
         InfoViewFixture::TearDown();
     }
 
@@ -70,16 +72,14 @@ protected:
             drawing.number = 4;
             return drawing;
         };
-        DrawingTitleBar::GetLinks().eventInfo = [] {
-            DrawingTitleBar::EventInfo event;
-            event.defaultName = "Fair";
-            event.namesByLocale[GameSettings::GetSelectedLocale()] = "Spring Fair";
-            event.namesByLocale["xx_yy"] = "Other Fair";
-            event.challengeDefaultText = "Draw a tree";
-            event.challengeTextsByLocale["xx_yy"] = "Other tree";
-            event.drawingIndex = 2;
-            return event;
-        };
+        KDEventsManager::Reset();
+        KDEventsManager::_KDEventsRunningEvent.name = "Fair";
+        KDEventsManager::_KDEventsRunningEvent.namesByLocale[GameSettings::GetSelectedLocale()] =
+            "Spring Fair";
+        KDEventsManager::_KDEventsRunningEvent.namesByLocale["xx_yy"] = "Other Fair";
+        KDEventsManager::_KDEventsRunningChallenge.name = "Draw a tree";
+        KDEventsManager::_KDEventsRunningChallenge.namesByLocale["xx_yy"] = "Other tree";
+        KDEventsManager::_KDEventsRunningChallengeDrawingIndex = 2;
     }
 
     DrawingTitleBar* showBar() {

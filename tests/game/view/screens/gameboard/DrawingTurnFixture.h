@@ -46,7 +46,7 @@ protected:
 
     void TearDown() override {
         closeGame();
-        AbstractGameboardInfoView::GetLinks() = AbstractGameboardInfoView::Links();
+        tutorial.unplug();
         DrawingTitleBar::GetLinks() = DrawingTitleBar::Links();
         BoardFixture::TearDown();
         UserManager::GetInstance()->Reset();
@@ -173,7 +173,7 @@ protected:
     }
 
     GameboardDrawingController* drawing = nullptr;
-    infoviewtest::FakeTutorial tutorial;
+    infoviewtest::PlayerTutorial tutorial;
     std::string savedWritable;
 };
 

@@ -5,21 +5,21 @@
 
 #include "2d/Label.h"
 #include "GameConstants.h"
+#include "InfoViewFixture.h"
 #include "LocalizationManager.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/ErrorPopup.h"
-#include "game/view/panels/DrawingSendConfirmationPopup.h"
-#include "game/view/screens/gameboard/InkMeter.h"
-#include "InfoViewFixture.h"
-#include "base/EventDispatcher.h"
-#include "base/EventListenerTouchOneByOne.h"
 #include "game/ui/Tooltip.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/panels/ColorSelectPanel.h"
 #include "game/view/panels/DrawControlPanel.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/panels/SizeSelectPanel.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
+#include "game/view/screens/gameboard/InkMeter.h"
 #include "ui/Widget.h"
 
 using cocos2d::Rect;
@@ -62,7 +62,8 @@ protected:
         const int cap = static_cast<int>(kWidth * kAspectRatio);
         top = overlay->getDrawingAreaTopPosition();
         const int bottom = overlay->getDrawingAreaBottomPosition(Size(kWidth, cap));
-        canvas = Size(kWidth, std::min<float>({kHeight, static_cast<float>(top - bottom), static_cast<float>(cap)}));
+        canvas = Size(kWidth,
+                      std::min<float>({kHeight, static_cast<float>(top - bottom), static_cast<float>(cap)}));
         area = DrawingArea::drawingAreaWithSize(canvas);
         container->addChild(area);
         area->reset();
@@ -80,8 +81,8 @@ protected:
     std::vector<Rect> cardContent() const {
         std::vector<Rect> rects;
         cocos2d::Node* card = overlay->getTapToPanel();
-        for (cocos2d::Node* node : std::vector<cocos2d::Node*>{overlay->getHandSprite(), overlay->getSquiggleSprite(),
-                                                               overlay->getTapToTitle()}) {
+        for (cocos2d::Node* node : std::vector<cocos2d::Node*>{
+                 overlay->getHandSprite(), overlay->getSquiggleSprite(), overlay->getTapToTitle()}) {
             const Rect box = node->getBoundingBox();
             const Vec2 origin = card->convertToWorldSpace(box.origin);
             rects.emplace_back(origin.x - 1, origin.y - 1, box.size.width + 2, box.size.height + 2);
@@ -97,7 +98,8 @@ protected:
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const Vec2 p(x + 0.5f, y + 0.5f);
-                if (std::any_of(except.begin(), except.end(), [&](const Rect& r) { return r.containsPoint(p); }))
+                if (std::any_of(except.begin(), except.end(),
+                                [&](const Rect& r) { return r.containsPoint(p); }))
                     continue;
                 const uint8_t* px = frame.at(x, frame.height - 1 - y);
                 if (px[0] != 255 || px[1] != 255 || px[2] != 255) ++count;
@@ -195,7 +197,8 @@ TEST_F(GameboardDrawingInfoViewTest, ACardTitleWiderThanTheCardIsSqueezedToItsWi
     EXPECT_FLOAT_EQ(overlay->getTapToTitle()->getScaleX(), 1);
 
     LocalizationManager::GetInstance()->GetStringTable().LoadJsonString(
-        "{\"game_screen\":{\"tap_to_draw\":\"Tap anywhere on this card to start drawing the word you chose\"}}");
+        "{\"game_screen\":{\"tap_to_draw\":\"Tap anywhere on this card to start drawing the word you "
+        "chose\"}}");
     GameboardDrawingInfoView* squeezed = GameboardDrawingInfoView::create();
     LocalizationManager::GetInstance()->LoadLanguage("en_us");
     EXPECT_LT(squeezed->getTapToTitle()->getScaleX(), 1);
@@ -253,11 +256,11 @@ class GameboardGuessTimerTooltipTest : public GameboardDrawingInfoViewTest,
 
 TEST_P(GameboardGuessTimerTooltipTest, ShowsOnlyInTheTimedGameAndOnlyOncePerUser) {
     const TooltipCase& c = GetParam();
-    if (c.seenBefore) tutorial.seen.insert(AbstractGameboardInfoView::kGuessTimerTutorialMask);
+    if (c.seenBefore) tutorial.see(AbstractGameboardInfoView::kGuessTimerTutorialMask);
     gameboard->setState(c.state, false, false);
     overlay = GameboardDrawingInfoView::create();
     EXPECT_EQ(overlay->getGuessTimerTooltip()->isVisible(), c.shown);
-    EXPECT_TRUE(tutorial.seen.count(AbstractGameboardInfoView::kGuessTimerTutorialMask) != 0 ||
+    EXPECT_TRUE(tutorial.seen(AbstractGameboardInfoView::kGuessTimerTutorialMask) ||
                 c.state != GameboardModel::STATE_BLITZQUIZ);
     // The next overlay of the same user, even one never touched, does not show it again.
     EXPECT_FALSE(GameboardDrawingInfoView::create()->getGuessTimerTooltip()->isVisible());
@@ -318,7 +321,8 @@ protected:
         composeBoard();
         tap(160, 300);
         target = new RecordingTarget(recorder);
-        area->setDrawingTarget(target, static_cast<DrawingArea::TargetFunction>(&RecordingTarget::processDrawingCommand));
+        area->setDrawingTarget(
+            target, static_cast<DrawingArea::TargetFunction>(&RecordingTarget::processDrawingCommand));
         area->setIsInteractive(true);
         recorder->startRecording();
         frames(2);
@@ -412,9 +416,12 @@ TEST_F(GameboardDrawingInkTest, ThreeQuartersOfTheInkShowTheMeterOnTheControlPan
                         overlay->getDrawControlPanel()->getContentSize().height;
     EXPECT_FLOAT_EQ(meter->getPositionY() + meter->getContentSize().height / 2, edgeY);
     const float used = gameboard->getDrawingRecorderUsagePercentage();
-    const float fillEdge = infoviewtest::kInkLabelWidth + 9 + used * (kWidth - infoviewtest::kInkLabelWidth - 13);
-    EXPECT_EQ(pixelAt(static_cast<int>(fillEdge) - 2, static_cast<int>(edgeY)), cocos2d::Color3B(189, 189, 189));
-    EXPECT_EQ(pixelAt(static_cast<int>(fillEdge) + 2, static_cast<int>(edgeY)), cocos2d::Color3B(225, 225, 225));
+    const float fillEdge =
+        infoviewtest::kInkLabelWidth + 9 + used * (kWidth - infoviewtest::kInkLabelWidth - 13);
+    EXPECT_EQ(pixelAt(static_cast<int>(fillEdge) - 2, static_cast<int>(edgeY)),
+              cocos2d::Color3B(189, 189, 189));
+    EXPECT_EQ(pixelAt(static_cast<int>(fillEdge) + 2, static_cast<int>(edgeY)),
+              cocos2d::Color3B(225, 225, 225));
 }
 
 TEST_F(GameboardDrawingInkTest, AllTheInkUsedRefusesTheStrokeAndOffersToSendWithoutAComment) {

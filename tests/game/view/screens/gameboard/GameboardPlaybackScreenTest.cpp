@@ -488,7 +488,7 @@ TEST_F(PlaybackScreenTest, TheHintShowsOnTheFirstReplayOnlyAndEachShowingHasAFre
     EXPECT_NE(second, first);
     EXPECT_EQ(second->getPlaybackTooltip(), nullptr);
     EXPECT_TRUE(second->getTapToTitle()->isVisible());
-    EXPECT_EQ(tutorial.marks, 1);
+    EXPECT_EQ(tutorial.marks(GameboardPlaybackInfoView::kPlaybackTooltipMask), 1);
     int cards = 0;
     for (cocos2d::Node* child : replayBoard()->getContainer()->getChildren())
         cards += dynamic_cast<GameboardPlaybackInfoView*>(child) ? 1 : 0;

@@ -15,6 +15,7 @@
 #include "ImageCachingCompleteEvent.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
+#include "game/TutorialRecord.h"
 #include "game/model/UserData.h"
 #include "game/view/panels/PanelFixture.h"
 #include "game/view/screens/gameboard/AbstractGameboardInfoView.h"
@@ -90,18 +91,18 @@ inline void writeOverlayArt(cctest::TempFolder& folder) {
         cctest::writeSpriteSheet(folder, "overlay_sheet", sheet, 1));
 }
 
-// The one-time hints of one user, kept in memory.
-struct FakeTutorial {
-    std::set<int> seen;
-    int marks = 0;
-    void plug() {
-        AbstractGameboardInfoView::Links& links = AbstractGameboardInfoView::GetLinks();
-        links.hasSeenTutorialPopup = [this](int mask) { return seen.count(mask) != 0; };
-        links.setTutorialPopupSeen = [this](int mask) {
-            seen.insert(mask);
-            ++marks;
-        };
+// The one-time hints the local player has seen, in his user record.
+struct PlayerTutorial {
+    gametest::TutorialRecord record;
+    // Stores of the record that marked this hint seen.
+    int marks(int mask) const {
+        const auto found = record.storesOf.find(static_cast<unsigned>(mask));
+        return found == record.storesOf.end() ? 0 : found->second;
     }
+    void plug() { record.Install(); }
+    void unplug() { record.Remove(); }
+    void see(int mask) { record.See(static_cast<unsigned>(mask)); }
+    bool seen(int mask) const { return gametest::TutorialRecord::Seen(static_cast<unsigned>(mask)); }
 };
 
 class InfoViewFixture : public panelstest::PanelFixture {
@@ -114,13 +115,12 @@ protected:
         ImageCache::GetInstance()->Reset();
         UserManager::GetInstance()->Reset();
         GameDataManager::GetInstance()->SetActiveGameID("");
-        AbstractGameboardInfoView::GetLinks() = AbstractGameboardInfoView::Links();
         DrawingTitleBar::GetLinks() = DrawingTitleBar::Links();
         tutorial.plug();
     }
     void TearDown() override {
-        AbstractGameboardInfoView::GetLinks() = AbstractGameboardInfoView::Links();
         DrawingTitleBar::GetLinks() = DrawingTitleBar::Links();
+        tutorial.unplug();
         PanelFixture::TearDown();
         UserManager::GetInstance()->Reset();
         ImageCache::GetInstance()->Reset();
@@ -140,7 +140,8 @@ protected:
     // A picture of one colour in the picture cache, as a finished download leaves it.
     static void cachePicture(uint64_t socialId, Colour colour, int side = 48) {
         cocos2d::Image image;
-        const std::string png = cctest::encodePngBytes(cctest::solidImage(side, side, colour.r, colour.g, colour.b));
+        const std::string png =
+            cctest::encodePngBytes(cctest::solidImage(side, side, colour.r, colour.g, colour.b));
         ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
         ASSERT_TRUE(ImageCache::GetInstance()->saveImageToFile(&image, std::to_string(socialId) + ".png"));
         ASSERT_TRUE(ImageCache::GetInstance()->hasImageInCache(static_cast<long long>(socialId)));
@@ -156,7 +157,7 @@ protected:
                std::abs(c.b - want.b) <= tolerance;
     }
 
-    FakeTutorial tutorial;
+    PlayerTutorial tutorial;
     std::string savedWritable;
 };
 

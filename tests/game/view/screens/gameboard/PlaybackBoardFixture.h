@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "DrawingTurnFixture.h"
-#include "ReplayGame.h"
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeGameToApp.h"
+#include "ReplayGame.h"
 #include "ServerBlob.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/TileRackModel.h"
@@ -62,6 +62,8 @@ protected:
         writePlaybackArt(folder);
         Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
         GameSettings::SetMobileUserID(kLocal);
+        // The hints are the replaying player's.
+        tutorial.plug();
         GameDataManager::GetInstance()->Clear();
         TRQBridgeGameToApp::setBridge(&host);
         playback = GameboardPlaybackController::create();

@@ -8,6 +8,7 @@
 #include "2d/Sprite.h"
 #include "DisplaySettings.h"
 #include "RackFixture.h"
+#include "game/TutorialRecord.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/Tooltip.h"
@@ -150,14 +151,25 @@ INSTANTIATE_TEST_SUITE_P(Phones, TileRackLayoutTest,
                          ::testing::Values(ScreenCase{"Small", 480}, ScreenCase{"Tall", 568}),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
-class TileRackTooltipTest : public RackFixture {};
+class TileRackTooltipTest : public RackFixture {
+protected:
+    void SetUp() override {
+        RackFixture::SetUp();
+        tutorial.Install();
+    }
+    void TearDown() override {
+        tutorial.Remove();
+        RackFixture::TearDown();
+    }
+    gametest::TutorialRecord tutorial;
+};
 
+// Shown once per player: the rack marks it seen in the player's record, which is stored once.
 TEST_F(TileRackTooltipTest, TheBombTooltipShowsUntilItHasBeenSeenAndTheShareButtonHidesIt) {
-    std::vector<int> marked;
-    TileRackV2::GetLinks().setTutorialPopupSeen = [&marked](int id) { marked.push_back(id); };
     TileRackV2* rack = makeRack(300);
     EXPECT_TRUE(rack->getBombTooltip()->isVisible());
-    EXPECT_EQ(marked, std::vector<int>{4});
+    EXPECT_TRUE(gametest::TutorialRecord::Seen(TileRackV2::kBombTooltip));
+    EXPECT_EQ(tutorial.stores, 1);
     rack->getShareButton()->setPosition(Vec2(100, 10));
     rack->setIsInteractive(true);
     const Rect share = rack->getShareButton()->getBoundingBox();
@@ -165,11 +177,11 @@ TEST_F(TileRackTooltipTest, TheBombTooltipShowsUntilItHasBeenSeenAndTheShareButt
     EXPECT_EQ(notifications->names, std::vector<std::string>{"Share"});
     EXPECT_FALSE(rack->getBombTooltip()->isVisible());
 
-    TileRackV2::GetLinks().hasSeenTutorialPopup = [](int id) { return id == 4; };
     TileRackV2* seen = makeRack(300);
     EXPECT_FALSE(seen->getBombTooltip()->isVisible());
     seen->showBombTooltip(true);
     EXPECT_FALSE(seen->getBombTooltip()->isVisible());
+    EXPECT_EQ(tutorial.stores, 1);
 }
 
 }  // namespace
