@@ -1,5 +1,6 @@
 #include "VirusGamesOptInOutMenu.h"
 
+#include "2d/Menu.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "LocalizationManager.h"

@@ -15,6 +15,7 @@
 #include "DisplaySettings.h"
 #include "GameSettings.h"
 #include "GuessTurnFixture.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
@@ -650,21 +651,15 @@ protected:
     void SetUp() override {
         BlitzquizBoardTest::SetUp();
         if (HasFatalFailure()) return;
-        saved = BlitzquizManager::GetLinks();
-        BlitzquizManager::Links& links = BlitzquizManager::GetLinks();
-        links.eventDrawingIndex = [] { return 0; };
-        links.eventDrawingKey = [](int index) -> std::optional<std::string> {
-            if (index != 0) return std::nullopt;
-            return DrawingKey(1);
-        };
+        KDEventsManager::_KDEventsRunningChallenge.drawingCount = 1;
+        KDEventsManager::_KDEventsRunningChallengeDrawingsMap[0] = {DrawingKey(1), Word(1), 0};
+        KDEventsManager::_KDEventsRunningChallengeDrawingIndex = 0;
         Board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new BqTimedStandIn());
     }
     void TearDown() override {
-        BlitzquizManager::GetLinks() = saved;
+        KDEventsManager::Reset();
         BlitzquizBoardTest::TearDown();
     }
-
-    BlitzquizManager::Links saved;
 };
 
 TEST_F(EventDrawingTest, TheEventsWordValueStaysAndTheContinueLaterYesGoesToTheHub) {

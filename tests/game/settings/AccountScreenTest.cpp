@@ -46,13 +46,6 @@ constexpr char kRetypeHint[] = "account_settings_screen.retype_password_hint";
 constexpr char kNameHint[] = "email_create_menu.username_hint";
 constexpr char kEmailHint[] = "email_create_menu.email_hint";
 
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class AccountScreenTest : public SettingsFixture {
 protected:
     void OpenAccount() {

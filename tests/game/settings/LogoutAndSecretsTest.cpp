@@ -31,22 +31,17 @@
 #include "game/ui/CustomButton.h"
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/LoginScene.h"
+#include "support/FileBytes.h"
 
 namespace gametest {
 namespace {
-
-std::string SettingsFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The files under the folder whose bytes hold the text.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && SettingsFileBytes(entry.path()).find(text) != std::string::npos)
+        if (entry.is_regular_file() &&
+            cctest::fileBytes(entry.path().string()).find(text) != std::string::npos)
             found.push_back(entry.path().string());
     }
     return found;
@@ -107,7 +102,7 @@ public:
         close(_err);
         _out = -1;
     }
-    std::string Text() const { return SettingsFileBytes(_path); }
+    std::string Text() const { return cctest::fileBytes(_path); }
 
 private:
     std::string _path;

@@ -720,7 +720,6 @@ void TileRackV2::onRevealLetterPressed(Ref*, extension::Control::EventType) {
 }
 
 void TileRackV2::logBombAnalytics() {
-    const Links& links = GetLinks();
     XTracker* tracker = XTracker::GetTracker();
     const std::optional<int> streak = rackActiveGameStreak();
     const std::string genus = streak ? std::to_string(*streak) : "";
