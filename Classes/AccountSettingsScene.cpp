@@ -27,6 +27,7 @@
 #include "ModifyPasswordMenu.h"
 #include "TitleBar.h"
 #include "TitledButton.h"
+#include "VirusGamesOptInOutMenu.h"
 #include "base/Director.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -86,7 +87,7 @@ bool AccountSettingsScene::init() {
     _account = ModifyAccountMenu::create();
     if (!GameSettings::IsGuest()) _password = ModifyPasswordMenu::create();
     addButtons();
-    if (OffersOptIn() && GetLinks().createOptInSection) _optIn = GetLinks().createOptInSection();
+    if (OffersOptIn()) _optIn = VirusGamesOptInOutMenu::create();
     addScrollView();
     const std::string build =
         DisplaySettings::BuildInfo + " (" + Game::GetAppVersion() + " " + GameSettings::GetSKU() + ")";

@@ -23,12 +23,10 @@ class CloseAccntSettingsMenuEvent;
 // only in its fields, which are emptied whenever the screen is shown or left.
 class AccountSettingsScene : public AbstractScreen {
 public:
-    // Services of parts not built yet, plugged in at start-up.
+    // Services of other parts, plugged in at start-up.
     struct Links {
         // Keeps the social-network id of the player about to log out, for the tracker.
         std::function<void()> keepSocialId;
-        // The random-games opt-in section, for the players the experiments offer it to.
-        std::function<cocos2d::Node*()> createOptInSection;
     };
     static Links& GetLinks();
 

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EventManager.h"
 #include "LocalizationManager.h"
 #include "ShopMenuFixture.h"
+#include "StoreFixture.h"
+#include "WebRequest.h"
+#include "YondelServer.h"
+#include "engine/network/NetworkTestSupport.h"
 
 using namespace cocos2d;
 
@@ -31,13 +36,25 @@ protected:
     void SetUp() override {
         ShopMenuFixture::SetUp();
         CurrencyConfig::init(kBombPacks);
-        // No server here: a purchase that goes out is noted by its busy overlay's absence of coins.
+        // No server here: a purchase that goes out is noted by its busy overlay's absence of coins. It
+        // goes to a closed local port, so that it ends at once instead of waiting on a name lookup.
+        mainUrl = std::make_unique<gametest::ScopedEnv>("CC_SERVER_MAIN_URL", "http://127.0.0.1:9/");
+        dataUrl = std::make_unique<gametest::ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", "http://127.0.0.1:9/");
+        YondelServer::Init();
         CurrencyManager::GetInstance()->setCoinCount(0);
     }
     void TearDown() override {
+        // A purchase still out would end in a later test.
+        EXPECT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
         CurrencyManager::GetInstance()->setCoinCount(0);
         ShopMenuFixture::TearDown();
+        mainUrl.reset();
+        dataUrl.reset();
+        YondelServer::Init();
     }
+
+    std::unique_ptr<gametest::ScopedEnv> mainUrl;
+    std::unique_ptr<gametest::ScopedEnv> dataUrl;
 };
 
 // A priced pack's button shows the price and the small coin; the free pack "FREE" alone. Each row is

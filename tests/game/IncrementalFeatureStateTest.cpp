@@ -10,6 +10,7 @@
 #include "KDEventsManager.h"
 #include "KDQuestEventsData.h"
 #include "NewTagData.h"
+#include "RecentlyJoinedFriendsData.h"
 #include "SalesData.h"
 #include "ServerBlob.h"
 #include "base/JsonReader.h"
@@ -39,29 +40,30 @@ SalesData& Sales(IncrementalFeatureState& state) {
     return *dynamic_cast<SalesData*>(state.GetFeatureData(SalesData::kFeatureId));
 }
 
-TEST(IncrementalFeatureStateTest,
-     ANewStateWritesTheSixIdsInByteOrderWithDefaultsAndTextOnlyFeaturesAsEmptyObjects) {
+TEST(IncrementalFeatureStateTest, ANewStateWritesTheSixIdsInByteOrderWithDefaults) {
     // A fresh event record writes the events manager's event: none here.
     KDEventsManager::Reset();
     IncrementalFeatureState state;
-    EXPECT_EQ(Written(state),
-              "[{\"FeatureID\":\"Events\",\"Data\":\"{\\\"EventID\\\":0,\\\"Words\\\":{\\\"DrawnV2\\\":[],"
-              "\\\"DisplayedV2\\\":[]},\\\"Challenges\\\":{},\\\"Reward\\\":{\\\"Words\\\":"
-              "\\\"Challenges\\\"},\\\"Completion\\\":{}}\"},"
-              "{\"FeatureID\":\"Matchmaking\",\"Data\":\"{\\\"QueueEntries\\\":[],\\\"AvailableGameId\\\":"
-              "\\\"\\\"}\"},"
-              "{\"FeatureID\":\"NewTag\",\"Data\":\"{\\\"UsedNewWordIds\\\":[]}\"},"
-              "{\"FeatureID\":\"RecentlyJoinedFriendsKD\",\"Data\":\"{\\\"NumOfInvitedFriendsJoinedProgress\\\":0,"
-              "\\\"TimeWhenNoAdsEnd\\\":0}\"},"
-              "{\"FeatureID\":\"Sales\",\"Data\":\"{\\\"LastSalesSeenTime\\\":-1,"
-              "\\\"LastSalesPurchaseTime\\\":-1}\"},"
-              "{\"FeatureID\":\"StreakChallengeData\",\"Data\":\"{\\\"StartedTime\\\":0,"
-              "\\\"MaxStreak\\\":0,\\\"ExperimentVariant\\\":0,\\\"RewardedState\\\":[],"
-              "\\\"MilestoneStartedTimes\\\":[]}\"}]");
+    EXPECT_EQ(
+        Written(state),
+        "[{\"FeatureID\":\"Events\",\"Data\":\"{\\\"EventID\\\":0,\\\"Words\\\":{\\\"DrawnV2\\\":[],"
+        "\\\"DisplayedV2\\\":[]},\\\"Challenges\\\":{},\\\"Reward\\\":{\\\"Words\\\":"
+        "\\\"Challenges\\\"},\\\"Completion\\\":{}}\"},"
+        "{\"FeatureID\":\"Matchmaking\",\"Data\":\"{\\\"QueueEntries\\\":[],\\\"AvailableGameId\\\":"
+        "\\\"\\\"}\"},"
+        "{\"FeatureID\":\"NewTag\",\"Data\":\"{\\\"UsedNewWordIds\\\":[]}\"},"
+        "{\"FeatureID\":\"RecentlyJoinedFriendsKD\",\"Data\":\"{\\\"NumOfInvitedFriendsJoinedProgress\\\":0,"
+        "\\\"TimeWhenNoAdsEnd\\\":0}\"},"
+        "{\"FeatureID\":\"Sales\",\"Data\":\"{\\\"LastSalesSeenTime\\\":-1,"
+        "\\\"LastSalesPurchaseTime\\\":-1}\"},"
+        "{\"FeatureID\":\"StreakChallengeData\",\"Data\":\"{\\\"StartedTime\\\":0,"
+        "\\\"MaxStreak\\\":0,\\\"ExperimentVariant\\\":0,\\\"RewardedState\\\":[],"
+        "\\\"MilestoneStartedTimes\\\":[]}\"}]");
     EXPECT_NE(dynamic_cast<MatchmakingData*>(state.GetFeatureData("Matchmaking")), nullptr);
     EXPECT_NE(dynamic_cast<NewTagData*>(state.GetFeatureData("NewTag")), nullptr);
     EXPECT_NE(dynamic_cast<KDQuestEventsData*>(state.GetFeatureData("Events")), nullptr);
-    EXPECT_EQ(state.GetFeatureData("RecentlyJoinedFriendsKD"), nullptr);
+    EXPECT_NE(dynamic_cast<RecentlyJoinedFriendsData*>(state.GetFeatureData("RecentlyJoinedFriendsKD")),
+              nullptr);
 }
 
 TEST(IncrementalFeatureStateTest, UnknownAndTextOnlyIdsPassThroughByteForByteAndTheLaterOfTwoEqualIdsWins) {

@@ -29,6 +29,8 @@
 #include "Secrets.h"
 #include "SettingsFixture.h"
 #include "ViewMetrics.h"
+#include "VirusGamesOptInOutMenu.h"
+#include "game/push/ExperimentVariant.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/YesNoPopup.h"
@@ -373,6 +375,43 @@ TEST_P(AccountWindowTest, TheColumnIsCentredInOrderAndItsButtonsAnswerTaps) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, AccountWindowTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+bool HoldsOptInSwitch(cocos2d::Node* node) {
+    if (dynamic_cast<VirusGamesOptInOutMenu*>(node) != nullptr) return true;
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (HoldsOptInSwitch(child)) return true;
+    }
+    return false;
+}
+
+struct OptInCase {
+    const char* name;
+    int optOutVariant;
+    bool shown;
+};
+
+class AccountOptInTest : public AccountScreenTest, public ::testing::WithParamInterface<OptInCase> {};
+
+// The random-games switch shows only to the players both experiments offer it to.
+TEST_P(AccountOptInTest, TheRandomGamesSwitchShowsWhereTheExperimentsOfferIt) {
+    LogIn("switch@example.test");
+    pushtest::SetExperimentVariant("kd_viral_games", 2);
+    pushtest::SetExperimentVariant("kd_viral_optout", GetParam().optOutVariant);
+    OpenAccount();
+    EXPECT_EQ(HoldsOptInSwitch(AccountScreen()), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, AccountOptInTest,
+                         ::testing::Values(OptInCase{"Offered", 2, true}, OptInCase{"NotOffered", 1, false}),
+                         [](const ::testing::TestParamInfo<OptInCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest
