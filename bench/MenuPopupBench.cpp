@@ -16,6 +16,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "DisplaySettings.h"
+#include "HeadlessStage.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/PoolManager.h"
@@ -73,8 +74,6 @@ void addFrame(const std::string& name, int width, int height) {
 
 // The director over a headless 480 x 320 frame, with the list art loaded; null without GL.
 struct Stage {
-    std::unique_ptr<GLContextProvider> gl;
-
     static Stage* get() {
         static std::unique_ptr<Stage> stage = [] {
             auto made = std::make_unique<Stage>();
@@ -84,22 +83,7 @@ struct Stage {
     }
 
     bool init() {
-        GLContextAttributes attributes;
-        attributes.width = kWidth;
-        attributes.height = kHeight;
-        gl = GLContextProvider::create(attributes, "headless");
-        if (!gl) return false;
-        gl->makeCurrent();
-        GLSurfaceView* surface = GLSurfaceView::createWithProvider(gl.get());
-        if (!surface) return false;
-        surface->retain();
-        GLViewImpl* view = GLViewImpl::createWithEAGLView(surface);
-        if (!view) return false;
-        Director* director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->runWithScene(Scene::create());
-        director->drawScene();
+        if (!headlessStage(kWidth, kHeight)) return false;
         DisplaySettings::init();
         addFrame("MenuItem.png", 16, 16);
         addFrame("avatar.png", 32, 32);

@@ -14,6 +14,7 @@
 #include "ColorShopMenu.h"
 #include "CurrencyConfig.h"
 #include "DisplaySettings.h"
+#include "HeadlessStage.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
 #include "game/view/BaseScene.h"
@@ -32,8 +33,6 @@ constexpr int kShopPacks = 100;
 // The director over a headless 480 x 320 frame with the bundle's sprite sheets and fonts; null without
 // GL or without the bundle.
 struct ShopStage {
-    std::unique_ptr<GLContextProvider> gl;
-
     static ShopStage* get() {
         static std::unique_ptr<ShopStage> stage = [] {
             auto made = std::make_unique<ShopStage>();
@@ -43,22 +42,7 @@ struct ShopStage {
     }
 
     bool init() {
-        GLContextAttributes attributes;
-        attributes.width = kShopWidth;
-        attributes.height = kShopHeight;
-        gl = GLContextProvider::create(attributes, "headless");
-        if (!gl) return false;
-        gl->makeCurrent();
-        GLSurfaceView* surface = GLSurfaceView::createWithProvider(gl.get());
-        if (!surface) return false;
-        surface->retain();
-        GLViewImpl* view = GLViewImpl::createWithEAGLView(surface);
-        if (!view) return false;
-        Director* director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->runWithScene(Scene::create());
-        director->drawScene();
+        if (!headlessStage(kShopWidth, kShopHeight)) return false;
         FileUtils* files = FileUtils::getInstance();
         files->addSearchPath(CC_BUNDLE_DIR);
         files->addSearchPath(std::string(CC_BUNDLE_DIR) + "/fonts");

@@ -32,6 +32,7 @@
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/LoginScene.h"
 #include "support/FileBytes.h"
+#include "support/OutputCapture.h"
 
 namespace gametest {
 namespace {
@@ -76,38 +77,6 @@ public:
 
 private:
     void note(const std::string& name) { seen.push_back(name + "@" + std::to_string(state ? state() : 0)); }
-};
-
-// The process's output and error streams go to a file while it lives.
-class SettingsLogCapture {
-public:
-    explicit SettingsLogCapture(const std::string& path) : _path(path) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _out = dup(STDOUT_FILENO);
-        _err = dup(STDERR_FILENO);
-        std::FILE* file = std::fopen(path.c_str(), "w");
-        dup2(fileno(file), STDOUT_FILENO);
-        dup2(fileno(file), STDERR_FILENO);
-        std::fclose(file);
-    }
-    ~SettingsLogCapture() { Restore(); }
-    void Restore() {
-        if (_out < 0) return;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(_out, STDOUT_FILENO);
-        dup2(_err, STDERR_FILENO);
-        close(_out);
-        close(_err);
-        _out = -1;
-    }
-    std::string Text() const { return cctest::fileBytes(_path); }
-
-private:
-    std::string _path;
-    int _out = -1;
-    int _err = -1;
 };
 
 class LogoutAndSecretsTest : public SettingsFixture {
@@ -220,7 +189,7 @@ TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {
     constexpr char kNewPassword[] = "N3w p\xc3\xa4ss&=";
     LogIn("secret@example.test");
     cctest::TempFolder logFolder;
-    SettingsLogCapture log(logFolder.path() + "/log.txt");
+    cctest::OutputCapture log(logFolder.path() + "/log.txt");
     OpenAccount();
     Type(AccountScreen(), "account_settings_screen.password_hint", kNewPassword);
     Type(AccountScreen(), "account_settings_screen.retype_password_hint", kNewPassword);
@@ -230,15 +199,15 @@ TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {
     ASSERT_TRUE(
         PumpUntil([this] { return Board()->getState() == GameboardModel::STATE_MAIN && !SpinnerShown(); }));
     ASSERT_TRUE(AwaitIdle());
-    log.Restore();
+    log.restore();
 
     EXPECT_EQ(GameSettings::GetEmailLoginPassword(), kNewPassword) << "kept for the next start";
     EXPECT_TRUE(StoredPasswordLogsIn());
     const std::vector<std::string> forms = {kNewPassword, "N3w%20p%C3%A4ss%26%3D", "N3w+p%C3%A4ss%26%3D",
                                             "N3w%20p%c3%a4ss%26%3d", "N3w+p%c3%a4ss%26%3d"};
-    ASSERT_FALSE(log.Text().empty());
+    ASSERT_FALSE(log.text().empty());
     for (const std::string& form : forms) {
-        EXPECT_EQ(log.Text().find(form), std::string::npos) << "in the log: " << form;
+        EXPECT_EQ(log.text().find(form), std::string::npos) << "in the log: " << form;
         EXPECT_EQ(FilesHolding(writable.path(), form), std::vector<std::string>{}) << form;
         EXPECT_EQ(FilesHolding(serverFolder.path(), form), std::vector<std::string>{}) << form;
         for (const auto& count : XTracker::GetTracker()->GetLoggedCounts()) {
