@@ -4,6 +4,7 @@
 
 #include "2d/ActionInterval.h"
 #include "2d/Layer.h"
+#include "2d/LayerColor.h"
 #include "2d/Sprite.h"
 #include "BlitzquizFBShareEvent.h"
 #include "BlitzquizManager.h"

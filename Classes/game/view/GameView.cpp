@@ -29,6 +29,7 @@
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
 #include "BlitzquizResultsScreen.h"
+#include "ChallengeDashboardScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "game/view/screens/wordselect/WordSelectScreen.h"
@@ -107,6 +108,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_BLITZQUIZ, &GameboardBlitzquizScreen::createScreen);
     screens->registerScreen(ScreenID::BLITZQUIZ_RESULTS, &BlitzquizResultsScreen::createScreen);
+    screens->registerScreen(ScreenID::CHALLENGE_DASHBOARD, &ChallengeDashboardScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);

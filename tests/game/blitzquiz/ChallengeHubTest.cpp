@@ -1,0 +1,167 @@
+// The challenge hub and its timed-mode menu on the real screens, logged in on the loopback server, on
+// two window sizes: what the row shows, where its taps and the back key lead.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "2d/Label.h"
+#include "2d/Menu.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "BlitzquizConfigUpdateEvent.h"
+#include "BlitzquizConstants.h"
+#include "BlitzquizFixture.h"
+#include "BlitzquizManager.h"
+#include "BlitzquizMenu.h"
+#include "BlitzquizResultsController.h"
+#include "BlitzquizStartController.h"
+#include "ChallengeDashboardController.h"
+#include "ChallengeDashboardScreen.h"
+#include "ChallengeRankFetched.h"
+#include "ChallengeRestrictionPopup.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
+#include "LocalizationManager.h"
+#include "StringFormatter.h"
+#include "TitleBar.h"
+#include "TrophyIcon.h"
+#include "UserManager.h"
+#include "ViewMetrics.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "game/model/UserData.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/model/gameboard/controller/AbstractGameboardController.h"
+#include "game/ui/MenuPopup.h"
+#include "game/ui/NavigationController/INavigationController.h"
+#include "game/ui/ProgressBarV2.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/GLViewImpl.h"
+
+namespace gametest {
+namespace {
+
+struct HubWindow {
+    const char* name;
+    int width;
+    int height;
+};
+
+int gHubRunsStarted = 0;
+
+// The timed board: counts the runs that reach it.
+class HubBoardStandIn : public AbstractGameboardController {
+public:
+    void start(bool animate) override {
+        AbstractGameboardController::start(animate);
+        ++gHubRunsStarted;
+    }
+};
+
+cocos2d::Vec2 HubWorldCentre(const cocos2d::Node* node) {
+    const cocos2d::Size size = node->getContentSize();
+    return (node->convertToWorldSpace(cocos2d::Vec2::ZERO) +
+            node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height))) /
+           2;
+}
+
+class ChallengeHubTest : public BlitzquizFixture, public ::testing::WithParamInterface<HubWindow> {
+protected:
+    // Turns the mode asks for before it unlocks.
+    virtual int MinTurns() const { return 0; }
+
+    void Configure(gameserver::Options& options) override {
+        BlitzquizFixture::Configure(options);
+        if (options.challenge) options.challenge->minTurnCount = MinTurns();
+    }
+
+    void SetUp() override {
+        BlitzquizFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const HubWindow& window = GetParam();
+        const cocos2d::Size size(static_cast<float>(window.width), static_cast<float>(window.height));
+        setFrameSize(window.width, window.height);
+        surface()->layoutSubviews();
+        glView()->setFrameSize(size.width, size.height);
+        glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
+        ViewMetrics::initScales();
+        DisplaySettings::init(size, cocos2d::Vec2());
+        gHubRunsStarted = 0;
+        Board()->setController(GameboardModel::STATE_BLITZQUIZ, new HubBoardStandIn());
+        Board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BlitzquizStartController());
+        Board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BlitzquizResultsController());
+        Board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
+        ScreenManager::sharedManager()->registerScreen(ScreenID::CHALLENGE_DASHBOARD,
+                                                       &ChallengeDashboardScreen::createScreen);
+    }
+    void TearDown() override {
+        YondelServer::SetClock([] { return kServerNow; });
+        BlitzquizFixture::TearDown();
+    }
+
+    static ChallengeDashboardScreen* Hub() {
+        INavigationController* stack = ScreenManager::sharedManager()->getNavController();
+        return stack != nullptr ? dynamic_cast<ChallengeDashboardScreen*>(stack->getCurrentNode()) : nullptr;
+    }
+    ChallengeDashboardScreen* EnterHub() {
+        Board()->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, false, true);
+        EXPECT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+        return Hub();
+    }
+    void TapAt(cocos2d::Vec2 at) {
+        intptr_t id = 0;
+        float x = at.x;
+        float y = static_cast<float>(GetParam().height) - at.y;
+        glView()->handleTouchesBegin(1, &id, &x, &y);
+        glView()->handleTouchesEnd(1, &id, &x, &y);
+        PumpFrames(1);
+    }
+    static std::string Text(const std::string& key) {
+        return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
+    static void SetMetric(const char* name, int value) {
+        UserManager::GetInstance()->GetLocalUserData()->SetBlitzquizMetric(Manager()->GetCurrentChallengeId(),
+                                                                           name, value);
+    }
+    static cocos2d::Rect WorldBox(const cocos2d::Node* node) {
+        return cocos2d::RectApplyAffineTransform(
+            cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height),
+            node->getNodeToWorldAffineTransform());
+    }
+};
+
+// The row under the title bar shows the challenge, the time left and the drawings guessed; a tap on it
+// opens the start state.
+TEST_P(ChallengeHubTest, TheRowShowsTheRunningChallengeAndOpensTheStartState) {
+    SetMetric("drawingsGuessed", 3);
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    BlitzquizMenu* menu = hub->getMenu();
+    EXPECT_TRUE(menu->hasHeader());
+    EXPECT_FALSE(menu->isLocked());
+    const int left = static_cast<int>(Manager()->GetCurrentChallenge()->endTime) - YondelServer::GetNow();
+    EXPECT_EQ(
+        menu->getHeaderMessage()->getString(),
+        LocalizationManager::GetInstance()->FormatString(
+            Text("weekly_challenge.menu.header_msg3"), "wc_time_left", StringFormatter::TimeToString(left)));
+    EXPECT_TRUE(menu->getTimerIcon()->isVisible());
+    ASSERT_NE(menu->getProgressBar(), nullptr);
+    EXPECT_EQ(menu->getProgressBar()->getParent(), menu->getRowText()->getParent());
+    const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
+                               static_cast<float>(GetParam().height));
+    const cocos2d::Rect rows = WorldBox(menu->getPopup()->GetPopup()->getChildren().back());
+    EXPECT_TRUE(window.containsPoint(cocos2d::Vec2(rows.getMidX(), rows.getMidY())));
+    EXPECT_LE(WorldBox(menu->getRowText()).getMaxY(),
+              hub->getTitleBar()->convertToWorldSpace(cocos2d::Vec2::ZERO).y + 0.5f);
+    TapAt(cocos2d::Vec2(rows.getMidX(), rows.getMidY()));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubTest,
+                         ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
+                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest
