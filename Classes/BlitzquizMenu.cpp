@@ -369,8 +369,9 @@ void BlitzquizMenu::InitMenu(bool unlock) {
     content->setPosition(Vec2::ZERO);
 }
 
+// The locked row only tells the turns missing: the start screen would start a run the lock keeps closed.
 void BlitzquizMenu::OnClickHandler(int tag, _typeofSubMenuItemAction, Touch*, Event*) {
-    if (tag != m_rowTag || m_rowTag < 0) return;
+    if (m_locked || tag != m_rowTag || m_rowTag < 0) return;
     Model::sharedModel()
         ->get<GameboardModel>(Model::GAMEBOARD)
         ->setState(GameboardModel::STATE_BLITZQUIZ_START, true, true);

@@ -159,7 +159,131 @@ TEST_P(ChallengeHubTest, TheRowShowsTheRunningChallengeAndOpensTheStartState) {
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
 
+// Back on the hub returns to the main screen, closing a popup over the scene first; back on the start
+// state returns to the hub, and on the results state to the start state.
+TEST_P(ChallengeHubTest, BackLeadsOneStepTowardsTheMainScreen) {
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    scene->addChild(ChallengeRestrictionPopup::create("2"), TitleBar::kMenuZOrder, TitleBar::kMenuTag);
+    hub->backButtonHandler(nullptr);
+    EXPECT_EQ(scene->getChildByTag(TitleBar::kMenuTag), nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+    Board()->setState(GameboardModel::STATE_BLITZQUIZ_RESULTS, false, true);
+    Board()->getCurrentController()->onBackButton(nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+    Board()->getCurrentController()->onBackButton(nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+    ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+    Hub()->backButtonHandler(nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+}
+
+// Play from the start state starts one run however often it is tapped.
+TEST_P(ChallengeHubTest, PlayStartsOneRun) {
+    Board()->setState(GameboardModel::STATE_BLITZQUIZ_START, false, true);
+    auto* start = dynamic_cast<BlitzquizStartController*>(Board()->getCurrentController());
+    ASSERT_NE(start, nullptr);
+    start->OnContinueClicked();
+    start->OnContinueClicked();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_EQ(gHubRunsStarted, 1);
+}
+
+// The restriction popup names the games to play first; its Okay returns to the start state and goes.
+TEST_P(ChallengeHubTest, TheRestrictionPopupsOkayReturnsToTheStartState) {
+    EnterHub();
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    ChallengeRestrictionPopup* popup = ChallengeRestrictionPopup::create("2");
+    ASSERT_NE(popup, nullptr);
+    scene->addChild(popup, TitleBar::kMenuZOrder, TitleBar::kMenuTag);
+    EXPECT_EQ(popup->getBody(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.home_screen.requirements.error"), "pending_games", 2));
+    EXPECT_NE(popup->getBody().find('2'), std::string::npos);
+    popup->OnClickHandler(popup->getOkayTag(), kActionRowBody, nullptr, nullptr);
+    EXPECT_EQ(scene->getChildByTag(TitleBar::kMenuTag), nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubTest,
+                         ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
+                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+
+struct HubRankCase {
+    const char* name;
+    int stored;
+    const char* shown;
+};
+
+// The rank stored from a board shows on the trophy; the two values the server sends before there is
+// a rank show nothing.
+TEST_P(ChallengeHubTest, TheTrophyShowsTheStoredRank) {
+    const HubRankCase cases[] = {{"None", 0, ""}, {"Unranked", 999999999, ""}, {"Seventh", 7, "7"}};
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    for (const HubRankCase& rank : cases) {
+        SCOPED_TRACE(rank.name);
+        SetMetric("rank", rank.stored);
+        ChallengeRankFetched fetched;
+        EventManager::GetInstance()->FireEvent(&fetched);
+        EXPECT_EQ(hub->getMenu()->getTrophy()->getRankLabel()->getString(), rank.shown);
+    }
+}
+
+// The count-down: the time left, and one second for the last second and once the end has passed.
+TEST_P(ChallengeHubTest, TheCountDownNeverShowsLessThanOneSecond) {
+    struct Left {
+        const char* name;
+        int seconds;
+        int shown;
+    };
+    const Left cases[] = {{"AnHour", 3600, 3600}, {"OneSecond", 1, 1}, {"Passed", -5, 1}};
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    const long long end = Manager()->GetCurrentChallenge()->endTime;
+    for (const Left& left : cases) {
+        SCOPED_TRACE(left.name);
+        const long long now = end - left.seconds;
+        YondelServer::SetClock([now] { return now; });
+        hub->screenWillAppear();
+        EXPECT_EQ(hub->getMenu()->getHeaderMessage()->getString(),
+                  LocalizationManager::GetInstance()->FormatString(
+                      Text("weekly_challenge.menu.header_msg3"), "wc_time_left",
+                      StringFormatter::TimeToString(left.shown)));
+    }
+}
+
+// Below the required turns only the locked row shows, with the turns still missing, and its tap leads
+// nowhere; once the turns are played the next update shows the header and the challenge row.
+class LockedHubTest : public ChallengeHubTest {
+protected:
+    int MinTurns() const override { return 10; }
+};
+
+TEST_P(LockedHubTest, TheLockedRowCountsTheMissingTurnsUntilTheyArePlayed) {
+    UserManager::GetInstance()->GetLocalUserData()->SetTurnCounter(7);
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    BlitzquizMenu* menu = hub->getMenu();
+    EXPECT_TRUE(menu->isLocked());
+    EXPECT_FALSE(menu->hasHeader());
+    EXPECT_EQ(menu->getUnlockText()->getString(), LocalizationManager::GetInstance()->FormatString(
+                                                      Text("weekly_challenge.menu.unlock"), "g_turns", 3));
+    EXPECT_TRUE(menu->getTrophy()->isLockShown());
+    const cocos2d::Rect row = WorldBox(menu->getPopup()->GetPopup()->getChildren().back());
+    TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+
+    UserManager::GetInstance()->GetLocalUserData()->SetTurnCounter(10);
+    BlitzquizConfigUpdateEvent update;
+    EventManager::GetInstance()->FireEvent(&update);
+    EXPECT_FALSE(menu->isLocked());
+    EXPECT_TRUE(menu->hasHeader());
+    EXPECT_FALSE(menu->getTrophy()->isLockShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LockedHubTest,
                          ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
                          [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
 
