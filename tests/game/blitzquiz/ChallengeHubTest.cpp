@@ -17,6 +17,7 @@
 #include "BlitzquizStartController.h"
 #include "ChallengeDashboardController.h"
 #include "ChallengeDashboardScreen.h"
+#include "ChallengeMenu.h"
 #include "ChallengeRankFetched.h"
 #include "ChallengeRestrictionPopup.h"
 #include "DisplaySettings.h"
@@ -118,6 +119,11 @@ protected:
         glView()->handleTouchesEnd(1, &id, &x, &y);
         PumpFrames(1);
     }
+    // The last row's background, where a finger lands on it.
+    static cocos2d::Rect RowBox(MenuPopup* popup) {
+        const cocos2d::Node* item = popup->GetPopup()->getChildren().back();
+        return WorldBox(item->getChildren().front());
+    }
     static std::string Text(const std::string& key) {
         return LocalizationManager::GetInstance()->GetLanguageString(key);
     }
@@ -151,12 +157,27 @@ TEST_P(ChallengeHubTest, TheRowShowsTheRunningChallengeAndOpensTheStartState) {
     EXPECT_EQ(menu->getProgressBar()->getParent(), menu->getRowText()->getParent());
     const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
                                static_cast<float>(GetParam().height));
-    const cocos2d::Rect rows = WorldBox(menu->getPopup()->GetPopup()->getChildren().back());
+    const cocos2d::Rect rows = RowBox(menu->getPopup());
     EXPECT_TRUE(window.containsPoint(cocos2d::Vec2(rows.getMidX(), rows.getMidY())));
     EXPECT_LE(WorldBox(menu->getRowText()).getMaxY(),
               hub->getTitleBar()->convertToWorldSpace(cocos2d::Vec2::ZERO).y + 0.5f);
     TapAt(cocos2d::Vec2(rows.getMidX(), rows.getMidY()));
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+}
+
+// The main screen's challenge row opens the hub.
+TEST_P(ChallengeHubTest, TheMainScreensChallengeRowOpensTheHub) {
+    ChallengeMenu* row = ChallengeMenu::create();
+    ASSERT_NE(row, nullptr);
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    row->setPosition(0, visible.height / 2);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(row, 1);
+    EXPECT_GT(row->getContentSize().height, 0);
+    const cocos2d::Rect box = RowBox(row->getPopup());
+    TapAt(cocos2d::Vec2(box.getMidX(), box.getMidY()));
+    row->removeFromParent();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+    EXPECT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
 }
 
 // Back on the hub returns to the main screen, closing a popup over the scene first; back on the start
@@ -271,7 +292,7 @@ TEST_P(LockedHubTest, TheLockedRowCountsTheMissingTurnsUntilTheyArePlayed) {
     EXPECT_EQ(menu->getUnlockText()->getString(), LocalizationManager::GetInstance()->FormatString(
                                                       Text("weekly_challenge.menu.unlock"), "g_turns", 3));
     EXPECT_TRUE(menu->getTrophy()->isLockShown());
-    const cocos2d::Rect row = WorldBox(menu->getPopup()->GetPopup()->getChildren().back());
+    const cocos2d::Rect row = RowBox(menu->getPopup());
     TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
 
