@@ -6,6 +6,9 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
+#include "BlitzquizResultsScreen.h"
+#include "BlitzquizStartScreen.h"
+#include "ChallengeDashboardScreen.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
 #include "GameStartingScene.h"
@@ -28,8 +31,6 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
-#include "BlitzquizResultsScreen.h"
-#include "ChallengeDashboardScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "game/view/screens/wordselect/WordSelectScreen.h"
@@ -103,12 +104,15 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::COIN_SHOP, &CoinShopScene::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_DRAWING, &GameboardDrawingScreen::create);
-    screens->registerScreen(ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
-    screens->registerScreen(ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
+    screens->registerScreen(
+        ScreenID::WORD_SELECT_NEW, +[]() -> AbstractScreen* { return WordSelectNewScreen::create(); });
+    screens->registerScreen(
+        ScreenID::WORD_SELECT, +[]() -> AbstractScreen* { return WordSelectScreen::create(); });
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_BLITZQUIZ, &GameboardBlitzquizScreen::createScreen);
     screens->registerScreen(ScreenID::BLITZQUIZ_RESULTS, &BlitzquizResultsScreen::createScreen);
     screens->registerScreen(ScreenID::CHALLENGE_DASHBOARD, &ChallengeDashboardScreen::createScreen);
+    screens->registerScreen(ScreenID::BLITZQUIZ_START, &BlitzquizStartScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);
@@ -135,7 +139,8 @@ void GameView::onBackKey() {
 
 void GameView::makeDrawingArea() {
     const Size visible = ViewMetrics::_visibleSize;
-    const float height = std::min(visible.height, std::floor(visible.width * DisplaySettings::DrawingScreenAspectRatio));
+    const float height =
+        std::min(visible.height, std::floor(visible.width * DisplaySettings::DrawingScreenAspectRatio));
     drawingArea = DrawingArea::drawingAreaWithSize(Size(visible.width, height));
     if (drawingArea != nullptr) drawingArea->retain();
 }

@@ -13,11 +13,14 @@
 #include "BlitzquizFixture.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizMenu.h"
+#include "BlitzquizProgressMenu.h"
 #include "BlitzquizResultsController.h"
 #include "BlitzquizStartController.h"
+#include "BlitzquizStartScreen.h"
 #include "ChallengeDashboardController.h"
 #include "ChallengeDashboardScreen.h"
 #include "ChallengeMenu.h"
+#include "ChallengePlayerCount.h"
 #include "ChallengeRankFetched.h"
 #include "ChallengeRestrictionPopup.h"
 #include "DisplaySettings.h"
@@ -33,6 +36,7 @@
 #include "game/model/UserData.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/controller/AbstractGameboardController.h"
+#include "game/ui/CustomButton.h"
 #include "game/ui/MenuPopup.h"
 #include "game/ui/NavigationController/INavigationController.h"
 #include "game/ui/ProgressBarV2.h"
@@ -40,6 +44,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "ui/ScrollView.h"
 
 namespace gametest {
 namespace {
@@ -96,6 +101,8 @@ protected:
         Board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
         ScreenManager::sharedManager()->registerScreen(ScreenID::CHALLENGE_DASHBOARD,
                                                        &ChallengeDashboardScreen::createScreen);
+        ScreenManager::sharedManager()->registerScreen(ScreenID::BLITZQUIZ_START,
+                                                       &BlitzquizStartScreen::createScreen);
     }
     void TearDown() override {
         YondelServer::SetClock([] { return kServerNow; });
@@ -105,6 +112,20 @@ protected:
     static ChallengeDashboardScreen* Hub() {
         INavigationController* stack = ScreenManager::sharedManager()->getNavController();
         return stack != nullptr ? dynamic_cast<ChallengeDashboardScreen*>(stack->getCurrentNode()) : nullptr;
+    }
+    static BlitzquizStartScreen* Start() {
+        INavigationController* stack = ScreenManager::sharedManager()->getNavController();
+        return stack != nullptr ? dynamic_cast<BlitzquizStartScreen*>(stack->getCurrentNode()) : nullptr;
+    }
+    // The start screen, reached by the hub's row.
+    BlitzquizStartScreen* EnterStart() {
+        ChallengeDashboardScreen* hub = EnterHub();
+        if (hub == nullptr) return nullptr;
+        const cocos2d::Rect row = RowBox(hub->getMenu()->getPopup());
+        TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));
+        EXPECT_TRUE(PumpUntil([] { return Start() != nullptr; }, 120));
+        PumpFrames(30);
+        return Start();
     }
     ChallengeDashboardScreen* EnterHub() {
         Board()->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, false, true);
@@ -307,6 +328,71 @@ TEST_P(LockedHubTest, TheLockedRowCountsTheMissingTurnsUntilTheyArePlayed) {
 INSTANTIATE_TEST_SUITE_P(Windows, LockedHubTest,
                          ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
                          [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+
+// The start screen before any drawing is guessed: the weekly rows at 0, and a play tap (twice) starts
+// one run; the column hangs directly under the band. The hub has opened the player's record already, so
+// the button says "Continue".
+TEST_P(ChallengeHubTest, TheStartScreenStartsOneRunFromItsPlayButton) {
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    const int total = Manager()->GetCurrentChallenge()->drawingCount;
+    EXPECT_EQ(start->getProgressMenu()->getDrawingsText(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.progress_screen.drawings_guessed"), "score1",
+                  "0/ " + std::to_string(total)));
+    EXPECT_EQ(start->getPlayButton()->getTitleText(), Text("weekly_challenge.home_screen.continue_challenge"));
+    cocos2d::ui::ScrollView* column = start->getScrollView();
+    EXPECT_NEAR(column->getPositionY() + column->getContentSize().height, start->getBand()->getPositionY(),
+                0.5f);
+    const cocos2d::Vec2 play = HubWorldCentre(start->getPlayButton());
+    const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
+                               static_cast<float>(GetParam().height));
+    EXPECT_TRUE(window.containsPoint(play));
+    TapAt(play);
+    TapAt(play);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_EQ(gHubRunsStarted, 1);
+}
+
+// Drawings guessed show as "n/ N" with "Continue"; every drawing guessed hides the play button.
+TEST_P(ChallengeHubTest, TheStartScreenFollowsTheDrawingsGuessed) {
+    SetMetric("drawingsGuessed", 3);
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    const int total = Manager()->GetCurrentChallenge()->drawingCount;
+    EXPECT_EQ(start->getProgressMenu()->getDrawingsText(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.progress_screen.drawings_guessed"), "score1",
+                  "3/ " + std::to_string(total)));
+    EXPECT_EQ(start->getPlayButton()->getTitleText(),
+              Text("weekly_challenge.home_screen.continue_challenge"));
+    EXPECT_TRUE(start->getPlayButton()->isVisible());
+    SetMetric("drawingsGuessed", total);
+    if (Manager()->GetCurrentChallenge()->bonusDrawingCount == 0) {
+        start->screenWillAppear();
+        EXPECT_FALSE(start->getPlayButton()->isVisible());
+        EXPECT_EQ(start->getProgressMenu()->getHeaderTitle(),
+                  Text("weekly_challenge.progress_screen.next_challenge"));
+    }
+}
+
+// The number of players shows from two on, with the number itself.
+TEST_P(ChallengeHubTest, ThePlayerCountShowsFromTwoPlayers) {
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    ChallengePlayerCount one(1);
+    EventManager::GetInstance()->FireEvent(&one);
+    EXPECT_FALSE(start->getPlayerCount()->isVisible());
+    ChallengePlayerCount twelve(12);
+    EventManager::GetInstance()->FireEvent(&twelve);
+    EXPECT_TRUE(start->getPlayerCount()->isVisible());
+    EXPECT_EQ(start->getPlayerCount()->getString(),
+              LocalizationManager::GetInstance()->FormatString(
+                  Text("weekly_challenge.home_screen.total_players_one"), "started_challenge", 12));
+    EXPECT_NE(start->getPlayerCount()->getString().find("12"), std::string::npos);
+    start->backButtonHandler(nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+}
 
 }  // namespace
 }  // namespace gametest
