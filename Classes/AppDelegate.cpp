@@ -18,6 +18,9 @@
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
 #include "BombShopController.h"
+#include "BlitzquizResultsController.h"
+#include "BlitzquizStartController.h"
+#include "ChallengeDashboardController.h"
 #include "CoinScreenController.h"
 #include "CommandManager.h"
 #include "DeviceUtils.h"
@@ -177,6 +180,9 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());
     board()->setController(GameboardModel::STATE_PLAYBACK, GameboardPlaybackController::create());
     board()->setController(GameboardModel::STATE_BLITZQUIZ, GameboardBlitzquizController::create());
+    board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BlitzquizStartController());
+    board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BlitzquizResultsController());
+    board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
     board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
 }

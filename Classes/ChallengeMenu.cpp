@@ -1,8 +1,18 @@
 #include "ChallengeMenu.h"
 
-#include "base/Director.h"
+#include <new>
 
-float ChallengeMenu::standInHeight = 0;
+#include "2d/Menu.h"
+#include "DisplaySettings.h"
+#include "Fonts.h"
+#include "Game.h"
+#include "LocalizationManager.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/ui/MenuPopup.h"
+#include "game/ui/_textProperties.h"
+
+using namespace cocos2d;
 
 ChallengeMenu* ChallengeMenu::create() {
     auto* made = new (std::nothrow) ChallengeMenu();
@@ -14,8 +24,30 @@ ChallengeMenu* ChallengeMenu::create() {
     return nullptr;
 }
 
+ChallengeMenu::~ChallengeMenu() {
+    delete m_popup;
+}
+
 bool ChallengeMenu::init() {
-    if (!cocos2d::Layer::init()) return false;
-    setContentSize(cocos2d::Size(cocos2d::Director::getInstance()->getVisibleSize().width, standInHeight));
+    if (!Layer::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    m_popup = new MenuPopup(this, this, Vec2::ZERO);
+    _textProperties style(Fonts::GOTHAM_BLACK, 10, Color3B(DisplaySettings::ColorDefaultGray));
+    m_rowTag = m_popup->AddItemWithTextAndIcons(
+        "MenuItem_yellow.png", texts->GetLanguageString("weekly_challenge.menu.row"),
+        texts->GetLanguageString("weekly_challenge.main_menu.s1"), style, "trophy_button_icon.png",
+        "carat.png", kClipAll, Color3B::WHITE, true);
+    m_popup->CreatePopup();
+    addChild(m_popup->GetPopup(), 1);
+    setContentSize(m_popup->GetPopupSize());
     return true;
+}
+
+void ChallengeMenu::OnClickHandler(int tag, _typeofSubMenuItemAction, Touch*, Event*) {
+    if (tag != m_rowTag || m_rowTag < 0) return;
+    Game::kd_debug_ts_start(kLoadTimer);
+    Model::sharedModel()
+        ->get<GameboardModel>(Model::GAMEBOARD)
+        ->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, true, true);
 }

@@ -1,5 +1,7 @@
 #include "LanguageSelectionMenu.h"
 
+#include "2d/Menu.h"
+
 #include "DictionaryManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"

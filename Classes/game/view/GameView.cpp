@@ -7,6 +7,9 @@
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
 #include "BombShopScene.h"
+#include "BlitzquizResultsScreen.h"
+#include "BlitzquizStartScreen.h"
+#include "ChallengeDashboardScreen.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
 #include "GameStartingScene.h"
@@ -30,7 +33,6 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
-#include "BlitzquizResultsScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
 #include "game/view/screens/wordselect/WordSelectScreen.h"
@@ -113,6 +115,8 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::GAMEBOARD_GUESSING, &GameboardGuessingScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_BLITZQUIZ, &GameboardBlitzquizScreen::createScreen);
     screens->registerScreen(ScreenID::BLITZQUIZ_RESULTS, &BlitzquizResultsScreen::createScreen);
+    screens->registerScreen(ScreenID::CHALLENGE_DASHBOARD, &ChallengeDashboardScreen::createScreen);
+    screens->registerScreen(ScreenID::BLITZQUIZ_START, &BlitzquizStartScreen::createScreen);
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "BadgesMenu.h"
+#include "ChallengeMenu.h"
+#include "DisplaySettings.h"
 #include "EventManager.h"
 #include "GameListManager.h"
 #include "GameRefreshStartEvent.h"
@@ -11,17 +14,15 @@
 #include "LayoutMainScreenEvent.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
+#include "StartGameMenu.h"
+#include "StreakChallengeMenu.h"
 #include "TheirTurnsMenu.h"
 #include "UserManager.h"
 #include "YourTurnsMenu.h"
-#include "DisplaySettings.h"
-#include "StartGameMenu.h"
-#include "BadgesMenu.h"
-#include "ChallengeMenu.h"
-#include "game/ui/RefreshableScrollView.h"
-#include "support/InjectedInput.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "game/ui/RefreshableScrollView.h"
+#include "support/InjectedInput.h"
 #include "ui/Widget.h"
 
 namespace gametest {
@@ -102,8 +103,8 @@ TEST_P(MainSceneRefreshFault, RowsStayTheHeaderClosesAndTheNextMinuteShowsTheNew
     if (GetParam().restart) {
         RestartWithExperiments();
     } else {
-        server->GetFaults().Add({GetParam().kind, 0, nullptr, kQueueRead, std::to_string(a.userId) + ":commandqueue"},
-                                1);
+        server->GetFaults().Add(
+            {GetParam().kind, 0, nullptr, kQueueRead, std::to_string(a.userId) + ":commandqueue"}, 1);
     }
     server->ClearReceived();
     Pull();
@@ -128,12 +129,13 @@ TEST_P(MainSceneRefreshFault, RowsStayTheHeaderClosesAndTheNextMinuteShowsTheNew
     EXPECT_EQ(rows.size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(QueueRead, MainSceneRefreshFault,
-                         ::testing::Values(QueueFault{"DropReply", false, gameserver::FaultKind::DropReply},
-                                           QueueFault{"ServerError", false, gameserver::FaultKind::ServerError},
-                                           QueueFault{"TruncateBody", false, gameserver::FaultKind::TruncateBody},
-                                           QueueFault{"ServerRestart", true, gameserver::FaultKind::DropReply}),
-                         [](const ::testing::TestParamInfo<QueueFault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    QueueRead, MainSceneRefreshFault,
+    ::testing::Values(QueueFault{"DropReply", false, gameserver::FaultKind::DropReply},
+                      QueueFault{"ServerError", false, gameserver::FaultKind::ServerError},
+                      QueueFault{"TruncateBody", false, gameserver::FaultKind::TruncateBody},
+                      QueueFault{"ServerRestart", true, gameserver::FaultKind::DropReply}),
+    [](const ::testing::TestParamInfo<QueueFault>& info) { return std::string(info.param.name); });
 
 // --- Layout ---
 
@@ -147,18 +149,22 @@ TEST_F(MainSceneTest, WithNoGamesTheTheirTurnSectionTakesNoRoomAndTheContentFill
     const float y = main->getYourTurnsMenu()->getContentSize().height;
     const float g = main->getGameStuffMenu()->getContentSize().height;
     ASSERT_GT(g, 0) << "the game-stuff card has its rows";
+    const float c = main->getChallengeMenu()->getContentSize().height;
+    EXPECT_GT(c, 0);
     const float view = main->getScrollView()->getContentSize().height;
     const float total = main->getScrollView()->getInnerContainerSize().height;
-    // The stand-in sections have no height; the badges section still keeps its gap.
-    EXPECT_FLOAT_EQ(total, std::max(view, s + y + g + 5 * DisplaySettings::DoubleMarginY + 10 + 40));
+    // The stand-in sections have no height; the badges section still keeps its gap; the challenge
+    // section counts twice, as the layout's sum has it.
+    EXPECT_FLOAT_EQ(total, std::max(view, s + y + 2 * c + g + 5 * DisplaySettings::DoubleMarginY + 10 + 40));
     EXPECT_GE(total, view);
     // Start game, your turn, challenge and badges follow each other; the game stuff takes the next
     // place, with nothing kept for the their-turn section.
     EXPECT_FLOAT_EQ(main->getStartGameMenu()->getPositionY(), total - 20);
     EXPECT_FLOAT_EQ(main->getYourTurnsMenu()->getPositionY(), total - 20 - (s + 10));
     EXPECT_FLOAT_EQ(main->getChallengeMenu()->getPositionY(), total - 20 - (s + 10) - (y + 10));
-    EXPECT_FLOAT_EQ(main->getBadgesMenu()->getPositionY(), total - 20 - (s + 10) - (y + 10) - 10);
-    EXPECT_FLOAT_EQ(main->getGameStuffMenu()->getPositionY(), total - 20 - (s + 10) - (y + 10) - 10 - 10);
+    EXPECT_FLOAT_EQ(main->getBadgesMenu()->getPositionY(), total - 20 - (s + 10) - (y + 10) - (c + 10));
+    EXPECT_FLOAT_EQ(main->getGameStuffMenu()->getPositionY(),
+                    total - 20 - (s + 10) - (y + 10) - (c + 10) - 10);
 }
 
 TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {
@@ -178,7 +184,7 @@ TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {
 }
 
 TEST_F(MainSceneTest, ASavedScrollPositionIsRestoredOnce) {
-    ChallengeMenu::standInHeight = 900;
+    StreakChallengeMenu::standInHeight = 900;
     LogIn();
     // The first appearance's scroll to the top runs out first.
     PumpFrames(30);

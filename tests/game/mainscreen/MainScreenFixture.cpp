@@ -28,6 +28,7 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "engine/network/NetworkTestSupport.h"
+#include "game/FreshScreenStack.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
 #include "game/model/UserData.h"
@@ -35,7 +36,6 @@
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/ScreenManager.h"
-#include "game/FreshScreenStack.h"
 #include "support/InjectedInput.h"
 
 namespace gametest {
@@ -43,7 +43,6 @@ namespace gametest {
 namespace {
 
 void ResetStandIns() {
-    ChallengeMenu::standInHeight = 0;
     BadgesMenu::standInHeight = 0;
     StreakChallengeMenu::standInHeight = 0;
     SuggestedPlayersMenu::standInHeight = 0;
@@ -79,7 +78,8 @@ void MainScreenFixture::SetUp() {
     cocos2d::Node* stack = screens->getNavController()->getRootNode();
     const cocos2d::Vector<cocos2d::Node*> children = scene()->getChildren();
     for (cocos2d::Node* child : children) {
-        if (child != stack && dynamic_cast<cocos2d::Camera*>(child) == nullptr) child->removeFromParentAndCleanup(false);
+        if (child != stack && dynamic_cast<cocos2d::Camera*>(child) == nullptr)
+            child->removeFromParentAndCleanup(false);
     }
     screens->registerScreen(ScreenID::MAIN, &MainScene::createScreen);
     screens->registerScreen(ScreenID::GAME_STARTING, &GameStartingScene::createScreen);
@@ -126,9 +126,10 @@ void MainScreenFixture::LogIn() {
 
 bool MainScreenFixture::Settled() {
     return PumpUntil([this] {
-        return !ScreenManager::sharedManager()->getNavController()->isBusy() &&
-               ScreenManager::sharedManager()->pendingRequestCount() == 0 && TopScreen() != nullptr;
-    }) && AwaitIdle();
+               return !ScreenManager::sharedManager()->getNavController()->isBusy() &&
+                      ScreenManager::sharedManager()->pendingRequestCount() == 0 && TopScreen() != nullptr;
+           }) &&
+           AwaitIdle();
 }
 
 cocos2d::Node* MainScreenFixture::TopScreen() const {
@@ -158,8 +159,8 @@ GameData* MainScreenFixture::MakeGame(uint64_t opponent, bool localsTurn, int32_
     if (streak > 0) game->OnStreakBegin();
     for (int i = 1; i < streak; ++i) game->OnStreakContinued();
     GameDataManager::GetInstance()->AddNewGameToList(game);
-    GameListManager::GetInstance()->FindLocalGameListState()->AddGameToGameList(key.c_str(), opponent, false, false,
-                                                                                 created);
+    GameListManager::GetInstance()->FindLocalGameListState()->AddGameToGameList(key.c_str(), opponent, false,
+                                                                                false, created);
     return game;
 }
 
@@ -199,9 +200,10 @@ std::string MainScreenFixture::ServerGameFrom(const Account& b, const std::strin
 LoginFixture::Account MainScreenFixture::MakeOpponent(const std::string& email) {
     const Account made = MakeAccount(email);
     httplib::Client client("127.0.0.1", port);
-    const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
-                               httplib::detail::encode_query_param(std::to_string(made.userId) + ":commandqueue") +
-                               "&permission=everyone&session_id=" + made.session;
+    const std::string target =
+        "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+        httplib::detail::encode_query_param(std::to_string(made.userId) + ":commandqueue") +
+        "&permission=everyone&session_id=" + made.session;
     const auto reply = client.Post(target.c_str(), "\n", "application/octet-stream");
     EXPECT_TRUE(reply && reply->status == 200 && !reply->has_header("error_code"));
     return made;

@@ -1,0 +1,113 @@
+#include "ChallengeDashboardScreen.h"
+
+#include <new>
+
+#include "2d/Sprite.h"
+#include "BlitzquizMenu.h"
+#include "DisplaySettings.h"
+#include "EventManager.h"
+#include "LocalizationManager.h"
+#include "TitleBar.h"
+#include "TitleBarBombRefreshEvent.h"
+#include "TitleBarCoinRefreshEvent.h"
+#include "base/Director.h"
+
+using namespace cocos2d;
+
+ChallengeDashboardScreen* ChallengeDashboardScreen::create() {
+    auto* made = new (std::nothrow) ChallengeDashboardScreen();
+    if (made != nullptr && made->init()) {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+AbstractScreen* ChallengeDashboardScreen::createScreen() {
+    return create();
+}
+
+ChallengeDashboardScreen::~ChallengeDashboardScreen() {
+    if (!m_registered) return;
+    EventManager* events = EventManager::GetInstance();
+    events->UnRegisterForEvent<ChallengeDashboardScreen, TitleBarCoinRefreshEvent>(
+        this, &ChallengeDashboardScreen::onCoinRefresh);
+    events->UnRegisterForEvent<ChallengeDashboardScreen, TitleBarBombRefreshEvent>(
+        this, &ChallengeDashboardScreen::onBombRefresh);
+}
+
+bool ChallengeDashboardScreen::init() {
+    if (!AbstractScreen::init()) return false;
+    EventManager* events = EventManager::GetInstance();
+    events->RegisterForEvent<ChallengeDashboardScreen, TitleBarCoinRefreshEvent>(
+        this, &ChallengeDashboardScreen::onCoinRefresh);
+    events->RegisterForEvent<ChallengeDashboardScreen, TitleBarBombRefreshEvent>(
+        this, &ChallengeDashboardScreen::onBombRefresh);
+    m_registered = true;
+    addBackground();
+    addTitleBar();
+    m_menu = BlitzquizMenu::create();
+    if (m_menu == nullptr) return false;
+    addChild(m_menu, 1);
+    placeMenu();
+    return true;
+}
+
+void ChallengeDashboardScreen::addBackground() {
+    Sprite* background = Sprite::createWithSpriteFrameName("background_scribble.png");
+    if (background == nullptr) return;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    background->setAnchorPoint(Vec2::ZERO);
+    background->setScale(visible.width / background->getContentSize().width,
+                         visible.height / background->getContentSize().height);
+    background->setPosition(Director::getInstance()->getVisibleOrigin());
+    addChild(background);
+}
+
+void ChallengeDashboardScreen::addTitleBar() {
+    m_titleBar = TitleBar::createBar(TitleBar::DOUBLE);
+    if (m_titleBar == nullptr) return;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    m_titleBar->setPosition(Vec2(origin.x, origin.y + visible.height - m_titleBar->getContentSize().height));
+    m_titleBar->ShowBackButton();
+    m_titleBar->EnableBackButton(true);
+    m_titleBar->ShowTitleText(
+        LocalizationManager::GetInstance()->GetLanguageString("weekly_challenge.menu.row"));
+    addChild(m_titleBar, 2);
+}
+
+// The menu's rows grow downwards from its origin, which sits under the title bar.
+void ChallengeDashboardScreen::placeMenu() {
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const float bar =
+        m_titleBar != nullptr ? m_titleBar->getContentSize().height * m_titleBar->getScaleY() : 0;
+    m_menu->setPosition(origin.x, origin.y + visible.height - bar - DisplaySettings::DoubleMarginY);
+}
+
+void ChallengeDashboardScreen::screenWillAppear() {
+    if (m_titleBar != nullptr) {
+        m_titleBar->UpdateBombsLabel();
+        m_titleBar->UpdateCoinsLabel();
+    }
+    m_menu->Refresh();
+}
+
+void ChallengeDashboardScreen::backButtonHandler(Ref* sender) {
+    Node* scene = Director::getInstance()->getRunningScene();
+    if (scene != nullptr && scene->getChildByTag(TitleBar::kMenuTag) != nullptr) {
+        scene->removeChildByTag(TitleBar::kMenuTag);
+        return;
+    }
+    if (m_titleBar != nullptr) m_titleBar->backButtonCallback(sender);
+}
+
+void ChallengeDashboardScreen::onCoinRefresh(TitleBarCoinRefreshEvent*) {
+    if (m_titleBar != nullptr) m_titleBar->UpdateCoinsLabel();
+}
+
+void ChallengeDashboardScreen::onBombRefresh(TitleBarBombRefreshEvent*) {
+    if (m_titleBar != nullptr) m_titleBar->UpdateBombsLabel();
+}
