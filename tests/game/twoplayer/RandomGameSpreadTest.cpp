@@ -118,10 +118,10 @@ TEST_F(RandomGameSpread, ASentDrawingReachesAStrangerWhoseAnswerMakesANormalGame
     const Guessed guessedByA = GuessTurn(*a, byB);
     EXPECT_EQ(guessedByA.canvas, guessedByA.replayed);
     Do(*a, "tap-back");
-    for (PlayerProcess* player : {a.get(), b.get()}) {
-        Settle(*player);
-        Pull(*player);
-    }
+    Settle(*a);
+    Settle(*b);
+    PullUntilQueueRead(*a, idA);
+    PullUntilQueueRead(*b, idB);
     EXPECT_EQ(ServerData(idA + ":commandqueue"), "\n");
     EXPECT_EQ(ServerData(idB + ":commandqueue"), "\n");
     EXPECT_EQ(Do(*a, "error"), "0");

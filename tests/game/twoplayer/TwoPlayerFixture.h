@@ -168,6 +168,16 @@ protected:
         }
     }
 
+    // Pulls, each with its reads and retries ended, until the server holds no command for the player:
+    // like PullUntilSeen, a player pulls again when a read of the last pull came back too late.
+    void PullUntilQueueRead(PlayerProcess& player, const std::string& id) {
+        for (int pull = 0; pull < kPulls && !HasFailure(); ++pull) {
+            Pull(player);
+            Settle(player);
+            if (ServerData(id + ":commandqueue") == "\n") return;
+        }
+    }
+
     // A label shown, then the frames that a popup takes to zoom in.
     void Await(PlayerProcess& player, const std::string& label) {
         Do(player, "until-label " + std::to_string(kStepFrames) + " " + label);
@@ -361,8 +371,8 @@ protected:
         SCOPED_TRACE(when);
         Settle(*a);
         Settle(*b);
-        Pull(*a);
-        Pull(*b);
+        PullUntilQueueRead(*a, idA);
+        PullUntilQueueRead(*b, idB);
         const auto [keyA, gameA] = GameOf(*a);
         const auto [keyB, gameB] = GameOf(*b);
         EXPECT_EQ(keyA, keyB);
