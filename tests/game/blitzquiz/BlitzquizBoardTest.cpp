@@ -510,23 +510,37 @@ TEST_F(BlitzquizBoardTest, TheRightLettersInAnotherOrderAreWrongAndCostNothing) 
     EXPECT_FALSE(Timed()->isFastPlay());
 }
 
-// The first drawing's track is bytes no recorder wrote.
-class UnreadableTrackTest : public BlitzquizBoardTest {
+struct UnreadableTrack {
+    const char* name;
+    // Bytes no recorder wrote, or the first half of a real track.
+    bool truncated;
+};
+
+// The first drawing's track cannot be read to its end.
+class UnreadableTrackTest : public BlitzquizBoardTest, public ::testing::WithParamInterface<UnreadableTrack> {
 protected:
     void Configure(gameserver::Options& options) override {
         BlitzquizBoardTest::Configure(options);
-        options.challenge->drawings[0].track = std::string(64, '\x7f');
+        std::string& track = options.challenge->drawings[0].track;
+        track = GetParam().truncated ? track.substr(0, track.size() / 2) : std::string(64, '\x7f');
     }
 };
 
-TEST_F(UnreadableTrackTest, TheParserErrorStopsTheReplayAndSkipStillLeaves) {
+TEST_P(UnreadableTrackTest, TheParserErrorStopsTheReplayAndSkipStillLeaves) {
     EnterBoard();
     TapCard();
+    EXPECT_TRUE(PumpUntil([this] { return !Timed()->getDrawingParser()->getIsValid(); }, 60 * 10));
     PumpFrames(10);
-    EXPECT_FALSE(Timed()->getDrawingParser()->getIsValid());
     Post(names::Pass);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, UnreadableTrackTest,
+                         ::testing::Values(UnreadableTrack{"Garbage", false},
+                                           UnreadableTrack{"Truncated", true}),
+                         [](const ::testing::TestParamInfo<UnreadableTrack>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace gametest
