@@ -180,6 +180,8 @@ void BlitzquizResultsScreen::buildButtons() {
     _continue->setTitleText(resultsText("weekly_challenge.home_screen.continue_challenge"));
     _continue->setTitleFontName(Fonts::GOTHAM_BLACK);
     _continue->setTitleFontSize(10);
+    if (cocos2d::Label* title = _continue->getTitleRenderer())
+        title->enableShadow(cocos2d::Color4B(0, 102, 153, 255), cocos2d::Size(0, 0.05f), 0);
     _continue->addClickEventListener([this](cocos2d::Ref* button) { OnContinueClicked(button); });
     _root->addChild(_continue);
     _share = CustomButton::create("fbshare2.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
@@ -187,6 +189,8 @@ void BlitzquizResultsScreen::buildButtons() {
     _share->setTitleText(resultsText("fb_invite_screen.share"));
     _share->setTitleFontName(Fonts::GOTHAM_BLACK);
     _share->setTitleFontSize(10);
+    if (cocos2d::Label* title = _share->getTitleRenderer())
+        title->enableShadow(cocos2d::Color4B::GRAY, cocos2d::Size(0, 0.15f), 0);
     _share->addClickEventListener([this](cocos2d::Ref* button) { OnFBShareClicked(button); });
     _root->addChild(_share);
 }
@@ -516,10 +520,14 @@ void BlitzquizResultsScreen::layoutButtons() {
     _share->setPosition(cocos2d::Vec2(w / 2 + _share->getContentSize().width / 2 + dx2, y));
     if (_share->isVisible()) {
         _continue->setScale(1.0f);
+        if (cocos2d::Label* title = _continue->getTitleRenderer()) title->setScale(1.0f);
         _continue->setPosition(cocos2d::Vec2(w / 2 - _continue->getContentSize().width / 2 - dx2, y));
         return;
     }
+    // A tablet's bigger button keeps its title at the size of the share button's.
     _continue->setScale(DisplaySettings::isIPad ? 1.1f : 1.0f);
+    if (cocos2d::Label* title = _continue->getTitleRenderer())
+        title->setScale(DisplaySettings::isIPad ? 1.0f / 1.1f : 1.0f);
     _continue->setPosition(cocos2d::Vec2(w / 2, y));
 }
 

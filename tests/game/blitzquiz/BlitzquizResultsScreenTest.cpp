@@ -151,6 +151,13 @@ TEST_P(BlitzquizResultsScreenTest, TheRaysTurnAtOnePaceHoweverOftenTheScreenAppe
     EXPECT_NEAR(ray->getRotation() - before, 18.0f + 9.0f, 0.5f);
     EXPECT_FALSE(screen->getShareButton()->isVisible()) << "no social login";
     EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), view.width / 2, 0.5f);
+    // Alone, the button is a tenth bigger on a tablet; its title is not.
+    CustomButton* button = screen->getContinueButton();
+    EXPECT_NEAR(WorldBox(button).size.width / button->getContentSize().width,
+                DisplaySettings::isIPad ? 1.1f : 1.0f, 0.001f);
+    const cocos2d::Label* title = button->getTitleRenderer();
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(WorldBox(title).size.width / title->getContentSize().width, 1.0f, 0.001f);
 }
 
 TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsCoinsFromBombs) {
