@@ -51,6 +51,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
+#include "game/view/screens/gameboard/GuessingControls.h"
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
@@ -465,6 +466,30 @@ TEST_F(BlitzquizBoardTest, BackDuringTheReplayPausesReplayAndTimerAndBackAgainRe
     for (cocos2d::Node* child : screen->getChildren())
         popups += dynamic_cast<ContinueLater*>(child) != nullptr;
     EXPECT_EQ(popups, 1);
+}
+
+// The pass button asks before the drawing is given up; its cancel puts the replay and the timer back.
+TEST_F(BlitzquizBoardTest, PassAsksFirstAndItsCancelGoesOnWithTheDrawing) {
+    EnterBoard();
+    TapCard();
+    PumpFrames(60);
+    GameboardBlitzquizScreen* screen = Shown();
+    GuessingControls* controls = screen->getControls();
+    controls->onPass(controls->getPassButton(), cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    auto* popup = dynamic_cast<ContinueLater*>(screen->getChildByName("giveuppopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_TRUE(Timed()->isPaused());
+    const int seconds = TimerSeconds();
+    PumpFrames(60 * 2);
+    EXPECT_EQ(TimerSeconds(), seconds);
+    popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionNo), nullptr, nullptr);
+    EXPECT_FALSE(Timed()->isPaused());
+    PumpFrames(60 + 5);
+    EXPECT_EQ(TimerSeconds(), seconds + 1);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Metric("guessTime"), 0) << "nothing given up";
 }
 
 // The continue-later yes ends state 12, which takes the popup's parent off the screen stack.
