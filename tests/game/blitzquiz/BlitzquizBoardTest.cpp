@@ -370,6 +370,16 @@ TEST_F(BlitzquizBoardTest, ARightGuessMidReplayIsSolvedTwoSecondsAfterTheCanvasT
     EXPECT_NEAR(across, down, 0.05f);
     EXPECT_GT(down, 0);
     EXPECT_LT(down, 100);
+    // The rest of the hundred steps of a hundredth of a second each, then the result scene.
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&frames] {
+            ++frames;
+            cocos2d::Scene* next = cocos2d::Director::getInstance()->getNextScene();
+            return next != nullptr && next->getTag() == 1;
+        },
+        60 * 5));
+    EXPECT_NEAR(static_cast<float>(frames), (100 - down) * 0.6f, 3.0f);
     ASSERT_TRUE(ResultSceneShown());
     EXPECT_EQ(Shown()->getChildByName("pgtear"), nullptr);
     // A replayed end of the drawing saves nothing more.
