@@ -5,6 +5,8 @@
 #include "2d/ActionInterval.h"
 #include "2d/Layer.h"
 #include "2d/LayerColor.h"
+#include "2d/LayerGradient.h"
+#include "2d/ParticleGalaxy.h"
 #include "2d/Sprite.h"
 #include "BlitzquizFBShareEvent.h"
 #include "BlitzquizManager.h"
@@ -14,7 +16,9 @@
 #include "FacebookImpl.h"
 #include "Fonts.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
+#include "OnlineImageSprite.h"
 #include "PushNotificationManager.h"
 #include "SoundManager.h"
 #include "StringFormatter.h"
@@ -26,6 +30,7 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/ProgressBarV2.h"
+#include "renderer/TextureCache.h"
 
 const cocos2d::Color3B BlitzquizResultsScreen::sColorMileStoneRewardBg(80, 203, 245);
 const cocos2d::Color3B BlitzquizResultsScreen::sColorEventMileStoneRewardBg(131, 108, 188);
@@ -55,6 +60,19 @@ cocos2d::Label* resultsLabel(const std::string& font, float size) {
                                       cocos2d::TextVAlignment::CENTER);
     label->setAnchorPoint(cocos2d::Vec2::ANCHOR_MIDDLE);
     return label;
+}
+
+// The small grey print: the caption, the player's name and the earnings heading.
+cocos2d::Label* resultsSmallPrint() {
+    cocos2d::Label* label = resultsLabel(Fonts::GOTHAMNARROW_MEDIUM, 6);
+    const cocos2d::Color3B grey = DisplaySettings::ColorGrayTextFont;
+    label->setTextColor(cocos2d::Color4B(grey.r, grey.g, grey.b, 255));
+    label->enableShadow(cocos2d::Color4B::WHITE, cocos2d::Size(0, -0.1f), 0);
+    return label;
+}
+
+cocos2d::Color4B resultsOpaque(const cocos2d::Color3B& colour) {
+    return cocos2d::Color4B(colour.r, colour.g, colour.b, 255);
 }
 
 cocos2d::Sprite* resultsSprite(const char* frame) {
@@ -89,48 +107,103 @@ bool BlitzquizResultsScreen::init() {
     _root = cocos2d::Node::create();
     _root->setPosition(cocos2d::Director::getInstance()->getVisibleOrigin());
     addChild(_root);
+    buildBackground(visible);
+    buildLabels();
+    buildGalaxy();
+    buildRays();
+    buildButtons();
+    if (_galaxy == nullptr || _continue == nullptr || _share == nullptr) return false;
+    HideAll();
+    return true;
+}
+
+// The background with a band over its lower and its upper third, fading towards the middle.
+void BlitzquizResultsScreen::buildBackground(const cocos2d::Size& visible) {
     _background = cocos2d::LayerColor::create(cocos2d::Color4B::WHITE, visible.width, visible.height);
     _root->addChild(_background, -2);
+    _lowerBand = cocos2d::LayerGradient::create();
+    _lowerBand->setContentSize(cocos2d::Size(visible.width, visible.height / 3));
+    _lowerBand->setPosition(0, 0);
+    _background->addChild(_lowerBand);
+    _upperBand = cocos2d::LayerGradient::create();
+    _upperBand->setContentSize(cocos2d::Size(visible.width, visible.height / 3));
+    _upperBand->setPosition(0, 0.67f * visible.height);
+    _background->addChild(_upperBand);
+}
+
+void BlitzquizResultsScreen::buildLabels() {
     _title = resultsLabel(Fonts::GOTHAM_BLACK, 18);
+    _title->setTextColor(cocos2d::Color4B::WHITE);
     _title->enableShadow(cocos2d::Color4B(0, 102, 153, 255), cocos2d::Size(0, 0.1f), 0);
     _subtitle = resultsLabel(Fonts::GOTHAMNARROW_BOLD, 14);
+    _subtitle->setTextColor(cocos2d::Color4B::WHITE);
     _subtitle->enableShadow(cocos2d::Color4B::GRAY, cocos2d::Size(0, 0.15f), 0);
     _lineA = resultsLabel(Fonts::GOTHAM_BLACK, 11);
-    _lineA->setTextColor(cocos2d::Color4B(51, 51, 51, 255));
     _lineB = resultsLabel(Fonts::GOTHAM_BLACK, 11);
-    _lineB->setTextColor(cocos2d::Color4B(51, 51, 51, 255));
+    _caption = resultsSmallPrint();
     _time = resultsLabel(Fonts::GOTHAM_BLACK, 11);
     _time->setTextColor(cocos2d::Color4B::BLACK);
-    _coins = resultsLabel(Fonts::GOTHAM_BLACK, 11);
-    _bombs = resultsLabel(Fonts::GOTHAM_BLACK, 11);
+    _time->enableShadow(cocos2d::Color4B::GRAY, cocos2d::Size(0, -0.15f), 0);
     _bigBomb = resultsSprite("icon_bomb_large.png");
+    _picture = resultsSprite("generic_profile.png");
+    _playerName = resultsSmallPrint();
+    _heading = resultsSmallPrint();
+    _coins = resultsLabel(Fonts::GOTHAM_BLACK, 11);
+    _coins->enableShadow(cocos2d::Color4B::WHITE, cocos2d::Size(0, -0.1f), 0);
+    _bombs = resultsLabel(Fonts::GOTHAM_BLACK, 11);
+    _bombs->setTextColor(resultsOpaque(DisplaySettings::ColorDarkGrayRSFont));
     _coinIcon = resultsSprite("icon_coin_amount2.png");
     _bombIcon = resultsSprite("icon_bomb_amount.png");
-    _picture = resultsSprite("generic_profile.png");
-    _playerName = resultsLabel(Fonts::GOTHAMNARROW_MEDIUM, 6);
-    const cocos2d::Color3B grey = DisplaySettings::ColorGrayTextFont;
-    _playerName->setTextColor(cocos2d::Color4B(grey.r, grey.g, grey.b, 255));
-    for (cocos2d::Node* node :
-         std::initializer_list<cocos2d::Node*>{_title, _subtitle, _lineA, _lineB, _time, _bigBomb, _picture,
-                                               _playerName, _coins, _bombs, _coinIcon, _bombIcon})
+    _lineAConfig = _lineA->getTTFConfig();
+    for (cocos2d::Node* node : std::initializer_list<cocos2d::Node*>{
+             _title, _subtitle, _lineA, _lineB, _caption, _time, _bigBomb, _picture, _playerName, _heading,
+             _coins, _bombs, _coinIcon, _bombIcon})
         _root->addChild(node);
+    restoreStyles();
+}
+
+// The galaxy swirls small specks of the particle texture out of the middle, behind the result.
+void BlitzquizResultsScreen::buildGalaxy() {
+    cocos2d::Texture2D* texture =
+        cocos2d::Director::getInstance()->getTextureCache()->addImage("particle_texture.png");
+    _galaxy = cocos2d::ParticleGalaxy::createWithTotalParticles(100);
+    if (_galaxy == nullptr) return;
+    _galaxy->setStartSize(4);
+    _galaxy->setStartSizeVar(5);
+    if (texture != nullptr) _galaxy->setTexture(texture);
+    _root->addChild(_galaxy, -1);
+}
+
+void BlitzquizResultsScreen::buildButtons() {
     _continue = CustomButton::create("bluebutton2.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
-    if (_continue == nullptr) return false;
+    if (_continue == nullptr) return;
     _continue->setTitleText(resultsText("weekly_challenge.home_screen.continue_challenge"));
     _continue->setTitleFontName(Fonts::GOTHAM_BLACK);
     _continue->setTitleFontSize(10);
+    if (cocos2d::Label* title = _continue->getTitleRenderer())
+        title->enableShadow(cocos2d::Color4B(0, 102, 153, 255), cocos2d::Size(0, 0.05f), 0);
     _continue->addClickEventListener([this](cocos2d::Ref* button) { OnContinueClicked(button); });
     _root->addChild(_continue);
     _share = CustomButton::create("fbshare2.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
-    if (_share == nullptr) return false;
+    if (_share == nullptr) return;
     _share->setTitleText(resultsText("fb_invite_screen.share"));
     _share->setTitleFontName(Fonts::GOTHAM_BLACK);
     _share->setTitleFontSize(10);
+    if (cocos2d::Label* title = _share->getTitleRenderer())
+        title->enableShadow(cocos2d::Color4B::GRAY, cocos2d::Size(0, 0.15f), 0);
     _share->addClickEventListener([this](cocos2d::Ref* button) { OnFBShareClicked(button); });
     _root->addChild(_share);
-    buildRays();
-    HideAll();
-    return true;
+}
+
+// The event layouts restyle line A, line B and the bomb icon; every other kind shows them as built.
+void BlitzquizResultsScreen::restoreStyles() {
+    _lineA->setTTFConfig(_lineAConfig);
+    _lineA->setTextColor(cocos2d::Color4B(51, 51, 51, 255));
+    _lineA->disableEffect(cocos2d::LabelEffect::SHADOW);
+    _lineB->setTextColor(cocos2d::Color4B(51, 51, 51, 255));
+    _bombs->disableEffect(cocos2d::LabelEffect::SHADOW);
+    _bombs->enableShadow(cocos2d::Color4B::WHITE, cocos2d::Size(0, -0.1f), 0);
+    _bombIcon->setScale(1.0f);
 }
 
 // Two rings of rays behind the result: 18 rays 20 degrees apart and 36 rays 10 degrees apart. Each turns
@@ -170,7 +243,8 @@ void BlitzquizResultsScreen::screenDidDisappear() {
 
 void BlitzquizResultsScreen::HideAll() {
     for (cocos2d::Node* node : _root->getChildren()) node->setVisible(node == _background);
-    _rays->setVisible(false);
+    _lowerBand->setVisible(false);
+    _upperBand->setVisible(false);
 }
 
 int BlitzquizResultsScreen::metric(const char* name) const {
@@ -188,13 +262,13 @@ void BlitzquizResultsScreen::RefreshUI() {
     }
     _movedOn = false;
     HideAll();
+    restoreStyles();
     _eventDispatcher->resumeEventListenersForTarget(_continue, false);
     _continue->setVisible(true);
     if (_progressBar != nullptr) {
         _progressBar->removeFromParent();
         _progressBar = nullptr;
     }
-    _rays->setVisible(_record.kind >= kResultsMilestone && _record.kind <= kResultsEvent);
     switch (_record.kind) {
         case kResultsMilestone:
             fillMilestone();
@@ -217,15 +291,33 @@ void BlitzquizResultsScreen::RefreshUI() {
     Layout();
 }
 
+void BlitzquizResultsScreen::showBands(const cocos2d::Color3B& colour, const cocos2d::Color3B& gradient) {
+    _lowerBand->setStartColor(colour);
+    _lowerBand->setStartOpacity(120);
+    _lowerBand->setEndColor(gradient);
+    _lowerBand->setEndOpacity(255);
+    _upperBand->setStartColor(gradient);
+    _upperBand->setStartOpacity(255);
+    _upperBand->setEndColor(colour);
+    _upperBand->setEndOpacity(120);
+    _lowerBand->setVisible(true);
+    _upperBand->setVisible(true);
+}
+
+// The milestone's title counts the drawings guessed of the list's.
 void BlitzquizResultsScreen::fillMilestone() {
     _background->setColor(sColorMileStoneRewardBg);
-    _title->setString(resultsText("weekly_challenge.reward_screen.reward_msg"));
+    BlitzquizConstants* challenge = BlitzquizManager::GetInstance()->GetCurrentChallenge();
+    _title->setString(LocalizationManager::GetInstance()->FormatString(
+        resultsFormat("weekly_challenge.reward_screen.reward_msg", "drawn_count", metric("drawingsGuessed")),
+        "max_words", challenge != nullptr ? challenge->drawingCount : 0));
     _lineA->setString(resultsText("weekly_challenge.reward_screen.you_earned"));
     _lineB->setString(_record.bombs == 1 ? resultsText("weekly_challenge.reward_screen.reward_quant_1")
                                          : resultsFormat("weekly_challenge.reward_screen.reward_quant",
                                                          "no_bombs", _record.bombs));
     for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(_title), static_cast<cocos2d::Node*>(_lineA),
-                                static_cast<cocos2d::Node*>(_lineB), static_cast<cocos2d::Node*>(_bigBomb)})
+                                static_cast<cocos2d::Node*>(_lineB), static_cast<cocos2d::Node*>(_bigBomb),
+                                static_cast<cocos2d::Node*>(_galaxy), _rays})
         node->setVisible(true);
     _share->setVisible(FacebookImpl::GetInstance()->GetIsLoggedIn());
 }
@@ -246,80 +338,175 @@ void BlitzquizResultsScreen::buildProgressBar() {
 
 void BlitzquizResultsScreen::fillListCompleted(bool bonus) {
     _background->setColor(sColorChallengeCompleteBg);
+    showBands(sColorChallengeCompleteBg, sColorChallengeCompleteBgGradient);
     _title->setString(resultsText("weekly_challenge.reward_screen.challenge_completed"));
     _subtitle->setString(resultsText("weekly_challenge.reward_screen.challenge"));
+    _heading->setString(resultsText("weekly_challenge.reward_screen.total_earnings"));
     _coins->setString(
         resultsFormat("weekly_challenge.reward_screen.coins_earned", "coins_bq", _record.coins));
     _coins->setTextColor(bonus ? cocos2d::Color4B::BLACK
-                               : cocos2d::Color4B(DisplaySettings::ColorDarkGrayRSFont.r,
-                                                  DisplaySettings::ColorDarkGrayRSFont.g,
-                                                  DisplaySettings::ColorDarkGrayRSFont.b, 255));
+                               : resultsOpaque(DisplaySettings::ColorDarkGrayRSFont));
     UserData* user = UserManager::GetInstance()->GetLocalUserData();
     _playerName->setString(user != nullptr ? user->GetDisplayUserName() : std::string());
     for (cocos2d::Node* node :
          {static_cast<cocos2d::Node*>(_title), static_cast<cocos2d::Node*>(_subtitle),
           static_cast<cocos2d::Node*>(_coins), static_cast<cocos2d::Node*>(_coinIcon),
-          static_cast<cocos2d::Node*>(_picture), static_cast<cocos2d::Node*>(_playerName)})
+          static_cast<cocos2d::Node*>(_picture), static_cast<cocos2d::Node*>(_playerName),
+          static_cast<cocos2d::Node*>(_heading), static_cast<cocos2d::Node*>(_galaxy), _rays})
         node->setVisible(true);
     _share->setVisible(GameSettings::GetIsLoggedIntoFacebook());
     if (bonus) return;
     buildProgressBar();
+    _caption->setString(resultsText("weekly_challenge.reward_screen.all_gusses"));
     _time->setString(StringFormatter::TimeToString(metric("totalTime")));
-    _time->setVisible(true);
     _bombs->setString(
         resultsFormat("weekly_challenge.reward_screen.bombs_earned", "bombs_bq", _record.bombs));
+    _caption->setVisible(true);
+    _time->setVisible(true);
     _bombs->setVisible(_record.bombs >= 1);
     _bombIcon->setVisible(_record.bombs >= 1);
 }
 
 void BlitzquizResultsScreen::fillEvent() {
     _background->setColor(sColorEventMileStoneRewardBg);
-    const bool whole = _record.kind == kResultsEvent;
-    _title->setString(
-        resultsText(whole ? "events.excellent" : "weekly_challenge.reward_screen.challenge_completed"));
+    showBands(sColorEventMileStoneRewardBg, sColorEventMileStoneRewardBg);
+    _rays->setVisible(true);
     _title->setVisible(true);
-    if (!whole) return;
+    _lineA->setVisible(true);
+    if (_record.kind == kResultsEvent) return fillWholeEvent();
+    fillEventChallenge();
+}
+
+// The challenge just completed names itself; the one it unlocked is named below.
+void BlitzquizResultsScreen::fillEventChallenge() {
+    const int running = KDEventsManager::_KDEventsRunningChallenge.id;
+    _title->setString(resultsText("weekly_challenge.reward_screen.challenge_completed"));
+    _subtitle->setString(KDEventsManager::GetChallengeNameForId(running));
+    _lineA->setString(resultsText("events.bq.unlocked"));
+    _lineB->setString(KDEventsManager::GetChallengeNameForId(running + 1));
+    UserData* user = UserManager::GetInstance()->GetLocalUserData();
+    _playerName->setString(user != nullptr ? user->GetDisplayUserName() : std::string());
+    makeEventIcon();
+    for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(_subtitle), static_cast<cocos2d::Node*>(_lineB),
+                                static_cast<cocos2d::Node*>(_galaxy)})
+        node->setVisible(true);
+    if (_eventIcon != nullptr) _eventIcon->setVisible(true);
+}
+
+void BlitzquizResultsScreen::fillWholeEvent() {
+    const KDEventNameLogo event = KDEventsManager::GetNameAndLogo();
+    const auto named = event.namesByLocale.find(GameSettings::GetSelectedLocale());
+    _title->setString(resultsText("events.excellent"));
+    _subtitle->setString(named != event.namesByLocale.end() ? named->second : event.name);
     _lineA->setString(resultsText("weekly_challenge.reward_screen.you_earned"));
     _bombs->setString(
         resultsFormat("weekly_challenge.reward_screen.bombs_earned", "bombs_bq", _record.bombs));
-    for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(_lineA), static_cast<cocos2d::Node*>(_bombs),
-                                static_cast<cocos2d::Node*>(_bombIcon)})
-        node->setVisible(true);
+    _bombs->setVisible(true);
+    _bombIcon->setVisible(true);
+}
+
+// The running event's icon, from the folder for this screen's art; made again when another event runs.
+void BlitzquizResultsScreen::makeEventIcon() {
+    const std::string url = KDEventsManager::GetEventIconURL();
+    if (url.empty() || (_eventIcon != nullptr && url == _eventIconUrl)) return;
+    if (_eventIcon != nullptr) _eventIcon->removeFromParent();
+    _eventIcon = OnlineImageSprite::create();
+    if (_eventIcon == nullptr) return;
+    _eventIconUrl = url;
+    _eventIcon->setVisible(false);
+    _root->addChild(_eventIcon);
+    _eventIcon->loadImage(url, false);
 }
 
 void BlitzquizResultsScreen::Layout() {
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
     const float w = visible.width;
     const float h = visible.height;
-    const float dy2 = DisplaySettings::DoubleMarginY;
     for (cocos2d::Node* node : _root->getChildren())
         if (node != _background && node != _progressBar) node->setPositionX(w / 2);
     layoutButtons();
+    _galaxy->setPosition(w / 2, h / 2);
     _rays->setPosition(w / 2, h / 2);
-    _picture->setPosition(w / 2, h / 2);
-    _playerName->setPositionY(_picture->getPositionY() - halfHeight(_picture) -
-                              DisplaySettings::DefaultMarginY);
-    if (_record.kind == kResultsMilestone) {
-        _bigBomb->setPosition(w / 2, h / 2);
-        _title->setPositionY(h - 4 * dy2);
-        _lineA->setPositionY(_title->getPositionY() - halfHeight(_title) - 2 * dy2);
-        _lineB->setPositionY(_lineA->getPositionY() - halfHeight(_lineA) - halfHeight(_lineB));
-    } else {
-        _subtitle->setPositionY(h - 4 * dy2);
-        _title->setPositionY(_subtitle->getPositionY() - _subtitle->getContentSize().height);
-        _time->setPositionY(_picture->getPositionY() + halfHeight(_picture) + dy2 + halfHeight(_time));
-        _lineA->setPositionY(_title->getPositionY() - halfHeight(_title) - 4 * dy2);
-        const float headingY = _playerName->getPositionY() - halfHeight(_playerName) - 3 * dy2;
-        layoutEarnings(headingY - DisplaySettings::DefaultMarginY - halfHeight(_coinIcon));
-        if (_progressBar != nullptr) {
-            const cocos2d::Size bar = _progressBar->getContentSize();
-            _progressBar->setPosition(w / 2 - bar.width / 2, _title->getPositionY() - halfHeight(_title) -
-                                                                 DisplaySettings::DoubleMarginY -
-                                                                 bar.height / 2);
-        }
+    switch (_record.kind) {
+        case kResultsMilestone:
+            layoutMilestone(w, h);
+            break;
+        case kResultsWeekly:
+        case kResultsBonus:
+            layoutListCompleted(w, h);
+            break;
+        case kResultsEventChallenge:
+            layoutEventChallenge(w, h);
+            break;
+        case kResultsEvent:
+            layoutWholeEvent(w, h);
+            break;
+        default:
+            return;
     }
-    if (_record.kind >= kResultsMilestone && _record.kind <= kResultsEvent)
-        SoundManager::GetInstance()->PlaySound(SoundTrackReveal);
+    SoundManager::GetInstance()->PlaySound(SoundTrackReveal);
+}
+
+void BlitzquizResultsScreen::layoutMilestone(float w, float h) {
+    const float dy2 = DisplaySettings::DoubleMarginY;
+    _bigBomb->setPosition(w / 2, h / 2);
+    _title->setPositionY(h - 4 * dy2);
+    _lineA->setPositionY(_title->getPositionY() - halfHeight(_title) - 2 * dy2);
+    _lineB->setPositionY(_lineA->getPositionY() - halfHeight(_lineA) - halfHeight(_lineB));
+}
+
+// The weekly list has its title under the subtitle, the bar, the time and its caption; the bonus list
+// only the title, a little higher, and its coins.
+void BlitzquizResultsScreen::layoutListCompleted(float w, float h) {
+    const float dy2 = DisplaySettings::DoubleMarginY;
+    const float dy = DisplaySettings::DefaultMarginY;
+    _picture->setPosition(w / 2, h / 2);
+    _playerName->setPositionY(_picture->getPositionY() - halfHeight(_picture) - dy);
+    _subtitle->setPositionY(h - 4 * dy2);
+    _heading->setPositionY(_playerName->getPositionY() - halfHeight(_playerName) - 3 * dy2);
+    layoutEarnings(_heading->getPositionY() - halfHeight(_heading) - dy - halfHeight(_coinIcon));
+    if (_record.kind == kResultsBonus) {
+        _title->setPositionY(_subtitle->getPositionY() - halfHeight(_subtitle) - dy2);
+        return;
+    }
+    _title->setPositionY(_subtitle->getPositionY() - _subtitle->getContentSize().height);
+    _time->setPositionY(_picture->getPositionY() + halfHeight(_picture) + dy2 + halfHeight(_time));
+    _caption->setPositionY(_time->getPositionY() + halfHeight(_time) + halfHeight(_caption));
+    if (_progressBar == nullptr) return;
+    const cocos2d::Size bar = _progressBar->getContentSize();
+    _progressBar->setPosition(w / 2 - bar.width / 2,
+                              _title->getPositionY() - halfHeight(_title) - dy2 - bar.height / 2);
+}
+
+void BlitzquizResultsScreen::layoutEventChallenge(float w, float h) {
+    const float dy2 = DisplaySettings::DoubleMarginY;
+    _share->setVisible(false);
+    _subtitle->setPositionY(h - 4 * dy2);
+    _title->setPositionY(_subtitle->getPositionY() - _subtitle->getContentSize().height);
+    if (_eventIcon != nullptr) {
+        _eventIcon->setPosition(w / 2, h / 2);
+        _playerName->setPositionY(_eventIcon->getPositionY() - halfHeight(_eventIcon) -
+                                  DisplaySettings::DefaultMarginY);
+    }
+    _lineA->setSystemFontSize(8);
+    _lineA->enableShadow(cocos2d::Color4B::WHITE, cocos2d::Size(0, 0.1f), 0);
+    _lineA->setPositionY(_title->getPositionY() - halfHeight(_title) - 7 * dy2);
+    _lineB->setTextColor(cocos2d::Color4B::WHITE);
+    _lineB->setPositionY(_lineA->getPositionY() - halfHeight(_lineA) - halfHeight(_lineB));
+}
+
+void BlitzquizResultsScreen::layoutWholeEvent(float w, float h) {
+    const float dx2 = DisplaySettings::DoubleMarginX;
+    const float dy2 = DisplaySettings::DoubleMarginY;
+    _subtitle->setPositionY(h - 4 * dy2);
+    _title->setPositionY(_subtitle->getPositionY() - _subtitle->getContentSize().height);
+    _lineA->enableShadow(cocos2d::Color4B::WHITE, cocos2d::Size(0, 0.1f), 0);
+    _lineA->setPositionY(_title->getPositionY() - halfHeight(_title) - 4 * dy2);
+    _bombIcon->setScale(1.4f);
+    _bombIcon->setPosition(w / 2 + dx2 / 3, h / 2 + dy2 / 2);
+    _bombs->enableShadow(cocos2d::Color4B::WHITE, cocos2d::Size(0, 0.1f), 0);
+    _bombs->setPosition(_bombIcon->getPositionX() - dx2 / 2,
+                        h / 2 + _bombIcon->getContentSize().height + 3 * dy2);
 }
 
 // With the share button the two sit either side of the centre; alone, the continue button is centred.
@@ -333,10 +520,14 @@ void BlitzquizResultsScreen::layoutButtons() {
     _share->setPosition(cocos2d::Vec2(w / 2 + _share->getContentSize().width / 2 + dx2, y));
     if (_share->isVisible()) {
         _continue->setScale(1.0f);
+        if (cocos2d::Label* title = _continue->getTitleRenderer()) title->setScale(1.0f);
         _continue->setPosition(cocos2d::Vec2(w / 2 - _continue->getContentSize().width / 2 - dx2, y));
         return;
     }
+    // A tablet's bigger button keeps its title at the size of the share button's.
     _continue->setScale(DisplaySettings::isIPad ? 1.1f : 1.0f);
+    if (cocos2d::Label* title = _continue->getTitleRenderer())
+        title->setScale(DisplaySettings::isIPad ? 1.0f / 1.1f : 1.0f);
     _continue->setPosition(cocos2d::Vec2(w / 2, y));
 }
 

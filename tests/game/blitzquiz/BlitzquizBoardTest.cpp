@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "BlitzquizFixture.h"
+#include "BlitzquizMenu.h"
+#include "BlitzquizResultsController.h"
 #include "BlitzquizResultsScreen.h"
+#include "BlitzquizStartController.h"
+#include "BlitzquizStartScreen.h"
 #include "BuyBomb.h"
+#include "ChallengeDashboardController.h"
+#include "ChallengeDashboardScreen.h"
+#include "ChallengeMenu.h"
 #include "ContinueLater.h"
 #include "CurrencyManager.h"
 #include "DisplaySettings.h"
@@ -32,6 +40,7 @@
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/MenuPopup.h"
 #include "game/ui/NavigationController/INavigationController.h"
 #include "game/ui/PopupTypes.h"
 #include "game/ui/YesNoPopup.h"
@@ -42,6 +51,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
+#include "game/view/screens/gameboard/GuessingControls.h"
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
@@ -273,6 +283,7 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
     SolveShown(2);
     ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
     EXPECT_EQ(ShownResults()->shownKind(), 0);
+    EXPECT_EQ(ShownResults()->getTitle()->getString(), "You guessed 2 of 3!");
     EXPECT_EQ(ShownResults()->getLineB()->getString(),
               LocalizationManager::GetInstance()->FormatString(
                   Text("weekly_challenge.reward_screen.reward_quant"), "no_bombs", 2));
@@ -281,6 +292,7 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
     // The milestone's two bombs, spent by two presses of the rack's bomb button: the first clears the
     // letters not in the word, the second reveals one; the server holds two bombs fewer.
     AwaitDrawing(3);
+    EXPECT_NEAR(Timed()->getReplaySpeed(), 6.0f, 0.02f) << "a 60 s drawing";
     TapCard();
     ASSERT_TRUE(PumpUntil([this] { return BombsOnServer() == 2 && ClientBombs() == 2; }));
     TileRackV2* rack = Shown()->getTileRack();
@@ -348,7 +360,26 @@ TEST_F(BlitzquizBoardTest, ARightGuessMidReplayIsSolvedTwoSecondsAfterTheCanvasT
     PumpFrames(12);
     EXPECT_TRUE(Timed()->isSolved());
     EXPECT_EQ(Metric("drawingsGuessed"), 1);
-    ASSERT_NE(Shown()->getChildByName("pgtear"), nullptr);
+    // The tear slides down to the right from the top edge, a hundredth of the board a step.
+    const cocos2d::Node* tear = Shown()->getChildByName("pgtear");
+    ASSERT_NE(tear, nullptr);
+    const cocos2d::Size board = cocos2d::Director::getInstance()->getVisibleSize();
+    const float startX = board.width < 0.75f * board.height ? 0.75f * board.width : 0.5f * board.width;
+    const float across = (tear->getPositionX() - startX) / (board.width / 100);
+    const float down = (board.height - tear->getPositionY()) / (board.height / 100);
+    EXPECT_NEAR(across, down, 0.05f);
+    EXPECT_GT(down, 0);
+    EXPECT_LT(down, 100);
+    // The rest of the hundred steps of a hundredth of a second each, then the result scene.
+    int frames = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&frames] {
+            ++frames;
+            cocos2d::Scene* next = cocos2d::Director::getInstance()->getNextScene();
+            return next != nullptr && next->getTag() == 1;
+        },
+        60 * 5));
+    EXPECT_NEAR(static_cast<float>(frames), (100 - down) * 0.6f, 3.0f);
     ASSERT_TRUE(ResultSceneShown());
     EXPECT_EQ(Shown()->getChildByName("pgtear"), nullptr);
     // A replayed end of the drawing saves nothing more.
@@ -364,6 +395,44 @@ TEST_F(BlitzquizBoardTest, ARightGuessMidReplayIsSolvedTwoSecondsAfterTheCanvasT
     EXPECT_FALSE(Timed()->isStarted());
     EXPECT_NEAR(Timed()->getReplaySpeed(), 4.0f, 0.02f);
     ASSERT_TRUE(AwaitIdle());
+}
+
+TEST_F(BlitzquizBoardTest, ARightGuessAfterTheWholeDrawingIsCountedTwoSecondsLater) {
+    EnterBoard();
+    TapCard();
+    ASSERT_TRUE(PumpUntil([this] { return !Timed()->getDrawingParser()->getIsPlaying(); }, 60 * 12));
+    PumpFrames(60);
+    Guess(Word(1));
+    PumpFrames(static_cast<int>(60 * GameboardBlitzquizController::kSolveDelay) - 6);
+    EXPECT_FALSE(Timed()->isSolved());
+    EXPECT_EQ(Metric("drawingsGuessed"), 0);
+    PumpFrames(12);
+    EXPECT_TRUE(Timed()->isSolved());
+    EXPECT_EQ(Metric("drawingsGuessed"), 1);
+    ASSERT_TRUE(ResultSceneShown());
+}
+
+// Once the drawing has been replayed whole, a cancelled question leaves the board as it stood.
+TEST_F(BlitzquizBoardTest, CancelAfterTheReplaysEndMovesNothing) {
+    EnterBoard();
+    TapCard();
+    ASSERT_TRUE(PumpUntil([this] { return !Timed()->getDrawingParser()->getIsPlaying(); }, 60 * 12));
+    PumpFrames(10);
+    GameboardBlitzquizScreen* screen = Shown();
+    ASSERT_FALSE(screen->isReplaying());
+    const bool paused = Timed()->isPaused();
+    const int seconds = TimerSeconds();
+    screen->backButtonHandler(nullptr);
+    auto* popup = dynamic_cast<ContinueLater*>(screen->getChildByName("giveuppopup"));
+    ASSERT_NE(popup, nullptr);
+    popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionNo), nullptr, nullptr);
+    PumpFrames(30);
+    EXPECT_EQ(screen->getChildByName("giveuppopup"), nullptr);
+    EXPECT_EQ(Timed()->isPaused(), paused);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_FALSE(Timed()->getDrawingParser()->getIsPlaying());
+    EXPECT_GE(TimerSeconds(), seconds);
+    EXPECT_EQ(Metric("drawingsGuessed"), 0);
 }
 
 TEST_F(BlitzquizBoardTest, SkipLeavesAtOnceAndTheNextAttemptStartsTheTimerAtTheKeptValue) {
@@ -409,6 +478,30 @@ TEST_F(BlitzquizBoardTest, BackDuringTheReplayPausesReplayAndTimerAndBackAgainRe
     EXPECT_EQ(popups, 1);
 }
 
+// The pass button asks before the drawing is given up; its cancel puts the replay and the timer back.
+TEST_F(BlitzquizBoardTest, PassAsksFirstAndItsCancelGoesOnWithTheDrawing) {
+    EnterBoard();
+    TapCard();
+    PumpFrames(60);
+    GameboardBlitzquizScreen* screen = Shown();
+    GuessingControls* controls = screen->getControls();
+    controls->onPass(controls->getPassButton(), cocos2d::extension::Control::EventType::TOUCH_UP_INSIDE);
+    auto* popup = dynamic_cast<ContinueLater*>(screen->getChildByName("giveuppopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_TRUE(Timed()->isPaused());
+    const int seconds = TimerSeconds();
+    PumpFrames(60 * 2);
+    EXPECT_EQ(TimerSeconds(), seconds);
+    popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionNo), nullptr, nullptr);
+    EXPECT_FALSE(Timed()->isPaused());
+    PumpFrames(60 + 5);
+    EXPECT_EQ(TimerSeconds(), seconds + 1);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Metric("guessTime"), 0) << "nothing given up";
+}
+
 // The continue-later yes ends state 12, which takes the popup's parent off the screen stack.
 TEST_F(BlitzquizBoardTest, ContinueLaterYesLeavesForTheStartStateOnceWithoutHarm) {
     EnterBoard();
@@ -452,23 +545,37 @@ TEST_F(BlitzquizBoardTest, TheRightLettersInAnotherOrderAreWrongAndCostNothing) 
     EXPECT_FALSE(Timed()->isFastPlay());
 }
 
-// The first drawing's track is bytes no recorder wrote.
-class UnreadableTrackTest : public BlitzquizBoardTest {
+struct UnreadableTrack {
+    const char* name;
+    // Bytes no recorder wrote, or the first half of a real track.
+    bool truncated;
+};
+
+// The first drawing's track cannot be read to its end.
+class UnreadableTrackTest : public BlitzquizBoardTest, public ::testing::WithParamInterface<UnreadableTrack> {
 protected:
     void Configure(gameserver::Options& options) override {
         BlitzquizBoardTest::Configure(options);
-        options.challenge->drawings[0].track = std::string(64, '\x7f');
+        std::string& track = options.challenge->drawings[0].track;
+        track = GetParam().truncated ? track.substr(0, track.size() / 2) : std::string(64, '\x7f');
     }
 };
 
-TEST_F(UnreadableTrackTest, TheParserErrorStopsTheReplayAndSkipStillLeaves) {
+TEST_P(UnreadableTrackTest, TheParserErrorStopsTheReplayAndSkipStillLeaves) {
     EnterBoard();
     TapCard();
+    EXPECT_TRUE(PumpUntil([this] { return !Timed()->getDrawingParser()->getIsValid(); }, 60 * 10));
     PumpFrames(10);
-    EXPECT_FALSE(Timed()->getDrawingParser()->getIsValid());
     Post(names::Pass);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, UnreadableTrackTest,
+                         ::testing::Values(UnreadableTrack{"Garbage", false},
+                                           UnreadableTrack{"Truncated", true}),
+                         [](const ::testing::TestParamInfo<UnreadableTrack>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace gametest
@@ -481,6 +588,7 @@ namespace {
 TEST_F(BlitzquizBoardTest, TheBackKeyOverTheResultSceneAsksThereAndItsYesLeavesForTheStartState) {
     EnterBoard();
     TapCard();
+    const int coins = ClientCoins();
     Guess(Word(1));
     ASSERT_TRUE(ResultSceneShown());
     cocos2d::Scene* results = Running();
@@ -507,6 +615,8 @@ TEST_F(BlitzquizBoardTest, TheBackKeyOverTheResultSceneAsksThereAndItsYesLeavesF
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Metric("drawingsGuessed"), 1);
     EXPECT_EQ(ServerMetric("drawingsGuessed"), 1);
+    EXPECT_EQ(ClientCoins(), coins + 1);
+    EXPECT_EQ(CoinsOnServer(), ClientCoins());
 }
 
 // The store of the solved drawing's progress answers 500 once it has been carried out: the board goes on
@@ -792,6 +902,77 @@ INSTANTIATE_TEST_SUITE_P(Windows, BoardWindowTest,
                          ::testing::Values(BoardWindow{"Landscape", 480, 320}, BoardWindow{"Phone", 320, 568},
                                            BoardWindow{"Tablet", 768, 1024}),
                          [](const ::testing::TestParamInfo<BoardWindow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The way a player comes to the board: the main screen's challenge row, the hub's row and the start
+// screen's play button, each a finger on the real screen, then the drawing's tap-to-guess card.
+class BoardFromMainScreenTest : public BlitzquizBoardTest {
+protected:
+    // The phone the mode is laid out for.
+    cocos2d::Size Window() const override { return cocos2d::Size(320, 568); }
+
+    void SetUp() override {
+        BlitzquizBoardTest::SetUp();
+        if (HasFatalFailure()) return;
+        Board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BlitzquizStartController());
+        Board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BlitzquizResultsController());
+        Board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
+        ScreenManager* screens = ScreenManager::sharedManager();
+        screens->registerScreen(ScreenID::CHALLENGE_DASHBOARD, &ChallengeDashboardScreen::createScreen);
+        screens->registerScreen(ScreenID::BLITZQUIZ_START, &BlitzquizStartScreen::createScreen);
+    }
+
+    template <class T>
+    static T* OnTop() {
+        INavigationController* stack = ScreenManager::sharedManager()->getNavController();
+        return stack != nullptr ? dynamic_cast<T*>(stack->getCurrentNode()) : nullptr;
+    }
+    // A finger on the middle of the node, through the window's input.
+    void Touch(const cocos2d::Node* node) {
+        const cocos2d::Vec2 at = BqWorldCentre(node);
+        intptr_t id = 0;
+        float x = at.x;
+        float y = cocos2d::Director::getInstance()->getWinSize().height - at.y;
+        glView()->handleTouchesBegin(1, &id, &x, &y);
+        glView()->handleTouchesEnd(1, &id, &x, &y);
+        PumpFrames(1);
+    }
+    // A finger on the middle of the popup's last row.
+    void TapRow(MenuPopup* popup) { Touch(popup->GetPopup()->getChildren().back()->getChildren().front()); }
+};
+
+TEST_F(BoardFromMainScreenTest, TheRowsAndThePlayButtonLeadToTheFirstDrawingBehindItsCard) {
+    ChallengeMenu* row = ChallengeMenu::create();
+    ASSERT_NE(row, nullptr);
+    row->setPosition(0, cocos2d::Director::getInstance()->getVisibleSize().height / 2);
+    Running()->addChild(row, 1);
+    TapRow(row->getPopup());
+    row->removeFromParent();
+    ASSERT_TRUE(PumpUntil([] { return OnTop<ChallengeDashboardScreen>() != nullptr; }, 120));
+    PumpFrames(30);
+    TapRow(OnTop<ChallengeDashboardScreen>()->getMenu()->getPopup());
+    ASSERT_TRUE(PumpUntil([] { return OnTop<BlitzquizStartScreen>() != nullptr; }, 120));
+    PumpFrames(30);
+    Touch(OnTop<BlitzquizStartScreen>()->getPlayButton());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    RunJobs();
+    AwaitDrawing(1);
+    PumpFrames(2);
+    EXPECT_FALSE(Timed()->isStarted()) << "the card waits for a tap";
+    auto* info = dynamic_cast<GameboardGuessingInfoView*>(Shown()->getInfoView());
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->getTapToPanel(), nullptr);
+    Touch(info->getTapToPanel());
+    EXPECT_TRUE(Timed()->isStarted());
+    PumpFrames(60 + 5);
+    EXPECT_EQ(TimerSeconds(), 1);
+    EXPECT_EQ(Downloads(DrawingKey(1)), 1);
+}
 
 }  // namespace
 }  // namespace gametest

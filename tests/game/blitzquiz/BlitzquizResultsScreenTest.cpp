@@ -5,16 +5,23 @@
 #include <string>
 
 #include "2d/LayerColor.h"
+#include "2d/LayerGradient.h"
+#include "2d/ParticleGalaxy.h"
+#include "2d/Sprite.h"
 #include "BlitzquizFBShareEvent.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizResultsScreen.h"
 #include "ContinueLater.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "ImageCache.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
+#include "OnlineImageSprite.h"
 #include "SoundManager.h"
 #include "StringFormatter.h"
 #include "ViewMetrics.h"
+#include "base/Director.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -24,6 +31,7 @@
 #include "game/ui/PopupTypes.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
+#include "renderer/TextureCache.h"
 
 namespace {
 
@@ -143,6 +151,13 @@ TEST_P(BlitzquizResultsScreenTest, TheRaysTurnAtOnePaceHoweverOftenTheScreenAppe
     EXPECT_NEAR(ray->getRotation() - before, 18.0f + 9.0f, 0.5f);
     EXPECT_FALSE(screen->getShareButton()->isVisible()) << "no social login";
     EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), view.width / 2, 0.5f);
+    // Alone, the button is a tenth bigger on a tablet; its title is not.
+    CustomButton* button = screen->getContinueButton();
+    EXPECT_NEAR(WorldBox(button).size.width / button->getContentSize().width,
+                DisplaySettings::isIPad ? 1.1f : 1.0f, 0.001f);
+    const cocos2d::Label* title = button->getTitleRenderer();
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(WorldBox(title).size.width / title->getContentSize().width, 1.0f, 0.001f);
 }
 
 TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsCoinsFromBombs) {
@@ -202,6 +217,169 @@ TEST_P(BlitzquizResultsScreenTest, BackTogglesTheContinueLaterQuestionAndItsYesL
     popup->OnClickHandler(0, static_cast<_typeofSubMenuItemAction>(kActionYes), nullptr, nullptr);
     EXPECT_EQ(board->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
+
+struct ResultsLook {
+    const char* name;
+    int kind;
+    bool galaxy;
+    // The bands' colour at the screen's edges; none when the bands are hidden.
+    bool bands;
+    cocos2d::Color3B edge;
+};
+
+const ResultsLook kResultsLooks[] = {
+    {"Milestone", 0, true, false, {}},
+    {"Weekly", 1, true, true, cocos2d::Color3B(253, 197, 82)},
+    {"Bonus", 2, true, true, cocos2d::Color3B(253, 197, 82)},
+    {"EventChallenge", 3, true, true, cocos2d::Color3B(131, 108, 188)},
+    {"WholeEvent", 4, false, true, cocos2d::Color3B(131, 108, 188)},
+};
+
+// Behind each result a galaxy of small specks swirls out of the middle, on every kind but the whole
+// event's; the completed lists and the events have a band over the lower and the upper third.
+TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
+    cocos2d::Texture2D* specks =
+        cocos2d::Director::getInstance()->getTextureCache()->addImage("particle_texture.png");
+    ASSERT_NE(specks, nullptr);
+    for (const ResultsLook& look : kResultsLooks) {
+        SCOPED_TRACE(look.name);
+        if (screen != nullptr) screen->screenDidDisappear();
+        Show(look.kind, 1, 5);
+        for (int frame = 0; frame < 30; ++frame) stepFrame();
+        cocos2d::ParticleGalaxy* galaxy = screen->getGalaxy();
+        ASSERT_NE(galaxy, nullptr);
+        EXPECT_EQ(galaxy->isVisible(), look.galaxy);
+        EXPECT_EQ(galaxy->getTotalParticles(), 100);
+        EXPECT_FLOAT_EQ(galaxy->getStartSize(), 4);
+        EXPECT_FLOAT_EQ(galaxy->getStartSizeVar(), 5);
+        EXPECT_EQ(galaxy->getTexture(), specks);
+        EXPECT_GT(galaxy->getParticleCount(), 0);
+        const cocos2d::Vec2 centre = galaxy->convertToWorldSpace(cocos2d::Vec2::ZERO);
+        EXPECT_NEAR(centre.x, view.width / 2, 0.5f);
+        EXPECT_NEAR(centre.y, view.height / 2, 0.5f);
+        cocos2d::LayerGradient* lower = screen->getLowerBand();
+        cocos2d::LayerGradient* upper = screen->getUpperBand();
+        EXPECT_EQ(lower->isVisible(), look.bands);
+        EXPECT_EQ(upper->isVisible(), look.bands);
+        if (!look.bands) continue;
+        EXPECT_EQ(lower->getStartColor(), look.edge);
+        EXPECT_EQ(upper->getEndColor(), look.edge);
+        EXPECT_NEAR(WorldBox(lower).getMinY(), 0, 0.5f);
+        EXPECT_NEAR(WorldBox(lower).size.height, view.height / 3, 0.5f);
+        EXPECT_NEAR(WorldBox(upper).getMinY(), 0.67f * view.height, 0.5f);
+    }
+}
+
+TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListShowsItsCoinsAloneCentredInBlack) {
+    Show(2, 0, 5);
+    EXPECT_EQ(screen->getCoinsText()->getString(), "Coins earned: 5");
+    EXPECT_EQ(screen->getCoinsText()->getTextColor(), cocos2d::Color4B::BLACK);
+    EXPECT_FALSE(screen->getBombIcon()->isVisible());
+    EXPECT_FALSE(screen->getTime()->isVisible());
+    EXPECT_TRUE(screen->getHeading()->isVisible());
+    const cocos2d::Rect icon = WorldBox(screen->getCoinIcon());
+    const cocos2d::Rect coins = WorldBox(screen->getCoinsText());
+    EXPECT_NEAR((icon.getMinX() + coins.getMaxX()) / 2, view.width / 2, 0.5f) << "the pair is centred";
+    EXPECT_LT(icon.getMaxX(), coins.getMinX());
+    EXPECT_NEAR(icon.getMidY(), coins.getMidY(), 0.5f);
+    const cocos2d::Rect subtitle = WorldBox(screen->getSubtitle());
+    EXPECT_NEAR(WorldBox(screen->getTitle()).getMidY(),
+                subtitle.getMidY() - subtitle.size.height / 2 - DisplaySettings::DoubleMarginY, 0.5f);
+}
+
+// The weekly list shows its time under its caption above the picture, and the earnings under the name.
+TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeShowsItsTimeAndEarningsInTheirPlaces) {
+    Show(1, 2, 12);
+    EXPECT_EQ(screen->getCaption()->getString(), Text("weekly_challenge.reward_screen.all_gusses"));
+    EXPECT_EQ(screen->getBombsText()->getString(), "Bombs earned: 2");
+    EXPECT_EQ(screen->getCoinsText()->getString(), "Coins earned: 12");
+    const cocos2d::Rect picture = WorldBox(screen->getPicture());
+    const cocos2d::Rect time = WorldBox(screen->getTime());
+    const cocos2d::Rect caption = WorldBox(screen->getCaption());
+    EXPECT_TRUE(screen->getCaption()->isVisible());
+    EXPECT_GT(time.getMinY(), picture.getMaxY());
+    EXPECT_NEAR(caption.getMinY(), time.getMaxY(), 0.5f);
+    const cocos2d::Rect heading = WorldBox(screen->getHeading());
+    EXPECT_EQ(screen->getHeading()->getString(), Text("weekly_challenge.reward_screen.total_earnings"));
+    EXPECT_LT(heading.getMaxY(), WorldBox(screen->getPlayerName()).getMinY());
+    EXPECT_LT(WorldBox(screen->getCoinsText()).getMaxY(), heading.getMinY());
+}
+
+// A running event with two challenges, whose icon has already been downloaded.
+class EventResultsTest : public BlitzquizResultsScreenTest {
+protected:
+    void SetUp() override {
+        BlitzquizResultsScreenTest::SetUp();
+        KDEventChallengeItem first;
+        first.id = 1;
+        first.name = "Sea creatures";
+        KDEventChallengeItem second;
+        second.id = 2;
+        second.name = "Deep sea";
+        KDEventsManager::_KDEventChallengeItems = {first, second};
+        KDEventsManager::_KDEventsRunningChallenge = first;
+        KDEventsManager::_KDEventsRunningEvent.filename = "spring.png";
+        KDEventsManager::_KDEventsRunningEvent.name = "Spring";
+        KDEventsManager::_KDEventsRunningEvent.namesByLocale = {{"fr", "Printemps"}};
+        icon = cocos2d::Sprite::createWithSpriteFrameName("generic_profile.png");
+        ASSERT_NE(icon, nullptr);
+        ImageCache::GetInstance()->storeInBadgeCache(
+            ImageCache::GetSafeFileName(KDEventsManager::GetEventIconURL()), icon);
+    }
+    void TearDown() override {
+        KDEventsManager::Reset();
+        ImageCache::GetInstance()->Reset();
+        BlitzquizResultsScreenTest::TearDown();
+    }
+
+    cocos2d::Sprite* icon = nullptr;
+};
+
+TEST_P(EventResultsTest, AnEventChallengeNamesItselfAndTheOneItUnlockedAroundTheEventsIcon) {
+    Show(3, 0, 0);
+    EXPECT_EQ(screen->getSubtitle()->getString(), "Sea creatures");
+    EXPECT_TRUE(screen->getSubtitle()->isVisible());
+    EXPECT_EQ(screen->getLineA()->getString(), Text("events.bq.unlocked"));
+    EXPECT_EQ(screen->getLineB()->getString(), "Deep sea");
+    EXPECT_EQ(screen->getLineB()->getTextColor(), cocos2d::Color4B::WHITE);
+    EXPECT_FLOAT_EQ(screen->getLineA()->getSystemFontSize(), 8);
+    OnlineImageSprite* shown = screen->getEventIcon();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->getContentSize(), icon->getContentSize()) << "the downloaded icon, not the spinner";
+    const cocos2d::Rect box = WorldBox(shown);
+    EXPECT_NEAR(box.getMidX(), view.width / 2, 0.5f);
+    EXPECT_NEAR(box.getMidY(), view.height / 2, 0.5f);
+    EXPECT_FALSE(screen->getPicture()->isVisible());
+    EXPECT_FALSE(screen->getPlayerName()->isVisible());
+    EXPECT_FALSE(screen->getShareButton()->isVisible());
+    // The next result shows line A as built.
+    screen->screenDidDisappear();
+    auto* record = Model::sharedModel()->get<BlitzquizModel>(Model::BLITZQUIZ);
+    record->kind = 0;
+    screen->screenWillAppear();
+    EXPECT_EQ(screen->getLineA()->getLabelType(), cocos2d::Label::LabelType::TTF);
+    EXPECT_EQ(screen->getLineB()->getTextColor(), cocos2d::Color4B(51, 51, 51, 255));
+    EXPECT_FALSE(shown->isVisible());
+}
+
+TEST_P(EventResultsTest, TheWholeEventShowsItsBombsBigOverTheMiddle) {
+    Show(4, 3, 0);
+    EXPECT_EQ(screen->getTitle()->getString(), Text("events.excellent"));
+    EXPECT_EQ(screen->getSubtitle()->getString(), "Spring");
+    EXPECT_FALSE(screen->getSubtitle()->isVisible());
+    EXPECT_EQ(screen->getBombsText()->getString(), "Bombs earned: 3");
+    const cocos2d::Sprite* bomb = screen->getBombIcon();
+    EXPECT_TRUE(bomb->isVisible());
+    EXPECT_FLOAT_EQ(bomb->getScale(), 1.4f);
+    EXPECT_NEAR(WorldBox(bomb).getMidX(), view.width / 2 + DisplaySettings::DoubleMarginX / 3, 0.5f);
+    EXPECT_NEAR(WorldBox(bomb).getMidY(), view.height / 2 + DisplaySettings::DoubleMarginY / 2, 0.5f);
+    EXPECT_GT(WorldBox(screen->getBombsText()).getMinY(), WorldBox(bomb).getMaxY() - 0.5f);
+    EXPECT_FALSE(screen->getGalaxy()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EventResultsTest, ::testing::ValuesIn(kResultsWindows),
+                         [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Windows, BlitzquizResultsScreenTest, ::testing::ValuesIn(kResultsWindows),
                          [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
