@@ -18,7 +18,6 @@ class GameServer;
 // logs a payload, a password, a token or a secret.
 class TrackingService {
 public:
-    static constexpr size_t kMaxBatchBytes = 1024 * 1024;
     static constexpr size_t kMaxCalls = 500;
     static constexpr size_t kMaxArgs = 64;
     static constexpr size_t kMaxTextBytes = 1024;

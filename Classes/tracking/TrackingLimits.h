@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+// What the tracking web API takes in one batch, shared by the game and the loopback tracking service
+// so that the game never builds a batch the service must refuse.
+namespace TrackingLimits {
+
+// Bytes of a batch's form body ("payload=" and the escaped JSON, "&version=1.2").
+inline constexpr size_t kMaxBatchBytes = 1024 * 1024;
+
+}  // namespace TrackingLimits
