@@ -218,9 +218,14 @@ TEST_F(TrackingFaultsTest, CallsOfTheFrameTheGameEndsInAreSentAfterTheNextStart)
     StartGame();
     ASSERT_TRUE(Settle());
     web->AddCall(Count("last"));
-    // The game ends: the director's reset, and nothing of the client runs after it.
+    // The game ends: the director's reset, and nothing of the client runs after it. The game's
+    // dispatcher is on from its window's start; this process may have none.
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    const bool wasEnabled = dispatcher->isEnabled();
+    dispatcher->setEnabled(true);
     cocos2d::EventCustom reset(cocos2d::Director::EVENT_RESET);
-    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&reset);
+    dispatcher->dispatchEvent(&reset);
+    dispatcher->setEnabled(wasEnabled);
     StopGame();
     StartGame();
     ASSERT_TRUE(Settle());
