@@ -209,8 +209,9 @@ void XTRackWebInterface::Advance(float seconds) {
 }
 
 int XTRackWebInterface::Execute() {
-    if (_inFlight != Request::None) return _handle;
+    // Also while a request is out: a kill of the game then loses no call made meanwhile.
     FlushPending();
+    if (_inFlight != Request::None) return _handle;
     if (_retryWait > 0.0f) return 0;
     if (_needsRegistration) {
         LoadXID();
