@@ -41,7 +41,7 @@ TrackingQueue::~TrackingQueue() {
 }
 
 void TrackingQueue::FinalizeAll() {
-    SqliteUtil::Finalize({&_insert, &_peek, &_remove, &_keepBatch, &_readBatch, &_dropBatch, &_countUpTo});
+    SqliteUtil::Finalize({&_insert, &_remove, &_keepBatch, &_dropBatch});
 }
 
 bool TrackingQueue::Open(const std::string& path) {
@@ -59,22 +59,36 @@ bool TrackingQueue::Open(const std::string& path) {
     if (!Exec(kQueueSchema)) return false;
     _insert =
         SqliteUtil::Prepare(_db, "INSERT INTO queued_calls(json, send_args_at, add_xid) VALUES(?, ?, ?)");
-    _peek = SqliteUtil::Prepare(_db,
-                                "SELECT sequence, json, send_args_at, add_xid FROM queued_calls WHERE "
-                                "sequence > ? ORDER BY sequence LIMIT ?");
     _remove = SqliteUtil::Prepare(_db, "DELETE FROM queued_calls WHERE sequence <= ?");
     _keepBatch = SqliteUtil::Prepare(
         _db,
         "INSERT INTO sending(only, request_id, last_sequence, with_xid, without_xid, sn_id) "
         "VALUES(1, ?, ?, ?, ?, ?)");
-    _readBatch = SqliteUtil::Prepare(
-        _db, "SELECT request_id, last_sequence, with_xid, without_xid, sn_id FROM sending WHERE only = 1");
     _dropBatch = SqliteUtil::Prepare(_db, "DELETE FROM sending");
-    _countUpTo = SqliteUtil::Prepare(_db, "SELECT COUNT(*) FROM queued_calls WHERE sequence <= ?");
-    if (!_insert || !_peek || !_remove || !_keepBatch || !_readBatch || !_dropBatch || !_countUpTo)
-        return false;
-    Count();
-    return true;
+    return _insert && _remove && _keepBatch && _dropBatch && Load();
+}
+
+bool TrackingQueue::Load() {
+    _calls.clear();
+    _batch.reset();
+    _answered.reset();
+    sqlite3_stmt* calls = SqliteUtil::Prepare(
+        _db, "SELECT sequence, json, send_args_at, add_xid FROM queued_calls ORDER BY sequence");
+    sqlite3_stmt* batch = SqliteUtil::Prepare(
+        _db, "SELECT request_id, last_sequence, with_xid, without_xid, sn_id FROM sending WHERE only = 1");
+    const bool prepared = calls != nullptr && batch != nullptr;
+    while (prepared && sqlite3_step(calls) == SQLITE_ROW) {
+        _calls.push_back(
+            {sqlite3_column_int64(calls, 0),
+             XCall::Queued{queueBytesAt(calls, 1), static_cast<size_t>(sqlite3_column_int64(calls, 2)),
+                           sqlite3_column_int(calls, 3) != 0}});
+    }
+    if (prepared && sqlite3_step(batch) == SQLITE_ROW) {
+        _batch = Batch{queueBytesAt(batch, 0), sqlite3_column_int64(batch, 1), queueBytesAt(batch, 2),
+                       queueBytesAt(batch, 3), queueBytesAt(batch, 4)};
+    }
+    SqliteUtil::Finalize({&calls, &batch});
+    return prepared;
 }
 
 bool TrackingQueue::Exec(const char* sql) {
@@ -85,14 +99,6 @@ bool TrackingQueue::Run(sqlite3_stmt* statement) {
     const bool done = sqlite3_step(statement) == SQLITE_DONE;
     sqlite3_reset(statement);
     return done;
-}
-
-void TrackingQueue::Count() {
-    sqlite3_stmt* count = SqliteUtil::Prepare(_db, "SELECT COUNT(*) FROM queued_calls WHERE sequence > ?");
-    if (count == nullptr) return;
-    sqlite3_bind_int64(count, 1, _answered.value_or(0));
-    _size = sqlite3_step(count) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(count, 0)) : 0;
-    sqlite3_finalize(count);
 }
 
 bool TrackingQueue::Write(const std::function<bool()>& work) {
@@ -113,39 +119,33 @@ bool TrackingQueue::Write(const std::function<bool()>& work) {
 }
 
 size_t TrackingQueue::Append(const std::vector<XCall::Queued>& calls) {
-    const size_t room = _size < kMaxCalls ? kMaxCalls - _size : 0;
+    const size_t room = _calls.size() < kMaxCalls ? kMaxCalls - _calls.size() : 0;
     const size_t taken = calls.size() < room ? calls.size() : room;
     if (taken == 0 && !_answered) return calls.size();
-    const bool written = Write([this, &calls, taken] {
+    std::vector<long long> sequences;
+    sequences.reserve(taken);
+    const bool written = Write([this, &calls, &sequences, taken] {
         for (size_t i = 0; i < taken; ++i) {
             bindQueueBytes(_insert, 1, calls[i].json);
             sqlite3_bind_int64(_insert, 2, static_cast<sqlite3_int64>(calls[i].sendArgsAt));
             sqlite3_bind_int(_insert, 3, calls[i].addPlayerId ? 1 : 0);
             if (!Run(_insert)) return false;
+            sequences.push_back(sqlite3_last_insert_rowid(_db));
         }
         return true;
     });
     if (!written) return calls.size();
-    _size += taken;
+    for (size_t i = 0; i < taken; ++i) _calls.push_back({sequences[i], calls[i]});
     return calls.size() - taken;
 }
 
-std::vector<TrackingQueue::Call> TrackingQueue::Peek(size_t count) {
-    std::vector<Call> calls;
-    sqlite3_bind_int64(_peek, 1, _answered.value_or(0));
-    sqlite3_bind_int64(_peek, 2, static_cast<sqlite3_int64>(count));
-    while (sqlite3_step(_peek) == SQLITE_ROW) {
-        calls.push_back(
-            {sqlite3_column_int64(_peek, 0),
-             XCall::Queued{queueBytesAt(_peek, 1), static_cast<size_t>(sqlite3_column_int64(_peek, 2)),
-                           sqlite3_column_int(_peek, 3) != 0}});
-    }
-    sqlite3_reset(_peek);
-    return calls;
+std::vector<TrackingQueue::Call> TrackingQueue::Peek(size_t count) const {
+    const size_t taken = count < _calls.size() ? count : _calls.size();
+    return std::vector<Call>(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 bool TrackingQueue::SaveBatch(const Batch& batch) {
-    return Write([this, &batch] {
+    const bool saved = Write([this, &batch] {
         bindQueueBytes(_keepBatch, 1, batch.requestId);
         sqlite3_bind_int64(_keepBatch, 2, batch.lastSequence);
         bindQueueBytes(_keepBatch, 3, batch.withPlayerId);
@@ -153,6 +153,8 @@ bool TrackingQueue::SaveBatch(const Batch& batch) {
         bindQueueBytes(_keepBatch, 5, batch.snId);
         return Run(_keepBatch);
     });
+    if (saved) _batch = batch;
+    return saved;
 }
 
 bool TrackingQueue::RemoveUpTo(long long lastSequence) {
@@ -160,28 +162,13 @@ bool TrackingQueue::RemoveUpTo(long long lastSequence) {
         sqlite3_bind_int64(_remove, 1, lastSequence);
         return Run(_remove);
     });
-    Count();
+    while (removed && !_calls.empty() && _calls.front().sequence <= lastSequence) _calls.pop_front();
     return removed;
 }
 
-std::optional<TrackingQueue::Batch> TrackingQueue::PendingBatch() {
-    std::optional<Batch> batch;
-    if (_answered) return batch;
-    if (sqlite3_step(_readBatch) == SQLITE_ROW) {
-        batch = Batch{queueBytesAt(_readBatch, 0), sqlite3_column_int64(_readBatch, 1),
-                      queueBytesAt(_readBatch, 2), queueBytesAt(_readBatch, 3), queueBytesAt(_readBatch, 4)};
-    }
-    sqlite3_reset(_readBatch);
-    return batch;
-}
-
 void TrackingQueue::DropBatch() {
-    const std::optional<Batch> batch = PendingBatch();
-    if (!batch) return;
-    sqlite3_bind_int64(_countUpTo, 1, batch->lastSequence);
-    const size_t sent =
-        sqlite3_step(_countUpTo) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(_countUpTo, 0)) : 0;
-    sqlite3_reset(_countUpTo);
-    _answered = batch->lastSequence;
-    _size = sent < _size ? _size - sent : 0;
+    if (!_batch) return;
+    _answered = _batch->lastSequence;
+    while (!_calls.empty() && _calls.front().sequence <= *_answered) _calls.pop_front();
+    _batch.reset();
 }

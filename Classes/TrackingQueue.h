@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,9 +16,11 @@ struct sqlite3_stmt;
 // restart of the game neither loses them nor sends them twice: a batch is stored with its request id,
 // its last call and the texts it added to its calls, and its calls stay queued until the service has
 // answered it, so that it is built again byte for byte for every re-send. A file that cannot be opened
-// leaves the queue in memory. The statements are prepared once: the queue is written every frame that
-// counts something. An answered batch leaves the file with the next write: should the game end before,
-// it goes once more under its request id, which the service answers as before, storing nothing twice.
+// leaves the queue in memory. The file is only written: what it holds is kept in memory as well (at
+// most kMaxCalls calls), read from it once at the start. The statements are prepared once: the queue
+// is written every frame that counts something. An answered batch leaves the file with the next write:
+// should the game end before, it goes once more under its request id, which the service answers as
+// before, storing nothing twice.
 class TrackingQueue {
 public:
     static constexpr size_t kMaxCalls = 1000;
@@ -45,13 +48,13 @@ public:
     // fewer than kMaxCalls; returns how many calls did not fit and were dropped. Also writes an
     // answered batch's leaving when no call is given.
     size_t Append(const std::vector<XCall::Queued>& calls);
-    size_t Size() const { return _size; }
-    std::vector<Call> Peek(size_t count);
+    size_t Size() const { return _calls.size(); }
+    std::vector<Call> Peek(size_t count) const;
     // Keeps the batch; false (and nothing changed) on failure.
     bool SaveBatch(const Batch& batch);
     // Removes the calls up to lastSequence without sending them; false when the file refused.
     bool RemoveUpTo(long long lastSequence);
-    std::optional<Batch> PendingBatch();
+    const std::optional<Batch>& PendingBatch() const { return _batch; }
     // Forgets the batch and its calls; they leave the file with the next write.
     void DropBatch();
 
@@ -64,18 +67,17 @@ private:
     // Runs work in one transaction that first takes out an answered batch; false, and nothing
     // changed, on failure.
     bool Write(const std::function<bool()>& work);
-    void Count();
+    // Reads the calls and the batch of the file.
+    bool Load();
 
     sqlite3* _db = nullptr;
     sqlite3_stmt* _insert = nullptr;
-    sqlite3_stmt* _peek = nullptr;
     sqlite3_stmt* _remove = nullptr;
     sqlite3_stmt* _keepBatch = nullptr;
-    sqlite3_stmt* _readBatch = nullptr;
     sqlite3_stmt* _dropBatch = nullptr;
-    sqlite3_stmt* _countUpTo = nullptr;
-    // Calls after the answered batch.
-    size_t _size = 0;
+    // The calls after the answered batch, in order, and the batch being sent.
+    std::deque<Call> _calls;
+    std::optional<Batch> _batch;
     // The last call of a batch that was answered but is still in the file.
     std::optional<long long> _answered;
 };
