@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tracking/TrackingLimits.h"
+
 namespace {
 
 using XCallWriter = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -86,7 +88,20 @@ XCall::Queued XCall::ToQueued() const {
     }
     writer.EndObject();
     writer.EndObject();
-    return Queued{std::string(buffer.GetString(), buffer.GetSize()), sendArgsAt, _addPlayerId};
+    return Queued{std::string(buffer.GetString(), buffer.GetSize()), sendArgsAt, _addPlayerId,
+                  IsWithinLimits()};
+}
+
+bool XCall::IsWithinLimits() const {
+    if (_textArgs.size() + _plainArgs.size() + kSendTimeArgs > TrackingLimits::kMaxArgs) return false;
+    for (const auto& [key, value] : _textArgs) {
+        if (key.size() > TrackingLimits::kMaxTextBytes || value.size() > TrackingLimits::kMaxTextBytes)
+            return false;
+    }
+    for (const auto& [key, value] : _plainArgs) {
+        if (key.size() > TrackingLimits::kMaxTextBytes) return false;
+    }
+    return true;
 }
 
 bool XCall::AppendWithArgs(std::string& out, const Queued& call, const std::string& members) {

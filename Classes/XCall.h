@@ -11,6 +11,9 @@
 class XCall {
 public:
     static constexpr size_t kUsualArgs = 12;
+    // The most arguments added at send time: the player id, four of the social network and
+    // "logWithSNUid".
+    static constexpr size_t kSendTimeArgs = 6;
 
     XCall(std::string method, bool addPlayerId);
 
@@ -27,6 +30,9 @@ public:
         std::string json;
         size_t sendArgsAt = 0;
         bool addPlayerId = false;
+        // Whether the service takes it: with the arguments added at send time within its number of
+        // arguments, and every name and text within its length.
+        bool withinLimits = true;
     };
 
     // Appends {"method":...,"args":{...}}; texts are escaped.
@@ -43,6 +49,8 @@ public:
     const std::string* FindArg(const std::string& key) const;
 
 private:
+    bool IsWithinLimits() const;
+
     std::string _method;
     bool _addPlayerId;
     std::vector<std::pair<std::string, std::string>> _textArgs;

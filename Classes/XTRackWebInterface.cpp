@@ -113,6 +113,11 @@ std::string xwebOneCallJson(const char* method,
     return json + "]}";
 }
 
+// Names no text of the call: only that one was dropped, and its size.
+void xwebLogUnsendable(const XCall::Queued& call) {
+    cocos2d::log("tracking: a call the service cannot take was dropped (%zu bytes)", call.json.size());
+}
+
 void xwebPickEdition(std::string& appId, std::string& secret) {
     const TrackingApps::App* app = &TrackingApps::kEditionC;
     if (GameSettings::GetIsQABuild() || GameSettings::GetIsFreeVersion()) {
@@ -181,6 +186,7 @@ void XTRackWebInterface::AddCall(const XCall& call) {
 }
 
 void XTRackWebInterface::AddCall(XCall::Queued call) {
+    if (!call.withinLimits) return xwebLogUnsendable(call);
     _pending.push_back(std::move(call));
 }
 
@@ -319,8 +325,7 @@ size_t XTRackWebInterface::BuildBody(const std::vector<TrackingQueue::Call>& sto
         if (!readable || !fits) {
             // Never sendable: in a batch it would take every call of the batch down with it. It goes
             // with the batch it was read for.
-            cocos2d::log("tracking: a call the service cannot take was dropped (%zu bytes)",
-                         one.call.json.size());
+            xwebLogUnsendable(one.call);
             continue;
         }
         ++taken;

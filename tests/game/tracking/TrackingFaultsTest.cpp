@@ -54,9 +54,10 @@ using TrackingFaultsTest = TrackingTest;
 TEST_F(TrackingFaultsTest, ARefusedBatchIsDroppedAndLaterCountsGo) {
     StartGame();
     ASSERT_TRUE(Settle());
-    XCall tooMany("Track.logCount", true);
-    for (int i = 0; i < 70; ++i) tooMany.AddArg("k" + std::to_string(i), "v");
-    web->AddCall(tooMany);
+    // A method the service does not know: the client cannot tell.
+    XCall unknown("Track.logFoo", true);
+    unknown.AddArg("counter", "x");
+    web->AddCall(unknown);
     ASSERT_TRUE(Settle());
     QueueCounts(2);
     ASSERT_TRUE(Settle());
@@ -212,6 +213,49 @@ TEST_F(TrackingFaultsTest, ACallTooLargeToGoEvenAloneIsDroppedAndTheCallsAroundI
     const std::string logs = testing::internal::GetCapturedStdout();
     EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"before", "after"}));
     EXPECT_NE(logs.find("tracking: a call the service cannot take was dropped"), std::string::npos) << logs;
+}
+
+struct BeyondLimitsCase {
+    const char* name;
+    int texts;
+    size_t textBytes;
+};
+
+class BeyondLimitsTest : public TrackingTest, public ::testing::WithParamInterface<BeyondLimitsCase> {};
+
+TEST_P(BeyondLimitsTest, TheCallIsDroppedAloneAndTheCallsOfItsFrameGo) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    testing::internal::CaptureStdout();
+    web->AddCall(Count("before"));
+    XCall call = Count("beyond");
+    for (int i = 0; i < GetParam().texts; ++i)
+        call.AddArg("k" + std::to_string(i), std::string(GetParam().textBytes, 'v'));
+    web->AddCall(call);
+    web->AddCall(Count("after"));
+    ASSERT_TRUE(Settle());
+    const std::string logs = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"before", "after"}));
+    EXPECT_NE(logs.find("tracking: a call the service cannot take was dropped"), std::string::npos) << logs;
+}
+
+// A count has its counter beside the texts given here, and is counted with the most arguments added
+// at send time (six).
+INSTANTIATE_TEST_SUITE_P(Calls, BeyondLimitsTest,
+                         ::testing::Values(BeyondLimitsCase{"TooManyArguments", 58, 1},
+                                           BeyondLimitsCase{"ATextOverAKibibyte", 1, 1025}),
+                         [](const ::testing::TestParamInfo<BeyondLimitsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TrackingFaultsTest, ACallAtTheLimitsGoes) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    XCall call = Count("full");
+    for (int i = 0; i < 57; ++i) call.AddArg("k" + std::to_string(i), std::string(1024, 'v'));
+    web->AddCall(call);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"full"}));
 }
 
 TEST_F(TrackingFaultsTest, CallsOfTheFrameTheGameEndsInAreSentAfterTheNextStart) {

@@ -108,12 +108,11 @@ const char* CheckTrackCall(const rapidjson::Value& call) {
     for (const char* name : kTrackMethods) known = known || method == name;
     if (!known) return "method";
     const rapidjson::Value* args = TrackingMember(call, "args");
-    if (args == nullptr || !args->IsObject() || args->MemberCount() > TrackingService::kMaxArgs)
-        return "args";
+    if (args == nullptr || !args->IsObject() || args->MemberCount() > TrackingLimits::kMaxArgs) return "args";
     for (const auto& member : args->GetObject()) {
         const rapidjson::Value& value = member.value;
-        if (member.name.GetStringLength() > TrackingService::kMaxTextBytes) return "args";
-        if (value.IsString() && value.GetStringLength() <= TrackingService::kMaxTextBytes) continue;
+        if (member.name.GetStringLength() > TrackingLimits::kMaxTextBytes) return "args";
+        if (value.IsString() && value.GetStringLength() <= TrackingLimits::kMaxTextBytes) continue;
         if (value.IsBool() || value.IsInt64() || value.IsUint64()) continue;
         return "args";
     }

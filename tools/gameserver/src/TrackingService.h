@@ -19,8 +19,6 @@ class GameServer;
 class TrackingService {
 public:
     static constexpr size_t kMaxCalls = 500;
-    static constexpr size_t kMaxArgs = 64;
-    static constexpr size_t kMaxTextBytes = 1024;
     // Rows of counts kept per player; the oldest go first.
     static constexpr long long kKeptPerPlayer = 100000;
     // The first player id registration hands out.
