@@ -18,9 +18,9 @@ struct sqlite3_stmt;
 // answered it, so that it is built again byte for byte for every re-send. A file that cannot be opened
 // leaves the queue in memory. The file is only written: what it holds is kept in memory as well (at
 // most kMaxCalls calls), read from it once at the start. The statements are prepared once: the queue
-// is written every frame that counts something. An answered batch leaves the file with the next write:
-// should the game end before, it goes once more under its request id, which the service answers as
-// before, storing nothing twice.
+// is written every frame that counts something. An answered batch leaves the file with the next write
+// (at the latest as the game ends): should the game be killed before, it goes once more under its
+// request id, which the service answers as before, storing nothing twice.
 class TrackingQueue {
 public:
     static constexpr size_t kMaxCalls = 1000;

@@ -18,7 +18,8 @@ class EventListenerCustom;
 
 // The client of the tracking web API: gets the device its player id and anonymous identity, renews
 // the token the experiments client sends, and sends the queued calls in batches of at most 100 calls
-// and at most the service's limit of bytes (a call too large to go even alone is dropped and logged).
+// and at most the service's limit of bytes; a call beyond the service's limits for one call is dropped
+// and logged, so that it takes no batch down with it.
 // One request is in flight at a time; a failed one (no reply, a 5xx, a reply that does not read)
 // goes again as it was, same bytes and request id, after 1, 2, 4 ... 60 s of scheduler time, so the
 // service stores every call once; a refused batch (4xx) is dropped. The calls and the batch in flight
@@ -90,7 +91,6 @@ private:
     void OnToken(const std::string& body);
     void OnBatch(unsigned status, const std::string& body);
 
-    std::unique_ptr<TrackingQueue> _queue;
     // The arguments every call gets at send time, as JSON members; with the player id first when
     // withPlayerId.
     std::string SendTimeMembers(bool withPlayerId) const;
@@ -102,6 +102,7 @@ private:
                      std::string& body, long long& last) const;
     void ListenForReset();
 
+    std::unique_ptr<TrackingQueue> _queue;
     std::vector<XCall::Queued> _pending;
     cocos2d::EventListenerCustom* _resetListener = nullptr;
     size_t _dropped = 0;
