@@ -7,121 +7,168 @@
 
 namespace {
 
-// Finalised when it goes out of scope.
-class QueueStatement {
-public:
-    QueueStatement(sqlite3* db, const char* sql) {
-        if (db != nullptr) sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr);
-    }
-    ~QueueStatement() { sqlite3_finalize(_statement); }
-    QueueStatement(const QueueStatement&) = delete;
-    QueueStatement& operator=(const QueueStatement&) = delete;
-
-    QueueStatement& Bind(int index, const std::string& text) {
-        if (_statement != nullptr)
-            sqlite3_bind_blob(_statement, index, text.data(), static_cast<int>(text.size()),
-                              SQLITE_TRANSIENT);
-        return *this;
-    }
-    QueueStatement& Bind(int index, long long value) {
-        if (_statement != nullptr) sqlite3_bind_int64(_statement, index, value);
-        return *this;
-    }
-    bool Row() { return _statement != nullptr && sqlite3_step(_statement) == SQLITE_ROW; }
-    bool Done() { return _statement != nullptr && sqlite3_step(_statement) == SQLITE_DONE; }
-    bool Reset() { return sqlite3_reset(_statement) == SQLITE_OK; }
-    long long Int(int column) { return sqlite3_column_int64(_statement, column); }
-    std::string Bytes(int column) {
-        const void* bytes = sqlite3_column_blob(_statement, column);
-        const int length = sqlite3_column_bytes(_statement, column);
-        return bytes != nullptr ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(length))
-                                : "";
-    }
-
-private:
-    sqlite3_stmt* _statement = nullptr;
-};
-
+// Rows are numbered in order of queueing; a number may come again once the queue has been emptied,
+// which is harmless: a batch keeps its own bytes.
 const char kQueueSchema[] =
-    "CREATE TABLE IF NOT EXISTS calls(sequence INTEGER PRIMARY KEY AUTOINCREMENT, bytes BLOB NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS batch(only INTEGER PRIMARY KEY CHECK(only = 1), request_id BLOB NOT NULL, "
-    "body BLOB NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS queued_calls(sequence INTEGER PRIMARY KEY, json BLOB NOT NULL, "
+    "send_args_at INTEGER NOT NULL, add_xid INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS sending(only INTEGER PRIMARY KEY CHECK(only = 1), request_id BLOB NOT NULL, "
+    "last_sequence INTEGER NOT NULL, with_xid BLOB NOT NULL, without_xid BLOB NOT NULL, sn_id BLOB NOT "
+    "NULL);";
+
+void bindQueueBytes(sqlite3_stmt* statement, int index, const std::string& bytes) {
+    sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
+std::string queueBytesAt(sqlite3_stmt* statement, int column) {
+    const void* bytes = sqlite3_column_blob(statement, column);
+    const int length = sqlite3_column_bytes(statement, column);
+    return bytes != nullptr ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(length)) : "";
+}
 
 }  // namespace
 
 TrackingQueue::TrackingQueue(const std::string& path) {
-    if (path != ":memory:") _db = SqliteUtil::OpenPrivate(path);
-    // A commit then survives a kill of the game without a sync of its own; the log is synced at
-    // checkpoints.
-    if (_db != nullptr && Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL") &&
-        Exec(kQueueSchema))
-        return;
-    sqlite3_close(_db);
+    if (path != ":memory:" && Open(path)) return;
     if (path != ":memory:") cocos2d::log("tracking: the queue file cannot be used; calls are kept in memory");
-    sqlite3_open(":memory:", &_db);
-    Exec(kQueueSchema);
+    Open(":memory:");
 }
 
 TrackingQueue::~TrackingQueue() {
+    if (_answered) Write([] { return true; });
+    FinalizeAll();
     sqlite3_close(_db);
+}
+
+void TrackingQueue::FinalizeAll() {
+    SqliteUtil::Finalize({&_insert, &_remove, &_keepBatch, &_dropBatch});
+}
+
+bool TrackingQueue::Open(const std::string& path) {
+    FinalizeAll();
+    sqlite3_close(_db);
+    _db = path == ":memory:" ? nullptr : SqliteUtil::OpenPrivate(path);
+    if (_db == nullptr && sqlite3_open(":memory:", &_db) != SQLITE_OK) return false;
+    // A commit then survives a kill of the game without a sync of its own; the log is synced at
+    // checkpoints. One game at a time uses its queue, so the file stays locked while it runs and a
+    // transaction takes no locks of its own. Sent calls hold nothing secret: their rows are freed
+    // without being overwritten.
+    if (path != ":memory:" && (!Exec("PRAGMA locking_mode=EXCLUSIVE") || !Exec("PRAGMA journal_mode=WAL") ||
+                               !Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA secure_delete=OFF")))
+        return false;
+    if (!Exec(kQueueSchema)) return false;
+    _insert =
+        SqliteUtil::Prepare(_db, "INSERT INTO queued_calls(json, send_args_at, add_xid) VALUES(?, ?, ?)");
+    _remove = SqliteUtil::Prepare(_db, "DELETE FROM queued_calls WHERE sequence <= ?");
+    _keepBatch = SqliteUtil::Prepare(
+        _db,
+        "INSERT INTO sending(only, request_id, last_sequence, with_xid, without_xid, sn_id) "
+        "VALUES(1, ?, ?, ?, ?, ?)");
+    _dropBatch = SqliteUtil::Prepare(_db, "DELETE FROM sending");
+    return _insert && _remove && _keepBatch && _dropBatch && Load();
+}
+
+bool TrackingQueue::Load() {
+    _calls.clear();
+    _batch.reset();
+    _answered.reset();
+    sqlite3_stmt* calls = SqliteUtil::Prepare(
+        _db, "SELECT sequence, json, send_args_at, add_xid FROM queued_calls ORDER BY sequence");
+    sqlite3_stmt* batch = SqliteUtil::Prepare(
+        _db, "SELECT request_id, last_sequence, with_xid, without_xid, sn_id FROM sending WHERE only = 1");
+    const bool prepared = calls != nullptr && batch != nullptr;
+    while (prepared && sqlite3_step(calls) == SQLITE_ROW) {
+        _calls.push_back(
+            {sqlite3_column_int64(calls, 0),
+             XCall::Queued{queueBytesAt(calls, 1), static_cast<size_t>(sqlite3_column_int64(calls, 2)),
+                           sqlite3_column_int(calls, 3) != 0}});
+    }
+    if (prepared && sqlite3_step(batch) == SQLITE_ROW) {
+        _batch = Batch{queueBytesAt(batch, 0), sqlite3_column_int64(batch, 1), queueBytesAt(batch, 2),
+                       queueBytesAt(batch, 3), queueBytesAt(batch, 4)};
+    }
+    SqliteUtil::Finalize({&calls, &batch});
+    return prepared;
 }
 
 bool TrackingQueue::Exec(const char* sql) {
     return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-size_t TrackingQueue::Append(const std::vector<std::string>& calls) {
-    if (calls.empty()) return 0;
-    const size_t held = Size();
-    const size_t room = held < kMaxCalls ? kMaxCalls - held : 0;
-    const size_t taken = calls.size() < room ? calls.size() : room;
-    if (taken == 0) return calls.size();
-    if (!Exec("BEGIN IMMEDIATE")) return calls.size();
-    QueueStatement insert(_db, "INSERT INTO calls(bytes) VALUES(?)");
-    for (size_t i = 0; i < taken; ++i) {
-        if (!insert.Bind(1, calls[i]).Done() || !insert.Reset()) {
+bool TrackingQueue::Run(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+}
+
+bool TrackingQueue::Write(const std::function<bool()>& work) {
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    if (_answered) {
+        sqlite3_bind_int64(_remove, 1, *_answered);
+        if (!Run(_remove) || !Run(_dropBatch)) {
             Exec("ROLLBACK");
-            return calls.size();
+            return false;
         }
     }
-    if (!Exec("COMMIT")) {
-        Exec("ROLLBACK");
-        return calls.size();
-    }
-    return calls.size() - taken;
-}
-
-size_t TrackingQueue::Size() {
-    QueueStatement count(_db, "SELECT COUNT(*) FROM calls");
-    return count.Row() ? static_cast<size_t>(count.Int(0)) : 0;
-}
-
-std::vector<TrackingQueue::Call> TrackingQueue::Peek(size_t count) {
-    QueueStatement select(_db, "SELECT sequence, bytes FROM calls ORDER BY sequence LIMIT ?");
-    select.Bind(1, static_cast<long long>(count));
-    std::vector<Call> calls;
-    while (select.Row()) calls.push_back({select.Int(0), select.Bytes(1)});
-    return calls;
-}
-
-bool TrackingQueue::SaveBatch(const Batch& batch, long long lastSequence) {
-    if (!Exec("BEGIN IMMEDIATE")) return false;
-    QueueStatement keep(_db, "INSERT INTO batch(only, request_id, body) VALUES(1, ?, ?)");
-    QueueStatement take(_db, "DELETE FROM calls WHERE sequence <= ?");
-    if (keep.Bind(1, batch.requestId).Bind(2, batch.body).Done() && take.Bind(1, lastSequence).Done() &&
-        Exec("COMMIT")) {
+    if (work() && Exec("COMMIT")) {
+        _answered.reset();
         return true;
     }
     Exec("ROLLBACK");
     return false;
 }
 
-std::optional<TrackingQueue::Batch> TrackingQueue::PendingBatch() {
-    QueueStatement select(_db, "SELECT request_id, body FROM batch WHERE only = 1");
-    if (!select.Row()) return std::nullopt;
-    return Batch{select.Bytes(0), select.Bytes(1)};
+size_t TrackingQueue::Append(const std::vector<XCall::Queued>& calls) {
+    const size_t room = _calls.size() < kMaxCalls ? kMaxCalls - _calls.size() : 0;
+    const size_t taken = calls.size() < room ? calls.size() : room;
+    if (taken == 0 && !_answered) return calls.size();
+    std::vector<long long> sequences;
+    sequences.reserve(taken);
+    const bool written = Write([this, &calls, &sequences, taken] {
+        for (size_t i = 0; i < taken; ++i) {
+            bindQueueBytes(_insert, 1, calls[i].json);
+            sqlite3_bind_int64(_insert, 2, static_cast<sqlite3_int64>(calls[i].sendArgsAt));
+            sqlite3_bind_int(_insert, 3, calls[i].addPlayerId ? 1 : 0);
+            if (!Run(_insert)) return false;
+            sequences.push_back(sqlite3_last_insert_rowid(_db));
+        }
+        return true;
+    });
+    if (!written) return calls.size();
+    for (size_t i = 0; i < taken; ++i) _calls.push_back({sequences[i], calls[i]});
+    return calls.size() - taken;
+}
+
+std::vector<TrackingQueue::Call> TrackingQueue::Peek(size_t count) const {
+    const size_t taken = count < _calls.size() ? count : _calls.size();
+    return std::vector<Call>(_calls.begin(), _calls.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+bool TrackingQueue::SaveBatch(const Batch& batch) {
+    const bool saved = Write([this, &batch] {
+        bindQueueBytes(_keepBatch, 1, batch.requestId);
+        sqlite3_bind_int64(_keepBatch, 2, batch.lastSequence);
+        bindQueueBytes(_keepBatch, 3, batch.withPlayerId);
+        bindQueueBytes(_keepBatch, 4, batch.withoutPlayerId);
+        bindQueueBytes(_keepBatch, 5, batch.snId);
+        return Run(_keepBatch);
+    });
+    if (saved) _batch = batch;
+    return saved;
+}
+
+bool TrackingQueue::RemoveUpTo(long long lastSequence) {
+    const bool removed = Write([this, lastSequence] {
+        sqlite3_bind_int64(_remove, 1, lastSequence);
+        return Run(_remove);
+    });
+    while (removed && !_calls.empty() && _calls.front().sequence <= lastSequence) _calls.pop_front();
+    return removed;
 }
 
 void TrackingQueue::DropBatch() {
-    Exec("DELETE FROM batch");
+    if (!_batch) return;
+    _answered = _batch->lastSequence;
+    while (!_calls.empty() && _calls.front().sequence <= *_answered) _calls.pop_front();
+    _batch.reset();
 }

@@ -1,13 +1,12 @@
 #include "XCall.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "base/JsonReader.h"
+#include "tracking/TrackingLimits.h"
 
 namespace {
 
@@ -43,29 +42,12 @@ void writeXCallPlain(XCallWriter& writer, const std::string& value) {
     }
 }
 
-void writeXCallPairs(XCallWriter& writer, const std::vector<std::pair<std::string, std::string>>& pairs) {
-    writer.StartArray();
-    for (const auto& [key, value] : pairs) {
-        writeXCallText(writer, key);
-        writeXCallText(writer, value);
-    }
-    writer.EndArray();
-}
-
-// Key and value texts in turn; false when the array is not that.
-bool readXCallPairs(const rapidjson::Value& array, std::vector<std::pair<std::string, std::string>>& pairs) {
-    if (!array.IsArray() || array.Size() % 2 != 0) return false;
-    for (rapidjson::SizeType i = 0; i < array.Size(); i += 2) {
-        if (!array[i].IsString() || !array[i + 1].IsString()) return false;
-        pairs.emplace_back(std::string(array[i].GetString(), array[i].GetStringLength()),
-                           std::string(array[i + 1].GetString(), array[i + 1].GetStringLength()));
-    }
-    return true;
-}
-
 }  // namespace
 
-XCall::XCall(std::string method, bool addPlayerId) : _method(std::move(method)), _addPlayerId(addPlayerId) {}
+XCall::XCall(std::string method, bool addPlayerId) : _method(std::move(method)), _addPlayerId(addPlayerId) {
+    // Room for the arguments of any reporting operation, added one at a time.
+    _textArgs.reserve(kUsualArgs);
+}
 
 void XCall::AddArg(const std::string& key, const std::string& value) {
     _textArgs.emplace_back(key, value);
@@ -84,6 +66,10 @@ const std::string* XCall::FindArg(const std::string& key) const {
 }
 
 void XCall::Concat(std::string& out) const {
+    out += ToQueued().json;
+}
+
+XCall::Queued XCall::ToQueued() const {
     rapidjson::StringBuffer buffer;
     XCallWriter writer(buffer);
     writer.StartObject();
@@ -95,47 +81,40 @@ void XCall::Concat(std::string& out) const {
         writeXCallText(writer, key);
         writeXCallText(writer, value);
     }
+    const size_t sendArgsAt = buffer.GetSize();
     for (const auto& [key, value] : _plainArgs) {
         writeXCallText(writer, key);
         writeXCallPlain(writer, value);
     }
     writer.EndObject();
     writer.EndObject();
-    out.append(buffer.GetString(), buffer.GetSize());
+    return Queued{std::string(buffer.GetString(), buffer.GetSize()), sendArgsAt, _addPlayerId,
+                  IsWithinLimits()};
 }
 
-std::string XCall::Serialize() const {
-    rapidjson::StringBuffer buffer;
-    XCallWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("m");
-    writeXCallText(writer, _method);
-    writer.Key("x");
-    writer.Bool(_addPlayerId);
-    writer.Key("t");
-    writeXCallPairs(writer, _textArgs);
-    writer.Key("p");
-    writeXCallPairs(writer, {_plainArgs.begin(), _plainArgs.end()});
-    writer.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-std::optional<XCall> XCall::Parse(const std::string& bytes) {
-    rapidjson::Document document;
-    if (!cocos2d::JsonReader::parse(bytes, document) || !document.IsObject()) return std::nullopt;
-    const auto method = document.FindMember("m");
-    const auto flag = document.FindMember("x");
-    const auto texts = document.FindMember("t");
-    const auto plains = document.FindMember("p");
-    if (method == document.MemberEnd() || !method->value.IsString() || flag == document.MemberEnd() ||
-        !flag->value.IsBool() || texts == document.MemberEnd() || plains == document.MemberEnd()) {
-        return std::nullopt;
+bool XCall::IsWithinLimits() const {
+    if (_textArgs.size() + _plainArgs.size() + kSendTimeArgs > TrackingLimits::kMaxArgs) return false;
+    for (const auto& [key, value] : _textArgs) {
+        if (key.size() > TrackingLimits::kMaxTextBytes || value.size() > TrackingLimits::kMaxTextBytes)
+            return false;
     }
-    XCall call(std::string(method->value.GetString(), method->value.GetStringLength()),
-               flag->value.GetBool());
-    std::vector<std::pair<std::string, std::string>> plainPairs;
-    if (!readXCallPairs(texts->value, call._textArgs) || !readXCallPairs(plains->value, plainPairs))
-        return std::nullopt;
-    for (const auto& [key, value] : plainPairs) call.AddArgNonStr(key, value);
-    return call;
+    for (const auto& [key, value] : _plainArgs) {
+        if (key.size() > TrackingLimits::kMaxTextBytes) return false;
+    }
+    return true;
+}
+
+bool XCall::AppendWithArgs(std::string& out, const Queued& call, const std::string& members) {
+    const std::string& json = call.json;
+    const size_t at = call.sendArgsAt;
+    // The offset follows the opening of "args" or a text value, and is followed by a bare value's
+    // key, the comma before it, or the closing of "args".
+    if (at == 0 || at >= json.size() || (json[at - 1] != '{' && json[at - 1] != '"')) return false;
+    if (json[at] != '"' && json[at] != ',' && json[at] != '}') return false;
+    out.append(json, 0, at);
+    if (json[at - 1] != '{') out += ',';
+    out += members;
+    if (json[at] == '"') out += ',';
+    out.append(json, at, std::string::npos);
+    return true;
 }

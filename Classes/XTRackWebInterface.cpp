@@ -4,22 +4,28 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <random>
 
 #include "EventManager.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
-#include "TrackingQueue.h"
 #include "TrackingReply.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "XidLoadedEvent.h"
 #include "YondelServer.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/Log.h"
 #include "tracking/TrackingApps.h"
+#include "tracking/TrackingLimits.h"
 
 namespace {
 
@@ -42,18 +48,40 @@ std::string xwebGenPassword() {
 }
 
 // Every byte but ASCII letters, digits, "-", ".", "_" and "~" as "%" and two upper-case hex digits.
-std::string xwebUrlEscape(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+// Batches are escaped whole every time one is built: each byte's escape comes from a table and is
+// copied whole, the output advancing by its length.
+struct XwebEscape {
+    char bytes[4];
+    size_t length;
+};
+
+void xwebUrlEscapeTo(std::string& out, const std::string& text) {
+    static const auto kEscapes = [] {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::array<XwebEscape, 256> escapes{};
+        for (int c = 0; c < 256; ++c) {
+            if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+                escapes[c] = {{static_cast<char>(c), 0, 0, 0}, 1};
+            } else {
+                escapes[c] = {{'%', kHex[c >> 4], kHex[c & 15], 0}, 3};
+            }
         }
+        return escapes;
+    }();
+    const size_t start = out.size();
+    // One spare byte: every escape is copied with four.
+    out.resize(start + text.size() * 3 + 1);
+    char* next = out.data() + start;
+    for (unsigned char c : text) {
+        std::memcpy(next, kEscapes[c].bytes, 4);
+        next += kEscapes[c].length;
     }
+    out.resize(static_cast<size_t>(next - out.data()));
+}
+
+std::string xwebUrlEscape(const std::string& text) {
+    std::string out;
+    xwebUrlEscapeTo(out, text);
     return out;
 }
 
@@ -61,6 +89,18 @@ using XwebTrackWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 void xwebWriteTrackText(XwebTrackWriter& writer, const std::string& text) {
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+// "key":"value" with both texts escaped.
+std::string xwebMember(const char* key, const std::string& value) {
+    rapidjson::StringBuffer buffer;
+    XwebTrackWriter writer(buffer);
+    // A writer writes one value at its root: the pair is written as an object, its braces cut off.
+    writer.StartObject();
+    writer.Key(key);
+    xwebWriteTrackText(writer, value);
+    writer.EndObject();
+    return std::string(buffer.GetString() + 1, buffer.GetSize() - 2);
 }
 
 // {"calls":[{"method":M,"args":{k:v,...}}]} of one call with text arguments.
@@ -71,6 +111,11 @@ std::string xwebOneCallJson(const char* method,
     std::string json = "{\"calls\":[";
     call.Concat(json);
     return json + "]}";
+}
+
+// Names no text of the call: only that one was dropped, and its size.
+void xwebLogUnsendable(const XCall::Queued& call) {
+    cocos2d::log("tracking: a call the service cannot take was dropped (%zu bytes)", call.json.size());
 }
 
 void xwebPickEdition(std::string& appId, std::string& secret) {
@@ -111,10 +156,25 @@ XTRackWebInterface::XTRackWebInterface(const std::string& queuePath)
         !GameSettings::GetIsAnonTokenExpired(static_cast<unsigned long long>(YondelServer::GetNow()));
     if (_tokenValid) _tokenExpires = GameSettings::GetAnonTokenExpiry();
     if (_needsRegistration) _password.clear();
+    ListenForReset();
     Execute();
 }
 
-XTRackWebInterface::~XTRackWebInterface() = default;
+XTRackWebInterface::~XTRackWebInterface() {
+    if (_resetListener != nullptr)
+        cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(_resetListener);
+}
+
+void XTRackWebInterface::ListenForReset() {
+    // The game ends through the director's reset, after the running scene has exited: the calls of
+    // that last frame go to the queue file and are sent at the next start. The reset drops every
+    // listener right after telling them.
+    _resetListener = cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        cocos2d::Director::EVENT_RESET, [this](cocos2d::EventCustom* /*event*/) {
+            _resetListener = nullptr;
+            FlushPending();
+        });
+}
 
 bool XTRackWebInterface::NeedsToken() const {
     if (!_tokenValid) return true;
@@ -122,11 +182,15 @@ bool XTRackWebInterface::NeedsToken() const {
 }
 
 void XTRackWebInterface::AddCall(const XCall& call) {
-    _pending.push_back(call.Serialize());
+    AddCall(call.ToQueued());
+}
+
+void XTRackWebInterface::AddCall(XCall::Queued call) {
+    if (!call.withinLimits) return xwebLogUnsendable(call);
+    _pending.push_back(std::move(call));
 }
 
 void XTRackWebInterface::FlushPending() {
-    if (_pending.empty()) return;
     const size_t dropped = _queue->Append(_pending);
     _pending.clear();
     if (dropped == 0 && _dropped != 0) {
@@ -151,8 +215,9 @@ void XTRackWebInterface::Advance(float seconds) {
 }
 
 int XTRackWebInterface::Execute() {
-    if (_inFlight != Request::None) return _handle;
+    // Also while a request is out: a kill of the game then loses no call made meanwhile.
     FlushPending();
+    if (_inFlight != Request::None) return _handle;
     if (_retryWait > 0.0f) return 0;
     if (_needsRegistration) {
         LoadXID();
@@ -197,18 +262,8 @@ bool XTRackWebInterface::SendGet(Request kind, const std::string& json, const st
 }
 
 void XTRackWebInterface::SendBatch() {
-    std::optional<TrackingQueue::Batch> batch = _queue->PendingBatch();
-    if (!batch) {
-        const std::vector<TrackingQueue::Call> stored = _queue->Peek(kMaxBatchCalls);
-        if (stored.empty()) return;
-        std::vector<XCall> calls;
-        for (const TrackingQueue::Call& one : stored) {
-            if (std::optional<XCall> call = XCall::Parse(one.bytes)) calls.push_back(std::move(*call));
-        }
-        batch = TrackingQueue::Batch{YondelServer::NewRequestId(),
-                                     "payload=" + xwebUrlEscape(BuildPost(calls)) + "&version=1.2"};
-        if (!_queue->SaveBatch(*batch, stored.back().sequence)) return Failed();
-    }
+    const std::optional<BatchRequest> batch = NextBatch();
+    if (!batch) return;
     const std::string root = ExperimentManager::GetWebApiRootURL();
     if (root.rfind(ExperimentManager::GetWebApiScheme() + "://", 0) != 0) return Failed();
     const std::string url = root + "?request_id=" + xwebUrlEscape(batch->requestId);
@@ -217,36 +272,99 @@ void XTRackWebInterface::SendBatch() {
                                static_cast<int>(batch->body.size()), this, nullptr, nullptr);
 }
 
-std::string XTRackWebInterface::BuildPost(const std::vector<XCall>& calls) const {
-    std::string post = "{\"calls\":[";
-    const unsigned long long mobileUserId = GameSettings::GetMobileUserID();
-    for (size_t i = 0; i < calls.size(); ++i) {
-        if (i > 0) post += ",";
-        XCall call = calls[i];
-        if (call.GetAddPlayerId()) call.AddArg("xid", _playerId);
-        if (mobileUserId != 0) {
-            call.AddArg("overrideSnid", GameSettings::GetSNIDString());
-            call.AddArg("SNUid", std::to_string(mobileUserId));
-            call.AddArg("primarySn", GameSettings::GetSNIDString());
-            call.AddArg("primaryXid", GameSettings::GetSNUID());
-        } else {
-            call.AddArg("overrideSnid", "24");
-            call.AddArg("SNUid", std::to_string(GameSettings::GetXID()));
-        }
-        call.AddArg("logWithSNUid", "true");
-        call.Concat(post);
+std::optional<XTRackWebInterface::BatchRequest> XTRackWebInterface::NextBatch() {
+    FlushPending();
+    const std::vector<TrackingQueue::Call> stored = _queue->Peek(kMaxBatchCalls);
+    std::optional<TrackingQueue::Batch> batch = _queue->PendingBatch();
+    const bool kept = batch.has_value();
+    if (!kept) {
+        if (stored.empty()) return std::nullopt;
+        batch = TrackingQueue::Batch{YondelServer::NewRequestId(), std::numeric_limits<long long>::max(),
+                                     SendTimeMembers(true), SendTimeMembers(false), XTracker::GetSnID()};
     }
-    rapidjson::StringBuffer buffer;
-    XwebTrackWriter writer(buffer);
+    std::string body;
+    long long last = 0;
+    const size_t taken = BuildBody(stored, *batch, body, last);
+    if (taken == 0) {
+        // Nothing of it can be sent: what was read is forgotten.
+        if (kept) {
+            _queue->DropBatch();
+        } else {
+            _queue->RemoveUpTo(last);
+        }
+        return std::nullopt;
+    }
+    if (!kept) {
+        batch->lastSequence = last;
+        if (!_queue->SaveBatch(*batch)) return std::nullopt;
+    }
+    return BatchRequest{batch->requestId, std::move(body)};
+}
+
+size_t XTRackWebInterface::BuildBody(const std::vector<TrackingQueue::Call>& stored,
+                                     const TrackingQueue::Batch& batch, std::string& body,
+                                     long long& last) const {
+    std::string end;
+    xwebUrlEscapeTo(end, "],\"token\":" + TokenJson(batch.snId) + "}");
+    end += "&version=1.2";
+    body = "payload=";
+    xwebUrlEscapeTo(body, "{\"calls\":[");
+    size_t taken = 0;
+    std::string json;
+    for (const TrackingQueue::Call& one : stored) {
+        if (one.sequence > batch.lastSequence) break;
+        json.assign(taken == 0 ? "" : ",");
+        const bool readable = XCall::AppendWithArgs(
+            json, one.call, one.call.addPlayerId ? batch.withPlayerId : batch.withoutPlayerId);
+        const size_t before = body.size();
+        if (readable) xwebUrlEscapeTo(body, json);
+        const bool fits = body.size() + end.size() <= TrackingLimits::kMaxBatchBytes;
+        if (!fits) body.resize(before);
+        if (readable && !fits && taken > 0) break;
+        last = one.sequence;
+        if (!readable || !fits) {
+            // Never sendable: in a batch it would take every call of the batch down with it. It goes
+            // with the batch it was read for.
+            xwebLogUnsendable(one.call);
+            continue;
+        }
+        ++taken;
+    }
+    body += end;
+    return taken;
+}
+
+void XTRackWebInterface::BatchDelivered() {
+    _queue->DropBatch();
+}
+
+std::string XTRackWebInterface::TokenJson(const std::string& snId) const {
+    rapidjson::StringBuffer token;
+    XwebTrackWriter writer(token);
     writer.StartObject();
     writer.Key("appId");
     xwebWriteTrackText(writer, _appId);
     writer.Key("snId");
-    xwebWriteTrackText(writer, XTracker::GetSnID());
+    xwebWriteTrackText(writer, snId);
     writer.Key("secret");
     xwebWriteTrackText(writer, _appSecret);
     writer.EndObject();
-    return post + "],\"token\":" + std::string(buffer.GetString(), buffer.GetSize()) + "}";
+    return std::string(token.GetString(), token.GetSize());
+}
+
+std::string XTRackWebInterface::SendTimeMembers(bool withPlayerId) const {
+    std::string members = withPlayerId ? xwebMember("xid", _playerId) + "," : std::string();
+    const unsigned long long mobileUserId = GameSettings::GetMobileUserID();
+    if (mobileUserId != 0) {
+        members += xwebMember("overrideSnid", GameSettings::GetSNIDString()) + "," +
+                   xwebMember("SNUid", std::to_string(mobileUserId)) + "," +
+                   xwebMember("primarySn", GameSettings::GetSNIDString()) + "," +
+                   xwebMember("primaryXid", GameSettings::GetSNUID()) + ",";
+    } else {
+        members += xwebMember("overrideSnid", "24") + "," +
+                   xwebMember("SNUid", std::to_string(GameSettings::GetXID())) + ",";
+    }
+    return members + xwebMember("logWithSNUid", "true");
 }
 
 void XTRackWebInterface::Failed() {
@@ -288,12 +406,12 @@ void XTRackWebInterface::HandleWebResponse(const void* /*userData*/, const char*
 
 void XTRackWebInterface::OnBatch(unsigned status, const std::string& body) {
     if (status >= 400 && status < 500) {
-        _queue->DropBatch();
+        BatchDelivered();
         Succeeded();
         return;
     }
     if (status != 200 || !TrackingReply::ReadBatch(body)) return Failed();
-    _queue->DropBatch();
+    BatchDelivered();
     Succeeded();
     Execute();
 }

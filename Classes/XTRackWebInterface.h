@@ -3,21 +3,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "TrackingQueue.h"
 #include "WebRequest.h"
 #include "XCall.h"
 #include "base/Ref.h"
 
-class TrackingQueue;
+namespace cocos2d {
+class EventListenerCustom;
+}
 
 // The client of the tracking web API: gets the device its player id and anonymous identity, renews
-// the token the experiments client sends, and sends the queued calls in batches of at most 100.
+// the token the experiments client sends, and sends the queued calls in batches of at most 100 calls
+// and at most the service's limit of bytes; a call beyond the service's limits for one call is dropped
+// and logged, so that it takes no batch down with it.
 // One request is in flight at a time; a failed one (no reply, a 5xx, a reply that does not read)
 // goes again as it was, same bytes and request id, after 1, 2, 4 ... 60 s of scheduler time, so the
 // service stores every call once; a refused batch (4xx) is dropped. The calls and the batch in flight
-// wait in a queue file, so a restart of the game loses none of them.
+// wait in a queue file, so a restart of the game loses none of them; calls of the current frame are
+// written to it once per frame, and when the director is reset as the game ends.
 class XTRackWebInterface : public WebRequest::IResponseHandler, public cocos2d::Ref {
 public:
     static constexpr size_t kMaxBatchCalls = 100;
@@ -34,8 +41,9 @@ public:
     explicit XTRackWebInterface(const std::string& queuePath);
     ~XTRackWebInterface() override;
 
-    // Queued in memory until the next Execute writes it to the queue file.
+    // Queued in memory until the next Execute (or the end of the game) writes it to the queue file.
     void AddCall(const XCall& call);
+    void AddCall(XCall::Queued call);
 
     // The send step, once per frame; returns the handle of the request in flight, 0 when none.
     virtual int Execute();
@@ -55,8 +63,18 @@ public:
     // Whether calls wait to be handed to the service: in memory, in the queue file or in a batch.
     bool HasWaitingCalls();
 
-    // The JSON of a batch of the given calls, with the arguments every call gets at send time.
-    std::string BuildPost(const std::vector<XCall>& calls) const;
+    struct BatchRequest {
+        std::string requestId;
+        // The form body: "payload=", the escaped JSON, "&version=1.2".
+        std::string body;
+    };
+    // The batch to send: the one kept unanswered, built again as it was, else the next queued calls,
+    // kept with a new request id; none when nothing waits or the queue file refused.
+    std::optional<BatchRequest> NextBatch();
+    // The service has the batch: it is forgotten.
+    void BatchDelivered();
+    // Writes the calls held in memory to the queue file.
+    void FlushPending();
 
 private:
     enum class Request { None, Register, Renew, Batch };
@@ -69,13 +87,24 @@ private:
     bool SendGet(Request kind, const std::string& json, const std::string& requestId);
     void Failed();
     void Succeeded();
-    void FlushPending();
     void OnRegistered(const std::string& body);
     void OnToken(const std::string& body);
     void OnBatch(unsigned status, const std::string& body);
 
+    // The arguments every call gets at send time, as JSON members; with the player id first when
+    // withPlayerId.
+    std::string SendTimeMembers(bool withPlayerId) const;
+    // The token object that ends a batch; the app secret is written only here, never to the queue.
+    std::string TokenJson(const std::string& snId) const;
+    // The body of the batch over the stored calls up to its last one; how many calls it holds, and in
+    // last the sequence of the last call read (sent or dropped as never sendable).
+    size_t BuildBody(const std::vector<TrackingQueue::Call>& stored, const TrackingQueue::Batch& batch,
+                     std::string& body, long long& last) const;
+    void ListenForReset();
+
     std::unique_ptr<TrackingQueue> _queue;
-    std::vector<std::string> _pending;
+    std::vector<XCall::Queued> _pending;
+    cocos2d::EventListenerCustom* _resetListener = nullptr;
     size_t _dropped = 0;
     Request _inFlight = Request::None;
     int _handle = 0;

@@ -36,7 +36,7 @@ void XTracker::StartSending(const std::string& queuePath) {
     const std::string path =
         queuePath.empty() ? cocos2d::FileUtils::getInstance()->getWritablePath() + "tracking.db3" : queuePath;
     _web = new XTRackWebInterface(path);
-    for (const XCall& call : _early) _web->AddCall(call);
+    for (XCall::Queued& call : _early) _web->AddCall(std::move(call));
     _early.clear();
     cocos2d::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false);
 }
@@ -73,20 +73,19 @@ void XTracker::SetOldSnID(const char* id) {
 }
 
 void XTracker::Queue(const XCall& call) {
-    std::string json;
-    call.Concat(json);
-    _calls.push_back(std::move(json));
-    if (_calls.size() > kKeptCalls) _calls.pop_front();
+    XCall::Queued queued = call.ToQueued();
+    if (_calls.size() >= kKeptCalls) _calls.pop_front();
+    _calls.push_back(queued.json);
     if (_web != nullptr) {
-        _web->AddCall(call);
+        _web->AddCall(std::move(queued));
     } else if (_early.size() < kKeptCalls) {
-        _early.push_back(call);
+        _early.push_back(std::move(queued));
     }
 }
 
 template <class Record>
-void XTracker::Keep(std::vector<Record>& records, Record record) {
-    if (records.size() >= kKeptCalls) records.erase(records.begin());
+void XTracker::Keep(std::deque<Record>& records, Record record) {
+    if (records.size() >= kKeptCalls) records.pop_front();
     records.push_back(std::move(record));
 }
 

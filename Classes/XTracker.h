@@ -115,11 +115,11 @@ public:
 
     // The last kKeptCalls calls, each as its JSON without the arguments added at send time.
     const std::deque<std::string>& GetLoggedCalls() const { return _calls; }
-    const std::vector<CountCall>& GetLoggedCounts() const { return _counts; }
-    const std::vector<EconomyCall>& GetLoggedEconomy() const { return _economy; }
-    const std::vector<EconomyOppCall>& GetLoggedEconomyOpp() const { return _economyOpp; }
-    const std::vector<GoodsPurchaseCall>& GetLoggedGoodsPurchases() const { return _goodsPurchases; }
-    const std::vector<GoodsUseCall>& GetLoggedGoodsUses() const { return _goodsUses; }
+    const std::deque<CountCall>& GetLoggedCounts() const { return _counts; }
+    const std::deque<EconomyCall>& GetLoggedEconomy() const { return _economy; }
+    const std::deque<EconomyOppCall>& GetLoggedEconomyOpp() const { return _economyOpp; }
+    const std::deque<GoodsPurchaseCall>& GetLoggedGoodsPurchases() const { return _goodsPurchases; }
+    const std::deque<GoodsUseCall>& GetLoggedGoodsUses() const { return _goodsUses; }
     // Forgets every kind of record.
     void ClearLoggedCounts();
 
@@ -127,17 +127,17 @@ private:
     XTracker() = default;
     void Queue(const XCall& call);
     template <class Record>
-    static void Keep(std::vector<Record>& records, Record record);
+    static void Keep(std::deque<Record>& records, Record record);
 
     XTRackWebInterface* _web = nullptr;
-    std::vector<XCall> _early;
+    std::vector<XCall::Queued> _early;
     std::deque<std::string> _calls;
     std::string _oldSnId;
     std::string _oldSnUserId;
 
-    std::vector<CountCall> _counts;
-    std::vector<EconomyCall> _economy;
-    std::vector<EconomyOppCall> _economyOpp;
-    std::vector<GoodsPurchaseCall> _goodsPurchases;
-    std::vector<GoodsUseCall> _goodsUses;
+    std::deque<CountCall> _counts;
+    std::deque<EconomyCall> _economy;
+    std::deque<EconomyOppCall> _economyOpp;
+    std::deque<GoodsPurchaseCall> _goodsPurchases;
+    std::deque<GoodsUseCall> _goodsUses;
 };

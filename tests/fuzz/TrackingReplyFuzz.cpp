@@ -19,12 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (token->token.empty()) std::abort();
     }
     TrackingReply::ReadBatch(bytes);
-    if (const auto call = XCall::Parse(bytes)) {
-        // What the queue writes back reads as the same call.
-        const auto again = XCall::Parse(call->Serialize());
-        if (!again || again->Serialize() != call->Serialize()) std::abort();
-        std::string json;
-        call->Concat(json);
-    }
+    // A queued call read back from a damaged queue file: any bytes and offset.
+    const XCall::Queued stored{bytes, size > 0 ? static_cast<size_t>(data[0]) : 0, true};
+    std::string json;
+    if (!XCall::AppendWithArgs(json, stored, "\"xid\":\"1\"") && !json.empty()) std::abort();
     return 0;
 }

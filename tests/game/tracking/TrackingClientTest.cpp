@@ -17,28 +17,6 @@
 namespace gametest {
 namespace {
 
-// Percent-decoding of a form value.
-std::string Unescaped(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The JSON a request carried in its "payload".
-std::string PayloadOf(const std::string& text) {
-    const size_t start = text.find("payload=");
-    if (start == std::string::npos) return "";
-    const size_t end = text.find('&', start);
-    return Unescaped(text.substr(start + 8, end == std::string::npos ? std::string::npos : end - start - 8));
-}
-
 bool IsHex(const std::string& text) {
     for (char c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c)))

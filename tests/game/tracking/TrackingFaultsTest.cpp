@@ -1,13 +1,19 @@
 // Every count reaches the tracking service once, in order, whatever goes wrong with an exchange.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ExperimentManager.h"
 #include "GameSettings.h"
 #include "TrackingFixture.h"
+#include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "tracking/TrackingApps.h"
+#include "tracking/TrackingLimits.h"
 
 namespace gametest {
 namespace {
@@ -48,9 +54,10 @@ using TrackingFaultsTest = TrackingTest;
 TEST_F(TrackingFaultsTest, ARefusedBatchIsDroppedAndLaterCountsGo) {
     StartGame();
     ASSERT_TRUE(Settle());
-    XCall tooMany("Track.logCount", true);
-    for (int i = 0; i < 70; ++i) tooMany.AddArg("k" + std::to_string(i), "v");
-    web->AddCall(tooMany);
+    // A method the service does not know: the client cannot tell.
+    XCall unknown("Track.logFoo", true);
+    unknown.AddArg("counter", "x");
+    web->AddCall(unknown);
     ASSERT_TRUE(Settle());
     QueueCounts(2);
     ASSERT_TRUE(Settle());
@@ -169,6 +176,122 @@ TEST_F(TrackingFaultsTest, NoLogLineHoldsThePasswordTheTokenTheSecretOrAPayload)
         ASSERT_FALSE(secret.empty());
         EXPECT_EQ(logs.find(secret), std::string::npos) << secret;
     }
+}
+
+// Texts of quotes: each character is sent as six bytes, so that forty such calls hold more bytes than
+// one batch may.
+XCall QuotedCount(const std::string& counter, size_t quotes, int texts) {
+    XCall call("Track.logCount", true);
+    call.AddArg("counter", counter);
+    for (int i = 0; i < texts; ++i) call.AddArg("q" + std::to_string(i), std::string(quotes, '"'));
+    return call;
+}
+
+TEST_F(TrackingFaultsTest, CountsTooLargeForOneBatchGoInSeveralEachWithinTheLimit) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        expected.push_back("big" + std::to_string(i));
+        web->AddCall(QuotedCount(expected.back(), 1000, 5));
+    }
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StoredCounters(), expected);
+    const std::vector<std::string> bodies = BatchBodies();
+    EXPECT_GE(bodies.size(), 2u);
+    for (const std::string& body : bodies) EXPECT_LE(body.size(), TrackingLimits::kMaxBatchBytes);
+}
+
+TEST_F(TrackingFaultsTest, ACallTooLargeToGoEvenAloneIsDroppedAndTheCallsAroundItGo) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    testing::internal::CaptureStdout();
+    web->AddCall(Count("before"));
+    web->AddCall(QuotedCount("huge", 200000, 1));
+    web->AddCall(Count("after"));
+    ASSERT_TRUE(Settle());
+    const std::string logs = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"before", "after"}));
+    EXPECT_NE(logs.find("tracking: a call the service cannot take was dropped"), std::string::npos) << logs;
+}
+
+struct BeyondLimitsCase {
+    const char* name;
+    int texts;
+    size_t textBytes;
+};
+
+class BeyondLimitsTest : public TrackingTest, public ::testing::WithParamInterface<BeyondLimitsCase> {};
+
+TEST_P(BeyondLimitsTest, TheCallIsDroppedAloneAndTheCallsOfItsFrameGo) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    testing::internal::CaptureStdout();
+    web->AddCall(Count("before"));
+    XCall call = Count("beyond");
+    for (int i = 0; i < GetParam().texts; ++i)
+        call.AddArg("k" + std::to_string(i), std::string(GetParam().textBytes, 'v'));
+    web->AddCall(call);
+    web->AddCall(Count("after"));
+    ASSERT_TRUE(Settle());
+    const std::string logs = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"before", "after"}));
+    EXPECT_NE(logs.find("tracking: a call the service cannot take was dropped"), std::string::npos) << logs;
+}
+
+// A count has its counter beside the texts given here, and is counted with the most arguments added
+// at send time (six).
+INSTANTIATE_TEST_SUITE_P(Calls, BeyondLimitsTest,
+                         ::testing::Values(BeyondLimitsCase{"TooManyArguments", 58, 1},
+                                           BeyondLimitsCase{"ATextOverAKibibyte", 1, 1025}),
+                         [](const ::testing::TestParamInfo<BeyondLimitsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TrackingFaultsTest, ACallAtTheLimitsGoes) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    XCall call = Count("full");
+    for (int i = 0; i < 57; ++i) call.AddArg("k" + std::to_string(i), std::string(1024, 'v'));
+    web->AddCall(call);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"full"}));
+}
+
+TEST_F(TrackingFaultsTest, CallsOfTheFrameTheGameEndsInAreSentAfterTheNextStart) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    web->AddCall(Count("last"));
+    // The game ends: the director's reset, and nothing of the client runs after it. The game's
+    // dispatcher is on from its window's start; this process may have none.
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    const bool wasEnabled = dispatcher->isEnabled();
+    dispatcher->setEnabled(true);
+    cocos2d::EventCustom reset(cocos2d::Director::EVENT_RESET);
+    dispatcher->dispatchEvent(&reset);
+    dispatcher->setEnabled(wasEnabled);
+    StopGame();
+    StartGame();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"last"}));
+}
+
+TEST_F(TrackingFaultsTest, TheQueueFileHoldsNoSecretWhileABatchWaits) {
+    StartGame();
+    ASSERT_TRUE(Settle());
+    StopServer();
+    QueueCounts(3, "waiting");
+    Frame();
+    Frame();
+    StopGame();
+    std::string bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream file(writable.path() + "tracking.db3" + suffix, std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(bytes.find("waiting2"), std::string::npos);
+    EXPECT_EQ(bytes.find(TrackingApps::kEditionC.secret), std::string::npos);
+    EXPECT_EQ(bytes.find(GameSettings::GetAnonToken()), std::string::npos);
 }
 
 }  // namespace

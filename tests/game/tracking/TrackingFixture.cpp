@@ -174,4 +174,30 @@ std::vector<gameserver::Received> TrackingTest::TrackingRequests() {
     return requests;
 }
 
+std::vector<std::string> TrackingTest::BatchBodies() {
+    std::vector<std::string> bodies;
+    for (const gameserver::Received& request : TrackingRequests()) {
+        if (request.method == "POST") bodies.push_back(request.body);
+    }
+    return bodies;
+}
+
+std::string TrackingTest::PayloadOf(const std::string& text) {
+    const size_t start = text.find("payload=");
+    if (start == std::string::npos) return "";
+    const size_t end = text.find('&', start);
+    const std::string escaped =
+        text.substr(start + 8, end == std::string::npos ? std::string::npos : end - start - 8);
+    std::string json;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '%' && i + 2 < escaped.size()) {
+            json += static_cast<char>(std::stoi(escaped.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            json += escaped[i];
+        }
+    }
+    return json;
+}
+
 }  // namespace gametest

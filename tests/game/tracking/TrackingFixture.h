@@ -64,6 +64,10 @@ protected:
     std::vector<std::string> StoredCounters() const;
     // The requests the service received on the tracking path.
     std::vector<gameserver::Received> TrackingRequests();
+    // The bodies of the batches the service received, as sent.
+    std::vector<std::string> BatchBodies();
+    // The JSON a request carried in its "payload" (a target's query or a form body).
+    static std::string PayloadOf(const std::string& text);
 
     void OnXidLoaded(XidLoadedEvent* event) { xidEvents.push_back(event->playerId); }
 

@@ -4,9 +4,11 @@
 #undef DELETE
 
 #include <rapidjson/document.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSettings.h"
@@ -25,12 +27,13 @@ protected:
         StoreTest::SetUp();
         GameSettings::Init();
         server = std::make_unique<gameserver::GameServer>();
-        server->AddCall(
-            gameserver::kExperimentsPath, gameserver::Method::Get, gameserver::Form::Open,
-            gameserver::ReplyKind::Json, [this](gameserver::Call& call) {
-                const bool token = call.Param("payload").find("Auth.issueToken") != std::string::npos;
-                return gameserver::Reply{status, "application/json", token ? tokenReply : registrationReply, {}};
-            });
+        server->AddCall(gameserver::kExperimentsPath, gameserver::Method::Get, gameserver::Form::Open,
+                        gameserver::ReplyKind::Json, [this](gameserver::Call& call) {
+                            const bool token =
+                                call.Param("payload").find("Auth.issueToken") != std::string::npos;
+                            return gameserver::Reply{
+                                status, "application/json", token ? tokenReply : registrationReply, {}};
+                        });
         ASSERT_GT(server->Start(), 0);
         url = std::make_unique<ScopedEnv>("CC_TRACKING_URL",
                                           (server->BaseURL() + gameserver::kExperimentsPath).c_str());
@@ -196,6 +199,39 @@ TEST_F(BatchInputTest, AWrongSecretIsRefusedAndEachEditionIsTaken) {
     EXPECT_EQ(Stored().size(), 3u);
 }
 
+TEST_F(BatchInputTest, APlayerKeepsItsLastHundredThousandCounts) {
+    ASSERT_EQ(Post(CountJson("\"xid\":\"p\",\"counter\":\"first\"") + "," +
+                   CountJson("\"xid\":\"q\",\"counter\":\"other\"")),
+              200);
+    // The rest of the player's rows in one statement, so that the test costs little beside the trim.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((serverFolder.path() + "server.db3").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    const std::string fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(gameserver::TrackingService::kKeptPerPlayer - 1) +
+        ") INSERT INTO tracking_calls(player, method, args) SELECT CAST('p' AS BLOB), "
+        "CAST('Track.logCount' AS BLOB), CAST('{\"counter\":\"old' || i || '\"}' AS BLOB) FROM n";
+    EXPECT_EQ(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    ASSERT_EQ(Post(CountJson("\"xid\":\"p\",\"counter\":\"new0\"") + "," +
+                       CountJson("\"xid\":\"p\",\"counter\":\"new1\""),
+                   TrackingApps::kEditionA, "r2"),
+              200);
+    std::vector<std::string> ofP;
+    std::vector<std::string> ofQ;
+    for (const StoredCall& call : Stored()) {
+        const size_t start = call.args.find("\"counter\":\"") + 11;
+        const std::string counter = call.args.substr(start, call.args.find('"', start) - start);
+        (call.player == "p" ? ofP : ofQ).push_back(counter);
+    }
+    ASSERT_EQ(ofP.size(), static_cast<size_t>(gameserver::TrackingService::kKeptPerPlayer));
+    EXPECT_EQ(ofP.front(), "old2");
+    EXPECT_EQ(ofP.back(), "new1");
+    EXPECT_EQ(ofQ, std::vector<std::string>{"other"});
+}
+
 TEST_F(BatchInputTest, ExperimentsAreAnsweredOnlyForAnIssuedUnexpiredToken) {
     StartGame();
     ASSERT_TRUE(Settle());
@@ -251,13 +287,19 @@ TEST_P(SendTimeArgsTest, EachCallEndsWithThePlayersIds) {
     XCall associate("Track.logAssociate", true);
     associate.AddArg("user_uid", "42");
     associate.AddArg("overrideSnid", "9");
-    const std::string batch = web->BuildPost({Count("a"), associate});
+    web->AddCall(Count("a"));
+    web->AddCall(associate);
+    ASSERT_TRUE(Settle());
+    const std::vector<std::string> batches = BatchBodies();
+    ASSERT_EQ(batches.size(), 1u);
+    const std::string batch = PayloadOf(batches[0]);
     const std::string first =
         "{\"method\":\"Track.logCount\",\"args\":{\"counter\":\"a\"," + GetParam().tail + "}}";
     const std::string second =
         "{\"method\":\"Track.logAssociate\",\"args\":{\"user_uid\":\"42\",\"overrideSnid\":\"9\"," +
         GetParam().tail + "}}";
     EXPECT_EQ(batch.substr(0, batch.find("],\"token\"")), "{\"calls\":[" + first + "," + second);
+    EXPECT_EQ(Stored().size(), 2u);
     GameSettings::SetIsLoggedIn(false);
 }
 
@@ -270,6 +312,68 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"xid\":\"123\",\"overrideSnid\":\"31\",\"SNUid\":\"42\",\"primarySn\":\"31\","
                      "\"primaryXid\":\"42\",\"logWithSNUid\":\"true\""}),
     [](const ::testing::TestParamInfo<SendTimeCase>& info) { return std::string(info.param.name); });
+
+// Where the arguments added at send time go among a call's own: after its texts, before its bare
+// values.
+struct SendTimePlaceCase {
+    const char* name;
+    bool addPlayerId;
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::pair<std::string, std::string>> bare;
+    std::string args;
+};
+
+class SendTimePlaceTest : public TrackingTest, public ::testing::WithParamInterface<SendTimePlaceCase> {};
+
+TEST_P(SendTimePlaceTest, TheArgumentsAddedAtSendTimeFollowTheTexts) {
+    GameSettings::SetXID(123);
+    StartGame();
+    XCall call("Track.logVisit", GetParam().addPlayerId);
+    for (const auto& [key, value] : GetParam().texts) call.AddArg(key, value);
+    for (const auto& [key, value] : GetParam().bare) call.AddArgNonStr(key, value);
+    web->AddCall(call);
+    ASSERT_TRUE(Settle());
+    const std::vector<std::string> batches = BatchBodies();
+    ASSERT_EQ(batches.size(), 1u);
+    const std::string batch = PayloadOf(batches[0]);
+    EXPECT_EQ(batch.substr(0, batch.find("],\"token\"")),
+              "{\"calls\":[{\"method\":\"Track.logVisit\",\"args\":{" + GetParam().args + "}}");
+    EXPECT_EQ(Stored().size(), 1u);
+}
+
+const char kSendTimeTail[] = "\"overrideSnid\":\"24\",\"SNUid\":\"123\",\"logWithSNUid\":\"true\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, SendTimePlaceTest,
+    ::testing::Values(
+        SendTimePlaceCase{"NoArguments", true, {}, {}, "\"xid\":\"123\"," + std::string(kSendTimeTail)},
+        SendTimePlaceCase{"TextsOnly",
+                          true,
+                          {{"clientId", "2"}},
+                          {},
+                          "\"clientId\":\"2\",\"xid\":\"123\"," + std::string(kSendTimeTail)},
+        SendTimePlaceCase{"BareValueOnly",
+                          true,
+                          {},
+                          {{"isActive", "true"}},
+                          "\"xid\":\"123\"," + std::string(kSendTimeTail) + ",\"isActive\":true"},
+        SendTimePlaceCase{"TextsAndBareValues",
+                          true,
+                          {{"clientId", "2"}, {"family", "DE"}},
+                          {{"value", "-5"}, {"isActive", "true"}},
+                          "\"clientId\":\"2\",\"family\":\"DE\",\"xid\":\"123\"," +
+                              std::string(kSendTimeTail) + ",\"isActive\":true,\"value\":-5"},
+        SendTimePlaceCase{"OtherPlayersId",
+                          false,
+                          {{"xid", "77"}},
+                          {{"isActive", "false"}},
+                          "\"xid\":\"77\"," + std::string(kSendTimeTail) + ",\"isActive\":false"},
+        SendTimePlaceCase{"TextEndingInABrace",
+                          true,
+                          {{"clientId", "{"}},
+                          {},
+                          "\"clientId\":\"{\",\"xid\":\"123\"," + std::string(kSendTimeTail)}),
+    [](const ::testing::TestParamInfo<SendTimePlaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gametest

@@ -1,5 +1,5 @@
 // A game killed while its batch is with the service, then started again on the same folder: the
-// batch goes again as it was, and the service stores it once.
+// batch goes again as it was, and the service stores it once; a count made while it was out is kept.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +27,11 @@ namespace gametest {
 namespace {
 
 const char kChildFolder[] = "CC_TRACKING_CHILD_FOLDER";
+const char kMadeMarker[] = "k2-made";
 
-// Run only as the child of the test below: a game on the parent's folder that counts twice and
-// sends until it is killed.
+// Run only as the child of the test below: a game on the parent's folder that counts twice, sends
+// until it is killed, and counts once more while its batch is out, leaving kMadeMarker once a frame
+// has passed since.
 TEST(TrackingChild, DISABLED_CountsAndSendsUntilKilled) {
     const char* folder = std::getenv(kChildFolder);
     ASSERT_NE(folder, nullptr);
@@ -40,10 +44,19 @@ TEST(TrackingChild, DISABLED_CountsAndSendsUntilKilled) {
         call.AddArg("counter", counter);
         web->AddCall(call);
     }
+    bool counted = false;
+    bool marked = false;
     for (int frame = 0; frame < 60 * 600; ++frame) {
         cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60);
         web->Advance(1.0f / 60);
         web->Execute();
+        if (counted && !marked) marked = std::ofstream(std::string(folder) + kMadeMarker).good();
+        if (!counted && web->IsRequestInFlight()) {
+            XCall call("Track.logCount", true);
+            call.AddArg("counter", "k2");
+            web->AddCall(call);
+            counted = true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -85,13 +98,15 @@ TEST_F(TrackingRestartTest, AGameKilledWhileItsBatchIsCarriedOutSendsItOnceAfter
                              }});
     const pid_t child = StartChild(writable.path());
     ASSERT_GT(child, 0);
-    for (int wait = 0; wait < 6000 && !held; ++wait)
+    const std::string marker = writable.path() + kMadeMarker;
+    for (int wait = 0; wait < 6000 && !(held && std::filesystem::exists(marker)); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     release = true;
     ASSERT_TRUE(held) << "the child's batch never reached the service";
+    ASSERT_TRUE(std::filesystem::exists(marker)) << "the child never counted while its batch was out";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     // The restart, on the same folder.
@@ -100,7 +115,7 @@ TEST_F(TrackingRestartTest, AGameKilledWhileItsBatchIsCarriedOutSendsItOnceAfter
     ASSERT_TRUE(Settle());
     web->AddCall(Count("after"));
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"k0", "k1", "after"}));
+    EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"k0", "k1", "k2", "after"}));
     EXPECT_EQ(Devices(), 1);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ConfigDocuments.h"
+#include "ExperimentService.h"
 #include "GameServer.h"
 #include "PlayerProcess.h"
 #include "Storage.h"
@@ -106,7 +107,7 @@ protected:
             {"CC_SERVER_MOBILE_DATA_URL", base},
             {"CC_CONFIG_URL", base + gameserver::kStaticBasePath},
             {"CC_DRAWINGS_URL", base + "drawings"},
-            {"CC_TRACKING_URL", base},
+            {"CC_TRACKING_URL", base + gameserver::kExperimentsPath},
             {"CC_TRACKING_SCHEME", "http"},
         };
         if (referee) env["CC_TWOPLAYER_REFEREE"] = "1";

@@ -14,6 +14,7 @@
 #include "Secrets.h"
 #include "Storage.h"
 #include "TrackingApps.h"
+#include "TrackingLimits.h"
 #include "base/JsonReader.h"
 
 namespace gameserver {
@@ -96,6 +97,8 @@ void CreateTrackingTables(Storage& storage) {
     storage.Run(
         "CREATE TABLE IF NOT EXISTS tracking_calls(row INTEGER PRIMARY KEY AUTOINCREMENT, player BLOB NOT "
         "NULL, method BLOB NOT NULL, args BLOB NOT NULL)");
+    // The trim after each batch walks one player's rows, newest first, not the whole table.
+    storage.Run("CREATE INDEX IF NOT EXISTS tracking_calls_by_player ON tracking_calls(player, row)");
 }
 
 // Null when the call may be stored, else what is wrong with it.
@@ -105,12 +108,11 @@ const char* CheckTrackCall(const rapidjson::Value& call) {
     for (const char* name : kTrackMethods) known = known || method == name;
     if (!known) return "method";
     const rapidjson::Value* args = TrackingMember(call, "args");
-    if (args == nullptr || !args->IsObject() || args->MemberCount() > TrackingService::kMaxArgs)
-        return "args";
+    if (args == nullptr || !args->IsObject() || args->MemberCount() > TrackingLimits::kMaxArgs) return "args";
     for (const auto& member : args->GetObject()) {
         const rapidjson::Value& value = member.value;
-        if (member.name.GetStringLength() > TrackingService::kMaxTextBytes) return "args";
-        if (value.IsString() && value.GetStringLength() <= TrackingService::kMaxTextBytes) continue;
+        if (member.name.GetStringLength() > TrackingLimits::kMaxTextBytes) return "args";
+        if (value.IsString() && value.GetStringLength() <= TrackingLimits::kMaxTextBytes) continue;
         if (value.IsBool() || value.IsInt64() || value.IsUint64()) continue;
         return "args";
     }
@@ -212,7 +214,7 @@ Reply TrackingService::IssueToken(Call& call, const std::string& appId, const st
 }
 
 Reply TrackingService::Post(Call& call) {
-    if (call.body.size() > kMaxBatchBytes) return TrackingRefused(400, "size");
+    if (call.body.size() > TrackingLimits::kMaxBatchBytes) return TrackingRefused(400, "size");
     httplib::Params form;
     httplib::detail::parse_query_text(call.body, form);
     const auto version = form.find("version");

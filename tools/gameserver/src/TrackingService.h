@@ -18,10 +18,7 @@ class GameServer;
 // logs a payload, a password, a token or a secret.
 class TrackingService {
 public:
-    static constexpr size_t kMaxBatchBytes = 1024 * 1024;
     static constexpr size_t kMaxCalls = 500;
-    static constexpr size_t kMaxArgs = 64;
-    static constexpr size_t kMaxTextBytes = 1024;
     // Rows of counts kept per player; the oldest go first.
     static constexpr long long kKeptPerPlayer = 100000;
     // The first player id registration hands out.
