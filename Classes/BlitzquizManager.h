@@ -155,9 +155,13 @@ public:
     std::string GetMonthlyChallengeLeaderboardId() const;
     std::string GetAllTimeChallengeLeaderboardId() const { return m_allTimeId; }
     std::string GetCurrentTimerChallengeLeaderboardId() const;
+    // The board of a period; empty for another value.
+    std::string PeriodLeaderboardId(int period) const;
     void LeaderboardOptionSelected(int period, bool showSpinner);
     void CheckAndLoadLeaderBoardData(const std::string& id, int mode, bool showSpinner);
     const std::vector<LeaderBoardData>* GetLeaderBoardData(const std::string& id) const;
+    // Hides the spinner of a board request still out (the screen that asked has gone).
+    void ReleaseLeaderboardSpinner();
     void PopulatePlayerIds();
     const std::vector<unsigned char>& GetPlayerIds() const { return m_playerIds; }
     void ClearTimerLeaderboardData();
@@ -286,6 +290,7 @@ private:
     std::map<std::string, std::vector<LeaderBoardData>> m_boards;
     std::vector<unsigned char> m_playerIds;
     int m_playerCount = 0;
+    bool m_boardSpinnerShown = false;
     std::unique_ptr<ChallengeUserDetails> m_nextRank;
 
     int m_shareKind = 0;
