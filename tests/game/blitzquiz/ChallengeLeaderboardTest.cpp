@@ -6,6 +6,7 @@
 #undef DELETE
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LeaderboardSelectionPopup.h"
+#include "LocalizationManager.h"
 #include "Secrets.h"
 #include "TitleBar.h"
 #include "TrophyIcon.h"
 #include "UserManager.h"
+#include "Util.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
@@ -181,10 +184,10 @@ protected:
     }
 
     // The start screen with its board built and the spinner gone.
-    BlitzquizLeaderBoardMenu* OpenBoard() {
+    BlitzquizLeaderBoardMenu* OpenBoard(int maxFrames = 600) {
         BlitzquizStartScreen* start = EnterStart();
         if (start == nullptr) return nullptr;
-        EXPECT_TRUE(PumpUntil([start] { return start->getLeaderboard() != nullptr; }, 600));
+        EXPECT_TRUE(PumpUntil([start] { return start->getLeaderboard() != nullptr; }, maxFrames));
         EXPECT_TRUE(PumpUntil([this] { return !SpinnerShown(); }, 600));
         return start->getLeaderboard();
     }
@@ -489,8 +492,145 @@ TEST_P(ChallengeLeaderboardTest, ThePeriodPopupLoadsAnotherPeriodOnce) {
     EXPECT_EQ(popup(), nullptr);
 }
 
+struct BoardFaultCase {
+    const char* name;
+    gameserver::FaultKind kind;
+    // Calls the fault takes: the transport sends a call whose connection broke again, up to six times.
+    int calls;
+};
+
+// A board asked for again and answered 500, not at all or cut short: the spinner goes, the rows shown
+// stay, and the next appearance asks again.
+TEST_P(ChallengeLeaderboardTest, AFailedBoardKeepsTheRowsShownAndIsAskedForAgain) {
+    const BoardFaultCase cases[] = {{"ServerError", gameserver::FaultKind::ServerError, 1},
+                                    {"Dropped", gameserver::FaultKind::DropReply, 6},
+                                    {"Truncated", gameserver::FaultKind::TruncateBody, 1}};
+    BlitzquizLeaderBoardMenu* shown = OpenBoard();
+    ASSERT_NE(shown, nullptr);
+    BlitzquizStartScreen* start = Start();
+    for (const BoardFaultCase& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        Start()->backButtonHandler(nullptr);
+        ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+        Manager()->ClearNonTimerLeaderboardData();
+        server->GetFaults().Add(
+            gameserver::Fault{fault.kind, 0, nullptr, "mobile_controller/get_leader_board"}, fault.calls);
+        server->ClearReceived();
+        EnterStart();
+        ASSERT_TRUE(AwaitIdle());
+        ASSERT_TRUE(PumpUntil([this] { return !SpinnerShown(); }, 600));
+        EXPECT_GE(Received("get_leader_board"), 1);
+        EXPECT_EQ(start->getLeaderboard(), shown);
+        EXPECT_EQ(start->getChildByName("leaderboard"), nullptr);
+        EXPECT_EQ(shown->getParent()->getParent(), start->getScrollView());
+    }
+    server->GetFaults().Clear();
+    Start()->backButtonHandler(nullptr);
+    ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+    server->ClearReceived();
+    EnterStart();
+    ASSERT_TRUE(PumpUntil([start, shown] { return start->getLeaderboard() != shown; }, 600));
+    EXPECT_EQ(Received("get_leader_board"), 1);
+}
+
+// Back while the board is on its way: the spinner goes with the screen, and the board that arrives
+// builds nothing on the hidden screen.
+TEST_P(ChallengeLeaderboardTest, BackWhileTheBoardIsOutLeavesNoSpinnerAndNoMenu) {
+    // The board's call waits on the server until the test lets it go (also when the test stops early).
+    struct Gate {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        bool released = false;
+        void Release() {
+            if (!released) open.set_value();
+            released = true;
+        }
+        ~Gate() { Release(); }
+    } gate;
+    const std::shared_future<void> opened = gate.opened;
+    server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::Hold, 0, [opened] { opened.wait(); },
+                                              "mobile_controller/get_leader_board"});
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(SpinnerShown());
+    start->backButtonHandler(nullptr);
+    ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+    EXPECT_TRUE(PumpUntil([this] { return !SpinnerShown(); }, 60));
+    gate.Release();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Received("get_leader_board"), 1);
+    PumpFrames(2);
+    EXPECT_EQ(start->getLeaderboard(), nullptr);
+    EXPECT_FALSE(SpinnerShown());
+}
+
+struct HostileNameCase {
+    const char* name;
+    std::string text;
+};
+
+// Names from other players' records show as the text they are, cut on the row and whole in the question,
+// without hanging: ten thousand bytes, bytes that are no UTF-8, and a placeholder of the question itself.
+TEST_P(ChallengeLeaderboardTest, HostileNamesShowAsText) {
+    const HostileNameCase cases[] = {{"TenThousandBytes", std::string(10000, 'W')},
+                                     {"InvalidUtf8", "\xff\xfe\xc3(ab\xe2\x82"},
+                                     {"Placeholder", "{{facebook_user_name}}"}};
+    UserManager::GetInstance()->LoadUserData(bee.userId);
+    ASSERT_TRUE(AwaitIdle());
+    UserData* record = UserManager::GetInstance()->GetUserData(bee.userId);
+    ASSERT_NE(record, nullptr);
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    for (const HostileNameCase& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        record->SetUserName(hostile.text);
+        Manager()->ClearAllLeaderboardData();
+        if (Start() != nullptr) {
+            Start()->backButtonHandler(nullptr);
+            ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+        }
+        BlitzquizLeaderBoardMenu* menu = OpenBoard();
+        ASSERT_NE(menu, nullptr);
+        const int row = menu->getRowTag(bee.userId);
+        EXPECT_TRUE(Shows(Row(menu, row), Util::GetTruncatedString(hostile.text)));
+        EXPECT_EQ(menu->getRowNames().at(row), hostile.text);
+        TapRow(menu, row);
+        ASSERT_EQ(Questions(), 1);
+        EXPECT_EQ(Question()->getQuestion(), texts->FormatString(Text("create_facebook_game_menu.tip"),
+                                                                 "facebook_user_name", hostile.text));
+        EXPECT_TRUE(Shows(Question(), Question()->getQuestion()));
+        TapAt(AnswerPoint(false));
+        EXPECT_EQ(Questions(), 0);
+    }
+}
+
+// Ten thousand opponents without a score: the list builds a row for each and nudge-all reaches them in
+// one bulk push, leaving no button.
+class LongLeaderboardTest : public ChallengeLeaderboardTest {};
+
+TEST_P(LongLeaderboardTest, TenThousandRowsBuildAndAreNudgedAtOnce) {
+    GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    constexpr uint64_t kFirst = 800000000;
+    for (uint64_t n = 0; n < 9996; ++n)
+        list->AddGameToGameList(("g" + std::to_string(n)).c_str(), kFirst + n, false, false, 0);
+    Manager()->ClearAllLeaderboardData();
+    BlitzquizLeaderBoardMenu* menu = OpenBoard(6000);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(AwaitIdle());
+    server->ClearReceived();
+    EXPECT_EQ(menu->getRowCount(), 10001);
+    EXPECT_EQ(menu->getNudgeList().size(), 9998u);
+    menu->SendNudgeToAll();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Received("bulk_push_notification"), 1);
+    EXPECT_FALSE(Option(menu, menu->getRowTag(kFirst + 9995))->isVisible());
+    EXPECT_TRUE(menu->getNudgeList().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ChallengeLeaderboardTest,
                          ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
+                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Windows, LongLeaderboardTest, ::testing::Values(HubWindow{"Phone", 320, 568}),
                          [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
 
 }  // namespace gametest
