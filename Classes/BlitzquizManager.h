@@ -213,6 +213,10 @@ public:
 
     // Tests: the state of a new process (settings, challenge, run, caches, runner).
     void ResetForTests();
+    // Tests and benchmarks: rows in the cache as a reply would leave them.
+    void SetLeaderBoardDataForTests(const std::string& id, std::vector<LeaderBoardData> rows) {
+        m_boards[id] = std::move(rows);
+    }
 
 private:
     // A request's context: its generation and kind.
