@@ -21,6 +21,7 @@
 #include "ChallengeHubFixture.h"
 #include "ChallengeMenu.h"
 #include "DisplaySettings.h"
+#include "Game.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "SpecialEventLinks.h"
@@ -249,6 +250,41 @@ TEST_P(ChallengeHubStatusTest, TheStartScreenFollowsTheStatus) {
         EXPECT_NEAR(column->getPositionY() + column->getContentSize().height,
                     start->getBand()->getPositionY(), 0.5f);
     }
+}
+
+// The main screen's row opens the hub with the load timer running; the start screen stops it.
+TEST_P(ChallengeHubStatusTest, TheRowsLoadTimerRunsUntilTheStartScreenShows) {
+    const auto timer = [] {
+        const auto& timers = Game::DebugTimers();
+        const auto found = timers.find(ChallengeMenu::kLoadTimer);
+        return found == timers.end() ? Game::_KD_DEBUG_TS{} : found->second;
+    };
+    const int before = timer().count;
+    ChallengeMenu* row = ChallengeMenu::create();
+    ASSERT_NE(row, nullptr);
+    row->setPosition(0, cocos2d::Director::getInstance()->getVisibleSize().height / 2);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(row, 1);
+    TapAt(WorldCentre(row->getPopup()->GetPopup()->getChildren().back()->getChildren().front()));
+    row->removeFromParent();
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+    EXPECT_NE(timer().start.seconds, 0);
+    ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+    const cocos2d::Rect hubRow = RowBox(Hub()->getMenu()->getPopup());
+    TapAt(cocos2d::Vec2(hubRow.getMidX(), hubRow.getMidY()));
+    ASSERT_TRUE(PumpUntil([] { return Start() != nullptr; }, 120));
+    EXPECT_EQ(timer().count, before + 1);
+    EXPECT_EQ(timer().start.seconds, 0);
+}
+
+// A player count answered 500 leaves the count hidden.
+TEST_P(ChallengeHubStatusTest, APlayerCountThatFailsStaysHidden) {
+    server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::ServerError, 0, nullptr,
+                                              "mobile_controller/count_players_challenge_started"});
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_GE(Received("count_players_challenge_started"), 1);
+    EXPECT_FALSE(start->getPlayerCount()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest,

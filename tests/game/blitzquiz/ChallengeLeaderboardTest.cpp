@@ -492,6 +492,40 @@ TEST_P(ChallengeLeaderboardTest, ThePeriodPopupLoadsAnotherPeriodOnce) {
     EXPECT_EQ(popup(), nullptr);
 }
 
+// A board as a reply may leave it: the player's position 0 or 999999999 (no place) shows the row number as
+// rank and stores it; the longest time a score can carry shows as text.
+TEST_P(ChallengeLeaderboardTest, UnplacedPositionsShowTheRowNumberAndLongTimesShowAsText) {
+    constexpr int kLongest = 2147483647;
+    const std::string week = Manager()->GetCurrentChallengeLeaderboardId();
+    for (const int position : {0, 999999999}) {
+        SCOPED_TRACE(position);
+        LeaderBoardData friendRow;
+        friendRow.memberId = cee.userId;
+        friendRow.score = 9;
+        friendRow.time = kLongest;
+        friendRow.position = 1;
+        friendRow.hasScore = true;
+        LeaderBoardData localRow;
+        localRow.memberId = account.userId;
+        localRow.score = 4;
+        localRow.time = kLongest;
+        localRow.position = position;
+        localRow.hasScore = true;
+        Manager()->SetLeaderBoardDataForTests(week, {friendRow, localRow});
+        SetMetric("rank", 0);
+        if (Start() != nullptr) {
+            Start()->backButtonHandler(nullptr);
+            ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+        }
+        BlitzquizLeaderBoardMenu* menu = OpenBoard();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(Shows(Row(menu, menu->getLocalRowTag()), "2"));
+        EXPECT_TRUE(Shows(Row(menu, menu->getLocalRowTag()), Util::SecondsToCompleteString(kLongest)));
+        EXPECT_TRUE(Shows(Row(menu, menu->getRowTag(cee.userId)), Util::SecondsToCompleteString(kLongest)));
+        EXPECT_EQ(Metric("rank"), 2);
+    }
+}
+
 struct BoardFaultCase {
     const char* name;
     gameserver::FaultKind kind;
