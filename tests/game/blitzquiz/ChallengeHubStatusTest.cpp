@@ -20,15 +20,21 @@
 #include "ChallengeDashboardScreen.h"
 #include "ChallengeHubFixture.h"
 #include "ChallengeMenu.h"
+#include "ChallengeRestrictionPopup.h"
 #include "DisplaySettings.h"
 #include "Game.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "SpecialEventLinks.h"
 #include "TitleBar.h"
 #include "TrophyIcon.h"
 #include "UserManager.h"
+#include "XTracker.h"
 #include "base/Director.h"
+#include "game/model/GameData.h"
+#include "game/model/GameListState.h"
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/MenuPopup.h"
@@ -285,6 +291,63 @@ TEST_P(ChallengeHubStatusTest, APlayerCountThatFailsStaysHidden) {
     ASSERT_TRUE(AwaitIdle());
     EXPECT_GE(Received("count_players_challenge_started"), 1);
     EXPECT_FALSE(start->getPlayerCount()->isVisible());
+}
+
+struct PlayCase {
+    const char* name;
+    int weekly;
+    int bonus;
+    bool popup;
+    GameboardModel::State then;
+};
+
+// Play with the entry restriction on (3 waiting games allowed, 5 drawings free) and 5 games waiting: all
+// drawings done does nothing; the 6th drawing is refused with the count of games to play first, and the
+// refusal's Okay returns to the start state; the 5th drawing starts the run.
+TEST_P(ChallengeHubStatusTest, PlayFollowsTheStatusAndTheEntryRestriction) {
+    const PlayCase cases[] = {{"AllDone", 10, 3, false, GameboardModel::STATE_BLITZQUIZ_START},
+                              {"SixthDrawing", 5, 0, true, GameboardModel::STATE_BLITZQUIZ_START},
+                              {"FifthDrawing", 4, 0, false, GameboardModel::STATE_BLITZQUIZ}};
+    rapidjson::Document restriction;
+    restriction.Parse(R"({"configs":{"all_time_cid":"at_1","entry_config":{"enabled":1,"active_games":3,)"
+                      R"("inital_free_guesses":5}}})");
+    Manager()->ParseConfigJson(restriction);
+    GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    ASSERT_NE(list, nullptr);
+    for (uint64_t opponent = 1; opponent <= 5; ++opponent) {
+        const std::string key = std::to_string(account.userId) + ":game_" + std::to_string(opponent);
+        auto* game = new GameData();
+        game->SetGameKey(key);
+        game->GetUser(1).UserID = account.userId;
+        game->GetUser(2).UserID = 600000 + opponent;
+        game->SetCurrentPlayer(1);
+        GameDataManager::GetInstance()->AddNewGameToList(game);
+        list->AddGameToGameList(key.c_str(), 600000 + opponent, false, false, 0);
+    }
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    for (const PlayCase& play : cases) {
+        SCOPED_TRACE(play.name);
+        Guessed(play.weekly, play.bonus);
+        BlitzquizStartScreen* start = EnterStart();
+        ASSERT_NE(start, nullptr);
+        XTracker::GetTracker()->ClearLoggedCounts();
+        start->OnContinueButtonClicked(nullptr);
+        EXPECT_EQ(Board()->getState(), play.then);
+        auto* popup = dynamic_cast<ChallengeRestrictionPopup*>(scene->getChildByTag(TitleBar::kMenuTag));
+        EXPECT_EQ(popup != nullptr, play.popup);
+        if (popup == nullptr) continue;
+        EXPECT_EQ(popup->getLocalZOrder(), 5);
+        EXPECT_EQ(popup->getBody(),
+                  LocalizationManager::GetInstance()->FormatString(
+                      Text("weekly_challenge.home_screen.requirements.error"), "pending_games", 2));
+        EXPECT_EQ(LoggedCount(Manager()->GetCounterName(), Manager()->GetCurrentChallengeLeaderboardId(),
+                              "draw_popup"),
+                  1);
+        popup->OnClickHandler(popup->getOkayTag(), kActionRowBody, nullptr, nullptr);
+        EXPECT_EQ(scene->getChildByTag(TitleBar::kMenuTag), nullptr);
+        EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+    }
+    EXPECT_EQ(runsStarted, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest,
