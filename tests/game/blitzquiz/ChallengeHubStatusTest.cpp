@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +23,14 @@
 #include "ChallengeMenu.h"
 #include "ChallengeRestrictionPopup.h"
 #include "DisplaySettings.h"
+#include "Fonts.h"
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "SpecialEventLinks.h"
+#include "StringTable.h"
 #include "TitleBar.h"
 #include "TrophyIcon.h"
 #include "UserManager.h"
@@ -291,6 +294,42 @@ TEST_P(ChallengeHubStatusTest, APlayerCountThatFailsStaysHidden) {
     ASSERT_TRUE(AwaitIdle());
     EXPECT_GE(Received("count_players_challenge_started"), 1);
     EXPECT_FALSE(start->getPlayerCount()->isVisible());
+}
+
+// A play title too wide for the button takes size 8, one too wide at 8 takes 6, and the size never grows
+// back for a shorter title.
+TEST_P(ChallengeHubStatusTest, ALongPlayTitleShrinksAndStaysSmall) {
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    CustomButton* play = start->getPlayButton();
+    const float button = play->getNormalButtonSize().width;
+    cocos2d::Label* probe = cocos2d::Label::createWithTTF("WWWWWWWWWW", Fonts::GOTHAM_BLACK, 10);
+    ASSERT_NE(probe, nullptr);
+    const float letter = probe->getContentSize().width / 10;
+    ASSERT_GT(letter, 0);
+    // Letters for a title of the share of the button's width at size 10.
+    const auto title = [button, letter](float share) {
+        return std::string(static_cast<size_t>(std::ceil(share * button / letter)), 'W');
+    };
+    StringTable& table = LocalizationManager::GetInstance()->GetStringTable();
+    const struct {
+        const char* name;
+        int bonus;
+        const char* key;
+        std::string text;
+        float size;
+    } cases[] = {{"WideAtTen", 0, "weekly_challenge.home_screen.start_bonus_challenge", title(1.1f), 8},
+                 {"WideAtEight", 1, "weekly_challenge.home_screen.continue_bonus_challenge", title(1.5f), 6},
+                 {"Short", 0, "weekly_challenge.home_screen.start_bonus_challenge", "Go", 6}};
+    for (const auto& shown : cases) {
+        SCOPED_TRACE(shown.name);
+        table.GetNode(shown.key, true)->value = shown.text;
+        Guessed(10, shown.bonus);
+        start->screenWillAppear();
+        EXPECT_EQ(play->getTitleText(), shown.text);
+        EXPECT_EQ(play->getTitleFontSize(), shown.size);
+        EXPECT_FALSE(play->isContentLarger());
+    }
 }
 
 struct PlayCase {

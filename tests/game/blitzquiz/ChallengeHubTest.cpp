@@ -241,10 +241,13 @@ TEST_P(ChallengeHubTest, TheStartScreenStartsOneRunFromItsPlayButton) {
     const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
                                static_cast<float>(GetParam().height));
     EXPECT_TRUE(window.containsPoint(play));
+    server->ClearReceived();
     TapAt(play);
     TapAt(play);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
     EXPECT_EQ(runsStarted, 1);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Downloads(DrawingKey(1)), 1);
 }
 
 // Drawings guessed show as "n/ N" with "Continue"; every drawing guessed hides the play button.

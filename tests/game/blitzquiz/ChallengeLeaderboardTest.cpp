@@ -89,6 +89,18 @@ bool BoardShowsFrame(const cocos2d::Node* node, const char* frame) {
            sprite->isFrameDisplayed(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
 }
 
+// Holds the server's board calls until the test lets them go (also when the test stops early).
+struct BoardGate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    bool released = false;
+    void Release() {
+        if (!released) open.set_value();
+        released = true;
+    }
+    ~BoardGate() { Release(); }
+};
+
 class ChallengeLeaderboardTest : public ChallengeHubFixture {
 protected:
     void SetUp() override {
@@ -183,6 +195,11 @@ protected:
         return count;
     }
 
+    void HoldBoards(const BoardGate& gate) {
+        const std::shared_future<void> opened = gate.opened;
+        server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::Hold, 0, [opened] { opened.wait(); },
+                                                  "mobile_controller/get_leader_board"});
+    }
     // The start screen with its board built and the spinner gone.
     BlitzquizLeaderBoardMenu* OpenBoard(int maxFrames = 600) {
         BlitzquizStartScreen* start = EnterStart();
@@ -475,6 +492,13 @@ TEST_P(ChallengeLeaderboardTest, ThePeriodPopupLoadsAnotherPeriodOnce) {
     EXPECT_TRUE(
         Shows(Row(menu, menu->getHeaderTag()), Text("weekly_challenge.leaderboard_screen.last_week")));
 
+    // Back closes the popup over the start screen, which stays.
+    TapNode(CalendarIcon(menu));
+    ASSERT_NE(popup(), nullptr);
+    Start()->backButtonHandler(nullptr);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+
     TapNode(CalendarIcon(menu));
     PumpFrames(12);
     LeaderboardSelectionPopup* shown = popup();
@@ -570,20 +594,8 @@ TEST_P(ChallengeLeaderboardTest, AFailedBoardKeepsTheRowsShownAndIsAskedForAgain
 // Back while the board is on its way: the spinner goes with the screen, and the board that arrives
 // builds nothing on the hidden screen.
 TEST_P(ChallengeLeaderboardTest, BackWhileTheBoardIsOutLeavesNoSpinnerAndNoMenu) {
-    // The board's call waits on the server until the test lets it go (also when the test stops early).
-    struct Gate {
-        std::promise<void> open;
-        std::shared_future<void> opened = open.get_future().share();
-        bool released = false;
-        void Release() {
-            if (!released) open.set_value();
-            released = true;
-        }
-        ~Gate() { Release(); }
-    } gate;
-    const std::shared_future<void> opened = gate.opened;
-    server->GetFaults().Add(gameserver::Fault{gameserver::FaultKind::Hold, 0, [opened] { opened.wait(); },
-                                              "mobile_controller/get_leader_board"});
+    BoardGate gate;
+    HoldBoards(gate);
     BlitzquizStartScreen* start = EnterStart();
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(SpinnerShown());
@@ -596,6 +608,23 @@ TEST_P(ChallengeLeaderboardTest, BackWhileTheBoardIsOutLeavesNoSpinnerAndNoMenu)
     PumpFrames(2);
     EXPECT_EQ(start->getLeaderboard(), nullptr);
     EXPECT_FALSE(SpinnerShown());
+}
+
+// The boards dropped while one is on its way (a game joins the list): its reply is dropped, and its
+// spinner goes with the boards.
+TEST_P(ChallengeLeaderboardTest, BoardsDroppedWhileOneIsOutTakeItsSpinner) {
+    BoardGate gate;
+    HoldBoards(gate);
+    BlitzquizStartScreen* start = EnterStart();
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(SpinnerShown());
+    Manager()->ClearAllLeaderboardData();
+    EXPECT_FALSE(SpinnerShown());
+    gate.Release();
+    ASSERT_TRUE(AwaitIdle());
+    PumpFrames(2);
+    EXPECT_FALSE(SpinnerShown());
+    EXPECT_EQ(start->getLeaderboard(), nullptr);
 }
 
 struct HostileNameCase {
