@@ -17,6 +17,8 @@
 #include "CurrencyManager.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
+#include "FBInviteScene.h"
+#include "FBInviteScreenController.h"
 #include "GameSettings.h"
 #include "GameStuffMenu.h"
 #include "IncrementalFeatureManager.h"
@@ -34,7 +36,6 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "game/ui/PopupTypes.h"
-#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 #include "ui/Scale9Sprite.h"
@@ -554,18 +555,21 @@ TEST_F(NoAdsScreenTest, TheInviteButtonSharesOnceAndBackLeadsToTheMainScreen) {
     EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 0);
 }
 
-TEST_F(NoAdsScreenTest, FindingSocialFriendsSaysItIsNotAvailableAndBackReturns) {
+TEST_F(NoAdsScreenTest, FindingSocialFriendsOpensTheFriendsScreenAndBackReturns) {
     LogInWithExperiments();
-    auto* standIn = new SocialFriendsStandInController();
-    Board()->setController(GameboardModel::STATE_FB_INVITE, standIn);
+    ScreenManager::sharedManager()->registerScreen(ScreenID::FB_INVITE, &FBInviteScene::createScreen);
+    Board()->setController(GameboardModel::STATE_FB_INVITE, new FBInviteScreenController());
     GameStuffMenu* card = Main()->getGameStuffMenu();
     ASSERT_NE(card->GetFindFriendsTag(), 0);
     card->OnClickHandler(card->GetFindFriendsTag(), kActionRowBody, nullptr, nullptr);
-    PumpFrames(3);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_FB_INVITE);
-    ASSERT_NE(standIn->getScene(), nullptr);
-    EXPECT_TRUE(HasText(standIn->getScene(), Text("social_friends_stand_in.message")));
-    standIn->onBack();
+    auto* friends = dynamic_cast<FBInviteScene*>(TopScreen());
+    ASSERT_NE(friends, nullptr);
+    // Without a social login nobody is listed and the invite bar stays hidden.
+    EXPECT_EQ(friends->GetNumOfFriends(), 0u);
+    EXPECT_FALSE(friends->AreButtonsVisible());
+    friends->backButtonHandler(nullptr);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
 }
