@@ -81,6 +81,7 @@ bool MFSView::init() {
         FBUserList* section = FBUserList::create();
         if (section == nullptr) break;
         section->SetHeader(FriendLetters::Encode(letter));
+        section->setAnchorPoint(Vec2::ZERO);
         section->setClickCallback([this](FBFriendMenuItem* row) { OnFriendClick(row); });
         section->setSelectionCallback(
             [this](FBFriendMenuItem* row, bool selected) { OnFriendSelection(row, selected); });

@@ -5,8 +5,8 @@
 
 #include "base/Ref.h"
 
-// The kinds of share.
-enum SocialShareType {
+// The kinds of share; 0 and any value above 7 stand for the game itself.
+enum SocialShareType : int {
     SocialShareGame = 0,
     SocialShareBlitzQuiz = 1,
     SocialShareGuess = 2,

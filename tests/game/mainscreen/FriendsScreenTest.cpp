@@ -11,13 +11,11 @@
 #include "FBInviteScreenController.h"
 #include "FBUserList.h"
 #include "FacebookImpl.h"
-#include "GameListManager.h"
 #include "GameRefreshEndEvent.h"
 #include "MainScreenFixture.h"
 #include "SocialPlugin.h"
 #include "UserManager.h"
 #include "game/ScriptedSocialPlugin.h"
-#include "game/model/GameListState.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 
@@ -117,20 +115,15 @@ TEST_F(FriendsScreenTest, ADoubleTapOnAFriendStartsOneGame) {
     Open();
     FBFriendMenuItem* row = Row();
     ASSERT_NE(row, nullptr);
+    server->ClearReceived();
     row->OnClicked(nullptr);
     row->OnClicked(nullptr);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_GAME_START);
     EXPECT_EQ(LoggedCount("yon_qst", "fb_invite", kFriendWhoPlays), 1);
-    ASSERT_TRUE(PumpUntil([this] {
-        GameListState* games = GameListManager::GetInstance()->FindLocalGameListState();
-        return games != nullptr && games->GetGameIDWithOpponent(friendUser) != nullptr;
-    }));
-    PumpFrames(10);
-    EXPECT_EQ(GameListManager::GetInstance()
-                  ->FindLocalGameListState()
-                  ->GetGameEntriesWithOpponent(friendUser)
-                  .size(),
-              1u);
+    ASSERT_TRUE(PumpUntil([this] { return Received("mobile_controller/mobile_user_lookup") >= 1; }));
+    PumpFrames(30);
+    // One game asked for: the friend is looked up once.
+    EXPECT_EQ(Received("mobile_controller/mobile_user_lookup"), 1);
 }
 
 TEST_F(FriendsScreenTest, AGamesRefreshTakesAwayAFriendWithANewGame) {

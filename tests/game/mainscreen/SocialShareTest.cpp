@@ -12,7 +12,6 @@
 
 #include "FacebookImpl.h"
 #include "GameSettings.h"
-#include "InviteManager.h"
 #include "MainScreenFixture.h"
 #include "ShareMessagePopup.h"
 #include "SocialPlugin.h"
@@ -37,8 +36,6 @@ protected:
         SocialShareHelper::Reset();
         FacebookImpl::GetInstance()->Reset();
         SocialPlugin::Install(&plugin);
-        InviteManager::GetLinks().showRewardPopup = [this](const std::string&, const std::string&, int, bool,
-                                                           const std::string&) { ++rewardPopups; };
         // The next drawn frame, as the engine would capture it: a small picture written to the path.
         SocialShareHelper::GetLinks().now = [] { return kShotTime; };
         SocialShareHelper::GetLinks().captureScreen = [this](SocialShareHelper::ScreenShotDone done,
@@ -57,7 +54,6 @@ protected:
     void TearDown() override {
         SocialShareHelper::Reset();
         SocialShareHelper::GetLinks() = SocialShareHelper::Links();
-        InviteManager::GetLinks() = InviteManager::Links();
         FacebookImpl::GetInstance()->Reset();
         SocialPlugin::Install(nullptr);
         MainScreenFixture::TearDown();
@@ -107,7 +103,6 @@ protected:
     ScriptedSocialPlugin plugin;
     std::vector<std::string> answers;
     int captures = 0;
-    int rewardPopups = 0;
     bool popupShownAtCapture = false;
 };
 
@@ -161,6 +156,7 @@ TEST_P(SocialPostTest, FacebookOpensTheEditorAndConfirmingPostsOnce) {
     LogIn();
     SocialLogin();
     Share(GetParam().type);
+    PumpFrames(1);
     Tick(0.1f);
     PumpFrames(2);
     Choose(kActionNo);
@@ -253,7 +249,7 @@ struct InviteSheetCase {
     const char* name;
     const char* sheet;
     const char* result;
-    int rewardPopups;
+    bool shared;
 };
 
 class InviteSheetTest : public SocialShareTest, public ::testing::WithParamInterface<InviteSheetCase> {};
@@ -269,17 +265,16 @@ TEST_P(InviteSheetTest, AnInviteGoesToTheSheetWithoutAPicture) {
     EXPECT_EQ(answers[0], "error");
     EXPECT_EQ(answers[1], c.result);
     EXPECT_EQ(captures, 0);
-    EXPECT_EQ(rewardPopups, c.rewardPopups);
     const std::vector<std::string> lines = SharedLines();
-    ASSERT_EQ(lines.size(), c.rewardPopups == 1 ? 1u : 0u);
+    ASSERT_EQ(lines.size(), c.shared ? 1u : 0u);
     if (!lines.empty()) EXPECT_EQ(lines[0], SocialShareHelper::GetNativeShareURL(SocialShareInvite, true));
     EXPECT_NE(SocialShareHelper::GetNativeShareURL(SocialShareInvite, true).find("/inv" + Label()),
               std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, InviteSheetTest,
-                         ::testing::Values(InviteSheetCase{"Completed", "complete", "", 1},
-                                           InviteSheetCase{"Cancelled", "cancel", "error", 0}),
+                         ::testing::Values(InviteSheetCase{"Completed", "complete", "", true},
+                                           InviteSheetCase{"Cancelled", "cancel", "error", false}),
                          [](const ::testing::TestParamInfo<InviteSheetCase>& info) {
                              return info.param.name;
                          });

@@ -11,6 +11,7 @@
 #include "BundleUIFixture.h"
 #include "EventManager.h"
 #include "FBFriendMenuItem.h"
+#include "FBLetterIndex.h"
 #include "FBUserList.h"
 #include "FacebookFriendListIdsMappedEvent.h"
 #include "FacebookImpl.h"
@@ -101,7 +102,9 @@ TEST_F(FriendListsTest, RowsSortByBytesAndTheSectionGrowsByItsRows) {
     director()->getRunningScene()->addChild(section);
     section->setWidth(320);
     for (const char* name : {"bob", "Bob", "Bo"}) {
-        FacebookImpl::UserInfo user{"token-" + std::string(name), name};
+        FacebookImpl::UserInfo user;
+        user.id = "token-" + std::string(name);
+        user.name = name;
         ASSERT_NE(section->AddUser(&user), nullptr);
     }
     section->Layout();
