@@ -269,7 +269,6 @@ void SocialShareHelper::EndShare() {
 }
 
 void SocialShareHelper::Reset() {
-    if (SocialSharePopup::IsShown()) Timer()->OnPopupDelay(0);
     cocos2d::Director::getInstance()->getScheduler()->unschedule(
         static_cast<cocos2d::SEL_SCHEDULE>(&SocialShareHelper::OnPopupDelay), Timer());
     EndShare();

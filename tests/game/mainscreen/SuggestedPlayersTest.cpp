@@ -160,6 +160,21 @@ TEST_F(SuggestedPlayersTest, ASuggestedNameTakesTheLastNamesWholeFirstCharacter)
     EXPECT_TRUE(HasText(Menu()->getChildren().at(0), "\xC3\x89lodie \xC5\x81."));
 }
 
+TEST_F(SuggestedPlayersTest, TenThousandAppRequestsNameTheOldestLabelledInviter) {
+    LogIn();
+    std::string data;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string label = std::to_string(1000 + i);
+        // Request 5000 is the oldest.
+        const std::string created = i == 5000 ? "2020-01-01" : "2026-01-01";
+        data += (data.empty() ? "" : ",") + std::string(R"({"id":")") + std::to_string(100000 + i) +
+                R"(","application":{"id":")" + SocialAppId + R"("},"message":"x ?label=)" + label +
+                R"(","created_time":")" + created + "\"}";
+    }
+    FacebookImpl::GetInstance()->onAPI("app_requests", "{\"data\":[" + data + "]}");
+    EXPECT_EQ(Menu()->GetAppRequestInviter(), 6000u);
+}
+
 struct AppRequestCase {
     const char* name;
     // Request id, label (0: none), creation time.

@@ -257,4 +257,25 @@ TEST_F(FriendListsTest, FarRowsMakeNoPartsUntilScrolledNear) {
     EXPECT_LT(made, 100);
 }
 
+TEST_F(FriendListsTest, TenThousandPeopleAndLongNamesFillTheListWithoutDrawingThemAll) {
+    std::vector<Person> people;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name =
+            i < 5 ? std::string(10000, static_cast<char>('A' + i)) : "Name " + std::to_string(i);
+        people.push_back({"tok" + std::to_string(i), name});
+    }
+    InvitablePage(people);
+    MFSView* panel = Panel(MFSView::kInvitableFriends, true);
+    EXPECT_EQ(panel->GetNumOfFriends(), 10000u);
+    panel->SelectAll(true);
+    EXPECT_EQ(panel->GetNumOfSelectedFriends(), 10000u);
+    panel->OnSearchTextEntered("name 99");
+    EXPECT_EQ(panel->GetNumOfFriends(), 111u);
+    EXPECT_EQ(panel->GetSelectedFriends().size(), 111u);
+    stepFrame();
+    int made = 0;
+    for (FBFriendMenuItem* row : panel->GetSection(U'N')->GetRows()) made += row->HasParts() ? 1 : 0;
+    EXPECT_LT(made, 200);
+}
+
 }  // namespace
