@@ -41,7 +41,7 @@ public:
     void backButtonHandler(cocos2d::Ref* sender) override;
 
     void OnFacebookFriendListAvailable(FacebookFriendListIdsMappedEvent* event);
-    void OnGameRefresh(GameRefreshEndEvent* event);
+    void OnGameRefresh(::GameRefreshEndEvent* event);
     void OnLogOut(LogoutEvent* event);
     void Refresh();
     void Clear();

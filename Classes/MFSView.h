@@ -70,7 +70,7 @@ public:
 
     void OnFacebookFriendListAvailable(FacebookFriendListIdsMappedEvent* event);
     void OnFacebookInvitableFriendListAvailableEvent(FacebookInvitableFriendListAvailableEvent* event);
-    void OnGameRefresh(GameRefreshEndEvent* event);
+    void OnGameRefresh(::GameRefreshEndEvent* event);
     void OnLogOut(LogoutEvent* event);
     void OnLanguageChangeEvent(LanguageChangeEvent* event);
     void OnSearchTextEntered(const std::string& text);
