@@ -17,6 +17,7 @@
 #include "SocialShareHelper.h"
 #include "Spinner.h"
 #include "WordListBuilder.h"
+#include "base/Scheduler.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
 #include "game/view/panels/SentDrawingPopup.h"
@@ -87,6 +88,7 @@ protected:
         Spinner::DestroyInstance();
         ErrorPopup::ResetQueue();
         SocialShareHelper::Reset();
+        SocialShareHelper::GetLinks() = SocialShareHelper::Links();
         setShareExperiment(0);
         PanelFixture::TearDown();
         cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
@@ -231,6 +233,14 @@ TEST_F(SentDrawingPopupTest, APendingBadgeOpensTheBadgeScreenFirst) {
 
 // Without a social login the share goes straight to the share sheet with the drawing's picture.
 TEST_F(SentDrawingPopupTest, SharingGoesToTheSheetAndKeepsThePopup) {
+    // The picture of the next frame, written as the engine's capture writes it.
+    SocialShareHelper::GetLinks().captureScreen = [](SocialShareHelper::ScreenShotDone done,
+                                                     const std::string& path) {
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([done, path] {
+            std::ofstream(path, std::ios::binary) << "picture";
+            done(true, path);
+        });
+    };
     open();
     tapAt(centre(popup->getShareIcon()));
     frames(12);
