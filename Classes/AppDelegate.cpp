@@ -17,15 +17,16 @@
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BlitzquizManager.h"
-#include "BombShopController.h"
 #include "BlitzquizResultsController.h"
 #include "BlitzquizStartController.h"
+#include "BombShopController.h"
 #include "ChallengeDashboardController.h"
 #include "CoinScreenController.h"
 #include "CommandManager.h"
 #include "DeviceUtils.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "FBInviteScreenController.h"
 #include "FacebookImpl.h"
 #include "Game.h"
 #include "GameDataManager.h"
@@ -35,9 +36,9 @@
 #include "GraphSocialPlugin.h"
 #include "InviteManager.h"
 #include "KDDictionary.h"
+#include "KDEventsManager.h"
 #include "LanguageSelectionController.h"
 #include "LanguageSelectionMenu.h"
-#include "KDEventsManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -78,7 +79,6 @@
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
-#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
@@ -175,7 +175,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
     board()->setController(GameboardModel::STATE_BOMB_SHOP, new BombShopController());
     board()->setController(GameboardModel::STATE_NO_ADS, new NoAdsScreenController());
-    board()->setController(GameboardModel::STATE_FB_INVITE, new SocialFriendsStandInController());
+    board()->setController(GameboardModel::STATE_FB_INVITE, new FBInviteScreenController());
     board()->setController(GameboardModel::STATE_DRAWING, GameboardDrawingController::create());
     board()->setController(GameboardModel::STATE_WORD_SELECT, WordSelectNewController::create());
     board()->setController(GameboardModel::STATE_GUESSING, GameboardGuessingController::create());

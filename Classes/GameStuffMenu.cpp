@@ -4,6 +4,7 @@
 
 #include "2d/Menu.h"
 #include "DisplaySettings.h"
+#include "ExperimentManager.h"
 #include "Fonts.h"
 #include "GameSettings.h"
 #include "InviteManager.h"
@@ -113,8 +114,12 @@ void GameStuffMenu::AddFindFriendsRow() {
 }
 
 void GameStuffMenu::AddTurnOffAdsRow() {
-    _multiLineItemText lines =
-        GameStuffLines(GameStuffText("invite.title_turn_off_ads"), GameStuffMilestoneMessage());
+    // The title's wording is an experiment's: its first variants keep the plain invite title.
+    const int titleVariant =
+        ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_OFF_ADS_TEXT);
+    _multiLineItemText lines = GameStuffLines(
+        GameStuffText(titleVariant < 2 ? "find_friends_menu.title" : "invite.title_turn_off_ads"),
+        GameStuffMilestoneMessage());
     IconProperties_t left;
     left.name = "no_ads_icon_menu.png";
     left.anchor = cocos2d::Vec2::ANCHOR_MIDDLE_LEFT;

@@ -48,6 +48,15 @@ std::string GraphTextMember(const rapidjson::Value& reply, const char* name) {
     return std::string(found->value.GetString(), found->value.GetStringLength());
 }
 
+// A post's answer as the network's own client gives it: "postId=" and the new post's id; "" when the
+// reply names none.
+std::string GraphPostAnswer(const std::string& body) {
+    rapidjson::Document reply;
+    if (!cocos2d::JsonReader::parse(body, reply)) return "";
+    const std::string id = GraphTextMember(reply, "id");
+    return id.empty() ? "" : "postId=" + id;
+}
+
 HttpRequest::Type GraphRequestType(const std::string& method) {
     if (method == "POST") return HttpRequest::Type::POST;
     if (method == "DELETE") return HttpRequest::Type::DELETE;
@@ -195,7 +204,7 @@ void GraphSocialPlugin::share(const ShareContent& content) {
     Send("POST", "me/photos", {{"caption", content.title}}, std::move(body),
          [](bool ok, const std::string& reply) {
              if (Listener() == nullptr) return;
-             if (ok) return Listener()->onSharedSuccess("");
+             if (ok) return Listener()->onSharedSuccess(GraphPostAnswer(reply));
              Listener()->onSharedFailed(GraphReplyMessage(reply));
          });
 }
@@ -208,7 +217,7 @@ void GraphSocialPlugin::dialog(const ShareContent& content) {
           {"picture", content.imageUrl}},
          "", [](bool ok, const std::string& reply) {
              if (Listener() == nullptr) return;
-             if (ok) return Listener()->onSharedSuccess("");
+             if (ok) return Listener()->onSharedSuccess(GraphPostAnswer(reply));
              Listener()->onSharedFailed(GraphReplyMessage(reply));
          });
 }

@@ -10,6 +10,8 @@
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
+#include "FBFriendMenuItem.h"
+#include "FacebookImpl.h"
 #include "Fonts.h"
 #include "GameSettings.h"
 #include "InviteFriendsWithInviteIdsResultEvent.h"
@@ -17,6 +19,7 @@
 #include "InvitedFriendsJoinedEvent.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
+#include "MFSView.h"
 #include "NoAdsEndingTimeUpdatedEvent.h"
 #include "NoAdsProgressBar.h"
 #include "SocialShareHelper.h"
@@ -83,11 +86,6 @@ GameboardModel* NoAdsBoard() {
 }
 
 }  // namespace
-
-NoAdsScreen::Links& NoAdsScreen::GetLinks() {
-    static Links links;
-    return links;
-}
 
 NoAdsScreen* NoAdsScreen::create() {
     auto* screen = new (std::nothrow) NoAdsScreen();
@@ -283,13 +281,13 @@ void NoAdsScreen::RegisterShownEvents(bool on) {
 void NoAdsScreen::screenWillAppear() {
     RegisterShownEvents(false);
     RegisterShownEvents(true);
-    const FriendSelector& selector = GetLinks().friendSelector;
     const bool social = GameSettings::GetIsLoggedIntoFacebook();
     _inviteButton->setVisible(!social);
     _bottomBar->setVisible(social);
-    if (social && selector.show) {
-        selector.show(_background, cocos2d::Vec2(0, _bottomBar->getContentSize().height), _listSize,
-                      _invitedNames);
+    if (social) {
+        ShowFriendList();
+    } else if (MFSView* list = MFSView::GetInstance()) {
+        list->removeFromParentAndCleanup(false);
     }
     UpdateTitlaBarTimer();
     UpdateProgressBar();
@@ -297,7 +295,26 @@ void NoAdsScreen::screenWillAppear() {
 
 void NoAdsScreen::screenDidDisappear() {
     RegisterShownEvents(false);
-    if (GetLinks().friendSelector.clearSelection) GetLinks().friendSelector.clearSelection();
+    if (MFSView* list = MFSView::GetInstance()) list->SelectAll(false);
+}
+
+// The shared friend picker, adopted into this screen above the bar: invitable friends with check boxes,
+// without those already invited.
+void NoAdsScreen::ShowFriendList() {
+    MFSView* list = MFSView::GetInstance();
+    if (list == nullptr) return;
+    if (list->getParent() != _background) {
+        list->removeFromParentAndCleanup(false);
+        _background->addChild(list);
+    }
+    list->setPosition(cocos2d::Vec2(0, _bottomBar->getContentSize().height));
+    list->setContentSize(_listSize);
+    list->EnableAlphabeticView(false);
+    list->EnableMultiSelection(true);
+    list->SetTypeOfFriendsListToShow(MFSView::kInvitableFriends);
+    list->SetExcludedFriendsByName(_invitedNames);
+    list->SetSearchText("");
+    list->SetStatusTextOfAllMenuItems(NoAdsText("fb_invite_screen.user_status.invite"));
 }
 
 void NoAdsScreen::backButtonHandler(cocos2d::Ref* sender) {
@@ -375,25 +392,26 @@ void NoAdsScreen::UpdateProgressBar() {
 void NoAdsScreen::OnInviteClicked(cocos2d::Ref*) {
     XTracker::GetTracker()->LogCount("yon_qst", "turn_off_ads", "native_share", "click");
     SocialShareHelper::DoSocialShare(SocialShareInvite, nullptr);
-    if (GetLinks().friendSelector.clearSelection) GetLinks().friendSelector.clearSelection();
+    if (MFSView* list = MFSView::GetInstance()) list->SelectAll(false);
 }
 
 void NoAdsScreen::OnSendClicked(cocos2d::Ref*) {
-    const FriendSelector& selector = GetLinks().friendSelector;
-    if (_inviteOut || !selector.selected || !selector.send) return;
-    const std::vector<std::pair<std::string, std::string>> chosen = selector.selected();
+    MFSView* list = MFSView::GetInstance();
+    if (_inviteOut || list == nullptr) return;
+    const std::vector<FBFriendMenuItem*> chosen = list->GetSelectedFriends();
     if (chosen.empty()) return;
     _inviteOut = true;
     _sentNames.clear();
     std::vector<std::string> tokens;
-    for (const auto& [name, token] : chosen) {
-        _sentNames.push_back(name);
-        tokens.push_back(token);
+    for (const FBFriendMenuItem* row : chosen) {
+        _sentNames.push_back(row->GetName());
+        tokens.push_back(row->GetFacebookUserToken());
     }
-    _sentTotal = selector.friendCount ? selector.friendCount() : 0;
+    _sentTotal = static_cast<int>(list->GetNumOfFriends());
     const std::string link = SocialShareHelper::GetNativeShareURL(SocialShareInvite, true);
-    selector.send(tokens, NoAdsText("fb_invite_screen.generic_invite.title"),
-                  NoAdsText("fb_invite_screen.generic_invite.text") + " " + link);
+    FacebookImpl::GetInstance()->SendToInvitableFriends(
+        tokens, NoAdsText("fb_invite_screen.generic_invite.title"),
+        NoAdsText("fb_invite_screen.generic_invite.text") + " " + link);
     XTracker::GetTracker()->LogCount("yon_qst", "turn_off_ads", "fb_invitable_send", "click");
 }
 
@@ -403,18 +421,18 @@ void NoAdsScreen::OnInviteFriendsWithInviteIdsResultEvent(InviteFriendsWithInvit
     // The friends of the invite sent, not those chosen since.
     const std::string chosen = std::to_string(_sentNames.size());
     const std::string total = std::to_string(_sentTotal);
-    const FriendSelector& selector = GetLinks().friendSelector;
     if (event == nullptr || !event->success) {
         XTracker::GetTracker()->LogCount("yon_qst", "turn_off_ads", "invites_sent", "failed", chosen.c_str(),
                                          total.c_str());
         return;
     }
     _invitedNames.insert(_sentNames.begin(), _sentNames.end());
-    if (selector.show)
-        selector.show(_background, cocos2d::Vec2(0, _bottomBar->getContentSize().height), _listSize,
-                      _invitedNames);
-    if (selector.clearSelection) selector.clearSelection();
-    if (selector.reload) selector.reload();
+    if (MFSView* list = MFSView::GetInstance()) {
+        list->SetExcludedFriendsByName(_invitedNames);
+        list->SetSearchText("");
+        list->SelectAll(false);
+    }
+    FacebookImpl::GetInstance()->FetchInvitableFriends();
     XTracker::GetTracker()->LogCount("yon_qst", "turn_off_ads", "invites_sent", "success", chosen.c_str(),
                                      total.c_str());
 }

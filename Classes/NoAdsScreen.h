@@ -34,28 +34,6 @@ class TitleBarCoinRefreshEvent;
 // when it is drawn.
 class NoAdsScreen : public AbstractScreen {
 public:
-    // The social network's list of invitable friends, which the later social screens provide; without
-    // it the logged-in layout shows the bar over an empty space.
-    struct FriendSelector {
-        // Shows the list under the parent at the position and size, without the excluded names.
-        std::function<void(cocos2d::Node* parent, const cocos2d::Vec2& at, const cocos2d::Size& size,
-                           const std::set<std::string>& excluded)>
-            show;
-        // The chosen friends, in list order: display name and invite token.
-        std::function<std::vector<std::pair<std::string, std::string>>()> selected;
-        std::function<int()> friendCount;
-        std::function<void()> clearSelection;
-        std::function<void()> reload;
-        // Sends the invite; the answer comes as InviteFriendsWithInviteIdsResultEvent.
-        std::function<void(const std::vector<std::string>& tokens, const std::string& title,
-                           const std::string& message)>
-            send;
-    };
-    struct Links {
-        FriendSelector friendSelector;
-    };
-    static Links& GetLinks();
-
     static AbstractScreen* createScreen() { return create(); }
     static NoAdsScreen* create();
     ~NoAdsScreen() override;
@@ -88,6 +66,7 @@ public:
     const std::set<std::string>& GetInvitedNames() const { return _invitedNames; }
 
 private:
+    void ShowFriendList();
     void BuildPanel(float width, float height, float titleHeight);
     void BuildInviteButton(float width);
     void BuildBottomBar(float width, float height);

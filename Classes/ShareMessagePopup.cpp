@@ -4,6 +4,7 @@
 
 #include "Fonts.h"
 #include "GuessingPopupRows.h"
+#include "SocialShareHelper.h"
 #include "game/ui/YesNoPopup.h"
 
 namespace {
@@ -12,11 +13,6 @@ const cocos2d::Color3B kEditColour(213, 235, 242);
 constexpr float kEditRowHeight = 1.4f;
 
 }  // namespace
-
-ShareMessagePopup::Links& ShareMessagePopup::GetLinks() {
-    static Links links;
-    return links;
-}
 
 ShareMessagePopup* ShareMessagePopup::create() {
     auto* popup = new (std::nothrow) ShareMessagePopup();
@@ -34,7 +30,7 @@ bool ShareMessagePopup::init() {
     if (!cocos2d::Layer::init()) return false;
     using GuessingPopupRows::text;
     _popupBuilder = std::make_unique<YesNoPopup>(nullptr, this, cocos2d::Vec2::ZERO);
-    const std::string title = GetLinks().messageInputTitle ? GetLinks().messageInputTitle() : "";
+    const std::string title = SocialShareHelper::GetMessageInputTitle();
     GuessingPopupRows::addHeader(*_popupBuilder, "Facebook Share", title);
     _textProperties style(Fonts::GOTHAM_BLACK, 5, cocos2d::Color3B::GRAY);
     _editRowTag = _popupBuilder->AddEditControl("MenuItem.png", "left_stretcher.png", "", style, kClipNone,
@@ -54,7 +50,8 @@ std::string ShareMessagePopup::getMessageText() {
     return _popupBuilder->GetEditText(_editRowTag);
 }
 
-void ShareMessagePopup::OnClickHandler(int, _typeofSubMenuItemAction action, cocos2d::Touch*, cocos2d::Event*) {
+void ShareMessagePopup::OnClickHandler(int, _typeofSubMenuItemAction action, cocos2d::Touch*,
+                                       cocos2d::Event*) {
     if (_answered || (action != kActionYes && action != kActionNo)) return;
     _answered = true;
     setVisible(false);

@@ -9,17 +9,11 @@
 
 class YesNoPopup;
 
-// Lets the player edit the message of a photo share. Share tells the opener once with this popup, so
-// that it can read the message inside the call, and closes at once; cancel tells it once with null.
-// The popup takes one answer.
+// Lets the player edit the message of a photo share, under the share's caption as its heading. Share tells
+// the opener once with this popup, so that it can read the message inside the call, and closes at once;
+// cancel tells it once with null. The popup takes one answer.
 class ShareMessagePopup : public cocos2d::Layer, public IMenuCallback {
 public:
-    // The title over the message, from the share flow that is not built here.
-    struct Links {
-        std::function<std::string()> messageInputTitle;
-    };
-    static Links& GetLinks();
-
     static ShareMessagePopup* create();
     ~ShareMessagePopup() override;
 

@@ -1,14 +1,20 @@
 #include "SocialShareHelper.h"
 
+#include <ctime>
+#include <fstream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <cstdlib>
-#include <fstream>
 
+#include "2d/Scene.h"
+#include "FacebookImpl.h"
 #include "GameSettings.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
+#include "ShareMessagePopup.h"
+#include "SocialSharePopup.h"
 #include "Spinner.h"
 #include "XTracker.h"
 #include "base/Director.h"
@@ -16,45 +22,140 @@
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
 #include "base/ScreenCapture.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/ui/ErrorPopup.h"
 #include "platform/FileUtils.h"
 
 namespace {
 
-constexpr const char* kScreenShotName = "drawing_screenshot.png";
 // A made-up short-link host: links made here lead nowhere outside this desktop build.
-constexpr const char* kInviteShareLinkHost = "https://go.drawguess.example";
-constexpr const char* kInviteSharedLinksFile = "shared-links.txt";
+constexpr const char* kShareLinkHost = "https://go.drawguess.example";
+constexpr const char* kShareGuessTag = "#sketchara";
+constexpr int kSharePopupTag = 10;
+constexpr float kSharePopupDelay = 0.1f;
 
-// The invite share under way: its kind, texts and the caller's answer.
-struct InviteShareState {
-    bool open = false;
-    SocialShareType type = SocialShareInvite;
-    std::string message;
+// The share under way.
+struct ShareState {
+    bool out = false;
+    SocialShareType type = SocialShareGame;
     std::string url;
+    std::string title;
+    std::string message;
+    std::string text;
+    bool screenShot = false;
+    bool askForUserMessage = false;
     SocialShareHelper::ShareDone done;
-    // Tells a share sheet's late answer from the answer to the share now open.
-    int generation = 0;
 };
 
-InviteShareState& inviteShare() {
-    static InviteShareState instance;
+struct ShareHelperState {
+    ShareState share;
+    // Tells an answer meant for an ended share from one meant for the share now out.
+    unsigned generation = 0;
+    bool screenShotPending = false;
+    std::vector<SocialShareHelper::ScreenShotDone> waiting;
+    std::string lastPath;
+    // The popup hidden while the screen is captured.
+    cocos2d::Node* hiddenPopup = nullptr;
+};
+
+ShareHelperState& shareState() {
+    static ShareHelperState instance;
     return instance;
 }
 
-std::string InviteShareSheetMode() {
+ShareState& current() {
+    return shareState().share;
+}
+
+std::string ShareText(const char* key) {
+    return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
+
+const char* ShareTrackingName(SocialShareType type) {
+    switch (type) {
+        case SocialShareBlitzQuiz:
+            return "blitz_quiz";
+        case SocialShareGuess:
+            return "guess";
+        case SocialShareSentDrawingChoice:
+            return "drawing";
+        case SocialShareSentDrawingNative:
+            return "drawing_no_fb";
+        case SocialShareInvite:
+            return "invite";
+        default:
+            return "default";
+    }
+}
+
+const char* ShareLinkPath(SocialShareType type) {
+    switch (type) {
+        case SocialShareBlitzQuiz:
+        case SocialShareGuess:
+            return "/guess";
+        case SocialShareSentDrawingChoice:
+        case SocialShareSentDrawingSocialNetwork:
+        case SocialShareSentDrawingNative:
+            return "/draw";
+        case SocialShareInvite:
+        case SocialShareFacebookInvite:
+            return "/inv";
+        default:
+            return "/sketchara";
+    }
+}
+
+const char* ShareSheetMessageKey(SocialShareType type) {
+    switch (type) {
+        case SocialShareBlitzQuiz:
+        case SocialShareGuess:
+            return "share_feature.native.draw_guess_message_3";
+        case SocialShareInvite:
+            return "share_feature.native.find_friend_message_3";
+        default:
+            return "share_feature.native.send_drawing_message_3";
+    }
+}
+
+std::string ShareSheetMode() {
     const char* mode = std::getenv("CC_SHARE_SHEET");
     return mode != nullptr ? mode : "complete";
 }
 
-struct ScreenShotState {
-    std::vector<SocialShareHelper::ScreenShotDone> waiting;
-    std::string lastPath;
-};
+void ShowShareSpinner(const char* key) {
+    Spinner::GetInstance()->ShowSpinner(ShareText(key), false);
+}
 
-ScreenShotState& state() {
-    static ScreenShotState instance;
-    return instance;
+void HideShareSpinner() {
+    Spinner::GetInstance()->HideSpinner();
+}
+
+// Runs the step only while the share that asked for it is still the one out.
+template <class... Args>
+std::function<void(Args...)> ForThisShare(std::type_identity_t<std::function<void(Args...)>> step) {
+    const unsigned generation = shareState().generation;
+    return [generation, step = std::move(step)](Args... args) {
+        if (generation == shareState().generation && current().out) step(args...);
+    };
+}
+
+void HideSharePopupForCapture() {
+    cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    cocos2d::Node* popup = running != nullptr ? running->getChildByTag(kSharePopupTag) : nullptr;
+    if (popup == nullptr || !popup->isVisible()) return;
+    popup->retain();
+    popup->setVisible(false);
+    shareState().hiddenPopup = popup;
+}
+
+void ShowSharePopupAfterCapture() {
+    cocos2d::Node* popup = shareState().hiddenPopup;
+    shareState().hiddenPopup = nullptr;
+    if (popup == nullptr) return;
+    popup->setVisible(true);
+    popup->release();
 }
 
 }  // namespace
@@ -64,94 +165,305 @@ SocialShareHelper::Links& SocialShareHelper::GetLinks() {
     return instance;
 }
 
+SocialShareHelper* SocialShareHelper::Timer() {
+    static SocialShareHelper* instance = new SocialShareHelper();
+    return instance;
+}
+
+// --- Screenshots ---
+
 void SocialShareHelper::SaveScreenShot(ScreenShotDone done) {
-    const bool pending = IsScreenShotPending();
-    state().waiting.push_back(std::move(done));
-    if (pending) return;
+    shareState().waiting.push_back(std::move(done));
+    if (shareState().screenShotPending) return;
+    shareState().screenShotPending = true;
+    Spinner::GetInstance()->Suspend();
+    HideSharePopupForCapture();
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + kScreenShotFolder;
+    // The folder holds the one picture of the last share.
+    files->removeDirectory(folder);
+    files->createDirectory(folder);
+    const long long now = GetLinks().now ? GetLinks().now() : static_cast<long long>(std::time(nullptr));
+    const std::string path = folder + std::to_string(now) + ".png";
     if (GetLinks().captureScreen) {
-        GetLinks().captureScreen(&SocialShareHelper::OnScreenShotSaved, kScreenShotName);
+        GetLinks().captureScreen(&SocialShareHelper::OnScreenShotSaved, path);
         return;
     }
-    cocos2d::utils::captureScreen(&SocialShareHelper::OnScreenShotSaved, kScreenShotName);
+    cocos2d::utils::captureScreen(&SocialShareHelper::OnScreenShotSaved, path);
 }
 
 bool SocialShareHelper::IsScreenShotPending() {
-    return !state().waiting.empty();
+    return shareState().screenShotPending;
 }
 
 std::string SocialShareHelper::GetScreenShotFileName() {
-    return state().lastPath;
+    return shareState().lastPath;
 }
 
+void SocialShareHelper::OnScreenShotSaved(bool ok, const std::string& path) {
+    if (!shareState().screenShotPending) return;
+    shareState().screenShotPending = false;
+    if (ok) shareState().lastPath = path;
+    Spinner::GetInstance()->Resume();
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        GameboardNotificationNames::HideDrawingTitleShareMessageText);
+    ShowSharePopupAfterCapture();
+    std::vector<ScreenShotDone> waiting = std::move(shareState().waiting);
+    shareState().waiting.clear();
+    for (ScreenShotDone& done : waiting) {
+        if (done) done(ok, path);
+    }
+}
+
+bool SocialShareHelper::CanUseSubmittedScreenShot() {
+    auto* board = Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
+    const std::string& path = shareState().lastPath;
+    return board != nullptr && board->getState() == GameboardModel::STATE_DRAWING && !path.empty() &&
+           cocos2d::FileUtils::getInstance()->isFileExist(path);
+}
+
+// --- The share ---
+
 void SocialShareHelper::DoSocialShare(SocialShareType type, ShareDone done) {
-    if (type != SocialShareInvite) {
-        if (done) done(kNotAvailable);
+    if (type <= SocialShareGame || type > SocialShareFacebookInvite) return;
+    if (current().out) {
+        if (done) done("error");
         return;
     }
-    if (inviteShare().open) return;
-    inviteShare().open = true;
-    inviteShare().type = type;
-    inviteShare().url = GetNativeShareURL(type, true);
-    inviteShare().done = std::move(done);
-    DoNativeShare();
+    current() = ShareState();
+    current().out = true;
+    current().type = type;
+    current().done = std::move(done);
+    current().url = GetNativeShareURL(type, true);
+    current().screenShot = type <= SocialShareSentDrawingNative;
+    switch (type) {
+        case SocialShareSentDrawingSocialNetwork:
+            return DoFacebookShare();
+        case SocialShareSentDrawingNative:
+        case SocialShareInvite:
+            return DoNativeShare();
+        case SocialShareFacebookInvite:
+            return DoFacebookAppInvite();
+        default:
+            return ShowShareDrawingSelectionPopup();
+    }
 }
 
 bool SocialShareHelper::IsSharing() {
-    return inviteShare().open;
+    return current().out;
+}
+
+void SocialShareHelper::ForgetCallback() {
+    current().done = nullptr;
 }
 
 std::string SocialShareHelper::GetNativeShareURL(SocialShareType type, bool label) {
-    std::string url = std::string(kInviteShareLinkHost) + (type == SocialShareInvite ? "/inv" : "/draw");
+    std::string url = std::string(kShareLinkHost) + ShareLinkPath(type);
     if (label) url += "?label=" + std::to_string(GameSettings::GetMobileUserID());
     return url;
 }
 
-void SocialShareHelper::DoNativeShare() {
-    inviteShare().message =
-        LocalizationManager::GetInstance()->GetLanguageString("share_feature.native.find_friend_message_3");
-    Spinner::GetInstance()->ShowSpinner(
-        LocalizationManager::GetInstance()->GetLanguageString("server_status.please_wait"), false);
-    // The desktop's share sheet answers on the next frame.
-    const int generation = inviteShare().generation;
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([generation] {
-        if (generation != inviteShare().generation) return;
-        const std::string mode = InviteShareSheetMode();
-        if (mode == "unavailable") return OnNativeShareCallback("", false);
-        if (mode == "cancel") return OnNativeShareCallback("cancel", false);
-        cocos2d::log("share sheet: %s %s", inviteShare().message.c_str(), inviteShare().url.c_str());
-        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kInviteSharedLinksFile,
-                            std::ios::app);
-        links << inviteShare().url << "\n";
-        OnNativeShareCallback("desktop", true);
-    });
-}
-
-void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, bool completed) {
-    if (!inviteShare().open) return;
-    InviteShareState finished = std::move(inviteShare());
-    inviteShare() = InviteShareState();
-    inviteShare().generation = finished.generation + 1;
-    if (finished.type == SocialShareInvite && completed) InviteManager::GetInstance()->ShowShareRewardPopup();
-    XTracker::GetTracker()->LogCount("native_share", "invite", "share_result",
-                                     completed ? "success" : "failed", activityType.c_str());
-    Spinner::GetInstance()->HideSpinner();
-    if (finished.done) finished.done(completed ? "" : "error");
+void SocialShareHelper::EndShare() {
+    current() = ShareState();
+    ++shareState().generation;
 }
 
 void SocialShareHelper::Reset() {
-    state() = ScreenShotState();
-    const int generation = inviteShare().generation;
-    inviteShare() = InviteShareState();
-    inviteShare().generation = generation + 1;
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(
+        static_cast<cocos2d::SEL_SCHEDULE>(&SocialShareHelper::OnPopupDelay), Timer());
+    EndShare();
+    ShowSharePopupAfterCapture();
+    shareState().screenShotPending = false;
+    shareState().waiting.clear();
+    shareState().lastPath.clear();
 }
 
-void SocialShareHelper::OnScreenShotSaved(bool ok, const std::string& path) {
-    if (ok) state().lastPath = path;
-    std::vector<ScreenShotDone> waiting = std::move(state().waiting);
-    state().waiting.clear();
-    cocos2d::__NotificationCenter::getInstance()->postNotification(
-        GameboardNotificationNames::HideDrawingTitleShareMessageText);
-    for (ScreenShotDone& done : waiting) {
-        if (done) done(ok, path);
+// --- The choice popup ---
+
+void SocialShareHelper::ShowShareDrawingSelectionPopup() {
+    if (!GameSettings::GetIsLoggedIntoFacebook() && !FacebookImpl::GetInstance()->GetIsLoggedIn())
+        return DoNativeShare();
+    HideShareSpinner();
+    cocos2d::Director::getInstance()->getScheduler()->schedule(
+        static_cast<cocos2d::SEL_SCHEDULE>(&SocialShareHelper::OnPopupDelay), Timer(), 0, 0, kSharePopupDelay,
+        false);
+}
+
+void SocialShareHelper::OnPopupDelay(float) {
+    if (!current().out) return;
+    SocialSharePopup::Show(ForThisShare<SocialSharePopup::SelectionTypes>(
+        [](SocialSharePopup::SelectionTypes selection) { OnSocialSharePopupCallback(selection); }));
+}
+
+void SocialShareHelper::OnSocialSharePopupCallback(int selection) {
+    if (!current().out) return;
+    const char* name = ShareTrackingName(current().type);
+    if (selection == SocialSharePopup::kSelectionShareSheet) {
+        if (current().screenShot) ShowShareSpinner("share_feature.taking_screenshot");
+        XTracker::GetTracker()->LogCount("native_share", name, "pop_up", "more");
+        return DoNativeShare();
     }
+    if (selection == SocialSharePopup::kSelectionSocialPost) {
+        XTracker::GetTracker()->LogCount("native_share", name, "pop_up", "facebook");
+        return DoFacebookShare();
+    }
+    // Closed: nothing was shared and nobody is told.
+    EndShare();
+}
+
+// --- The share sheet ---
+
+void SocialShareHelper::DoNativeShare() {
+    current().message = ShareText(ShareSheetMessageKey(current().type));
+    if (!current().screenShot) {
+        ShowShareSpinner("server_status.please_wait");
+        return OpenShareSheet("");
+    }
+    if (CanUseSubmittedScreenShot()) {
+        ShowShareSpinner("server_status.please_wait");
+        return OpenShareSheet(shareState().lastPath);
+    }
+    SaveScreenShot(ForThisShare<bool, const std::string&>([](bool ok, const std::string& path) {
+        if (!ok) {
+            HideShareSpinner();
+            return EndShare();
+        }
+        ShowShareSpinner("server_status.please_wait");
+        OpenShareSheet(path);
+    }));
+}
+
+void SocialShareHelper::OpenShareSheet(const std::string& image) {
+    // The desktop's share sheet answers on the next frame.
+    std::function<void()> answer = ForThisShare<>([image] {
+        const std::string mode = ShareSheetMode();
+        if (mode == "unavailable") return OnNativeShareCallback("", false);
+        if (mode == "cancel") return OnNativeShareCallback("cancel", false);
+        cocos2d::log("share sheet: %s %s", current().message.c_str(), current().url.c_str());
+        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kSharedLinksFile,
+                            std::ios::app);
+        links << current().url << (image.empty() ? "" : " " + image) << "\n";
+        OnNativeShareCallback("desktop", true);
+    });
+    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(answer);
+}
+
+void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, bool completed) {
+    if (!current().out) return;
+    ShareState finished = std::move(current());
+    EndShare();
+    if (finished.type == SocialShareInvite && completed) InviteManager::GetInstance()->ShowShareRewardPopup();
+    XTracker::GetTracker()->LogCount("native_share", ShareTrackingName(finished.type), "share_result",
+                                     completed ? "success" : "failed", activityType.c_str());
+    HideShareSpinner();
+    if (finished.done) finished.done(completed ? "" : "error");
+}
+
+// --- The social post ---
+
+void SocialShareHelper::DoFacebookShare() {
+    if (!current().screenShot) return DoFacebookAppInvite();
+    const SocialShareType type = current().type;
+    if (type == SocialShareBlitzQuiz || type == SocialShareGuess) {
+        current().title = ShareText("weekly_challenge.fb_share.guess_help.title");
+        current().text = kShareGuessTag;
+    } else {
+        current().title = ShareText("share_feature.facebook_title");
+        current().text = ShareText("share_feature.native.send_drawing_message_3");
+    }
+    current().askForUserMessage = true;
+    DoFacebookPhotoShare();
+}
+
+void SocialShareHelper::DoFacebookPhotoShare() {
+    HideShareSpinner();
+    if (!GameSettings::GetIsLoggedIn()) {
+        ErrorPopup::ShowErrorMessage("weekly_challenge.fb_share.error");
+        return EndShare();
+    }
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    if (!social->HasSharePermission()) {
+        ShowShareSpinner("weekly_challenge.fb_share.loading");
+        social->RequestPublishPermission(ForThisShare<const std::string&>([](const std::string& result) {
+            HideShareSpinner();
+            if (!FacebookImpl::GetInstance()->HasSharePermission())
+                return OnFacebookShareCompletionCallback(result);
+            current().askForUserMessage = true;
+            DoFacebookPhotoShare();
+        }));
+        return;
+    }
+    if (current().askForUserMessage) {
+        ShareMessagePopup* editor = ShareMessagePopup::create();
+        cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+        if (editor == nullptr || running == nullptr) return EndShare();
+        editor->setMessageText(current().text);
+        editor->SetCallback(ForThisShare<void*>([](void* popup) { MessageInputCallback(popup); }));
+        running->removeChildByTag(kSharePopupTag);
+        running->addChild(editor, 5, kSharePopupTag);
+        return;
+    }
+    ShowShareSpinner("weekly_challenge.fb_share.loading");
+    if (CanUseSubmittedScreenShot()) return PostPhoto(shareState().lastPath);
+    SaveScreenShot(ForThisShare<bool, const std::string&>([](bool ok, const std::string& path) {
+        if (!ok) {
+            HideShareSpinner();
+            return EndShare();
+        }
+        PostPhoto(path);
+    }));
+}
+
+void SocialShareHelper::PostPhoto(const std::string& path) {
+    ShowShareSpinner("server_status.posting_on_facebook");
+    // The client drops a post of a missing file without an answer: the share would never end.
+    if (!cocos2d::FileUtils::getInstance()->isFileExist(path))
+        return OnFacebookShareCompletionCallback("error");
+    FacebookImpl::GetInstance()->SharePhoto(current().title, path,
+                                            ForThisShare<const std::string&>([](const std::string& text) {
+                                                OnFacebookShareCompletionCallback(text);
+                                            }));
+}
+
+std::string SocialShareHelper::GetMessageInputTitle() {
+    return current().title;
+}
+
+void SocialShareHelper::MessageInputCallback(void* popup) {
+    if (!current().out) return;
+    current().askForUserMessage = false;
+    // Cancelled: the share ends without an answer.
+    if (popup == nullptr) return EndShare();
+    current().title = static_cast<ShareMessagePopup*>(popup)->getMessageText();
+    DoFacebookPhotoShare();
+}
+
+void SocialShareHelper::OnFacebookShareCompletionCallback(const std::string& text) {
+    if (!current().out) return;
+    HideShareSpinner();
+    const bool cancelled = text.find("cancel") != std::string::npos;
+    const bool posted =
+        text.find("completionGesture") != std::string::npos || text.find("postId") != std::string::npos;
+    if (!posted || cancelled) {
+        if (text == "cancelled" || text == "cancel" || text.find("publish_actions") != std::string::npos) {
+            ErrorPopup::ShowErrorMessage("errors.fb_permission_refused");
+        } else if (!text.empty()) {
+            ErrorPopup::ShowErrorMessage("errors.facebook_login_failed");
+        }
+    }
+    ShareState finished = std::move(current());
+    EndShare();
+    if (finished.done) finished.done(text);
+}
+
+// --- The app invite ---
+
+void SocialShareHelper::DoFacebookAppInvite() {
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    if (social->GetIsLoggedIn()) {
+        social->InviteFriends();
+    } else {
+        social->InviteForEmailUsers([](const std::string&) {});
+    }
+    EndShare();
 }

@@ -12,7 +12,10 @@
 #include <sstream>
 
 #include "FacebookImpl.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
 #include "LocalizationManager.h"
+#include "UserManager.h"
 #include "base/RandomHelper.h"
 #include "platform/Application.h"
 
@@ -204,6 +207,18 @@ std::string Util::GetFacebookName() {
     const std::string last = social->GetLastName();
     if (last.empty()) return first;
     return first + " " + last.front() + ".";
+}
+
+bool Util::DoesPlayerHaveGameWithFacebookFriendID(unsigned long long socialId) {
+    GameListState* games = GameListManager::GetInstance()->FindLocalGameListState();
+    if (games == nullptr) return false;
+    const uint64_t user = UserManager::GetInstance()->GetIDByFacebookID(socialId);
+    if (user == 0) return false;
+    const char* id = games->GetGameIDWithOpponent(user);
+    if (id == nullptr) return false;
+    const GameListState::Entry* entry = games->GetEntry(id);
+    if (entry != nullptr && entry->markedForDelete) return true;
+    return GameDataManager::GetInstance()->GetGameData(id) != nullptr;
 }
 
 void Util::SetClockForTesting(long long (*now)()) {

@@ -43,6 +43,9 @@ public:
     // the first name, a blank, the last name's first byte and "."; the first name alone without a
     // last name.
     static std::string GetFacebookName();
+    // Whether the local game list has a game with the player of that social id: one marked for deletion
+    // or whose game record is loaded.
+    static bool DoesPlayerHaveGameWithFacebookFriendID(unsigned long long socialId);
 
     // Test seam: the local time used by GetLocalEpochTimestamp.
     static void SetClockForTesting(long long (*now)());

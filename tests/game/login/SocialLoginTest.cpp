@@ -266,7 +266,9 @@ TEST_F(SocialLoginTest, AShareAndARequestReachTheGraph) {
     FacebookImpl::GetInstance()->DialogLink("https://www.drawguess.example", "t", "m", "",
                                             [&answers](const std::string& r) { answers.push_back(r); });
     ASSERT_TRUE(PumpUntil([&answers] { return !answers.empty(); }));
-    EXPECT_EQ(answers, (std::vector<std::string>{""}));
+    // Answered as the network's own client answers a post: with the new post's id.
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].rfind(std::string("postId=") + kPlayer2 + "_", 0), 0u) << answers[0];
     FacebookImpl::GetInstance()->SendToInvitableFriends({"100000000000011"}, "title", "come ?label=5");
     // A request is listed as received before its handler runs, so wait for the graph itself.
     ASSERT_TRUE(

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,24 +18,31 @@
 #include "CurrencyManager.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
+#include "FBFriendMenuItem.h"
+#include "FBInviteScene.h"
+#include "FBInviteScreenController.h"
+#include "FBUserList.h"
+#include "FacebookImpl.h"
 #include "GameSettings.h"
 #include "GameStuffMenu.h"
 #include "IncrementalFeatureManager.h"
 #include "InviteFriendsWithInviteIdsResultEvent.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
+#include "MFSView.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
 #include "NoAdsProgressBar.h"
 #include "NoAdsScreen.h"
 #include "NoAdsScreenController.h"
 #include "RecentlyJoinedFriendsData.h"
+#include "SocialPlugin.h"
 #include "SuggestedPlayersMenu.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "game/ScriptedSocialPlugin.h"
 #include "game/ui/PopupTypes.h"
-#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 #include "ui/Scale9Sprite.h"
@@ -554,21 +562,97 @@ TEST_F(NoAdsScreenTest, TheInviteButtonSharesOnceAndBackLeadsToTheMainScreen) {
     EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 0);
 }
 
-TEST_F(NoAdsScreenTest, FindingSocialFriendsSaysItIsNotAvailableAndBackReturns) {
+TEST_F(NoAdsScreenTest, FindingSocialFriendsOpensTheFriendsScreenAndBackReturns) {
     LogInWithExperiments();
-    auto* standIn = new SocialFriendsStandInController();
-    Board()->setController(GameboardModel::STATE_FB_INVITE, standIn);
+    ScreenManager::sharedManager()->registerScreen(ScreenID::FB_INVITE, &FBInviteScene::createScreen);
+    Board()->setController(GameboardModel::STATE_FB_INVITE, new FBInviteScreenController());
     GameStuffMenu* card = Main()->getGameStuffMenu();
     ASSERT_NE(card->GetFindFriendsTag(), 0);
     card->OnClickHandler(card->GetFindFriendsTag(), kActionRowBody, nullptr, nullptr);
-    PumpFrames(3);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_FB_INVITE);
-    ASSERT_NE(standIn->getScene(), nullptr);
-    EXPECT_TRUE(HasText(standIn->getScene(), Text("social_friends_stand_in.message")));
-    standIn->onBack();
+    auto* friends = dynamic_cast<FBInviteScene*>(TopScreen());
+    ASSERT_NE(friends, nullptr);
+    // Without a social login nobody is listed and the invite bar stays hidden.
+    EXPECT_EQ(friends->GetNumOfFriends(), 0u);
+    EXPECT_FALSE(friends->AreButtonsVisible());
+    friends->backButtonHandler(nullptr);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
 }
+
+// Logged in with the social network, the screen lists the invitable friends with check boxes; send asks
+// the network to invite the ticked ones, who are then left out of the list, which is fetched again.
+TEST_F(NoAdsScreenTest, TheFriendListSendsAnInviteToTheTickedFriendsAndLeavesThemOut) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    ScriptedSocialPlugin plugin;
+    plugin.loggedIn = true;
+    struct SocialScope {
+        explicit SocialScope(ScriptedSocialPlugin* p) { SocialPlugin::Install(p); }
+        ~SocialScope() {
+            MFSView::DestroyInstance();
+            FacebookImpl::GetInstance()->Reset();
+            SocialPlugin::Install(nullptr);
+        }
+    } scope(&plugin);
+    FacebookImpl::GetInstance()->Reset();
+    GameSettings::SetIsLoggedIntoFacebook(true);
+    FacebookImpl::GetInstance()->onAPI(
+        "invitable_friends",
+        R"({"data":[{"id":"tok-a","name":"Amy"},{"id":"tok-b","name":"Ben"},{"id":"tok-c","name":"Cal"}]})");
+    OpenFromTheGameStuffCard();
+    MFSView* list = MFSView::GetInstance();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(Shown(list));
+    EXPECT_FALSE(Shown(Screen()->GetInviteButton()));
+    EXPECT_TRUE(list->IsMultiSelectionEnabled());
+    EXPECT_FALSE(list->IsAlphabeticViewEnabled());
+    ASSERT_EQ(list->GetNumOfFriends(), 3u);
+    for (char32_t letter : {U'A', U'C'}) {
+        FBFriendMenuItem* row = list->GetSection(letter)->GetRows().front();
+        EXPECT_EQ(row->GetStatusText(), Text("fb_invite_screen.user_status.invite"));
+        row->SetSelection(true);
+    }
+    const cocos2d::Vec2 send = CentreOf(Screen()->GetSendButton());
+    Tap(send.x, send.y);
+    ASSERT_EQ(plugin.requests.size(), 1u);
+    EXPECT_EQ(plugin.requests[0].recipients, (std::vector<std::string>{"tok-a", "tok-c"}));
+    EXPECT_NE(plugin.requests[0].message.find("/inv?label=" + std::to_string(a.userId)), std::string::npos);
+    EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "fb_invitable_send"), 1);
+    ScriptedSocialPlugin::CurrentListener()->onInviteFriendsWithInviteIdsResult(true, "");
+    PumpFrames(2);
+    EXPECT_EQ(list->GetNumOfFriends(), 1u);
+    EXPECT_EQ(list->GetNumOfSelectedFriends(), 0u);
+    EXPECT_EQ(Screen()->GetInvitedNames(), (std::set<std::string>{"Amy", "Cal"}));
+    EXPECT_EQ(plugin.CallsTagged("invitable_friends").size(), 1u);
+    EXPECT_EQ(LoggedCount("yon_qst", "turn_off_ads", "invites_sent"), 1);
+}
+
+struct StuffTitleCase {
+    const char* name;
+    const char* variant;
+    const char* title;
+};
+
+class GameStuffTitleTest : public NoAdsScreenTest, public ::testing::WithParamInterface<StuffTitleCase> {};
+
+TEST_P(GameStuffTitleTest, TheTurnOffAdsRowTakesItsTitleFromTheExperiment) {
+    FreeEditionWithTurnOffAds();
+    experiments.SetVariant("kd_turn_off_ads_text", GetParam().variant);
+    LogInWithExperiments();
+    GameStuffMenu* card = Main()->getGameStuffMenu();
+    card->Refresh();
+    PumpFrames(2);
+    EXPECT_TRUE(HasText(card, Text(GetParam().title)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GameStuffTitleTest,
+                         ::testing::Values(StuffTitleCase{"One", "1", "find_friends_menu.title"},
+                                           StuffTitleCase{"Two", "2", "invite.title_turn_off_ads"}),
+                         [](const ::testing::TestParamInfo<StuffTitleCase>& info) {
+                             return info.param.name;
+                         });
 
 // --- The create-game popup's friends row ---
 

@@ -45,9 +45,7 @@ namespace {
 void ResetStandIns() {
     BadgesMenu::standInHeight = 0;
     StreakChallengeMenu::standInHeight = 0;
-    SuggestedPlayersMenu::standInHeight = 0;
-    SuggestedPlayersMenu::standInItems = 0;
-    SuggestedPlayersMenu::standInRecentlyJoined = false;
+    SuggestedPlayersMenu::GetLinks() = SuggestedPlayersMenu::Links();
     MainScene::GetLinks() = MainScene::Links();
     YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();
     CreateGamePopup::GetLinks() = CreateGamePopup::Links();

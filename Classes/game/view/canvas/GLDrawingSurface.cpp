@@ -6,12 +6,18 @@
 #include <iterator>
 
 #include "2d/Sprite.h"
+#include "EventManager.h"
+#include "FacebookImpl.h"
 #include "GameSettings.h"
+#include "InputDialogManager.h"
+#include "KDFileUtils.h"
+#include "LocalizationManager.h"
+#include "MessageSendEvent.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "base/Scheduler.h"
+#include "game/model/gameboard/GameboardNotificationNames.h"
 #include "game/view/canvas/CCTextureManager.h"
 #include "game/view/canvas/KDBatchedMesh.h"
 #include "game/view/canvas/KDBatchedMeshManager.h"
@@ -29,9 +35,11 @@
 
 using namespace cocos2d;
 
-const char* const GLDrawingSurface::kPlayedCompleteDrawing = GameboardNotificationNames::PlayedCompleteDrawing;
+const char* const GLDrawingSurface::kPlayedCompleteDrawing =
+    GameboardNotificationNames::PlayedCompleteDrawing;
 const char* const GLDrawingSurface::kStartFastPlay = "GameboardDrawNotification_StartFastPlay";
-const char* const GLDrawingSurface::kSaveForShareSuccess = GameboardNotificationNames::SaveDrawingForShareSaveSuccess;
+const char* const GLDrawingSurface::kSaveForShareSuccess =
+    GameboardNotificationNames::SaveDrawingForShareSaveSuccess;
 
 namespace {
 
@@ -51,8 +59,9 @@ GLDrawingSurface::GLDrawingSurface()
       m_meshManager(std::make_unique<KDBatchedMeshManager>()),
       m_renderWork(new RenderWorkQueue()) {
     scheduleUpdateWithPriority(0);
-    __NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(GLDrawingSurface::onStartFastPlay),
-                                                     kStartFastPlay, nullptr);
+    __NotificationCenter::getInstance()->addObserver(
+        this, callfuncO_selector(GLDrawingSurface::onStartFastPlay), kStartFastPlay, nullptr);
+    EventManager::GetInstance()->RegisterForEvent(this, &GLDrawingSurface::onShareText);
 }
 
 // Work queued for the frame being built may still name the render textures and the queue itself:
@@ -65,6 +74,7 @@ GLDrawingSurface::~GLDrawingSurface() {
     clearScreens();
     unscheduleUpdate();
     __NotificationCenter::getInstance()->removeObserver(this, kStartFastPlay);
+    EventManager::GetInstance()->UnRegisterForEvent(this, &GLDrawingSurface::onShareText);
 }
 
 // --- Life cycle ---
@@ -123,11 +133,17 @@ void GLDrawingSurface::StartScheduler() {
     scheduleUpdateWithPriority(0);
 }
 
-void GLDrawingSurface::StopScheduler() { unscheduleUpdate(); }
+void GLDrawingSurface::StopScheduler() {
+    unscheduleUpdate();
+}
 
-void GLDrawingSurface::reInitDrawingBrushes() { m_brushTextures->createBrushTextures(static_cast<int>(getWidth())); }
+void GLDrawingSurface::reInitDrawingBrushes() {
+    m_brushTextures->createBrushTextures(static_cast<int>(getWidth()));
+}
 
-void GLDrawingSurface::onStartFastPlay(Ref*) { m_fastPlay = true; }
+void GLDrawingSurface::onStartFastPlay(Ref*) {
+    m_fastPlay = true;
+}
 
 void GLDrawingSurface::update(float) {
     processCommands();
@@ -169,7 +185,9 @@ void GLDrawingSurface::lineToTextureFill(float x, float y, KDTexture* texture) {
     addCommand(cmd);
 }
 
-void GLDrawingSurface::drawCircle(float x, float y) { drawCircle(x, y, m_toolSize / 2); }
+void GLDrawingSurface::drawCircle(float x, float y) {
+    drawCircle(x, y, m_toolSize / 2);
+}
 
 void GLDrawingSurface::drawCircle(float x, float y, float r) {
     GLSurfaceCommand cmd;
@@ -266,14 +284,29 @@ void GLDrawingSurface::processCommands() {
         const GLSurfaceCommand cmd = m_queue.front();
         m_queue.pop_front();
         switch (cmd.kind) {
-            case GLSurfaceCommand::Move: commandMoveTo(cmd); break;
-            case GLSurfaceCommand::Line: commandLineTo(cmd); break;
-            case GLSurfaceCommand::Dot: commandDrawCircle(cmd); break;
-            case GLSurfaceCommand::Rectangle: commandDrawRect(cmd); break;
-            case GLSurfaceCommand::Flush: commandFlush(cmd); return;
-            case GLSurfaceCommand::Clear: commandClear(cmd); break;
-            case GLSurfaceCommand::Cleanup: commandCleanupTexs(cmd); return;
-            default: break;
+            case GLSurfaceCommand::Move:
+                commandMoveTo(cmd);
+                break;
+            case GLSurfaceCommand::Line:
+                commandLineTo(cmd);
+                break;
+            case GLSurfaceCommand::Dot:
+                commandDrawCircle(cmd);
+                break;
+            case GLSurfaceCommand::Rectangle:
+                commandDrawRect(cmd);
+                break;
+            case GLSurfaceCommand::Flush:
+                commandFlush(cmd);
+                return;
+            case GLSurfaceCommand::Clear:
+                commandClear(cmd);
+                break;
+            case GLSurfaceCommand::Cleanup:
+                commandCleanupTexs(cmd);
+                return;
+            default:
+                break;
         }
     }
     __NotificationCenter::getInstance()->postNotification(kPlayedCompleteDrawing);
@@ -327,7 +360,9 @@ void GLDrawingSurface::commandClear(const GLSurfaceCommand& cmd) {
     clearStrokeLayer();
 }
 
-void GLDrawingSurface::commandFlush(const GLSurfaceCommand&) { compositeStrokeLayer(); }
+void GLDrawingSurface::commandFlush(const GLSurfaceCommand&) {
+    compositeStrokeLayer();
+}
 
 void GLDrawingSurface::compositeStrokeLayer() {
     InvokedrawBatched();
@@ -499,7 +534,8 @@ void GLDrawingSurface::drawBatched(const std::vector<KDBatchedMesh*>& meshes, co
             case GLSurfaceCommand::Line:
                 shape.textured ? internalDrawLineFilled(shape, mesh) : internalDrawLineSolid(shape, mesh);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -516,8 +552,8 @@ void GLDrawingSurface::internalDrawRectSolid(const GLSurfaceCommand& cmd, KDBatc
     program->use();
     program->setUniformsForBuiltins(Mat4::IDENTITY);
     const Color4F colour = getFloatColor(cmd);
-    program->setUniformLocationWith4f(m_shaders->getUniforms(KDShaderManager::PositionUColor).color, colour.r, colour.g,
-                                      colour.b, colour.a);
+    program->setUniformLocationWith4f(m_shaders->getUniforms(KDShaderManager::PositionUColor).color, colour.r,
+                                      colour.g, colour.b, colour.a);
     glBlendEquation(GL_FUNC_ADD);
     GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     mesh->draw();
@@ -618,8 +654,8 @@ void GLDrawingSurface::keepUntilFrameEnds() {
 }
 
 RenderTexture* GLDrawingSurface::makeScreenTexture() {
-    RenderTexture* screen = RenderTexture::create(static_cast<int>(m_size.width), static_cast<int>(m_size.height),
-                                                  Texture2D::PixelFormat::RGBA8888);
+    RenderTexture* screen = RenderTexture::create(
+        static_cast<int>(m_size.width), static_cast<int>(m_size.height), Texture2D::PixelFormat::RGBA8888);
     if (!screen) return nullptr;
     screen->retain();
     screen->setPosition(m_centre);
@@ -627,7 +663,9 @@ RenderTexture* GLDrawingSurface::makeScreenTexture() {
     return screen;
 }
 
-int GLDrawingSurface::getScreenTextureIndex() { return ((m_screenIndex - 1) % 2 + 2) % 2; }
+int GLDrawingSurface::getScreenTextureIndex() {
+    return ((m_screenIndex - 1) % 2 + 2) % 2;
+}
 
 void GLDrawingSurface::applyScreenAtIndex(int index) {
     if (index < 0 || index >= static_cast<int>(m_savedScreens.size())) return;
@@ -639,24 +677,46 @@ void GLDrawingSurface::applyScreenAtIndex(int index) {
 bool GLDrawingSurface::saveSurfaceToFile(std::string path) {
     processCommands();
     RenderWorkQueue* work = m_renderWork;
-    return m_canvas->saveToFile(path, false, [this, work](RenderTexture*, const std::string& fullPath, bool) {
-        if (!work->isCancelled()) onSurfaceSaved(fullPath);
-    });
+    return m_canvas->saveToFile(path, false,
+                                [this, work](RenderTexture*, const std::string& fullPath, bool written) {
+                                    if (!work->isCancelled()) onSurfaceSaved(fullPath, written);
+                                });
 }
 
-void GLDrawingSurface::onSurfaceSaved(const std::string& fullPath) {
+void GLDrawingSurface::onSurfaceSaved(const std::string& fullPath, bool written) {
     const size_t slash = fullPath.find_last_of('/');
     const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
     const bool share = std::any_of(std::begin(kShareFiles), std::end(kShareFiles),
                                    [&name](const char* file) { return name == file; });
-    if (!share) return;
-    // Nothing here can ask for a share text or share the picture, so the screen waiting for the
-    // share to finish is answered at once: nothing is pending. The answer comes from the scheduler,
-    // outside the renderer that runs this completion, and without a sender so that every screen's
-    // observer hears it.
-    cocos2d::log("GLDrawingSurface: sharing is not available; %s is not shared", name.c_str());
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        []() { __NotificationCenter::getInstance()->postNotification(kSaveForShareSuccess); });
+    if (!share) {
+        if (written && KDFileUtils::havePermissions)
+            KDFileUtils::GetInstance()->saveImageToPhonePicturesDirectory(name, true);
+        return;
+    }
+    if (!written) {
+        // No picture to post: the screen waiting for the share hears at once, from the scheduler,
+        // outside the renderer that runs this completion.
+        Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+            []() { __NotificationCenter::getInstance()->postNotification(kSaveForShareSuccess); });
+        return;
+    }
+    m_sharePending = true;
+    m_sharePath = fullPath;
+    LocalizationManager* texts = LocalizationManager::GetInstance();
+    const std::string title = texts->GetLanguageString("share_feature.facebook_title");
+    const std::string ok = texts->GetLanguageString("form_prompt_ok");
+    const std::string cancel = texts->GetLanguageString("form_prompt_cancel");
+    InputDialogManager::GetInstance()->ShowInputDialog(title.c_str(), "", "#sketchara", ok.c_str(),
+                                                       cancel.c_str(), true);
+}
+
+void GLDrawingSurface::onShareText(MessageSendEvent* event) {
+    if (m_sharePending && event != nullptr) {
+        m_sharePending = false;
+        // An empty text is the dialog's cancel: nothing is posted.
+        if (!event->text.empty()) FacebookImpl::GetInstance()->SharePhoto(event->text, m_sharePath, nullptr);
+    }
+    __NotificationCenter::getInstance()->postNotification(kSaveForShareSuccess);
 }
 
 void GLDrawingSurface::wipeLeftOfLine(const Vec2&, const Vec2&) {

@@ -11,6 +11,8 @@
 #include "game/view/canvas/GLSurfaceCommand.h"
 #include "game/view/canvas/IDrawingSurface.h"
 #include "renderer/CustomCommand.h"
+
+class MessageSendEvent;
 #include "renderer/Texture2D.h"
 
 class BrushTextureManager;
@@ -50,7 +52,8 @@ public:
     virtual void internalDrawCircleSolid(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
     virtual void internalDrawCircleFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
     virtual void internalDrawRectTintedFilled(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
-    virtual cocos2d::RenderTexture* createTransparentLayer(int w, int h, cocos2d::Texture2D::PixelFormat format);
+    virtual cocos2d::RenderTexture* createTransparentLayer(int w, int h,
+                                                           cocos2d::Texture2D::PixelFormat format);
     virtual void ReinitState() {}
 
     // IDrawingSurface
@@ -64,7 +67,8 @@ public:
     void drawRect(float x, float y, float w, float h) override;
     void clear(unsigned colour) override;
     void flush() override;
-    void drawTexture(KDTexture* texture, float x, float y, float w, float h, bool tinted, float rotation) override;
+    void drawTexture(KDTexture* texture, float x, float y, float w, float h, bool tinted,
+                     float rotation) override;
     void begin() override {}
     void end() override {}
     void setToolColor(unsigned colour) override { m_toolColor = colour; }
@@ -123,8 +127,11 @@ protected:
     ~GLDrawingSurface() override;
 
     void onStartFastPlay(cocos2d::Ref* sender);
-    // The completion of an export: a share file is answered at once, as nothing here can share it.
-    void onSurfaceSaved(const std::string& fullPath);
+    // The completion of an export: a written share file asks for the post's text, any other file goes to
+    // the photo library when the player allowed it.
+    void onSurfaceSaved(const std::string& fullPath, bool written);
+    // The text asked for a share: posts the exported file with it, unless it is empty (cancelled).
+    void onShareText(MessageSendEvent* event);
 
     void queueShape(GLSurfaceCommand cmd);
     void runImmediately();
@@ -173,8 +180,9 @@ protected:
     unsigned m_toolColor = 0;
     float m_toolSize = 1.0f;
     float m_opacity = 1.0f;
-    // Stays false: no share text is ever asked for here.
+    // An exported share file waits for its text.
     bool m_sharePending = false;
+    std::string m_sharePath;
     float m_penX = 0;
     float m_penY = 0;
     cocos2d::Rect m_viewport;

@@ -125,6 +125,7 @@ SentDrawingPopup* SentDrawingPopup::create() {
 }
 
 SentDrawingPopup::~SentDrawingPopup() {
+    if (shareOut) SocialShareHelper::ForgetCallback();
     auto* bus = EventManager::GetInstance();
     bus->UnRegisterForEvent<SentDrawingPopup, DevicePermissionsChangeEvent>(
         this, &SentDrawingPopup::onStoragePermissionChange);
@@ -275,23 +276,27 @@ void SentDrawingPopup::onSaveIconTapped(const std::string& streak) {
 
 void SentDrawingPopup::StartSocialShare() {
     showSpinner("share_feature.taking_screenshot");
+    shareOut = !SocialShareHelper::IsSharing();
     SocialShareHelper::DoSocialShare(SocialShareSentDrawingChoice,
                                      [this](const std::string& r) { OnSocialShareHelperCallback(r); });
 }
 
 void SentDrawingPopup::StartSocialShareOnlyFacebook() {
     showSpinner("share_feature.taking_screenshot");
+    shareOut = !SocialShareHelper::IsSharing();
     SocialShareHelper::DoSocialShare(SocialShareSentDrawingSocialNetwork,
                                      [this](const std::string& r) { OnSocialShareHelperCallback(r); });
 }
 
 void SentDrawingPopup::StartSocialShareOnlyNative() {
     showSpinner("share_feature.taking_screenshot");
+    shareOut = !SocialShareHelper::IsSharing();
     SocialShareHelper::DoSocialShare(SocialShareSentDrawingNative,
                                      [this](const std::string& r) { OnSocialShareHelperCallback(r); });
 }
 
 void SentDrawingPopup::OnSocialShareHelperCallback(const std::string&) {
+    shareOut = false;
     hideSpinner();
 }
 

@@ -84,4 +84,6 @@ private:
     cocos2d::EventListenerTouchOneByOne* touchListener = nullptr;
     // The popup leaves once: a second tap while it zooms out changes nothing.
     bool leaving = false;
+    // A share this popup started has not answered yet: a popup that goes first forgets the answer.
+    bool shareOut = false;
 };

@@ -7,7 +7,14 @@
 #include <string>
 
 #include "CanvasFixture.h"
+#include "EventManager.h"
+#include "FacebookImpl.h"
+#include "InputDialogManager.h"
+#include "MessageSendEvent.h"
+#include "SocialPlugin.h"
+#include "base/Director.h"
 #include "base/NotificationCenter.h"
+#include "game/ScriptedSocialPlugin.h"
 #include "game/view/canvas/KDTexture.h"
 #include "platform/FileUtils.h"
 #include "support/TempFolder.h"
@@ -102,29 +109,78 @@ TEST_F(GLDrawingSurfaceTest, ExportWritesTheCanvas) {
     FileUtils::getInstance()->setWritablePath(oldWritable);
 }
 
-// Nothing here can share a picture: a screen waiting for the share to finish hears at once.
-TEST_F(GLDrawingSurfaceTest, ExportingForShareIsAnsweredAtOnce) {
+// Both share exports ask for the post's text; the text posts the exported file once, the dialog's cancel
+// and a text sent for something else post nothing; the screen waiting for the share hears once each time.
+struct ShareTextCase {
+    const char* name;
+    const char* file;
+    // The text the dialog answers; null: a comment sent elsewhere, with no share waiting.
+    const char* answer;
+    bool posted;
+};
+
+class ShareExportTest : public GLDrawingSurfaceTest, public ::testing::WithParamInterface<ShareTextCase> {};
+
+TEST_P(ShareExportTest, TheTextDecidesThePostAndTheScreenHearsOnce) {
+    const ShareTextCase& c = GetParam();
     cctest::TempFolder folder;
     const std::string oldWritable = FileUtils::getInstance()->getWritablePath();
     FileUtils::getInstance()->setWritablePath(folder.path());
+    gametest::ScriptedSocialPlugin plugin;
+    SocialPlugin::Install(&plugin);
+    FacebookImpl::GetInstance()->Reset();
     struct Waiter : Ref {
         int answers = 0;
         void onShared(Ref*) { ++answers; }
     };
     Waiter waiter;
-    // Filtered on itself, as the drawing screen listens.
     __NotificationCenter::getInstance()->addObserver(&waiter, callfuncO_selector(Waiter::onShared),
-                                                     GLDrawingSurface::kSaveForShareSuccess, &waiter);
+                                                     GLDrawingSurface::kSaveForShareSuccess, nullptr);
     GLAndroidSurface* s = makeSurface(1);
-    for (const char* name : {"temp_file_for_share.png", "temp_guessfile_for_share.png", "drawing.png"}) {
-        SCOPED_TRACE(name);
-        waiter.answers = 0;
-        EXPECT_TRUE(s->saveSurfaceToFile(name));
+    if (c.answer != nullptr) {
+        EXPECT_TRUE(s->saveSurfaceToFile(c.file));
         frames(2);
-        EXPECT_EQ(waiter.answers, std::string(name) == "drawing.png" ? 0 : 1);
-        EXPECT_FALSE(s->isSharePending());
+        EXPECT_TRUE(s->isSharePending());
+        EXPECT_EQ(waiter.answers, 0);
+        if (std::string(c.answer).empty()) {
+            InputDialogManager::GetInstance()->onCancelButtonCallback();
+        } else {
+            InputDialogManager::GetInstance()->onOKButtonCallback(c.answer);
+        }
+    } else {
+        MessageSendEvent comment("a comment");
+        EventManager::GetInstance()->FireEvent(&comment);
+    }
+    frames(2);
+    EXPECT_FALSE(s->isSharePending());
+    EXPECT_EQ(waiter.answers, 1);
+    ASSERT_EQ(plugin.shares.size(), c.posted ? 1u : 0u);
+    if (c.posted) {
+        EXPECT_EQ(plugin.shares[0].title, c.answer);
+        EXPECT_EQ(plugin.shares[0].imagePath, folder.path() + c.file);
     }
     __NotificationCenter::getInstance()->removeObserver(&waiter, GLDrawingSurface::kSaveForShareSuccess);
+    FileUtils::getInstance()->setWritablePath(oldWritable);
+    FacebookImpl::GetInstance()->Reset();
+    SocialPlugin::Install(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShareExportTest,
+    ::testing::Values(ShareTextCase{"DrawingPosted", "temp_file_for_share.png", "hi", true},
+                      ShareTextCase{"GuessPostedAsExported", "temp_guessfile_for_share.png", "hi", true},
+                      ShareTextCase{"Cancelled", "temp_file_for_share.png", "", false},
+                      ShareTextCase{"CommentSentElsewhere", "", nullptr, false}),
+    [](const ::testing::TestParamInfo<ShareTextCase>& info) { return info.param.name; });
+
+// Another export goes to the photo library only; nobody waits for a share.
+TEST_F(GLDrawingSurfaceTest, AnExportOfAnotherNameAsksForNoText) {
+    cctest::TempFolder folder;
+    const std::string oldWritable = FileUtils::getInstance()->getWritablePath();
+    FileUtils::getInstance()->setWritablePath(folder.path());
+    EXPECT_TRUE(makeSurface(1)->saveSurfaceToFile("drawing.png"));
+    frames(2);
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName("InputDialog"), nullptr);
     FileUtils::getInstance()->setWritablePath(oldWritable);
 }
 

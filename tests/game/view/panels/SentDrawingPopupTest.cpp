@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <optional>
+#include <thread>
 
 #include <rapidjson/document.h>
 
@@ -17,6 +17,7 @@
 #include "SocialShareHelper.h"
 #include "Spinner.h"
 #include "WordListBuilder.h"
+#include "base/Scheduler.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
 #include "game/view/panels/SentDrawingPopup.h"
@@ -31,8 +32,9 @@ constexpr int kIconSize = 40;
 // The popup's own icons and the spinner's art, as frames of known size.
 void writeIcons(cctest::TempFolder& folder) {
     std::vector<cctest::SheetFrame> frames;
-    for (const char* name : {"share_ios.png", "share_android.png", "button_icon_facebook.png", "button_savephoto.png",
-                             "button_close_up.png", "loading_scribble.png", "loading_pencil.png"}) {
+    for (const char* name :
+         {"share_ios.png", "share_android.png", "button_icon_facebook.png", "button_savephoto.png",
+          "button_close_up.png", "loading_scribble.png", "loading_pencil.png"}) {
         cctest::SheetFrame f;
         f.name = name;
         f.width = f.sourceWidth = kIconSize;
@@ -86,6 +88,7 @@ protected:
         Spinner::DestroyInstance();
         ErrorPopup::ResetQueue();
         SocialShareHelper::Reset();
+        SocialShareHelper::GetLinks() = SocialShareHelper::Links();
         setShareExperiment(0);
         PanelFixture::TearDown();
         cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
@@ -135,8 +138,8 @@ protected:
     int picturesSaved() const {
         int count = 0;
         for (int n = 1; n < 10; ++n)
-            count += cocos2d::FileUtils::getInstance()->isFileExist(KDFileUtils::GetPicturesDirectory() + "drawing_" +
-                                                                     std::to_string(n) + ".png");
+            count += cocos2d::FileUtils::getInstance()->isFileExist(KDFileUtils::GetPicturesDirectory() +
+                                                                    "drawing_" + std::to_string(n) + ".png");
         return count;
     }
 
@@ -167,9 +170,10 @@ TEST_P(SentDrawingPopupIcons, SitInTheBottomStripByMode) {
     EXPECT_FLOAT_EQ(popup->getShareIcon()->getPositionX(), kWidth / 3.0f);
     EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionX(), kWidth * GetParam().saveX);
     EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionY(), kHeight / 10.0f / 2);
-    EXPECT_TRUE(showsText(static_cast<cocos2d::Node*>(popup->getPopupBuilder()->GetPopup()),
-                          LocalizationManager::GetInstance()->GetLanguageString(
-                              GetParam().variant == 2 ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay")));
+    EXPECT_TRUE(
+        showsText(static_cast<cocos2d::Node*>(popup->getPopupBuilder()->GetPopup()),
+                  LocalizationManager::GetInstance()->GetLanguageString(
+                      GetParam().variant == 2 ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SentDrawingPopupIcons,
@@ -227,13 +231,27 @@ TEST_F(SentDrawingPopupTest, APendingBadgeOpensTheBadgeScreenFirst) {
     EXPECT_EQ(eventDrawingId, 7);
 }
 
-TEST_F(SentDrawingPopupTest, SharingHasNoWayOutHereAndKeepsThePopup) {
+// Without a social login the share goes straight to the share sheet with the drawing's picture.
+TEST_F(SentDrawingPopupTest, SharingGoesToTheSheetAndKeepsThePopup) {
+    // The picture of the next frame, written as the engine's capture writes it.
+    SocialShareHelper::GetLinks().captureScreen = [](SocialShareHelper::ScreenShotDone done,
+                                                     const std::string& path) {
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([done, path] {
+            std::ofstream(path, std::ios::binary) << "picture";
+            done(true, path);
+        });
+    };
     open();
     tapAt(centre(popup->getShareIcon()));
     frames(12);
     EXPECT_TRUE(shown());
     EXPECT_EQ(states->count, 0);
-    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr) << "the share answered at once";
+    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr) << "the sheet has answered";
+    const cocos2d::Data lines = cocos2d::FileUtils::getInstance()->getDataFromFile(
+        cocos2d::FileUtils::getInstance()->getWritablePath() + SocialShareHelper::kSharedLinksFile);
+    const std::string text(reinterpret_cast<const char*>(lines.getBytes()), lines.getSize());
+    EXPECT_NE(text.find("/draw?label="), std::string::npos) << text;
+    EXPECT_NE(text.find(SocialShareHelper::kScreenShotFolder), std::string::npos) << text;
 }
 
 TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
@@ -260,7 +278,8 @@ TEST_F(SentDrawingPopupTest, AFailedSaveSaysSoAndKeepsThePopup) {
     tapAt(centre(popup->getSaveIcon()));
     frames(30);
     EXPECT_TRUE(ErrorPopup::IsShowing());
-    EXPECT_TRUE(showsText(scene(), LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message")));
+    EXPECT_TRUE(showsText(
+        scene(), LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message")));
     frames(200);
     EXPECT_EQ(states->count, 0);
     EXPECT_TRUE(shown());
@@ -276,7 +295,8 @@ TEST_F(SentDrawingPopupTest, TheCloseIconOfTheHeaderMovesOnTheCaptionDoesNothing
     EXPECT_EQ(picturesSaved(), 0);
     EXPECT_FALSE(ErrorPopup::IsShowing());
     EXPECT_EQ(states->count, 0);
-    popup->OnClickHandler(popup->getHeaderTag(), static_cast<_typeofSubMenuItemAction>(1003), nullptr, nullptr);
+    popup->OnClickHandler(popup->getHeaderTag(), static_cast<_typeofSubMenuItemAction>(1003), nullptr,
+                          nullptr);
     EXPECT_EQ(states->count, 1);
 }
 

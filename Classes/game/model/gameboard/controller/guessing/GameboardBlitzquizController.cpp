@@ -8,6 +8,7 @@
 #include "Helpers/TRQBridgeGameToApp.h"
 #include "ResultSceneLinks.h"
 #include "ServerBlob.h"
+#include "SocialShareHelper.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
@@ -408,7 +409,7 @@ void GameboardBlitzquizController::OnRecallButtonDisable(cocos2d::Ref*) {
 void GameboardBlitzquizController::OnSocialShareClicked(cocos2d::Ref*) {
     if (!m_active) return;
     setFastPlay(true);
-    if (bqGuessingLinks().shareGuess) bqGuessingLinks().shareGuess();
+    SocialShareHelper::DoSocialShare(SocialShareBlitzQuiz, nullptr);
 }
 
 void GameboardBlitzquizController::StartFreeBombTimer() {

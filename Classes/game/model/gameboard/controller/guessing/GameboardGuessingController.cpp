@@ -12,6 +12,7 @@
 #include "NetworkInfo.h"
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
+#include "SocialShareHelper.h"
 #include "UserManager.h"
 #include "VGameData.h"
 #include "VirusGameManager.h"
@@ -582,7 +583,7 @@ void GameboardGuessingController::OnRecallButtonDisable(cocos2d::Ref*) {
 void GameboardGuessingController::OnSocialShareClicked(cocos2d::Ref*) {
     if (!m_active) return;
     setFastPlay(true);
-    if (GetLinks().shareGuess) GetLinks().shareGuess();
+    SocialShareHelper::DoSocialShare(SocialShareGuess, nullptr);
 }
 
 void GameboardGuessingController::RestartFreeBombWait(cocos2d::Ref* target, cocos2d::SEL_SCHEDULE selector,

@@ -31,8 +31,6 @@ public:
         std::function<int()> freeBombDelay;
         std::function<bool()> canShowDelayedGuessAd;
         std::function<bool()> isBombAdAvailable;
-        // The guess share of the social network.
-        std::function<void()> shareGuess;
         // The social client: logged in, and dropping an id from the request recipients.
         std::function<bool()> socialLoggedIn;
         std::function<void(unsigned long long socialId)> removeSocialId;
