@@ -13,6 +13,7 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsController.h"
+#include "AdManager.h"
 #include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
@@ -45,6 +46,7 @@
 #include "MainScreenController.h"
 #include "NoAdsScreenController.h"
 #include "RewardPopup.h"
+#include "RewardedVideoLinks.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -253,6 +255,33 @@ void plugEventWordsReward() {
     popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
 }
 
+// The video networks behind every video offer, and the ads around the turns.
+void plugAds() {
+    RewardedVideoLinks& videos = RewardedVideoLinks::Get();
+    videos.ready = [](RewardedVideoLinks::Kind kind) {
+        return kind == RewardedVideoLinks::Coins ? AdManager::IsCoinAdAvailable() : AdManager::IsBombAdAvailable();
+    };
+    videos.play = [](RewardedVideoLinks::Kind kind, const std::string& source) {
+        if (kind == RewardedVideoLinks::Coins) {
+            AdManager::PlayCoinRewardAd(source);
+        } else {
+            AdManager::PlayBombRewardAd(source);
+        }
+    };
+    videos.guessVideoSeen = [] { AdManager::setShowW2EDelayedGuessAdSeen(); };
+    auto& guessing = GameboardGuessingController::GetLinks();
+    guessing.freeBombDelay = [] { return AdManager::getAdColonyGuessDelay(); };
+    guessing.canShowDelayedGuessAd = [] { return AdManager::canShowW2EDelayedGuessAd(); };
+    guessing.isBombAdAvailable = [] { return AdManager::IsBombAdAvailable(); };
+    SentDrawingPopup::GetLinks().showTurnAd = [] {
+        if (AdManager::canShowAdColonyVideo()) {
+            AdManager::PlayVideoAd();
+        } else {
+            AdManager::ShowInterstitial(AD_SOURCE_DRAW_GUESS);
+        }
+    };
+}
+
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -289,6 +318,7 @@ void AppDelegate::PlugServices() {
         RewardPopup::Show(title, message, 0, false, "");
     };
     plugEventWordsReward();
+    plugAds();
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -1,5 +1,6 @@
 #include "MainScene.h"
 
+#include "AdManager.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
 #include "VirusGameManager.h"
@@ -729,6 +730,7 @@ void MainScene::screenDidAppear() {
     }
     if (!_hasScrolledAfterInit) ScrollToTop();
     askForPushesWhenNotAllowed();
+    AdManager::ShowBanner();
     XTracker::GetTracker()->LogTotalLoadTime();
 }
 
@@ -740,6 +742,7 @@ void MainScene::askForPushesWhenNotAllowed() {
 
 void MainScene::screenWillDisappear() {
     savedScrollPosition = scrollView->getInnerContainerPosition();
+    AdManager::HideBanner();
     unschedule(CC_SCHEDULE_SELECTOR(MainScene::doGameListRefresh));
     unschedule(CC_SCHEDULE_SELECTOR(MainScene::doLayout));
 }

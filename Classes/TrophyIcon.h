@@ -3,10 +3,10 @@
 #include <string>
 
 #include "2d/Node.h"
+#include "2d/Sprite.h"
 
 namespace cocos2d {
 class Label;
-class Sprite;
 }  // namespace cocos2d
 
 // The timed mode's trophy: the cup with the player's rank written on it and a small badge saying whether

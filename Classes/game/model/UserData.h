@@ -97,6 +97,12 @@ public:
     int GetNextRatingPromptTurn() const { return m_nextRatingPromptTurn; }
     int GetCountRatingPromptSurfaced() const { return m_countRatingPromptSurfaced; }
     int GetLastPrestitialSeenCount() const { return m_lastPrestitialSeenCount; }
+    int GetLastPrestitialSeen() const { return m_lastPrestitialSeen; }
+    int GetLastInterstitialVideoSeen() const { return m_lastInterstitialVideoSeen; }
+    int GetInterstitialTurnsCount() const { return m_interstitialTurnsCount; }
+    void SetInterstitialTurnsCount(int count) { m_interstitialTurnsCount = count; }
+    int GetLastW2EVideoSeen() const { return m_lastW2EVideoSeen; }
+    void SetLastW2EVideoSeen(int t) { m_lastW2EVideoSeen = t; }
     int GetLastLoginTime() const { return m_lastLoginTime; }
     void SetLastLoginTime(int t) { m_lastLoginTime = t; }
     const std::string& GetLocale() const { return m_locale; }
