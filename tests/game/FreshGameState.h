@@ -7,6 +7,7 @@
 // screen manager with its screens, the spinner, the model registry and the settings in memory. What a
 // fixture's own members hold (a server clock, environment variables, temporary folders) is theirs.
 
+#include "AdManager.h"
 #include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "ConfigManager.h"
@@ -91,6 +92,7 @@ inline void ResetGameServices() {
     KDEventsManager::Reset();
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
+    AdManager::Reset();
     GameConstants::ResetToDefaults();
     LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
     Notifications::Reset();
