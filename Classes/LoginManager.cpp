@@ -1,6 +1,7 @@
 #include "LoginManager.h"
 
 #include "AdManager.h"
+#include "GCPlayManager.h"
 #include "BlitzquizManager.h"
 #include "Notifications.h"
 
@@ -448,7 +449,7 @@ void LoginManager::PostOnLoginComplete() {
     if (_invitedPlayerId != 0) users->LoadUserData(_invitedPlayerId);
     if (AdManager::CanShowPrestitial()) AdManager::ShowPrestitial();
     GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
-    if (LocalNotificationManager::getGameCenterEnabled() != 0) Run(GetLinks().gameCenterSignIn);
+    if (LocalNotificationManager::getGameCenterEnabled() != 0) GCPlayManager::GetInstance()->SignIn();
     CurrencyManager::GetInstance()->RefreshBalance();
     CurrencyManager::GetInstance()->SendPendingStorePurchases();
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID());

@@ -29,7 +29,6 @@ public:
     struct Links {
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
-        std::function<void()> gameCenterSignIn;
     };
     static Links& GetLinks();
     template <class F, class... Args>

@@ -11,6 +11,7 @@
 #include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "ConfigManager.h"
+#include "GCPlayManager.h"
 #include "CurrencyManager.h"
 #include "DictionaryManager.h"
 #include "EmailAccount.h"
@@ -93,6 +94,7 @@ inline void ResetGameServices() {
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
     AdManager::Reset();
+    GCPlayManager::GetInstance()->Reset();
     GameConstants::ResetToDefaults();
     LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
     Notifications::Reset();

@@ -29,8 +29,6 @@ public:
         std::function<std::string()> appVersion;
         // The localised text of a key.
         std::function<std::string(const char*)> localisedText;
-        // A badge's achievement for the game service, when game services are enabled.
-        std::function<void(int badgeId, int value)> updateAchievement;
         // The social-network client: false without a login, else the player's names and id text.
         std::function<bool(std::string& firstName, std::string& lastName, std::string& id)> socialUser;
     };
@@ -79,6 +77,7 @@ public:
     // badge's complete bit once all its words are drawn.
     void RecordWordDrawn(const char* word);
     uint8_t GetBadgeMask(int badgeId) const;
+    const std::map<int, uint8_t>& GetBadges() const { return m_badges; }
     long long GetLastPaidTime() const { return m_lastPaidTime; }
     void SetLastPaidTimeStamp(long long t) { m_lastPaidTime = t; }
     // A store purchase went through: the player paid now; the record is saved and the sale told.
