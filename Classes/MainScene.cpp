@@ -3,6 +3,7 @@
 #include "AdManager.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
+#include "RatingController.h"
 #include "VirusGameManager.h"
 
 #include <algorithm>
@@ -709,8 +710,13 @@ void MainScene::ShowRatingPromptIfApplicable() {
     if (Call(GetLinks().ratingMenuVisible)) return;
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     if (local == nullptr || !local->ShouldShowRatingPrompt()) return;
-    // No system review prompt on this platform: the game's own menu.
-    Run(GetLinks().showRatingMenu);
+    if (!RatingController::canShowNewRatingPopup()) {
+        Run(GetLinks().showRatingMenu);
+        return;
+    }
+    // The system prompt follows when the screen next appears with no ad on screen.
+    systemReviewPending = true;
+    local->SetRatingPromptReminder();
 }
 
 void MainScene::screenDidAppear() {
@@ -729,9 +735,18 @@ void MainScene::screenDidAppear() {
         titleBar->UpdateBombsLabel();
     }
     if (!_hasScrolledAfterInit) ScrollToTop();
+    showSystemReviewIfPending();
     askForPushesWhenNotAllowed();
     AdManager::ShowBanner();
     XTracker::GetTracker()->LogTotalLoadTime();
+}
+
+void MainScene::showSystemReviewIfPending() {
+    if (!systemReviewPending || !RatingController::canShowNewRatingPopup() || AdManager::IsShowingAd())
+        return;
+    RatingController::show();
+    systemReviewPending = false;
+    XTracker::GetTracker()->LogCount("flows", "new_ios_reviw", "show");
 }
 
 // On the phone the system is asked to allow notifications while they are not allowed yet.
