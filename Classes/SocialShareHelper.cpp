@@ -3,28 +3,23 @@
 #include <utility>
 #include <vector>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "GameSettings.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
+#include "NativeShare.h"
 #include "Spinner.h"
 #include "XTracker.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
 #include "base/ScreenCapture.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
-#include "platform/FileUtils.h"
 
 namespace {
 
 constexpr const char* kScreenShotName = "drawing_screenshot.png";
 // A made-up short-link host: links made here lead nowhere outside this desktop build.
 constexpr const char* kInviteShareLinkHost = "https://go.drawguess.example";
-constexpr const char* kInviteSharedLinksFile = "shared-links.txt";
 
 // The invite share under way: its kind, texts and the caller's answer.
 struct InviteShareState {
@@ -40,11 +35,6 @@ struct InviteShareState {
 InviteShareState& inviteShare() {
     static InviteShareState instance;
     return instance;
-}
-
-std::string InviteShareSheetMode() {
-    const char* mode = std::getenv("CC_SHARE_SHEET");
-    return mode != nullptr ? mode : "complete";
 }
 
 struct ScreenShotState {
@@ -111,19 +101,12 @@ void SocialShareHelper::DoNativeShare() {
         LocalizationManager::GetInstance()->GetLanguageString("share_feature.native.find_friend_message_3");
     Spinner::GetInstance()->ShowSpinner(
         LocalizationManager::GetInstance()->GetLanguageString("server_status.please_wait"), false);
-    // The desktop's share sheet answers on the next frame.
     const int generation = inviteShare().generation;
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread([generation] {
-        if (generation != inviteShare().generation) return;
-        const std::string mode = InviteShareSheetMode();
-        if (mode == "unavailable") return OnNativeShareCallback("", false);
-        if (mode == "cancel") return OnNativeShareCallback("cancel", false);
-        cocos2d::log("share sheet: %s %s", inviteShare().message.c_str(), inviteShare().url.c_str());
-        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kInviteSharedLinksFile,
-                            std::ios::app);
-        links << inviteShare().url << "\n";
-        OnNativeShareCallback("desktop", true);
-    });
+    NativeShare::ShareMessage(inviteShare().message, inviteShare().url,
+                              [generation](const std::string& activityType, bool completed) {
+                                  if (generation != inviteShare().generation) return;
+                                  OnNativeShareCallback(activityType, completed);
+                              });
 }
 
 void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, bool completed) {

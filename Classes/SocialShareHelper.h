@@ -12,11 +12,10 @@ enum SocialShareType {
 };
 
 // Screenshots of the board and sharing them. This build has no social network, and drawings are not
-// shared: such a share answers "not available" at once. The invite goes through the desktop's share
-// sheet stand-in (CC_SHARE_SHEET: "complete" by default, "cancel" or "unavailable"), which answers on
-// the next frame and keeps each completed invite's link as a line of "shared-links.txt" in the writable
-// folder. A screenshot is the next drawn frame, written under the writable folder; its answer comes on
-// the main thread a few frames later.
+// shared: such a share answers "not available" at once. The invite goes through the share sheet
+// (NativeShare), whose stand-in keeps each completed share as a line of "shared-links.txt" in the
+// writable folder. A screenshot is the next drawn frame, written under the writable folder; its answer comes
+// on the main thread a few frames later.
 class SocialShareHelper {
 public:
     using ScreenShotDone = std::function<void(bool ok, const std::string& path)>;
