@@ -6,22 +6,18 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
-#include "2d/Menu.h"
-#include "2d/MenuItemLabel.h"
 #include "2d/Scene.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GCPlayManager.h"
+#include "PlaceholderSheet.h"
 #include "base/Director.h"
-#include "base/EventDispatcher.h"
-#include "base/EventListenerTouchOneByOne.h"
 #include "base/JsonReader.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
@@ -67,50 +63,6 @@ void signInAnswer(bool signedIn) {
     });
 }
 
-// A grey placeholder over the running scene that takes every touch, with its lines and buttons.
-Node* gameCenterSheet(const char* name, const std::vector<std::string>& lines,
-                      const std::vector<std::pair<std::string, std::function<void()>>>& buttons) {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return nullptr;
-    auto* sheet = LayerColor::create(Color4B(96, 96, 96, 255));
-    sheet->setName(name);
-    auto* swallow = EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
-    sheet->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, sheet);
-    const Size visible = DisplaySettings::VisibleSize;
-    float y = visible.height - 30;
-    for (const std::string& line : lines) {
-        if (Label* label = Label::createWithTTF(line, Fonts::GOTHAM_BLACK, 10)) {
-            label->setPosition(visible.width / 2, y);
-            sheet->addChild(label);
-        }
-        y -= 16;
-    }
-    Vector<MenuItem*> items;
-    float x = visible.width / (buttons.size() + 1);
-    for (const auto& [text, action] : buttons) {
-        Label* label = Label::createWithTTF(text, Fonts::GOTHAM_BLACK, 12);
-        if (label == nullptr) continue;
-        std::function<void()> tapped = action;
-        auto* item = MenuItemLabel::create(label, [sheet, tapped](Ref*) {
-            sheet->retain();
-            sheet->removeFromParentAndCleanup(true);
-            if (tapped) tapped();
-            sheet->autorelease();
-        });
-        item->setName(text);
-        item->setPosition(x, 30);
-        x += visible.width / (buttons.size() + 1);
-        items.pushBack(item);
-    }
-    auto* menu = Menu::createWithArray(items);
-    menu->setPosition(Vec2::ZERO);
-    sheet->addChild(menu);
-    scene->addChild(sheet, 1000);
-    return sheet;
-}
-
 void completionBanner(const std::string& id) {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (scene == nullptr) return;
@@ -140,9 +92,10 @@ void GameCenter::signIn() {
         signInAnswer(mode != "fail");
         return;
     }
-    if (gameCenterSheet(kSignInName, {"Game Center", "Sign in to keep your achievements."},
-                        {{"Cancel", [] { GCPlayManager::GetInstance()->OnSignInFailed(); }},
-                         {"Sign in", [] { GCPlayManager::GetInstance()->OnSignInSuccess(); }}}) == nullptr)
+    if (PlaceholderSheet::Show(kSignInName, {"Game Center", "Sign in to keep your achievements."},
+                               {{"Cancel", [] { GCPlayManager::GetInstance()->OnSignInFailed(); }},
+                                {"Sign in", [] { GCPlayManager::GetInstance()->OnSignInSuccess(); }}}) ==
+        nullptr)
         signInAnswer(false);
 }
 
@@ -150,7 +103,7 @@ void GameCenter::showAchievements() {
     std::vector<std::string> lines = {"Achievements"};
     for (const auto& [id, percent] : StoredAchievements())
         lines.push_back(id + "  " + std::to_string(percent) + "%");
-    gameCenterSheet(kViewName, lines, {{"Done", nullptr}});
+    PlaceholderSheet::Show(kViewName, lines, {{"Done", nullptr}});
 }
 
 void GameCenter::unlockAchievement(const std::string& id) {

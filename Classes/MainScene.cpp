@@ -1,6 +1,8 @@
 #include "MainScene.h"
 
 #include "AdManager.h"
+#include "KDFileUtils.h"
+#include "PermissionRequester.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
 #include "RatingController.h"
@@ -153,6 +155,7 @@ bool MainScene::guestMayShow() const {
 bool MainScene::init() {
     if (!AbstractScreen::init()) return false;
     experimentsArrived = featureStateArrived = systemReviewPending = false;
+    KDFileUtils::setPermissions(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary));
     Director* director = Director::getInstance();
     const Vec2 origin = director->getVisibleOrigin();
     const Size visible = director->getVisibleSize();

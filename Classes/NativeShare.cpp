@@ -8,16 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "2d/Label.h"
-#include "2d/LayerColor.h"
-#include "2d/Menu.h"
-#include "2d/MenuItemLabel.h"
-#include "2d/Scene.h"
-#include "DisplaySettings.h"
-#include "Fonts.h"
+#include "PlaceholderSheet.h"
 #include "base/Director.h"
-#include "base/EventDispatcher.h"
-#include "base/EventListenerTouchOneByOne.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 
@@ -76,40 +68,12 @@ void finishShare(const std::shared_ptr<ShareRequest>& request, const std::string
 }
 
 void showShareSheet(const std::shared_ptr<ShareRequest>& request) {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return finishShare(request, "", false);
-    auto* sheet = LayerColor::create(Color4B(0, 0, 0, 120));
-    sheet->setName(NativeShare::kSheetName);
-    auto* swallow = EventListenerTouchOneByOne::create();
-    swallow->setSwallowTouches(true);
-    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
-    sheet->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, sheet);
-    const Size visible = DisplaySettings::VisibleSize;
-    Vector<MenuItem*> items;
-    float y = visible.height * 0.8f;
-    std::vector<std::pair<std::string, bool>> choices;
-    for (const std::string& activity : shareActivities()) choices.emplace_back(activity, true);
-    choices.emplace_back("Cancel", false);
-    for (const auto& [activity, completes] : choices) {
-        Label* label = Label::createWithTTF(activity, Fonts::GOTHAM_BLACK, 10);
-        if (label == nullptr) continue;
-        const std::string chosen = completes ? activity : "";
-        const bool done = completes;
-        auto* item = MenuItemLabel::create(label, [sheet, request, chosen, done](Ref*) {
-            sheet->retain();
-            sheet->removeFromParentAndCleanup(true);
-            finishShare(request, chosen, done);
-            sheet->autorelease();
-        });
-        item->setName(activity);
-        item->setPosition(visible.width / 2, y);
-        y -= visible.height * 0.12f;
-        items.pushBack(item);
-    }
-    auto* menu = Menu::createWithArray(items);
-    menu->setPosition(Vec2::ZERO);
-    sheet->addChild(menu);
-    scene->addChild(sheet, 1000);
+    std::vector<PlaceholderSheet::Button> buttons;
+    for (const std::string& activity : shareActivities())
+        buttons.emplace_back(activity, [request, activity] { finishShare(request, activity, true); });
+    buttons.emplace_back("Cancel", [request] { finishShare(request, "", false); });
+    if (PlaceholderSheet::Show(NativeShare::kSheetName, {NativeShare::kSubject}, buttons) == nullptr)
+        finishShare(request, "", false);
 }
 
 void share(std::shared_ptr<ShareRequest> request) {

@@ -1,9 +1,10 @@
 #include "PanelFixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <optional>
+#include <thread>
 
 #include <rapidjson/document.h>
 
@@ -14,6 +15,8 @@
 #include "ExperimentManager.h"
 #include "GameDataManager.h"
 #include "KDFileUtils.h"
+#include "LocalizationManager.h"
+#include "PermissionRequester.h"
 #include "SocialShareHelper.h"
 #include "Spinner.h"
 #include "WordListBuilder.h"
@@ -31,8 +34,9 @@ constexpr int kIconSize = 40;
 // The popup's own icons and the spinner's art, as frames of known size.
 void writeIcons(cctest::TempFolder& folder) {
     std::vector<cctest::SheetFrame> frames;
-    for (const char* name : {"share_ios.png", "share_android.png", "button_icon_facebook.png", "button_savephoto.png",
-                             "button_close_up.png", "loading_scribble.png", "loading_pencil.png"}) {
+    for (const char* name :
+         {"share_ios.png", "share_android.png", "button_icon_facebook.png", "button_savephoto.png",
+          "button_close_up.png", "loading_scribble.png", "loading_pencil.png"}) {
         cctest::SheetFrame f;
         f.name = name;
         f.width = f.sourceWidth = kIconSize;
@@ -135,8 +139,8 @@ protected:
     int picturesSaved() const {
         int count = 0;
         for (int n = 1; n < 10; ++n)
-            count += cocos2d::FileUtils::getInstance()->isFileExist(KDFileUtils::GetPicturesDirectory() + "drawing_" +
-                                                                     std::to_string(n) + ".png");
+            count += cocos2d::FileUtils::getInstance()->isFileExist(KDFileUtils::GetPicturesDirectory() +
+                                                                    "drawing_" + std::to_string(n) + ".png");
         return count;
     }
 
@@ -167,9 +171,10 @@ TEST_P(SentDrawingPopupIcons, SitInTheBottomStripByMode) {
     EXPECT_FLOAT_EQ(popup->getShareIcon()->getPositionX(), kWidth / 3.0f);
     EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionX(), kWidth * GetParam().saveX);
     EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionY(), kHeight / 10.0f / 2);
-    EXPECT_TRUE(showsText(static_cast<cocos2d::Node*>(popup->getPopupBuilder()->GetPopup()),
-                          LocalizationManager::GetInstance()->GetLanguageString(
-                              GetParam().variant == 2 ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay")));
+    EXPECT_TRUE(
+        showsText(static_cast<cocos2d::Node*>(popup->getPopupBuilder()->GetPopup()),
+                  LocalizationManager::GetInstance()->GetLanguageString(
+                      GetParam().variant == 2 ? "drawing_sent_menu.share_it" : "drawing_sent_menu.okay")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SentDrawingPopupIcons,
@@ -255,12 +260,84 @@ TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
     EXPECT_FALSE(ErrorPopup::IsShowing());
 }
 
+struct PhotoCase {
+    const char* name;
+    // CC_PHOTOS.
+    const char* setting;
+    bool prompt;
+    // After the answer: the refusal's error, and whether a second tap saves.
+    bool refused;
+};
+
+class PhotoPermissionTest : public SentDrawingPopupTest, public ::testing::WithParamInterface<PhotoCase> {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("CC_PHOTOS");
+        hadPhotos = old != nullptr;
+        if (hadPhotos) oldPhotos = old;
+        setenv("CC_PHOTOS", GetParam().setting, 1);
+        SentDrawingPopupTest::SetUp();
+        // As the main screen finds it when it is built.
+        KDFileUtils::setPermissions(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary));
+    }
+    void TearDown() override {
+        SentDrawingPopupTest::TearDown();
+        if (hadPhotos) {
+            setenv("CC_PHOTOS", oldPhotos.c_str(), 1);
+        } else {
+            unsetenv("CC_PHOTOS");
+        }
+        KDFileUtils::setPermissions(true);
+    }
+    cocos2d::Node* prompt() const { return scene()->getChildByName(PermissionRequester::kPromptName); }
+
+    bool hadPhotos = false;
+    std::string oldPhotos;
+};
+
+// The save button with each answer of the photo library: granted saves at once; refused, now or before,
+// says "errors.save_to_gallery" and saves nothing; a question asked answers after 0.5 s, and once allowed
+// the next tap saves; the answer is kept.
+TEST_P(PhotoPermissionTest, TheSaveButtonFollowsThePhotoPermission) {
+    const PhotoCase& c = GetParam();
+    takeScreenShot();
+    open();
+    tapAt(centre(popup->getSaveIcon()));
+    frames(2);
+    EXPECT_EQ(prompt() != nullptr, c.prompt);
+    frames(40);
+    EXPECT_EQ(prompt(), nullptr);
+    const std::string error =
+        LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message");
+    EXPECT_EQ(showsText(scene(), error), c.refused);
+    if (c.refused) {
+        EXPECT_EQ(picturesSaved(), 0);
+        return;
+    }
+    if (c.prompt) {
+        EXPECT_EQ(picturesSaved(), 0) << "the answer comes after the tap";
+        tapAt(centre(popup->getSaveIcon()));
+    }
+    EXPECT_EQ(picturesSaved(), 1);
+    EXPECT_TRUE(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary)) << "the answer is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, PhotoPermissionTest,
+                         ::testing::Values(PhotoCase{"Granted", "granted", false, false},
+                                           PhotoCase{"DeniedBefore", "denied", false, true},
+                                           PhotoCase{"AskedAndAllowed", "ask-allow", true, false},
+                                           PhotoCase{"AskedAndDenied", "ask-deny", true, true}),
+                         [](const ::testing::TestParamInfo<PhotoCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(SentDrawingPopupTest, AFailedSaveSaysSoAndKeepsThePopup) {
     open();  // no screenshot was ever taken
     tapAt(centre(popup->getSaveIcon()));
     frames(30);
     EXPECT_TRUE(ErrorPopup::IsShowing());
-    EXPECT_TRUE(showsText(scene(), LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message")));
+    EXPECT_TRUE(showsText(
+        scene(), LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message")));
     frames(200);
     EXPECT_EQ(states->count, 0);
     EXPECT_TRUE(shown());
@@ -276,7 +353,8 @@ TEST_F(SentDrawingPopupTest, TheCloseIconOfTheHeaderMovesOnTheCaptionDoesNothing
     EXPECT_EQ(picturesSaved(), 0);
     EXPECT_FALSE(ErrorPopup::IsShowing());
     EXPECT_EQ(states->count, 0);
-    popup->OnClickHandler(popup->getHeaderTag(), static_cast<_typeofSubMenuItemAction>(1003), nullptr, nullptr);
+    popup->OnClickHandler(popup->getHeaderTag(), static_cast<_typeofSubMenuItemAction>(1003), nullptr,
+                          nullptr);
     EXPECT_EQ(states->count, 1);
 }
 
