@@ -16,6 +16,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
+#include "base/Scheduler.h"
 
 using namespace cocos2d;
 
@@ -98,6 +99,19 @@ Node* StandInAds::ShowFullScreen(const std::string& kind, std::function<void(End
         answer(state);
         layer->autorelease();
     };
+    // Taken off the screen with its scene: it ends as closed, so nobody waits for it.
+    layer->setOnExitCallback([layer, finish] {
+        if (!*finish) return;
+        std::function<void(EndState)> answer = std::move(*finish);
+        *finish = nullptr;
+        // Its parent is walking its children: the layer goes at the next frame.
+        layer->retain();
+        Director::getInstance()->getScheduler()->performFunctionInCocosThread([layer] {
+            layer->removeFromParentAndCleanup(true);
+            layer->release();
+        });
+        answer(Skipped);
+    });
     const bool video = kind == "video";
     Label* label = Label::createWithTTF(video ? "Skip" : "Close", Fonts::GOTHAM_BLACK, 12);
     if (label != nullptr) {

@@ -28,7 +28,7 @@ public:
     static float ShowSeconds();
     // Covers the running scene with the grey layer "StandInAd" at Z 1000, which takes every touch. After
     // ShowSeconds it goes and answers Completed, or Skipped when the answer for its kind is "skip"; its
-    // button ("Skip" on a video, "Close" otherwise) ends it at once with Skipped. Null, and no answer,
-    // without a running scene.
+    // button ("Skip" on a video, "Close" otherwise) ends it at once with Skipped, and so does leaving the
+    // screen with its scene. Null, and no answer, without a running scene.
     static cocos2d::Node* ShowFullScreen(const std::string& kind, std::function<void(EndState)> done);
 };

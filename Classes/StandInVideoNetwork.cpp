@@ -118,12 +118,18 @@ void StandInVideoNetwork::Show(const std::string& placement) {
     }
     const cocos2d::Node* layer =
         StandInAds::ShowFullScreen("video", [this, weak, placement](StandInAds::EndState state) {
-            if (weak.lock() != _run) return;
+            if (!current(weak)) return;
             if (state != StandInAds::Completed) return ended(placement, Skipped, 0, 0);
             if (!rewarded(placement)) return ended(placement, Completed, 0, 0);
             confirm(placement, YondelServer::NewRequestId(), kConfirmTries);
         });
     if (layer == nullptr) ended(placement, Error, 0, 0);
+}
+
+// The run the answer belongs to is still this network's (not one replaced or reset since).
+bool StandInVideoNetwork::current(const std::weak_ptr<Run>& run) const {
+    const std::shared_ptr<Run> alive = run.lock();
+    return alive != nullptr && alive == _run;
 }
 
 bool StandInVideoNetwork::rewarded(const std::string& placement) const {
@@ -150,7 +156,7 @@ void StandInVideoNetwork::confirm(const std::string& placement, const std::strin
     std::weak_ptr<Run> weak = _run;
     request->setResponseCallback(
         [this, weak, placement, completionId, triesLeft](HttpClient*, HttpResponse* response) {
-            if (weak.lock() != _run) return;
+            if (!current(weak)) return;
             const std::vector<char>* data = response != nullptr ? response->getResponseData() : nullptr;
             rapidjson::Document reply;
             const bool answered = response != nullptr && response->isSucceed() &&
@@ -165,7 +171,7 @@ void StandInVideoNetwork::confirm(const std::string& placement, const std::strin
                 return ended(placement, Error, 0, 0);
             }
             SchedulerDelay::Run(kConfirmRetrySeconds, [this, weak, placement, completionId, triesLeft] {
-                if (weak.lock() == _run) confirm(placement, completionId, triesLeft - 1);
+                if (current(weak)) confirm(placement, completionId, triesLeft - 1);
             });
         });
     HttpClient::getInstance()->send(request);

@@ -51,6 +51,7 @@ private:
     void ended(const std::string& placement, FinishState state, int coins, int bombs);
     void confirm(const std::string& placement, const std::string& completionId, int triesLeft);
     bool rewarded(const std::string& placement) const;
+    bool current(const std::weak_ptr<Run>& run) const;
 
     std::string _network;
     std::vector<std::string> _rewarded;

@@ -178,6 +178,25 @@ TEST_F(VideoRewardTest, ASkippedVideoGivesNothing) {
     EXPECT_EQ(ServerCoins(), 0);
 }
 
+// A video whose scene goes away ends unrewarded, and the next video plays.
+TEST_F(VideoRewardTest, AVideoLeavingWithItsSceneEndsAndTheNextOnePlays) {
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    ASSERT_NE(ShownAd(), nullptr);
+    cocos2d::Scene* next = cocos2d::Scene::create();
+    cocos2d::Director::getInstance()->pushScene(next);
+    stepFrame();
+    cocos2d::Director::getInstance()->popScene();
+    stepFrame();
+    stepFrame();
+    EXPECT_EQ(ShownAd(), nullptr);
+    ASSERT_TRUE(PumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    EXPECT_NE(ShownAd(), nullptr);
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 0);
+}
+
 // A finish notice the client gives on another thread reaches the game at the next frame, on the main
 // thread.
 TEST_F(VideoRewardTest, ANoticeFromAWorkerArrivesOnTheMainThreadAtTheNextFrame) {
