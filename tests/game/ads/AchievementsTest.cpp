@@ -13,6 +13,7 @@
 #include "BadgeDictionary.h"
 #include "GCPlayManager.h"
 #include "GameCenter.h"
+#include "PlaceholderSheet.h"
 #include "UserManager.h"
 #include "WordListBuilder.h"
 #include "base/Director.h"
@@ -94,6 +95,48 @@ TEST_F(AchievementsTest, NoBadgesClearNothingAndAnUndefinedBadgeIsSkipped) {
     GCPlayManager::GetInstance()->UpdateFromUserBlob();
     EXPECT_EQ(Stored(), (std::map<std::string, int>{{GCPlayManager::AchievementId(9), 42}}));
 }
+
+struct SignInCase {
+    const char* name;
+    const char* setting;
+    // "": answered by itself; else the placeholder's button to tap.
+    const char* button;
+    bool signedIn;
+};
+
+class SignInTest : public AdsFixture, public ::testing::WithParamInterface<SignInCase> {
+protected:
+    SignInTest() { adsEnv.push_back(std::make_unique<ScopedEnv>("CC_GAME_CENTER", GetParam().setting)); }
+};
+
+// The sign-in's answer reaches the manager on the main thread, a frame later, or from the placeholder's
+// buttons.
+TEST_P(SignInTest, SignsInAsTheServiceAnswers) {
+    LogIn();
+    GCPlayManager::GetInstance()->SignIn();
+    EXPECT_FALSE(GCPlayManager::GetInstance()->IsSignedIn()) << "not before the answer";
+    stepFrame();
+    const std::string button = GetParam().button;
+    if (!button.empty()) {
+        cocos2d::Node* sheet =
+            cocos2d::Director::getInstance()->getRunningScene()->getChildByName(GameCenter::kSignInName);
+        ASSERT_NE(sheet, nullptr);
+        cocos2d::Node* item = PlaceholderSheet::ButtonOf(sheet, button);
+        ASSERT_NE(item, nullptr);
+        const cocos2d::Vec2 centre = CentreOf(item);
+        Tap(centre.x, centre.y);
+    }
+    EXPECT_EQ(GCPlayManager::GetInstance()->IsSignedIn(), GetParam().signedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SignInTest,
+                         ::testing::Values(SignInCase{"SignedIn", "signed-in", "", true},
+                                           SignInCase{"Fail", "fail", "", false},
+                                           SignInCase{"AskedAndSignedIn", "ask", "Sign in", true},
+                                           SignInCase{"AskedAndCancelled", "ask", "Cancel", false}),
+                         [](const ::testing::TestParamInfo<SignInCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct StoredFile {
     const char* name;
