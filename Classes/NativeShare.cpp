@@ -19,8 +19,8 @@ namespace {
 
 // The sheet's made-up activities: a message, a social post, the WhatsApp extension and mail.
 const std::vector<std::string>& shareActivities() {
-    static const std::vector<std::string> activities = {"com.example.message", "com.example.facebook.post",
-                                                        NativeShare::kWhatsAppExtension, "com.example.mail"};
+    static const std::vector<std::string> activities = {"com.example.Messages", "com.example.Facebook.Post",
+                                                        NativeShare::kWhatsAppExtension, "com.example.Mail"};
     return activities;
 }
 

@@ -71,16 +71,16 @@ TEST_P(NativeShareTest, TheActivityGetsWhatItsProvidersGiveAndTheCallerHearsOnce
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, NativeShareTest,
-    ::testing::Values(ShareCase{"ImageToFacebook", true, "com.example.facebook.post",
-                                "com.example.facebook.post\timage=drawing.png\ttext=Guess my drawing!\t"},
+    ::testing::Values(ShareCase{"ImageToFacebook", true, "com.example.Facebook.Post",
+                                "com.example.Facebook.Post\timage=drawing.png\ttext=Guess my drawing!\t"},
                       ShareCase{"ImageToWhatsAppExtension", true, "net.whatsapp.WhatsApp.ShareExtension",
                                 "net.whatsapp.WhatsApp.ShareExtension\timage=drawing.png\ttext=\t"
                                 "https://go.drawguess.example/draw?label=7"},
-                      ShareCase{"ImageToMessage", true, "com.example.message",
-                                "com.example.message\timage=drawing.png\ttext=Guess my drawing!\t"
+                      ShareCase{"ImageToMessage", true, "com.example.Messages",
+                                "com.example.Messages\timage=drawing.png\ttext=Guess my drawing!\t"
                                 "https://go.drawguess.example/draw?label=7"},
-                      ShareCase{"MessageToFacebook", false, "com.example.facebook.post",
-                                "com.example.facebook.post\tno image\ttext=Guess my drawing!\t"
+                      ShareCase{"MessageToFacebook", false, "com.example.Facebook.Post",
+                                "com.example.Facebook.Post\tno image\ttext=Guess my drawing!\t"
                                 "https://go.drawguess.example/draw?label=7"},
                       ShareCase{"MessageToWhatsAppExtension", false, "net.whatsapp.WhatsApp.ShareExtension",
                                 "net.whatsapp.WhatsApp.ShareExtension\tno image\ttext=Guess my drawing!\t"
