@@ -100,10 +100,10 @@ run: configure-release
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
 	if [ -n "$(EDITION)" ]; then export CC_EDITION=$(EDITION); fi; \
-	if [ -n "$(INVITED_BY)" ]; then export CC_INVITE_LINK="$$(tail -n 1 $(PLAY_DIR)/player$(INVITED_BY)/shared-links.txt 2>/dev/null)"; fi; \
+	if [ -n "$(INVITED_BY)" ]; then export CC_INVITE_LINK="$$(tail -n 1 $(PLAY_DIR)/player$(INVITED_BY)/shared-links.txt 2>/dev/null | awk -F'\t' '{print $$NF}')"; fi; \
 	CC_SERVER_SOCIAL_GRAPH=$(CURDIR)/tools/gameserver/social-graph.json CC_SOCIAL_USER=$${CC_SOCIAL_USER:-player$(PLAYER)} \
 	CC_SERVER_SALE=$(SALE) CC_SERVER_EVENT=$(EVENT) CC_DATA_DIR=$${CC_DATA_DIR:-$(PLAY_DIR)/player$(PLAYER)} CC_PLAYER_NAME=$${CC_PLAYER_NAME:-player$(PLAYER)} \
-	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
+	  CC_OS_VERSION=$${CC_OS_VERSION:-8.0} CC_SHARE_SHEET=$${CC_SHARE_SHEET:-ask} CC_SERVER_EXPERIMENTS="$(EXPERIMENTS)" \
 	  CC_SERVER_CHALLENGE=$(abspath $(RELEASE_DIR))/challenge CC_SERVER_DIR=$(PLAY_DIR)/server \
 	  $(RELEASE_DIR)/proj.linux/drawguess
 

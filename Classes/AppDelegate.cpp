@@ -13,6 +13,7 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsController.h"
+#include "AdManager.h"
 #include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
@@ -47,6 +48,7 @@
 #include "NoAdsScreenController.h"
 #include "RewardPopup.h"
 #include "SpecialEventLinks.h"
+#include "RewardedVideoLinks.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -268,6 +270,33 @@ void plugSpecialEvents() {
     };
 }
 
+// The video networks behind every video offer, and the ads around the turns.
+void plugAds() {
+    RewardedVideoLinks& videos = RewardedVideoLinks::Get();
+    videos.ready = [](RewardedVideoLinks::Kind kind) {
+        return kind == RewardedVideoLinks::Coins ? AdManager::IsCoinAdAvailable() : AdManager::IsBombAdAvailable();
+    };
+    videos.play = [](RewardedVideoLinks::Kind kind, const std::string& source) {
+        if (kind == RewardedVideoLinks::Coins) {
+            AdManager::PlayCoinRewardAd(source);
+        } else {
+            AdManager::PlayBombRewardAd(source);
+        }
+    };
+    videos.guessVideoSeen = [] { AdManager::setShowW2EDelayedGuessAdSeen(); };
+    auto& guessing = GameboardGuessingController::GetLinks();
+    guessing.freeBombDelay = [] { return AdManager::getAdColonyGuessDelay(); };
+    guessing.canShowDelayedGuessAd = [] { return AdManager::canShowW2EDelayedGuessAd(); };
+    guessing.isBombAdAvailable = [] { return AdManager::IsBombAdAvailable(); };
+    SentDrawingPopup::GetLinks().showTurnAd = [] {
+        if (AdManager::canShowAdColonyVideo()) {
+            AdManager::PlayVideoAd();
+        } else {
+            AdManager::ShowInterstitial(AD_SOURCE_DRAW_GUESS);
+        }
+    };
+}
+
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -305,6 +334,7 @@ void AppDelegate::PlugServices() {
     };
     plugEventWordsReward();
     plugSpecialEvents();
+    plugAds();
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "GCPlayManager.h"
 #include "GameSettings.h"
 #include "Helpers/KDBridgeGameToApp.h"
 #include "Helpers/SqliteUtil.h"
@@ -156,7 +157,7 @@ int BadgeDictionary::CheckForNewBadgePending(const std::string& word) {
     const unsigned full = (1u << badge->second.words.size()) - 1u;
     if ((mask & BadgeWords::kCompleteBit) == 0 && (mask | (1u << index)) >= full) {
         _pendingBadgeId = static_cast<int>(badge->first);
-        if (GetLinks().unlockAchievement) GetLinks().unlockAchievement(badge->first);
+        GCPlayManager::GetInstance()->UnlockAchievement(static_cast<int>(badge->first));
     }
     return _pendingBadgeId;
 }

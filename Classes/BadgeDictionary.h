@@ -19,7 +19,6 @@ public:
     struct Links {
         // The local player's progress masks by badge id (in the user record); null: none known.
         std::function<std::map<uint32_t, uint8_t>*()> userMasks;
-        std::function<void(uint32_t badgeId)> unlockAchievement;
     };
 
     static BadgeDictionary* GetInstance();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "AdManager.h"
 #include "BlitzquizConfigUpdateEvent.h"
 #include "EventManager.h"
 #include "Game.h"
@@ -567,7 +568,7 @@ void BlitzquizManager::ShowNextDrawing() {
     }
     if (!m_playerIds.empty() && m_mode == ModeWeekly && m_challenge && m_challenge->timedChallenge)
         StartTimerBoardLoad();
-    BqRunLink(GetLinks().preloadInterstitial);
+    AdManager::PreloadInterstitial(AD_SOURCE_BLITZ_QUIZ);
 }
 
 std::string BlitzquizManager::CurrentDrawingKey() const {
@@ -750,7 +751,7 @@ void BlitzquizManager::ShowAdAndNextDrawing() {
     if (!OnMainThread()) return;
     int number = m_currentDrawingNumber;
     if (m_mode == ModeEvent) number = KDEventsManager::_KDEventsRunningChallengeDrawingIndex - 1;
-    if (GetAdTypeToShow(number) == 1) BqRunLink(GetLinks().showInterstitial);
+    if (GetAdTypeToShow(number) == 1) AdManager::ShowInterstitial(AD_SOURCE_BLITZ_QUIZ);
     ShowNextDrawing();
 }
 

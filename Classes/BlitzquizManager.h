@@ -70,9 +70,6 @@ public:
         // The drawing number at which the push prompt is offered, and the prompt.
         std::function<int()> pushPromptDrawingNumber;
         std::function<void(int layout)> showPushPrompt;
-        // Interstitials of the timed mode.
-        std::function<void()> preloadInterstitial;
-        std::function<void()> showInterstitial;
         // The social network's share permission and link dialog.
         std::function<bool()> hasSharePermission;
         std::function<void(std::function<void(bool granted)>)> requestSharePermission;

@@ -19,6 +19,7 @@
 #include "FileDownloader.h"
 #include "Fonts.h"
 #include "GameConstants.h"
+#include "GCPlayManager.h"
 #include "GameSettings.h"
 #include "ImageCache.h"
 #include "LocalNotificationManager.h"
@@ -175,7 +176,7 @@ void Game::Init() {
     LoginManager::GetInstance()->Init();
     ExperimentJsonDownloader::DownloadJson();
     EventsJsonDownloader::DownloadJson();
-    run(GetLinks().gameCenterInit);
+    GCPlayManager::GetInstance()->Init();
 
     step("14 language");
     LocalizationManager::GetInstance()->LoadLanguage(GameSettings::GetSelectedLocale());

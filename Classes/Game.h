@@ -21,7 +21,6 @@ public:
     struct Links {
         std::function<void(bool)> keepScreenOn;
         std::function<int()> launchNotificationType;
-        std::function<void()> gameCenterInit;
     };
     static Links& GetLinks();
 

@@ -7,6 +7,8 @@
 #include "Fonts.h"
 #include "InputDialogManager.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
 #include "base/RefHold.h"
 #include "game/ui/Popup.h"
 
@@ -52,7 +54,13 @@ bool InputDialog::initDialog(const std::string& title, const std::string& messag
         cocos2d::Color3B::WHITE);
     popup->CreatePopup();
     const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
-    addChild(cocos2d::LayerColor::create(kDim, window.width, window.height), 0);
+    // Modal: a tap outside the dialog reaches nothing under it.
+    auto* dim = cocos2d::LayerColor::create(kDim, window.width, window.height);
+    auto* swallow = cocos2d::EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event*) { return true; };
+    dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
+    addChild(dim, 0);
     addChild(popup->GetPopup(), 1);
     return true;
 }

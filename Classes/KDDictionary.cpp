@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "AdManager.h"
 #include "CurrencyManager.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
@@ -214,7 +215,7 @@ void KDDictionary::ParseConfigJson(const rapidjson::Value& v) {
         [](const Value& x) { GameSettings::SetNewWordThreshold(x.GetUint()); });
     with(v, "refreshWordsPrice", isInteger,
          [&](const Value& x) { CurrencyManager::GetInstance()->SetWordRefreshPrice(x.GetInt()); });
-    with(v, "enable_ads_xtrack", isBool, [&](const Value& x) { call(links.setAdsTracker, x.GetBool()); });
+    with(v, "enable_ads_xtrack", isBool, [](const Value& x) { AdManager::SetAdsTracker(x.GetBool()); });
     with(v, "enable_w2e_category", isBool,
          [](const Value& x) { GameConstants::SetEnableW2ECategory(x.GetBool()); });
     with(v, "turns_between_ratings", isInteger,

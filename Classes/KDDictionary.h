@@ -18,7 +18,6 @@ public:
         std::function<void(int)> setMaxRetryCount;
         std::function<void(const std::map<std::string, double>&)> setRandomRetryIntervals;
         std::function<void(const std::map<std::string, double>&)> setRandomTimeoutIntervals;
-        std::function<void(bool)> setAdsTracker;
     };
     static Links& GetLinks();
 

@@ -2,9 +2,11 @@
 
 #include "DevicePermissionsChangeEvent.h"
 #include "EventManager.h"
+#include "PermissionRequester.h"
+#include "PlaceholderSheet.h"
 #include "platform/FileUtils.h"
 
-bool KDFileUtils::havePermissions = true;
+bool KDFileUtils::havePermissions = false;
 
 namespace {
 
@@ -29,8 +31,12 @@ void KDFileUtils::setPermissions(bool granted) {
 }
 
 void KDFileUtils::askPermissions() {
-    setPermissions(true);
-    DevicePermissionsChangeEvent event(kPhotoLibrary, true, false);
+    PermissionRequester::requestPermission(kPhotoLibrary, &KDFileUtils::permissionCallback);
+}
+
+void KDFileUtils::permissionCallback(bool granted, bool refusedNow) {
+    setPermissions(granted);
+    DevicePermissionsChangeEvent event(kPhotoLibrary, granted, refusedNow);
     EventManager::GetInstance()->FireEvent(&event);
 }
 
@@ -38,8 +44,10 @@ std::string KDFileUtils::GetPicturesDirectory() {
     return cocos2d::FileUtils::getInstance()->getWritablePath() + "Pictures/";
 }
 
-bool KDFileUtils::saveImageToPhonePicturesDirectory(const std::string& path, bool) {
+bool KDFileUtils::saveImageToPhonePicturesDirectory(const std::string& given, bool alert) {
     auto* files = cocos2d::FileUtils::getInstance();
+    const bool bare = given.find('/') == std::string::npos && given.find('\\') == std::string::npos;
+    const std::string path = bare && !given.empty() ? files->getWritablePath() + given : given;
     if (path.empty() || !files->isFileExist(path)) return false;
     const cocos2d::Data image = files->getDataFromFile(path);
     if (image.isNull() || image.getSize() == 0) return false;
@@ -47,5 +55,8 @@ bool KDFileUtils::saveImageToPhonePicturesDirectory(const std::string& path, boo
     if (!files->isDirectoryExist(folder) && !files->createDirectory(folder)) return false;
     const std::string target = freeNameIn(folder);
     if (!files->writeDataToFile(image, target)) return false;
-    return files->getFileSize(target) == static_cast<long>(image.getSize());
+    if (files->getFileSize(target) != static_cast<long>(image.getSize())) return false;
+    if (alert)
+        PlaceholderSheet::Show(kSavedAlertName, {"Hey!", "Drawing Saved To Photos."}, {{"OK", nullptr}});
+    return true;
 }

@@ -169,6 +169,12 @@ void readInt(const rapidjson::Value& object, const char* key, int& value) {
     if (member != nullptr && member->IsInt()) value = member->GetInt();
 }
 
+// An amount: a whole number of at least 0; a negative one is as good as missing.
+void readAmount(const rapidjson::Value& object, const char* key, int& value) {
+    const rapidjson::Value* member = memberOf(object, key);
+    if (member != nullptr && member->IsInt() && member->GetInt() >= 0) value = member->GetInt();
+}
+
 void readBool(const rapidjson::Value& object, const char* key, bool& value) {
     const rapidjson::Value* member = memberOf(object, key);
     if (member != nullptr && member->IsBool()) value = member->GetBool();
@@ -341,8 +347,8 @@ void LocalNotificationManager::parseValues(const rapidjson::Value& n) {
     if (const rapidjson::Value* unity = memberOf(n, "unity_ads_config")) {
         readBool(*unity, "unity_ads_enabled", s.unityAdsEnabled);
         readBool(*unity, "unity_ads_reward_locally", s.unityAdsRewardLocally);
-        readInt(*unity, "unity_ads_coin_reward", s.unityAdsCoinReward);
-        readInt(*unity, "unity_ads_bomb_reward", s.unityAdsBombReward);
+        readAmount(*unity, "unity_ads_coin_reward", s.unityAdsCoinReward);
+        readAmount(*unity, "unity_ads_bomb_reward", s.unityAdsBombReward);
     }
     readUnsigned(n, "game_center_control_flag", s.gameCenterFlag);
     if (GameSettings::GetIsQABuild()) s.gameCenterFlag = 0;

@@ -1,5 +1,7 @@
 #include "LoginManager.h"
 
+#include "AdManager.h"
+#include "GCPlayManager.h"
 #include "BlitzquizManager.h"
 #include "Notifications.h"
 
@@ -192,7 +194,7 @@ void LoginManager::StartOnConnection() {
     _timeRetry.Reset();
     if (GameSettings::GetOS() != GameSettings::OS_ANDROID) GetGEOIPSetting();
     YondelServer::GetServerTime(this, nullptr);
-    Run(GetLinks().preloadPrestitial);
+    AdManager::PreloadPrestitial();
     ConfigManager::GetInstance()->DownloadPreLoginJson();
 }
 
@@ -445,13 +447,13 @@ void LoginManager::PostOnLoginComplete() {
         LocalNotificationManager::ScheduleLapserNotification();
     }
     if (_invitedPlayerId != 0) users->LoadUserData(_invitedPlayerId);
-    if (GetLinks().canShowPrestitial && GetLinks().canShowPrestitial()) Run(GetLinks().showPrestitial);
+    if (AdManager::CanShowPrestitial()) AdManager::ShowPrestitial();
     GameSettings::SetTimesLoggedIn(GameSettings::GetTimesLoggedIn() + 1);
-    if (LocalNotificationManager::getGameCenterEnabled() != 0) Run(GetLinks().gameCenterSignIn);
+    if (LocalNotificationManager::getGameCenterEnabled() != 0) GCPlayManager::GetInstance()->SignIn();
     CurrencyManager::GetInstance()->RefreshBalance();
     CurrencyManager::GetInstance()->SendPendingStorePurchases();
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID());
-    Run(GetLinks().initRewardAdProvider);
+    AdManager::InitRewardAdProvider();
     if (FacebookImpl::GetInstance()->GetIsLoggedIn()) ImageCache::GetInstance()->LoadProfilePic();
     // The new session is in place: stores whose replies the old one lost are settled now.
     _reloginUnderWay = false;

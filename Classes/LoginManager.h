@@ -27,13 +27,8 @@ class LoginManager : public IRequestCallBack, public NetworkInfoEventListener, p
 public:
     // Services of parts not built yet, plugged in at start-up; harmless when empty.
     struct Links {
-        std::function<void()> preloadPrestitial;
-        std::function<bool()> canShowPrestitial;
-        std::function<void()> showPrestitial;
-        std::function<void()> initRewardAdProvider;
         std::function<bool()> canShowWelcomeBack;
         std::function<void()> showWelcomeBack;
-        std::function<void()> gameCenterSignIn;
     };
     static Links& GetLinks();
     template <class F, class... Args>

@@ -1,7 +1,11 @@
 #include "MainScene.h"
 
+#include "AdManager.h"
+#include "KDFileUtils.h"
+#include "PermissionRequester.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
+#include "RatingController.h"
 #include "VirusGameManager.h"
 
 #include <algorithm>
@@ -151,6 +155,7 @@ bool MainScene::guestMayShow() const {
 bool MainScene::init() {
     if (!AbstractScreen::init()) return false;
     experimentsArrived = featureStateArrived = systemReviewPending = false;
+    KDFileUtils::setPermissions(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary));
     Director* director = Director::getInstance();
     const Vec2 origin = director->getVisibleOrigin();
     const Size visible = director->getVisibleSize();
@@ -708,8 +713,13 @@ void MainScene::ShowRatingPromptIfApplicable() {
     if (Call(GetLinks().ratingMenuVisible)) return;
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     if (local == nullptr || !local->ShouldShowRatingPrompt()) return;
-    // No system review prompt on this platform: the game's own menu.
-    Run(GetLinks().showRatingMenu);
+    if (!RatingController::canShowNewRatingPopup()) {
+        Run(GetLinks().showRatingMenu);
+        return;
+    }
+    // The system prompt follows when the screen next appears with no ad on screen.
+    systemReviewPending = true;
+    local->SetRatingPromptReminder();
 }
 
 void MainScene::screenDidAppear() {
@@ -728,8 +738,18 @@ void MainScene::screenDidAppear() {
         titleBar->UpdateBombsLabel();
     }
     if (!_hasScrolledAfterInit) ScrollToTop();
+    showSystemReviewIfPending();
     askForPushesWhenNotAllowed();
+    AdManager::ShowBanner();
     XTracker::GetTracker()->LogTotalLoadTime();
+}
+
+void MainScene::showSystemReviewIfPending() {
+    if (!systemReviewPending || !RatingController::canShowNewRatingPopup() || AdManager::IsShowingAd())
+        return;
+    RatingController::show();
+    systemReviewPending = false;
+    XTracker::GetTracker()->LogCount("flows", "new_ios_reviw", "show");
 }
 
 // On the phone the system is asked to allow notifications while they are not allowed yet.
@@ -740,6 +760,7 @@ void MainScene::askForPushesWhenNotAllowed() {
 
 void MainScene::screenWillDisappear() {
     savedScrollPosition = scrollView->getInnerContainerPosition();
+    AdManager::HideBanner();
     unschedule(CC_SCHEDULE_SELECTOR(MainScene::doGameListRefresh));
     unschedule(CC_SCHEDULE_SELECTOR(MainScene::doLayout));
 }

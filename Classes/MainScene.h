@@ -169,6 +169,7 @@ private:
     bool guestMayShow() const;
     bool streakChallengeActive() const;
     void showArrivalOffer();
+    void showSystemReviewIfPending();
 
     static bool isInit;
     static bool _autoScroll;

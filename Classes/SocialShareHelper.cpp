@@ -1,18 +1,17 @@
 #include "SocialShareHelper.h"
 
 #include <ctime>
-#include <fstream>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include <cstdlib>
 
 #include "2d/Scene.h"
 #include "FacebookImpl.h"
 #include "GameSettings.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
+#include "NativeShare.h"
 #include "ShareMessagePopup.h"
 #include "SocialSharePopup.h"
 #include "Spinner.h"
@@ -117,11 +116,6 @@ const char* ShareSheetMessageKey(SocialShareType type) {
         default:
             return "share_feature.native.send_drawing_message_3";
     }
-}
-
-std::string ShareSheetMode() {
-    const char* mode = std::getenv("CC_SHARE_SHEET");
-    return mode != nullptr ? mode : "complete";
 }
 
 void ShowShareSpinner(const char* key) {
@@ -334,18 +328,10 @@ void SocialShareHelper::DoNativeShare() {
 }
 
 void SocialShareHelper::OpenShareSheet(const std::string& image) {
-    // The desktop's share sheet answers on the next frame.
-    std::function<void()> answer = ForThisShare<>([image] {
-        const std::string mode = ShareSheetMode();
-        if (mode == "unavailable") return OnNativeShareCallback("", false);
-        if (mode == "cancel") return OnNativeShareCallback("cancel", false);
-        cocos2d::log("share sheet: %s %s", current().message.c_str(), current().url.c_str());
-        std::ofstream links(cocos2d::FileUtils::getInstance()->getWritablePath() + kSharedLinksFile,
-                            std::ios::app);
-        links << current().url << (image.empty() ? "" : " " + image) << "\n";
-        OnNativeShareCallback("desktop", true);
-    });
-    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(answer);
+    NativeShare::Callback answer = ForThisShare<const std::string&, bool>(
+        [](const std::string& activityType, bool completed) { OnNativeShareCallback(activityType, completed); });
+    if (image.empty()) return NativeShare::ShareMessage(current().message, current().url, answer);
+    NativeShare::ShareImage(current().message, current().url, image, answer);
 }
 
 void SocialShareHelper::OnNativeShareCallback(const std::string& activityType, bool completed) {

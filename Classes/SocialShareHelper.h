@@ -23,17 +23,14 @@ enum SocialShareType : int {
 // for while another's popup, sheet, post or capture is out is refused with "error" at once. The caller's
 // answer comes once, on the main thread; a caller that goes away first calls ForgetCallback.
 //
-// This desktop build's share sheet is a stand-in (CC_SHARE_SHEET: "complete" by default, "cancel" or
-// "unavailable") that answers on the next frame and keeps each completed share as a line of
-// "shared-links.txt" in the writable folder: the link and, for a drawing, the picture's path. A screenshot
-// is the next drawn frame, written as "native_share/<unix seconds>.png" under the writable folder, in a
-// folder emptied first.
+// The share sheet is NativeShare's (its stand-in keeps each completed share as a line of "shared-links.txt"
+// in the writable folder). A screenshot is the next drawn frame, written as "native_share/<unix seconds>.png"
+// under the writable folder, in a folder emptied first.
 class SocialShareHelper : public cocos2d::Ref {
 public:
     using ScreenShotDone = std::function<void(bool ok, const std::string& path)>;
     using ShareDone = std::function<void(const std::string& result)>;
 
-    static constexpr const char* kSharedLinksFile = "shared-links.txt";
     static constexpr const char* kScreenShotFolder = "native_share/";
 
     struct Links {

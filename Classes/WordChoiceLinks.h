@@ -10,7 +10,7 @@ class Node;
 }
 
 // Services of parts not built yet that the word choice reaches: the special event's word menu and its
-// words, and rewarded videos. Plugged in at start-up; an empty slot answers as if the service had nothing
+// words. Plugged in at start-up; an empty slot answers as if the service had nothing
 // to offer.
 struct WordChoiceLinks {
     static WordChoiceLinks& Get();
@@ -19,9 +19,6 @@ struct WordChoiceLinks {
     std::function<cocos2d::Node*()> createSpecialEventDrawMenu;
     std::function<std::vector<WordListItem>()> eventWordsToDraw;
     std::function<void()> refreshEventWords;
-    // Rewarded videos for a word category: none while empty.
-    std::function<bool()> isWordAdAvailable;
-    std::function<void()> playWordRewardAd;
     // The edition this build is; tests switch it to reach the free edition's branches.
     std::function<bool()> isFreeEdition;
 

@@ -1,5 +1,6 @@
 #include "WordSelectNewScreen.h"
 
+#include "AdManager.h"
 #include <algorithm>
 #include <new>
 
@@ -558,8 +559,7 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
     if (price > 0) {
         currency->ConsumeBomb(price);
     } else {
-        const auto& available = WordChoiceLinks::Get().isWordAdAvailable;
-        rewarded = CanShowRewardedCategory() && seen16 && available && available();
+        rewarded = CanShowRewardedCategory() && seen16 && AdManager::IsWordAdAvailable();
     }
     if (_titleBar != nullptr && _titleBar->getParent() == this) removeChild(_titleBar, false);
     if (_scrollView != nullptr) {
@@ -574,7 +574,7 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
     _callouts.clear();
     logCategoryShown(categoryId, rewarded);
     if (rewarded) {
-        if (WordChoiceLinks::Get().playWordRewardAd) WordChoiceLinks::Get().playWordRewardAd();
+        AdManager::PlayWordRewardAd();
     } else {
         scheduleOnce(CC_SCHEDULE_SELECTOR(WordSelectNewScreen::enableWordSelectMenu), kCategoryWordsDelay);
         if (price == 0 && seen16 && WordChoiceLinks::FreeEdition()) {

@@ -35,8 +35,13 @@
 //                         unset with a given server: every social login is cancelled
 //   CC_SOCIAL_USER=login  the social network's test user a social login logs in as ("player2")
 //   CC_EDITION=free       plays the free edition (any other value: the paid one)
-//   CC_SHARE_SHEET=answer the share sheet stand-in's answer: complete (default), cancel, unavailable;
-//                         a completed invite's link is added to shared-links.txt in the data folder
+//   CC_SHARE_SHEET=answer the share sheet stand-in's answer: complete (default), cancel, unavailable,
+//                         or ask (a placeholder sheet of made-up activities); a completed share's
+//                         activity, items and link are added to shared-links.txt in the data folder
+//   CC_ADS=answer         the stand-in ads' answer: complete (default), skip, fail, nofill, or per kind
+//                         ("video=skip,launch=nofill"); CC_ADS_LOAD_SECONDS (1), CC_ADS_SECONDS (3)
+//   CC_PHOTOS=answer      the photo permission: granted (default), denied, ask, ask-allow, ask-deny
+//   CC_GAME_CENTER=answer the game service's sign-in: signed-in (default), fail, ask
 //   CC_INVITE_LINK=link   a first run starts as if installed from this invite link ("…label=<id>" or an id)
 
 #include <png.h>

@@ -3,11 +3,15 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "BadgeDictionary.h"
 #include "DisplaySettings.h"
 #include "DownloadedFile.h"
 #include "FileDownloader.h"
+#include "GCPlayManager.h"
+#include "GameCenter.h"
 #include "GameSettings.h"
 #include "StoreFixture.h"
 #include "WordListBuilder.h"
@@ -23,11 +27,12 @@ protected:
         BadgeDictionary::GetInstance()->Reset();
         BadgeDictionary::GetLinks() = BadgeDictionary::Links();
         BadgeDictionary::GetLinks().userMasks = [this] { return &masks; };
-        BadgeDictionary::GetLinks().unlockAchievement = [this](uint32_t id) { unlocked.push_back(id); };
+        GCPlayManager::GetInstance()->OnSignInSuccess();
         writeList("");
         badges().Load();
     }
     void TearDown() override {
+        GCPlayManager::GetInstance()->Reset();
         BadgeDictionary::GetInstance()->Reset();
         BadgeDictionary::GetLinks() = BadgeDictionary::Links();
         StoreTest::TearDown();
@@ -52,7 +57,13 @@ protected:
     }
 
     std::map<uint32_t, uint8_t> masks;
-    std::vector<uint32_t> unlocked;
+    // The game service's completed achievements.
+    static std::vector<std::string> Unlocked() {
+        std::vector<std::string> unlocked;
+        for (const auto& [id, percent] : GameCenter::StoredAchievements())
+            if (percent == 100) unlocked.push_back(id);
+        return unlocked;
+    }
 };
 
 TEST_F(BadgeDictionaryTest, BadgesLoadWithTheirWordsInTableOrder) {
@@ -69,14 +80,14 @@ TEST_F(BadgeDictionaryTest, BadgesLoadWithTheirWordsInTableOrder) {
 TEST_F(BadgeDictionaryTest, AThirdWordCompletesABadgeUnlessItIsAlreadyComplete) {
     masks[2] = 0b011;
     EXPECT_EQ(badges().CheckForNewBadgePending("donut"), 2);
-    EXPECT_EQ(unlocked, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(Unlocked(), (std::vector<std::string>{GCPlayManager::AchievementId(2)}));
     badges().ClearPending();
     masks[2] = 0x80;
     EXPECT_EQ(badges().CheckForNewBadgePending("donut"), -1);
     masks[2] = 0b001;
     EXPECT_EQ(badges().CheckForNewBadgePending("donut"), -1);
     EXPECT_EQ(badges().CheckForNewBadgePending("not a badge word"), -1);
-    EXPECT_EQ(unlocked.size(), 1u);
+    EXPECT_EQ(Unlocked().size(), 1u);
 }
 
 TEST_F(BadgeDictionaryTest, DrawnWordsCountFromTheMask) {
@@ -100,7 +111,8 @@ TEST_F(BadgeDictionaryTest, DrawnWordsCountFromTheMask) {
 TEST_F(BadgeDictionaryTest, ImageUrlsByTypeOnAPhone) {
     DisplaySettings::isIPad = false;
     const BadgeWords& sweets = badges().GetMap().at(2);
-    const std::string base = GameSettings::GetStaticAkamaiEndpointBaseString() + "/badges/768x1024/badge_sweets";
+    const std::string base =
+        GameSettings::GetStaticAkamaiEndpointBaseString() + "/badges/768x1024/badge_sweets";
     EXPECT_EQ(sweets.GetImageUrl(0), base + "_se.png");
     EXPECT_EQ(sweets.GetImageUrl(1), base + "_sf.png");
     EXPECT_EQ(sweets.GetImageUrl(2), base + "_l.png");
@@ -131,11 +143,10 @@ TEST_F(BadgeDictionaryTest, AMissingOrBrokenFileLeavesNoBadgesAndTheNextLoadTrie
 
 TEST_F(BadgeDictionaryTest, BadgeTablesReplacedByEndlessViewsLeaveNoBadgesInsteadOfHanging) {
     const char* const endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
-    for (const std::string& sql :
-         {"DROP TABLE achievements; CREATE VIEW achievements AS " + std::string(endless) +
-              "SELECT i, 'Badge', 1, 'key', 0 FROM n",
-          "DROP TABLE achievement_words; CREATE VIEW achievement_words AS " + std::string(endless) +
-              "SELECT 'cake', 2 FROM n"}) {
+    for (const std::string& sql : {"DROP TABLE achievements; CREATE VIEW achievements AS " +
+                                       std::string(endless) + "SELECT i, 'Badge', 1, 'key', 0 FROM n",
+                                   "DROP TABLE achievement_words; CREATE VIEW achievement_words AS " +
+                                       std::string(endless) + "SELECT 'cake', 2 FROM n"}) {
         badges().Reset();
         writeList(sql);
         badges().Load();

@@ -7,9 +7,11 @@
 // screen manager with its screens, the spinner, the model registry and the settings in memory. What a
 // fixture's own members hold (a server clock, environment variables, temporary folders) is theirs.
 
+#include "AdManager.h"
 #include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "ConfigManager.h"
+#include "GCPlayManager.h"
 #include "CurrencyManager.h"
 #include "DictionaryManager.h"
 #include "EmailAccount.h"
@@ -93,6 +95,8 @@ inline void ResetGameServices() {
     SpecialEventLinks::Get() = SpecialEventLinks();
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
+    AdManager::Reset();
+    GCPlayManager::GetInstance()->Reset();
     GameConstants::ResetToDefaults();
     LocalNotificationManager::GetLinks() = LocalNotificationManager::Links();
     Notifications::Reset();

@@ -312,7 +312,8 @@ TEST_P(TurnOffAdsUITest, GameStuffTapsOpenTheirScreensAndTheInviteShares) {
     std::ifstream shared(writable.path() + "shared-links.txt");
     std::string line;
     std::vector<std::string> links;
-    while (std::getline(shared, line)) links.push_back(line);
+    // Each line names the activity and its items, the link last.
+    while (std::getline(shared, line)) links.push_back(line.substr(line.rfind('\t') + 1));
     EXPECT_EQ(links, std::vector<std::string>{SocialShareHelper::GetNativeShareURL(SocialShareInvite, true)});
     EXPECT_NE(links.empty() ? std::string::npos : links[0].find("/inv?label="), std::string::npos);
 }

@@ -7,8 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include <rapidjson/document.h>
+
+#include <map>
+
 #include "BadgeDictionary.h"
 #include "FileDownloader.h"
+#include "GCPlayManager.h"
+#include "GameCenter.h"
+#include "LocalNotificationManager.h"
 #include "StoreFixture.h"
 #include "WordListBuilder.h"
 #include "game/model/UserData.h"
@@ -25,10 +32,15 @@ protected:
         FileDownloader::Init();
         BadgeDictionary::GetInstance()->Reset();
         BadgeDictionary::GetLinks() = BadgeDictionary::Links();
-        UserData::GetLinks().updateAchievement = [this](int id, int value) { reported.emplace_back(id, value); };
+        // The game service on, and signed in: what the record reports lands in its achievements.
+        rapidjson::Document services;
+        services.Parse(R"({"game_center_control_flag": 1})");
+        LocalNotificationManager::ParseNotificationJson(&services);
+        GCPlayManager::GetInstance()->OnSignInSuccess();
     }
     void TearDown() override {
-        UserData::GetLinks().updateAchievement = nullptr;
+        GCPlayManager::GetInstance()->Reset();
+        LocalNotificationManager::Reset();
         BadgeDictionary::GetInstance()->Reset();
         BadgeDictionary::GetLinks() = BadgeDictionary::Links();
         StoreTest::TearDown();
@@ -50,19 +62,27 @@ protected:
     }
 
     UserData user;
-    std::vector<std::pair<int, int>> reported;
+    // The achievements the service holds, by badge id.
+    static std::map<int, int> Reported() {
+        std::map<int, int> reported;
+        for (const auto& [id, percent] : GameCenter::StoredAchievements())
+            reported[std::stoi(id.substr(id.rfind('.') + 1))] = percent;
+        return reported;
+    }
 };
 
 TEST_F(UserDataBadgeTest, EachWordSetsItsBitAndTheLastCompletesTheBadgeOnce) {
     LoadBadges();
     user.RecordWordDrawn("cookie");
     EXPECT_NE(user.ToJson().find("\"Badges\":{\"2\":2}"), std::string::npos) << user.ToJson();
+    EXPECT_EQ(Reported(), (std::map<int, int>{{2, 0}}));
     user.RecordWordDrawn("cake");
     user.RecordWordDrawn("donut");
     EXPECT_NE(user.ToJson().find("\"Badges\":{\"2\":135}"), std::string::npos) << user.ToJson();
     user.RecordWordDrawn("cake");
-    EXPECT_NE(user.ToJson().find("\"Badges\":{\"2\":135}"), std::string::npos) << "a complete badge stays as it is";
-    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{2, 0}, {2, 0}, {2, 1}}));
+    EXPECT_NE(user.ToJson().find("\"Badges\":{\"2\":135}"), std::string::npos)
+        << "a complete badge stays as it is";
+    EXPECT_EQ(Reported(), (std::map<int, int>{{2, 1}})) << "the whole badges the record counts";
 }
 
 TEST_F(UserDataBadgeTest, AWordOfNoBadgeOrNoWordChangesNothing) {
@@ -71,21 +91,21 @@ TEST_F(UserDataBadgeTest, AWordOfNoBadgeOrNoWordChangesNothing) {
     user.RecordWordDrawn("not a badge word");
     user.RecordWordDrawn(nullptr);
     EXPECT_EQ(user.ToJson(), before);
-    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(Reported().empty());
 }
 
 TEST_F(UserDataBadgeTest, AWordOfTwoBadgesCountsForTheLowerId) {
     LoadBadges("INSERT INTO achievement_words VALUES ('cake', 4)");
     user.RecordWordDrawn("cake");
     EXPECT_NE(user.ToJson().find("\"Badges\":{\"2\":1}"), std::string::npos) << user.ToJson();
-    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{2, 0}}));
+    EXPECT_EQ(Reported(), (std::map<int, int>{{2, 0}}));
 }
 
 TEST_F(UserDataBadgeTest, WithoutBadgesNothingIsRecorded) {
     const std::string before = user.ToJson();
     user.RecordWordDrawn("cake");
     EXPECT_EQ(user.ToJson(), before);
-    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(Reported().empty());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "BadgeDictionary.h"
+#include "GCPlayManager.h"
+#include "LocalNotificationManager.h"
 #include "BlitzquizConfigUpdateEvent.h"
 #include "BlitzquizManager.h"
 #include "EventManager.h"
@@ -620,7 +622,8 @@ void UserData::RecordWordDrawn(const char* word) {
         if (mask >= all) mask |= BadgeWords::kCompleteBit;
         // A percentage is expected; whole badges are what the record counts.
         const int value = (mask & BadgeWords::kCompleteBit) != 0 ? 1 : 0;
-        if (GetLinks().updateAchievement) GetLinks().updateAchievement(static_cast<int>(id), value);
+        if (LocalNotificationManager::IsGameServicesEnabled())
+            GCPlayManager::GetInstance()->UpdateAchievement(static_cast<int>(id), static_cast<float>(value));
         return;
     }
 }

@@ -29,8 +29,6 @@ public:
         std::function<std::string()> appVersion;
         // The localised text of a key.
         std::function<std::string(const char*)> localisedText;
-        // A badge's achievement for the game service, when game services are enabled.
-        std::function<void(int badgeId, int value)> updateAchievement;
         // The social-network client: false without a login, else the player's names and id text.
         std::function<bool(std::string& firstName, std::string& lastName, std::string& id)> socialUser;
     };
@@ -79,6 +77,7 @@ public:
     // badge's complete bit once all its words are drawn.
     void RecordWordDrawn(const char* word);
     uint8_t GetBadgeMask(int badgeId) const;
+    const std::map<int, uint8_t>& GetBadges() const { return m_badges; }
     long long GetLastPaidTime() const { return m_lastPaidTime; }
     void SetLastPaidTimeStamp(long long t) { m_lastPaidTime = t; }
     // A store purchase went through: the player paid now; the record is saved and the sale told.
@@ -97,6 +96,12 @@ public:
     int GetNextRatingPromptTurn() const { return m_nextRatingPromptTurn; }
     int GetCountRatingPromptSurfaced() const { return m_countRatingPromptSurfaced; }
     int GetLastPrestitialSeenCount() const { return m_lastPrestitialSeenCount; }
+    int GetLastPrestitialSeen() const { return m_lastPrestitialSeen; }
+    int GetLastInterstitialVideoSeen() const { return m_lastInterstitialVideoSeen; }
+    int GetInterstitialTurnsCount() const { return m_interstitialTurnsCount; }
+    void SetInterstitialTurnsCount(int count) { m_interstitialTurnsCount = count; }
+    int GetLastW2EVideoSeen() const { return m_lastW2EVideoSeen; }
+    void SetLastW2EVideoSeen(int t) { m_lastW2EVideoSeen = t; }
     int GetLastLoginTime() const { return m_lastLoginTime; }
     void SetLastLoginTime(int t) { m_lastLoginTime = t; }
     const std::string& GetLocale() const { return m_locale; }

@@ -180,7 +180,7 @@ bool looksLikeTextKey(const std::string& s) {
     static const std::regex key(R"re([a-z][a-z0-9_]*(\.[a-z0-9_]+)+)re");
     static const std::set<std::string> fileEndings = {"png", "wav", "caf", "plist", "json", "gz", "db", "db3", "ttf",
                                                       "otf", "fnt", "csv", "bin", "txt", "tif", "jpg", "xml", "html",
-                                                      "com", "net", "org", "zip", "so"};
+                                                      "com", "net", "org", "zip", "so", "h"};
     if (!std::regex_match(s, key)) return false;
     return fileEndings.count(s.substr(s.rfind('.') + 1)) == 0;
 }

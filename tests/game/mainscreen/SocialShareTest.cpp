@@ -15,6 +15,7 @@
 #include "MainScreenFixture.h"
 #include "ShareMessagePopup.h"
 #include "SocialPlugin.h"
+#include "NativeShare.h"
 #include "SocialShareHelper.h"
 #include "SocialSharePopup.h"
 #include "XTracker.h"
@@ -73,7 +74,7 @@ protected:
     ShareMessagePopup* Editor() const { return dynamic_cast<ShareMessagePopup*>(TopPopup()); }
     std::vector<std::string> SharedLines() const {
         std::ifstream in(cocos2d::FileUtils::getInstance()->getWritablePath() +
-                         SocialShareHelper::kSharedLinksFile);
+                         NativeShare::kSharedLinksFile);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;

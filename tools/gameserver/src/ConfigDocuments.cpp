@@ -112,6 +112,27 @@ const std::string& DefaultNotificationsDocument() {
     return kDocument;
 }
 
+const std::string& DemoAdsNotificationsDocument() {
+    static const std::string kDocument = [] {
+        std::string document = DefaultNotificationsDocument();
+        document.pop_back();
+        return document + R"(,
+  "daily_login_delay": 0,
+  "prestitial_ad_data": {"prestitial_cool_downtime": 300, "prestitial_cool_session": 1},
+  "adcolony_control_flag_new_1": 1,
+  "adcolony_control_data": {
+    "adcolony_interstitial_enabled": 1,
+    "adcolony_interstitial_delay": 0,
+    "adcolony_interstitial_turncount": 1,
+    "adcolony_guess_delay": 20,
+    "adcolony_guess_cap": 0
+  },
+  "unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5, "unity_ads_bomb_reward": 1}
+})";
+    }();
+    return kDocument;
+}
+
 std::string PreLoginDocumentWith(const std::string& notifications) {
     return PreLoginDocumentWith(notifications, DefaultEventsDocument());
 }

@@ -24,6 +24,10 @@ inline constexpr const char kEventIconName[] = "spring_sketch.png";
 inline constexpr long long kEventDays = 14;
 // The bundled "notifications" object: every reminder template, a rewarded daily note.
 const std::string& DefaultNotificationsDocument();
+// The bundled "notifications" object with the ad keys of local play: a launch ad from the first login
+// and then every 300 s, a video between every second turn, the free-bomb video after 20 s without a
+// guess, 5 coins or 1 bomb a rewarded video.
+const std::string& DemoAdsNotificationsDocument();
 // The pre-login document with "@NOTIFICATIONS@" and "@EVENTS@" where those objects go.
 const std::string& PreLoginTemplate();
 // The post-login document: the catalogue's "products" section, with a sale of the given kind

@@ -77,6 +77,7 @@ GameServer::GameServer(Options options)
     AddLeaderboardCalls(*this);
     AddConfigHostCalls(*this);
     AddDrawingHostCalls(*this);
+    AddAdNetworkCalls(*this);
 }
 
 GameServer::~GameServer() {

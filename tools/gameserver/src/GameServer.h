@@ -35,6 +35,9 @@ struct Options {
     // The key the game's local store stand-in signs its receipts with; a store purchase is credited
     // only with a receipt signed with it.
     std::string storeKey = "Wn4PcR8sLq2ZtK6yHd3M";
+    // The key the video networks' reward callback ("adnetwork/reward") carries as its bearer token; the
+    // game's stand-in video network sends the same. A callback without it is refused.
+    std::string adNetworkKey = "Vd8KqT3mZr6WpL2sXn9B";
     // Seconds since the epoch; time() when empty.
     std::function<long long()> clock;
     // The "products" section of the post-login document; its bomb and colour packs are what coins buy.
@@ -173,6 +176,8 @@ void AddLeaderboardCalls(GameServer& server);
 void AddConfigHostCalls(GameServer& server);
 // The drawings content host under "drawings/": each stored drawing blob at its folder and key.
 void AddDrawingHostCalls(GameServer& server);
+// The video networks' reward callback: "adnetwork/reward".
+void AddAdNetworkCalls(GameServer& server);
 extern const char kDrawingsBasePath[];
 
 }  // namespace gameserver

@@ -24,6 +24,7 @@
 #include "InviteManager.h"
 #include "KDFileUtils.h"
 #include "LocalizationManager.h"
+#include "PermissionRequester.h"
 #include "SocialShareHelper.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -329,8 +330,8 @@ void SentDrawingPopup::onStoragePermissionChange(DevicePermissionsChangeEvent* e
 
 void SentDrawingPopup::onAppForeground(AppWillEnterForegroundEvent* event) {
     if (!event) return;
-    // Nothing asks here: the library is a plain folder, open whenever it can be written.
-    KDFileUtils::setPermissions(true);
+    // The player may have changed the permission in the system settings meanwhile.
+    KDFileUtils::setPermissions(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary));
 }
 
 cocos2d::FiniteTimeAction* SentDrawingPopup::scaleShownParts(float scale) {

@@ -11,6 +11,7 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/Popup.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "support/InjectedInput.h"
 #include "ui/EditBox.h"
 
 using panelstest::PanelFixture;
@@ -220,5 +221,52 @@ TEST_P(InputDialogTest, AnswersThroughMessageSendEventAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, InputDialogTest, ::testing::ValuesIn(kDialogCases),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; });
+
+cocos2d::ui::EditBox* FindEditBox(cocos2d::Node* node) {
+    if (auto* box = dynamic_cast<cocos2d::ui::EditBox*>(node)) return box;
+    for (cocos2d::Node* child : node->getChildren())
+        if (cocos2d::ui::EditBox* found = FindEditBox(child)) return found;
+    return nullptr;
+}
+
+// The dialog is modal: a button under it hears no tap. Its field takes 100 characters: a chunk that would
+// pass them is refused whole, and at 100 a deletion still works.
+TEST_F(DrawingSendConfirmationPopupTest, TheDialogIsModalAndItsFieldStopsAtAHundredCharacters) {
+    int clicks = 0;
+    auto* behind = CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
+    behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
+    behind->setPosition(cocos2d::Vec2(30, 30));
+    scene()->addChild(behind, 1);
+    Heard heard;
+    InputDialogManager::GetInstance()->ShowInputDialog("", "Chat", "", "OK", "Cancel", false);
+    frames(2);
+    InputDialog* asked = dialog();
+    ASSERT_NE(asked, nullptr);
+    tap(30, 30);
+    frames(2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(dialog(), asked);
+    cocos2d::ui::EditBox* box = FindEditBox(asked);
+    ASSERT_NE(box, nullptr);
+    tapAt(box->convertToWorldSpace(cocos2d::Vec2(box->getContentSize().width / 2, box->getContentSize().height / 2)));
+    frames(2);
+    cctest::InjectedInput input(gl());
+    std::string ninetyNine;
+    for (int i = 0; i < 99; ++i) ninetyNine += "\xC3\xA9";
+    input.text(ninetyNine);
+    frames(1);
+    input.text("ab");
+    frames(1);
+    EXPECT_EQ(asked->getPopupBuilder()->GetEditText(asked->getEditTag()), ninetyNine) << "the chunk refused whole";
+    input.text("a");
+    input.text("b");
+    frames(1);
+    EXPECT_EQ(asked->getPopupBuilder()->GetEditText(asked->getEditTag()), ninetyNine + "a");
+    input.key(cocos2d::GLKey::Backspace);
+    frames(1);
+    EXPECT_EQ(asked->getPopupBuilder()->GetEditText(asked->getEditTag()), ninetyNine);
+    asked->OnClickHandler(asked->getButtonsTag(), static_cast<_typeofSubMenuItemAction>(1), nullptr, nullptr);
+    EXPECT_EQ(heard.texts, std::vector<std::string>{ninetyNine});
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -14,6 +15,9 @@
 #include "ExperimentManager.h"
 #include "GameDataManager.h"
 #include "KDFileUtils.h"
+#include "LocalizationManager.h"
+#include "PermissionRequester.h"
+#include "NativeShare.h"
 #include "SocialShareHelper.h"
 #include "Spinner.h"
 #include "WordListBuilder.h"
@@ -248,7 +252,7 @@ TEST_F(SentDrawingPopupTest, SharingGoesToTheSheetAndKeepsThePopup) {
     EXPECT_EQ(states->count, 0);
     EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr) << "the sheet has answered";
     const cocos2d::Data lines = cocos2d::FileUtils::getInstance()->getDataFromFile(
-        cocos2d::FileUtils::getInstance()->getWritablePath() + SocialShareHelper::kSharedLinksFile);
+        cocos2d::FileUtils::getInstance()->getWritablePath() + NativeShare::kSharedLinksFile);
     const std::string text(reinterpret_cast<const char*>(lines.getBytes()), lines.getSize());
     EXPECT_NE(text.find("/draw?label="), std::string::npos) << text;
     EXPECT_NE(text.find(SocialShareHelper::kScreenShotFolder), std::string::npos) << text;
@@ -272,6 +276,77 @@ TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
     EXPECT_EQ(states->count, 1);
     EXPECT_FALSE(ErrorPopup::IsShowing());
 }
+
+struct PhotoCase {
+    const char* name;
+    // CC_PHOTOS.
+    const char* setting;
+    bool prompt;
+    // After the answer: the refusal's error, and whether a second tap saves.
+    bool refused;
+};
+
+class PhotoPermissionTest : public SentDrawingPopupTest, public ::testing::WithParamInterface<PhotoCase> {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("CC_PHOTOS");
+        hadPhotos = old != nullptr;
+        if (hadPhotos) oldPhotos = old;
+        setenv("CC_PHOTOS", GetParam().setting, 1);
+        SentDrawingPopupTest::SetUp();
+        // As the main screen finds it when it is built.
+        KDFileUtils::setPermissions(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary));
+    }
+    void TearDown() override {
+        SentDrawingPopupTest::TearDown();
+        if (hadPhotos) {
+            setenv("CC_PHOTOS", oldPhotos.c_str(), 1);
+        } else {
+            unsetenv("CC_PHOTOS");
+        }
+        KDFileUtils::setPermissions(true);
+    }
+    cocos2d::Node* prompt() const { return scene()->getChildByName(PermissionRequester::kPromptName); }
+
+    bool hadPhotos = false;
+    std::string oldPhotos;
+};
+
+// The save button with each answer of the photo library: granted saves at once; refused, now or before,
+// says "errors.save_to_gallery" and saves nothing; a question asked answers after 0.5 s, and once allowed
+// the next tap saves; the answer is kept.
+TEST_P(PhotoPermissionTest, TheSaveButtonFollowsThePhotoPermission) {
+    const PhotoCase& c = GetParam();
+    takeScreenShot();
+    open();
+    tapAt(centre(popup->getSaveIcon()));
+    frames(2);
+    EXPECT_EQ(prompt() != nullptr, c.prompt);
+    frames(40);
+    EXPECT_EQ(prompt(), nullptr);
+    const std::string error =
+        LocalizationManager::GetInstance()->GetLanguageString("errors.save_to_gallery.message");
+    EXPECT_EQ(showsText(scene(), error), c.refused);
+    if (c.refused) {
+        EXPECT_EQ(picturesSaved(), 0);
+        return;
+    }
+    if (c.prompt) {
+        EXPECT_EQ(picturesSaved(), 0) << "the answer comes after the tap";
+        tapAt(centre(popup->getSaveIcon()));
+    }
+    EXPECT_EQ(picturesSaved(), 1);
+    EXPECT_TRUE(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary)) << "the answer is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, PhotoPermissionTest,
+                         ::testing::Values(PhotoCase{"Granted", "granted", false, false},
+                                           PhotoCase{"DeniedBefore", "denied", false, true},
+                                           PhotoCase{"AskedAndAllowed", "ask-allow", true, false},
+                                           PhotoCase{"AskedAndDenied", "ask-deny", true, true}),
+                         [](const ::testing::TestParamInfo<PhotoCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SentDrawingPopupTest, AFailedSaveSaysSoAndKeepsThePopup) {
     open();  // no screenshot was ever taken

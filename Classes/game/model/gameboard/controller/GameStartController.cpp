@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "AdManager.h"
 #include "EventManager.h"
 #include "Game.h"
 #include "GameCreateEvent.h"
@@ -64,11 +65,6 @@ bool needsEnglishWords(const std::string& locale) {
 
 }  // namespace
 
-GameStartController::Links& GameStartController::GetLinks() {
-    static Links links;
-    return links;
-}
-
 GameStartController* GameStartController::create() {
     return new GameStartController();
 }
@@ -114,7 +110,7 @@ void GameStartController::start(bool animate) {
         Game::kd_debug_ts_start(kBlobsTimer);
         LoadGameBlobs(game);
         UpdateScreenByMode();
-        if (GetLinks().preloadInterstitial) GetLinks().preloadInterstitial(0);
+        AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
         return;
     }
     if (!createRegistered) {
@@ -122,7 +118,7 @@ void GameStartController::start(bool animate) {
         EventManager::GetInstance()->RegisterForEvent(this, &GameStartController::callbackfunc);
     }
     UpdateScreenByMode();
-    if (GetLinks().preloadInterstitial) GetLinks().preloadInterstitial(0);
+    AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
     Director::getInstance()->getScheduler()->schedule(
         CC_SCHEDULE_SELECTOR(GameStartController::onResponseTimeout), this, kResponseTimeout, 0, 0.0f, false);
 }

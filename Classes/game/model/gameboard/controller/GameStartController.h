@@ -16,12 +16,6 @@ class ServerBlob;
 // still being created it waits up to 10 s for the result.
 class GameStartController : public AbstractGameboardController, public IRequestCallBack {
 public:
-    // Services of parts not built yet; harmless when empty.
-    struct Links {
-        std::function<void(int source)> preloadInterstitial;
-    };
-    static Links& GetLinks();
-
     static constexpr float kResponseTimeout = 10.0f;
     static constexpr float kChangeSceneDelay = 2.0f;
     static constexpr int kErrorInvalidKey = 13;

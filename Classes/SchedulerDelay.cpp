@@ -1,0 +1,47 @@
+#include "SchedulerDelay.h"
+
+#include <set>
+#include <utility>
+
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+namespace {
+
+std::set<SchedulerDelay*>& waitingDelays() {
+    static std::set<SchedulerDelay*> waiting;
+    return waiting;
+}
+
+cocos2d::Scheduler* delayScheduler() {
+    return cocos2d::Director::getInstance()->getScheduler();
+}
+
+}  // namespace
+
+SchedulerDelay::SchedulerDelay(std::function<void()> function) : _function(std::move(function)) {}
+
+void SchedulerDelay::Run(float seconds, std::function<void()> function) {
+    auto* delay = new SchedulerDelay(std::move(function));
+    waitingDelays().insert(delay);
+    delayScheduler()->schedule(static_cast<cocos2d::SEL_SCHEDULE>(&SchedulerDelay::fire), delay, 0, 0,
+                               seconds, false);
+}
+
+void SchedulerDelay::CancelAll() {
+    std::set<SchedulerDelay*> waiting = std::move(waitingDelays());
+    waitingDelays().clear();
+    for (SchedulerDelay* delay : waiting) {
+        delayScheduler()->unschedule(static_cast<cocos2d::SEL_SCHEDULE>(&SchedulerDelay::fire), delay);
+        delay->release();
+    }
+}
+
+// The timer ends by itself after this one call; the object goes once the call is done.
+void SchedulerDelay::fire(float) {
+    if (waitingDelays().erase(this) == 0) return;
+    std::function<void()> function = std::move(_function);
+    delayScheduler()->unschedule(static_cast<cocos2d::SEL_SCHEDULE>(&SchedulerDelay::fire), this);
+    autorelease();
+    if (function) function();
+}

@@ -1,0 +1,131 @@
+#include "StandInAds.h"
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/Label.h"
+#include "2d/LayerColor.h"
+#include "2d/Menu.h"
+#include "2d/MenuItemLabel.h"
+#include "2d/Scene.h"
+#include "DisplaySettings.h"
+#include "Fonts.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouchOneByOne.h"
+#include "base/Scheduler.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr float kDefaultAdLoadSeconds = 1.0f;
+constexpr float kDefaultAdShowSeconds = 3.0f;
+constexpr float kMaxAdSeconds = 3600.0f;
+
+std::string adsSetting() {
+    const char* text = std::getenv("CC_ADS");
+    return text != nullptr ? text : "";
+}
+
+StandInAds::Answer answerNamed(const std::string& word) {
+    if (word == "skip") return StandInAds::Answer::Skip;
+    if (word == "fail") return StandInAds::Answer::Fail;
+    if (word == "nofill") return StandInAds::Answer::NoFill;
+    return StandInAds::Answer::Complete;
+}
+
+float adSeconds(const char* name, float fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    const float seconds = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !(seconds >= 0) || seconds > kMaxAdSeconds) return fallback;
+    return seconds;
+}
+
+}  // namespace
+
+StandInAds::Answer StandInAds::AnswerFor(const std::string& kind) {
+    const std::string setting = adsSetting();
+    if (setting.find('=') == std::string::npos) return answerNamed(setting);
+    size_t start = 0;
+    while (start <= setting.size()) {
+        size_t end = setting.find(',', start);
+        if (end == std::string::npos) end = setting.size();
+        const std::string entry = setting.substr(start, end - start);
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos && entry.substr(0, equals) == kind)
+            return answerNamed(entry.substr(equals + 1));
+        start = end + 1;
+    }
+    return Answer::Complete;
+}
+
+float StandInAds::LoadSeconds() {
+    return adSeconds("CC_ADS_LOAD_SECONDS", kDefaultAdLoadSeconds);
+}
+
+float StandInAds::ShowSeconds() {
+    return adSeconds("CC_ADS_SECONDS", kDefaultAdShowSeconds);
+}
+
+Node* StandInAds::ShowFullScreen(const std::string& kind, std::function<void(EndState)> done) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return nullptr;
+    auto* layer = LayerColor::create(Color4B(128, 128, 128, 255));
+    layer->setName(kAdName);
+    auto* swallow = EventListenerTouchOneByOne::create();
+    swallow->setSwallowTouches(true);
+    swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+    layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, layer);
+    const Size visible = DisplaySettings::VisibleSize;
+    if (Label* caption = Label::createWithTTF("Ad", Fonts::GOTHAM_BLACK, 24)) {
+        caption->setPosition(visible.width / 2, visible.height / 2);
+        layer->addChild(caption);
+    }
+    // One answer, whichever of the timer and the button comes first.
+    auto finish = std::make_shared<std::function<void(EndState)>>(std::move(done));
+    auto end = [layer, finish](EndState state) {
+        if (!*finish) return;
+        std::function<void(EndState)> answer = std::move(*finish);
+        *finish = nullptr;
+        layer->retain();
+        layer->stopAllActions();
+        layer->removeFromParentAndCleanup(true);
+        answer(state);
+        layer->autorelease();
+    };
+    // Taken off the screen with its scene: it ends as closed, so nobody waits for it.
+    layer->setOnExitCallback([layer, finish] {
+        if (!*finish) return;
+        std::function<void(EndState)> answer = std::move(*finish);
+        *finish = nullptr;
+        // Its parent is walking its children: the layer goes at the next frame.
+        layer->retain();
+        Director::getInstance()->getScheduler()->performFunctionInCocosThread([layer] {
+            layer->removeFromParentAndCleanup(true);
+            layer->release();
+        });
+        answer(Skipped);
+    });
+    const bool video = kind == "video";
+    Label* label = Label::createWithTTF(video ? "Skip" : "Close", Fonts::GOTHAM_BLACK, 12);
+    if (label != nullptr) {
+        auto* button = MenuItemLabel::create(label, [end](Ref*) { end(Skipped); });
+        button->setName(kButtonName);
+        Vector<MenuItem*> items;
+        items.pushBack(button);
+        auto* menu = Menu::createWithArray(items);
+        menu->setPosition(visible.width - label->getContentSize().width, visible.height - 16);
+        layer->addChild(menu);
+    }
+    const EndState timedOut = AnswerFor(kind) == Answer::Skip ? Skipped : Completed;
+    layer->runAction(Sequence::create(DelayTime::create(ShowSeconds()),
+                                      CallFunc::create([end, timedOut] { end(timedOut); }), nullptr));
+    scene->addChild(layer, kZOrder);
+    return layer;
+}

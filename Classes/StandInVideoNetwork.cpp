@@ -1,0 +1,183 @@
+#include "StandInVideoNetwork.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "GameSettings.h"
+#include "SchedulerDelay.h"
+#include "StandInAds.h"
+#include "YondelServer.h"
+#include "base/Director.h"
+#include "base/JsonReader.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+#include "network/HttpClient.h"
+
+using cocos2d::network::HttpClient;
+using cocos2d::network::HttpRequest;
+using cocos2d::network::HttpResponse;
+
+namespace {
+
+enum class PlacementState { Loading, Ready };
+
+std::string rewardCallbackBody(const std::string& network, const std::string& placement,
+                               const std::string& serverId, const std::string& completionId) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("network");
+    writer.String(network.c_str());
+    writer.Key("placement");
+    writer.String(placement.c_str());
+    writer.Key("server_id");
+    writer.String(serverId.c_str());
+    writer.Key("completion_id");
+    writer.String(completionId.c_str());
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+int confirmedAmount(const rapidjson::Document& reply, const char* name) {
+    const auto member = reply.FindMember(name);
+    if (member == reply.MemberEnd() || !member->value.IsInt()) return 0;
+    return std::max(0, member->value.GetInt());
+}
+
+}  // namespace
+
+// One initialisation of the network: answers of an earlier one go nowhere.
+struct StandInVideoNetwork::Run {
+    Notices notices;
+    std::string serverId;
+    std::map<std::string, PlacementState> placements;
+    bool showing = false;
+};
+
+StandInVideoNetwork::StandInVideoNetwork(std::string network, std::vector<std::string> rewarded)
+    : _network(std::move(network)), _rewarded(std::move(rewarded)) {}
+
+StandInVideoNetwork::~StandInVideoNetwork() = default;
+
+void StandInVideoNetwork::Start(Notices notices) {
+    const std::string serverId = _run ? _run->serverId : std::string();
+    _run = std::make_shared<Run>();
+    _run->notices = std::move(notices);
+    _run->serverId = serverId;
+    for (const std::string& placement : _rewarded) load(placement);
+}
+
+bool StandInVideoNetwork::IsStarted() const {
+    return _run != nullptr;
+}
+
+void StandInVideoNetwork::SetServerId(const std::string& id) {
+    if (_run) _run->serverId = id;
+}
+
+bool StandInVideoNetwork::IsReady(const std::string& placement) {
+    if (!_run) return false;
+    const auto found = _run->placements.find(placement);
+    if (found == _run->placements.end()) {
+        load(placement);
+        return false;
+    }
+    return found->second == PlacementState::Ready;
+}
+
+bool StandInVideoNetwork::IsShowing() const {
+    return _run && _run->showing;
+}
+
+void StandInVideoNetwork::load(const std::string& placement) {
+    _run->placements[placement] = PlacementState::Loading;
+    if (StandInAds::AnswerFor("video") == StandInAds::Answer::NoFill) return;
+    std::weak_ptr<Run> weak = _run;
+    SchedulerDelay::Run(StandInAds::LoadSeconds(), [weak, placement] {
+        const std::shared_ptr<Run> run = weak.lock();
+        if (!run) return;
+        run->placements[placement] = PlacementState::Ready;
+        if (run->notices.ready) run->notices.ready(placement);
+    });
+}
+
+void StandInVideoNetwork::Show(const std::string& placement) {
+    if (IsShowing() || !IsReady(placement)) return;
+    _run->placements[placement] = PlacementState::Loading;
+    _run->showing = true;
+    if (_run->notices.started) _run->notices.started(placement);
+    std::weak_ptr<Run> weak = _run;
+    if (StandInAds::AnswerFor("video") == StandInAds::Answer::Fail) {
+        if (_run->notices.error) _run->notices.error("the video could not be played");
+        ended(placement, Error, 0, 0);
+        return;
+    }
+    const cocos2d::Node* layer =
+        StandInAds::ShowFullScreen("video", [this, weak, placement](StandInAds::EndState state) {
+            if (!current(weak)) return;
+            if (state != StandInAds::Completed) return ended(placement, Skipped, 0, 0);
+            if (!rewarded(placement)) return ended(placement, Completed, 0, 0);
+            confirm(placement, YondelServer::NewRequestId(), kConfirmTries);
+        });
+    if (layer == nullptr) ended(placement, Error, 0, 0);
+}
+
+// The run the answer belongs to is still this network's (not one replaced or reset since).
+bool StandInVideoNetwork::current(const std::weak_ptr<Run>& run) const {
+    const std::shared_ptr<Run> alive = run.lock();
+    return alive != nullptr && alive == _run;
+}
+
+bool StandInVideoNetwork::rewarded(const std::string& placement) const {
+    return placement != "video";
+}
+
+void StandInVideoNetwork::ended(const std::string& placement, FinishState state, int coins, int bombs) {
+    _run->showing = false;
+    load(placement);
+    if (_run->notices.finished) _run->notices.finished(placement, state, coins, bombs);
+}
+
+// The network's server tells the game server: one completion id for every try, and one request id.
+void StandInVideoNetwork::confirm(const std::string& placement, const std::string& completionId,
+                                  int triesLeft) {
+    auto* request = new HttpRequest();
+    request->setUrl(GameSettings::GetMainServerEndpointBaseString() +
+                    "adnetwork/reward?request_id=" + completionId);
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setHeaders(
+        {"Authorization: Bearer " + std::string(kNetworkKey), "Content-Type: application/json"});
+    const std::string body = rewardCallbackBody(_network, placement, _run->serverId, completionId);
+    request->setRequestData(body.data(), body.size());
+    std::weak_ptr<Run> weak = _run;
+    request->setResponseCallback(
+        [this, weak, placement, completionId, triesLeft](HttpClient*, HttpResponse* response) {
+            if (!current(weak)) return;
+            const std::vector<char>* data = response != nullptr ? response->getResponseData() : nullptr;
+            rapidjson::Document reply;
+            const bool answered = response != nullptr && response->isSucceed() &&
+                                  response->getResponseCode() == 200 && data != nullptr &&
+                                  cocos2d::JsonReader::parse(data->data(), data->size(), reply) &&
+                                  reply.IsObject() && reply.HasMember("success") && reply["success"].IsBool();
+            if (answered && reply["success"].GetBool())
+                return ended(placement, Completed, confirmedAmount(reply, "coins"),
+                             confirmedAmount(reply, "bombs"));
+            if (answered || triesLeft <= 1) {
+                cocos2d::log("ads: the server did not confirm the %s video", placement.c_str());
+                return ended(placement, Error, 0, 0);
+            }
+            SchedulerDelay::Run(kConfirmRetrySeconds, [this, weak, placement, completionId, triesLeft] {
+                if (current(weak)) confirm(placement, completionId, triesLeft - 1);
+            });
+        });
+    HttpClient::getInstance()->send(request);
+    request->release();
+}
+
+void StandInVideoNetwork::Reset() {
+    _run.reset();
+}

@@ -1,0 +1,256 @@
+// Rewarded videos end to end: the stand-in video network shows its grey layer for its scripted time,
+// the loopback server confirms the completion (under the faults of a real connection), the client reads
+// the balance back and the reward popup follows one second later on whatever scene runs by then.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "2d/Label.h"
+#include "2d/Scene.h"
+#include "AdColonyRewardPopUp.h"
+#include "AdManager.h"
+#include "AdsFixture.h"
+#include "CurrencyManager.h"
+#include "DrawingGuessResultScene.h"
+#include "StandInAds.h"
+#include "UnityAdsBridge.h"
+#include "UnityAdsWrapper.h"
+#include "base/Director.h"
+#include "game/ui/Popup.h"
+
+namespace gametest {
+namespace {
+
+std::vector<std::string> LabelTexts(cocos2d::Node* node) {
+    std::vector<std::string> texts;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node)) texts.push_back(label->getString());
+    for (cocos2d::Node* child : node->getChildren())
+        for (const std::string& text : LabelTexts(child)) texts.push_back(text);
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class VideoRewardTest : public AdsFixture {
+protected:
+    void SetUp() override {
+        AdsFixture::SetUp();
+        LogIn();
+        ASSERT_TRUE(PumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
+    }
+};
+
+struct CallbackFault {
+    const char* name;
+    std::vector<gameserver::FaultKind> faults;
+    // The coins the player holds afterwards, and whether the popup shows.
+    int coins;
+};
+
+class VideoRewardFaultTest : public VideoRewardTest, public ::testing::WithParamInterface<CallbackFault> {};
+
+// A completed coin video: the server's confirmation survives lost and cut replies and two 500s (three
+// tries); the player holds the coins once, the title bar's balance agrees, and "Coins!" shows 1.0 s after
+// the finish. Three 500s: the video ends unconfirmed, with nothing credited or shown.
+TEST_P(VideoRewardFaultTest, TheRewardIsCreditedOnceOrNotAtAll) {
+    for (const gameserver::FaultKind kind : GetParam().faults)
+        server->GetFaults().Add({kind, 0, nullptr, "adnetwork/reward"});
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    ASSERT_NE(ShownAd(), nullptr);
+    const bool credited = GetParam().coins > 0;
+    if (!credited) {
+        ASSERT_TRUE(PumpUntil(
+            [] {
+                return !AdManager::IsShowingAd() && !UnityAdsWrapper::IsAdReady("coin") &&
+                       ShownAd() == nullptr;
+            },
+            600));
+        PumpFrames(400);
+        EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 0);
+        EXPECT_EQ(RewardPopUp(), nullptr);
+        EXPECT_TRUE(rewardRefreshes.empty());
+        EXPECT_EQ(ServerCoins(), 0);
+        EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 0);
+        return;
+    }
+    ASSERT_TRUE(VideoCounted(1));
+    PumpFrames(50);
+    EXPECT_EQ(RewardPopUp(), nullptr) << "not before 1.0 s";
+    PumpFrames(15);
+    AdColonyRewardPopUp* popup = RewardPopUp();
+    ASSERT_NE(popup, nullptr);
+    const std::vector<std::string> texts = LabelTexts(popup);
+    EXPECT_TRUE(Contains(texts, "Coins!"));
+    EXPECT_TRUE(Contains(texts, "You earned 5 coins."));
+    EXPECT_EQ(rewardRefreshes, std::vector<int>{0});
+    EXPECT_EQ(ServerCoins(), GetParam().coins);
+    EXPECT_TRUE(
+        PumpUntil([this] { return CurrencyManager::GetInstance()->getCoinCount() == GetParam().coins; }));
+    PumpFrames(300);
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward", "coins"), 1);
+    EXPECT_EQ(ServerCoins(), GetParam().coins);
+}
+
+using gameserver::FaultKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, VideoRewardFaultTest,
+    ::testing::Values(CallbackFault{"None", {}, 5},
+                      CallbackFault{"ReplyDroppedAfterTheCredit", {FaultKind::CarryOutThenDropReply}, 5},
+                      CallbackFault{"TwoServerErrors", {FaultKind::ServerError, FaultKind::ServerError}, 5},
+                      CallbackFault{"ReplyCut", {FaultKind::TruncateBody}, 5},
+                      CallbackFault{"ServerErrorOnEveryTry",
+                                    {FaultKind::ServerError, FaultKind::ServerError, FaultKind::ServerError},
+                                    0}),
+    [](const ::testing::TestParamInfo<CallbackFault>& info) { return std::string(info.param.name); });
+
+// The video layer covers the screen at Z 1000 and takes every touch until it goes.
+TEST_F(VideoRewardTest, TheVideoCoversTheScreenAndTapsTwiceInATenthOfASecondPlayOneVideo) {
+    AdManager::PlayCoinRewardAd("coin_shop");
+    PumpFrames(6);
+    AdManager::PlayCoinRewardAd("coin_shop");
+    cocos2d::Node* ad = ShownAd();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->getLocalZOrder(), StandInAds::kZOrder);
+    int ads = 0;
+    for (cocos2d::Node* child : cocos2d::Director::getInstance()->getRunningScene()->getChildren())
+        ads += child->getName() == StandInAds::kAdName;
+    EXPECT_EQ(ads, 1);
+    ASSERT_TRUE(VideoCounted(1));
+    PumpFrames(300);
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 1);
+    EXPECT_EQ(ServerCoins(), 5);
+}
+
+// A scene change half a second after the finish: the popup and the refresh come on the new scene, once.
+TEST_F(VideoRewardTest, ASceneChangeAfterTheFinishStillShowsThePopupOnTheNewScene) {
+    AdManager::PlayCoinRewardAd("coin_shop");
+    ASSERT_TRUE(VideoCounted(1));
+    PumpFrames(30);
+    cocos2d::Scene* next = cocos2d::Scene::create();
+    cocos2d::Director::getInstance()->pushScene(next);
+    for (int frame = 0; frame < 40; ++frame) stepFrame();
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene(), next);
+    EXPECT_NE(RewardPopUp(), nullptr);
+    EXPECT_EQ(rewardRefreshes, std::vector<int>{0});
+    cocos2d::Director::getInstance()->popScene();
+    stepFrame();
+}
+
+// On the guess result scene the coins are animated there at once, without a popup.
+TEST_F(VideoRewardTest, OnTheGuessResultSceneTheCoinsAreAnimatedWithoutAPopup) {
+    DrawingGuessResultScene* result =
+        DrawingGuessResultScene::createScene(DrawingGuessResultScene::kSuccessCode);
+    ASSERT_NE(result, nullptr);
+    cocos2d::Director::getInstance()->pushScene(result);
+    stepFrame();
+    ASSERT_EQ(cocos2d::Director::getInstance()->getRunningScene(), result);
+    AdManager::PlayCoinRewardAd("weekly_challenge_winlose_screen");
+    ASSERT_TRUE(VideoCounted(1));
+    EXPECT_EQ(coinAnimations, (std::vector<std::pair<std::string, int>>{{"Bonus coins", 5}}));
+    PumpFrames(120);
+    EXPECT_EQ(RewardPopUp(), nullptr);
+    EXPECT_TRUE(rewardRefreshes.empty());
+    cocos2d::Director::getInstance()->popScene();
+    stepFrame();
+}
+
+// The video's "Skip" ends it unrewarded: nothing credited, counted or shown.
+TEST_F(VideoRewardTest, ASkippedVideoGivesNothing) {
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    ASSERT_NE(ShownAd(), nullptr);
+    cocos2d::Node* skip = nullptr;
+    for (cocos2d::Node* child : ShownAd()->getChildren())
+        if (cocos2d::Node* button = child->getChildByName(StandInAds::kButtonName)) skip = button;
+    ASSERT_NE(skip, nullptr);
+    const cocos2d::Vec2 centre = CentreOf(skip);
+    Tap(centre.x, centre.y);
+    EXPECT_EQ(ShownAd(), nullptr);
+    PumpFrames(300);
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 0);
+    EXPECT_EQ(RewardPopUp(), nullptr);
+    EXPECT_EQ(ServerCoins(), 0);
+}
+
+// A video whose scene goes away ends unrewarded, and the next video plays.
+TEST_F(VideoRewardTest, AVideoLeavingWithItsSceneEndsAndTheNextOnePlays) {
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    ASSERT_NE(ShownAd(), nullptr);
+    cocos2d::Scene* next = cocos2d::Scene::create();
+    cocos2d::Director::getInstance()->pushScene(next);
+    stepFrame();
+    cocos2d::Director::getInstance()->popScene();
+    stepFrame();
+    stepFrame();
+    EXPECT_EQ(ShownAd(), nullptr);
+    ASSERT_TRUE(PumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    EXPECT_NE(ShownAd(), nullptr);
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 0);
+}
+
+// A finish notice the client gives on another thread reaches the game at the next frame, on the main
+// thread.
+TEST_F(VideoRewardTest, ANoticeFromAWorkerArrivesOnTheMainThreadAtTheNextFrame) {
+    const int before = categoryEvents;
+    AdManager::PlayWordRewardAd();
+    EXPECT_EQ(categoryEvents, before) << "the word video is on screen";
+    ASSERT_NE(ShownAd(), nullptr);
+    std::thread finisher([] { UnityAdsBridge::PlacementFinished("word", 1); });
+    finisher.join();
+    EXPECT_EQ(categoryEvents, before) << "not on the worker";
+    stepFrame();
+    EXPECT_EQ(categoryEvents, before + 1);
+}
+
+class SkippedOrFailedVideoTest : public AdsFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    SkippedOrFailedVideoTest() : AdsFixture(kVideoAds, GetParam()) {}
+};
+
+// A video the network skips or fails gives nothing; a word video tells the word screen once either way.
+TEST_P(SkippedOrFailedVideoTest, GivesNothingAndAWordVideoTellsTheWordScreenOnce) {
+    LogIn();
+    ASSERT_TRUE(
+        PumpUntil([] { return AdManager::IsWordAdAvailable() && AdManager::IsCoinAdAvailable(); }, 240));
+    AdManager::PlayCoinRewardAd("coin_shop");
+    PumpFrames(400);
+    AdManager::PlayWordRewardAd();
+    PumpFrames(400);
+    EXPECT_EQ(categoryEvents, 1);
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 0);
+    EXPECT_EQ(RewardPopUp(), nullptr);
+    EXPECT_EQ(ServerCoins(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SkippedOrFailedVideoTest, ::testing::Values("skip", "fail"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// No video to show: the word screen is told at once rather than left waiting with its menu off.
+class NoFillVideoTest : public AdsFixture {
+protected:
+    NoFillVideoTest() : AdsFixture(kVideoAds, "video=nofill") {}
+};
+
+TEST_F(NoFillVideoTest, AWordVideoNeverReadyTellsTheWordScreenAtOnce) {
+    LogIn();
+    PumpFrames(120);
+    EXPECT_FALSE(AdManager::IsWordAdAvailable());
+    AdManager::PlayWordRewardAd();
+    EXPECT_EQ(categoryEvents, 1);
+    PumpFrames(60);
+    EXPECT_EQ(categoryEvents, 1);
+}
+
+}  // namespace
+}  // namespace gametest
