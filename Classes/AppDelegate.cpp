@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "BadgeCompletionController.h"
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
 #include "VGameData.h"
@@ -185,6 +186,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
     board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
+    board()->setController(GameboardModel::STATE_BADGE_COMPLETION, new BadgeCompletionController());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
+#include "BadgeCompletionScene.h"
 #include "BombShopScene.h"
 #include "BlitzquizResultsScreen.h"
 #include "BlitzquizStartScreen.h"
@@ -120,6 +121,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);
+    screens->registerScreen(ScreenID::BADGE_COMPLETION, &BadgeCompletionScene::createScreen);
 }
 
 void GameView::listenForBackKey() {
