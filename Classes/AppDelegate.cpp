@@ -16,10 +16,11 @@
 #include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BadgeScreenController.h"
 #include "BlitzquizManager.h"
-#include "BombShopController.h"
 #include "BlitzquizResultsController.h"
 #include "BlitzquizStartController.h"
+#include "BombShopController.h"
 #include "ChallengeDashboardController.h"
 #include "CoinScreenController.h"
 #include "CommandManager.h"
@@ -35,9 +36,9 @@
 #include "GraphSocialPlugin.h"
 #include "InviteManager.h"
 #include "KDDictionary.h"
+#include "KDEventsManager.h"
 #include "LanguageSelectionController.h"
 #include "LanguageSelectionMenu.h"
-#include "KDEventsManager.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -77,8 +78,8 @@
 #include "game/model/shop/TRQShopModel.h"
 #include "game/view/GameView.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
-#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/panels/SentDrawingPopup.h"
+#include "game/view/panels/SocialFriendsStandInController.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/GameboardDrawingScreen.h"
 #include "platform/FileUtils.h"
@@ -185,6 +186,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
     board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
+    board()->setController(GameboardModel::STATE_BADGES, new BadgeScreenController());
 }
 
 namespace {

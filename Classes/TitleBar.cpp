@@ -10,15 +10,15 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
-#include "CurrencyManager.h"
 #include "AboutMenu.h"
 #include "AdManager.h"
+#include "CurrencyManager.h"
 #include "DisplaySettings.h"
-#include "GameSettingsMenu.h"
 #include "EventManager.h"
 #include "Fonts.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
+#include "GameSettingsMenu.h"
 #include "LocalizationManager.h"
 #include "RealignUIEvent.h"
 #include "TitleBarIsChangingEvent.h"
@@ -397,6 +397,8 @@ void TitleBar::ShowSettingsButton() {
 }
 
 void TitleBar::ShowBadgeCounter(const std::string& text) {
+    // A screen refreshes its counter each time it shows: one counter, never one over another.
+    if (rightButton != nullptr) rightButton->removeFromParentAndCleanup(true);
     rightButton = makeButton("badge_count.png", "", nullptr, this);
     rightButton->setTitleText(text);
     rightButton->setScale(0.8f);

@@ -6,9 +6,10 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
-#include "BombShopScene.h"
+#include "BadgeScene.h"
 #include "BlitzquizResultsScreen.h"
 #include "BlitzquizStartScreen.h"
+#include "BombShopScene.h"
 #include "ChallengeDashboardScreen.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
@@ -120,6 +121,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::GAMEBOARD_PLAYBACK, &GameboardPlaybackScreen::createScreen);
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);
+    screens->registerScreen(ScreenID::BADGES, &BadgeScene::createScreen);
 }
 
 void GameView::listenForBackKey() {
