@@ -3,8 +3,12 @@
 #include <cstdlib>
 
 #include "BadgeCompletionController.h"
+#include "BadgePopup.h"
+#include "BadgeScene.h"
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
+#include "StreakChallengeRewardBox.h"
+#include "StreakChallengeRewardMenu.h"
 #include "VGameData.h"
 #include "VirusGameManager.h"
 
@@ -17,6 +21,7 @@
 #include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BadgeScreenController.h"
 #include "BlitzquizManager.h"
 #include "BombShopController.h"
 #include "BlitzquizResultsController.h"
@@ -187,6 +192,7 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
     board()->setController(GameboardModel::STATE_BADGE_COMPLETION, new BadgeCompletionController());
+    board()->setController(GameboardModel::STATE_BADGES, new BadgeScreenController());
 }
 
 namespace {
@@ -255,6 +261,16 @@ void plugEventWordsReward() {
     popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
 }
 
+// A badge tile opens the badge's popup; the streak reward card shows the milestone boxes.
+void plugBadgeAndStreakCards() {
+    BadgeScene::GetLinks().createBadgePopup = [](unsigned int badgeId) -> cocos2d::Node* {
+        return BadgePopup::create(badgeId);
+    };
+    StreakChallengeRewardMenu::GetLinks().createMilestoneBox = []() -> cocos2d::Node* {
+        return StreakChallengeRewardBox::create();
+    };
+}
+
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -291,6 +307,7 @@ void AppDelegate::PlugServices() {
         RewardPopup::Show(title, message, 0, false, "");
     };
     plugEventWordsReward();
+    plugBadgeAndStreakCards();
 }
 
 void AppDelegate::initGLContextAttrs() {

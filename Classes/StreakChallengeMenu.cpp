@@ -11,10 +11,7 @@
 #include "LocalizationManager.h"
 #include "StreakChallengeIcon.h"
 #include "StreakChallengeManager.h"
-#if __has_include("StreakChallengeRewardMenu.h")
 #include "StreakChallengeRewardMenu.h"
-#define CC_HAS_STREAK_REWARD_MENU 1
-#endif
 #include "StringFormatter.h"
 #include "base/Director.h"
 #include "game/ui/CustomButton.h"
@@ -198,8 +195,6 @@ void StreakChallengeMenu::OnCollectRewardButtonClicked(Ref*) {
         open->removeFromParentAndCleanup(true);
         return;
     }
-#ifdef CC_HAS_STREAK_REWARD_MENU
     if (Node* menu = StreakChallengeRewardMenu::create())
         scene->addChild(menu, kRewardMenuZOrder, kRewardMenuTag);
-#endif
 }

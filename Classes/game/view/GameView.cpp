@@ -7,6 +7,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
 #include "BadgeCompletionScene.h"
+#include "BadgeScene.h"
 #include "BombShopScene.h"
 #include "BlitzquizResultsScreen.h"
 #include "BlitzquizStartScreen.h"
@@ -122,6 +123,7 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);
     screens->registerScreen(ScreenID::BADGE_COMPLETION, &BadgeCompletionScene::createScreen);
+    screens->registerScreen(ScreenID::BADGES, &BadgeScene::createScreen);
 }
 
 void GameView::listenForBackKey() {

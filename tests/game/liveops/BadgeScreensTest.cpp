@@ -377,5 +377,30 @@ TEST_F(BadgePopupTest, ThePictureTellsTheCollectionAndTheOkRowClosesThePopupAfte
     popup = nullptr;
 }
 
+class BadgeScreensPixelTest : public BadgePopupTest, public ::testing::WithParamInterface<LiveOpsWindow> {};
+
+// The completion scene at 8 s shows its blue badge button; the popup its blue header over the dimming.
+TEST_P(BadgeScreensPixelTest, TheSceneAndThePopupShowTheirBundleArt) {
+    ShowAtWindowSize(GetParam().width, GetParam().height);
+    Badge({"owl", "bat", "fox"}, 25);
+    Complete("fox", 3);
+    RunFor(8);
+    stepFrame();
+    cctest::RgbaImage frame = readFrame();
+    const uint8_t* button = ColourUnder(frame, shown->getBadgeButton(), 0.5f, 0.2f);
+    EXPECT_TRUE(Bluish(button)) << int(button[0]) << "," << int(button[1]) << "," << int(button[2]);
+    shown->screenDidDisappear();
+    shown->removeFromParent();
+    shown = nullptr;
+    Open();
+    stepFrame();
+    frame = readFrame();
+    const uint8_t* header = ColourUnder(frame, RowPicture(popup, "Night Owl"), 0.1f, 0.5f);
+    EXPECT_TRUE(Bluish(header)) << int(header[0]) << "," << int(header[1]) << "," << int(header[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BadgeScreensPixelTest, ::testing::ValuesIn(kLiveOpsWindows),
+                         LiveOpsWindowName);
+
 }  // namespace
 }  // namespace liveopstest

@@ -195,6 +195,15 @@ protected:
         glView()->handleTouchesEnd(1, &id, &x, &y);
         stepFrame();
     }
+    // The colour of the window pixel under a point of the node given as fractions of its size.
+    const uint8_t* ColourUnder(const cctest::RgbaImage& frame, cocos2d::Node* node, float fx, float fy) {
+        const cocos2d::Size size = node->getContentSize();
+        const cocos2d::Vec2 at = node->convertToWorldSpace(cocos2d::Vec2(size.width * fx, size.height * fy));
+        const cocos2d::Rect viewport = glView()->getViewPortRect();
+        return pixel(frame, static_cast<int>(at.x * glView()->getScaleX() + viewport.origin.x),
+                     static_cast<int>(at.y * glView()->getScaleY() + viewport.origin.y));
+    }
+    static bool Bluish(const uint8_t* p) { return p[2] > p[0] + 80 && p[2] > p[1]; }
     // The counts logged with the counter and phylum.
     static std::vector<XTracker::CountCall> Counts(const std::string& counter, const std::string& phylum) {
         std::vector<XTracker::CountCall> found;

@@ -117,6 +117,18 @@ TEST_F(SpecialEventMenuTest, TheRunningChallengeLoadsOnceHoweverOftenItIsTapped)
     EXPECT_EQ(KDEventsManager::_KDEventsRunningChallenge.id, 2);
 }
 
+TEST_F(SpecialEventMenuTest, OddChallengeNamesShowAsTheyAre) {
+    LoadFeatures({{"Events", EventRecord(R"({"1":{"Unlocked":true}})")}});
+    auto challenges = KDEventsManager::_KDEventChallengeItems;
+    challenges.front().name = std::string(10000, 'n');
+    challenges.back().name = "caf\xC3\x28 \xFF";
+    KDEventsManager::_KDEventChallengeItems = challenges;
+    Show();
+    EXPECT_NE(RowWithText(List(), std::string(10000, 'n')), nullptr);
+    EXPECT_NE(RowWithText(List(), "caf\xC3\x28 \xFF"), nullptr);
+    EXPECT_NE(RowWithText(List(), "Finish Part 2 to unlock"), nullptr);
+}
+
 class SpecialEventMenuPixelTest : public SpecialEventMenuTest,
                                   public ::testing::WithParamInterface<LiveOpsWindow> {};
 

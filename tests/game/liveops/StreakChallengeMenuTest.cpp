@@ -112,6 +112,17 @@ TEST_F(StreakChallengeMenuTest, ARowTapWhileARewardWaitsOpensNothing) {
     EXPECT_EQ(scene()->getChildrenCount(), before);
 }
 
+TEST_F(StreakChallengeMenuTest, TheCollectButtonOpensTheRewardCardAndASecondTapClosesIt) {
+    Build(12, "1,0,0");
+    ASSERT_NE(menu->getCollectButton(), nullptr);
+    TapNode(menu->getCollectButton());
+    cocos2d::Node* card = scene()->getChildByTag(StreakChallengeMenu::kRewardMenuTag);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getLocalZOrder(), StreakChallengeMenu::kRewardMenuZOrder);
+    menu->OnCollectRewardButtonClicked(nullptr);
+    EXPECT_EQ(scene()->getChildByTag(StreakChallengeMenu::kRewardMenuTag), nullptr);
+}
+
 TEST_F(StreakChallengeMenuTest, WithoutARunningMilestoneTheIconShowsNoReward) {
     StreakChallengeIcon* icon = StreakChallengeIcon::create();
     ASSERT_NE(icon, nullptr);
