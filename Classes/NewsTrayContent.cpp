@@ -65,7 +65,9 @@ bool NewsTrayContent::init(Sprite* image, NewsTrayContentType type, const std::s
     addChild(image);
     if (Sprite* strip = Sprite::create("left_stretcher.png")) {
         strip->setColor(Color3B(DisplaySettings::ColorSkyBlue));
-        strip->setScale(size.width / strip->getContentSize().width, 2);
+        // A line two points high along the bottom edge, whatever the height of the strip's picture: a
+        // taller one would hang over the tray button below the closed tray.
+        strip->setScale(size.width / strip->getContentSize().width, 2 / strip->getContentSize().height);
         strip->setPosition(size.width / 2, 0);
         addChild(strip, 1);
     }

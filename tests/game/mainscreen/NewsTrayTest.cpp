@@ -10,11 +10,14 @@
 
 #include "2d/ActionInterval.h"
 #include "ConfigDocuments.h"
+#include "ExperimentManager.h"
+#include "GameSettings.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
 #include "NewsTrayContainer.h"
 #include "NewsTrayContent.h"
 #include "StaticHost.h"
+#include "Util.h"
 #include "XTracker.h"
 #include "game/ui/CustomButton.h"
 #include "platform/Application.h"
@@ -275,6 +278,57 @@ TEST_F(NewsTrayTest, AnAutomaticCloseLeavesALaterOpeningByThePlayerOpen) {
     Main()->OpenNewsTray();
     Seconds(1.5f);
     EXPECT_TRUE(Main()->isNewsTrayOpen());
+}
+
+TEST_F(NewsTrayTest, ACampaignIsChosenUntilOpenedTwiceAndOpensItselfOnlyBeforeItsFirstOpening) {
+    Serve("\"newstab_default_open\":1," + DefaultContent("tray/banner.png", "open_locale", false, 5000) +
+          ",\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + Url("tray/campaign.png") +
+          "\",\"newstab_campaign_click\":\"open_locale\",\"newstab_campaign_frequency_count\":2,"
+          "\"newstab_campaign_enabled\":true}");
+    LogIn();
+    ASSERT_TRUE(PictureShown());
+    EXPECT_EQ(Tray()->getContentType(), NewsTrayContentCampaign);
+    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    Main()->CloseNewsTray();
+    PumpFrames(30);
+    EXPECT_EQ(Tray()->getContentType(), NewsTrayContentCampaign);
+    EXPECT_FALSE(Main()->isNewsTrayOpen());
+    OpenAndSettle();
+    Main()->CloseNewsTray();
+    PumpFrames(30);
+    ASSERT_TRUE(PumpUntil([] { return Tray()->getContentType() == NewsTrayContentDefault; }));
+    ASSERT_TRUE(PictureShown());
+    PumpFrames(10);
+    EXPECT_FALSE(Main()->isNewsTrayOpen());
+    EXPECT_EQ(ImageRequests("tray/campaign.png"), 1);
+}
+
+TEST_F(NewsTrayTest, TheFreeEditionsTurnOffAdsOfferIsChosenAndOpensItself) {
+    ScopedEnv edition("CC_EDITION", "free");
+    experiments.SetVariant("kd_turn_off_ads_master", "3");
+    Serve("\"newstab_default_open\":1," + DefaultContent("tray/banner.png", "open_locale", false, 5000) +
+          ",\"newstab_turn_off_ads_data\":{\"newstab_turn_off_ads_image\":\"" + Url("tray/campaign.png") +
+          "\",\"newstab_turn_off_ads_click\":\"open_turn_off_ads_mfs\","
+          "\"newstab_turn_off_ads_frequency_count\":1,\"newstab_turn_off_ads_enabled\":true}");
+    LogIn();
+    // The experiments arrive after the first choice: the offer comes with the next showing of the home
+    // screen.
+    Util::Init();
+    GameSettings::SetAnonToken("anon-token");
+    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
+    ExperimentManager::getInstance()->RPOXExperimentCall(0);
+    ASSERT_TRUE(PumpUntil([] {
+        return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
+               ExperimentManager::getInstance()->IsExperimentsLoaded();
+    }));
+    Board()->setState(GameboardModel::STATE_GAME_START, false, true);
+    ASSERT_TRUE(Settled());
+    Board()->setState(GameboardModel::STATE_MAIN, false, false);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(PumpUntil([] { return Tray()->getContentType() == NewsTrayContentTurnOffAds; }));
+    ASSERT_TRUE(PictureShown());
+    EXPECT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    EXPECT_EQ(Tray()->getContent()->getClickCommand(), "open_turn_off_ads_mfs");
 }
 
 }  // namespace
