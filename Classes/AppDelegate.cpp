@@ -2,8 +2,13 @@
 
 #include <cstdlib>
 
+#include "BadgeCompletionController.h"
+#include "BadgePopup.h"
+#include "BadgeScene.h"
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
+#include "StreakChallengeRewardBox.h"
+#include "StreakChallengeRewardMenu.h"
 #include "VGameData.h"
 #include "VirusGameManager.h"
 
@@ -17,6 +22,7 @@
 #include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BadgeScreenController.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizResultsController.h"
 #include "BlitzquizStartController.h"
@@ -48,6 +54,7 @@
 #include "NoAdsScreenController.h"
 #include "RewardPopup.h"
 #include "SpecialEventLinks.h"
+#include "SpecialEventMenu.h"
 #include "RewardedVideoLinks.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
@@ -188,6 +195,8 @@ void AppDelegate::InstallControllers() {
     board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
     board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
+    board()->setController(GameboardModel::STATE_BADGE_COMPLETION, new BadgeCompletionController());
+    board()->setController(GameboardModel::STATE_BADGES, new BadgeScreenController());
 }
 
 namespace {
@@ -256,7 +265,7 @@ void plugEventWordsReward() {
     popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
 }
 
-// The challenge row and the hub follow the special event; its hub menu comes with the event screens.
+// The challenge row and the hub follow the special event; the hub shows the event's challenge list.
 void plugSpecialEvents() {
     SpecialEventLinks& events = SpecialEventLinks::Get();
     events.enabled = [] { return KDEventsManager::IsEventsEnabled(); };
@@ -268,6 +277,8 @@ void plugSpecialEvents() {
     events.challengesCompleted = [] {
         return KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges);
     };
+    events.createEventMenu = []() -> cocos2d::Node* { return SpecialEventMenu::create(); };
+    events.refreshEventMenu = [](cocos2d::Node* menu) { static_cast<SpecialEventMenu*>(menu)->refreshItemStatus(); };
 }
 
 // The video networks behind every video offer, and the ads around the turns.
@@ -294,6 +305,16 @@ void plugAds() {
         } else {
             AdManager::ShowInterstitial(AD_SOURCE_DRAW_GUESS);
         }
+    };
+}
+
+// A badge tile opens the badge's popup; the streak reward card shows the milestone boxes.
+void plugBadgeAndStreakCards() {
+    BadgeScene::GetLinks().createBadgePopup = [](unsigned int badgeId) -> cocos2d::Node* {
+        return BadgePopup::create(badgeId);
+    };
+    StreakChallengeRewardMenu::GetLinks().createMilestoneBox = []() -> cocos2d::Node* {
+        return StreakChallengeRewardBox::create();
     };
 }
 
@@ -335,6 +356,7 @@ void AppDelegate::PlugServices() {
     plugEventWordsReward();
     plugSpecialEvents();
     plugAds();
+    plugBadgeAndStreakCards();
 }
 
 void AppDelegate::initGLContextAttrs() {

@@ -11,6 +11,7 @@
 #include "KDEventsManager.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
+#include "NewsTrayConfig.h"
 #include "PreLoginJsonLoadedEvent.h"
 #include "ProductManager.h"
 #include "PushNotificationManager.h"
@@ -134,7 +135,8 @@ void ConfigManager::ParsePreLoginJson() {
     auto& links = GetLinks();
     handOn(document, "version", links.parseVersion);
     handOn(document, "notifications", parsePreLoginNotifications);
-    handOn(document, "notifications", links.initNewsTray);
+    handOn(document, "notifications",
+           [](const rapidjson::Value& v) { NewsTrayConfig::GetInstance()->Init(v); });
     handOn(document, "kvt_randparam", [](const rapidjson::Value& v) { KDDictionary::ParseConfigJson(v); });
     handOn(document, "events", [](const rapidjson::Value& v) { KDEventsManager::ParseKDEventsJson(v); });
 }

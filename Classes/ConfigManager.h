@@ -28,7 +28,6 @@ public:
     // Consumers of the sections that live in other parts of the game, plugged in at start-up.
     struct Links {
         Section parseVersion;
-        Section initNewsTray;
         // The pre-login document could not be fetched within its retries; the text is for the player.
         std::function<void(const std::string& text)> showDownloadError;
     };

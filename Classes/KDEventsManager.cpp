@@ -1,6 +1,7 @@
 #include "KDEventsManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "BlitzquizManager.h"
@@ -97,6 +98,21 @@ void EventDrawings(const rapidjson::Value& challenge, KDEventChallengeItem& item
     item.drawingCount = static_cast<int>(drawings->Size());
 }
 
+std::string EscapedIconSegment(const std::string& file) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string escaped;
+    for (const unsigned char c : file) {
+        if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        escaped += '%';
+        escaped += kHex[c >> 4];
+        escaped += kHex[c & 15];
+    }
+    return escaped;
+}
+
 std::string EventIdText() {
     return std::to_string(KDEventsManager::_KDEventID);
 }
@@ -163,10 +179,13 @@ void KDEventsManager::ParseRewards(const rapidjson::Value& rewards) {
     EventInt(rewards, "challenges", _kdEventReward[1]);
 }
 
+// The document names the icon file: it stays one segment of the icon folder's address, whatever it holds.
 std::string KDEventsManager::GetEventIconURL() {
-    if (_KDEventsRunningEvent.filename.empty()) return "";
+    const std::string& file = _KDEventsRunningEvent.filename;
+    if (file.empty() || file == "." || file == ".." || file.find_first_of("/\\") != std::string::npos)
+        return "";
     return GameSettings::GetConfigEndpointBaseString() + "/events/icons/" +
-           (DisplaySettings::isIPad ? "1536x2048" : "768x1024") + "/" + _KDEventsRunningEvent.filename;
+           (DisplaySettings::isIPad ? "1536x2048" : "768x1024") + "/" + EscapedIconSegment(file);
 }
 
 KDQuestEventsData* KDEventsManager::GetKDQuestEventsData() {

@@ -54,6 +54,7 @@
 #include "StreakChallengeManager.h"
 #include "StreakChallengeMenu.h"
 #include "StreakChallengeRewardCollectedEvent.h"
+#include "StreakChallengeRewardMenu.h"
 #include "SuggestedPlayersMenu.h"
 #include "TheirTurnsMenu.h"
 #include "TitleBar.h"
@@ -771,6 +772,11 @@ bool MainScene::handleBack() {
     Scene* scene = Director::getInstance()->getRunningScene();
     Node* over = scene != nullptr ? scene->getChildByTag(10) : nullptr;
     if (over == nullptr) return false;
+    // The streak reward card closes with its own zoom-out, as its continue button does.
+    if (auto* card = dynamic_cast<StreakChallengeRewardMenu*>(over)) {
+        card->OnContinueButtonClicked(nullptr);
+        return true;
+    }
     over->removeFromParentAndCleanup(true);
     return true;
 }

@@ -397,6 +397,8 @@ void TitleBar::ShowSettingsButton() {
 }
 
 void TitleBar::ShowBadgeCounter(const std::string& text) {
+    // A screen refreshes its counter each time it shows: one counter, never one over another.
+    if (rightButton != nullptr) rightButton->removeFromParentAndCleanup(true);
     rightButton = makeButton("badge_count.png", "", nullptr, this);
     rightButton->setTitleText(text);
     rightButton->setScale(0.8f);

@@ -16,6 +16,7 @@
 #include "GameListManager.h"
 #include "LocalizationManager.h"
 #include "UserManager.h"
+#include "base/Log.h"
 #include "base/RandomHelper.h"
 #include "platform/Application.h"
 
@@ -152,7 +153,10 @@ void Util::OpenWebPage(const std::string& url) {
     // Addresses come from configuration documents too: only web pages are opened, never a script
     // or another program's scheme.
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!web) return;
+    if (!web) {
+        cocos2d::log("Util: only http and https addresses are opened; one was refused");
+        return;
+    }
     if (auto* app = cocos2d::Application::getInstance()) app->openURL(url);
 }
 

@@ -5,18 +5,14 @@
 
 #include "game/model/WordListItem.h"
 
-namespace cocos2d {
-class Node;
-}
-
-// Services of parts not built yet that the word choice reaches: the special event's word menu and its
-// words. Plugged in at start-up; an empty slot answers as if the service had nothing
-// to offer.
+// Services the word choice reaches: the special event's words and rewarded videos. Plugged in at
+// start-up; an empty slot answers as if the service had nothing to offer.
 struct WordChoiceLinks {
     static WordChoiceLinks& Get();
 
-    // The special event's word menu and the words it offers: none while empty.
-    std::function<cocos2d::Node*()> createSpecialEventDrawMenu;
+    WordChoiceLinks();
+
+    // The special event's words to draw and their next offer; the events manager's unless replaced.
     std::function<std::vector<WordListItem>()> eventWordsToDraw;
     std::function<void()> refreshEventWords;
     // The edition this build is; tests switch it to reach the free edition's branches.

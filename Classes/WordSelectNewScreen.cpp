@@ -18,6 +18,7 @@
 #include "LocalizationManager.h"
 #include "RefreshWordsEvent.h"
 #include "SoundManager.h"
+#include "SpecialEventDrawMenu.h"
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
@@ -311,8 +312,9 @@ void WordSelectNewScreen::populateWords(unsigned int seed) {
         addChild(_titleBar, kTitleBarZOrder, kTitleBarName);
     }
     _shownSeed = seed;
-    if (KDEventsManager::IsEventsEnabled() && WordChoiceLinks::Get().createSpecialEventDrawMenu) {
-        _eventDrawMenu = WordChoiceLinks::Get().createSpecialEventDrawMenu();
+    if (KDEventsManager::IsEventsEnabled()) {
+        _eventDrawMenu = SpecialEventDrawMenu::create();
+        hideWordSelectTitleBar(false);
     }
     if (_eventDrawMenu != nullptr) {
         _eventDrawMenu->setPosition(origin.x, visible.height);

@@ -6,6 +6,8 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsScene.h"
+#include "BadgeCompletionScene.h"
+#include "BadgeScene.h"
 #include "BlitzquizResultsScreen.h"
 #include "BlitzquizStartScreen.h"
 #include "BombShopScene.h"
@@ -122,6 +124,8 @@ void GameView::registerScreens() {
     screens->registerScreen(ScreenID::LANGUAGE_SELECTION, &LanguageSelectionScene::createScreen);
     screens->registerScreen(ScreenID::ACCOUNT_SETTINGS, &AccountSettingsScene::createScreen);
     screens->registerScreen(ScreenID::FB_INVITE, &FBInviteScene::createScreen);
+    screens->registerScreen(ScreenID::BADGE_COMPLETION, &BadgeCompletionScene::createScreen);
+    screens->registerScreen(ScreenID::BADGES, &BadgeScene::createScreen);
 }
 
 void GameView::listenForBackKey() {

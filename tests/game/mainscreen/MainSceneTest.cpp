@@ -15,7 +15,6 @@
 #include "MainScene.h"
 #include "MainScreenFixture.h"
 #include "StartGameMenu.h"
-#include "StreakChallengeMenu.h"
 #include "TheirTurnsMenu.h"
 #include "UserManager.h"
 #include "YourTurnsMenu.h"
@@ -184,7 +183,7 @@ TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {
 }
 
 TEST_F(MainSceneTest, ASavedScrollPositionIsRestoredOnce) {
-    StreakChallengeMenu::standInHeight = 900;
+    BadgesMenu::standInHeight = 900;
     LogIn();
     // The first appearance's scroll to the top runs out first.
     PumpFrames(30);

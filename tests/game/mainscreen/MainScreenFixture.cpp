@@ -18,7 +18,6 @@
 #include "MainScene.h"
 #include "MainScreenController.h"
 #include "NewsTrayContainer.h"
-#include "StreakChallengeMenu.h"
 #include "SuggestedPlayersMenu.h"
 #include "TheirTurnsMenu.h"
 #include "TitleBar.h"
@@ -44,7 +43,6 @@ namespace {
 
 void ResetStandIns() {
     BadgesMenu::standInHeight = 0;
-    StreakChallengeMenu::standInHeight = 0;
     SuggestedPlayersMenu::GetLinks() = SuggestedPlayersMenu::Links();
     MainScene::GetLinks() = MainScene::Links();
     YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();

@@ -1,4 +1,5 @@
 #include <unistd.h>
+#include <zlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -60,6 +61,76 @@ std::string WithFaq(std::string notifications, const Options& options) {
     return notifications.insert(open + 1, options.faqMembers + ",");
 }
 
+// Where the served pre-login document names this server's own address.
+constexpr char kTrayBaseMark[] = "{{news_tray_base}}";
+
+std::string WithDefaultNewsTray(std::string notifications, const Options& options) {
+    if (!options.defaultNewsTray || notifications.find("\"newstab_default_data\"") != std::string::npos)
+        return notifications;
+    const size_t open = notifications.find('{');
+    if (open == std::string::npos) return notifications;
+    const std::string banner = std::string(kTrayBaseMark) + kStaticBasePath + "/newstray/banner.png";
+    return notifications.insert(
+        open + 1,
+        "\"newstab_default_data\": {\"newstab_default_image\": \"" + banner +
+            "\", \"newstab_default_click\": \"open_invite\"}, \"newstab_turn_off_ads_data\": "
+            "{\"newstab_turn_off_ads_image\": \"" +
+            banner +
+            "\", \"newstab_turn_off_ads_click\": \"open_turn_off_ads_mfs\", "
+            "\"newstab_turn_off_ads_frequency_count\": 1, \"newstab_turn_off_ads_enabled\": true},");
+}
+
+void AppendBigEndian(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void AppendPngChunk(std::string& png, const char* type, const std::string& data) {
+    AppendBigEndian(png, static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    png += body;
+    AppendBigEndian(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                     static_cast<uInt>(body.size()))));
+}
+
+// The default news: a 480 x 90 banner of orange and darker orange stripes.
+std::string NewsTrayBanner() {
+    constexpr uint32_t kWidth = 480;
+    constexpr uint32_t kHeight = 90;
+    std::string raw;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        raw += '\0';
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const bool stripe = ((x + y) / 30) % 2 == 0;
+            raw += static_cast<char>(stripe ? 0xff : 0xf2);
+            raw += static_cast<char>(stripe ? 0x90 : 0x6b);
+            raw += static_cast<char>(0x00);
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return "";
+    packed.resize(packedSize);
+    std::string header;
+    AppendBigEndian(header, kWidth);
+    AppendBigEndian(header, kHeight);
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    AppendPngChunk(png, "IHDR", header);
+    AppendPngChunk(png, "IDAT", packed);
+    AppendPngChunk(png, "IEND", "");
+    return png;
+}
+
+std::string WithTrayBase(std::string document, const std::string& base) {
+    for (size_t at = document.find(kTrayBaseMark); at != std::string::npos;
+         at = document.find(kTrayBaseMark, at + base.size()))
+        document.replace(at, sizeof(kTrayBaseMark) - 1, base);
+    return document;
+}
+
 // The one event icon, at every resolution: a small orange square.
 Reply EventIconReply(const Call& call) {
     static const char kIcon[] =
@@ -80,15 +151,20 @@ void AddConfigHostCalls(GameServer& server) {
     const std::string& events =
         server.GetOptions().eventsJson.empty() ? DefaultEventsDocument() : server.GetOptions().eventsJson;
     const std::string preLogin = WithVirusModule(
-        PreLoginDocumentWith(WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
-                                     server.GetOptions()),
-                             events),
+        PreLoginDocumentWith(
+            WithDefaultNewsTray(
+                WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
+                        server.GetOptions()),
+                server.GetOptions()),
+            events),
         server.GetOptions());
     const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
     for (const char* edition : {"free", "paid"}) {
-        server.AddCall(base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open,
-                       ReplyKind::Json,
-                       [preLogin](Call& call) { return GzipReply(PreLoginDocumentAt(preLogin, call.now)); });
+        server.AddCall(
+            base + "/json/pre_login_" + edition + ".json.gz", Method::Get, Form::Open, ReplyKind::Json,
+            [preLogin, &server](Call& call) {
+                return GzipReply(WithTrayBase(PreLoginDocumentAt(preLogin, call.now), server.BaseURL()));
+            });
         server.AddCall(base + "/json/post_login_" + edition + ".json.gz", Method::Get, Form::Open,
                        ReplyKind::Json, [postLogin, challenge = server.GetOptions().challenge](Call& call) {
                            return GzipReply(
@@ -98,6 +174,10 @@ void AddConfigHostCalls(GameServer& server) {
     const std::string eventsDocument = "{\"events\": " + events + "}";
     server.AddCall(base + "/json/events.json.gz", Method::Get, Form::Open, ReplyKind::Json,
                    [eventsDocument](Call&) { return GzipReply(eventsDocument); });
+    server.AddCall(base + "/newstray/banner.png", Method::Get, Form::Open, ReplyKind::Json, [](Call&) {
+        static const std::string kBanner = NewsTrayBanner();
+        return Reply{200, "image/png", kBanner, {}};
+    });
     server.AddCall(base + "/events/icons/([^/]+)/([^/]+)", Method::Get, Form::Open, ReplyKind::Json,
                    [](Call& call) { return EventIconReply(call); });
     for (const char* locale : kWordListLocales) {

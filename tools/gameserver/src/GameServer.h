@@ -73,6 +73,9 @@ struct Options {
     std::optional<Challenge> challenge;
     // The pre-login document's "notifications" object as JSON text; empty: the bundled one.
     std::string notificationsJson;
+    // A notifications object without a default news tray gets one: the generated banner served here,
+    // opening the invite share.
+    bool defaultNewsTray = false;
     // JSON members put first into that object, for the FAQ keys: "faq_url", "faq_urls" and
     // "faq_enable_locale_2" (e.g. R"("faq_url": "https://help.example/faq")"); empty: none.
     std::string faqMembers;

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     if (const char* secret = std::getenv("CC_SERVER_SECRET"); secret != nullptr && secret[0] != '\0') {
         options.secret = secret;
     }
+    options.defaultNewsTray = true;
     gameserver::GameServer server(options);
     if (!server.SocialGraphLoaded()) {
         std::fprintf(stderr, "gameserver: the social graph file is not a graph document\n");

@@ -1,0 +1,255 @@
+// The badge collection on the real screens of a logged-in player, at several window sizes: tiles,
+// rows, counters, the detail popup behind a tile and the ways back to the main screen.
+#include <gtest/gtest.h>
+
+#include "2d/Label.h"
+#include "2d/LayerColor.h"
+#include "2d/Sprite.h"
+#include "BadgeDictionary.h"
+#include "BadgeItem.h"
+#include "BadgeScene.h"
+#include "DisplaySettings.h"
+#include "HomeFixture.h"
+#include "MainScene.h"
+#include "TitleBar.h"
+#include "base/NotificationCenter.h"
+#include "game/ui/CustomButton.h"
+#include "ui/Layout.h"
+#include "ui/ListView.h"
+
+namespace gametest {
+namespace {
+
+class BadgeScreenTest : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        if (HasFatalFailure()) return;
+        LogIn();
+    }
+
+    BadgeScene* Badges() const { return dynamic_cast<BadgeScene*>(TopScreen()); }
+
+    BadgeScene* Enter() {
+        Board()->setState(GameboardModel::STATE_BADGES, true, true);
+        EXPECT_TRUE(Settled());
+        // The list places its rows when it is first drawn.
+        Frames(3);
+        return Badges();
+    }
+
+    static std::string Counter(BadgeScene* screen) {
+        CustomButton* counter = screen->getTitleBar()->getRightButton();
+        return counter != nullptr && Shown(counter) ? counter->getTitleText() : "";
+    }
+
+    static std::vector<BadgeItem*> TilesOfRow(cocos2d::Node* row) {
+        std::vector<BadgeItem*> tiles;
+        for (cocos2d::Node* child : row->getChildren()) {
+            if (auto* tile = dynamic_cast<BadgeItem*>(child)) tiles.push_back(tile);
+        }
+        return tiles;
+    }
+
+    static std::vector<BadgeItem*> AllTiles(BadgeScene* screen) {
+        std::vector<BadgeItem*> tiles;
+        for (cocos2d::ui::Widget* row : screen->getList()->getItems()) {
+            for (BadgeItem* tile : TilesOfRow(row)) tiles.push_back(tile);
+        }
+        return tiles;
+    }
+
+    // A fake detail popup: a node that records nothing but its badge in its name.
+    void FakePopups() {
+        BadgeScene::GetLinks().createBadgePopup = [this](unsigned int id) {
+            opened.push_back(id);
+            return cocos2d::Node::create();
+        };
+    }
+
+    std::vector<unsigned int> opened;
+};
+
+TEST_P(BadgeScreenTest, SevenBadgesFillRowsOfThreeThreeAndOne) {
+    WriteBadges(7, 3);
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    std::vector<size_t> counts;
+    for (cocos2d::ui::Widget* row : screen->getList()->getItems()) counts.push_back(TilesOfRow(row).size());
+    EXPECT_EQ(counts, (std::vector<size_t>{3, 3, 1}));
+    EXPECT_EQ(screen->getSeparators().size(), 3u);
+}
+
+TEST_P(BadgeScreenTest, SixBadgesGiveALastRowWithOnlyItsSeparator) {
+    WriteBadges(6, 3);
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    std::vector<size_t> counts;
+    for (cocos2d::ui::Widget* row : screen->getList()->getItems()) counts.push_back(TilesOfRow(row).size());
+    EXPECT_EQ(counts, (std::vector<size_t>{3, 3, 0}));
+    ASSERT_EQ(screen->getSeparators().size(), 3u);
+    EXPECT_TRUE(Shown(screen->getSeparators().back()));
+}
+
+TEST_P(BadgeScreenTest, TheCounterAndTilesShowEachBadgesProgress) {
+    WriteBadges(7, 3);
+    badgeMasks[1] = BadgeWords::kCompleteBit;
+    badgeMasks[2] = 0b111;
+    badgeMasks[3] = 0b001;
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Counter(screen), "2/7");
+    const std::vector<BadgeItem*> tiles = AllTiles(screen);
+    ASSERT_EQ(tiles.size(), 7u);
+    EXPECT_FALSE(tiles[0]->getProgressLabel()->isVisible());
+    EXPECT_FALSE(tiles[1]->getProgressLabel()->isVisible());
+    EXPECT_EQ(tiles[2]->getProgressLabel()->getString(), "1/3");
+    EXPECT_EQ(tiles[2]->getProgressLabel()->getTextColor(), DisplaySettings::ColorWhite);
+    EXPECT_EQ(tiles[3]->getProgressLabel()->getString(), "0/3");
+    EXPECT_EQ(tiles[3]->getProgressLabel()->getTextColor(), DisplaySettings::ColorBlue);
+    EXPECT_TRUE(Shown(tiles[3]->getProgressLabel()));
+    EXPECT_EQ(tiles[4]->getNameLabel()->getString(), "Badge 5");
+}
+
+TEST_P(BadgeScreenTest, TheCounterIsReplacedNotStackedWhenTheScreenShowsAgain) {
+    WriteBadges(4, 2);
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    badgeMasks[1] = BadgeWords::kCompleteBit;
+    screen->screenDidDisappear();
+    screen->screenWillAppear();
+    EXPECT_EQ(Counter(screen), "1/4");
+    int counters = 0;
+    for (cocos2d::Node* child : screen->getTitleBar()->getChildren()) {
+        counters += child == screen->getTitleBar()->getRightButton() ? 1 : 0;
+        if (auto* button = dynamic_cast<CustomButton*>(child))
+            counters += button->getTitleText() == "0/4" ? 1 : 0;
+    }
+    EXPECT_EQ(counters, 1);
+}
+
+TEST_P(BadgeScreenTest, ALongNameIsCutAtTwelveBytes) {
+    WriteBadges(1, 2);
+    BadgeItem* tile = BadgeItem::create(1);
+    ASSERT_NE(tile, nullptr);
+    tile->setBadgeName("Nineteen bytes long");
+    EXPECT_EQ(tile->getNameLabel()->getString(), "Nineteen byt...");
+    tile->setBadgeName("Twelve bytes");
+    EXPECT_EQ(tile->getNameLabel()->getString(), "Twelve bytes");
+}
+
+TEST_P(BadgeScreenTest, ATapPlaysBothSoundsOpensThePopupAndBackClosesItThenLeaves) {
+    WriteBadges(4, 3);
+    FakePopups();
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    BadgeItem* tile = AllTiles(screen).at(1);
+    sounds.clear();
+    TapAt(CentreOf(tile));
+    EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackButtonPressed, SoundTrackButtonReleased}));
+    EXPECT_EQ(opened, (std::vector<unsigned int>{2}));
+    EXPECT_NE(screen->getChildByTag(BadgeScene::kPopupTag), nullptr);
+    EXPECT_FALSE(screen->getTitleBar()->getBackButton()->isEnabled());
+    EXPECT_EQ(tile->getColor(), cocos2d::Color3B::WHITE);
+
+    screen->backButtonHandler(nullptr);
+    Frames(2);
+    EXPECT_EQ(screen->getChildByTag(BadgeScene::kPopupTag), nullptr);
+    EXPECT_TRUE(screen->getTitleBar()->getBackButton()->isEnabled());
+    EXPECT_EQ(Badges(), screen);
+
+    screen->backButtonHandler(nullptr);
+    ASSERT_TRUE(Settled());
+    EXPECT_NE(Main(), nullptr);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+    EXPECT_TRUE(Board()->getStateHistory().empty() ||
+                Board()->getStateHistory().back() != GameboardModel::STATE_BADGES);
+}
+
+TEST_P(BadgeScreenTest, ThePopupsNotificationEnablesTheBackButtonAgain) {
+    WriteBadges(2, 2);
+    FakePopups();
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    TapAt(CentreOf(AllTiles(screen).at(0)));
+    ASSERT_FALSE(screen->getTitleBar()->getBackButton()->isEnabled());
+    cocos2d::__NotificationCenter::getInstance()->postNotification(
+        "GameboardBadgeNotification_EnableBackButton");
+    EXPECT_TRUE(screen->getTitleBar()->getBackButton()->isEnabled());
+}
+
+TEST_P(BadgeScreenTest, WithoutADetailPopupATapOpensNothing) {
+    WriteBadges(2, 2);
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    TapAt(CentreOf(AllTiles(screen).at(0)));
+    EXPECT_EQ(screen->getChildByTag(BadgeScene::kPopupTag), nullptr);
+    EXPECT_TRUE(screen->getTitleBar()->getBackButton()->isEnabled());
+}
+
+TEST_P(BadgeScreenTest, ATileUnderTheTitleBarOpensNothingAndDoesNotStayGrey) {
+    WriteBadges(30, 2);
+    FakePopups();
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    // The list scrolled so that the first row lies under the title bar.
+    cocos2d::ui::ListView* list = screen->getList();
+    const float bar = screen->getTitleBar()->getContentSize().height;
+    BadgeItem* tile = AllTiles(screen).at(1);
+    const float barBottom = screen->getTitleBar()->convertToWorldSpace(cocos2d::Vec2::ZERO).y;
+    list->getInnerContainer()->setPositionY(list->getInnerContainer()->getPositionY() + barBottom -
+                                            CentreOf(tile).y + bar / 2);
+    const cocos2d::Vec2 at = CentreOf(tile);
+    ASSERT_GT(at.y, screen->getTitleBar()->convertToWorldSpace(cocos2d::Vec2::ZERO).y);
+    ASSERT_LT(at.y, DisplaySettings::VisibleSize.height);
+    sounds.clear();
+    Press(at);
+    // The tile takes the touch (it greys) but the touch began under the bar.
+    EXPECT_NE(tile->getColor(), cocos2d::Color3B::WHITE);
+    Release(at);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(tile->getColor(), cocos2d::Color3B::WHITE);
+}
+
+TEST_P(BadgeScreenTest, AScrollThatTakesTheTouchLeavesTheTileWhite) {
+    WriteBadges(30, 2);
+    FakePopups();
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    BadgeItem* tile = AllTiles(screen).at(3);
+    const cocos2d::Vec2 at = CentreOf(tile);
+    Press(at);
+    EXPECT_NE(tile->getColor(), cocos2d::Color3B::WHITE);
+    for (int step = 1; step <= 6; ++step) Move(at + cocos2d::Vec2(0, 8.0f * static_cast<float>(step)));
+    Release(at + cocos2d::Vec2(0, 48));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(tile->getColor(), cocos2d::Color3B::WHITE);
+}
+
+TEST_P(BadgeScreenTest, TheListIsEmptiedWhenTheScreenGoes) {
+    WriteBadges(5, 2);
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    screen->retain();
+    screen->backButtonHandler(nullptr);
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(screen->getList()->getItems().empty());
+    EXPECT_TRUE(screen->getSeparators().empty());
+    screen->release();
+}
+
+TEST_P(BadgeScreenTest, ABackNotificationOutsideTheBadgeStateIsIgnored) {
+    WriteBadges(1, 2);
+    ASSERT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+    cocos2d::__NotificationCenter::getInstance()->postNotification("GameboardNotification_BackButton");
+    Frames(2);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+    EXPECT_NE(Main(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BadgeScreenTest, ::testing::ValuesIn(kHomeWindows),
+                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest

@@ -1,0 +1,95 @@
+#include "HomeFixture.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "BadgeDictionary.h"
+#include "BadgeScene.h"
+#include "BadgeScreenController.h"
+#include "DisplaySettings.h"
+#include "ViewMetrics.h"
+#include "WordListBuilder.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/GLViewImpl.h"
+#include "support/InjectedInput.h"
+
+namespace gametest {
+
+void HomeFixture::SetUp() {
+    MainScreenFixture::SetUp();
+    if (HasFatalFailure()) return;
+    const HomeWindow& window = GetParam();
+    const cocos2d::Size size(static_cast<float>(window.width), static_cast<float>(window.height));
+    setFrameSize(window.width, window.height);
+    surface()->layoutSubviews();
+    glView()->setFrameSize(size.width, size.height);
+    glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
+    ViewMetrics::initScales();
+    DisplaySettings::init(size, cocos2d::Vec2());
+    BadgeScene::GetLinks() = BadgeScene::Links();
+    BadgeDictionary::GetLinks() = BadgeDictionary::Links();
+    BadgeDictionary::GetLinks().userMasks = [this] { return &badgeMasks; };
+    Board()->setController(GameboardModel::STATE_BADGES, new BadgeScreenController());
+    ScreenManager::sharedManager()->registerScreen(ScreenID::BADGES, &BadgeScene::createScreen);
+}
+
+void HomeFixture::TearDown() {
+    BadgeScene::GetLinks() = BadgeScene::Links();
+    BadgeDictionary::GetLinks() = BadgeDictionary::Links();
+    BadgeDictionary::GetInstance()->Reset();
+    MainScreenFixture::TearDown();
+}
+
+void HomeFixture::WriteBadges(int count, int wordsEach) {
+    const std::string target = BadgeDictionary::GetBadgeFilePath();
+    const std::string fresh = target + ".new";
+    std::string error;
+    ASSERT_TRUE(wordlist::BuildWordList(fresh, "en_us", error)) << error;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(fresh.c_str(), &db), SQLITE_OK);
+    std::string sql = "BEGIN; DELETE FROM achievements; DELETE FROM achievement_words;";
+    for (int i = 1; i <= count; ++i) {
+        const std::string id = std::to_string(i);
+        sql += "INSERT INTO achievements VALUES (" + id + ", 'Badge " + id + "', 1, 'badge" + id + "', 50);";
+        for (int w = 0; w < wordsEach; ++w) {
+            sql += "INSERT INTO achievement_words VALUES ('word" + id + "_" + std::to_string(w) + "', " + id +
+                   ");";
+        }
+    }
+    sql += "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(std::rename(fresh.c_str(), target.c_str()), 0);
+    BadgeDictionary::GetInstance()->Reset();
+    BadgeDictionary::GetInstance()->Load();
+}
+
+void HomeFixture::Press(const cocos2d::Vec2& at) {
+    cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchBegan, at.x, at.y);
+    stepFrame();
+}
+
+void HomeFixture::Move(const cocos2d::Vec2& at) {
+    cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchMoved, at.x, at.y);
+    stepFrame();
+}
+
+void HomeFixture::Release(const cocos2d::Vec2& at) {
+    cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchEnded, at.x, at.y);
+    stepFrame();
+    stepFrame();
+}
+
+void HomeFixture::Cancel(const cocos2d::Vec2& at) {
+    cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchCancelled, at.x, at.y);
+    stepFrame();
+}
+
+void HomeFixture::Frames(int count) {
+    for (int i = 0; i < count; ++i) stepFrame();
+}
+
+}  // namespace gametest
