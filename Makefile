@@ -94,7 +94,7 @@ run: configure-release
 	  if [ ! -s $(PLAY_DIR)/server/url ] || flock -n $(PLAY_DIR)/server/server.lock true; then \
 	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
 	  u=$$(cat $(PLAY_DIR)/server/url); \
-	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
+	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess CC_STATIC_URL=$${u}drawguess \
 	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$${u}tracking/ CC_TRACKING_SCHEME=http CC_GRAPH_URL=$${u}graph; \
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \

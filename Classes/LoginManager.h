@@ -31,8 +31,6 @@ public:
         std::function<bool()> canShowPrestitial;
         std::function<void()> showPrestitial;
         std::function<void()> initRewardAdProvider;
-        std::function<bool()> canShowWelcomeBack;
-        std::function<void()> showWelcomeBack;
         std::function<void()> gameCenterSignIn;
     };
     static Links& GetLinks();
@@ -110,6 +108,7 @@ private:
     bool LoadRecords(ServerBlob& blob, bool wasGuest);
     void ApplyGuestRule(bool wasGuest);
     void CheckLapser();
+    void ShowWelcomeBack();
     void CountLogin();
 
     bool _reconnectStart = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "2d/Node.h"
+#include "2d/Sprite.h"
 
 namespace cocos2d {
 class Label;

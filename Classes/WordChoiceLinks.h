@@ -22,8 +22,4 @@ struct WordChoiceLinks {
     // Rewarded videos for a word category: none while empty.
     std::function<bool()> isWordAdAvailable;
     std::function<void()> playWordRewardAd;
-    // The edition this build is; tests switch it to reach the free edition's branches.
-    std::function<bool()> isFreeEdition;
-
-    static bool FreeEdition();
 };

@@ -43,12 +43,11 @@ namespace gametest {
 namespace {
 
 void ResetStandIns() {
-    BadgesMenu::standInHeight = 0;
+    BadgesMenu::GetLinks() = BadgesMenu::Links();
     StreakChallengeMenu::standInHeight = 0;
     SuggestedPlayersMenu::standInHeight = 0;
     SuggestedPlayersMenu::standInItems = 0;
     SuggestedPlayersMenu::standInRecentlyJoined = false;
-    MainScene::GetLinks() = MainScene::Links();
     YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();
     CreateGamePopup::GetLinks() = CreateGamePopup::Links();
     YourTurnsMenu::ShouldTrackYoursTurn = false;

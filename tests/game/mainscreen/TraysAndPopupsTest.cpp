@@ -129,13 +129,12 @@ TEST_F(TraysAndPopupsTest, OpeningOneTrayClosesTheOtherSoNoDimStays) {
 // --- The main screen before any login ---
 
 TEST_F(TraysAndPopupsTest, TheMainScreenWithoutAUserRecordSkipsTheStarterPackAndBanSteps) {
-    int offers = 0;
-    MainScene::GetLinks().showStarterPack = [&offers](StarterPackState&) { return ++offers, true; };
+    ScopedEnv edition("CC_EDITION", "free");
     ASSERT_EQ(UserManager::GetInstance()->GetLocalUserData(), nullptr);
     Board()->setState(GameboardModel::STATE_MAIN, true, false);
     ASSERT_TRUE(Settled());
     ASSERT_NE(Main(), nullptr);
-    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(scene()->getChildByTag(MainScene::kOverlayTag), nullptr);
     EXPECT_EQ(scene()->getChildByName(BannedUserPopup::kName), nullptr);
     EXPECT_TRUE(Shown(Main()->getStartGameMenu()));
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "BadgePictures.h"
 #include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "WordListBuilder.h"
@@ -60,6 +61,16 @@ std::string WithFaq(std::string notifications, const Options& options) {
     return notifications.insert(open + 1, options.faqMembers + ",");
 }
 
+// The starter pack's settings join the notifications object unless it has its own.
+std::string WithStarterPack(std::string notifications, const Options& options) {
+    const size_t open = notifications.find('{');
+    if (options.starterPackData.empty() || open == std::string::npos ||
+        notifications.find("\"starter_pack_data\"") != std::string::npos) {
+        return notifications;
+    }
+    return notifications.insert(open + 1, "\"starter_pack_data\": " + options.starterPackData + ",");
+}
+
 // The one event icon, at every resolution: a small orange square.
 Reply EventIconReply(const Call& call) {
     static const char kIcon[] =
@@ -80,8 +91,10 @@ void AddConfigHostCalls(GameServer& server) {
     const std::string& events =
         server.GetOptions().eventsJson.empty() ? DefaultEventsDocument() : server.GetOptions().eventsJson;
     const std::string preLogin = WithVirusModule(
-        PreLoginDocumentWith(WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
-                                     server.GetOptions()),
+        PreLoginDocumentWith(WithStarterPack(WithFaq(notifications.empty() ? DefaultNotificationsDocument()
+                                                                           : notifications,
+                                                     server.GetOptions()),
+                                             server.GetOptions()),
                              events),
         server.GetOptions());
     const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);
@@ -100,6 +113,12 @@ void AddConfigHostCalls(GameServer& server) {
                    [eventsDocument](Call&) { return GzipReply(eventsDocument); });
     server.AddCall(base + "/events/icons/([^/]+)/([^/]+)", Method::Get, Form::Open, ReplyKind::Json,
                    [](Call& call) { return EventIconReply(call); });
+    // Every badge has a picture of its image type, at every size.
+    server.AddCall(base + "/badges/([^/]+)/([^/]+)_(se|sf|l)\\.png", Method::Get, Form::Open, ReplyKind::Json,
+                   [](Call& call) {
+                       if (call.pathMatches.size() != 4) return Reply{404, "text/plain", "not found", {}};
+                       return Reply{200, "image/png", BadgePicture(call.pathMatches[3]), {}};
+                   });
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
         server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open,
