@@ -11,6 +11,7 @@
 #include "DisplaySettings.h"
 #include "HomeFixture.h"
 #include "MainScene.h"
+#include "OnlineImageSprite.h"
 #include "TitleBar.h"
 #include "base/NotificationCenter.h"
 #include "game/ui/CustomButton.h"
@@ -109,6 +110,22 @@ TEST_P(BadgeScreenTest, TheCounterAndTilesShowEachBadgesProgress) {
     EXPECT_EQ(tiles[3]->getProgressLabel()->getTextColor(), DisplaySettings::ColorBlue);
     EXPECT_TRUE(Shown(tiles[3]->getProgressLabel()));
     EXPECT_EQ(tiles[4]->getNameLabel()->getString(), "Badge 5");
+}
+
+TEST_P(BadgeScreenTest, EachTileShowsThePictureOfItsStateFromTheServer) {
+    WriteBadges(2, 2);
+    badgeMasks[1] = BadgeWords::kCompleteBit;
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<BadgeItem*> tiles = AllTiles(screen);
+    ASSERT_EQ(tiles.size(), 2u);
+    // Both pictures are asked for by their state and arrive as the server's flat-coloured pictures.
+    ASSERT_TRUE(PumpUntil([this] { return Received("/badges/") == 2; }));
+    PumpFrames(30);
+    EXPECT_EQ(Received("/badges/"), 2);
+    EXPECT_EQ(Received("badge1_sf.png"), 1);
+    EXPECT_EQ(Received("badge2_se.png"), 1);
+    EXPECT_FLOAT_EQ(tiles[0]->getImage()->getContentSize().width, 64);
 }
 
 TEST_P(BadgeScreenTest, TheCounterIsReplacedNotStackedWhenTheScreenShowsAgain) {

@@ -8,6 +8,7 @@
 #include "BadgeDictionary.h"
 #include "BadgeScene.h"
 #include "BadgeScreenController.h"
+#include "ConfigDocuments.h"
 #include "DisplaySettings.h"
 #include "ViewMetrics.h"
 #include "WordListBuilder.h"
@@ -30,6 +31,9 @@ void HomeFixture::SetUp() {
     glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
     ViewMetrics::initScales();
     DisplaySettings::init(size, cocos2d::Vec2());
+    // The badge pictures come from the loopback server's static host.
+    trackingEnv.push_back(std::make_unique<ScopedEnv>(
+        "CC_STATIC_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
     BadgeScene::GetLinks() = BadgeScene::Links();
     BadgeDictionary::GetLinks() = BadgeDictionary::Links();
     BadgeDictionary::GetLinks().userMasks = [this] { return &badgeMasks; };

@@ -334,3 +334,49 @@ TEST_F(StarterPackTest, ARefusedPurchaseLeavesTheOfferOpenAndCreditsNothing) {
 
 }  // namespace
 }  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The offer's rows at several window sizes, from a catalogue of three bundles.
+class StarterPackRowsTest : public HomeFixture {
+protected:
+    void TearDown() override {
+        CurrencyConfig::init(options.products);
+        HomeFixture::TearDown();
+    }
+};
+
+TEST_P(StarterPackRowsTest, EachBundleShowsItsPictureItsContentsAndItsPrice) {
+    LogIn();
+    CurrencyConfig::init(
+        R"({"StarterPack":[)"
+        R"({"ProductID":{"ios":"sp_a"},"Price":499,"Icon":0,"ProductName":{"Coins":{"en_us":"Coins"},)"
+        R"("Bombs":{"en_us":"Bombs"},"Colors":{"en_us":"Colours"}},"Quantity":{"Coins":200,"Bombs":0,"Colors":1}},)"
+        R"({"ProductID":{"ios":"sp_b"},"Price":1999,"Icon":1,"ProductName":{"Coins":{"en_us":"Coins"}},)"
+        R"("Quantity":{"Coins":900}},)"
+        R"({"ProductID":{"ios":"sp_c"},"Price":99,"Icon":1,"ProductName":{"Bombs":{"en_us":"Bombs"}},)"
+        R"("Quantity":{"Bombs":5}}]})");
+    ASSERT_TRUE(StarterPackPopup::HasOffer());
+    StarterPackPopup* offer = StarterPackPopup::create();
+    ASSERT_NE(offer, nullptr);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(offer, 10, MainScene::kOverlayTag);
+    Frames(2);
+    EXPECT_EQ(offer->getBuyButtons().size(), 3u);
+    for (const char* text : {"4.99 USD", "19.99 USD", "0.99 USD", "Coins", "Colours", "Bombs"}) {
+        const cocos2d::Vec2 at = TextCentre(offer, text);
+        EXPECT_GE(at.x, 0) << text;
+        EXPECT_LT(at.x, cocos2d::Director::getInstance()->getWinSize().width) << text;
+    }
+    int bombLines = 0;
+    for (const std::string& shown : Texts(offer)) bombLines += shown == "Bombs" ? 1 : 0;
+    EXPECT_EQ(bombLines, 1) << "a component of 0 shows no line";
+    EXPECT_EQ(StarterPackPopup::PriceText(-5), "0.00 USD");
+    offer->removeFromParent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StarterPackRowsTest, ::testing::ValuesIn(kHomeWindows),
+                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace gametest

@@ -118,7 +118,8 @@ TEST_F(TraysAndPopupsTest, WhileATrayIsOpenTheTitleBarTakesNoTap) {
 TEST_F(TraysAndPopupsTest, OpeningOneTrayClosesTheOtherSoNoDimStays) {
     LogIn();
     Main()->OpenW2ETray();
-    TapNode(Main()->getNewsButton());
+    // The open watch-to-earn tray takes every tap but its handle's, so the news tray is opened by call.
+    Main()->OpenNewsTray();
     EXPECT_TRUE(Main()->isNewsTrayOpen());
     EXPECT_FALSE(Main()->isW2ETrayOpen());
     TapNode(Main()->getNewsButton());
