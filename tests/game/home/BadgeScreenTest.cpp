@@ -15,6 +15,7 @@
 #include "TitleBar.h"
 #include "base/NotificationCenter.h"
 #include "game/ui/CustomButton.h"
+#include "renderer/Texture2D.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 
@@ -120,12 +121,14 @@ TEST_P(BadgeScreenTest, EachTileShowsThePictureOfItsStateFromTheServer) {
     const std::vector<BadgeItem*> tiles = AllTiles(screen);
     ASSERT_EQ(tiles.size(), 2u);
     // Both pictures are asked for by their state and arrive as the server's flat-coloured pictures.
-    ASSERT_TRUE(PumpUntil([this] { return Received("/badges/") == 2; }));
-    PumpFrames(30);
+    auto arrived = [](BadgeItem* tile) {
+        return tile->getImage()->getTexture() != nullptr &&
+               tile->getImage()->getTexture()->getPixelsWide() == 64;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return arrived(tiles[0]) && arrived(tiles[1]); }, 600));
     EXPECT_EQ(Received("/badges/"), 2);
     EXPECT_EQ(Received("badge1_sf.png"), 1);
     EXPECT_EQ(Received("badge2_se.png"), 1);
-    EXPECT_FLOAT_EQ(tiles[0]->getImage()->getContentSize().width, 64);
 }
 
 TEST_P(BadgeScreenTest, TheCounterIsReplacedNotStackedWhenTheScreenShowsAgain) {

@@ -116,8 +116,9 @@ void AddConfigHostCalls(GameServer& server) {
     // Every badge has a picture of its image type, at every size.
     server.AddCall(base + "/badges/([^/]+)/([^/]+)_(se|sf|l)\\.png", Method::Get, Form::Open, ReplyKind::Json,
                    [](Call& call) {
-                       if (call.pathMatches.size() != 4) return Reply{404, "text/plain", "not found", {}};
-                       return Reply{200, "image/png", BadgePicture(call.pathMatches[3]), {}};
+                       // The matches are the size folder, the image key and the image type.
+                       if (call.pathMatches.size() != 3) return Reply{404, "text/plain", "not found", {}};
+                       return Reply{200, "image/png", BadgePicture(call.pathMatches[2]), {}};
                    });
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
