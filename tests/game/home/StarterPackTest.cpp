@@ -297,6 +297,38 @@ TEST_F(StarterPackTest, HostileCountsAndOpponentListsAreReadSafely) {
     EXPECT_EQ(State()->GetTurns(), 1);
 }
 
+struct RecordFaultCase {
+    const char* name;
+    FaultKind kind;
+};
+
+class StarterPackRecordFaultTest : public StarterPackTest,
+                                   public ::testing::WithParamInterface<RecordFaultCase> {};
+
+TEST_P(StarterPackRecordFaultTest, AShowingWhoseStoreFailsIsStoredLaterAndNotOfferedAgain) {
+    Enter();
+    SetRecord("\"SP_Turns\":4");
+    Fault fault{GetParam().kind};
+    fault.path = "mobile_controller/blob/cas";
+    fault.key = std::to_string(a.userId) + ":user";
+    server->GetFaults().Add(fault);
+    ShowMainAgain();
+    ASSERT_NE(Offer(), nullptr);
+    ShowMainAgain();
+    EXPECT_EQ(Offer(), nullptr);
+    // The next store of the record carries the showing.
+    Local()->SetTurnCounter(Local()->GetTurnCounter() + 1);
+    const std::string record = UserRecord();
+    EXPECT_NE(record.find("\"SP_LastSeen\":" + std::to_string(kServerNow)), std::string::npos) << record;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StarterPackRecordFaultTest,
+                         ::testing::Values(RecordFaultCase{"ServerError", FaultKind::ServerError},
+                                           RecordFaultCase{"LostReply", FaultKind::CarryOutThenDropReply}),
+                         [](const ::testing::TestParamInfo<RecordFaultCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(StarterPackTest, BuyTappedTwiceBuysOnceAndACompletedPurchaseClosesTheOfferForGood) {
     ScopedEnv store("CC_STORE", "complete");
     Enter();
