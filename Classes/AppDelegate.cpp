@@ -23,6 +23,8 @@
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BadgeScreenController.h"
+#include "GCPlayManager.h"
+#include "BadgesMenu.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizResultsController.h"
 #include "BlitzquizStartController.h"
@@ -295,6 +297,7 @@ void plugAds() {
         }
     };
     videos.guessVideoSeen = [] { AdManager::setShowW2EDelayedGuessAdSeen(); };
+    BadgesMenu::GetLinks().showAchievements = [] { GCPlayManager::GetInstance()->ShowAchievements(); };
     auto& guessing = GameboardGuessingController::GetLinks();
     guessing.freeBombDelay = [] { return AdManager::getAdColonyGuessDelay(); };
     guessing.canShowDelayedGuessAd = [] { return AdManager::canShowW2EDelayedGuessAd(); };

@@ -1,8 +1,19 @@
 #include "BadgesMenu.h"
 
-#include "base/Director.h"
+#include <new>
 
-float BadgesMenu::standInHeight = 0;
+#include "2d/Menu.h"
+#include "DisplaySettings.h"
+#include "Fonts.h"
+#include "LocalNotificationManager.h"
+#include "game/model/Model.h"
+#include "game/model/gameboard/GameboardModel.h"
+#include "game/ui/MenuPopup.h"
+
+BadgesMenu::Links& BadgesMenu::GetLinks() {
+    static Links links;
+    return links;
+}
 
 BadgesMenu* BadgesMenu::create() {
     auto* made = new (std::nothrow) BadgesMenu();
@@ -14,8 +25,27 @@ BadgesMenu* BadgesMenu::create() {
     return nullptr;
 }
 
+BadgesMenu::~BadgesMenu() = default;
+
 bool BadgesMenu::init() {
     if (!cocos2d::Layer::init()) return false;
-    setContentSize(cocos2d::Size(cocos2d::Director::getInstance()->getVisibleSize().width, standInHeight));
+    popup = std::make_unique<MenuPopup>(this, this, cocos2d::Vec2::ZERO);
+    _textProperties style(Fonts::GOTHAM_BLACK, 10, cocos2d::Color3B(DisplaySettings::ColorDefaultGray));
+    // Both texts are shown as written.
+    rowTag = popup->AddItemWithTextAndIcons("MenuItem.png", "badges", "complete them for big rewards!", style,
+                                            "button_orange_achievements.png", "carat.png", kClipAll,
+                                            cocos2d::Color3B(255, 255, 255), true);
+    popup->CreatePopup();
+    addChild(popup->GetPopup(), 1);
+    setContentSize(popup->GetPopupSize());
     return true;
+}
+
+void BadgesMenu::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d::Touch*, cocos2d::Event*) {
+    if (tag != rowTag) return;
+    Model::sharedModel()
+        ->get<GameboardModel>(Model::GAMEBOARD)
+        ->setState(GameboardModel::STATE_BADGES, true, true);
+    if (LocalNotificationManager::IsGameServicesEnabled() && GetLinks().showAchievements)
+        GetLinks().showAchievements();
 }

@@ -1,13 +1,35 @@
 #pragma once
 
-#include "2d/Layer.h"
+#include <functional>
+#include <memory>
 
-// Stand-in for the badges row of the main screen until its feature is built: an empty layer whose height
-// is standInHeight (0 unless a test gives it one), so the screen's layout keeps its place for it.
-class BadgesMenu : public cocos2d::Layer {
+#include "2d/Layer.h"
+#include "game/ui/IMenuCallback.h"
+
+class MenuPopup;
+
+// The badges row of the main screen: one card that opens the badge collection and, where the game
+// services are switched on, the platform's achievements too.
+class BadgesMenu : public cocos2d::Layer, public IMenuCallback {
 public:
-    static float standInHeight;
+    struct Links {
+        // The platform's achievements view; empty: none is shown.
+        std::function<void()> showAchievements;
+    };
+    static Links& GetLinks();
 
     static BadgesMenu* create();
+    ~BadgesMenu() override;
     bool init() override;
+    void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
+                        cocos2d::Event* event) override;
+
+    MenuPopup* GetMenuPopup() const { return popup.get(); }
+    int GetRowTag() const { return rowTag; }
+
+private:
+    BadgesMenu() = default;
+
+    int rowTag = -1;
+    std::unique_ptr<MenuPopup> popup;
 };

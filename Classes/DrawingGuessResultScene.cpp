@@ -22,6 +22,7 @@
 #include "KDDictionary.h"
 #include "LocalizationManager.h"
 #include "MessageSendEvent.h"
+#include "ParticleStars.h"
 #include "RefreshCoinsAnimationEvent.h"
 #include "SoundManager.h"
 #include "StartNextTurnScene.h"
@@ -30,6 +31,7 @@
 #include "Util.h"
 #include "VGameData.h"
 #include "VirusGameManager.h"
+#include "Watch2EarnBubbleButton.h"
 #include "XTracker.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -119,8 +121,7 @@ bool DrawingGuessResultScene::init(int code) {
     const cocos2d::Size ws = director->getWinSize();
 
     cocos2d::Texture2D* star = director->getTextureCache()->addImage("particle_star.png");
-    const ResultSceneLinks& links = ResultSceneLinks::Get();
-    _stars = links.createStars ? links.createStars(_success ? 200 : 0) : nullptr;
+    _stars = ParticleStars::createWithTotalParticles(_success ? 200 : 0);
     if (_stars != nullptr) {
         if (star != nullptr) _stars->setTexture(star);
         _stars->setPosition(vo.x, ws.height);
@@ -429,9 +430,9 @@ cocos2d::Sequence* DrawingGuessResultScene::showCoinsEarned(bool allowWatchToEar
     const ResultSceneLinks& links = ResultSceneLinks::Get();
     const bool offerVideo = !inGame() && _success && links.adColonyBlitzquizRewardEnabled &&
                             links.adColonyBlitzquizRewardEnabled() && allowWatchToEarn &&
-                            links.coinAdAvailable && links.coinAdAvailable() && links.createWatch2EarnButton;
+                            links.coinAdAvailable && links.coinAdAvailable();
     if (offerVideo) {
-        if (cocos2d::Node* button = links.createWatch2EarnButton()) {
+        if (cocos2d::Node* button = Watch2EarnBubbleButton::create()) {
             const cocos2d::Size vs = cocos2d::Director::getInstance()->getVisibleSize();
             const Vec2 vo = cocos2d::Director::getInstance()->getVisibleOrigin();
             button->setOpacity(0);

@@ -230,6 +230,7 @@ public:
     static bool GetUseAmazonPayments();
     // The configuration documents' host, without a closing "/"; CC_CONFIG_URL replaces it.
     static std::string GetConfigEndpointBaseString();
+    // The host of the badge pictures, without a closing "/"; CC_STATIC_URL replaces it.
     static std::string GetStaticAkamaiEndpointBaseString();
     // The drawings content host, without a closing "/"; CC_DRAWINGS_URL replaces it.
     static std::string GetDrawingAkamaiEndpointBaseString();

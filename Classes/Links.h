@@ -14,3 +14,6 @@ inline constexpr const char* SocialAppId = "714025938162547";
 inline constexpr const char* SocialAppLinkURL = "https://applinks.social.example/803617254019386";
 inline constexpr const char* SocialInvitePreviewURL =
     "https://static.drawguess.example/sketchara/facebook/wallpost_90.png";
+// The store's review pages the rating card opens, one per edition.
+inline constexpr const char* ReviewPageFreeURL = "https://apps.store.example/drawguess-free/reviews";
+inline constexpr const char* ReviewPagePaidURL = "https://apps.store.example/drawguess/reviews";

@@ -44,7 +44,9 @@
 #include "UAWrapper.h"
 #include "UserManager.h"
 #include "VirusGameManager.h"
+#include "WelcomeBackLapsersMenu.h"
 #include "XTracker.h"
+#include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
 #include "base/Scheduler.h"
@@ -460,6 +462,13 @@ void LoginManager::PostOnLoginComplete() {
     RevisionedSaver::ResumeAfterLogin();
 }
 
+// The welcome-back card over whatever the running scene shows: the main screen, right after the login.
+void LoginManager::ShowWelcomeBack() {
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    WelcomeBackLapsersMenu* card = scene != nullptr ? WelcomeBackLapsersMenu::create() : nullptr;
+    if (card != nullptr) scene->addChild(card, WelcomeBackLapsersMenu::kZOrder, WelcomeBackLapsersMenu::kTag);
+}
+
 void LoginManager::CheckLapser() {
     const int last = _lastLoginTime;
     const int now = YondelServer::GetNow();
@@ -470,9 +479,7 @@ void LoginManager::CheckLapser() {
     if (std::llabs(static_cast<long long>(last) + lapserTime - now) <= kLapserClickWindowSeconds) {
         XTracker::GetTracker()->LogCount("notification", "lapser", "local_notif", "click");
     }
-    if (absence > lapserTime && GetLinks().canShowWelcomeBack && GetLinks().canShowWelcomeBack()) {
-        Run(GetLinks().showWelcomeBack);
-    }
+    if (absence > lapserTime && WelcomeBackLapsersMenu::canShowPopup()) ShowWelcomeBack();
     if (absence > k30DayLapserSeconds) _is30dayLapser = true;
 }
 

@@ -27,8 +27,6 @@ class LoginManager : public IRequestCallBack, public NetworkInfoEventListener, p
 public:
     // Services of parts not built yet, plugged in at start-up; harmless when empty.
     struct Links {
-        std::function<bool()> canShowWelcomeBack;
-        std::function<void()> showWelcomeBack;
     };
     static Links& GetLinks();
     template <class F, class... Args>
@@ -105,6 +103,7 @@ private:
     bool LoadRecords(ServerBlob& blob, bool wasGuest);
     void ApplyGuestRule(bool wasGuest);
     void CheckLapser();
+    void ShowWelcomeBack();
     void CountLogin();
 
     bool _reconnectStart = false;

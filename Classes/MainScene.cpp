@@ -43,13 +43,17 @@
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
+#include "ModalPopupFrame.h"
 #include "MainScreenUIRefreshEvent.h"
 #include "NewsTrayContainer.h"
 #include "RealignUIEvent.h"
+#include "RatingPromptMenu.h"
 #include "RefreshRewardAdEvent.h"
 #include "ReloginEvent.h"
+#include "RewardedVideoLinks.h"
 #include "SalesIntroductionPopup.h"
 #include "SalesManager.h"
+#include "StarterPackPopup.h"
 #include "StartGameMenu.h"
 #include "StreakChallengeManager.h"
 #include "StreakChallengeMenu.h"
@@ -100,17 +104,9 @@ float HeightOf(const Node* node) {
     return node != nullptr ? HeightOf(node->getContentSize()) : 0;
 }
 
-bool Call(const std::function<bool()>& link) {
-    return link ? link() : false;
-}
-
-void Run(const std::function<void()>& link) {
-    if (link) link();
-}
-
-// This platform has no rewarded videos.
+// The watch-to-earn handle shows while a coin video is ready.
 bool IsCoinAdAvailable() {
-    return false;
+    return RewardedVideoLinks::Get().IsReady(RewardedVideoLinks::Coins);
 }
 
 }  // namespace
@@ -118,11 +114,6 @@ bool IsCoinAdAvailable() {
 bool MainScene::isInit = false;
 bool MainScene::_autoScroll = true;
 bool MainScene::_hasScrolledAfterInit = true;
-
-MainScene::Links& MainScene::GetLinks() {
-    static Links links;
-    return links;
-}
 
 bool MainScene::IsTrayOpenOn(Node* node) {
     auto* screen = dynamic_cast<MainScene*>(node);
@@ -680,7 +671,9 @@ void MainScene::showArrivalOffer() {
     // starter pack to offer.
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     StarterPackState* starterPack = local != nullptr ? local->GetStarterPackState() : nullptr;
-    if (starterPack != nullptr && GetLinks().showStarterPack && GetLinks().showStarterPack(*starterPack)) {
+    // A catalogue without bundles has nothing to offer, and the offer is not recorded as shown.
+    if (starterPack != nullptr && StarterPackPopup::HasOffer() && starterPack->ShouldShow()) {
+        ModalPopupFrame::ShowOnScene(StarterPackPopup::create());
         // One offer per visit: the sale's introduction waits for a later run.
         SalesManager::GetInstance()->IgnoreSalesIntro();
         return;
@@ -709,13 +702,14 @@ bool MainScene::ShowTurnOffAdsPopupIfApplicable() {
 
 void MainScene::ShowRatingPromptIfApplicable() {
     auto* board = Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
-    const auto& history = board->getStateHistory();
-    if (!history.empty() && history.back() == GameboardModel::STATE_LOGIN) return;
-    if (Call(GetLinks().ratingMenuVisible)) return;
+    // Right after the login the card waits: the history keeps the login state long after it was left.
+    if (board->getPreviousState() == GameboardModel::STATE_LOGIN) return;
+    if (RatingPromptMenu::IsShownOnRunningScene()) return;
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     if (local == nullptr || !local->ShouldShowRatingPrompt()) return;
     if (!RatingController::canShowNewRatingPopup()) {
-        Run(GetLinks().showRatingMenu);
+        // No system review prompt: the game's own card.
+        if (RatingPromptMenu* card = RatingPromptMenu::GetInstance()) card->SetVisible(true);
         return;
     }
     // The system prompt follows when the screen next appears with no ad on screen.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "game/view/screens/AbstractScreen.h"
 #include "math/Vec2.h"
 
@@ -27,7 +25,6 @@ class RealignUIEvent;
 class RefreshRewardAdEvent;
 class RefreshableScrollView;
 class ReloginEvent;
-class StarterPackState;
 class StartGameMenu;
 class StreakChallengeMenu;
 class StreakChallengeRewardCollectedEvent;
@@ -47,16 +44,6 @@ class YourTurnsMenu;
 // while shown and on a pull.
 class MainScene : public AbstractScreen {
 public:
-    // Offers, prompts and features of parts not in this build; empty ones offer nothing.
-    struct Links {
-        // Shows the starter-pack offer when the record's state calls for it.
-        std::function<bool(StarterPackState&)> showStarterPack;
-        // The game's own rate-the-app menu (this platform has no system review prompt).
-        std::function<bool()> ratingMenuVisible;
-        std::function<void()> showRatingMenu;
-    };
-    static Links& GetLinks();
-
     static constexpr float kRefreshInterval = 60.0f;
     static constexpr float kLayoutDelay = 0.2f;
     static constexpr int kFullDimTag = 100;

@@ -4,14 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace cocos2d {
-class Node;
-class ParticleSystem;
-}  // namespace cocos2d
-
 // What the result scenes need from parts of the game not built yet: the random-game pool, the timed
-// guessing mode, the reward videos and the star burst. Every slot is harmless when empty: no random
-// game, no timed-mode data, no video, a plain particle system.
+// guessing mode and the reward videos. Every slot is harmless when empty: no random
+// game, no timed-mode data, no video.
 struct ResultSceneLinks {
     // The player just above the local player on the timed mode's leaderboard.
     struct NextRank {
@@ -35,9 +30,6 @@ struct ResultSceneLinks {
     // Reward videos after a timed-mode guess, and the button that offers one.
     std::function<bool()> adColonyBlitzquizRewardEnabled;
     std::function<bool()> coinAdAvailable;
-    std::function<cocos2d::Node*()> createWatch2EarnButton;
-    // The star burst over a success, of n particles.
-    std::function<cocos2d::ParticleSystem*(int)> createStars;
 
     static ResultSceneLinks& Get();
 };

@@ -15,8 +15,4 @@ struct WordChoiceLinks {
     // The special event's words to draw and their next offer; the events manager's unless replaced.
     std::function<std::vector<WordListItem>()> eventWordsToDraw;
     std::function<void()> refreshEventWords;
-    // The edition this build is; tests switch it to reach the free edition's branches.
-    std::function<bool()> isFreeEdition;
-
-    static bool FreeEdition();
 };

@@ -14,6 +14,7 @@
 #include "Fonts.h"
 #include "FreeCategoryRewardPlayedEvent.h"
 #include "GameConstants.h"
+#include "GameSettings.h"
 #include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "RefreshWordsEvent.h"
@@ -421,7 +422,7 @@ bool WordSelectNewScreen::CanShowRewardedCategory() {
     const int variant =
         ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::W2E_FREE_CATEGORY);
     const bool inVariant = (static_cast<int16_t>(variant) | 2) == 3;
-    return inVariant && GameConstants::GetEnableW2ECategory() && WordChoiceLinks::FreeEdition();
+    return inVariant && GameConstants::GetEnableW2ECategory() && GameSettings::GetIsFreeVersion();
 }
 
 void WordSelectNewScreen::buildCategories(bool withBanner) {
@@ -441,7 +442,7 @@ void WordSelectNewScreen::buildCategories(bool withBanner) {
         words != nullptr
             ? words->getCategoriesForUser(static_cast<uint64_t>(WordOfferRandom::Draw()), 3, false)
             : std::vector<WordListCategory>{};
-    const bool free = WordChoiceLinks::FreeEdition();
+    const bool free = GameSettings::GetIsFreeVersion();
     const bool seen16 = Tutorial::HasSeenTutorialPopup(kCategoriesTutorial);
     const bool videoTutorialDue = !Tutorial::HasSeenTutorialPopup(kVideoCategoryTutorial) && free;
     const bool single = videoTutorialDue || !seen16;
@@ -579,7 +580,7 @@ void WordSelectNewScreen::showWordsInSpecialCategory(int categoryId) {
         AdManager::PlayWordRewardAd();
     } else {
         scheduleOnce(CC_SCHEDULE_SELECTOR(WordSelectNewScreen::enableWordSelectMenu), kCategoryWordsDelay);
-        if (price == 0 && seen16 && WordChoiceLinks::FreeEdition()) {
+        if (price == 0 && seen16 && GameSettings::GetIsFreeVersion()) {
             _luckyBanner =
                 W2ELuckyCategory::create("blue_strip.png", "blue_strip_corner.png", "button_icon_news.png");
             const Size visible = Director::getInstance()->getVisibleSize();

@@ -200,6 +200,7 @@ void useServer(const std::string& base) {
     setenv("CC_SERVER_MAIN_URL", base.c_str(), 1);
     setenv("CC_SERVER_MOBILE_DATA_URL", base.c_str(), 1);
     setenv("CC_CONFIG_URL", (base + "drawguess").c_str(), 1);
+    setenv("CC_STATIC_URL", (base + "drawguess").c_str(), 1);
     setenv("CC_DRAWINGS_URL", (base + "drawings").c_str(), 1);
     setenv("CC_TRACKING_URL", (base + "tracking/").c_str(), 1);
     setenv("CC_TRACKING_SCHEME", "http", 1);

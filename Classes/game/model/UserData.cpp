@@ -463,6 +463,7 @@ void UserData::SetTurnCounter(unsigned n) {
     if (m_nextRatingPromptTurn == 0)
         m_nextRatingPromptTurn = static_cast<int>(m_turnCounter) + GameConstants::GetTurnsBetweenRatingPrompts();
     m_turnCounter = n;
+    if (m_starterPack) m_starterPack->IncrementTurn();
     Save();
 }
 
@@ -471,6 +472,7 @@ void UserData::SetGuessCounter(unsigned n) {
     if (m_nextRatingPromptGuess == 0)
         m_nextRatingPromptGuess = m_guessCounter + GameConstants::GetGuessesBetweenRatingPrompts();
     m_guessCounter = static_cast<int>(n);
+    if (m_starterPack) m_starterPack->IncrementTurn();
 }
 
 void UserData::SetTutorialPopupSeen(unsigned bits) {

@@ -11,9 +11,11 @@
 #include "DisplaySettings.h"
 #include "HomeFixture.h"
 #include "MainScene.h"
+#include "OnlineImageSprite.h"
 #include "TitleBar.h"
 #include "base/NotificationCenter.h"
 #include "game/ui/CustomButton.h"
+#include "renderer/Texture2D.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
 
@@ -109,6 +111,24 @@ TEST_P(BadgeScreenTest, TheCounterAndTilesShowEachBadgesProgress) {
     EXPECT_EQ(tiles[3]->getProgressLabel()->getTextColor(), DisplaySettings::ColorBlue);
     EXPECT_TRUE(Shown(tiles[3]->getProgressLabel()));
     EXPECT_EQ(tiles[4]->getNameLabel()->getString(), "Badge 5");
+}
+
+TEST_P(BadgeScreenTest, EachTileShowsThePictureOfItsStateFromTheServer) {
+    WriteBadges(2, 2);
+    badgeMasks[1] = BadgeWords::kCompleteBit;
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<BadgeItem*> tiles = AllTiles(screen);
+    ASSERT_EQ(tiles.size(), 2u);
+    // Both pictures are asked for by their state and arrive as the server's flat-coloured pictures.
+    auto arrived = [](BadgeItem* tile) {
+        return tile->getImage()->getTexture() != nullptr &&
+               tile->getImage()->getTexture()->getPixelsWide() == 64;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return arrived(tiles[0]) && arrived(tiles[1]); }, 600));
+    EXPECT_EQ(Received("/badges/"), 2);
+    EXPECT_EQ(Received("badge1_sf.png"), 1);
+    EXPECT_EQ(Received("badge2_se.png"), 1);
 }
 
 TEST_P(BadgeScreenTest, TheCounterIsReplacedNotStackedWhenTheScreenShowsAgain) {

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
+#include "2d/Label.h"
 #include "BadgeDictionary.h"
 #include "BadgeScene.h"
 #include "BadgeScreenController.h"
+#include "ConfigDocuments.h"
 #include "DisplaySettings.h"
 #include "ViewMetrics.h"
 #include "WordListBuilder.h"
@@ -29,6 +31,9 @@ void HomeFixture::SetUp() {
     glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
     ViewMetrics::initScales();
     DisplaySettings::init(size, cocos2d::Vec2());
+    // The badge pictures come from the loopback server's static host.
+    trackingEnv.push_back(std::make_unique<ScopedEnv>(
+        "CC_STATIC_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
     BadgeScene::GetLinks() = BadgeScene::Links();
     BadgeDictionary::GetLinks() = BadgeDictionary::Links();
     BadgeDictionary::GetLinks().userMasks = [this] { return &badgeMasks; };
@@ -86,6 +91,18 @@ void HomeFixture::Release(const cocos2d::Vec2& at) {
 void HomeFixture::Cancel(const cocos2d::Vec2& at) {
     cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchCancelled, at.x, at.y);
     stepFrame();
+}
+
+cocos2d::Vec2 HomeFixture::TextCentre(cocos2d::Node* root, const std::string& text) {
+    if (root == nullptr || !root->isVisible()) return {-1, -1};
+    if (auto* label = dynamic_cast<cocos2d::Label*>(root); label != nullptr && label->getString() == text) {
+        return CentreOf(label);
+    }
+    for (cocos2d::Node* child : root->getChildren()) {
+        const cocos2d::Vec2 found = TextCentre(child, text);
+        if (found.x >= 0) return found;
+    }
+    return {-1, -1};
 }
 
 void HomeFixture::Frames(int count) {

@@ -35,6 +35,9 @@ protected:
     void Cancel(const cocos2d::Vec2& at);
     void TapAt(const cocos2d::Vec2& at) { Tap(at.x, at.y); }
     void Frames(int count);
+    // Where a finger lands on the text: the middle of the first visible label under the node that
+    // reads it; (-1, -1) when none does.
+    static cocos2d::Vec2 TextCentre(cocos2d::Node* root, const std::string& text);
 
     std::map<uint32_t, uint8_t> badgeMasks;
 };

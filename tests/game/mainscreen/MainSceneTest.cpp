@@ -150,11 +150,14 @@ TEST_F(MainSceneTest, WithNoGamesTheTheirTurnSectionTakesNoRoomAndTheContentFill
     ASSERT_GT(g, 0) << "the game-stuff card has its rows";
     const float c = main->getChallengeMenu()->getContentSize().height;
     EXPECT_GT(c, 0);
+    const float b = main->getBadgesMenu()->getContentSize().height;
+    EXPECT_GT(b, 0) << "the badges card has its row";
     const float view = main->getScrollView()->getContentSize().height;
     const float total = main->getScrollView()->getInnerContainerSize().height;
-    // The stand-in sections have no height; the badges section still keeps its gap; the challenge
-    // section counts twice, as the layout's sum has it.
-    EXPECT_FLOAT_EQ(total, std::max(view, s + y + 2 * c + g + 5 * DisplaySettings::DoubleMarginY + 10 + 40));
+    // The stand-in sections have no height; the badges section keeps its gap; the challenge section
+    // counts twice, as the layout's sum has it.
+    EXPECT_FLOAT_EQ(total,
+                    std::max(view, s + y + 2 * c + g + b + 5 * DisplaySettings::DoubleMarginY + 10 + 40));
     EXPECT_GE(total, view);
     // Start game, your turn, challenge and badges follow each other; the game stuff takes the next
     // place, with nothing kept for the their-turn section.
@@ -163,7 +166,7 @@ TEST_F(MainSceneTest, WithNoGamesTheTheirTurnSectionTakesNoRoomAndTheContentFill
     EXPECT_FLOAT_EQ(main->getChallengeMenu()->getPositionY(), total - 20 - (s + 10) - (y + 10));
     EXPECT_FLOAT_EQ(main->getBadgesMenu()->getPositionY(), total - 20 - (s + 10) - (y + 10) - (c + 10));
     EXPECT_FLOAT_EQ(main->getGameStuffMenu()->getPositionY(),
-                    total - 20 - (s + 10) - (y + 10) - (c + 10) - 10);
+                    total - 20 - (s + 10) - (y + 10) - (c + 10) - (b + 10));
 }
 
 TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {

@@ -42,9 +42,8 @@ namespace gametest {
 namespace {
 
 void ResetStandIns() {
-    BadgesMenu::standInHeight = 0;
+    BadgesMenu::GetLinks() = BadgesMenu::Links();
     SuggestedPlayersMenu::GetLinks() = SuggestedPlayersMenu::Links();
-    MainScene::GetLinks() = MainScene::Links();
     YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();
     CreateGamePopup::GetLinks() = CreateGamePopup::Links();
     YourTurnsMenu::ShouldTrackYoursTurn = false;

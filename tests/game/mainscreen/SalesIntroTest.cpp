@@ -12,6 +12,7 @@
 #include "MainScreenFixture.h"
 #include "SalesIntroductionPopup.h"
 #include "SalesManager.h"
+#include "StarterPackPopup.h"
 #include "UserManager.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
@@ -91,20 +92,23 @@ TEST_F(SalesIntroTest, TheCloseButtonKeepsTheIntroductionForTheNextVisit) {
 }
 
 TEST_F(SalesIntroTest, AStarterPackOfferTakesTheIntroductionsPlaceForTheRun) {
+    ScopedEnv edition("CC_EDITION", "free");
     LogIn();
     RunASale();
-    // A player who never paid, as his record reads from the server, is offered the starter pack.
-    const std::string record = "{\"ID\":" + std::to_string(a.userId) + ",\"LastPaidDateVersion2\":0}";
+    // A player who never paid and played four turns, as his record reads from the server, is offered
+    // the starter pack.
+    const std::string record =
+        "{\"ID\":" + std::to_string(a.userId) + ",\"LastPaidDateVersion2\":0,\"SP_Turns\":4}";
     UserManager::GetInstance()->GetLocalUserData()->processJSON(record.c_str());
     ASSERT_NE(UserManager::GetInstance()->GetLocalUserData()->GetStarterPackState(), nullptr);
-    int offers = 0;
-    MainScene::GetLinks().showStarterPack = [&offers](StarterPackState&) { return ++offers, true; };
     ShowMainAgain();
-    ASSERT_EQ(offers, 1);
-    EXPECT_EQ(Intro(), nullptr);
-    MainScene::GetLinks().showStarterPack = nullptr;
+    auto* offer = dynamic_cast<StarterPackPopup*>(
+        cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(MainScene::kOverlayTag));
+    ASSERT_NE(offer, nullptr);
+    offer->removeFromParentAndCleanup(true);
     ShowMainAgain();
     EXPECT_EQ(Intro(), nullptr);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(MainScene::kOverlayTag), nullptr);
     EXPECT_TRUE(SalesManager::GetInstance()->CanShowSales());
 }
 

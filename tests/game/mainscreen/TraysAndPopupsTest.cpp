@@ -118,7 +118,8 @@ TEST_F(TraysAndPopupsTest, WhileATrayIsOpenTheTitleBarTakesNoTap) {
 TEST_F(TraysAndPopupsTest, OpeningOneTrayClosesTheOtherSoNoDimStays) {
     LogIn();
     Main()->OpenW2ETray();
-    TapNode(Main()->getNewsButton());
+    // The open watch-to-earn tray takes every tap but its handle's, so the news tray is opened by call.
+    Main()->OpenNewsTray();
     EXPECT_TRUE(Main()->isNewsTrayOpen());
     EXPECT_FALSE(Main()->isW2ETrayOpen());
     TapNode(Main()->getNewsButton());
@@ -129,13 +130,12 @@ TEST_F(TraysAndPopupsTest, OpeningOneTrayClosesTheOtherSoNoDimStays) {
 // --- The main screen before any login ---
 
 TEST_F(TraysAndPopupsTest, TheMainScreenWithoutAUserRecordSkipsTheStarterPackAndBanSteps) {
-    int offers = 0;
-    MainScene::GetLinks().showStarterPack = [&offers](StarterPackState&) { return ++offers, true; };
+    ScopedEnv edition("CC_EDITION", "free");
     ASSERT_EQ(UserManager::GetInstance()->GetLocalUserData(), nullptr);
     Board()->setState(GameboardModel::STATE_MAIN, true, false);
     ASSERT_TRUE(Settled());
     ASSERT_NE(Main(), nullptr);
-    EXPECT_EQ(offers, 0);
+    EXPECT_EQ(scene()->getChildByTag(MainScene::kOverlayTag), nullptr);
     EXPECT_EQ(scene()->getChildByName(BannedUserPopup::kName), nullptr);
     EXPECT_TRUE(Shown(Main()->getStartGameMenu()));
 }

@@ -181,7 +181,7 @@ TEST_F(SpecialCategoriesTest, PhaseThreeWithTwoWeightedPicksShowsBothThenCategor
 }
 
 TEST_F(SpecialCategoriesTest, TheFreeEditionOpensAFreeCategoryUnderTheLuckyBanner) {
-    WordChoiceLinks::Get().isFreeEdition = [] { return true; };
+    gametest::ScopedEnv edition("CC_EDITION", "free");
     alterList("UPDATE categories SET price = 0");
     seeBothTutorials();
     giveBombs(1);

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "BadgePictures.h"
 #include "ConfigDocuments.h"
 #include "GameServer.h"
 #include "WordListBuilder.h"
@@ -131,6 +132,16 @@ std::string WithTrayBase(std::string document, const std::string& base) {
     return document;
 }
 
+// The starter pack's settings join the notifications object unless it has its own.
+std::string WithStarterPack(std::string notifications, const Options& options) {
+    const size_t open = notifications.find('{');
+    if (options.starterPackData.empty() || open == std::string::npos ||
+        notifications.find("\"starter_pack_data\"") != std::string::npos) {
+        return notifications;
+    }
+    return notifications.insert(open + 1, "\"starter_pack_data\": " + options.starterPackData + ",");
+}
+
 // The one event icon, at every resolution: a small orange square.
 Reply EventIconReply(const Call& call) {
     static const char kIcon[] =
@@ -153,8 +164,9 @@ void AddConfigHostCalls(GameServer& server) {
     const std::string preLogin = WithVirusModule(
         PreLoginDocumentWith(
             WithDefaultNewsTray(
-                WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
-                        server.GetOptions()),
+                WithStarterPack(WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
+                                        server.GetOptions()),
+                                server.GetOptions()),
                 server.GetOptions()),
             events),
         server.GetOptions());
@@ -180,6 +192,13 @@ void AddConfigHostCalls(GameServer& server) {
     });
     server.AddCall(base + "/events/icons/([^/]+)/([^/]+)", Method::Get, Form::Open, ReplyKind::Json,
                    [](Call& call) { return EventIconReply(call); });
+    // Every badge has a picture of its image type, at every size.
+    server.AddCall(base + "/badges/([^/]+)/([^/]+)_(se|sf|l)\\.png", Method::Get, Form::Open, ReplyKind::Json,
+                   [](Call& call) {
+                       // The matches are the size folder, the image key and the image type.
+                       if (call.pathMatches.size() != 3) return Reply{404, "text/plain", "not found", {}};
+                       return Reply{200, "image/png", BadgePicture(call.pathMatches[2]), {}};
+                   });
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
         server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open,

@@ -84,6 +84,10 @@ struct Options {
     // The events document (pre-login "events" and "json/events.json.gz") as JSON text; empty: the
     // bundled one.
     std::string eventsJson;
+    // The starter-pack offer's settings ("starter_pack_data" of the notifications object) as JSON text,
+    // unless that object names its own; empty: none. By default the offer is on in the free edition only.
+    std::string starterPackData = R"({"enabled": 1, "enabled_paid_build": 0, "next_popup_time": 432000, )"
+                                  R"("next_popup_turns": 15})";
 };
 
 // The URL form a call must come in: plain (application name), or signed (plus device id and

@@ -126,6 +126,7 @@ void GameboardModel::changeState(State state, bool animate, bool pushHistory) {
     m_stateHistory.erase(std::remove(m_stateHistory.begin(), m_stateHistory.end(), state),
                          m_stateHistory.end());
     if (pushHistory) m_stateHistory.push_back(old);
+    m_previousState = old;
     m_state = state;
     m_result = 0;
 

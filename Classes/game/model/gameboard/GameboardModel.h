@@ -98,6 +98,8 @@ public:
     State getState() const { return m_state; }
     AbstractGameboardController* getCurrentController() const { return m_currentController; }
     const std::vector<State>& getStateHistory() const { return m_stateHistory; }
+    // The state the last change left, whether or not it went into the history.
+    State getPreviousState() const { return m_previousState; }
     DrawingRecorder* getDrawingRecorder() const { return m_drawingRecorder; }
     GuessingRecorder* getGuessingRecorder() const { return m_guessingRecorder; }
 
@@ -163,6 +165,7 @@ private:
     int32_t m_wordDifficulty = 0;
     int32_t m_selectedWordCategory = -1;
     State m_state = STATE_NONE;
+    State m_previousState = STATE_NONE;
     std::vector<State> m_stateHistory;
     int32_t m_result = 0;
     bool m_returningFromShop = false;

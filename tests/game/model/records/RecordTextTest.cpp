@@ -1,7 +1,10 @@
 // The blob texts of the game list, the user record, the matchmaking record and the match data.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSettings.h"
@@ -231,17 +234,41 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     [](const ::testing::TestParamInfo<StarterPackCase>& info) { return std::string(info.param.name); });
 
-// Only a record whose payment time is unknown asks the server whether the player paid.
+// The game server's addresses pointed at a closed local port for one test.
+struct RecordTextServerUrl {
+    RecordTextServerUrl() {
+        for (const char* name : {"CC_SERVER_MAIN_URL", "CC_SERVER_MOBILE_DATA_URL"}) {
+            const char* old = std::getenv(name);
+            saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            setenv(name, "http://127.0.0.1:1/", 1);
+        }
+    }
+    ~RecordTextServerUrl() {
+        for (const auto& [name, old] : saved) {
+            if (old) {
+                setenv(name, old->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+// Only a record whose payment time is unknown asks the server whether the player paid, one question
+// at a time.
 TEST_F(UserDataText, AnUnknownPaymentAsksOnceWhetherThePlayerPaid) {
-    int asked = 0;
-    StarterPackState::GetLinks().queryIsPayer = [&](StarterPackState*) { ++asked; };
-    UserData unknown;
-    ASSERT_TRUE(unknown.processJSON("{\"ID\":7}"));
-    ASSERT_TRUE(unknown.processJSON("{\"ID\":7,\"SP_Turns\":1}"));
+    // The question goes to a closed local port, never out of the machine.
+    const RecordTextServerUrl server;
+    StarterPackState::ForgetPayerQuery();
     UserData neverPaid;
     ASSERT_TRUE(neverPaid.processJSON("{\"ID\":7,\"LastPaidDateVersion2\":0}"));
-    StarterPackState::GetLinks().queryIsPayer = nullptr;
-    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(StarterPackState::IsPayerQueryPending());
+    UserData unknown;
+    ASSERT_TRUE(unknown.processJSON("{\"ID\":7}"));
+    EXPECT_TRUE(StarterPackState::IsPayerQueryPending());
+    ASSERT_TRUE(unknown.processJSON("{\"ID\":7,\"SP_Turns\":1}"));
+    StarterPackState::ForgetPayerQuery();
     EXPECT_EQ(unknown.GetStarterPackState()->GetTurns(), 1);
 }
 

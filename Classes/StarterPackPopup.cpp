@@ -1,0 +1,152 @@
+#include "StarterPackPopup.h"
+
+#include <cstdio>
+#include <new>
+
+#include "2d/Label.h"
+#include "2d/Menu.h"
+#include "2d/Sprite.h"
+#include "CurrencyManager.h"
+#include "DisplaySettings.h"
+#include "Fonts.h"
+#include "GameSettings.h"
+#include "ModalPopupFrame.h"
+#include "PlatformStore.h"
+#include "UserManager.h"
+#include "XTracker.h"
+#include "game/model/UserData.h"
+#include "game/ui/CustomButton.h"
+#include "game/ui/Popup.h"
+
+USING_NS_CC;
+
+namespace {
+
+const char* const kPackComponents[] = {"Coins", "Bombs", "Colors"};
+
+}  // namespace
+
+StarterPackPopup* StarterPackPopup::create() {
+    auto* made = new (std::nothrow) StarterPackPopup();
+    if (made != nullptr && made->init()) {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+StarterPackPopup::~StarterPackPopup() = default;
+
+bool StarterPackPopup::HasOffer() {
+    return !CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey).empty();
+}
+
+std::string StarterPackPopup::PriceText(int cents) {
+    const int shown = cents > 0 ? cents : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%02d USD", shown / 100, shown % 100);
+    return text;
+}
+
+bool StarterPackPopup::init() {
+    if (!Layer::init()) return false;
+    popup = std::make_unique<Popup>(this, this);
+    const Color3B white = Color3B::WHITE;
+    headerTag =
+        popup->AddHeaderWithImage("36x96_dark_orange.png", "36x96_dark_orange_left.png", "SuperPackText.png",
+                                  "button_close_up.png", kClipTop, white, kAlignImageCentre);
+    popup->AddHeaderItemSeperator("left_stretcher.png", white);
+    const auto& packs = CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey);
+    const float width = DisplaySettings::VisibleSize.width * 6 / 7;
+    for (size_t i = 0; i < packs.size(); ++i) {
+        auto* pack = static_cast<CurrencyConfig::StarterPackItemConfig*>(packs[i]);
+        if (i > 0) popup->AddItemSeperator("left_stretcher.png", white);
+        const _typeClip clip = i + 1 == packs.size() ? kClipBottom : kClipNone;
+        popup->AddNodeItem("36x96_dark_orange.png", makeRow(pack, width), clip, Vec2::ANCHOR_BOTTOM_LEFT,
+                           white, true);
+    }
+    popup->CreatePopup();
+    ModalPopupFrame::Frame(*this, *popup);
+    scheduleUpdate();
+    return true;
+}
+
+Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width) {
+    Sprite* picture = Sprite::createWithSpriteFrameName(pack->icon == 0 ? "Package02.png" : "Package01.png");
+    const float height = 1.5f * (picture != nullptr ? picture->getContentSize().height : 36);
+    auto* row = Layer::create();
+    row->setContentSize(Size(width, height));
+    if (Sprite* back = Sprite::createWithSpriteFrameName("MenuItem.png")) {
+        back->setAnchorPoint(Vec2::ZERO);
+        back->setScale(width / back->getContentSize().width, height / back->getContentSize().height);
+        row->addChild(back);
+    }
+    if (picture != nullptr) {
+        picture->setPosition(Vec2(width / 5, height / 2));
+        row->addChild(picture);
+    }
+    float y = height * 4 / 5;
+    float lastHeight = 0;
+    for (const char* component : kPackComponents) {
+        if (pack->GetQuantity(component) <= 0) continue;
+        const auto names = pack->componentNames.find(component);
+        std::string name;
+        if (names != pack->componentNames.end()) {
+            const auto english = names->second.find("en_us");
+            if (english != names->second.end()) name = english->second;
+        }
+        Label* line = Label::createWithTTF(name, Fonts::GOTHAM_BLACK, 8);
+        if (line == nullptr) continue;
+        line->setTextColor(Color4B::BLACK);
+        y -= lastHeight;
+        line->setPosition(Vec2(width * 4 / 5, y));
+        row->addChild(line);
+        lastHeight = line->getContentSize().height;
+    }
+    CustomButton* button =
+        CustomButton::create("button_green_large.png", "", "", ui::Widget::TextureResType::PLIST);
+    if (button == nullptr) return row;
+    button->setScale(2.5f, 2);
+    button->setTitleText("");
+    button->setPosition(Vec2(width * 4 / 5, y - lastHeight - button->getContentSize().height));
+    button->addTouchEventListener([this, pack](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) buy(pack);
+    });
+    row->addChild(button);
+    if (Label* price = Label::createWithTTF(PriceText(pack->price), Fonts::GOTHAMNARROW_MEDIUM, 4)) {
+        price->setTextColor(Color4B::WHITE);
+        price->setPosition(button->getPosition());
+        row->addChild(price, 1);
+    }
+    buyButtons[button] = pack;
+    return row;
+}
+
+bool StarterPackPopup::storeBusy() {
+    // A purchase the store completed is still out until the game server credits it.
+    return PlatformStore::IsPurchasing() || !GameSettings::GetPendingStorePurchases().empty();
+}
+
+void StarterPackPopup::buy(CurrencyConfig::StarterPackItemConfig* pack) {
+    if (storeBusy()) return;
+    CurrencyManager::GetInstance()->PurchaseItem(pack);
+    XTracker::GetTracker()->LogCount("flows", "starter_pack", pack->getProductId().c_str(), "clicked");
+}
+
+void StarterPackPopup::update(float) {
+    UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    if (local == nullptr || local->GetLastPaidTime() <= 0 || storeBusy()) return;
+    // Paid: nothing more to offer.
+    unscheduleUpdate();
+    removeFromParentAndCleanup(true);
+}
+
+void StarterPackPopup::OnClickHandler(int tag, _typeofSubMenuItemAction action, Touch*, Event*) {
+    if (tag != headerTag || action != kActionOptionButton || getParent() == nullptr) return;
+    unscheduleUpdate();
+    // The row builder that reports this tap belongs to the popup: it lives until the tap is handled.
+    retain();
+    removeFromParentAndCleanup(true);
+    autorelease();
+}
