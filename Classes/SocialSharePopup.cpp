@@ -3,6 +3,7 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/LayerColor.h"
+#include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"

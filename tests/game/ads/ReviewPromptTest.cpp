@@ -14,6 +14,7 @@
 #include "CoinShopScene.h"
 #include "GameConstants.h"
 #include "MainScene.h"
+#include "RatingPromptMenu.h"
 #include "RatingController.h"
 #include "UserManager.h"
 #include "base/Director.h"
@@ -42,7 +43,6 @@ protected:
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("BGAtlas.plist");
         ScreenManager::sharedManager()->registerScreen(ScreenID::COIN_SHOP, &CoinShopScene::createScreen);
         Board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
-        MainScene::GetLinks().showRatingMenu = [this] { ++ratingMenus; };
         LogIn();
         // The player has played the turns that ask for a rating.
         UserData* local = UserManager::GetInstance()->GetLocalUserData();
@@ -62,7 +62,6 @@ protected:
             RatingController::kPromptName);
     }
 
-    int ratingMenus = 0;
 };
 
 TEST_P(ReviewPromptTest, ComesAtTheNextAppearanceWithNoAdUpOrAsTheGamesMenu) {
@@ -72,7 +71,7 @@ TEST_P(ReviewPromptTest, ComesAtTheNextAppearanceWithNoAdUpOrAsTheGamesMenu) {
     ASSERT_TRUE(AdManager::IsShowingAd());
     ComeBackToTheMainScreen();
     EXPECT_EQ(Prompt(), nullptr) << "not over an ad";
-    EXPECT_EQ(ratingMenus, GetParam().systemPrompt ? 0 : 1);
+    EXPECT_EQ(RatingPromptMenu::IsShownOnRunningScene(), !GetParam().systemPrompt) << "the game's own card";
     ASSERT_TRUE(PumpUntil([] { return !AdManager::IsShowingAd(); }, 400));
     for (int frame = 0; frame < 3; ++frame) stepFrame();
     ComeBackToTheMainScreen();

@@ -13,6 +13,7 @@
 #include "GameStuffMenu.h"
 #include "LayoutMainScreenEvent.h"
 #include "MainScene.h"
+#include "MainScreenUIRefreshEvent.h"
 #include "MainScreenFixture.h"
 #include "StartGameMenu.h"
 #include "TheirTurnsMenu.h"
@@ -186,8 +187,12 @@ TEST_F(MainSceneTest, TenLayoutRequestsWithinAFifthOfASecondLayOutOnce) {
 }
 
 TEST_F(MainSceneTest, ASavedScrollPositionIsRestoredOnce) {
-    BadgesMenu::standInHeight = 900;
     LogIn();
+    // Enough games that the list scrolls well past the window.
+    for (uint64_t opponent = 11; opponent < 31; ++opponent)
+        MakeGame(opponent, true, static_cast<int32_t>(kServerNow), static_cast<int32_t>(kServerNow));
+    MainScreenUIRefreshEvent refresh;
+    EventManager::GetInstance()->FireEvent<MainScreenUIRefreshEvent>(&refresh);
     // The first appearance's scroll to the top runs out first.
     PumpFrames(30);
     RefreshableScrollView* view = Main()->getScrollView();
