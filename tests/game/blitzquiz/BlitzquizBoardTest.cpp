@@ -283,7 +283,7 @@ TEST_F(BlitzquizBoardTest, AWholeChallengeShowsEachResultsScreenAndEndsAsTheServ
     SolveShown(2);
     ASSERT_TRUE(PumpUntil([] { return ShownResults() != nullptr; }));
     EXPECT_EQ(ShownResults()->shownKind(), 0);
-    EXPECT_EQ(ShownResults()->getTitle()->getString(), "You guessed 2 of 3!");
+    EXPECT_EQ(ShownResults()->getTitle()->getString(), Text("weekly_challenge.reward_screen.reward_msg"));
     EXPECT_EQ(ShownResults()->getLineB()->getString(),
               LocalizationManager::GetInstance()->FormatString(
                   Text("weekly_challenge.reward_screen.reward_quant"), "no_bombs", 2));

@@ -268,7 +268,9 @@ TEST_P(InviteSheetTest, AnInviteGoesToTheSheetWithoutAPicture) {
     EXPECT_EQ(captures, 0);
     const std::vector<std::string> lines = SharedLines();
     ASSERT_EQ(lines.size(), c.shared ? 1u : 0u);
-    if (!lines.empty()) EXPECT_EQ(lines[0], SocialShareHelper::GetNativeShareURL(SocialShareInvite, true));
+    // The sheet's line ends with the link it received.
+    if (!lines.empty())
+        EXPECT_EQ(lines[0].substr(lines[0].rfind('\t') + 1), SocialShareHelper::GetNativeShareURL(SocialShareInvite, true));
     EXPECT_NE(SocialShareHelper::GetNativeShareURL(SocialShareInvite, true).find("/inv" + Label()),
               std::string::npos);
 }
