@@ -95,7 +95,8 @@ run: configure-release
 	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
 	  u=$$(cat $(PLAY_DIR)/server/url); \
 	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
-	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$${u}tracking/ CC_TRACKING_SCHEME=http CC_GRAPH_URL=$${u}graph; \
+	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$${u}tracking/ CC_TRACKING_SCHEME=http CC_GRAPH_URL=$${u}graph \
+	    CC_STATIC_URL=$${u}drawguess; \
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
 	if [ -n "$(EDITION)" ]; then export CC_EDITION=$(EDITION); fi; \

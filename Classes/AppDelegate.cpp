@@ -45,6 +45,7 @@
 #include "MainScreenController.h"
 #include "NoAdsScreenController.h"
 #include "RewardPopup.h"
+#include "SpecialEventLinks.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -253,6 +254,20 @@ void plugEventWordsReward() {
     popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
 }
 
+// The challenge row and the hub follow the special event; its hub menu comes with the event screens.
+void plugSpecialEvents() {
+    SpecialEventLinks& events = SpecialEventLinks::Get();
+    events.enabled = [] { return KDEventsManager::IsEventsEnabled(); };
+    events.enableIfMet = [] { KDEventsManager::EnableEventIfRequirementsMet(); };
+    events.iconFile = [] { return KDEventsManager::GetNameAndLogo().filename; };
+    events.position = [](const std::string& surface) {
+        return KDEventsManager::GetExperimentalSurfacePosition(surface);
+    };
+    events.challengesCompleted = [] {
+        return KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges);
+    };
+}
+
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -289,6 +304,7 @@ void AppDelegate::PlugServices() {
         RewardPopup::Show(title, message, 0, false, "");
     };
     plugEventWordsReward();
+    plugSpecialEvents();
 }
 
 void AppDelegate::initGLContextAttrs() {

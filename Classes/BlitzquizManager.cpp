@@ -11,10 +11,12 @@
 #include "GameListManager.h"
 #include "ImageCache.h"
 #include "KDEventsManager.h"
+#include "LeaderboardSelectionPopup.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
 #include "LogoutEvent.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
 #include "Spinner.h"
 #include "StreakChallengeManager.h"
@@ -177,6 +179,10 @@ BlitzquizManager::Links& BlitzquizManager::GetLinks() {
 void BlitzquizManager::PlugIntoGame() {
     Model::getRegistry()->addFactory(Model::BLITZQUIZ,
                                      []() -> AbstractModel* { return BlitzquizModel::create(); });
+    Links& links = GetLinks();
+    links.sendChallengeNotification = &PushNotificationManager::SendChallengeNotification;
+    links.sendChallengeNotificationToAll = &PushNotificationManager::SendChallengeNotificationToAll;
+    links.sendChallengeStartedNotification = &PushNotificationManager::SendChallengeStartedNotification;
 }
 
 BlitzquizManager::BlitzquizManager() : m_mainThread(std::this_thread::get_id()) {
@@ -205,6 +211,7 @@ void BlitzquizManager::ResetForTests() {
     m_lastDownloadedNumber = 1;
     m_shareKind = 0;
     m_runner = nullptr;
+    LeaderboardSelectionPopup::SetCurrentType(ThisWeek);
     m_mainThread = std::this_thread::get_id();
     m_offThreadTouches = 0;
 }

@@ -155,9 +155,13 @@ public:
     std::string GetMonthlyChallengeLeaderboardId() const;
     std::string GetAllTimeChallengeLeaderboardId() const { return m_allTimeId; }
     std::string GetCurrentTimerChallengeLeaderboardId() const;
+    // The board of a period; empty for another value.
+    std::string PeriodLeaderboardId(int period) const;
     void LeaderboardOptionSelected(int period, bool showSpinner);
     void CheckAndLoadLeaderBoardData(const std::string& id, int mode, bool showSpinner);
     const std::vector<LeaderBoardData>* GetLeaderBoardData(const std::string& id) const;
+    // Hides the spinner of a board request still out (the screen that asked has gone).
+    void ReleaseLeaderboardSpinner();
     void PopulatePlayerIds();
     const std::vector<unsigned char>& GetPlayerIds() const { return m_playerIds; }
     void ClearTimerLeaderboardData();
@@ -209,6 +213,10 @@ public:
 
     // Tests: the state of a new process (settings, challenge, run, caches, runner).
     void ResetForTests();
+    // Tests and benchmarks: rows in the cache as a reply would leave them.
+    void SetLeaderBoardDataForTests(const std::string& id, std::vector<LeaderBoardData> rows) {
+        m_boards[id] = std::move(rows);
+    }
 
 private:
     // A request's context: its generation and kind.
@@ -286,6 +294,7 @@ private:
     std::map<std::string, std::vector<LeaderBoardData>> m_boards;
     std::vector<unsigned char> m_playerIds;
     int m_playerCount = 0;
+    bool m_boardSpinnerShown = false;
     std::unique_ptr<ChallengeUserDetails> m_nextRank;
 
     int m_shareKind = 0;

@@ -13,6 +13,7 @@
 #include "GameSettings.h"
 #include "LeaderBoardLoadedEvent.h"
 #include "LeaderboardOps.h"
+#include "LeaderboardSelectionPopup.h"
 #include "LocalizationManager.h"
 #include "ServerCallText.h"
 #include "Spinner.h"
@@ -101,23 +102,25 @@ std::string BlitzquizManager::GetCurrentTimerChallengeLeaderboardId() const {
     return GetCurrentChallengeLeaderboardId() + "_gc_" + std::to_string(m_currentDrawingNumber);
 }
 
-void BlitzquizManager::LeaderboardOptionSelected(int period, bool showSpinner) {
+std::string BlitzquizManager::PeriodLeaderboardId(int period) const {
     switch (period) {
         case ThisWeek:
-            return CheckAndLoadLeaderBoardData(GetCurrentChallengeLeaderboardId(), LeaderboardNormal,
-                                               showSpinner);
+            return GetCurrentChallengeLeaderboardId();
         case LastWeek:
-            return CheckAndLoadLeaderBoardData(GetPreviousChallengeLeaderboardId(), LeaderboardNormal,
-                                               showSpinner);
+            return GetPreviousChallengeLeaderboardId();
         case ThisMonth:
-            return CheckAndLoadLeaderBoardData(GetMonthlyChallengeLeaderboardId(), LeaderboardNormal,
-                                               showSpinner);
+            return GetMonthlyChallengeLeaderboardId();
         case AllTime:
-            return CheckAndLoadLeaderBoardData(GetAllTimeChallengeLeaderboardId(), LeaderboardNormal,
-                                               showSpinner);
+            return GetAllTimeChallengeLeaderboardId();
         default:
-            return;
+            return "";
     }
+}
+
+void BlitzquizManager::LeaderboardOptionSelected(int period, bool showSpinner) {
+    if (period < ThisWeek || period > AllTime) return;
+    CheckAndLoadLeaderBoardData(PeriodLeaderboardId(period), LeaderboardNormal, showSpinner);
+    LeaderboardSelectionPopup::SetCurrentType(period);
 }
 
 void BlitzquizManager::CheckAndLoadLeaderBoardData(const std::string& id, int mode, bool showSpinner) {
@@ -134,9 +137,18 @@ void BlitzquizManager::CheckAndLoadLeaderBoardData(const std::string& id, int mo
                                           static_cast<YondelServer::LeaderboardMode>(mode), showSpinner, this,
                                           Context(KindBoard));
     m_playerCount = 0;
-    if (showSpinner)
-        Spinner::GetInstance()->ShowSpinner(
-            LocalizationManager::GetInstance()->GetLanguageString(kBqBoardBusyKey), false);
+    if (!showSpinner) return;
+    Spinner::GetInstance()->ShowSpinner(
+        LocalizationManager::GetInstance()->GetLanguageString(kBqBoardBusyKey), false);
+    m_boardSpinnerShown = true;
+}
+
+// The spinner goes once, by the first of: a reply, the boards cleared (their replies are dropped), the
+// screen that asked going away. A spinner shown since by someone else is not touched by a later reply.
+void BlitzquizManager::ReleaseLeaderboardSpinner() {
+    if (!m_boardSpinnerShown) return;
+    m_boardSpinnerShown = false;
+    Spinner::GetInstance()->HideSpinner();
 }
 
 const std::vector<LeaderBoardData>* BlitzquizManager::GetLeaderBoardData(const std::string& id) const {
@@ -170,7 +182,7 @@ void BlitzquizManager::PopulatePlayerIds() {
 void BlitzquizManager::OnBoardReply(YondelServerOp* op) {
     const auto* request = dynamic_cast<const GetChallengeLeaderBoardOp*>(op);
     if (request == nullptr) return;
-    if (request->flag) Spinner::GetInstance()->HideSpinner();
+    if (request->flag) ReleaseLeaderboardSpinner();
     if (op->result != 1) {
         cocos2d::log("error featching leaderboard");
         return;
@@ -224,6 +236,7 @@ void BlitzquizManager::ClearNonTimerLeaderboardData() {
 void BlitzquizManager::ClearAllLeaderboardData() {
     if (!OnMainThread()) return;
     NewGeneration(BoardFamily);
+    ReleaseLeaderboardSpinner();
     m_playerIds.clear();
     m_boards.clear();
 }

@@ -109,8 +109,9 @@ void BlitzquizProgressMenu::addRows(bool bonus, bool withHeader) {
     const int allCoins = bqProgressRewards(bonus ? challenge->bonusDrawings() : challenge->drawings());
     const float width = static_cast<float>(m_popup->GetPopupWidth()) - 2 * DisplaySettings::DoubleMarginX;
     const std::vector<int> milestones = bonus ? std::vector<int>{0} : challenge->milestoneTargets;
+    // The bonus drawings' marker carries no gift.
     const std::vector<std::string> icons =
-        bonus ? std::vector<std::string>{} : std::vector<std::string>(milestones.size(), "Gift_Green.png");
+        bonus ? std::vector<std::string>{""} : std::vector<std::string>(milestones.size(), "Gift_Green.png");
     m_drawingsText =
         texts->FormatString(bqProgressText(bonus ? "weekly_challenge.progress_screen.bonus_drawings_guessed"
                                                  : "weekly_challenge.progress_screen.drawings_guessed"),

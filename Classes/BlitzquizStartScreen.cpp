@@ -7,6 +7,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "BlitzquizConstants.h"
+#include "BlitzquizLeaderBoardMenu.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizProgressMenu.h"
 #include "BlitzquizStartController.h"
@@ -16,6 +17,7 @@
 #include "EventManager.h"
 #include "Fonts.h"
 #include "Game.h"
+#include "LeaderBoardLoadedEvent.h"
 #include "LocalizationManager.h"
 #include "LocalizedJsonStringInfo.h"
 #include "TitleBar.h"
@@ -52,10 +54,8 @@ AbstractScreen* BlitzquizStartScreen::createScreen() {
 }
 
 BlitzquizStartScreen::~BlitzquizStartScreen() {
+    unregisterShownEvents();
     EventManager* events = EventManager::GetInstance();
-    if (m_countRegistered)
-        events->UnRegisterForEvent<BlitzquizStartScreen, ChallengePlayerCount>(
-            this, &BlitzquizStartScreen::onPlayerCount);
     if (!m_registered) return;
     events->UnRegisterForEvent<BlitzquizStartScreen, TitleBarCoinRefreshEvent>(
         this, &BlitzquizStartScreen::onCoinRefresh);
@@ -166,11 +166,7 @@ void BlitzquizStartScreen::addColumn() {
 
 void BlitzquizStartScreen::screenWillAppear() {
     Game::kd_debug_ts_end(ChallengeMenu::kLoadTimer);
-    if (!m_countRegistered) {
-        EventManager::GetInstance()->RegisterForEvent<BlitzquizStartScreen, ChallengePlayerCount>(
-            this, &BlitzquizStartScreen::onPlayerCount);
-        m_countRegistered = true;
-    }
+    registerShownEvents();
     UpdateTitleText();
     SetPlayButtonText();
     if (m_titleBar != nullptr) {
@@ -178,16 +174,37 @@ void BlitzquizStartScreen::screenWillAppear() {
         m_titleBar->UpdateBombsLabel();
     }
     m_progress->PopulateData();
-    const int players = BlitzquizManager::GetInstance()->GetChallengePlayerCount();
+    BlitzquizManager* manager = BlitzquizManager::GetInstance();
+    manager->LeaderboardOptionSelected(BlitzquizManager::ThisWeek, true);
+    const int players = manager->GetChallengePlayerCount();
     if (players != 0) ShowTotalPlayersCount(players);
     layout();
 }
 
+// A board still on its way is not shown here any more: its spinner goes with the screen.
 void BlitzquizStartScreen::screenDidDisappear() {
-    if (!m_countRegistered) return;
-    EventManager::GetInstance()->UnRegisterForEvent<BlitzquizStartScreen, ChallengePlayerCount>(
+    unregisterShownEvents();
+    BlitzquizManager::GetInstance()->ReleaseLeaderboardSpinner();
+}
+
+void BlitzquizStartScreen::registerShownEvents() {
+    if (m_shownRegistered) return;
+    EventManager* events = EventManager::GetInstance();
+    events->RegisterForEvent<BlitzquizStartScreen, ChallengePlayerCount>(
         this, &BlitzquizStartScreen::onPlayerCount);
-    m_countRegistered = false;
+    events->RegisterForEvent<BlitzquizStartScreen, LeaderBoardLoadedEvent>(
+        this, &BlitzquizStartScreen::onLeaderboardLoaded);
+    m_shownRegistered = true;
+}
+
+void BlitzquizStartScreen::unregisterShownEvents() {
+    if (!m_shownRegistered) return;
+    EventManager* events = EventManager::GetInstance();
+    events->UnRegisterForEvent<BlitzquizStartScreen, ChallengePlayerCount>(
+        this, &BlitzquizStartScreen::onPlayerCount);
+    events->UnRegisterForEvent<BlitzquizStartScreen, LeaderBoardLoadedEvent>(
+        this, &BlitzquizStartScreen::onLeaderboardLoaded);
+    m_shownRegistered = false;
 }
 
 void BlitzquizStartScreen::UpdateTitleText() {
@@ -250,6 +267,7 @@ void BlitzquizStartScreen::layout() {
     float d = m + progress;
     if (m_play->isVisible()) d += m + m_play->getContentSize().height;
     if (m_playerCount->isVisible()) d += 2 * m + m_playerCount->getContentSize().height;
+    if (m_leaderboard != nullptr) d += m + m_leaderboard->getContentSize().height;
     d += m;
     float at = d - m;
     m_progress->setPosition(0, at);
@@ -262,7 +280,9 @@ void BlitzquizStartScreen::layout() {
     if (m_playerCount->isVisible()) {
         at -= 2 * m;
         m_playerCount->setPosition(width / 2, at);
+        at -= m_playerCount->getContentSize().height;
     }
+    if (m_leaderboard != nullptr) m_leaderboard->setPosition(0, at - m);
     const float top =
         m_band != nullptr ? m_band->getPositionY() : Director::getInstance()->getVisibleSize().height;
     const float height = std::min(d, m_areaHeight);
@@ -298,5 +318,13 @@ void BlitzquizStartScreen::onBombRefresh(TitleBarBombRefreshEvent*) {
 
 void BlitzquizStartScreen::onPlayerCount(ChallengePlayerCount* event) {
     ShowTotalPlayersCount(event->count);
+    layout();
+}
+
+// Each board that arrives replaces the one shown.
+void BlitzquizStartScreen::onLeaderboardLoaded(LeaderBoardLoadedEvent* event) {
+    if (m_leaderboard != nullptr) m_leaderboard->removeFromParentAndCleanup(true);
+    m_leaderboard = BlitzquizLeaderBoardMenu::create(event->boardId);
+    if (m_leaderboard != nullptr) m_scroll->addChild(m_leaderboard, 1, "leaderboard");
     layout();
 }

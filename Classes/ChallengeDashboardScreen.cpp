@@ -7,6 +7,7 @@
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "LocalizationManager.h"
+#include "SpecialEventLinks.h"
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
@@ -29,6 +30,7 @@ AbstractScreen* ChallengeDashboardScreen::createScreen() {
 }
 
 ChallengeDashboardScreen::~ChallengeDashboardScreen() {
+    if (m_eventMenu != nullptr) m_eventMenu->release();
     if (!m_registered) return;
     EventManager* events = EventManager::GetInstance();
     events->UnRegisterForEvent<ChallengeDashboardScreen, TitleBarCoinRefreshEvent>(
@@ -51,6 +53,7 @@ bool ChallengeDashboardScreen::init() {
     if (m_menu == nullptr) return false;
     addChild(m_menu, 1);
     placeMenu();
+    addEventMenu();
     return true;
 }
 
@@ -78,21 +81,67 @@ void ChallengeDashboardScreen::addTitleBar() {
     addChild(m_titleBar, 2);
 }
 
-// The menu's rows grow downwards from its origin, which sits under the title bar.
-void ChallengeDashboardScreen::placeMenu() {
+float ChallengeDashboardScreen::topY() const {
     const Size visible = Director::getInstance()->getVisibleSize();
     const Vec2 origin = Director::getInstance()->getVisibleOrigin();
     const float bar =
         m_titleBar != nullptr ? m_titleBar->getContentSize().height * m_titleBar->getScaleY() : 0;
-    m_menu->setPosition(origin.x, origin.y + visible.height - bar - DisplaySettings::DoubleMarginY);
+    return origin.y + visible.height - bar - DisplaySettings::DoubleMarginY;
+}
+
+// The menu's rows grow downwards from its origin, which sits under the title bar.
+void ChallengeDashboardScreen::placeMenu() {
+    m_menu->setPosition(Director::getInstance()->getVisibleOrigin().x, topY());
+}
+
+// The event menu waits, hidden, at two thirds of the height; at position 1 of a running event it goes
+// to the top and the timed mode's menu below it.
+void ChallengeDashboardScreen::addEventMenu() {
+    m_eventMenu = SpecialEventLinks::CreateEventMenu();
+    if (m_eventMenu == nullptr) return;
+    m_eventMenu->retain();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    m_eventMenu->setPosition(origin.x, origin.y + visible.height * 2 / 3);
+    m_eventMenu->setVisible(false);
+    const bool enabled = SpecialEventLinks::Enabled();
+    const int position = enabled ? SpecialEventLinks::Position("guess") : SpecialEventLinks::kDefaultPosition;
+    if (position != 1) return;
+    m_eventMenu->setPosition(origin.x, topY());
+    m_menu->setPosition(origin.x, origin.y + visible.height -
+                                      m_eventMenu->getContentSize().height * m_eventMenu->getScaleY() -
+                                      6 * DisplaySettings::DoubleMarginY);
 }
 
 void ChallengeDashboardScreen::screenWillAppear() {
+    if (!SpecialEventLinks::Enabled()) SpecialEventLinks::EnableIfMet();
+    if (m_eventMenu != nullptr) showEventMenu();
     if (m_titleBar != nullptr) {
         m_titleBar->UpdateBombsLabel();
         m_titleBar->UpdateCoinsLabel();
     }
     m_menu->Refresh();
+}
+
+void ChallengeDashboardScreen::showEventMenu() {
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const bool enabled = SpecialEventLinks::Enabled();
+    if (!enabled) {
+        m_eventMenu->setPosition(origin.x, origin.y + visible.height * 2 / 3);
+        placeMenu();
+    }
+    SpecialEventLinks::RefreshEventMenu(m_eventMenu);
+    if (enabled) {
+        if (getChildByName(kEventMenuName) == nullptr) addChild(m_eventMenu, 1, kEventMenuName);
+        m_eventMenu->setVisible(true);
+    } else {
+        removeChildByName(kEventMenuName);
+    }
+    if (!SpecialEventLinks::ChallengesCompleted()) return;
+    placeMenu();
+    m_eventMenu->setPosition(origin.x,
+                             topY() - DisplaySettings::DoubleMarginY - m_menu->getContentSize().height);
 }
 
 void ChallengeDashboardScreen::backButtonHandler(Ref* sender) {

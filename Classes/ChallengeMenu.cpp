@@ -3,10 +3,15 @@
 #include <new>
 
 #include "2d/Menu.h"
+#include "2d/Sprite.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "Game.h"
+#include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "OnlineImageSprite.h"
+#include "SpecialEventLinks.h"
+#include "base/Director.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/MenuPopup.h"
@@ -28,16 +33,36 @@ ChallengeMenu::~ChallengeMenu() {
     delete m_popup;
 }
 
+std::string ChallengeMenu::EventIconURL(const std::string& file) {
+    const char* folder =
+        static_cast<int>(Director::getInstance()->getContentScaleFactor()) >= 5 ? "1536x2048" : "768x1024";
+    return GameSettings::GetStaticAkamaiEndpointBaseString() + "/events/icons/" + folder + "/" +
+           GameSettings::Escape(file);
+}
+
+// While a special event runs the row shows its downloaded icon (kept for later runs) and the event's
+// line; otherwise the trophy and the weekly line.
 bool ChallengeMenu::init() {
     if (!Layer::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     LocalizationManager* texts = LocalizationManager::GetInstance();
     m_popup = new MenuPopup(this, this, Vec2::ZERO);
     _textProperties style(Fonts::GOTHAM_BLACK, 10, Color3B(DisplaySettings::ColorDefaultGray));
+    m_event = SpecialEventLinks::Enabled();
+    Sprite* icon = nullptr;
+    if (m_event) {
+        OnlineImageSprite* online = OnlineImageSprite::create();
+        m_iconURL = EventIconURL(SpecialEventLinks::IconFile());
+        if (online != nullptr) online->loadImage(m_iconURL, true);
+        icon = online;
+    } else {
+        icon = Sprite::createWithSpriteFrameName("trophy_button_icon.png");
+    }
+    if (icon == nullptr) return false;
     m_rowTag = m_popup->AddItemWithTextAndIcons(
         "MenuItem_yellow.png", texts->GetLanguageString("weekly_challenge.menu.row"),
-        texts->GetLanguageString("weekly_challenge.main_menu.s1"), style, "trophy_button_icon.png",
-        "carat.png", kClipAll, Color3B::WHITE, true);
+        texts->GetLanguageString(m_event ? "weekly_challenge.main_menu.s3" : "weekly_challenge.main_menu.s1"),
+        style, icon, "carat.png", kClipAll, Color3B::WHITE, true);
     m_popup->CreatePopup();
     addChild(m_popup->GetPopup(), 1);
     setContentSize(m_popup->GetPopupSize());

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "2d/Layer.h"
 #include "game/ui/IMenuCallback.h"
 
 class MenuPopup;
 
-// The timed mode's entry row on the main screen: the trophy, the mode's name and a line under it; a tap
-// opens the challenge hub. Its content size is the row's; the row grows downwards from the origin.
+// The timed mode's entry row on the main screen: the trophy (or, while a special event runs, the event's
+// icon), the mode's name and a line under it; a tap opens the challenge hub. Its content size is the
+// row's; the row grows downwards from the origin. Made anew whenever the event may have changed.
 class ChallengeMenu : public cocos2d::Layer, public IMenuCallback {
 public:
     // The load-time timer the start screen stops when it is shown.
@@ -18,10 +21,18 @@ public:
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
                         cocos2d::Event* event) override;
 
+    // Where the icon of the event's file is downloaded from, by the screen's art size.
+    static std::string EventIconURL(const std::string& file);
+
     int getRowTag() const { return m_rowTag; }
     MenuPopup* getPopup() const { return m_popup; }
+    bool showsEvent() const { return m_event; }
+    // The event icon's address; empty without an event.
+    const std::string& getIconURL() const { return m_iconURL; }
 
 private:
     MenuPopup* m_popup = nullptr;
     int m_rowTag = -1;
+    bool m_event = false;
+    std::string m_iconURL;
 };

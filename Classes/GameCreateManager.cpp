@@ -173,10 +173,11 @@ void GameCreateManager::CreateGameWithUsername(std::string name) {
     TrackRequest("username");
 }
 
-void GameCreateManager::CreateGameFromFacebookID(unsigned long long socialId) {
-    if (LocalLimitReached()) return;
+bool GameCreateManager::CreateGameFromFacebookID(unsigned long long socialId) {
+    if (LocalLimitReached()) return false;
     YondelServer::LookupUserByFacebookID(socialId, this, nullptr);
     TrackRequest("facebook");
+    return true;
 }
 
 void GameCreateManager::CreateGame(unsigned long long opponent, bool force) {

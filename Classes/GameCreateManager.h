@@ -41,7 +41,8 @@ public:
 
     void CreateGameWithEmail(std::string email);
     void CreateGameWithUsername(std::string name);
-    void CreateGameFromFacebookID(unsigned long long socialId);
+    // False when the game limit refuses it (the error is shown); true once the lookup is sent.
+    bool CreateGameFromFacebookID(unsigned long long socialId);
     void CreateGame(unsigned long long opponent, bool force);
     void CreateRandomGame();
     void CreateNoWaitRandomGame();

@@ -1063,7 +1063,7 @@ std::string GameSettings::GetConfigEndpointBaseString() {
     return configured("CC_CONFIG_URL", kConfigEndpointBase);
 }
 std::string GameSettings::GetStaticAkamaiEndpointBaseString() {
-    return kStaticEndpointBase;
+    return configured("CC_STATIC_URL", kStaticEndpointBase);
 }
 std::string GameSettings::GetDrawingAkamaiEndpointBaseString() {
     return configured("CC_DRAWINGS_URL", kDrawingsEndpointBase);

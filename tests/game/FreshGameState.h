@@ -35,6 +35,7 @@
 #include "ServerBlobCache.h"
 #include "SocialPlugin.h"
 #include "SoundManager.h"
+#include "SpecialEventLinks.h"
 #include "Spinner.h"
 #include "UserManager.h"
 #include "VirusGameManager.h"
@@ -89,6 +90,7 @@ inline void ResetGameServices() {
     BlitzquizManager::GetInstance()->ResetForTests();
     BlitzquizManager::GetLinks() = BlitzquizManager::Links();
     KDEventsManager::Reset();
+    SpecialEventLinks::Get() = SpecialEventLinks();
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
     GameConstants::ResetToDefaults();

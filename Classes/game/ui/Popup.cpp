@@ -413,9 +413,10 @@ int Popup::AddHeaderWithMultilineTextAndIcons(const std::string& background, con
     }
     const Vec2* positions[2] = {&positionA, &positionB};
     const int iconTags[2] = {kActionIconArea, kActionOptionButton};
+    // The icons sit on the background, which starts after the left cap: they are placed within its width.
     for (int i = 0; i < 2; ++i) {
         if (icons[i])
-            PopupRowPieces::PlaceHeaderIcon(sprite, icons[i], W, static_cast<float>(h), *positions[i],
+            PopupRowPieces::PlaceHeaderIcon(sprite, icons[i], W - 2 * e, static_cast<float>(h), *positions[i],
                                             iconTags[i]);
     }
     const int tag = NextTag();
@@ -1220,15 +1221,27 @@ void Popup::UncheckAllRadioIcons() {
 bool Popup::RemoveSubMenuItemOptions(int tag, bool hideSecondOption, bool hideOptionButton) {
     if (tag < 1) return false;
     for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
-        if (fromUserData(m_rowItems.at(i)) != tag) continue;
-        Sprite* sprite = m_rowSprites.at(i);
-        Node* second = sprite->getChildByTag(kActionSecondOption);
-        if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker))
-            second->setVisible(false);
-        Node* option = sprite->getChildByTag(kActionOptionButton);
-        if (hideOptionButton && option) option->setVisible(false);
+        if (fromUserData(m_rowItems.at(i)) == tag) HideRowOptions(i, hideSecondOption, hideOptionButton);
     }
     return false;
+}
+
+void Popup::RemoveSubMenuItemOptions(const std::unordered_set<int>& tags, bool hideSecondOption,
+                                     bool hideOptionButton) {
+    if (tags.empty()) return;
+    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+        if (tags.count(fromUserData(m_rowItems.at(i))) != 0)
+            HideRowOptions(i, hideSecondOption, hideOptionButton);
+    }
+}
+
+void Popup::HideRowOptions(ssize_t row, bool hideSecondOption, bool hideOptionButton) {
+    Sprite* sprite = m_rowSprites.at(row);
+    Node* second = sprite->getChildByTag(kActionSecondOption);
+    if (hideSecondOption && second && !sprite->getChildByTag(kNoSecondOptionMarker))
+        second->setVisible(false);
+    Node* option = sprite->getChildByTag(kActionOptionButton);
+    if (hideOptionButton && option) option->setVisible(false);
 }
 
 void Popup::SetModalEnabled(bool modal) {

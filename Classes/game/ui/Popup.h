@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "2d/MenuItem.h"
 #include "2d/Sprite.h"
@@ -153,6 +154,9 @@ public:
 
     // Hides option nodes of the rows with the tag; their areas still answer taps. Always false.
     virtual bool RemoveSubMenuItemOptions(int tag, bool hideSecondOption, bool hideOptionButton);
+    // The same for the rows of every tag in the set, in one pass over the rows (long lists).
+    void RemoveSubMenuItemOptions(const std::unordered_set<int>& tags, bool hideSecondOption,
+                                  bool hideOptionButton);
 
     // The header separator counts a row but carries no tag and returns the count from before it; the
     // item separator counts two rows and returns the first of them.
@@ -239,6 +243,7 @@ protected:
     _typeofSubMenuItemAction ChooseAction(int tag, const cocos2d::Vec2& pointInItem,
                                           const cocos2d::Vec2& pointInRow);
     void RegisterForForeground();
+    void HideRowOptions(ssize_t row, bool hideSecondOption, bool hideOptionButton);
 
     int m_rowCounter = 0;
     int m_popupWidth = 0;

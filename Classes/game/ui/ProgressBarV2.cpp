@@ -90,7 +90,8 @@ void ProgressBarV2::addMilestone(int value, const std::string& icon, int current
     cocos2d::Sprite* circle = frameSprite(kCircle);
     if (circle == nullptr) return;
     if (value <= current) circle->setColor(colour);
-    if (cocos2d::Sprite* picture = frameSprite(icon)) {
+    // An empty icon name asks for a bare circle.
+    if (cocos2d::Sprite* picture = icon.empty() ? nullptr : frameSprite(icon)) {
         if (icon == kSmallCoins) picture->setScale(0.4f);
         picture->setPosition(Vec2(circle->getContentSize().width / 2, circle->getContentSize().height / 2));
         circle->addChild(picture);

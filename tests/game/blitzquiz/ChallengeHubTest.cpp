@@ -10,7 +10,6 @@
 #include "2d/Sprite.h"
 #include "BlitzquizConfigUpdateEvent.h"
 #include "BlitzquizConstants.h"
-#include "BlitzquizFixture.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizMenu.h"
 #include "BlitzquizProgressMenu.h"
@@ -19,6 +18,7 @@
 #include "BlitzquizStartScreen.h"
 #include "ChallengeDashboardController.h"
 #include "ChallengeDashboardScreen.h"
+#include "ChallengeHubFixture.h"
 #include "ChallengeMenu.h"
 #include "ChallengePlayerCount.h"
 #include "ChallengeRankFetched.h"
@@ -49,115 +49,7 @@
 namespace gametest {
 namespace {
 
-struct HubWindow {
-    const char* name;
-    int width;
-    int height;
-};
-
-int gHubRunsStarted = 0;
-
-// The timed board: counts the runs that reach it.
-class HubBoardStandIn : public AbstractGameboardController {
-public:
-    void start(bool animate) override {
-        AbstractGameboardController::start(animate);
-        ++gHubRunsStarted;
-    }
-};
-
-cocos2d::Vec2 HubWorldCentre(const cocos2d::Node* node) {
-    const cocos2d::Size size = node->getContentSize();
-    return (node->convertToWorldSpace(cocos2d::Vec2::ZERO) +
-            node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height))) /
-           2;
-}
-
-class ChallengeHubTest : public BlitzquizFixture, public ::testing::WithParamInterface<HubWindow> {
-protected:
-    // Turns the mode asks for before it unlocks.
-    virtual int MinTurns() const { return 0; }
-
-    void Configure(gameserver::Options& options) override {
-        BlitzquizFixture::Configure(options);
-        if (options.challenge) options.challenge->minTurnCount = MinTurns();
-    }
-
-    void SetUp() override {
-        BlitzquizFixture::SetUp();
-        if (HasFatalFailure()) return;
-        const HubWindow& window = GetParam();
-        const cocos2d::Size size(static_cast<float>(window.width), static_cast<float>(window.height));
-        setFrameSize(window.width, window.height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(size.width, size.height);
-        glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-        ViewMetrics::initScales();
-        DisplaySettings::init(size, cocos2d::Vec2());
-        gHubRunsStarted = 0;
-        Board()->setController(GameboardModel::STATE_BLITZQUIZ, new HubBoardStandIn());
-        Board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BlitzquizStartController());
-        Board()->setController(GameboardModel::STATE_BLITZQUIZ_RESULTS, new BlitzquizResultsController());
-        Board()->setController(GameboardModel::STATE_CHALLENGE_DASHBOARD, new ChallengeDashboardController());
-        ScreenManager::sharedManager()->registerScreen(ScreenID::CHALLENGE_DASHBOARD,
-                                                       &ChallengeDashboardScreen::createScreen);
-        ScreenManager::sharedManager()->registerScreen(ScreenID::BLITZQUIZ_START,
-                                                       &BlitzquizStartScreen::createScreen);
-    }
-    void TearDown() override {
-        YondelServer::SetClock([] { return kServerNow; });
-        BlitzquizFixture::TearDown();
-    }
-
-    static ChallengeDashboardScreen* Hub() {
-        INavigationController* stack = ScreenManager::sharedManager()->getNavController();
-        return stack != nullptr ? dynamic_cast<ChallengeDashboardScreen*>(stack->getCurrentNode()) : nullptr;
-    }
-    static BlitzquizStartScreen* Start() {
-        INavigationController* stack = ScreenManager::sharedManager()->getNavController();
-        return stack != nullptr ? dynamic_cast<BlitzquizStartScreen*>(stack->getCurrentNode()) : nullptr;
-    }
-    // The start screen, reached by the hub's row.
-    BlitzquizStartScreen* EnterStart() {
-        ChallengeDashboardScreen* hub = EnterHub();
-        if (hub == nullptr) return nullptr;
-        const cocos2d::Rect row = RowBox(hub->getMenu()->getPopup());
-        TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));
-        EXPECT_TRUE(PumpUntil([] { return Start() != nullptr; }, 120));
-        PumpFrames(30);
-        return Start();
-    }
-    ChallengeDashboardScreen* EnterHub() {
-        Board()->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, false, true);
-        EXPECT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
-        return Hub();
-    }
-    void TapAt(cocos2d::Vec2 at) {
-        intptr_t id = 0;
-        float x = at.x;
-        float y = static_cast<float>(GetParam().height) - at.y;
-        glView()->handleTouchesBegin(1, &id, &x, &y);
-        glView()->handleTouchesEnd(1, &id, &x, &y);
-        PumpFrames(1);
-    }
-    // The last row's background, where a finger lands on it.
-    static cocos2d::Rect RowBox(MenuPopup* popup) {
-        const cocos2d::Node* item = popup->GetPopup()->getChildren().back();
-        return WorldBox(item->getChildren().front());
-    }
-    static std::string Text(const std::string& key) {
-        return LocalizationManager::GetInstance()->GetLanguageString(key);
-    }
-    static void SetMetric(const char* name, int value) {
-        UserManager::GetInstance()->GetLocalUserData()->SetBlitzquizMetric(Manager()->GetCurrentChallengeId(),
-                                                                           name, value);
-    }
-    static cocos2d::Rect WorldBox(const cocos2d::Node* node) {
-        return cocos2d::RectApplyAffineTransform(
-            cocos2d::Rect(0, 0, node->getContentSize().width, node->getContentSize().height),
-            node->getNodeToWorldAffineTransform());
-    }
-};
+class ChallengeHubTest : public ChallengeHubFixture {};
 
 // The row under the title bar shows the challenge, the time left and the drawings guessed; a tap on it
 // opens the start state.
@@ -229,7 +121,7 @@ TEST_P(ChallengeHubTest, PlayStartsOneRun) {
     start->OnContinueClicked();
     start->OnContinueClicked();
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
-    EXPECT_EQ(gHubRunsStarted, 1);
+    EXPECT_EQ(runsStarted, 1);
 }
 
 // The restriction popup names the games to play first; its Okay returns to the start state and goes.
@@ -340,18 +232,22 @@ TEST_P(ChallengeHubTest, TheStartScreenStartsOneRunFromItsPlayButton) {
               LocalizationManager::GetInstance()->FormatString(
                   Text("weekly_challenge.progress_screen.drawings_guessed"), "score1",
                   "0/ " + std::to_string(total)));
-    EXPECT_EQ(start->getPlayButton()->getTitleText(), Text("weekly_challenge.home_screen.continue_challenge"));
+    EXPECT_EQ(start->getPlayButton()->getTitleText(),
+              Text("weekly_challenge.home_screen.continue_challenge"));
     cocos2d::ui::ScrollView* column = start->getScrollView();
     EXPECT_NEAR(column->getPositionY() + column->getContentSize().height, start->getBand()->getPositionY(),
                 0.5f);
-    const cocos2d::Vec2 play = HubWorldCentre(start->getPlayButton());
+    const cocos2d::Vec2 play = WorldCentre(start->getPlayButton());
     const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
                                static_cast<float>(GetParam().height));
     EXPECT_TRUE(window.containsPoint(play));
+    server->ClearReceived();
     TapAt(play);
     TapAt(play);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
-    EXPECT_EQ(gHubRunsStarted, 1);
+    EXPECT_EQ(runsStarted, 1);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Downloads(DrawingKey(1)), 1);
 }
 
 // Drawings guessed show as "n/ N" with "Continue"; every drawing guessed hides the play button.

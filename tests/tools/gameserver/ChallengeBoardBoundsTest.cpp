@@ -47,7 +47,8 @@ protected:
                             "&ms_id=" + milestone,
                         "{\"reward_id\":1,\"quantity\":2}");
     }
-    // The caller's score on a board, without its fraction; "none" without a row.
+    // The caller's score on a board, without its fraction; "none" without a score (the caller's row then
+    // says 0).
     std::string Score(const std::string& board) {
         const auto reply = PostJson(
             "/mobile_controller/get_leader_board" + Signed() + "session_id=" + session + "&lb_id=" + board,
@@ -56,6 +57,7 @@ protected:
         const auto& rows = reply["leaderBoardData"];
         if (rows.Empty()) return "none";
         const auto& score = rows[0]["score"];
+        if (score.IsNumber() && score.GetDouble() == 0) return "none";
         return std::to_string(score.IsNumber() ? static_cast<long long>(score.GetDouble()) : -1);
     }
 
@@ -118,6 +120,37 @@ TEST_F(ChallengeBoardBoundsTest, OnlyTheWeeksMilestonesPayAndEachOnce) {
         GetJson("/mobile_controller/inventory" + Signed() + "session_id=" + session);
     ASSERT_EQ(inventory["inventory_items"].Size(), 1u);
     EXPECT_EQ(inventory["inventory_items"][0]["quantity"].GetInt64(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A board read lists the players with a score in board order, then the caller and every opponent the
+// body names with score 0, so that the client can nudge them; the count is of the players on the week's
+// board.
+TEST_F(ChallengeBoardBoundsTest, ABoardListsTheCallerAndTheNamedOpponentsWithoutAScore) {
+    const Login scorer = CreateAccount("s%40x.test");
+    const Login idle = CreateAccount("i%40x.test");
+    const std::string scorerSession = session;
+    session = scorer.session;
+    ASSERT_EQ(ErrorOf(Update(BoundsReport(2))), "");
+    session = scorerSession;
+    const std::string body =
+        "{\"gamelist_ids\":[" + std::to_string(idle.userId) + "," + std::to_string(scorer.userId) + "]}";
+    const auto reply = PostJson("/mobile_controller/get_leader_board" + Signed() + "session_id=" + session +
+                                    "&lb_id=" + BoundsWeeklyId(),
+                                body);
+    ASSERT_TRUE(reply.IsObject() && reply["leaderBoardData"].IsArray());
+    const auto& rows = reply["leaderBoardData"];
+    ASSERT_EQ(rows.Size(), 3u);
+    EXPECT_EQ(rows[0]["member"].GetString(), std::to_string(scorer.userId));
+    EXPECT_GT(rows[0]["score"].GetDouble(), 2.0);
+    EXPECT_EQ(reply["maxFraction"].GetInt(), 100000);
+    for (rapidjson::SizeType i = 1; i < rows.Size(); ++i) EXPECT_EQ(rows[i]["score"].GetDouble(), 0.0);
+    const auto count = GetJson("/mobile_controller/count_players_challenge_started" + Signed() +
+                               "session_id=" + session + "&lb_id=" + BoundsWeeklyId());
+    EXPECT_EQ(count["count"].GetInt64(), 1);
 }
 
 }  // namespace

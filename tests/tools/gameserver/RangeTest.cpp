@@ -66,14 +66,15 @@ protected:
                        "&wc_id=week&mc_id=month&alltime_id=all&gc_id=wc_1_gc_1&timer_enabled=1&version=1&" +
                        numbers);
     }
-    // The caller's score on the board, or "none".
+    // The caller's score on the board, or "none" (the caller's row then says 0).
     std::string Score(const std::string& board) {
         const auto reply = PostJson(
             "/mobile_controller/get_leader_board" + Signed() + "session_id=" + session + "&lb_id=" + board,
             "");
         if (!reply.IsObject() || !reply.HasMember("leaderBoardData")) return "no reply";
         const auto& rows = reply["leaderBoardData"];
-        return rows.Empty() ? "none" : std::to_string(rows[0]["score"].GetInt64());
+        if (rows.Empty() || rows[0]["score"].GetInt64() == 0) return "none";
+        return std::to_string(rows[0]["score"].GetInt64());
     }
 
     std::string session;

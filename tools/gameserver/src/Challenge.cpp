@@ -161,6 +161,8 @@ std::string Challenge::Section(const std::optional<Challenge>& challenge, long l
         w.Int(challenge->hintReveal);
         w.Key("min_turn_count");
         w.Int(challenge->minTurnCount);
+        w.Key("new_tag_sessions");
+        w.Int(challenge->newTagSessions);
     }
     w.EndObject();
     if (challenge) {

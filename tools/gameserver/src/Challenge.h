@@ -47,6 +47,8 @@ struct Challenge {
     std::vector<Ad> ads;
     int minTurnCount = 0;
     int hintReveal = 50;
+    // Home-menu updates that show the challenge as new.
+    int newTagSessions = 0;
     bool timed = true;
 
     static Week WeekAt(long long now);

@@ -155,13 +155,22 @@ std::string ScoreText(long long score, long long seconds) {
     return std::to_string(score) + "." + fraction;
 }
 
+std::string BoardRow(Call& call, long long member, const std::string& score, size_t rank) {
+    const std::optional<Account> account = call.storage.AccountById(member);
+    return "{\"member\":" + JsonString(std::to_string(member)) + ",\"score\":" + score +
+           ",\"rank\":" + std::to_string(rank) +
+           ",\"member_data\":{\"kdid:username\":" + JsonString(account ? account->username : "") + "}}";
+}
+
+// The players with a score in board order, then every other player asked for (the caller included) with
+// score 0, so that the client can offer to nudge them.
 Reply Read(Call& call, long long user, Boards& boards) {
     const std::string id = call.Param("lb_id");
     if (id.empty()) return call.Error("missing_params");
-    const std::optional<std::set<long long>> wanted = Wanted(call, user);
+    std::optional<std::set<long long>> wanted = Wanted(call, user);
     if (!wanted) return call.Error("invalid_params");
     const bool lowerWins = IsTimerBoard(id);
-    const bool withTime = boards.challenge && !lowerWins;
+    const bool withTime = boards.challenge && boards.challenge->timed && !lowerWins;
     const auto secondsOf = [&boards, &id, withTime](long long member) {
         return withTime ? std::clamp<long long>(boards.seconds[id][member], 0, kMaxFraction - 1) : 0;
     };
@@ -174,12 +183,13 @@ Reply Read(Call& call, long long user, Boards& boards) {
     std::string rows = "[";
     for (size_t i = 0; i < ranked.size(); ++i) {
         const auto [member, score] = ranked[i];
-        if (wanted->count(member) == 0) continue;
-        const std::optional<Account> account = call.storage.AccountById(member);
+        if (score == 0 || wanted->erase(member) == 0) continue;
         if (rows.size() > 1) rows += ",";
-        rows += "{\"member\":" + JsonString(std::to_string(member)) +
-                ",\"score\":" + ScoreText(score, secondsOf(member)) + ",\"rank\":" + std::to_string(i + 1) +
-                ",\"member_data\":{\"kdid:username\":" + JsonString(account ? account->username : "") + "}}";
+        rows += BoardRow(call, member, ScoreText(score, secondsOf(member)), i + 1);
+    }
+    for (const long long member : *wanted) {
+        if (rows.size() > 1) rows += ",";
+        rows += BoardRow(call, member, "0", 0);
     }
     rows += "]";
     return Envelope()

@@ -107,12 +107,16 @@ Reply LookupUser(Call& call) {
     std::optional<Account> found;
     if (type == "username") found = call.storage.AccountByUsername(id);
     if (type == "email") found = call.storage.AccountByEmail(id);
+    if (type == "facebook_id") {
+        const std::optional<StoredBlob> link =
+            id.empty() ? std::nullopt : call.storage.ReadBlob(kSocialIdentityBucket, id);
+        if (link) found = call.storage.AccountById(link->owner);
+    }
     if (type.empty()) return call.Error("missing_params");
     if (!found) return call.Error("invalid_account");
     return Envelope().Set("user_id", found->userId).Set("username", found->username).ToReply();
 }
 
-// This server knows no social-network accounts: every social id maps to nobody.
 // More than a friend list holds (its pages end at 5,000 friends).
 constexpr size_t kMaxLookedUpSocialIds = 5000;
 
