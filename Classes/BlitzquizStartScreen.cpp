@@ -220,8 +220,13 @@ void BlitzquizStartScreen::UpdateTitleText() {
     m_title->setString(text);
 }
 
+// Without a challenge record there is nothing to play.
 void BlitzquizStartScreen::SetPlayButtonText() {
     BlitzquizManager* manager = BlitzquizManager::GetInstance();
+    if (manager->GetCurrentChallenge() == nullptr) {
+        m_play->setVisible(false);
+        return;
+    }
     if (manager->GetCurrentChallengeId() == 0) return;
     struct Look {
         const char* title;

@@ -332,6 +332,17 @@ TEST_P(ChallengeHubStatusTest, ALongPlayTitleShrinksAndStaysSmall) {
     }
 }
 
+// Without a challenge record the start screen names the mode and offers no play and no progress.
+TEST_P(ChallengeHubStatusTest, WithoutAChallengeTheStartScreenOffersNothing) {
+    Manager()->OnLogOut();
+    Board()->setState(GameboardModel::STATE_BLITZQUIZ_START, false, true);
+    ASSERT_TRUE(PumpUntil([] { return Start() != nullptr; }, 120));
+    BlitzquizStartScreen* start = Start();
+    EXPECT_EQ(start->getTitleLabel()->getString(), Text("weekly_challenge.menu.row"));
+    EXPECT_FALSE(start->getPlayButton()->isVisible());
+    EXPECT_EQ(start->getProgressMenu()->getContentSize().height, 0);
+}
+
 struct PlayCase {
     const char* name;
     int weekly;
