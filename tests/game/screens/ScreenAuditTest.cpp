@@ -753,6 +753,17 @@ public:
                StartScreen()->getLeaderboard() != nullptr;
     }
     BlitzquizStartScreen* StartScreen() const { return dynamic_cast<BlitzquizStartScreen*>(TopScreen()); }
+    // The play button shows whole in the window as the screen opens: no scrolling before the run.
+    void PlayInView() {
+        const CustomButton* play = StartScreen()->getPlayButton();
+        ASSERT_TRUE(screenaudit::shown(play));
+        const cocos2d::Size s = play->getContentSize();
+        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                                    play->getNodeToWorldAffineTransform());
+        const cocos2d::Rect visible = Window().visible;
+        EXPECT_GE(box.getMinY(), visible.getMinY()) << "the play button's bottom";
+        EXPECT_LE(box.getMaxY(), visible.getMaxY()) << "the play button's top";
+    }
     // The play button, tapped where it shows, starts the run on the last drawing.
     bool PlayTapped() {
         TapOn(StartScreen()->getPlayButton());
@@ -832,11 +843,11 @@ const std::vector<ScreenRow<TimedModeScreens>>& TimedModeScreens::Rows() {
     using T = TimedModeScreens;
     static const std::vector<ScreenRow<TimedModeScreens>> rows = {
         {"timed_hub", &T::Hub, nullptr, nullptr},
-        {"timed_start", &T::Start, nullptr, nullptr},
+        {"timed_start", &T::Start, nullptr, &T::PlayInView},
         {"timed_board_start", &T::PlayTapped, nullptr, nullptr},
         {"timed_results_milestone", &T::Milestone, nullptr, nullptr},
         {"timed_results_completed", &T::Completed, nullptr, nullptr},
-        {"timed_start_bonus", &T::BonusStart, nullptr, nullptr},
+        {"timed_start_bonus", &T::BonusStart, nullptr, &T::PlayInView},
     };
     return rows;
 }
