@@ -1,5 +1,7 @@
 #include "BlitzquizResultsScreen.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include "2d/ActionInterval.h"
@@ -444,7 +446,25 @@ void BlitzquizResultsScreen::Layout() {
         default:
             return;
     }
+    keepButtonsClear();
     SoundManager::GetInstance()->PlaySound(SoundTrackReveal);
+}
+
+// On a short window the lowest row (the earnings) comes down onto the buttons: they then sit a margin
+// under the lowest element shown, and never closer than a margin to the window's bottom.
+void BlitzquizResultsScreen::keepButtonsClear() {
+    float lowest = std::numeric_limits<float>::max();
+    for (cocos2d::Node* node : std::initializer_list<cocos2d::Node*>{
+             _title, _subtitle, _lineA, _lineB, _caption, _time, _bigBomb, _picture, _playerName, _heading,
+             _coins, _bombs, _coinIcon, _bombIcon}) {
+        if (node->isVisible()) lowest = std::min(lowest, node->getBoundingBox().getMinY());
+    }
+    const float dy = DisplaySettings::DefaultMarginY;
+    const float half = _continue->getBoundingBox().size.height / 2;
+    if (_continue->getPositionY() + half + dy <= lowest) return;
+    const float y = std::max(lowest - dy - half, half + dy);
+    _continue->setPositionY(y);
+    _share->setPositionY(y);
 }
 
 void BlitzquizResultsScreen::layoutMilestone(float w, float h) {

@@ -92,6 +92,7 @@ private:
     void buildRays();
     void buildProgressBar();
     void layoutButtons();
+    void keepButtonsClear();
     int metric(const char* name) const;
 
     BlitzquizModel _record;

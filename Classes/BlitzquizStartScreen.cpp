@@ -277,10 +277,12 @@ void BlitzquizStartScreen::layout() {
     float at = d - m;
     m_progress->setPosition(0, at);
     at -= progress;
+    float playBottom = d;
     if (m_play->isVisible()) {
         at -= m;
         m_play->setPosition(Vec2(width / 2, at));
         at -= m_play->getContentSize().height;
+        playBottom = at;
     }
     if (m_playerCount->isVisible()) {
         at -= 2 * m;
@@ -295,6 +297,18 @@ void BlitzquizStartScreen::layout() {
     m_scroll->setContentSize(Size(width, height));
     m_scroll->setPosition(Vec2(Director::getInstance()->getVisibleOrigin().x, top - height));
     m_scroll->jumpToTop();
+    showPlayButton(playBottom);
+}
+
+// On a short window the column may run past the bottom of the area with the play button in it: the
+// column then opens scrolled just far enough to show the button whole, a margin above the bottom.
+void BlitzquizStartScreen::showPlayButton(float playBottom) {
+    const float m = DisplaySettings::DefaultMarginY;
+    // Where the inner container stands with the column at its top: below zero when the column overflows.
+    const float top = m_scroll->getContentSize().height - m_scroll->getInnerContainerSize().height;
+    if (!m_play->isVisible() || top >= 0 || playBottom + top >= m) return;
+    const float y = std::min(0.0f, m - playBottom);
+    m_scroll->jumpToPercentVertical(100.0f * (1.0f - y / top));
 }
 
 void BlitzquizStartScreen::OnContinueButtonClicked(Ref*) {

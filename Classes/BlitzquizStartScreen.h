@@ -54,6 +54,7 @@ private:
     void SetPlayButtonText();
     void fitPlayTitle();
     void layout();
+    void showPlayButton(float playBottom);
     void onCoinRefresh(TitleBarCoinRefreshEvent* event);
     void onBombRefresh(TitleBarBombRefreshEvent* event);
     void onPlayerCount(ChallengePlayerCount* event);

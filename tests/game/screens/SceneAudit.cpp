@@ -220,14 +220,14 @@ void auditControls(cocos2d::Node* root, const Window& window, std::vector<std::s
 }
 
 // Behind-the-text colours are averages: a few levels either way are the same colour.
-bool nearColour(const uint8_t a[3], uint8_t r, uint8_t g, uint8_t b) {
-    return std::abs(a[0] - r) <= 3 && std::abs(a[1] - g) <= 3 && std::abs(a[2] - b) <= 3;
+bool nearColour(const uint8_t a[3], uint8_t r, uint8_t g, uint8_t b, int spread) {
+    return std::abs(a[0] - r) <= spread && std::abs(a[1] - g) <= spread && std::abs(a[2] - b) <= spread;
 }
 
 bool isFixed(const uint8_t ink[3], const uint8_t behind[3], const std::vector<FixedColour>& fixedColours) {
     return std::any_of(fixedColours.begin(), fixedColours.end(), [&](const FixedColour& c) {
         if (c.r != ink[0] || c.g != ink[1] || c.b != ink[2]) return false;
-        return !c.onlyOnBackground || nearColour(behind, c.backR, c.backG, c.backB);
+        return !c.onlyOnBackground || nearColour(behind, c.backR, c.backG, c.backB, c.backSpread);
     });
 }
 

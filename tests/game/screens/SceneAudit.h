@@ -53,6 +53,9 @@ struct FixedColour {
     // When set, only on this colour behind the text (a background the design fixes too).
     bool onlyOnBackground = false;
     uint8_t backR = 0, backG = 0, backB = 0;
+    // How far each channel behind the text may stray from that colour: art that moves under the text
+    // (turning rays) gives a spread of averages.
+    int backSpread = 3;
 };
 
 // Faults of the screen, each a sentence naming the nodes. `frame` is the frame as drawn; `bare` the

@@ -53,7 +53,7 @@ constexpr float kDesignHeight = 320;
 // game's age, the yellow of the word choice's title on its light yellow header and the blue of the
 // word choice's title on the blue title bar, the sky blue of the error dialog's button and the grey of the
 // create-game popup's subtitles; and the white titles of the result scenes on their orange (success) and
-// grey (failure) backgrounds.
+// grey (failure) backgrounds and of the timed mode's results over their rays.
 const std::vector<screenaudit::FixedColour> kFixedColours = {
     {187, 187, 187},
     {0, 184, 56},
@@ -64,6 +64,9 @@ const std::vector<screenaudit::FixedColour> kFixedColours = {
     {166, 166, 166},
     {255, 255, 255, true, 253, 164, 63},
     {255, 255, 255, true, 171, 171, 171},
+    // The timed mode's results: white titles over the pale yellow of the turning rays, on the milestone's
+    // blue and on the completed challenge's orange.
+    {255, 255, 255, true, 246, 236, 158, 12},
 };
 
 void recordCommand(DrawingRecorder& recorder, uint32_t type, float x, float y) {
@@ -316,9 +319,9 @@ cctest::RgbaImage ScreenAuditFixture::Crop(const cctest::RgbaImage& frame, const
 std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::RgbaImage* shown) {
     // Popups zoom in and screens slide: the picture is taken once they have come to rest.
     PumpFrames(30);
-    cocos2d::Scene* scene = director()->getRunningScene();
-    if (!root) root = scene;
+    // The frame may switch scenes: the scene is the one it drew.
     const cctest::RgbaImage frame = Frame();
+    if (!root) root = director()->getRunningScene();
     std::vector<cocos2d::Node*> hidden = screenaudit::hideLabels(root);
     const cctest::RgbaImage bare = Frame();
     for (cocos2d::Node* label : hidden) label->setVisible(true);

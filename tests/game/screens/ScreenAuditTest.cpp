@@ -15,8 +15,17 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
+#include "BlitzquizLeaderBoardMenu.h"
+#include "BlitzquizManager.h"
+#include "BlitzquizMenu.h"
+#include "BlitzquizProgressMenu.h"
+#include "BlitzquizResultsScreen.h"
+#include "BlitzquizStartScreen.h"
 #include "BombShopController.h"
 #include "BombShopScene.h"
+#include "Challenge.h"
+#include "ChallengeDashboardScreen.h"
+#include "ChallengeGenerator.h"
 #include "CreateGamePopup.h"
 #include "DrawingGuessResultScene.h"
 #include "EventManager.h"
@@ -26,16 +35,19 @@
 #include "KDDictionary.h"
 #include "ScreenAuditFixture.h"
 #include "StartupNotice.h"
+#include "UserManager.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "game/AssetManager.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
+#include "game/model/UserData.h"
 #include "game/model/WordListModel.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/ErrorPopup.h"
+#include "game/ui/MenuPopup.h"
 #include "game/view/GameView.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
@@ -57,7 +69,9 @@
 #include "game/view/screens/gameboard/GuessingControls.h"
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
+#include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "support/TempFolder.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 
@@ -106,8 +120,13 @@ unsigned rgb565(const cocos2d::Color3B& c) {
     return ((c.r & 0xF8u) << 8) | ((c.g >> 2u) << 5) | (c.b >> 3u);
 }
 
+template <typename Test>
+struct ScreenRow;
+
 class ScreenAuditTest : public ScreenAuditFixture, public ::testing::WithParamInterface<WindowSize> {
 public:
+    template <typename Test>
+    void AuditRows(const std::vector<ScreenRow<Test>>& rows);
     GameboardDrawingScreen* DrawingScreen() const {
         return dynamic_cast<GameboardDrawingScreen*>(TopScreen());
     }
@@ -170,23 +189,38 @@ public:
         UpAt(to);
         for (int i = 0; i < 4; ++i) stepFrame();
     }
+    GameboardGuessingScreen* GuessingScreen() const {
+        return dynamic_cast<GameboardGuessingScreen*>(TopScreen());
+    }
+    // The first pool tile of the letter that still stands in the pool.
+    LetterTile* PoolTile(const std::string& letter) const {
+        for (cocos2d::Node* node : GuessingScreen()->getTileRack()->getChildren()) {
+            for (cocos2d::Node* child : node->getChildren()) {
+                auto* tile = dynamic_cast<LetterTile*>(child);
+                if (tile && tile->isVisible() && tile->getTileType() == LetterTile::POOL_LETTER &&
+                    tile->getLetter() == letter) {
+                    return tile;
+                }
+            }
+        }
+        return nullptr;
+    }
 };
 
-class EveryScreen;
-
-// One screen of the table: how to get there from the screen of the row before, what the player looks
+// One screen of a table: how to get there from the screen of the row before, what the player looks
 // at (a popup over the screen; the whole scene when null) and what its own controls must do once it has
 // been audited (nothing when null).
+template <typename Test>
 struct ScreenRow {
     const char* name;
-    bool (EveryScreen::*enter)();
-    cocos2d::Node* (EveryScreen::*shown)();
-    void (EveryScreen::*check)();
+    bool (Test::*enter)();
+    cocos2d::Node* (Test::*shown)();
+    void (Test::*check)();
 };
 
 class EveryScreen : public ScreenAuditTest {
 public:
-    static const std::vector<ScreenRow>& Rows();
+    static const std::vector<ScreenRow<EveryScreen>>& Rows();
 
     // "Start a game" on the main screen opens the create-game popup over it.
     bool CreateGame() {
@@ -388,9 +422,6 @@ public:
             return false;
         return BackToMain() && OpenGuessingBoard();
     }
-    GameboardGuessingScreen* GuessingScreen() const {
-        return dynamic_cast<GameboardGuessingScreen*>(TopScreen());
-    }
     // The opponent's drawing has played to its end: the rack and its buttons are the player's.
     bool Replayed() {
         return QuicklyUntil(
@@ -425,19 +456,6 @@ public:
             PumpFrames(10);
         }
         return ResultShown();
-    }
-    // The first pool tile of the letter that still stands in the pool.
-    LetterTile* PoolTile(const std::string& letter) const {
-        for (cocos2d::Node* node : GuessingScreen()->getTileRack()->getChildren()) {
-            for (cocos2d::Node* child : node->getChildren()) {
-                auto* tile = dynamic_cast<LetterTile*>(child);
-                if (tile && tile->isVisible() && tile->getTileType() == LetterTile::POOL_LETTER &&
-                    tile->getLetter() == letter) {
-                    return tile;
-                }
-            }
-        }
-        return nullptr;
     }
     // The result scene has come and played out its pencil, coins and word.
     bool ResultShown() {
@@ -558,9 +576,9 @@ public:
     }
 };
 
-const std::vector<ScreenRow>& EveryScreen::Rows() {
+const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
     using E = EveryScreen;
-    static const std::vector<ScreenRow> rows = {
+    static const std::vector<ScreenRow<EveryScreen>> rows = {
         {"main", &E::AtMain, nullptr, nullptr},
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
@@ -636,22 +654,30 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
-    LaunchAt(GetParam());
+// Each row of the table in turn, on the window of the test's size: reached, audited, compared with its
+// golden picture and its own controls checked.
+template <typename Test>
+void ScreenAuditTest::AuditRows(const std::vector<ScreenRow<Test>>& rows) {
+    auto* self = static_cast<Test*>(this);
     PictureWriter pictures(GetParam());
-    for (const ScreenRow& row : Rows()) {
+    for (const ScreenRow<Test>& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE((this->*row.enter)()) << "could not reach " << row.name;
+        ASSERT_TRUE((self->*row.enter)()) << "could not reach " << row.name;
         cctest::RgbaImage frame;
-        const std::vector<std::string> faults = Audit(row.shown ? (this->*row.shown)() : nullptr, &frame);
+        const std::vector<std::string> faults = Audit(row.shown ? (self->*row.shown)() : nullptr, &frame);
         EXPECT_TRUE(faults.empty()) << row.name << " at " << SizeName(GetParam()) << ":" << joined(faults);
         EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
                                                std::string("screen_") + row.name + "_" + SizeName(GetParam()),
                                                kGoldenTolerance));
         pictures.add(row.name, frame);
-        if (row.check) (this->*row.check)();
+        if (row.check) (self->*row.check)();
     }
     pictures.finish();
+}
+
+TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
+    LaunchAt(GetParam());
+    AuditRows(Rows());
 }
 
 std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {
@@ -675,6 +701,163 @@ TEST_P(LoginScreenAudit, IsReadableAndLooksAsBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoginScreenAudit, ::testing::ValuesIn(kSizes), sizeTestName);
+
+// The timed mode as `make run` offers it: the loopback server holds the recorded weekly challenge, of
+// which the player has guessed every drawing but the last. The player goes from the hub to the start
+// screen, plays the last drawing and meets the results: the milestone's bombs, then the challenge done.
+class TimedModeScreens : public ScreenAuditTest {
+public:
+    static const std::vector<ScreenRow<TimedModeScreens>>& Rows();
+
+    static constexpr int kWeekly = ChallengeGenerator::kWeeklyDrawings;
+
+    void Configure(gameserver::Options& options) override {
+        std::string error;
+        if (!ChallengeGenerator::Write(challengeFolder.path(), error)) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        options.challenge = gameserver::Challenge::Load(challengeFolder.path(), error);
+        EXPECT_TRUE(options.challenge.has_value()) << error;
+    }
+    void SetUp() override {
+        ScreenAuditTest::SetUp();
+        env.push_back(
+            std::make_unique<ScopedEnv>("CC_DRAWINGS_URL", (server->BaseURL() + "drawings").c_str()));
+    }
+    static BlitzquizManager* Manager() { return BlitzquizManager::GetInstance(); }
+    static void SetMetric(const char* name, int value) {
+        UserManager::GetInstance()->GetLocalUserData()->SetBlitzquizMetric(Manager()->GetCurrentChallengeId(),
+                                                                           name, value);
+    }
+    // What the player's earlier runs left: all weekly drawings but the last guessed, the first
+    // milestone's bombs and their coins earned, in eleven minutes.
+    bool Hub() {
+        // The challenge comes with the post-login configuration, which may still be on its way.
+        if (!PumpUntil([] { return Manager()->IsChallengeAvailable(); }, 600)) return false;
+        int coins = 0;
+        for (int n = 1; n < kWeekly; ++n) coins += ChallengeGenerator::Drawings()[n - 1].reward;
+        SetMetric("drawingsGuessed", kWeekly - 1);
+        SetMetric("rewardsEarned", coins);
+        SetMetric("bombsEarned", 2);
+        SetMetric("totalTime", 660);
+        Board()->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, true, true);
+        return Settled() && dynamic_cast<ChallengeDashboardScreen*>(TopScreen()) != nullptr;
+    }
+    // The hub's challenge row opens the start screen, which asks for the week's leaderboard.
+    bool Start() {
+        auto* hub = dynamic_cast<ChallengeDashboardScreen*>(TopScreen());
+        const cocos2d::Node* item = hub->getMenu()->getPopup()->GetPopup()->getChildren().back();
+        TapOn(item->getChildren().front());
+        return FramesUntil([this] { return StartScreen() != nullptr; }, 120) && Settled() &&
+               StartScreen()->getLeaderboard() != nullptr;
+    }
+    BlitzquizStartScreen* StartScreen() const { return dynamic_cast<BlitzquizStartScreen*>(TopScreen()); }
+    // The play button shows whole in the window as the screen opens: no scrolling before the run.
+    void PlayInView() {
+        const CustomButton* play = StartScreen()->getPlayButton();
+        ASSERT_TRUE(screenaudit::shown(play));
+        const cocos2d::Size s = play->getContentSize();
+        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                                    play->getNodeToWorldAffineTransform());
+        const cocos2d::Rect visible = Window().visible;
+        EXPECT_GE(box.getMinY(), visible.getMinY()) << "the play button's bottom";
+        EXPECT_LE(box.getMaxY(), visible.getMaxY()) << "the play button's top";
+    }
+    // The play button, tapped where it shows, starts the run on the last drawing.
+    bool PlayTapped() {
+        TapOn(StartScreen()->getPlayButton());
+        return QuicklyUntil([this] { return TimedBoard() != nullptr && Manager()->GetNextDrawingBlob(); },
+                            600) &&
+               Settled();
+    }
+    GameboardBlitzquizScreen* TimedBoard() const {
+        return dynamic_cast<GameboardBlitzquizScreen*>(TopScreen());
+    }
+    // The player spells the word once the drawing has played; the page tears into the milestone's
+    // results.
+    bool Milestone() {
+        const cocos2d::Rect visible = Window().visible;
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        if (!QuicklyUntil([this] { return TimedBoard() && TimedBoard()->getControls()->isDrawingComplete(); },
+                          900)) {
+            return false;
+        }
+        std::string word = ChallengeGenerator::Drawings()[kWeekly - 1].word;
+        for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char letter : word) {
+            LetterTile* tile = PoolTile(std::string(1, letter));
+            if (!tile) return false;
+            TapAt(tile->getParent()->convertToWorldSpace(tile->getPosition()));
+            PumpFrames(10);
+        }
+        // The page tears into the result scene, whose pencil, coins and word play for several seconds
+        // before its continue button shows: long frames play them at little cost.
+        if (!QuicklyUntil([this] { return director()->getRunningScene() != GameView::sharedView()->scene; },
+                          900)) {
+            return false;
+        }
+        cocos2d::Node* next = nullptr;
+        for (int frame = 0; frame < 300 && !next; ++frame) {
+            director()->getScheduler()->update(0.1f);
+            next = Named(director()->getRunningScene(), "continue");
+        }
+        if (!next || !Settled()) return false;
+        // The results turn their rays from the frame they come on and seed their galaxy from the C
+        // library's generator: with no reply awaited, one count of frames and one seed show one picture.
+        std::srand(7);
+        TapOn(next);
+        // The result scene goes once the results screen has come under it.
+        return QuicklyUntil(
+            [this] {
+                return Results() != nullptr && director()->getRunningScene() == GameView::sharedView()->scene;
+            },
+            600);
+    }
+    // The shown node of that name under the node.
+    static cocos2d::Node* Named(cocos2d::Node* node, const std::string& name) {
+        if (!node->isVisible()) return nullptr;
+        if (node->getName() == name) return node;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (cocos2d::Node* found = Named(child, name)) return found;
+        }
+        return nullptr;
+    }
+    BlitzquizResultsScreen* Results() const { return dynamic_cast<BlitzquizResultsScreen*>(TopScreen()); }
+    // The milestone's continue turns the screen into the challenge's completion.
+    bool Completed() {
+        TapOn(Results()->getContinueButton());
+        return FramesUntil([this] { return Results() && Results()->getProgressBar(); }, 60);
+    }
+    // The completion's continue goes back to the start screen, which now offers the bonus drawings.
+    bool BonusStart() {
+        TapOn(Results()->getContinueButton());
+        if (!FramesUntil([this] { return StartScreen() != nullptr; }, 120) || !Settled()) return false;
+        return StartScreen()->getLeaderboard() != nullptr;
+    }
+
+    cctest::TempFolder challengeFolder;
+};
+
+const std::vector<ScreenRow<TimedModeScreens>>& TimedModeScreens::Rows() {
+    using T = TimedModeScreens;
+    static const std::vector<ScreenRow<TimedModeScreens>> rows = {
+        {"timed_hub", &T::Hub, nullptr, nullptr},
+        {"timed_start", &T::Start, nullptr, &T::PlayInView},
+        {"timed_board_start", &T::PlayTapped, nullptr, nullptr},
+        {"timed_results_milestone", &T::Milestone, nullptr, nullptr},
+        {"timed_results_completed", &T::Completed, nullptr, nullptr},
+        {"timed_start_bonus", &T::BonusStart, nullptr, &T::PlayInView},
+    };
+    return rows;
+}
+
+TEST_P(TimedModeScreens, AreReachableReadableAndLookAsBefore) {
+    LaunchAt(GetParam());
+    AuditRows(Rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TimedModeScreens, ::testing::ValuesIn(kSizes), sizeTestName);
 
 }  // namespace
 }  // namespace gametest
