@@ -231,6 +231,21 @@ bool isFixed(const uint8_t ink[3], const uint8_t behind[3], const std::vector<Fi
     });
 }
 
+// A part of a line made of several texts side by side starts with the blank that parts it from the text
+// before it: its left edge meets that text's right edge at the same height.
+bool continuesALine(const cocos2d::Label* label) {
+    const std::string& text = label->getString();
+    if (text.size() < 2 || text[0] != ' ' || text[1] == ' ' || label->getParent() == nullptr) return false;
+    const cocos2d::Rect own = worldRect(label);
+    for (const cocos2d::Node* sibling : label->getParent()->getChildren()) {
+        if (sibling == label || !sibling->isVisible()) continue;
+        const cocos2d::Rect other = worldRect(sibling);
+        if (std::abs(other.getMaxX() - own.getMinX()) <= 1 && std::abs(other.getMidY() - own.getMidY()) <= 1)
+            return true;
+    }
+    return false;
+}
+
 void auditLabel(const cocos2d::Label* label, const Window& window, const cctest::RgbaImage& frame,
                 const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours,
                 std::vector<std::string>& faults) {
@@ -243,7 +258,7 @@ void auditLabel(const cocos2d::Label* label, const Window& window, const cctest:
     if (!scrolled(label) && !inside(rect, window.visible)) {
         faults.push_back(name + " lies outside the window: " + rectText(rect));
     }
-    if (looksUnfilled(text)) faults.push_back(name + " has a value missing");
+    if (looksUnfilled(text) && !continuesALine(label)) faults.push_back(name + " has a value missing");
     const cocos2d::Size box = label->getDimensions();
     auto* mutableLabel = const_cast<cocos2d::Label*>(label);
     if (box.height > 0 &&
@@ -345,6 +360,8 @@ void auditCoveredLabels(cocos2d::Node* root, const Window& window,
     drawingOrder(root, order);
     const std::vector<Control> controls = controlsUnder(root, window);
     for (const cocos2d::Label* label : labels) {
+        // A blank line shows nothing a control could hide.
+        if (label->getString().find_first_not_of(" ") == std::string::npos) continue;
         const auto at = std::find(order.begin(), order.end(), label);
         if (at == order.end()) continue;
         const int index = static_cast<int>(at - order.begin());
