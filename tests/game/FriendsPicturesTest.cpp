@@ -51,20 +51,7 @@ protected:
         savedWritable = FileUtils::getInstance()->getWritablePath();
         FileUtils::getInstance()->setWritablePath(writable.path());
         SoundManager::SetPlayHook([](SoundTrack) {});
-        setFrameSize(GetParam().width, GetParam().height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
-        glView()->setDesignResolutionSize(480, 320, ResolutionPolicy::NO_BORDER);
-        const SpriteSheetResolution resolution =
-            SpriteSheetResolution::ForFrameHeight(static_cast<float>(GetParam().height));
-        director()->setContentScaleFactor(resolution.contentScaleFactor);
-        SpriteFrameCache::destroyInstance();
-        for (const char* sheet : {"UI.plist", "more_ui.plist", "LoadScreen.plist", "Graphic.plist"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resolution.folder + sheet);
-        for (const char* atlas : {"UIAtlas.plist", "BGAtlas.plist"})
-            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
-        DisplaySettings::init();
-        ViewMetrics::initScales();
+        ShowAtWindowSize(GetParam().width, GetParam().height);
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         AppDelegate::RegisterModelFactories();
         FacebookImpl::GetInstance()->Reset();

@@ -46,22 +46,7 @@ protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
         SoundManager::SetPlayHook([](SoundTrack) {});
-        // The window as the application sets it up: the 480 x 320 design without borders, the sprite
-        // sheets of the folder and content scale the frame height picks.
-        setFrameSize(GetParam().width, GetParam().height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
-        glView()->setDesignResolutionSize(480, 320, cocos2d::ResolutionPolicy::NO_BORDER);
-        const SpriteSheetResolution resolution =
-            SpriteSheetResolution::ForFrameHeight(static_cast<float>(GetParam().height));
-        director()->setContentScaleFactor(resolution.contentScaleFactor);
-        cocos2d::SpriteFrameCache::destroyInstance();
-        for (const char* sheet : {"UI.plist", "more_ui.plist", "LoadScreen.plist", "Graphic.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resolution.folder + sheet);
-        for (const char* atlas : {"UIAtlas.plist", "BGAtlas.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
-        DisplaySettings::init();
-        ViewMetrics::initScales();
+        ShowAtWindowSize(GetParam().width, GetParam().height);
         CurrencyConfig::Reset();
         XTracker::GetTracker()->ClearLoggedCounts();
     }

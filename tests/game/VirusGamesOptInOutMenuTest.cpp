@@ -48,25 +48,6 @@ protected:
         LoginFixture::TearDown();
     }
 
-    // The window as the application sets it up: the 480 x 320 design without borders, the sprite sheets
-    // and content scale the frame height picks.
-    void ShowAtWindowSize(int width, int height) {
-        setFrameSize(width, height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-        glView()->setDesignResolutionSize(480, 320, cocos2d::ResolutionPolicy::NO_BORDER);
-        const SpriteSheetResolution resolution =
-            SpriteSheetResolution::ForFrameHeight(static_cast<float>(height));
-        director()->setContentScaleFactor(resolution.contentScaleFactor);
-        cocos2d::SpriteFrameCache::destroyInstance();
-        for (const char* sheet : {"UI.plist", "more_ui.plist", "LoadScreen.plist", "Graphic.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resolution.folder + sheet);
-        for (const char* atlas : {"UIAtlas.plist", "BGAtlas.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
-        DisplaySettings::init();
-        ViewMetrics::initScales();
-    }
-
     void Open() {
         menu = VirusGamesOptInOutMenu::create();
         ASSERT_NE(menu, nullptr);
