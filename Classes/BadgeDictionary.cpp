@@ -7,6 +7,8 @@
 #include "GameSettings.h"
 #include "Helpers/KDBridgeGameToApp.h"
 #include "Helpers/SqliteUtil.h"
+#include "UserManager.h"
+#include "game/model/UserData.h"
 #include "game/model/WordListDB.h"
 
 namespace {
@@ -44,7 +46,6 @@ std::string BadgeDictionary::GetBadgeFilePath() {
 
 void BadgeDictionary::Reset() {
     _badges.clear();
-    _ownMasks.clear();
     _pendingBadgeId = -1;
     _loaded = false;
     _loadedStamp = FileStamp();
@@ -105,9 +106,16 @@ bool BadgeDictionary::readTables() {
     return true;
 }
 
-uint8_t& BadgeDictionary::maskOf(uint32_t badgeId) {
-    std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks ? GetLinks().userMasks() : nullptr;
-    return (masks != nullptr ? *masks : _ownMasks)[badgeId];
+uint8_t BadgeDictionary::maskOf(uint32_t badgeId) const {
+    if (GetLinks().userMasks) {
+        const std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks();
+        if (masks == nullptr) return 0;
+        const auto found = masks->find(badgeId);
+        return found == masks->end() ? 0 : found->second;
+    }
+    // The words the player drew are counted in his user record as each drawing is sent.
+    const UserData* user = UserManager::GetInstance()->GetLocalUserData();
+    return user != nullptr ? user->GetBadgeMask(static_cast<int>(badgeId)) : 0;
 }
 
 int BadgeDictionary::GetWordsDrawn(uint32_t badgeId) {
@@ -151,9 +159,7 @@ int BadgeDictionary::CheckForNewBadgePending(const std::string& word) {
     int index = -1;
     const auto* badge = findWord(word, index);
     if (badge == nullptr) return _pendingBadgeId;
-    std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks ? GetLinks().userMasks() : &_ownMasks;
-    const auto known = masks != nullptr ? masks->find(badge->first) : _ownMasks.end();
-    const unsigned mask = masks != nullptr && known != masks->end() ? known->second : 0u;
+    const unsigned mask = maskOf(badge->first);
     const unsigned full = (1u << badge->second.words.size()) - 1u;
     if ((mask & BadgeWords::kCompleteBit) == 0 && (mask | (1u << index)) >= full) {
         _pendingBadgeId = static_cast<int>(badge->first);

@@ -8,6 +8,7 @@
 
 #include "BlitzquizManager.h"
 #include "LiveOpsFixture.h"
+#include "SpecialEventDrawMenu.h"
 #include "Spinner.h"
 #include "StringFormatter.h"
 #include "game/model/Model.h"
@@ -154,6 +155,29 @@ TEST_P(SpecialEventMenuPixelTest, TheHeaderAndTheRunningRowArePurple) {
     EXPECT_GT(header[2], header[1] + 40);
     const uint8_t* row = colourAt(RowPicture(List(), "0/3 guessed"), 0.6f, 0.95f);
     EXPECT_GT(row[2], row[1] + 8) << int(row[0]) << "," << int(row[1]) << "," << int(row[2]);
+}
+
+// The word menu the word choice shows: the purple header over its light purple row of drawn words.
+TEST_P(SpecialEventMenuPixelTest, TheWordMenusHeaderAndRowArePurple) {
+    ShowAtWindowSize(GetParam().width, GetParam().height);
+    LoadFeatures({{"Events", EventRecord(R"({"1":{"Unlocked":true}})")}});
+    SpecialEventDrawMenu* words = SpecialEventDrawMenu::create();
+    ASSERT_NE(words, nullptr);
+    words->setPosition(director()->getVisibleOrigin() + cocos2d::Vec2(0, 200));
+    scene()->addChild(words);
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    cocos2d::Menu* list = words->getPopup()->GetPopup();
+    cocos2d::Node* headerRow = RowPicture(list, "Spring");
+    cocos2d::Node* wordRow = RowPicture(list, "2/5 drawn");
+    ASSERT_NE(headerRow, nullptr) << ::testing::PrintToString(Texts(list));
+    ASSERT_NE(wordRow, nullptr) << ::testing::PrintToString(Texts(list));
+    const uint8_t* header = ColourUnder(frame, headerRow, 0.1f, 0.5f);
+    EXPECT_GT(header[0], header[1] + 40) << int(header[0]) << "," << int(header[1]) << "," << int(header[2]);
+    EXPECT_GT(header[2], header[1] + 40);
+    const uint8_t* row = ColourUnder(frame, wordRow, 0.6f, 0.95f);
+    EXPECT_GT(row[2], row[1] + 8) << int(row[0]) << "," << int(row[1]) << "," << int(row[2]);
+    words->removeFromParent();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SpecialEventMenuPixelTest, ::testing::ValuesIn(kLiveOpsWindows),

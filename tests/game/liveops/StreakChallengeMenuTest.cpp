@@ -209,5 +209,46 @@ TEST_F(RewardBoxTest, WithoutMilestonesTheRowIsEmpty) {
     EXPECT_EQ(box->getContentSize(), cocos2d::Size::ZERO);
 }
 
+class RewardBoxPixelTest : public RewardBoxTest, public ::testing::WithParamInterface<LiveOpsWindow> {};
+
+// At each window the collected milestone's box is the bundle's blue, the open ones its grey, all three
+// inside the window.
+TEST_P(RewardBoxPixelTest, TheCollectedBoxIsBlueAndTheOpenOnesGrey) {
+    ShowAtWindowSize(GetParam().width, GetParam().height);
+    LoadFeatures({{"StreakChallengeData", StreakRecord(12, "3,0,0")}});
+    ASSERT_TRUE(StreakChallengeManager::GetInstance(true)->IsChallengeActive());
+    box = StreakChallengeRewardBox::create();
+    ASSERT_NE(box, nullptr);
+    const cocos2d::Size visible = director()->getVisibleSize();
+    box->setPosition(director()->getVisibleOrigin() + cocos2d::Vec2(visible.width / 2, visible.height / 2));
+    scene()->addChild(box);
+    std::vector<cocos2d::Sprite*> boxes;
+    for (cocos2d::Node* child : box->getChildren()) {
+        auto* sprite = dynamic_cast<cocos2d::Sprite*>(child);
+        if (sprite != nullptr && sprite->getAnchorPoint() == cocos2d::Vec2::ZERO) boxes.push_back(sprite);
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    const cocos2d::Rect window(director()->getVisibleOrigin(), visible);
+    for (cocos2d::Sprite* cell : boxes) {
+        const cocos2d::Rect bounds =
+            cocos2d::RectApplyAffineTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, cell->getContentSize()),
+                                              cell->getNodeToWorldAffineTransform());
+        EXPECT_TRUE(window.containsPoint(bounds.origin) &&
+                    window.containsPoint(cocos2d::Vec2(bounds.getMaxX(), bounds.getMaxY())));
+    }
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    const uint8_t* first = ColourUnder(frame, boxes[0], 0.1f, 0.1f);
+    EXPECT_TRUE(Bluish(first)) << int(first[0]) << "," << int(first[1]) << "," << int(first[2]);
+    for (size_t open = 1; open < 3; ++open) {
+        const uint8_t* grey = ColourUnder(frame, boxes[open], 0.1f, 0.1f);
+        EXPECT_LT(std::abs(grey[2] - grey[0]), 20)
+            << int(grey[0]) << "," << int(grey[1]) << "," << int(grey[2]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RewardBoxPixelTest, ::testing::ValuesIn(kLiveOpsWindows),
+                         LiveOpsWindowName);
+
 }  // namespace
 }  // namespace liveopstest

@@ -5,10 +5,15 @@
 #include <httplib.h>
 #undef DELETE
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "2d/ActionInterval.h"
+#include "BlitzquizManager.h"
 #include "ConfigDocuments.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
@@ -19,8 +24,12 @@
 #include "StaticHost.h"
 #include "Util.h"
 #include "XTracker.h"
+#include "game/model/GameData.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/NavigationController/INavigationController.h"
+#include "game/view/screens/ScreenManager.h"
 #include "platform/Application.h"
+#include "renderer/Texture2D.h"
 #include "support/ImageFixtures.h"
 
 namespace gametest {
@@ -43,6 +52,33 @@ std::string TrayBanner(int width, int height) {
     return cctest::toString(cctest::encodePng(png));
 }
 
+// Pictures the server answers only as the test lets each request go (or after half a minute, so that
+// a failing test still ends).
+class HeldPictures {
+public:
+    void Release(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++permits[name];
+        changed.notify_all();
+    }
+    void ReleaseAll() {
+        std::lock_guard<std::mutex> lock(mutex);
+        all = true;
+        changed.notify_all();
+    }
+    void Await(const std::string& name) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return all || permits[name] > 0; });
+        if (permits[name] > 0) --permits[name];
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, int> permits;
+    bool all = false;
+};
+
 class NewsTrayTest : public MainScreenFixture {
 protected:
     void SetUp() override {
@@ -50,9 +86,17 @@ protected:
         const std::string banner = TrayBanner(480, 90);
         host.Put("tray/banner.png", Png(banner));
         host.Put("tray/campaign.png", Png(banner));
+        host.Put("tray/timed.png", Png(banner));
+        host.Put("tray/narrow.png", Png(TrayBanner(kNarrowWidth, 90)));
         host.Put("tray/cut.png", Png(banner.substr(0, banner.size() / 2)));
         host.Put("tray/huge.png", Png(TrayBanner(20000, 1)));
     }
+    void TearDown() override {
+        held.ReleaseAll();
+        MainScreenFixture::TearDown();
+    }
+
+    static constexpr int kNarrowWidth = 400;
 
     static gameserver::StaticFile Png(const std::string& body) {
         gameserver::StaticFile file;
@@ -69,9 +113,56 @@ protected:
         server->RecordRequests();
         gameserver::AddExperimentCalls(*server, experiments);
         gameserver::AddStaticCalls(*server, host);
+        server->AddRoute(R"(/held/(.+))",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                             const std::string name = request.matches[1];
+                             held.Await(name);
+                             const std::optional<gameserver::StaticFile> file = host.Get(name);
+                             if (!file) {
+                                 response.status = 404;
+                                 return;
+                             }
+                             response.set_content(file->body, file->contentType.c_str());
+                         });
         ASSERT_EQ(server->Start("127.0.0.1", port), port);
     }
     std::string Url(const std::string& name) const { return server->BaseURL() + "static/" + name; }
+    // The host's file, answered when the test releases it.
+    std::string HeldUrl(const std::string& name) const { return server->BaseURL() + "held/" + name; }
+    // The weekly challenge of the post-login document, with the timed mode's news-tray settings.
+    void UseTimedTray(const std::string& url, int autoCloseMs, int perSession) {
+        gameserver::Challenge challenge;
+        challenge.drawings.push_back({"1:wc1", "artist", 1, 1, "track"});
+        challenge.newsTray = "{\"enabled\":1,\"autoClose\":" + std::to_string(autoCloseMs) + ",\"url\":\"" +
+                             url + "\",\"cmd\":\"" + kTimedCommand +
+                             "\",\"per_session\":" + std::to_string(perSession) + "}";
+        options.challenge = challenge;
+    }
+    // The player waits on an opponent's move, the timed mode's condition for its news.
+    GameData* WaitingOnAnOpponent() {
+        return MakeGame(a.userId + 1000, false, static_cast<int32_t>(kServerNow - 60),
+                        static_cast<int32_t>(kServerNow - 600));
+    }
+    // The home screen shown again after another screen, without waiting on the network.
+    bool ShowHomeAgain() {
+        const auto still = [] {
+            return !ScreenManager::sharedManager()->getNavController()->isBusy() &&
+                   ScreenManager::sharedManager()->pendingRequestCount() == 0;
+        };
+        Board()->setState(GameboardModel::STATE_GAME_START, false, true);
+        if (!PumpUntil(still)) return false;
+        Board()->setState(GameboardModel::STATE_MAIN, false, false);
+        return PumpUntil(still) && Main() != nullptr;
+    }
+    // The width in pixels of the picture the tray shows.
+    static int PictureWidth() {
+        NewsTrayContent* content = Tray()->getContent();
+        const cocos2d::Texture2D* texture =
+            content != nullptr && content->getImage() != nullptr ? content->getImage()->getTexture() : nullptr;
+        return texture != nullptr ? texture->getPixelsWide() : 0;
+    }
+
+    static constexpr const char* kTimedCommand = "open_weekly";
     std::string DefaultContent(const std::string& image, const std::string& click, bool autopop = false,
                                int autoCloseMs = 0) const {
         return "\"newstab_default_data\":{\"newstab_default_image\":\"" + Url(image) +
@@ -84,15 +175,19 @@ protected:
     // The downloaded picture is in the tray.
     bool PictureShown() {
         return PumpUntil([] {
-            NewsTrayContent* content = Tray()->getContent();
-            return content != nullptr && content->getImage()->getTexture() != nullptr &&
-                   content->getImage()->getContentSize().width == 480 && Tray()->isVisible();
+            return PictureWidth() == 480 && Tray()->isVisible();
         });
     }
     int ImageRequests(const std::string& name) {
         int count = 0;
         for (const auto& received : server->GetReceived())
             count += received.target.find("static/" + name) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    int HeldRequests(const std::string& name) {
+        int count = 0;
+        for (const auto& received : server->GetReceived())
+            count += received.target.find("held/" + name) != std::string::npos ? 1 : 0;
         return count;
     }
     int TrayCounts(const std::string& phylum) const {
@@ -112,6 +207,7 @@ protected:
     }
 
     gameserver::StaticHost host;
+    HeldPictures held;
     TrayTestApplication application;
 };
 
@@ -330,6 +426,197 @@ TEST_F(NewsTrayTest, TheFreeEditionsTurnOffAdsOfferIsChosenAndOpensItself) {
     EXPECT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
     EXPECT_EQ(Tray()->getContent()->getClickCommand(), "open_turn_off_ads_mfs");
 }
+
+// The campaign was shown and the player waits on an opponent: the timed mode's news comes next, opens
+// itself, closes after its own time, stays for its second opening and takes the player to the mode.
+TEST_F(NewsTrayTest, TheTimedModesNewsFollowsTheCampaignClosesAfterItsTimeAndLeadsToTheMode) {
+    UseTimedTray(Url("tray/timed.png"), 2500, 2);
+    Serve("\"newstab_default_open\":1," + DefaultContent("tray/banner.png", "open_locale", false, 5000) +
+          ",\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + Url("tray/campaign.png") +
+          "\",\"newstab_campaign_click\":\"open_locale\",\"newstab_campaign_frequency_count\":1,"
+          "\"newstab_campaign_enabled\":true}");
+    LogIn();
+    ASSERT_TRUE(PumpUntil([] { return BlitzquizManager::GetInstance()->IsChallengeAvailable(); }));
+    WaitingOnAnOpponent();
+    ASSERT_TRUE(PictureShown());
+    ASSERT_EQ(Tray()->getContentType(), NewsTrayContentCampaign);
+    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    Main()->CloseNewsTray();
+    ASSERT_TRUE(PumpUntil([] { return Tray()->getContentType() == NewsTrayContentChallenge; }));
+    ASSERT_TRUE(PictureShown());
+    EXPECT_EQ(ImageRequests("tray/timed.png"), 1);
+    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    auto* close =
+        dynamic_cast<cocos2d::ActionInterval*>(Tray()->getActionByTag(NewsTrayContainer::kAutoCloseTag));
+    ASSERT_NE(close, nullptr);
+    EXPECT_FLOAT_EQ(close->getDuration(), 2.5f);
+    Seconds(close->getDuration() - close->getElapsed() - 0.2f);
+    EXPECT_TRUE(Main()->isNewsTrayOpen());
+    Seconds(0.4f);
+    EXPECT_FALSE(Main()->isNewsTrayOpen());
+    // One of its two openings is left: the same news stays, its picture not fetched again.
+    PumpFrames(10);
+    EXPECT_EQ(Tray()->getContentType(), NewsTrayContentChallenge);
+    EXPECT_FALSE(Main()->isNewsTrayOpen());
+    EXPECT_EQ(ImageRequests("tray/timed.png"), 1);
+    OpenAndSettle();
+    XTracker::GetTracker()->ClearLoggedCounts();
+    sounds.clear();
+    Tap(CentreOf(Tray()->getContent()->getImage()).x, CentreOf(Tray()->getContent()->getImage()).y);
+    PumpFrames(20);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+    EXPECT_EQ(TrayCounts(kTimedCommand), 1);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SoundTrackButtonReleased), 1);
+}
+
+// The timed mode's news is chosen and its picture is slow; before it comes the player has a turn to
+// play, and the default news replaces it. The late picture never shows, under any news.
+TEST_F(NewsTrayTest, ALatePictureOfReplacedNewsIsNeverShown) {
+    UseTimedTray(HeldUrl("tray/narrow.png"), 2500, 2);
+    Serve("\"newstab_default_data\":{\"newstab_default_image\":\"" + HeldUrl("tray/banner.png") +
+          "\",\"newstab_default_click\":\"open_locale\"}");
+    held.Release("tray/banner.png");
+    LogIn();
+    ASSERT_TRUE(PictureShown());
+    ASSERT_TRUE(PumpUntil([] { return BlitzquizManager::GetInstance()->IsChallengeAvailable(); }));
+    GameData* game = WaitingOnAnOpponent();
+    ASSERT_TRUE(ShowHomeAgain());
+    ASSERT_EQ(Tray()->getContentType(), NewsTrayContentChallenge);
+    ASSERT_TRUE(PumpUntil([this] { return HeldRequests("tray/narrow.png") == 1; }));
+    game->SetCurrentPlayer(1);
+    ASSERT_TRUE(ShowHomeAgain());
+    ASSERT_EQ(Tray()->getContentType(), NewsTrayContentDefault);
+    // The default picture is held too, so that the late one has frames of its own before it.
+    held.Release("tray/narrow.png");
+    ASSERT_TRUE(PumpUntil([this] { return HeldRequests("tray/banner.png") == 2; }));
+    bool lateShown = false;
+    PumpUntil(
+        [&lateShown] {
+            lateShown = lateShown || PictureWidth() == kNarrowWidth;
+            return false;
+        },
+        10);
+    EXPECT_FALSE(lateShown);
+    EXPECT_FALSE(Tray()->isVisible());
+    held.Release("tray/banner.png");
+    ASSERT_TRUE(PictureShown());
+    EXPECT_EQ(Tray()->getContent()->getClickCommand(), "open_locale");
+    EXPECT_EQ(Tray()->getContentType(), NewsTrayContentDefault);
+}
+
+struct LanguageSlideCase {
+    const char* name;
+    bool open;
+};
+
+class TrayLanguageTest : public NewsTrayTest, public ::testing::WithParamInterface<LanguageSlideCase> {};
+
+// A new language while the tray is open slides it back to where it rests closed in 0.2 s; a closed tray
+// stays where it is.
+TEST_P(TrayLanguageTest, ANewLanguageSlidesAnOpenTrayBackInAFifthOfASecond) {
+    Serve(DefaultContent("tray/banner.png", "open_locale"));
+    LogIn();
+    ASSERT_TRUE(PictureShown());
+    if (GetParam().open) OpenAndSettle();
+    const cocos2d::Vec2 before = Tray()->getPosition();
+    const cocos2d::Vec2 closed = Tray()->getInitialPosition();
+    EXPECT_EQ(before, GetParam().open ? Tray()->getOpenPosition() : closed);
+    GameSettings::SetSelectedLocale("fr_fr");
+    stepFrame();
+    Seconds(0.1f);
+    const cocos2d::Vec2 halfway = Tray()->getPosition();
+    Seconds(0.15f);
+    const cocos2d::Vec2 after = Tray()->getPosition();
+    GameSettings::SetSelectedLocale("en_us");
+    EXPECT_NEAR(after.y, closed.y, 0.01f);
+    EXPECT_NEAR(after.x, closed.x, 0.01f);
+    if (GetParam().open) {
+        EXPECT_GT(halfway.y, before.y + 0.3f * (closed.y - before.y));
+        EXPECT_LT(halfway.y, before.y + 0.7f * (closed.y - before.y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trays, TrayLanguageTest,
+                         ::testing::Values(LanguageSlideCase{"Open", true},
+                                           LanguageSlideCase{"Closed", false}),
+                         [](const ::testing::TestParamInfo<LanguageSlideCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct TrayWindow {
+    const char* name;
+    int width;
+    int height;
+};
+
+class TrayPixelTest : public NewsTrayTest, public ::testing::WithParamInterface<TrayWindow> {
+protected:
+    void TearDown() override {
+        ShowAtWindowSize(480, 320);
+        director()->setContentScaleFactor(1);
+        NewsTrayTest::TearDown();
+    }
+    // The window rectangle, in pixels, a node covers.
+    cocos2d::Rect PixelsOf(cocos2d::Node* node) const {
+        const cocos2d::Rect world =
+            cocos2d::RectApplyAffineTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, node->getContentSize()),
+                                              node->getNodeToWorldAffineTransform());
+        const cocos2d::Rect viewport = glView()->getViewPortRect();
+        return cocos2d::Rect(world.origin.x * glView()->getScaleX() + viewport.origin.x,
+                             world.origin.y * glView()->getScaleY() + viewport.origin.y,
+                             world.size.width * glView()->getScaleX(),
+                             world.size.height * glView()->getScaleY());
+    }
+    static int BluePixels(const cctest::RgbaImage& frame, const cocos2d::Rect& area) {
+        int count = 0;
+        for (int y = static_cast<int>(area.getMinY()); y < static_cast<int>(area.getMaxY()); ++y) {
+            for (int x = static_cast<int>(area.getMinX()); x < static_cast<int>(area.getMaxX()); ++x) {
+                if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+                const uint8_t* p = pixel(frame, x, y);
+                count += p[2] > p[0] + 40 && p[2] > p[1] + 20 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+};
+
+// The open tray spans the window with the campaign's grey banner; its link is written in blue on it,
+// where the banner's other end at the same height holds no blue.
+TEST_P(TrayPixelTest, TheOpenTrayShowsTheBannerAcrossTheWindowWithItsLinkInBlue) {
+    ShowAtWindowSize(GetParam().width, GetParam().height);
+    Serve("\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + Url("tray/campaign.png") +
+          "\",\"newstab_campaign_click\":\"open_locale\",\"newstab_campaign_frequency_count\":2,"
+          "\"newstab_campaign_enabled\":true,\"newstab_campaign_url_text\":\"Read more\","
+          "\"newstab_campaign_url_link\":\"https://news.example.test/spring\"}");
+    LogIn();
+    ASSERT_TRUE(PictureShown());
+    cocos2d::Label* link = Tray()->getContent()->getLinkLabel();
+    ASSERT_NE(link, nullptr);
+    OpenAndSettle();
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    const cocos2d::Rect banner = PixelsOf(Tray()->getContent()->getImage());
+    EXPECT_NEAR(banner.size.width, frame.width, 2);
+    EXPECT_GE(banner.getMinY(), -1);
+    EXPECT_LE(banner.getMaxY(), frame.height + 1);
+    const uint8_t* grey = pixel(frame, static_cast<int>(banner.getMinX() + banner.size.width / 4),
+                                static_cast<int>(banner.getMidY()));
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(grey[channel], 0x80, 16) << int(grey[0]) << "," << int(grey[1]) << "," << int(grey[2]);
+    const cocos2d::Rect text = PixelsOf(link);
+    ASSERT_TRUE(banner.containsPoint(cocos2d::Vec2(text.getMidX(), text.getMidY())));
+    const cocos2d::Rect mirrored(2 * banner.getMinX() + banner.size.width - text.getMaxX(), text.getMinY(),
+                                 text.size.width, text.size.height);
+    EXPECT_GT(BluePixels(frame, text), BluePixels(frame, mirrored) + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TrayPixelTest,
+                         ::testing::Values(TrayWindow{"Phone320x480", 320, 480},
+                                           TrayWindow{"Phone320x568", 320, 568},
+                                           TrayWindow{"Tablet768x1024", 768, 1024}),
+                         [](const ::testing::TestParamInfo<TrayWindow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest

@@ -163,6 +163,10 @@ std::string Challenge::Section(const std::optional<Challenge>& challenge, long l
         w.Int(challenge->minTurnCount);
         w.Key("new_tag_sessions");
         w.Int(challenge->newTagSessions);
+        if (!challenge->newsTray.empty()) {
+            w.Key("news_tray");
+            w.RawValue(challenge->newsTray.c_str(), challenge->newsTray.size(), rapidjson::kObjectType);
+        }
     }
     w.EndObject();
     if (challenge) {

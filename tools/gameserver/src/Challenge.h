@@ -50,6 +50,8 @@ struct Challenge {
     // Home-menu updates that show the challenge as new.
     int newTagSessions = 0;
     bool timed = true;
+    // The mode's news-tray settings ("news_tray" of "configs") as JSON object text; empty: none.
+    std::string newsTray;
 
     static Week WeekAt(long long now);
     // The "weeklychallenge" section: the challenge of the week at now, or the mode switched off without one.

@@ -1,0 +1,260 @@
+// A drawing that completes a badge, from the sent-drawing popup to the badge's scene on the real
+// screens, with its coin reward paid through the loopback game server whatever happens to the reply.
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BadgeCompletionController.h"
+#include "BadgeCompletionScene.h"
+#include "BadgeDictionary.h"
+#include "CurrencyManager.h"
+#include "LazyRequest.h"
+#include "LocalizationManager.h"
+#include "MainScreenFixture.h"
+#include "RequestRecorder.h"
+#include "StarburstView.h"
+#include "UserManager.h"
+#include "WebRequest.h"
+#include "WordListBuilder.h"
+#include "YondelServer.h"
+#include "game/model/UserData.h"
+#include "game/ui/CustomButton.h"
+#include "game/view/panels/SentDrawingPopup.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
+#include "platform/FileUtils.h"
+
+namespace gametest {
+namespace {
+
+constexpr uint32_t kOwlBadge = 9;
+constexpr int kOwlReward = 50;
+
+cocos2d::Label* OwlFlowLabel(cocos2d::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label != nullptr && label->getString() == text)
+        return label;
+    for (cocos2d::Node* child : node->getChildren())
+        if (cocos2d::Label* found = OwlFlowLabel(child, text)) return found;
+    return nullptr;
+}
+
+class BadgeCompletionFlowTest : public MainScreenFixture {
+protected:
+    void SetUp() override {
+        MainScreenFixture::SetUp();
+        Board()->setController(GameboardModel::STATE_BADGE_COMPLETION, new BadgeCompletionController());
+        ScreenManager::sharedManager()->registerScreen(ScreenID::BADGE_COMPLETION,
+                                                       &BadgeCompletionScene::createScreen);
+        BadgeDictionary::GetInstance()->Reset();
+        BadgeDictionary::GetLinks() = BadgeDictionary::Links();
+    }
+    void TearDown() override {
+        if (completion != nullptr) completion->release();
+        BadgeDictionary::GetInstance()->Reset();
+        BadgeDictionary::GetLinks() = BadgeDictionary::Links();
+        MainScreenFixture::TearDown();
+    }
+
+    // The English list with badge 9, "Night Owl", of three words, worth kOwlReward coins; the player's
+    // earlier drawings were of its first two words (his user record counts them as each is sent).
+    void NightOwlBadge() {
+        const std::string path = PlainList();
+        std::string sql =
+            "INSERT INTO achievements VALUES (9, 'Night Owl', 1, 'owl', " + std::to_string(kOwlReward) + ");";
+        for (const char* word : {"owl", "bat", "fox"})
+            sql += "INSERT INTO achievement_words VALUES ('" + std::string(word) + "', 9);";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        BadgeDictionary::GetInstance()->Load();
+        ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().count(kOwlBadge), 1u);
+        UserData* user = UserManager::GetInstance()->GetLocalUserData();
+        ASSERT_NE(user, nullptr);
+        user->RecordWordDrawn("owl");
+        user->RecordWordDrawn("bat");
+    }
+    // The English list as it is built, without badge 9; its path.
+    static std::string PlainList() {
+        const std::string path = BadgeDictionary::GetBadgeFilePath();
+        cocos2d::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
+        std::string error;
+        EXPECT_TRUE(wordlist::BuildWordList(path, "en_us", error)) << error;
+        return path;
+    }
+    // The word choice takes the badge's last word, as it does when the player picks it.
+    void TakeLastWord() {
+        BadgeDictionary::GetInstance()->ClearPending();
+        ASSERT_EQ(BadgeDictionary::GetInstance()->CheckForNewBadgePending("fox"),
+                  static_cast<int>(kOwlBadge));
+        Board()->setWord("fox");
+    }
+    // The drawing went out: the popup the turn shows, and a tap on its OK row through the window.
+    void SendAndConfirm() {
+        auto* popup = SentDrawingPopup::create();
+        ASSERT_NE(popup, nullptr);
+        scene()->addChild(popup, SentDrawingPopup::kZOrder, SentDrawingPopup::kTag);
+        PumpFrames(12);
+        cocos2d::Label* okay = OwlFlowLabel(popup, Text("drawing_sent_menu.okay"));
+        ASSERT_NE(okay, nullptr);
+        Tap(CentreOf(okay).x, CentreOf(okay).y);
+    }
+    // The badge's scene is up; it is kept to look at after it leaves.
+    BadgeCompletionScene* Completion() {
+        if (completion == nullptr) {
+            completion = dynamic_cast<BadgeCompletionScene*>(TopScreen());
+            if (completion != nullptr) completion->retain();
+        }
+        return completion;
+    }
+    // Until no call is out and none waits to go again; resends wait seconds of scripted frames.
+    bool EconomySettled() {
+        return PumpUntil(
+            [] {
+                return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
+                       !CurrencyManager::GetInstance()->HasCallsOut();
+            },
+            60 * 120);
+    }
+    long long ServerCoins() {
+        long long coins = -1;
+        RequestRecorder balance;
+        balance.onCallback = [&coins](YondelServerOp* op) {
+            if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard"))
+                coins = op->reply["gc_mqhr_hard"].GetInt64();
+        };
+        YondelServer::GetCurrencyBalance(&balance, nullptr);
+        EXPECT_TRUE(PumpUntil([&balance] { return balance.seen.calls >= 1; }));
+        return coins;
+    }
+    int RewardCalls() {
+        int count = 0;
+        for (const auto& call : server->GetReceived())
+            count += call.target.find("mobile_controller/reward") != std::string::npos &&
+                     call.target.find("reason=badge-unlocked") != std::string::npos;
+        return count;
+    }
+    int ShownCoins() const {
+        int count = 0;
+        for (cocos2d::Node* child : completion->getCoinContainer()->getChildren())
+            count += child->getName() == "acoin" && child->isVisible();
+        return count;
+    }
+
+    BadgeCompletionScene* completion = nullptr;
+};
+
+TEST_F(BadgeCompletionFlowTest, TheSentPopupOpensTheCompletedBadgeAndItsCoinsArrive) {
+    LogIn();
+    NightOwlBadge();
+    const long long before = ServerCoins();
+    TakeLastWord();
+    SendAndConfirm();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_BADGE_COMPLETION));
+    ASSERT_TRUE(Settled());
+    ASSERT_NE(Completion(), nullptr);
+    EXPECT_EQ(Completion()->getNameLabel()->getString(), "Night Owl");
+    EXPECT_EQ(Completion()->getWordLabel(0)->getString(), "fox");
+    EXPECT_EQ(Completion()->getWordLabel(1)->getString(), "owl");
+    EXPECT_EQ(Completion()->getWordLabel(2)->getString(), "bat");
+    EXPECT_EQ(LoggedCount("yon_qst", "got_badge"), 1);
+    // Five coins of ten hop in by 8 s.
+    PumpFrames(8 * 60);
+    EXPECT_EQ(ShownCoins(), kOwlReward / 10);
+    ASSERT_TRUE(EconomySettled());
+    EXPECT_EQ(ServerCoins(), before + kOwlReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+    Tap(40, 40);
+    EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+}
+
+struct ReplyFaultCase {
+    const char* name;
+    gameserver::FaultKind kind;
+};
+
+class BadgeRewardFaultTest : public BadgeCompletionFlowTest,
+                             public ::testing::WithParamInterface<ReplyFaultCase> {};
+
+// The reward's reply is lost, refused with 500 or cut: the coins are paid once and the balance shown
+// is the server's. The same badge pending again, or one the list no longer holds, pays nothing.
+TEST_P(BadgeRewardFaultTest, TheRewardIsPaidOnceAndTheBalanceShownIsTheServers) {
+    LogIn();
+    NightOwlBadge();
+    const long long before = ServerCoins();
+    server->ClearReceived();
+    gameserver::Fault fault;
+    fault.kind = GetParam().kind;
+    fault.path = "mobile_controller/reward";
+    server->GetFaults().Add(fault, 1);
+    TakeLastWord();
+    Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(EconomySettled());
+    EXPECT_EQ(ServerCoins(), before + kOwlReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+    const int calls = RewardCalls();
+    EXPECT_GE(calls, 1);
+    // Home, and the same badge pending again: shown, nothing asked for or paid.
+    Board()->setState(GameboardModel::STATE_MAIN, false, true);
+    ASSERT_TRUE(Settled());
+    TakeLastWord();
+    Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(EconomySettled());
+    EXPECT_EQ(RewardCalls(), calls);
+    EXPECT_EQ(ServerCoins(), before + kOwlReward);
+    // Pending again, then a new list arrives without the badge: unknown, nothing paid.
+    Board()->setState(GameboardModel::STATE_MAIN, false, true);
+    ASSERT_TRUE(Settled());
+    TakeLastWord();
+    PlainList();
+    BadgeDictionary::GetInstance()->Load();
+    ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().count(kOwlBadge), 0u);
+    Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(EconomySettled());
+    EXPECT_EQ(RewardCalls(), calls);
+    EXPECT_EQ(ServerCoins(), before + kOwlReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadgeRewardFaultTest,
+    ::testing::Values(ReplyFaultCase{"ReplyDropped", gameserver::FaultKind::CarryOutThenDropReply},
+                      ReplyFaultCase{"ConnectionDropped", gameserver::FaultKind::DropReply},
+                      ReplyFaultCase{"Status500", gameserver::FaultKind::ServerError},
+                      ReplyFaultCase{"CarriedOutThen500", gameserver::FaultKind::CarryOutThenServerError},
+                      ReplyFaultCase{"Truncated", gameserver::FaultKind::TruncateBody}),
+    [](const ::testing::TestParamInfo<ReplyFaultCase>& info) { return std::string(info.param.name); });
+
+// A tap at 1 s leads home: the pending badge is cleared, the coins are gone and the rays stand still,
+// while the reward already asked for is paid.
+TEST_F(BadgeCompletionFlowTest, LeavingAfterOneSecondClearsTheBadgeDropsTheCoinsAndStopsTheRays) {
+    LogIn();
+    NightOwlBadge();
+    const long long before = ServerCoins();
+    TakeLastWord();
+    Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
+    ASSERT_TRUE(Settled());
+    ASSERT_NE(Completion(), nullptr);
+    PumpFrames(60);
+    EXPECT_GT(Completion()->getCoinContainer()->getChildrenCount(), 0);
+    Tap(40, 40);
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(BadgeDictionary::GetInstance()->GetPendingBadgeId(), -1);
+    EXPECT_EQ(Completion()->getCoinContainer()->getChildrenCount(), 0);
+    const float angle = Completion()->getStarburst()->getLines()[0].angle;
+    PumpFrames(30);
+    EXPECT_EQ(Completion()->getStarburst()->getLines()[0].angle, angle);
+    ASSERT_TRUE(EconomySettled());
+    EXPECT_EQ(ServerCoins(), before + kOwlReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+}
+
+}  // namespace
+}  // namespace gametest
