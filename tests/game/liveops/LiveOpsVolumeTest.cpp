@@ -100,6 +100,7 @@ protected:
         shown.push_back(node);
     }
 
+public:
     // The event document with n challenges, the first unlocked; then its menu as the hub shows it.
     void Challenges(int n) {
         LoadFeatures({{"Events", R"({"EventID":7,"Words":{"DrawnV2":[],"DisplayedV2":[]},)"
@@ -186,6 +187,7 @@ protected:
         EXPECT_EQ(BadgeDictionary::GetInstance()->GetMap().count(9), 1u);
     }
 
+protected:
     cctest::TempFolder folder;
     std::string writable;
     std::map<uint32_t, uint8_t> masks;
@@ -207,6 +209,8 @@ TEST_P(LiveOpsVolumeCaseTest, TenTimesTheItemsCostAboutTenTimesTheWork) {
     Forget();
     (this->*GetParam().build)(10000);
     const long long tenThousand = measured;
+    RecordProperty("allocations_1000", std::to_string(thousand));
+    RecordProperty("allocations_10000", std::to_string(tenThousand));
     ASSERT_GT(thousand, 0);
     // Linear work with a fixed part gives at most ten times; a quadratic step a hundred.
     EXPECT_LT(tenThousand, 13 * thousand)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
 #include "BadgeCompletionController.h"
 #include "BadgeCompletionScene.h"
 #include "BadgeDictionary.h"
@@ -85,11 +86,13 @@ protected:
         EXPECT_TRUE(wordlist::BuildWordList(path, "en_us", error)) << error;
         return path;
     }
-    // The word choice takes the badge's last word, as it does when the player picks it.
+    // The word choice takes the badge's last word, as it does when the player picks it, and the
+    // player draws it.
     void TakeLastWord() {
         BadgeDictionary::GetInstance()->ClearPending();
         ASSERT_EQ(BadgeDictionary::GetInstance()->CheckForNewBadgePending("fox"),
                   static_cast<int>(kOwlBadge));
+        Board()->setState(GameboardModel::STATE_DRAWING, false, true);
         Board()->setWord("fox");
     }
     // The drawing went out: the popup the turn shows, and a tap on its OK row through the window.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "2d/ActionInterval.h"
+#include "2d/Label.h"
 #include "BlitzquizManager.h"
 #include "ConfigDocuments.h"
 #include "ExperimentManager.h"
