@@ -106,7 +106,13 @@ bool BadgeDictionary::readTables() {
     return true;
 }
 
-uint8_t BadgeDictionary::maskOf(uint32_t badgeId) const {
+uint8_t BadgeDictionary::maskOf(uint32_t badgeId) {
+    if (!GetLinks().userMasks) return maskCopy(badgeId);
+    std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks();
+    return masks != nullptr ? (*masks)[badgeId] : 0;
+}
+
+uint8_t BadgeDictionary::maskCopy(uint32_t badgeId) const {
     if (GetLinks().userMasks) {
         const std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks();
         if (masks == nullptr) return 0;
@@ -159,7 +165,7 @@ int BadgeDictionary::CheckForNewBadgePending(const std::string& word) {
     int index = -1;
     const auto* badge = findWord(word, index);
     if (badge == nullptr) return _pendingBadgeId;
-    const unsigned mask = maskOf(badge->first);
+    const unsigned mask = maskCopy(badge->first);
     const unsigned full = (1u << badge->second.words.size()) - 1u;
     if ((mask & BadgeWords::kCompleteBit) == 0 && (mask | (1u << index)) >= full) {
         _pendingBadgeId = static_cast<int>(badge->first);

@@ -44,8 +44,11 @@ public:
 private:
     BadgeDictionary() = default;
     bool readTables();
-    // The local player's mask of the badge; 0 when the badge was never touched.
-    uint8_t maskOf(uint32_t badgeId) const;
+    // The local player's mask of the badge; 0 when the badge was never touched, entered so into the
+    // plugged masks.
+    uint8_t maskOf(uint32_t badgeId);
+    // The same mask, read without entering anything.
+    uint8_t maskCopy(uint32_t badgeId) const;
     // The first badge in id order holding the word, with the word's index; null when none does.
     const std::pair<const uint32_t, BadgeWords>* findWord(const std::string& word, int& index) const;
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,8 +21,10 @@
 #include "GameSettings.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
+#include "NativeShare.h"
 #include "NewsTrayContainer.h"
 #include "NewsTrayContent.h"
+#include "SocialShareHelper.h"
 #include "StaticHost.h"
 #include "Util.h"
 #include "XTracker.h"
@@ -158,8 +161,9 @@ protected:
     // The width in pixels of the picture the tray shows.
     static int PictureWidth() {
         NewsTrayContent* content = Tray()->getContent();
-        const cocos2d::Texture2D* texture =
-            content != nullptr && content->getImage() != nullptr ? content->getImage()->getTexture() : nullptr;
+        const cocos2d::Texture2D* texture = content != nullptr && content->getImage() != nullptr
+                                                ? content->getImage()->getTexture()
+                                                : nullptr;
         return texture != nullptr ? texture->getPixelsWide() : 0;
     }
 
@@ -175,9 +179,7 @@ protected:
     static NewsTrayContainer* Tray() { return NewsTrayContainer::GetInstance(); }
     // The downloaded picture is in the tray.
     bool PictureShown() {
-        return PumpUntil([] {
-            return PictureWidth() == 480 && Tray()->isVisible();
-        });
+        return PumpUntil([] { return PictureWidth() == 480 && Tray()->isVisible(); });
     }
     int ImageRequests(const std::string& name) {
         int count = 0;
@@ -310,6 +312,35 @@ TEST_F(NewsTrayTest, WhileClosedTheTrayTakesNoTouchAndWhileOpenItsButtonStillClo
     Tap(CentreOf(Main()->getNewsButton()).x, CentreOf(Main()->getNewsButton()).y);
     EXPECT_FALSE(Main()->isNewsTrayOpen());
     EXPECT_EQ(TrayCounts("open_locale"), 0);
+}
+
+// The invite command hands one invite to the share sheet: its line ends with the player's invite link.
+TEST_F(NewsTrayTest, TheInviteCommandSharesOneInvite) {
+    ScopedEnv sheet("CC_SHARE_SHEET", "complete");
+    SocialShareHelper::Reset();
+    Serve(DefaultContent("tray/banner.png", "open_invite"));
+    LogIn();
+    ASSERT_TRUE(PictureShown());
+    OpenAndSettle();
+    XTracker::GetTracker()->ClearLoggedCounts();
+    Tap(CentreOf(Tray()->getContent()->getImage()).x, CentreOf(Tray()->getContent()->getImage()).y);
+    const std::string shared =
+        cocos2d::FileUtils::getInstance()->getWritablePath() + NativeShare::kSharedLinksFile;
+    std::vector<std::string> lines;
+    PumpUntil([&] {
+        std::ifstream in(shared);
+        lines.clear();
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return !lines.empty();
+    });
+    PumpFrames(20);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(lines[0].rfind('\t') + 1),
+              SocialShareHelper::GetNativeShareURL(SocialShareInvite, true));
+    EXPECT_EQ(TrayCounts("open_invite"), 1);
+    EXPECT_FALSE(Main()->isNewsTrayOpen());
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+    SocialShareHelper::Reset();
 }
 
 struct BadPictureCase {
