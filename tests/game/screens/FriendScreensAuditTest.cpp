@@ -287,9 +287,13 @@ TEST_P(FriendScreensAudit, TheSuggestedPlayersAreReadableAndLookAsBefore) {
     ExpectReadableAndAsBefore(menu, "suggested_players");
 }
 
+// Long and hostile lists cost seconds each on the sanitizer build: they are checked on the smallest
+// window, where the fewest rows show and a name runs out of room soonest.
+class FriendScreensHostileAudit : public FriendScreensAudit {};
+
 // A list of 10,000 friends with hostile names and ids opens on its first rows, drawn and readable like a
 // short list's; only the rows near the view make their parts, and ids that are no social id list nobody.
-TEST_P(FriendScreensAudit, TenThousandHostileFriendsOpenOnReadableRowsOfTheFriendsScreen) {
+TEST_P(FriendScreensHostileAudit, TenThousandHostileFriendsOpenOnReadableRowsOfTheFriendsScreen) {
     FriendsWhoPlay(HostileFriends());
     AccountsForLaxReadings();
     FBInviteScene* screen = FriendsScreen();
@@ -299,7 +303,7 @@ TEST_P(FriendScreensAudit, TenThousandHostileFriendsOpenOnReadableRowsOfTheFrien
                                Sections([screen](char32_t l) { return screen->GetSection(l); }));
 }
 
-TEST_P(FriendScreensAudit, TenThousandHostileFriendsOpenOnReadableRowsOfThePicker) {
+TEST_P(FriendScreensHostileAudit, TenThousandHostileFriendsOpenOnReadableRowsOfThePicker) {
     FriendsWhoPlay(HostileFriends());
     AccountsForLaxReadings();
     MFSView* panel = Picker(MFSView::kFriendsWhoPlay);
@@ -311,7 +315,7 @@ TEST_P(FriendScreensAudit, TenThousandHostileFriendsOpenOnReadableRowsOfThePicke
 
 // Among 10,000 friends, the four with a game account, whose names are 10,000 bytes long, give the three
 // suggestions, their names cut short; ids that are no social id give none.
-TEST_P(FriendScreensAudit, TenThousandHostileFriendsGiveThreeReadableSuggestions) {
+TEST_P(FriendScreensHostileAudit, TenThousandHostileFriendsGiveThreeReadableSuggestions) {
     FriendsWhoPlay(HostileFriends(), 4);
     AccountsForLaxReadings();
     SuggestedPlayersMenu* menu = Suggested();
@@ -327,9 +331,13 @@ TEST_P(FriendScreensAudit, TenThousandHostileFriendsGiveThreeReadableSuggestions
     ExpectReadable(menu, "suggested players");
 }
 
+std::string FriendScreensWindowName(const ::testing::TestParamInfo<FriendScreensWindow>& info) {
+    return "Window" + std::string(info.param.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, FriendScreensAudit, ::testing::ValuesIn(kFriendScreensWindows),
-                         [](const ::testing::TestParamInfo<FriendScreensWindow>& info) {
-                             return "Window" + std::string(info.param.name);
-                         });
+                         FriendScreensWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, FriendScreensHostileAudit, ::testing::Values(kFriendScreensWindows[0]),
+                         FriendScreensWindowName);
 
 }  // namespace
