@@ -1,10 +1,19 @@
 // The two long friend lists of the game over the bundle's art, with 1,000 and 10,000 friends who play:
 // the social friends screen and the friend picker. Measured: the fill (rows made, sorted and laid out,
 // and the first frame drawn), the picker's search (rows filtered and laid out again), and one frame
-// drawn after the list jumped to another place. Goals at 10,000 friends: fill 500 ms, search 50 ms, a
-// scrolled frame 16 ms, and about ten times the 1,000 case (linear in the friends). The counter
-// "pictures_asked" is the number of profile pictures the first frame asked for: only rows near the view
-// ask, so it does not grow with the list.
+// drawn after the list moved on by the height of its view (a fast fling, so each frame shows rows not
+// drawn before). Goals at 10,000 friends: fill 500 ms, search 50 ms, a scrolled frame 16 ms, and about
+// ten times the 1,000 case (linear in the friends). The counter "pictures_asked" is the number of
+// profile pictures the first frame asked for: only rows near the view ask, so it does not grow with the
+// list.
+//
+// Measured (medians of three, wall time on a machine at load 21; main-thread CPU in brackets), 1,000 /
+// 10,000 friends: picker fill 12 / 85 ms (7 / 33), search 0.15 / 4.8 ms (0.10 / 2.3), scrolled frame
+// 7 / 6 ms (2 / 1); friends screen fill 19 / 110 ms (10 / 37), scrolled frame 9 / 10 ms (3 / 3); 15 and
+// 18 pictures asked at both sizes. The search costs more per row at 10,000 only because 1,000 rows fit
+// the processor's cache: from 10,000 to 30,000 rows it grew 3.2 times. Before rows far from the view
+// were passed by, every frame visited every row: a fling frame of the friends screen cost 8-11 ms of CPU
+// at 10,000 against 5-6 ms at 1,000.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,6 +51,8 @@ constexpr uint64_t kFirstUser = 5000;
 // Frames of a fling measured: fewer than it takes to reach the end of 1,000 rows, so that each frame of
 // both sizes draws rows for the first time.
 constexpr int kFlingFrames = 150;
+// More pictures than rows near the view of a 320-high window could ask for.
+constexpr int kNearRows = 60;
 // Nothing listens there: picture requests fail at once and never reach a network.
 constexpr const char* kNoGraphHost = "http://127.0.0.1:9";
 
@@ -146,6 +157,7 @@ void BM_PickerFill(benchmark::State& state) {
         state.PauseTiming();
         if (panel->GetNumOfFriends() != static_cast<unsigned>(count)) return state.SkipWithError("rows lost");
         asked = PicturesAsked();
+        if (asked > kNearRows) return state.SkipWithError("pictures asked for rows far from the view");
         state.ResumeTiming();
     }
     state.counters["pictures_asked"] = asked;
@@ -216,6 +228,7 @@ void BM_FriendsScreenFill(benchmark::State& state) {
         if (screen->GetNumOfFriends() != static_cast<unsigned>(count))
             return state.SkipWithError("rows lost");
         asked = PicturesAsked();
+        if (asked > kNearRows) return state.SkipWithError("pictures asked for rows far from the view");
         screen->removeFromParent();
         FriendListsBenchFrame();
         state.ResumeTiming();
