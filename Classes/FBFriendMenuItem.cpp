@@ -62,7 +62,16 @@ bool FBFriendMenuItem::init() {
 
 void FBFriendMenuItem::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
-    if (!HasParts() && IsNearScreen(parentTransform)) BuildParts();
+    // A row far from the screen draws nothing: skipping it keeps a frame's cost the same for a list of
+    // ten or of ten thousand. The list may move meanwhile, so its place is worked out anew when it
+    // comes near again.
+    if (!IsNearScreen(parentTransform)) {
+        _skippedFar = true;
+        return;
+    }
+    if (_skippedFar) parentFlags |= FLAGS_DIRTY_MASK;
+    _skippedFar = false;
+    if (!HasParts()) BuildParts();
     if (HasParts() && !_pictureShown && _socialId != 0) ShowCachedPicture();
     ui::Widget::visit(renderer, parentTransform, parentFlags);
 }

@@ -27,7 +27,7 @@ public:
     bool init() override;
 
     void SetName(const std::string& text);
-    std::string GetName() const { return _name; }
+    const std::string& GetName() const { return _name; }
     // A friend shows his cached picture at once, or asks for it when the row first shows near the screen.
     void SetFacebookId(uint64_t socialId);
     uint64_t GetFacebookId() const { return _socialId; }
@@ -77,6 +77,8 @@ private:
     bool _checkBoxVisible = false;
     bool _separatorVisible = true;
     bool _pictureShown = false;
+    // The last frame passed the row by (far from the screen): its drawn place is out of date.
+    bool _skippedFar = false;
     cocos2d::Sprite* _background = nullptr;
     cocos2d::Sprite* _separator = nullptr;
     cocos2d::Sprite* _picture = nullptr;

@@ -62,6 +62,11 @@ public:
     FBFriendMenuItem* FindRow(uint64_t socialId) const;
     cocos2d::ui::Text* GetHeader() const { return _header; }
 
+protected:
+    // The section places its header and rows itself: a new size has nothing to pass on to them, and
+    // passing it on to thousands of rows at every layout would cost more than the layout.
+    void onSizeChanged() override {}
+
 private:
     void Release(FBFriendMenuItem* row);
 

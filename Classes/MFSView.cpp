@@ -1,5 +1,7 @@
 #include "MFSView.h"
 
+#include <algorithm>
+
 #include "EventManager.h"
 #include "FBFriendMenuItem.h"
 #include "FBLetterIndex.h"
@@ -127,7 +129,9 @@ void MFSView::RegisterEvents(bool on) {
 void MFSView::setContentSize(const Size& size) {
     Node::setContentSize(size);
     if (_searchBar == nullptr) return;
-    _searchBar->setContentSize(Size(size.width, _searchBar->getContentSize().height));
+    // The bar is 40 high unless its two rows need more at this window's art: then the field would lie
+    // over the select-all row and reach down over the list's first row and the strip's first letter.
+    _searchBar->setContentSize(Size(size.width, std::max(kSearchBarHeight, _searchBar->getFittingHeight())));
     _listView->setContentSize(Size(size.width, size.height - _searchBar->getContentSize().height));
     for (const auto& [letter, section] : _sections) section->setWidth(size.width);
     if (_letterIndex != nullptr) {

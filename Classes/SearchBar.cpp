@@ -121,6 +121,13 @@ void SearchBar::Layout() {
     _checkBox->setPosition(Vec2(size.width - _margin.right, _margin.bottom + rowHeight / 2));
 }
 
+float SearchBar::getFittingHeight() const {
+    if (!_iconBox || !_selectAllLabel || !_checkBox) return 0;
+    const float rowHeight =
+        std::max(_selectAllLabel->getContentSize().height, _checkBox->getContentSize().height);
+    return _margin.top + _iconBox->getContentSize().height + rowHeight + _margin.bottom;
+}
+
 bool SearchBar::isSelectAllSelected() const {
     return _checkBox->isSelected();
 }

@@ -41,6 +41,9 @@ public:
     // Puts the text in the field only when it differs from the stored one.
     virtual void setSearchText(const std::string& text);
     virtual void Layout();
+    // The height that holds both rows inside the margins without overlap; the field's height follows
+    // the magnifier's art, so it may exceed the nominal 40.
+    float getFittingHeight() const;
     void editBoxReturn(cocos2d::ui::EditBox* editBox) override;
 
     bool init() override;

@@ -40,7 +40,9 @@
 
 namespace {
 
-const cocos2d::Color3B kSuggestedWhite = cocos2d::Color3B::WHITE;
+// Spelled out: a copy of the engine's Color3B::WHITE, made while the program starts, could be made
+// before that colour is, and tint the header and separators black.
+constexpr cocos2d::Color3B kSuggestedWhite(255, 255, 255);
 
 void AnnounceMainScreenLayout() {
     LayoutMainScreenEvent event;
