@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/ActionInterval.h"
+#include "2d/Label.h"
 #include "ConfigDocuments.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
