@@ -113,6 +113,7 @@ GameCreateManager::GameCreateManager() {
 void GameCreateManager::Reset() {
     ResetPendingChecks();
     _readBacks.clear();
+    _lookupRetry.Reset();
     _V2RandomMatchMakingRetryCount = 0;
     _CreateGameStartTime = 0;
     CG_TYPE = "email";
@@ -127,6 +128,7 @@ void GameCreateManager::ResetPendingChecks() {
 void GameCreateManager::OnLogoutEvent(LogoutEvent*) {
     ResetPendingChecks();
     _readBacks.clear();
+    _lookupRetry.Reset();
 }
 
 bool GameCreateManager::IsCheckPending() const {
@@ -351,6 +353,14 @@ void GameCreateManager::Callback(YondelServerOp* op, const void* context) {
 }
 
 void GameCreateManager::OnLookupReply(YondelServerOp& op) {
+    auto* lookup = dynamic_cast<LookupUserOp*>(&op);
+    const uint64_t socialId = lookup != nullptr ? lookup->GetSocialID() : 0;
+    // Only a read: a server error or a cut reply is no answer about the friend, so he is looked up again.
+    if (op.result != 1 && socialId != 0 && RepeatedCall::MayHaveBeenCarriedOut(op) &&
+        _lookupRetry.Schedule(
+            [this, socialId] { YondelServer::LookupUserByFacebookID(socialId, this, nullptr); }))
+        return;
+    _lookupRetry.Reset();
     Spinner::GetInstance()->HideSpinner();
     if (op.result != 1 || op.errorCode != YondelServer::ErrorNone) {
         Post("GameStartNotification_UserNotFound");

@@ -90,4 +90,6 @@ private:
 
     // The read-backs of creations whose outcome is unknown, by game key.
     std::map<std::string, std::unique_ptr<RetrySchedule>> _readBacks;
+    // A social id's lookup that met a server error or a cut reply is asked again.
+    RetrySchedule _lookupRetry;
 };

@@ -48,13 +48,13 @@ std::string GraphTextMember(const rapidjson::Value& reply, const char* name) {
     return std::string(found->value.GetString(), found->value.GetStringLength());
 }
 
-// A post's answer as the network's own client gives it: "postId=" and the new post's id; "" when the
-// reply names none.
+// A share dialog's answer as the network's own client gives it: "postId=" and the new post's id, or the
+// dialog's own answer when it posted nothing; "" when the reply names neither.
 std::string GraphPostAnswer(const std::string& body) {
     rapidjson::Document reply;
     if (!cocos2d::JsonReader::parse(body, reply)) return "";
     const std::string id = GraphTextMember(reply, "id");
-    return id.empty() ? "" : "postId=" + id;
+    return id.empty() ? GraphTextMember(reply, "answer") : "postId=" + id;
 }
 
 HttpRequest::Type GraphRequestType(const std::string& method) {
@@ -165,11 +165,16 @@ void GraphSocialPlugin::RequestPermissions(const std::vector<std::string>& permi
     Send("POST", "me/permissions", {{"permissions", JoinedGraphList(permissions)}}, "",
          [this, permissions](bool ok, const std::string& body) {
              if (ok) ReadGrants(body);
-             bool all = ok;
+             std::string refused;
              for (const std::string& name : permissions) {
-                 if (std::find(_granted.begin(), _granted.end(), name) == _granted.end()) all = false;
+                 if (std::find(_granted.begin(), _granted.end(), name) == _granted.end())
+                     refused += (refused.empty() ? "" : ",") + name;
              }
-             if (Listener() != nullptr) Listener()->onPermission(all, all ? "" : GraphReplyMessage(body));
+             if (Listener() == nullptr) return;
+             // A refusal names what was refused, as the network's own client does: a post without
+             // "publish_actions" is told apart from one that failed.
+             if (!ok) return Listener()->onPermission(false, GraphReplyMessage(body));
+             Listener()->onPermission(refused.empty(), refused.empty() ? "" : "declined: " + refused);
          });
 }
 

@@ -1,5 +1,6 @@
 // The social friends screen reached by a player who logged in by e-mail: the social login for inviting,
-// the friends permission, one friend-list fetch under "Loading", and a graph that fails the fetch.
+// the friends permission, one friend-list fetch under "Loading", a refused permission, and a graph that
+// fails the fetch.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,35 @@ TEST_F(FriendsScreenLoginTest, AnEmailPlayerLogsInForInvitingAndTheFriendsComeOn
     ASSERT_TRUE(AwaitIdle());
     EXPECT_FALSE(SpinnerShown());
     EXPECT_EQ(Received("graph/me/friends"), 1);
+}
+
+TEST_F(FriendsScreenLoginTest, ARefusedPermissionLeavesAnEmptyScreenWhoseInviteIsInert) {
+    server->AddSocialAccount(kPlayer1);
+    server->GetSocialGraph().Decline(kPlayer2, "user_friends");
+    LogInByEmailAndOpenTheFriends();
+    ASSERT_TRUE(PumpUntil([] { return FacebookImpl::GetInstance()->GetUserID() == kPlayer2; }));
+    ASSERT_TRUE(AwaitIdle());
+    PumpFrames(5);
+    ASSERT_TRUE(AwaitIdle());
+    int permissionRequests = 0;
+    for (const gameserver::Received& call : server->GetReceived())
+        permissionRequests +=
+            call.method == "POST" && call.target.find("graph/me/permissions") != std::string::npos;
+    EXPECT_EQ(permissionRequests, 1) << "asked once, not again by itself";
+    EXPECT_FALSE(FacebookImpl::GetInstance()->HasReadPermission());
+    EXPECT_EQ(Received("graph/me/friends"), 0);
+    EXPECT_FALSE(SpinnerShown());
+    ASSERT_NE(Friends(), nullptr);
+    EXPECT_EQ(Friends()->GetNumOfFriends(), 0u);
+    EXPECT_FALSE(Friends()->AreButtonsVisible());
+    // The invite area takes no touch: no count, no second login, no invite.
+    server->ClearReceived();
+    Tap(Friends()->GetInviteSegment());
+    PumpFrames(5);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(LoggedCount("yon_qst", "fb_invite"), 0);
+    EXPECT_EQ(Received("graph/"), 0);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_FB_INVITE);
 }
 
 TEST_F(FriendsScreenLoginTest, AFailedFetchLeavesNoSpinnerAndAnEmptyScreen) {

@@ -7,15 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FacebookImpl.h"
 #include "GameSettings.h"
+#include "GraphSocialPlugin.h"
 #include "MainScreenFixture.h"
+#include "NativeShare.h"
 #include "ShareMessagePopup.h"
 #include "SocialPlugin.h"
-#include "NativeShare.h"
 #include "SocialShareHelper.h"
 #include "SocialSharePopup.h"
 #include "XTracker.h"
@@ -222,6 +224,101 @@ INSTANTIATE_TEST_SUITE_P(
                       PostAnswerCase{"Oops", "oops", true, "errors.facebook_login_failed"},
                       PostAnswerCase{"Empty", "", false, ""}),
     [](const ::testing::TestParamInfo<PostAnswerCase>& info) { return info.param.name; });
+
+// The same answers as the loopback graph gives them to this platform's plug-in: a social login for
+// sharing, the publish permission asked for, the caption editor, the photo posted over HTTP.
+struct GraphPostCase {
+    const char* name;
+    // What the graph's share dialog answers; nullopt: it posts.
+    std::optional<std::string> dialogAnswer;
+    bool publishRefused;
+    bool graphFails;
+    const char* error;
+};
+
+class GraphPostAnswerTest : public SocialShareTest, public ::testing::WithParamInterface<GraphPostCase> {
+protected:
+    static constexpr char kSharer[] = "100000000000007";
+
+    void Configure(gameserver::Options& serverOptions) override {
+        serverOptions.socialGraph =
+            std::string(R"({"users":[{"id":")") + kSharer + R"(","login":"sharer","name":"Sam Share"}]})";
+    }
+    void SetUp() override {
+        SocialShareTest::SetUp();
+        env.push_back(std::make_unique<ScopedEnv>("CC_GRAPH_URL", (server->BaseURL() + "graph").c_str()));
+        env.push_back(std::make_unique<ScopedEnv>("CC_SOCIAL_USER", "sharer"));
+        graph = std::make_unique<GraphSocialPlugin>();
+        SocialPlugin::Install(graph.get());
+    }
+    void TearDown() override {
+        SocialPlugin::Install(nullptr);
+        graph.reset();
+        SocialShareTest::TearDown();
+    }
+    std::string PostedFile() const {
+        const std::string path = cocos2d::FileUtils::getInstance()->getWritablePath() +
+                                 SocialShareHelper::kScreenShotFolder + std::to_string(kShotTime) + ".png";
+        const cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
+        return std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
+    }
+
+    std::unique_ptr<GraphSocialPlugin> graph;
+};
+
+TEST_P(GraphPostAnswerTest, TheGraphsAnswerShowsItsErrorAndReachesTheCallerOnce) {
+    const GraphPostCase& c = GetParam();
+    LogIn();
+    FacebookImpl::GetInstance()->InviteForEmailUsers([](const std::string&) {});
+    ASSERT_TRUE(PumpUntil([] { return FacebookImpl::GetInstance()->GetUserID() == kSharer; }));
+    gameserver::SocialGraph& network = server->GetSocialGraph();
+    network.SetDialogAnswer(c.dialogAnswer);
+    if (c.publishRefused) network.Decline(kSharer, "publish_actions");
+    if (c.graphFails) {
+        gameserver::Fault fault;
+        fault.kind = gameserver::FaultKind::ServerError;
+        fault.path = "graph/me/photos";
+        server->GetFaults().Add(fault);
+    }
+    Share(SocialShareSentDrawingSocialNetwork);
+    if (!c.publishRefused) {
+        ASSERT_TRUE(PumpUntil([this] { return Editor() != nullptr; }));
+        Editor()->setMessageText("hi");
+        Editor()->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+    }
+    ASSERT_TRUE(PumpUntil([this] { return !answers.empty(); }));
+    ASSERT_TRUE(AwaitIdle());
+    PumpFrames(3);
+    ASSERT_EQ(answers.size(), 1u);
+    const std::vector<gameserver::SocialGraph::Post> posts = network.Posts();
+    if (c.dialogAnswer) EXPECT_EQ(answers[0], *c.dialogAnswer);
+    if (!c.dialogAnswer && !c.publishRefused && !c.graphFails) {
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(answers[0], "postId=" + posts[0].id);
+        EXPECT_EQ(posts[0].caption, "hi");
+        EXPECT_EQ(posts[0].photo, PostedFile());
+    } else {
+        EXPECT_TRUE(posts.empty());
+    }
+    EXPECT_EQ(network.Dialogs().size(), c.publishRefused || c.graphFails ? 0u : 1u);
+    for (const char* key : {"errors.fb_permission_refused", "errors.facebook_login_failed"})
+        EXPECT_EQ(ShowsError(key), std::string(c.error) == key) << key;
+    EXPECT_FALSE(SpinnerShown());
+    EXPECT_FALSE(SocialShareHelper::IsSharing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, GraphPostAnswerTest,
+    ::testing::Values(
+        GraphPostCase{"Posted", std::nullopt, false, false, ""},
+        GraphPostCase{"Gesture", std::string("completionGesture"), false, false, ""},
+        GraphPostCase{"Cancel", std::string("cancel"), false, false, "errors.fb_permission_refused"},
+        GraphPostCase{"Cancelled", std::string("cancelled"), false, false, "errors.fb_permission_refused"},
+        GraphPostCase{"PublishRefused", std::nullopt, true, false, "errors.fb_permission_refused"},
+        GraphPostCase{"Oops", std::string("oops"), false, false, "errors.facebook_login_failed"},
+        GraphPostCase{"GraphError", std::nullopt, false, true, "errors.facebook_login_failed"},
+        GraphPostCase{"Empty", std::string(), false, false, ""}),
+    [](const ::testing::TestParamInfo<GraphPostCase>& info) { return info.param.name; });
 
 TEST_F(SocialShareTest, CancellingTheEditorPostsNothingAndFreesTheNextShare) {
     LogIn();

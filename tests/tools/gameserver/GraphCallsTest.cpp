@@ -2,6 +2,11 @@
 // a game account in pages, permissions, app requests between friends, posts, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +241,90 @@ INSTANTIATE_TEST_SUITE_P(
                       PhotoCase{"NotAnImage", GraphPhoto("GIF89a", 100), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GraphCallsTest, APostedPhotoIsKeptWithItsCaption) {
+    const std::string photo = GraphPhoto("\x89PNG\r\n\x1a\n", 300);
+    const auto reply = Json("POST", "/graph/me/photos?caption=look%20%C3%A9", LogIn("ann"), photo);
+    ASSERT_TRUE(reply.IsObject() && reply.HasMember("id"));
+    const std::vector<gameserver::SocialGraph::Post> posts = server->GetSocialGraph().Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].id, reply["id"].GetString());
+    EXPECT_EQ(posts[0].userId, kAnn);
+    EXPECT_EQ(posts[0].caption, "look \xC3\xA9");
+    EXPECT_EQ(posts[0].photo, photo);
+}
+
+// What a share dialog answers follows the graph's setting: a post and its id by default, or the set text
+// (the way the network's client reports a cancelled or failed dialog) and no post. Each dialog is noted.
+struct DialogAnswerCase {
+    const char* name;
+    std::optional<std::string> answer;
+};
+
+class GraphDialogAnswerTest : public GraphCallsTest,
+                              public ::testing::WithParamInterface<DialogAnswerCase> {};
+
+TEST_P(GraphDialogAnswerTest, EachDialogIsNotedAndAnsweredAsSet) {
+    const std::optional<std::string>& answer = GetParam().answer;
+    server->GetSocialGraph().SetDialogAnswer(answer);
+    const std::string token = LogIn("ann");
+    const auto photo = Json("POST", "/graph/me/photos?caption=c", token, GraphPhoto("\xff\xd8\xff", 50));
+    const auto feed =
+        Json("POST", "/graph/me/feed?link=https%3A%2F%2Fx.example%2Finv&name=t&message=m", token);
+    for (const rapidjson::Document* reply : {&photo, &feed}) {
+        ASSERT_TRUE(reply->IsObject());
+        if (answer) {
+            ASSERT_TRUE(reply->HasMember("answer") && !reply->HasMember("id"));
+            EXPECT_EQ((*reply)["answer"].GetString(), *answer);
+        } else {
+            ASSERT_TRUE(reply->HasMember("id") && !reply->HasMember("answer"));
+        }
+    }
+    const std::vector<gameserver::SocialGraph::Post> posts = server->GetSocialGraph().Posts();
+    ASSERT_EQ(posts.size(), answer ? 0u : 2u);
+    if (!answer) {
+        EXPECT_EQ(posts[1].link, "https://x.example/inv");
+        EXPECT_EQ(posts[1].title, "t");
+        EXPECT_EQ(posts[1].caption, "m");
+    }
+    const std::vector<gameserver::SocialGraph::Dialog> dialogs = server->GetSocialGraph().Dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].kind, "photo");
+    EXPECT_EQ(dialogs[1].kind, "feed");
+    for (const auto& dialog : dialogs) {
+        EXPECT_EQ(dialog.userId, kAnn);
+        EXPECT_EQ(dialog.posted, !answer);
+        if (answer) EXPECT_EQ(dialog.answer, *answer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GraphDialogAnswerTest,
+                         ::testing::Values(DialogAnswerCase{"Posted", std::nullopt},
+                                           DialogAnswerCase{"Cancelled", std::string("cancelled")},
+                                           DialogAnswerCase{"Quoted", std::string("say \"no\"\n")},
+                                           DialogAnswerCase{"Empty", std::string()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GraphCallsTest, OnlyTheNewestPostsAndDialogsAreKept) {
+    const std::string token = LogIn("ann");
+    const size_t dialogs = gameserver::SocialGraph::kMaxDialogsKept + 5;
+    for (size_t i = 0; i < dialogs; ++i) Call("POST", "/graph/me/feed?message=" + std::to_string(i), token);
+    const std::vector<gameserver::SocialGraph::Post> posts = server->GetSocialGraph().Posts();
+    ASSERT_EQ(posts.size(), gameserver::SocialGraph::kMaxPostsKept);
+    EXPECT_EQ(posts.back().caption, std::to_string(dialogs - 1));
+    EXPECT_EQ(server->GetSocialGraph().Dialogs().size(), gameserver::SocialGraph::kMaxDialogsKept);
+}
+
+TEST_F(GraphCallsTest, ADeclinedPermissionIsTakenBackAndNotGrantedAgain) {
+    const std::string token = LogIn("ann");
+    server->GetSocialGraph().Decline(kAnn, "user_friends");
+    const auto asked = Json("POST", "/graph/me/permissions?permissions=user_friends", token);
+    ASSERT_TRUE(asked.IsObject() && asked["data"].IsArray());
+    std::vector<std::string> statuses;
+    for (const auto& entry : asked["data"].GetArray())
+        statuses.push_back(std::string(entry["permission"].GetString()) + "=" + entry["status"].GetString());
+    EXPECT_EQ(statuses, (std::vector<std::string>{"public_profile=granted", "user_friends=declined"}));
+}
+
 TEST_F(GraphCallsTest, APictureIsAPngForAnyId) {
     const auto reply = client->Get("/graph/502/picture?width=200&height=200");
     ASSERT_TRUE(reply);
@@ -272,6 +361,60 @@ TEST_F(GraphCallsTest, AGraphFileThatIsNoGraphIsRefusedWhole) {
     options.socialGraph = "[1,2";
     gameserver::GameServer broken(options);
     EXPECT_FALSE(broken.SocialGraphLoaded());
+}
+
+// The graph `make run` serves: its four players are friends of each other, and each can invite the same
+// sixty people who do not play, in pages of fifty.
+class LocalPlayGraphTest : public GameServerFixture {
+protected:
+    void Configure(gameserver::Options& options) override {
+        std::ifstream file(std::string(CC_TEST_DATA_DIR) + "/../../tools/gameserver/social-graph.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        options.socialGraph = text.str();
+    }
+    std::vector<std::string> People(const std::string& path, const std::string& token) {
+        std::vector<std::string> names;
+        std::string after;
+        for (int page = 0; page < 5; ++page) {
+            httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+            const auto reply =
+                Parse(client->Get((path + (after.empty() ? "" : "?after=" + after)).c_str(), headers));
+            if (!reply.IsObject() || !reply["data"].IsArray()) break;
+            EXPECT_LE(reply["data"].Size(), 50u);
+            for (const auto& person : reply["data"].GetArray()) names.push_back(person["name"].GetString());
+            if (!reply["paging"].HasMember("next")) break;
+            after = reply["paging"]["cursors"]["after"].GetString();
+        }
+        return names;
+    }
+};
+
+TEST_F(LocalPlayGraphTest, ThePlayersAreFriendsWithSixtyPeopleToInvite) {
+    ASSERT_TRUE(server->SocialGraphLoaded());
+    const std::vector<std::string> players = {"100000000000001", "100000000000002", "100000000000003",
+                                              "100000000000004"};
+    for (const std::string& id : players) ASSERT_GT(server->AddSocialAccount(id), 0);
+    std::vector<std::string> firstInvitable;
+    for (int n = 1; n <= 4; ++n) {
+        const auto login = PostJson(
+            "/graph/test_login?user=player" + std::to_string(n) + "&permissions=public_profile,user_friends",
+            "");
+        ASSERT_TRUE(login.IsObject() && login.HasMember("access_token")) << n;
+        const std::string token = login["access_token"].GetString();
+        std::vector<std::string> friends = People("/graph/me/friends", token);
+        std::sort(friends.begin(), friends.end());
+        std::vector<std::string> others;
+        for (int m = 1; m <= 4; ++m) {
+            if (m != n) others.push_back("Player " + std::to_string(m));
+        }
+        EXPECT_EQ(friends, others) << n;
+        std::vector<std::string> invitable = People("/graph/me/invitable_friends", token);
+        EXPECT_EQ(invitable.size(), 60u) << n;
+        EXPECT_EQ(std::set<std::string>(invitable.begin(), invitable.end()).size(), 60u) << n;
+        if (n == 1) firstInvitable = invitable;
+        EXPECT_EQ(invitable, firstInvitable) << "the same people in the same order";
+    }
 }
 
 }  // namespace

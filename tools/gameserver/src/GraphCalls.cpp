@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "GameServer.h"
 #include "Storage.h"
@@ -269,8 +270,21 @@ bool IsGraphPhoto(const std::string& body) {
     return body.rfind(kPng, 0) == 0 || body.rfind(kJpeg, 0) == 0;
 }
 
-Reply GraphPostId(const std::string& id) {
-    return GraphJson("{\"id\":\"" + id + "\"}");
+// A share dialog: posts unless an answer was set, notes the dialog in the server's output (sizes only:
+// captions are the players' own words), and answers {"id"} for a post or {"answer"} with the set text.
+Reply GraphShareDialog(SocialGraph& graph, const std::string& kind, SocialGraph::Post post) {
+    const size_t photoBytes = post.photo.size();
+    const SocialGraph::Dialog dialog = graph.OpenDialog(kind, std::move(post));
+    std::printf("gameserver: graph %s dialog of %s (%zu bytes): %s\n", kind.c_str(), dialog.userId.c_str(),
+                photoBytes, dialog.posted ? "posted" : "answered without a post");
+    std::fflush(stdout);
+    rapidjson::StringBuffer buffer;
+    GraphWriter w(buffer);
+    w.StartObject();
+    w.Key(dialog.posted ? "id" : "answer");
+    w.String(dialog.answer.c_str(), static_cast<rapidjson::SizeType>(dialog.answer.size()));
+    w.EndObject();
+    return GraphJson(buffer.GetString());
 }
 
 // A call made with a token the graph issued: the handler gets the token's user.
@@ -321,12 +335,23 @@ void AddGraphCalls(GameServer& server) {
     add("graph/me/photos", Method::Post, [&graph](Call& call, const SocialGraph::User& user) {
         if (call.body.size() > kMaxGraphPhotoBytes || !IsGraphPhoto(call.body))
             return GraphError("(#324) a PNG or JPEG photo of at most 8 MiB");
-        return GraphPostId(graph.AddPost(user.id));
+        if (call.Param("caption").size() > kMaxGraphText) return GraphError("(#100) text too long");
+        SocialGraph::Post post;
+        post.userId = user.id;
+        post.caption = call.Param("caption");
+        post.photo = call.body;
+        return GraphShareDialog(graph, "photo", std::move(post));
     });
     add("graph/me/feed", Method::Post, [&graph](Call& call, const SocialGraph::User& user) {
-        if (call.Param("link").size() > kMaxGraphText || call.Param("message").size() > kMaxGraphText)
-            return GraphError("(#100) text too long");
-        return GraphPostId(graph.AddPost(user.id));
+        for (const char* name : {"link", "message", "name"}) {
+            if (call.Param(name).size() > kMaxGraphText) return GraphError("(#100) text too long");
+        }
+        SocialGraph::Post post;
+        post.userId = user.id;
+        post.caption = call.Param("message");
+        post.link = call.Param("link");
+        post.title = call.Param("name");
+        return GraphShareDialog(graph, "feed", std::move(post));
     });
     server.AddCall("graph/(\\d+)/picture", Method::Get, Form::Open, ReplyKind::Json, [](Call&) {
         return Reply{200,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "Secrets.h"
 #include "base/JsonReader.h"
@@ -109,6 +110,15 @@ long long SocialGraph::LedgerUser(const std::string& token) const {
     return id > 0 ? -id : 0;
 }
 
+void SocialGraph::Decline(const std::string& userId, const std::string& permission) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (User& user : _users) {
+        if (user.id == userId) user.declined.insert(permission);
+    }
+    const auto granted = _granted.find(userId);
+    if (granted != _granted.end()) granted->second.erase(permission);
+}
+
 std::vector<std::pair<std::string, bool>> SocialGraph::Permissions(const std::string& userId) const {
     const std::optional<User> user = UserById(userId);
     std::lock_guard<std::mutex> lock(_mutex);
@@ -178,9 +188,33 @@ bool SocialGraph::DeleteRequest(const std::string& userId, const std::string& re
     return false;
 }
 
-std::string SocialGraph::AddPost(const std::string& userId) {
+void SocialGraph::SetDialogAnswer(std::optional<std::string> answer) {
     std::lock_guard<std::mutex> lock(_mutex);
-    return userId + "_" + std::to_string(_nextId++);
+    _dialogAnswer = std::move(answer);
+}
+
+SocialGraph::Dialog SocialGraph::OpenDialog(const std::string& kind, Post post) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Dialog dialog{post.userId, kind, _dialogAnswer.value_or(""), !_dialogAnswer.has_value()};
+    if (dialog.posted) {
+        post.id = post.userId + "_" + std::to_string(_nextId++);
+        dialog.answer = post.id;
+        _posts.push_back(std::move(post));
+        if (_posts.size() > kMaxPostsKept) _posts.pop_front();
+    }
+    _dialogs.push_back(dialog);
+    if (_dialogs.size() > kMaxDialogsKept) _dialogs.pop_front();
+    return dialog;
+}
+
+std::vector<SocialGraph::Post> SocialGraph::Posts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return std::vector<Post>(_posts.begin(), _posts.end());
+}
+
+std::vector<SocialGraph::Dialog> SocialGraph::Dialogs() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return std::vector<Dialog>(_dialogs.begin(), _dialogs.end());
 }
 
 }  // namespace gameserver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -10,8 +11,9 @@
 namespace gameserver {
 
 // The loopback social network's people and what its clients did: test users with their friends, the
-// access tokens it issued, granted permissions, app requests, posted photos and feed stories. Shared
-// by the graph calls and the game server's social logins; safe to use from any call.
+// access tokens it issued, granted permissions, app requests, the share dialogs opened and the photos
+// and links they posted. Shared by the graph calls and the game server's social logins; safe to use
+// from any call.
 class SocialGraph {
 public:
     struct User {
@@ -33,6 +35,27 @@ public:
         std::string message;
         std::string createdTime;
     };
+    // What a share dialog posted: a photo with its caption, or a link with its title and message.
+    struct Post {
+        std::string id;
+        std::string userId;
+        std::string caption;
+        std::string photo;
+        std::string link;
+        std::string title;
+    };
+    // A share dialog a client opened ("photo" or "feed") and what it answered: the new post's id, or
+    // the answer set in its place.
+    struct Dialog {
+        std::string userId;
+        std::string kind;
+        std::string answer;
+        bool posted = false;
+    };
+
+    // The newest posts and dialogs kept: a long local run must not grow with every share.
+    static constexpr size_t kMaxPostsKept = 20;
+    static constexpr size_t kMaxDialogsKept = 200;
 
     // Users from a JSON document {"users":[{"id","login","name","first_name","last_name","email",
     // "friends":[ids],"declined":[permissions]}]}; members of another kind are skipped. False, with
@@ -51,6 +74,9 @@ public:
     // no user.
     long long LedgerUser(const std::string& token) const;
 
+    // The user declines the permission from now on, as in a permission dialog he refused; a grant of it
+    // is taken back.
+    void Decline(const std::string& userId, const std::string& permission);
     // The permissions granted to the user, and the declined ones.
     std::vector<std::pair<std::string, bool>> Permissions(const std::string& userId) const;
     // Grants each asked permission the user has not declined; the granted list afterwards.
@@ -67,7 +93,15 @@ public:
     std::vector<AppRequest> RequestsTo(const std::string& userId) const;
     // False when no such request is addressed to the user.
     bool DeleteRequest(const std::string& userId, const std::string& requestId);
-    std::string AddPost(const std::string& userId);
+    // What every later share dialog answers instead of posting: a text (even an empty one) the way the
+    // network's client reports a cancelled or failed dialog; nullopt, the default, posts and answers the
+    // post's id.
+    void SetDialogAnswer(std::optional<std::string> answer);
+    // Opens a share dialog of the kind for the post and notes it: without a set answer the post is kept
+    // under a new id.
+    Dialog OpenDialog(const std::string& kind, Post post);
+    std::vector<Post> Posts() const;
+    std::vector<Dialog> Dialogs() const;
 
 private:
     mutable std::mutex _mutex;
@@ -76,6 +110,9 @@ private:
     std::map<std::string, std::set<std::string>> _granted;
     // Request id -> one entry per recipient.
     std::multimap<std::string, AppRequest> _requests;
+    std::optional<std::string> _dialogAnswer;
+    std::deque<Post> _posts;
+    std::deque<Dialog> _dialogs;
     long long _nextId = 1;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -13,17 +14,23 @@
 #include "2d/Menu.h"
 #include "BadgeDictionary.h"
 #include "ExperimentManager.h"
+#include "FacebookImpl.h"
 #include "GameDataManager.h"
+#include "GameSettings.h"
 #include "KDFileUtils.h"
 #include "LocalizationManager.h"
-#include "PermissionRequester.h"
 #include "NativeShare.h"
+#include "PermissionRequester.h"
+#include "ShareMessagePopup.h"
+#include "SocialPlugin.h"
 #include "SocialShareHelper.h"
 #include "Spinner.h"
 #include "WordListBuilder.h"
 #include "base/Scheduler.h"
+#include "game/ScriptedSocialPlugin.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
+#include "game/ui/PopupTypes.h"
 #include "game/view/panels/SentDrawingPopup.h"
 #include "platform/FileUtils.h"
 
@@ -374,5 +381,84 @@ TEST_F(SentDrawingPopupTest, TheCloseIconOfTheHeaderMovesOnTheCaptionDoesNothing
                           nullptr);
     EXPECT_EQ(states->count, 1);
 }
+
+// The player leaves the popup while its share is out: the popup's answer is forgotten, so the late
+// capture, sheet answer or post answer reaches nobody freed, and no spinner stays up.
+enum class ShareOut { Capture, Sheet, Post };
+
+struct LeaveCase {
+    const char* name;
+    ShareOut out;
+};
+
+class LeaveWhileSharingTest : public SentDrawingPopupTest, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    void SetUp() override {
+        SentDrawingPopupTest::SetUp();
+        FacebookImpl::GetInstance()->Reset();
+        SocialPlugin::Install(&plugin);
+        wasLoggedIn = GameSettings::GetIsLoggedIn();
+        SocialShareHelper::GetLinks().captureScreen = [this](SocialShareHelper::ScreenShotDone done,
+                                                             const std::string& path) {
+            std::ofstream(path, std::ios::binary) << "picture";
+            if (GetParam().out == ShareOut::Capture) {
+                heldCapture = [done, path] { done(true, path); };
+                return;
+            }
+            done(true, path);
+        };
+    }
+    void TearDown() override {
+        GameSettings::SetIsLoggedIn(wasLoggedIn);
+        FacebookImpl::GetInstance()->Reset();
+        SocialPlugin::Install(nullptr);
+        SentDrawingPopupTest::TearDown();
+    }
+
+    gametest::ScriptedSocialPlugin plugin;
+    std::function<void()> heldCapture;
+    bool wasLoggedIn = false;
+};
+
+TEST_P(LeaveWhileSharingTest, TheLateAnswerReachesNobodyAndLeavesNoSpinner) {
+    const ShareOut out = GetParam().out;
+    if (out == ShareOut::Post) {
+        setShareExperiment(2);
+        GameSettings::SetIsLoggedIn(true);
+        plugin.loggedIn = true;
+        plugin.granted = {"public_profile", "publish_actions"};
+    }
+    open();
+    tapAt(centre(popup->getShareIcon()));
+    if (out == ShareOut::Post) {
+        frames(2);
+        auto* editor = dynamic_cast<ShareMessagePopup*>(scene()->getChildByTag(10));
+        ASSERT_NE(editor, nullptr);
+        editor->OnClickHandler(-1, kActionYes, nullptr, nullptr);
+        frames(2);
+        ASSERT_EQ(plugin.shares.size(), 1u) << "the post is out";
+    }
+    ASSERT_TRUE(SocialShareHelper::IsSharing());
+    popup->removeFromParent();
+    popup = nullptr;
+    frames(2);
+    if (out == ShareOut::Capture) {
+        ASSERT_TRUE(heldCapture);
+        heldCapture();
+    }
+    if (out == ShareOut::Post) gametest::ScriptedSocialPlugin::CurrentListener()->onSharedSuccess("postId=9");
+    frames(12);
+    EXPECT_FALSE(SocialShareHelper::IsSharing());
+    EXPECT_EQ(scene()->getChildByTag(Spinner::kTag), nullptr);
+    EXPECT_FALSE(shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outs, LeaveWhileSharingTest,
+                         ::testing::Values(LeaveCase{"Capture", ShareOut::Capture},
+                                           LeaveCase{"Sheet", ShareOut::Sheet},
+                                           LeaveCase{"Post", ShareOut::Post}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
