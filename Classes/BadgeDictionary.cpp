@@ -7,6 +7,8 @@
 #include "GameSettings.h"
 #include "Helpers/KDBridgeGameToApp.h"
 #include "Helpers/SqliteUtil.h"
+#include "UserManager.h"
+#include "game/model/UserData.h"
 #include "game/model/WordListDB.h"
 
 namespace {
@@ -44,7 +46,6 @@ std::string BadgeDictionary::GetBadgeFilePath() {
 
 void BadgeDictionary::Reset() {
     _badges.clear();
-    _ownMasks.clear();
     _pendingBadgeId = -1;
     _loaded = false;
     _loadedStamp = FileStamp();
@@ -105,9 +106,16 @@ bool BadgeDictionary::readTables() {
     return true;
 }
 
-uint8_t& BadgeDictionary::maskOf(uint32_t badgeId) {
-    std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks ? GetLinks().userMasks() : nullptr;
-    return (masks != nullptr ? *masks : _ownMasks)[badgeId];
+// The player's progress is what the user record holds: the words drawn there are the ones counted.
+uint8_t BadgeDictionary::maskOf(uint32_t badgeId) const {
+    if (const auto& userMasks = GetLinks().userMasks) {
+        const std::map<uint32_t, uint8_t>* masks = userMasks();
+        if (masks == nullptr) return 0;
+        const auto found = masks->find(badgeId);
+        return found != masks->end() ? found->second : 0;
+    }
+    const UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    return local != nullptr ? local->GetBadgeMask(static_cast<int>(badgeId)) : 0;
 }
 
 int BadgeDictionary::GetWordsDrawn(uint32_t badgeId) {
@@ -123,7 +131,8 @@ int BadgeDictionary::GetTotalBadgesUnlocked() {
     return unlocked;
 }
 
-const std::pair<const uint32_t, BadgeWords>* BadgeDictionary::findWord(const std::string& word, int& index) const {
+const std::pair<const uint32_t, BadgeWords>* BadgeDictionary::findWord(const std::string& word,
+                                                                       int& index) const {
     for (const auto& entry : _badges) {
         index = entry.second.IndexOf(word);
         if (index >= 0) return &entry;
@@ -151,9 +160,7 @@ int BadgeDictionary::CheckForNewBadgePending(const std::string& word) {
     int index = -1;
     const auto* badge = findWord(word, index);
     if (badge == nullptr) return _pendingBadgeId;
-    std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks ? GetLinks().userMasks() : &_ownMasks;
-    const auto known = masks != nullptr ? masks->find(badge->first) : _ownMasks.end();
-    const unsigned mask = masks != nullptr && known != masks->end() ? known->second : 0u;
+    const unsigned mask = maskOf(badge->first);
     const unsigned full = (1u << badge->second.words.size()) - 1u;
     if ((mask & BadgeWords::kCompleteBit) == 0 && (mask | (1u << index)) >= full) {
         _pendingBadgeId = static_cast<int>(badge->first);

@@ -17,7 +17,7 @@ public:
 
     // Calls into services of other parts of the game, plugged in at start-up.
     struct Links {
-        // The local player's progress masks by badge id (in the user record); null: none known.
+        // Progress masks by badge id in place of the local player's user record; null: none known.
         std::function<std::map<uint32_t, uint8_t>*()> userMasks;
     };
 
@@ -43,8 +43,8 @@ public:
 private:
     BadgeDictionary() = default;
     bool readTables();
-    // The local user's mask of the badge, entered as 0 when the badge was never touched.
-    uint8_t& maskOf(uint32_t badgeId);
+    // The local player's mask of the badge; 0 when the badge was never touched.
+    uint8_t maskOf(uint32_t badgeId) const;
     // The first badge in id order holding the word, with the word's index; null when none does.
     const std::pair<const uint32_t, BadgeWords>* findWord(const std::string& word, int& index) const;
 
@@ -58,7 +58,6 @@ private:
     static bool stampOf(const std::string& path, FileStamp& stamp);
 
     std::map<uint32_t, BadgeWords> _badges;
-    std::map<uint32_t, uint8_t> _ownMasks;
     int _pendingBadgeId = -1;
     bool _loaded = false;
     FileStamp _loadedStamp;
