@@ -89,7 +89,7 @@ TEST_P(WatchToEarnBubbleTest, ATappedBubblePlaysTheCoinVideoOnceAndGoes) {
     TapAt(at);
     // The video runs its three seconds; the server confirms the reward.
     ASSERT_TRUE(PumpUntil([] { return !RewardedFrom().empty(); }, 1200));
-    Frames(120);
+    PumpFrames(120);
     EXPECT_EQ(RewardedFrom(), (std::vector<std::string>{"weekly_challenge_winlose_screen"}));
 }
 
@@ -102,7 +102,7 @@ TEST_P(WatchToEarnBubbleTest, ABubbleWhoseVideoWentPlaysNothingAndStillGoes) {
     ASSERT_FALSE(AdManager::IsCoinAdAvailable());
     TapAt(CentreOf(Bubble()));
     EXPECT_EQ(Bubble(), nullptr);
-    Frames(300);
+    PumpFrames(300);
     EXPECT_EQ(Running()->getChildByName(StandInAds::kAdName), nullptr);
     EXPECT_TRUE(RewardedFrom().empty());
 }
@@ -111,7 +111,7 @@ TEST_P(WatchToEarnBubbleTest, AWrongGuessOffersNoBubble) {
     LogIn();
     ASSERT_TRUE(PumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
     ShowResult(PageTear::kFailedGuessCode);
-    Frames(600);
+    PumpFrames(600);
     EXPECT_EQ(Bubble(), nullptr);
 }
 
