@@ -135,6 +135,7 @@ TEST_P(BadgeScreenTest, TheWordsThePlayerDrewCountOnTheirBadges) {
     EXPECT_FALSE(tiles[0]->getProgressLabel()->isVisible());
     EXPECT_EQ(tiles[1]->getProgressLabel()->getString(), "0/3");
     EXPECT_EQ(tiles[2]->getProgressLabel()->getString(), "1/3");
+    EXPECT_EQ(local->GetBadges().size(), 2u) << "showing the collection adds nothing to the record";
 }
 
 TEST_P(BadgeScreenTest, EachTileShowsThePictureOfItsStateFromTheServer) {
