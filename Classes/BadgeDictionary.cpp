@@ -106,22 +106,16 @@ bool BadgeDictionary::readTables() {
     return true;
 }
 
-uint8_t BadgeDictionary::maskOf(uint32_t badgeId) {
-    if (!GetLinks().userMasks) return maskCopy(badgeId);
-    std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks();
-    return masks != nullptr ? (*masks)[badgeId] : 0;
-}
-
-uint8_t BadgeDictionary::maskCopy(uint32_t badgeId) const {
-    if (GetLinks().userMasks) {
-        const std::map<uint32_t, uint8_t>* masks = GetLinks().userMasks();
+// The player's progress is what the user record holds: the words drawn there are the ones counted.
+uint8_t BadgeDictionary::maskOf(uint32_t badgeId) const {
+    if (const auto& userMasks = GetLinks().userMasks) {
+        const std::map<uint32_t, uint8_t>* masks = userMasks();
         if (masks == nullptr) return 0;
         const auto found = masks->find(badgeId);
-        return found == masks->end() ? 0 : found->second;
+        return found != masks->end() ? found->second : 0;
     }
-    // The words the player drew are counted in his user record as each drawing is sent.
-    const UserData* user = UserManager::GetInstance()->GetLocalUserData();
-    return user != nullptr ? user->GetBadgeMask(static_cast<int>(badgeId)) : 0;
+    const UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    return local != nullptr ? local->GetBadgeMask(static_cast<int>(badgeId)) : 0;
 }
 
 int BadgeDictionary::GetWordsDrawn(uint32_t badgeId) {
@@ -137,7 +131,8 @@ int BadgeDictionary::GetTotalBadgesUnlocked() {
     return unlocked;
 }
 
-const std::pair<const uint32_t, BadgeWords>* BadgeDictionary::findWord(const std::string& word, int& index) const {
+const std::pair<const uint32_t, BadgeWords>* BadgeDictionary::findWord(const std::string& word,
+                                                                       int& index) const {
     for (const auto& entry : _badges) {
         index = entry.second.IndexOf(word);
         if (index >= 0) return &entry;
@@ -165,7 +160,7 @@ int BadgeDictionary::CheckForNewBadgePending(const std::string& word) {
     int index = -1;
     const auto* badge = findWord(word, index);
     if (badge == nullptr) return _pendingBadgeId;
-    const unsigned mask = maskCopy(badge->first);
+    const unsigned mask = maskOf(badge->first);
     const unsigned full = (1u << badge->second.words.size()) - 1u;
     if ((mask & BadgeWords::kCompleteBit) == 0 && (mask | (1u << index)) >= full) {
         _pendingBadgeId = static_cast<int>(badge->first);

@@ -17,8 +17,7 @@ public:
 
     // Calls into services of other parts of the game, plugged in at start-up.
     struct Links {
-        // The local player's progress masks by badge id; null: none known. Unplugged, the local
-        // user record's masks count.
+        // Progress masks by badge id in place of the local player's user record; null: none known.
         std::function<std::map<uint32_t, uint8_t>*()> userMasks;
     };
 
@@ -44,11 +43,8 @@ public:
 private:
     BadgeDictionary() = default;
     bool readTables();
-    // The local player's mask of the badge; 0 when the badge was never touched, entered so into the
-    // plugged masks.
-    uint8_t maskOf(uint32_t badgeId);
-    // The same mask, read without entering anything.
-    uint8_t maskCopy(uint32_t badgeId) const;
+    // The local player's mask of the badge; 0 when the badge was never touched.
+    uint8_t maskOf(uint32_t badgeId) const;
     // The first badge in id order holding the word, with the word's index; null when none does.
     const std::pair<const uint32_t, BadgeWords>* findWord(const std::string& word, int& index) const;
 

@@ -11,6 +11,7 @@
 #include "2d/ParticleSystemQuad.h"
 #include "2d/Sprite.h"
 #include "2d/TransitionSlideInT.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
 #include "ExperimentManager.h"
 #include "FacebookAccount.h"
@@ -20,6 +21,7 @@
 #include "ImageCache.h"
 #include "InputDialogManager.h"
 #include "KDDictionary.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "MessageSendEvent.h"
 #include "ParticleStars.h"
@@ -427,10 +429,9 @@ cocos2d::Sequence* DrawingGuessResultScene::showCoinsEarned(bool allowWatchToEar
         steps.pushBack(call([] { SoundManager::GetInstance()->PlaySound(SoundTrackEarn); }));
     }
 
-    const ResultSceneLinks& links = ResultSceneLinks::Get();
-    const bool offerVideo = !inGame() && _success && links.adColonyBlitzquizRewardEnabled &&
-                            links.adColonyBlitzquizRewardEnabled() && allowWatchToEarn &&
-                            links.coinAdAvailable && links.coinAdAvailable();
+    const bool offerVideo = !inGame() && _success &&
+                            LocalNotificationManager::IsAdColonyBlitzquizRewardEnabled() &&
+                            allowWatchToEarn && AdManager::IsCoinAdAvailable();
     if (offerVideo) {
         if (cocos2d::Node* button = Watch2EarnBubbleButton::create()) {
             const cocos2d::Size vs = cocos2d::Director::getInstance()->getVisibleSize();

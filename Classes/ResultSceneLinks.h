@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-// What the result scenes need from parts of the game not built yet: the random-game pool, the timed
-// guessing mode and the reward videos. Every slot is harmless when empty: no random
-// game, no timed-mode data, no video.
+// What the result scenes need from parts of the game not built yet: the random-game pool and the timed
+// guessing mode. Every slot is harmless when empty: no random game, no timed-mode data.
 struct ResultSceneLinks {
     // The player just above the local player on the timed mode's leaderboard.
     struct NextRank {
@@ -27,9 +26,6 @@ struct ResultSceneLinks {
     };
 
     Blitzquiz blitzquiz;
-    // Reward videos after a timed-mode guess, and the button that offers one.
-    std::function<bool()> adColonyBlitzquizRewardEnabled;
-    std::function<bool()> coinAdAvailable;
 
     static ResultSceneLinks& Get();
 };

@@ -1,5 +1,6 @@
-// The badge collection shown with 300 badges over the game's bundle art: filling the list of tiles and
-// drawing its first frame (goal: within 100 ms).
+// The badge collection shown over the game's bundle art: filling the list of tiles and drawing its first
+// frame. 300 badges, the goal: within 100 ms; 10,000 badges, far beyond any the game ships, show what
+// such a collection costs (it grows with the badges).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -22,8 +23,6 @@
 USING_NS_CC;
 
 namespace {
-
-constexpr int kBenchBadges = 300;
 
 // The word list with the badges, where the badge dictionary reads it.
 bool WriteBenchBadges(int count) {
@@ -48,8 +47,8 @@ bool WriteBenchBadges(int count) {
     return written;
 }
 
-// The director over a headless 320 x 480 frame with the bundle's sheets and fonts and the badges in
-// place; false without GL or without the bundle.
+// The director over a headless 320 x 480 frame with the bundle's sheets and fonts; false without GL or
+// without the bundle.
 bool BadgeStage() {
     static const bool ready = [] {
         if (!headlessStage(320, 480)) return false;
@@ -68,15 +67,22 @@ bool BadgeStage() {
         files->setWritablePath(std::string(folder) + "/");
         // The pictures are asked of a closed local port: the measure is the screen's, not a network's.
         setenv("CC_STATIC_URL", "http://127.0.0.1:1", 1);
-        if (!WriteBenchBadges(kBenchBadges)) return false;
-        BadgeDictionary::GetInstance()->Load();
-        return BadgeDictionary::GetInstance()->GetMap().size() == kBenchBadges;
+        return true;
     }();
     return ready;
 }
 
+// The stage with that many badges in the dictionary.
+bool BadgesInPlace(int count) {
+    if (!BadgeStage() || !WriteBenchBadges(count)) return false;
+    BadgeDictionary::GetInstance()->Reset();
+    BadgeDictionary::GetInstance()->Load();
+    return BadgeDictionary::GetInstance()->GetMap().size() == static_cast<size_t>(count);
+}
+
 void BM_ShowBadges(benchmark::State& state) {
-    if (!BadgeStage()) return state.SkipWithError("no headless GL, no bundle or no badges");
+    const int count = static_cast<int>(state.range(0));
+    if (!BadgesInPlace(count)) return state.SkipWithError("no headless GL, no bundle or no badges");
     Director* director = Director::getInstance();
     BadgeScene* screen = BadgeScene::create();
     screen->retain();
@@ -92,9 +98,9 @@ void BM_ShowBadges(benchmark::State& state) {
     screen->removeFromParent();
     screen->release();
     std::remove(BadgeDictionary::GetBadgeFilePath().c_str());
-    state.SetLabel("300 badges");
+    state.SetLabel(std::to_string(count) + " badges");
 }
-BENCHMARK(BM_ShowBadges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowBadges)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

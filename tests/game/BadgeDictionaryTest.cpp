@@ -99,7 +99,8 @@ TEST_F(BadgeDictionaryTest, DrawnWordsCountFromTheMask) {
     masks[2] = 0x07;
     EXPECT_EQ(badges().GetTotalBadgesUnlocked(), 2);
     EXPECT_EQ(badges().GetWordsDrawn(4), 0);
-    EXPECT_EQ(masks.count(4), 1u) << "reading an untouched badge enters its mask";
+    // The masks are the player's record: a read that entered one for every badge would store them all.
+    EXPECT_EQ(masks.count(4), 0u) << "reading an untouched badge leaves the masks as they were";
     masks[2] = 0x02;
     EXPECT_TRUE(badges().IsWordDrawn("cookie"));
     EXPECT_FALSE(badges().IsWordDrawn("cake"));

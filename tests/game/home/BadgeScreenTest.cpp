@@ -8,13 +8,19 @@
 #include "BadgeDictionary.h"
 #include "BadgeItem.h"
 #include "BadgeScene.h"
+#include "BadgesMenu.h"
 #include "DisplaySettings.h"
 #include "HomeFixture.h"
 #include "MainScene.h"
 #include "OnlineImageSprite.h"
 #include "TitleBar.h"
+#include "UserManager.h"
+#include "base/Director.h"
 #include "base/NotificationCenter.h"
+#include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/RefreshableScrollView.h"
+#include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 #include "ui/Layout.h"
 #include "ui/ListView.h"
@@ -113,6 +119,25 @@ TEST_P(BadgeScreenTest, TheCounterAndTilesShowEachBadgesProgress) {
     EXPECT_EQ(tiles[4]->getNameLabel()->getString(), "Badge 5");
 }
 
+// Without a stand-in for his progress, the screen counts what the player's own record holds: the words
+// he drew.
+TEST_P(BadgeScreenTest, TheWordsThePlayerDrewCountOnTheirBadges) {
+    WriteBadges(3, 3);
+    BadgeDictionary::GetLinks() = BadgeDictionary::Links();
+    UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    ASSERT_NE(local, nullptr);
+    for (const char* word : {"word1_0", "word1_1", "word1_2", "word3_1"}) local->RecordWordDrawn(word);
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Counter(screen), "1/3");
+    const std::vector<BadgeItem*> tiles = AllTiles(screen);
+    ASSERT_EQ(tiles.size(), 3u);
+    EXPECT_FALSE(tiles[0]->getProgressLabel()->isVisible());
+    EXPECT_EQ(tiles[1]->getProgressLabel()->getString(), "0/3");
+    EXPECT_EQ(tiles[2]->getProgressLabel()->getString(), "1/3");
+    EXPECT_EQ(local->GetBadges().size(), 2u) << "showing the collection adds nothing to the record";
+}
+
 TEST_P(BadgeScreenTest, EachTileShowsThePictureOfItsStateFromTheServer) {
     WriteBadges(2, 2);
     badgeMasks[1] = BadgeWords::kCompleteBit;
@@ -156,6 +181,19 @@ TEST_P(BadgeScreenTest, ALongNameIsCutAtTwelveBytes) {
     EXPECT_EQ(tile->getNameLabel()->getString(), "Nineteen byt...");
     tile->setBadgeName("Twelve bytes");
     EXPECT_EQ(tile->getNameLabel()->getString(), "Twelve bytes");
+}
+
+// Names come with the downloaded word list: one of 10,000 bytes and one that is no UTF-8 are cut whole.
+TEST_P(BadgeScreenTest, HostileNamesAreCutAtTwelveBytes) {
+    WriteBadges(2, 2, {std::string(10000, 'n'), "bad \xff\xfe utf8 name"});
+    BadgeScene* screen = Enter();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<BadgeItem*> tiles = AllTiles(screen);
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[0]->getNameLabel()->getString(), std::string(12, 'n') + "...");
+    EXPECT_EQ(tiles[1]->getNameLabel()->getString(), "bad \xff\xfe utf8 ...");
+    Frames(2);
+    EXPECT_TRUE(Shown(tiles[0]->getNameLabel()));
 }
 
 TEST_P(BadgeScreenTest, ATapPlaysBothSoundsOpensThePopupAndBackClosesItThenLeaves) {
@@ -269,6 +307,69 @@ TEST_P(BadgeScreenTest, ABackNotificationOutsideTheBadgeStateIsIgnored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BadgeScreenTest, ::testing::ValuesIn(kHomeWindows),
+                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
+
+// Collections far larger than the game ships. The work of showing one grows with its badges and no
+// faster; it is counted, not timed: the progress look-ups while the screen fills, the rows it makes and
+// the vertices a frame draws.
+class ManyBadgesTest : public BadgeScreenTest {
+protected:
+    struct Work {
+        int lookups = 0;
+        size_t rows = 0;
+        ssize_t vertices = 0;
+    };
+
+    // The collection of that many three-word badges opened with the main screen's badges row, scrolled
+    // to its last badge, and left with the back button.
+    Work OpenAndLeave(int count) {
+        WriteBadges(count, 3);
+        Work work;
+        int lookups = 0;
+        BadgeDictionary::GetLinks().userMasks = [this, &lookups] {
+            ++lookups;
+            return &badgeMasks;
+        };
+        Main()->getScrollView()->jumpToBottom();
+        Frames(3);
+        TapAt(TextCentre(Main()->getBadgesMenu(), "complete them for big rewards!"));
+        EXPECT_TRUE(Settled());
+        BadgeScene* screen = Badges();
+        EXPECT_NE(screen, nullptr);
+        if (screen == nullptr) return work;
+        work.lookups = lookups;
+        work.rows = screen->getList()->getItems().size();
+        Frames(2);
+        work.vertices = cocos2d::Director::getInstance()->getRenderer()->getDrawnVertices();
+        EXPECT_EQ(Counter(screen), "0/" + std::to_string(count));
+        EXPECT_EQ(lookups, work.lookups) << "frames look nothing up";
+        screen->getList()->jumpToBottom();
+        Frames(2);
+        const cocos2d::Vec2 last = TextCentre(screen, "Badge " + std::to_string(count));
+        EXPECT_GE(last.y, 0) << count;
+        EXPECT_LT(last.y, DisplaySettings::VisibleSize.height) << count;
+        screen->backButtonHandler(nullptr);
+        EXPECT_TRUE(Settled());
+        EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
+        BadgeDictionary::GetLinks().userMasks = [this] { return &badgeMasks; };
+        return work;
+    }
+};
+
+TEST_P(ManyBadgesTest, TenThousandBadgesShowWithTenTimesTheWorkOfOneThousand) {
+    // The pictures are asked of a closed port: the measure is the screen's, not the host's.
+    ScopedEnv pictures("CC_STATIC_URL", "http://127.0.0.1:1");
+    const Work thousand = OpenAndLeave(1000);
+    const Work tenThousand = OpenAndLeave(10000);
+    EXPECT_EQ(thousand.rows, 334u);
+    EXPECT_EQ(tenThousand.rows, 3334u);
+    ASSERT_GT(thousand.lookups, 0);
+    EXPECT_LE(tenThousand.lookups, 11 * thousand.lookups);
+    ASSERT_GT(thousand.vertices, 0);
+    EXPECT_LE(tenThousand.vertices, thousand.vertices + thousand.vertices / 4) << "a frame draws what shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ManyBadgesTest, ::testing::Values(kHomeWindows[1]),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
 }  // namespace

@@ -48,7 +48,7 @@ void HomeFixture::TearDown() {
     MainScreenFixture::TearDown();
 }
 
-void HomeFixture::WriteBadges(int count, int wordsEach) {
+void HomeFixture::WriteBadges(int count, int wordsEach, const std::vector<std::string>& names) {
     const std::string target = BadgeDictionary::GetBadgeFilePath();
     const std::string fresh = target + ".new";
     std::string error;
@@ -58,7 +58,8 @@ void HomeFixture::WriteBadges(int count, int wordsEach) {
     std::string sql = "BEGIN; DELETE FROM achievements; DELETE FROM achievement_words;";
     for (int i = 1; i <= count; ++i) {
         const std::string id = std::to_string(i);
-        sql += "INSERT INTO achievements VALUES (" + id + ", 'Badge " + id + "', 1, 'badge" + id + "', 50);";
+        const std::string name = static_cast<size_t>(i) <= names.size() ? names[i - 1] : "Badge " + id;
+        sql += "INSERT INTO achievements VALUES (" + id + ", '" + name + "', 1, 'badge" + id + "', 50);";
         for (int w = 0; w < wordsEach; ++w) {
             sql += "INSERT INTO achievement_words VALUES ('word" + id + "_" + std::to_string(w) + "', " + id +
                    ");";

@@ -7,15 +7,20 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "CurrencyConfig.h"
+#include "ExperimentManager.h"
 #include "Faults.h"
 #include "GameDataManager.h"
+#include "GameSettings.h"
 #include "HomeFixture.h"
+#include "InviteManager.h"
 #include "MainScene.h"
 #include "PlatformStore.h"
+#include "RewardPopup.h"
 #include "SalesIntroductionPopup.h"
 #include "SalesManager.h"
 #include "StarterPackPopup.h"
 #include "UserManager.h"
+#include "Util.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
@@ -281,6 +286,45 @@ TEST_F(StarterPackTest, ADueOfferTakesThePlaceOfTheSaleIntroduction) {
     ShowMainAgain();
     ASSERT_NE(Offer(), nullptr);
     EXPECT_FALSE(SalesManager::GetInstance()->CanShowSalesIntro());
+}
+
+// An invite reward earned on another screen is announced when the main screen shows again; a due offer
+// waits for the showing after it.
+TEST_F(StarterPackTest, AnInviteRewardWaitingForTheMainScreenGoesFirstAndTheOfferWaits) {
+    experiments.SetVariant("native_share_incentive", "2");
+    Enter();
+    Util::Init();
+    GameSettings::SetAnonToken("anon-token");
+    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
+    ExperimentManager::getInstance()->RPOXExperimentCall(0);
+    ASSERT_TRUE(PumpUntil([] {
+        return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
+               ExperimentManager::getInstance()->IsExperimentsLoaded();
+    }));
+    ASSERT_GT(InviteManager::GetInstance()->GetRewardValue(), 0);
+    SetRecord("\"SP_Turns\":4");
+    // The invite is shared from a game's start screen.
+    KnowUser(9001, "bea");
+    GameData* game = MakeGame(9001, true, static_cast<int32_t>(kServerNow), static_cast<int32_t>(kServerNow));
+    GameDataManager::GetInstance()->SetActiveGameID(game->GetGameKey());
+    Board()->setState(GameboardModel::STATE_GAME_START, true, true);
+    ASSERT_TRUE(Settled());
+    InviteManager::GetInstance()->ShowShareRewardPopup();
+    auto rewardShown = [] {
+        return dynamic_cast<RewardPopup*>(cocos2d::Director::getInstance()->getRunningScene()->getChildByTag(
+                   RewardPopup::kTag)) != nullptr;
+    };
+    EXPECT_FALSE(rewardShown());
+    Board()->setState(GameboardModel::STATE_MAIN, true, false);
+    ASSERT_TRUE(Settled());
+    ASSERT_NE(Main(), nullptr);
+    EXPECT_TRUE(rewardShown());
+    EXPECT_EQ(Offer(), nullptr);
+    EXPECT_EQ(State()->GetTurns(), 4);
+    EXPECT_EQ(State()->GetLastSeen(), 0);
+    ShowMainAgain();
+    EXPECT_NE(Offer(), nullptr);
+    InviteManager::GetInstance()->Reset();
 }
 
 TEST_F(StarterPackTest, HostileCountsAndOpponentListsAreReadSafely) {
