@@ -30,7 +30,6 @@
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/Popup.h"
-#include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 
@@ -142,7 +141,7 @@ TEST_F(FreeEditionTest, ASentTurnPlaysTheVideoWhenItsRuleSaysSo) {
         R"({"adcolony_control_data": {"adcolony_interstitial_turncount": 0, "adcolony_interstitial_delay": 0}})");
     AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
     ASSERT_TRUE(PumpUntil([] { return AdManager::IsVideoAdAvailable(); }, 240));
-    SentDrawingPopup::GetLinks().showTurnAd();
+    AdManager::ShowTurnAd();
     stepFrame();
     EXPECT_TRUE(AdManager::IsShowingAd());
     EXPECT_FALSE(MoPubManager::getInstance()->IsShowingAd()) << "the video, not the interstitial";
@@ -163,11 +162,11 @@ TEST_F(NoVideoTest, ASentTurnShowsTheInterstitialAndNothingWhileAdsAreOff) {
     AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
     PumpFrames(70);
     record->SetTimeWhenNoAdsEnd(static_cast<int>(now) + 86400);
-    SentDrawingPopup::GetLinks().showTurnAd();
+    AdManager::ShowTurnAd();
     stepFrame();
     EXPECT_EQ(AdsOnScene(), 0) << "ads are off";
     record->SetTimeWhenNoAdsEnd(0);
-    SentDrawingPopup::GetLinks().showTurnAd();
+    AdManager::ShowTurnAd();
     stepFrame();
     EXPECT_TRUE(MoPubManager::getInstance()->IsShowingAd());
     EXPECT_EQ(AdsOnScene(), 1);
