@@ -16,6 +16,7 @@
 #include "CoinScreenController.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
+#include "FreeBombPopup.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "LocalNotificationManager.h"
@@ -30,6 +31,7 @@
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/Popup.h"
+#include "game/ui/YesNoPopup.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 
@@ -183,6 +185,25 @@ TEST_F(FreeEditionTest, TheGuessVideoWaitsForItsCap) {
     EXPECT_EQ(AdManager::getAdColonyGuessDelay(), 20);
     Reconfigure(R"({"adcolony_control_data": {"adcolony_guess_delay": 0}})");
     now += 100000;
+    EXPECT_FALSE(AdManager::canShowW2EDelayedGuessAd());
+}
+
+// Yes on the guessing board's free-bomb offer plays the bomb video and notes the guess video as seen, so
+// the next offer waits for the cap.
+TEST_F(FreeEditionTest, YesOnTheFreeBombOfferPlaysTheBombVideoAndStartsTheCap) {
+    ASSERT_TRUE(PumpUntil([] { return AdManager::IsBombAdAvailable(); }, 240));
+    ASSERT_TRUE(AdManager::canShowW2EDelayedGuessAd());
+    FreeBombPopup* popup = FreeBombPopup::create();
+    ASSERT_NE(popup, nullptr);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(popup, FreeBombPopup::kZOrder,
+                                                                  FreeBombPopup::kTag);
+    // The card zooms in for a tenth of a second.
+    PumpFrames(8);
+    const cocos2d::Vec2 yes = CentreOf(popup->getPopupBuilder()->GetYesButton());
+    Tap(yes.x, yes.y);
+    EXPECT_EQ(AdsOnScene(), 1);
+    EXPECT_FALSE(AdManager::IsBombAdAvailable()) << "the bomb video plays";
+    EXPECT_EQ(User()->GetLastW2EVideoSeen(), static_cast<int>(now));
     EXPECT_FALSE(AdManager::canShowW2EDelayedGuessAd());
 }
 
