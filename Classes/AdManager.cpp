@@ -247,6 +247,14 @@ void AdManager::PlayVideoAd() {
     InviteManager::GetInstance()->SetAdShownAfterLastTurn(true);
 }
 
+void AdManager::ShowTurnAd() {
+    if (canShowAdColonyVideo()) {
+        PlayVideoAd();
+        return;
+    }
+    ShowInterstitial(AD_SOURCE_DRAW_GUESS);
+}
+
 bool AdManager::canShowAdColonyVideo() {
     if (!LocalNotificationManager::isAdColonyInterEnabled() || !GameSettings::GetIsFreeVersion() ||
         !IsVideoAdAvailable() || !CanShowInterstitial())

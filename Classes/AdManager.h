@@ -36,6 +36,8 @@ public:
     static void PlayBombRewardAd(const std::string& source);
     static void PlayWordRewardAd();
     static void PlayVideoAd();
+    // The ad after a sent turn: the video between turns when its rule says so, else the interstitial.
+    static void ShowTurnAd();
 
     // The interstitial-video rule between turns; it counts turns in the user record.
     static bool canShowAdColonyVideo();

@@ -18,13 +18,10 @@
 #include "2d/Scene.h"
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsController.h"
-#include "AdManager.h"
 #include "AccountSettingsScene.h"
 #include "AppDidEnterBackgroundEvent.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BadgeScreenController.h"
-#include "GCPlayManager.h"
-#include "BadgesMenu.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizResultsController.h"
 #include "BlitzquizStartController.h"
@@ -57,7 +54,6 @@
 #include "RewardPopup.h"
 #include "SpecialEventLinks.h"
 #include "SpecialEventMenu.h"
-#include "RewardedVideoLinks.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -283,34 +279,6 @@ void plugSpecialEvents() {
     events.refreshEventMenu = [](cocos2d::Node* menu) { static_cast<SpecialEventMenu*>(menu)->refreshItemStatus(); };
 }
 
-// The video networks behind every video offer, and the ads around the turns.
-void plugAds() {
-    RewardedVideoLinks& videos = RewardedVideoLinks::Get();
-    videos.ready = [](RewardedVideoLinks::Kind kind) {
-        return kind == RewardedVideoLinks::Coins ? AdManager::IsCoinAdAvailable() : AdManager::IsBombAdAvailable();
-    };
-    videos.play = [](RewardedVideoLinks::Kind kind, const std::string& source) {
-        if (kind == RewardedVideoLinks::Coins) {
-            AdManager::PlayCoinRewardAd(source);
-        } else {
-            AdManager::PlayBombRewardAd(source);
-        }
-    };
-    videos.guessVideoSeen = [] { AdManager::setShowW2EDelayedGuessAdSeen(); };
-    BadgesMenu::GetLinks().showAchievements = [] { GCPlayManager::GetInstance()->ShowAchievements(); };
-    auto& guessing = GameboardGuessingController::GetLinks();
-    guessing.freeBombDelay = [] { return AdManager::getAdColonyGuessDelay(); };
-    guessing.canShowDelayedGuessAd = [] { return AdManager::canShowW2EDelayedGuessAd(); };
-    guessing.isBombAdAvailable = [] { return AdManager::IsBombAdAvailable(); };
-    SentDrawingPopup::GetLinks().showTurnAd = [] {
-        if (AdManager::canShowAdColonyVideo()) {
-            AdManager::PlayVideoAd();
-        } else {
-            AdManager::ShowInterstitial(AD_SOURCE_DRAW_GUESS);
-        }
-    };
-}
-
 // A badge tile opens the badge's popup; the streak reward card shows the milestone boxes.
 void plugBadgeAndStreakCards() {
     BadgeScene::GetLinks().createBadgePopup = [](unsigned int badgeId) -> cocos2d::Node* {
@@ -358,7 +326,6 @@ void AppDelegate::PlugServices() {
     };
     plugEventWordsReward();
     plugSpecialEvents();
-    plugAds();
     plugBadgeAndStreakCards();
 }
 

@@ -5,15 +5,11 @@
 #include "2d/Menu.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
+#include "GCPlayManager.h"
 #include "LocalNotificationManager.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/MenuPopup.h"
-
-BadgesMenu::Links& BadgesMenu::GetLinks() {
-    static Links links;
-    return links;
-}
 
 BadgesMenu* BadgesMenu::create() {
     auto* made = new (std::nothrow) BadgesMenu();
@@ -46,6 +42,5 @@ void BadgesMenu::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d::Touc
     Model::sharedModel()
         ->get<GameboardModel>(Model::GAMEBOARD)
         ->setState(GameboardModel::STATE_BADGES, true, true);
-    if (LocalNotificationManager::IsGameServicesEnabled() && GetLinks().showAchievements)
-        GetLinks().showAchievements();
+    if (LocalNotificationManager::IsGameServicesEnabled()) GCPlayManager::GetInstance()->ShowAchievements();
 }

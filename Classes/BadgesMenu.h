@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "2d/Layer.h"
@@ -12,12 +11,6 @@ class MenuPopup;
 // services are switched on, the platform's achievements too.
 class BadgesMenu : public cocos2d::Layer, public IMenuCallback {
 public:
-    struct Links {
-        // The platform's achievements view; empty: none is shown.
-        std::function<void()> showAchievements;
-    };
-    static Links& GetLinks();
-
     static BadgesMenu* create();
     ~BadgesMenu() override;
     bool init() override;

@@ -7,11 +7,11 @@
 #include "2d/Label.h"
 #include "2d/MenuItem.h"
 #include "2d/Sprite.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
-#include "RewardedVideoLinks.h"
 #include "ShopMenuRows.h"
 #include "game/ui/PopupRowPieces.h"
 #include "game/ui/UIClipper.h"
@@ -79,7 +79,7 @@ void BombShopMenu::AddHeaderWithMultilineText(const std::string& background, con
 }
 
 void BombShopMenu::AddWatchToEarnMenuItem() {
-    if (!RewardedVideoLinks::Get().IsReady(RewardedVideoLinks::Bombs)) return;
+    if (!AdManager::IsBombAdAvailable()) return;
     _multiLineItemText text;
     text.line1 = LocalizationManager::GetInstance()->FormatString(
         ShopMenuRows::Text("bomb_shop_menu.free_bombs"), "free_bomb_count", 1);

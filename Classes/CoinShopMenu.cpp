@@ -8,10 +8,10 @@
 #include "2d/Label.h"
 #include "2d/MenuItem.h"
 #include "2d/Sprite.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GameSettings.h"
-#include "RewardedVideoLinks.h"
 #include "SalesManager.h"
 #include "ShopMenuRows.h"
 #include "game/ui/PopupRowPieces.h"
@@ -102,7 +102,7 @@ void CoinShopMenu::AddHeaderWithMultilineText(const std::string& background, con
 }
 
 void CoinShopMenu::AddWatchToEarn() {
-    if (!RewardedVideoLinks::Get().IsReady(RewardedVideoLinks::Coins)) return;
+    if (!AdManager::IsCoinAdAvailable()) return;
     _multiLineItemText text;
     text.line1 = ShopMenuRows::Text("shop_menu.free_coins");
     text.line1Style = _textProperties(Fonts::GOTHAM_BLACK, 10, rgbOf(DisplaySettings::ColorDefaultGray));

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "AdManager.h"
 #include "BuyCoinEvent.h"
 #include "ColorBoughtEvent.h"
 #include "CurrencyOps.h"
@@ -16,7 +17,6 @@
 #include "LocalizationManager.h"
 #include "PlatformStore.h"
 #include "RepeatedCall.h"
-#include "RewardedVideoLinks.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "TitleBarBombRefreshEvent.h"
@@ -264,7 +264,7 @@ bool CurrencyManager::PurchaseItem(CurrencyConfig::CurrencyItemConfig* item) {
     switch (item->itemType) {
         case CurrencyConfig::ItemTypeBombs:
             if (item->name == kRewardedVideoName) {
-                RewardedVideoLinks::Get().Play(RewardedVideoLinks::Bombs, "");
+                AdManager::PlayBombRewardAd("");
                 return false;
             }
             return PurchaseBomb(static_cast<CurrencyConfig::BombItemConfig*>(item));
@@ -272,7 +272,7 @@ bool CurrencyManager::PurchaseItem(CurrencyConfig::CurrencyItemConfig* item) {
             return PurchaseColor(static_cast<CurrencyConfig::ColorItemConfig*>(item));
         case CurrencyConfig::ItemTypeCoins:
             if (item->name == kRewardedVideoName) {
-                RewardedVideoLinks::Get().Play(RewardedVideoLinks::Coins, "");
+                AdManager::PlayCoinRewardAd("");
             } else {
                 PurchaseCoins(static_cast<CurrencyConfig::CoinItemConfig*>(item));
             }

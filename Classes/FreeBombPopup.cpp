@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "AdManager.h"
 #include "BlitzquizManager.h"
 #include "Fonts.h"
 #include "GameDataManager.h"
 #include "GuessingPopupRows.h"
-#include "RewardedVideoLinks.h"
 #include "VirusGameManager.h"
 #include "XTracker.h"
 #include "game/ui/YesNoPopup.h"
@@ -59,11 +59,10 @@ void FreeBombPopup::OnClickHandler(int, _typeofSubMenuItemAction action, cocos2d
     }
     // Closing releases the parent's reference; the popup lives until this handler returns.
     retain();
-    const RewardedVideoLinks& videos = RewardedVideoLinks::Get();
-    if (videos.IsReady(RewardedVideoLinks::Bombs)) {
+    if (AdManager::IsBombAdAvailable()) {
         XTracker::GetTracker()->LogCount("adcolony", "bombvideo", "guess_popup");
-        videos.Play(RewardedVideoLinks::Bombs, videoSource());
-        if (videos.guessVideoSeen) videos.guessVideoSeen();
+        AdManager::PlayBombRewardAd(videoSource());
+        AdManager::setShowW2EDelayedGuessAdSeen();
     }
     GuessingPopupRows::closeAtOnce(*this);
     release();

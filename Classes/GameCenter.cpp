@@ -118,11 +118,12 @@ void GameCenter::reportAchievements(const std::vector<std::pair<std::string, flo
     std::map<std::string, int> achievements = StoredAchievements();
     std::vector<std::string> completed;
     bool changed = false;
+    size_t refused = 0;
     for (const auto& [id, percent] : reports) {
         const auto found = achievements.find(id);
         if (found != achievements.end() && found->second >= 100) continue;
         if (found == achievements.end() && achievements.size() >= kMaxAchievements) {
-            log("game center: no room for another achievement");
+            ++refused;
             continue;
         }
         const int whole = percent >= 100 ? 100 : percent <= 0 ? 0 : static_cast<int>(percent);
@@ -130,6 +131,8 @@ void GameCenter::reportAchievements(const std::vector<std::pair<std::string, flo
         changed = true;
         if (whole >= 100) completed.push_back(id);
     }
+    // One line for the whole report: ten thousand badges would otherwise flood the log.
+    if (refused > 0) log("game center: no room for %zu achievements", refused);
     if (changed) writeAchievements(achievements);
     // One banner a report, for its last completion.
     if (!completed.empty()) completionBanner(completed.back());

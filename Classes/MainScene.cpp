@@ -50,7 +50,6 @@
 #include "RatingPromptMenu.h"
 #include "RefreshRewardAdEvent.h"
 #include "ReloginEvent.h"
-#include "RewardedVideoLinks.h"
 #include "SalesIntroductionPopup.h"
 #include "SalesManager.h"
 #include "StarterPackPopup.h"
@@ -106,7 +105,7 @@ float HeightOf(const Node* node) {
 
 // The watch-to-earn handle shows while a coin video is ready.
 bool IsCoinAdAvailable() {
-    return RewardedVideoLinks::Get().IsReady(RewardedVideoLinks::Coins);
+    return AdManager::IsCoinAdAvailable();
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "LocalizationManager.h"
 #include "MainScene.h"
-#include "RewardedVideoLinks.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "game/ui/CustomButton.h"
@@ -140,7 +140,7 @@ bool W2ETrayContainer::isEnabled() const {
 }
 
 void W2ETrayContainer::onButtonClicked() {
-    RewardedVideoLinks::Get().Play(RewardedVideoLinks::Coins, "news_tray");
+    AdManager::PlayCoinRewardAd("news_tray");
     if (auto* screen = dynamic_cast<MainScene*>(getParent())) screen->CloseW2ETray();
 }
 

@@ -4,10 +4,10 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "LocalizationManager.h"
-#include "RewardedVideoLinks.h"
 
 USING_NS_CC;
 
@@ -54,9 +54,7 @@ void Watch2EarnBubbleButton::OnClicked(Ref*) {
     // One video per bubble, whatever taps reach it before it is gone.
     if (clicked) return;
     clicked = true;
-    const RewardedVideoLinks& videos = RewardedVideoLinks::Get();
-    if (videos.IsReady(RewardedVideoLinks::Coins))
-        videos.Play(RewardedVideoLinks::Coins, "weekly_challenge_winlose_screen");
+    if (AdManager::IsCoinAdAvailable()) AdManager::PlayCoinRewardAd("weekly_challenge_winlose_screen");
     retain();
     removeFromParentAndCleanup(true);
     autorelease();

@@ -12,6 +12,7 @@
 #include "EventManager.h"
 #include "LocalizationManager.h"
 #include "ShopMenuFixture.h"
+#include "StandInVideos.h"
 #include "StoreFixture.h"
 #include "WebRequest.h"
 #include "YondelServer.h"
@@ -118,13 +119,9 @@ TEST_P(BombShopMenuTest, TooFewCoinsOpenOneOutOfCoinsPopupAndAFreePackStillBuys)
 // A ready bomb video adds its row on top, reading one free bomb; its button plays the video and opens
 // no popup.
 TEST_P(BombShopMenuTest, AReadyVideoAddsItsRowWhichPlaysTheVideo) {
-    std::vector<std::string> played;
-    RewardedVideoLinks::Get().ready = [](RewardedVideoLinks::Kind kind) {
-        return kind == RewardedVideoLinks::Bombs;
-    };
-    RewardedVideoLinks::Get().play = [&played](RewardedVideoLinks::Kind kind, const std::string&) {
-        played.push_back(kind == RewardedVideoLinks::Bombs ? "bombs" : "coins");
-    };
+    gametest::StandInVideos videos;
+    stepFrame();
+    stepFrame();
     auto* menu = OpenPage<BombShopMenu>();
     ASSERT_NE(menu, nullptr);
     const std::vector<Sprite*> rows = RecordRows(menu);
@@ -133,7 +130,8 @@ TEST_P(BombShopMenuTest, AReadyVideoAddsItsRowWhichPlaysTheVideo) {
               LocalizationManager::GetInstance()->GetLanguageString("bomb_shop_menu.free_bombs"));
     EXPECT_EQ(TextsOf(Button(rows[0])), std::vector<std::string>{FreeCostText()});
     TapWorld(WorldCentre(Button(rows[0])));
-    EXPECT_EQ(played, std::vector<std::string>{"bombs"});
+    EXPECT_EQ(gametest::StandInVideos::Playing(), 1);
+    EXPECT_FALSE(gametest::StandInVideos::Ready("bomb")) << "the bomb video plays";
     EXPECT_EQ(scene()->getChildByName(BaseScene::kBuyCoinPopupName), nullptr);
     ASSERT_EQ(XTracker::GetTracker()->GetLoggedCounts().size(), 1u);
     EXPECT_EQ(XTracker::GetTracker()->GetLoggedCounts()[0].kingdom, "bombvideo");

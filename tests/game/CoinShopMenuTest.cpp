@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ShopMenuFixture.h"
+#include "StandInVideos.h"
 #include "StoreHandOff.h"
 
 using namespace cocos2d;
@@ -97,16 +98,15 @@ TEST_P(CoinShopMenuTest, OnlyATapOnThePriceButtonBuys) {
 // A ready coin video adds its row on top, with its separator; tapping it plays the video and opens no
 // popup.
 TEST_P(CoinShopMenuTest, AReadyVideoAddsItsRowWhichPlaysTheVideo) {
-    int played = 0;
-    RewardedVideoLinks::Get().ready = [](RewardedVideoLinks::Kind kind) {
-        return kind == RewardedVideoLinks::Coins;
-    };
-    RewardedVideoLinks::Get().play = [&played](RewardedVideoLinks::Kind, const std::string&) { ++played; };
+    gametest::StandInVideos videos;
+    stepFrame();
+    stepFrame();
     Open();
     const std::vector<Sprite*> rows = PackRows();
     ASSERT_EQ(rows.size(), 3u);
     TapAndNote(WorldCentre(Button(rows[0])));
-    EXPECT_EQ(played, 1);
+    EXPECT_EQ(gametest::StandInVideos::Playing(), 1);
+    EXPECT_FALSE(gametest::StandInVideos::Ready("coin")) << "the coin video plays";
     EXPECT_TRUE(handed.empty());
     EXPECT_EQ(scene()->getChildByName(BaseScene::kBuyCoinPopupName), nullptr);
     ASSERT_EQ(XTracker::GetTracker()->GetLoggedCounts().size(), 1u);

@@ -13,8 +13,8 @@
 #include "CurrencyManager.h"
 #include "IncrementalFeatureManager.h"
 #include "RecordsServerFixture.h"
-#include "RewardedVideoLinks.h"
 #include "SalesManager.h"
+#include "StandInVideos.h"
 #include "StoreHandOff.h"
 #include "UserManager.h"
 #include "base/JsonReader.h"
@@ -36,13 +36,9 @@ protected:
         ASSERT_TRUE(AwaitIdle());
         // A player who never paid: nothing holds a sale back.
         UserManager::GetInstance()->GetLocalUserData()->SetLastPaidTimeStamp(0);
-        RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind kind, const std::string&) {
-            videos.push_back(kind);
-        };
     }
     void TearDown() override {
         TakeStoreHandOff();
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
         CurrencyManager::GetInstance()->Reset();
         SalesManager::GetInstance()->Reset();
         IncrementalFeatureManager::Dispose();
@@ -82,7 +78,6 @@ protected:
     }
 
     std::vector<std::string> bought;
-    std::vector<RewardedVideoLinks::Kind> videos;
 };
 
 // The coin shop lists the sale's one pack and sells its sale version; the inventory is asked for.
@@ -131,14 +126,18 @@ TEST_F(ProductManagerTest, UnderASaleOnlyALiteralFalseLeavesAPackOut) {
     EXPECT_EQ(bought, (std::vector<std::string>{"coins_b", "coins_c"}));
 }
 
+// A video row takes its own video from the network (which loads it again afterwards).
 TEST_F(ProductManagerTest, VideoRowsPlayTheirVideoAndTheStarterPackGoesToTheStore) {
+    StandInVideos videos;
     Hand(R"({"Bombs":[{"ProductName":{"en":"adcolony"}}],"Coins":[{"ProductName":{"en":"adcolony"}}],
              "StarterPack":[{"ProductID":{"ios":"starter_pack"},"Price":299}]})");
+    ASSERT_TRUE(StandInVideos::Ready("bomb") && StandInVideos::Ready("coin"));
     EXPECT_FALSE(Buy(CurrencyConfig::getItemsOfType(CurrencyConfig::BombKey)[0]));
+    EXPECT_FALSE(StandInVideos::Ready("bomb"));
+    EXPECT_TRUE(StandInVideos::Ready("coin"));
     EXPECT_FALSE(Buy(CoinShop()[0]));
+    EXPECT_FALSE(StandInVideos::Ready("coin"));
     EXPECT_FALSE(Buy(CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey)[0]));
-    EXPECT_EQ(videos,
-              (std::vector<RewardedVideoLinks::Kind>{RewardedVideoLinks::Bombs, RewardedVideoLinks::Coins}));
     EXPECT_EQ(bought, std::vector<std::string>{"starter_pack"});
 }
 

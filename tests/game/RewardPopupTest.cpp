@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@
 #include "BlitzquizManager.h"
 #include "FreeBombPopup.h"
 #include "LocalizationManager.h"
-#include "RewardedVideoLinks.h"
 #include "SoundManager.h"
+#include "StandInVideos.h"
 #include "XTracker.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -48,7 +49,6 @@ protected:
     void TearDown() override {
         Model::sharedModel()->clearInstanceMap();
         scene()->removeAllChildren();
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
         BlitzquizManager::GetInstance()->ResetForTests();
         XTracker::GetTracker()->ClearLoggedCounts();
         SoundManager::SetPlayHook(nullptr);
@@ -159,18 +159,18 @@ protected:
         const Size size = node->getContentSize();
         TapAt(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     }
+    void TearDown() override {
+        videos.reset();
+        RewardPopupTest::TearDown();
+    }
+    // The stand-in's bomb video, loaded or never filled.
     void VideoReady(bool ready) {
-        RewardedVideoLinks::Get().ready = [ready](RewardedVideoLinks::Kind kind) {
-            return ready && kind == RewardedVideoLinks::Bombs;
-        };
-        RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind, const std::string& source) {
-            sources.push_back(source);
-        };
-        RewardedVideoLinks::Get().guessVideoSeen = [this] { ++seen; };
+        videos.emplace(ready ? "complete" : "video=nofill");
+        stepFrame();
+        stepFrame();
     }
 
-    std::vector<std::string> sources;
-    int seen = 0;
+    std::optional<gametest::StandInVideos> videos;
 };
 
 // Yes with a video ready plays it (from the timed mode's special event here) and closes at once.
@@ -181,8 +181,8 @@ TEST_F(FreeBombPopupTest, YesPlaysTheBombVideoAndCloses) {
     ASSERT_NE(popup, nullptr);
     TapNode(popup->getPopupBuilder()->GetYesButton());
     EXPECT_EQ(scene()->getChildByTag(FreeBombPopup::kTag), nullptr);
-    EXPECT_EQ(sources, std::vector<std::string>{"blitz_quiz_event"});
-    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(gametest::StandInVideos::Playing(), 1);
+    EXPECT_FALSE(gametest::StandInVideos::Ready("bomb")) << "the bomb video plays";
     EXPECT_EQ(Counted(), std::vector<std::string>{"adcolony/bombvideo/guess_popup/"});
 }
 
@@ -193,7 +193,7 @@ TEST_F(FreeBombPopupTest, YesWithoutAVideoClosesSilently) {
     ASSERT_NE(popup, nullptr);
     TapNode(popup->getPopupBuilder()->GetYesButton());
     EXPECT_EQ(scene()->getChildByTag(FreeBombPopup::kTag), nullptr);
-    EXPECT_TRUE(sources.empty());
+    EXPECT_EQ(gametest::StandInVideos::Playing(), 0);
     EXPECT_TRUE(Counted().empty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(FreeBombPopupTest, NoZoomsAwayThenCloses) {
     EXPECT_NE(scene()->getChildByTag(FreeBombPopup::kTag), nullptr) << "still zooming away";
     for (int frame = 0; frame < 9; ++frame) stepFrame();
     EXPECT_EQ(scene()->getChildByTag(FreeBombPopup::kTag), nullptr);
-    EXPECT_TRUE(sources.empty());
+    EXPECT_EQ(gametest::StandInVideos::Playing(), 0);
 }
 
 }  // namespace

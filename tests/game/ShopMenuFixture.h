@@ -15,7 +15,6 @@
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
 #include "DisplaySettings.h"
-#include "RewardedVideoLinks.h"
 #include "SoundManager.h"
 #include "SpriteSheetResolution.h"
 #include "ViewMetrics.h"
@@ -52,7 +51,6 @@ protected:
     }
     void TearDown() override {
         scene()->removeAllChildren();
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
         CurrencyConfig::Reset();
         SoundManager::SetPlayHook(nullptr);
         XTracker::GetTracker()->ClearLoggedCounts();

@@ -22,10 +22,12 @@ namespace {
 std::atomic<bool> sArmed{false};
 std::atomic<long long> sCurrent{0};
 std::atomic<long long> sPeak{0};
+std::atomic<long long> sAllocations{0};
 
 #ifdef CC_PEAK_HEAP_HOOKS
 void OnAllocate(const volatile void*, size_t size) {
     if (!sArmed.load(std::memory_order_relaxed)) return;
+    sAllocations.fetch_add(1, std::memory_order_relaxed);
     const long long now = sCurrent.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
     long long peak = sPeak.load();
     while (now > peak && !sPeak.compare_exchange_weak(peak, now)) {
@@ -52,6 +54,7 @@ bool PeakHeap::Available() {
 PeakHeap::PeakHeap() {
     sCurrent = 0;
     sPeak = 0;
+    sAllocations = 0;
     sArmed = true;
 }
 
@@ -61,6 +64,10 @@ PeakHeap::~PeakHeap() {
 
 size_t PeakHeap::Rise() const {
     return static_cast<size_t>(sPeak.load());
+}
+
+size_t PeakHeap::Allocations() const {
+    return static_cast<size_t>(sAllocations.load());
 }
 
 size_t PeakHeap::Now() const {

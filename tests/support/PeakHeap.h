@@ -20,6 +20,8 @@ public:
     size_t Rise() const;
     // The rise at this moment, in bytes; 0 when the heap is below its level at construction.
     size_t Now() const;
+    // The allocations made so far, on every thread: a count of work that does not depend on the clock.
+    size_t Allocations() const;
 };
 
 }  // namespace cctest

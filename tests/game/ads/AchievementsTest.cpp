@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "2d/Scene.h"
 #include "AdsFixture.h"
@@ -19,6 +22,7 @@
 #include "base/Director.h"
 #include "game/model/UserData.h"
 #include "platform/FileUtils.h"
+#include "support/PeakHeap.h"
 
 namespace gametest {
 namespace {
@@ -77,6 +81,51 @@ TEST_F(AchievementsTest, BadgesReportTheShareOfTheirWordsOnceSignedInAndComplete
     EXPECT_EQ(Banners(), 0) << "a complete achievement is not reported again";
 }
 
+// The heap allocations of one update of the service from a user record holding this many badges, one
+// word of three drawn in each; the service keeps the first thousand.
+size_t AllocationsOfAnUpdate(int badges) {
+    const std::string path = BadgeDictionary::GetBadgeFilePath();
+    std::string error;
+    EXPECT_TRUE(wordlist::BuildWordList(path, "en_us", error)) << error;
+    std::string sql = "BEGIN;";
+    std::string record = R"({"Badges":{)";
+    for (int n = 0; n < badges; ++n) {
+        const std::string id = std::to_string(1000 + n);
+        sql += "INSERT INTO achievements VALUES (" + id + ", 'Many', 1, 'many.png', 10);";
+        for (const char* word : {"x", "y", "z"})
+            sql += "INSERT INTO achievement_words VALUES ('m" + id + word + "', " + id + ");";
+        record += (n ? ",\"" : "\"") + id + "\":1";
+    }
+    sql += "COMMIT;";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    BadgeDictionary::GetInstance()->Load();
+    EXPECT_TRUE(UserManager::GetInstance()->GetLocalUserData()->processJSON((record + "}}").c_str()));
+    std::remove((cocos2d::FileUtils::getInstance()->getWritablePath() + GameCenter::kFileName).c_str());
+    cctest::PeakHeap heap;
+    GCPlayManager::GetInstance()->UpdateFromUserBlob();
+    const size_t allocations = heap.Allocations();
+    const std::map<std::string, int> stored = GameCenter::StoredAchievements();
+    EXPECT_EQ(stored.size(), static_cast<size_t>(std::min(badges, 1000)));
+    const auto first = stored.find(GCPlayManager::AchievementId(1000));
+    EXPECT_TRUE(first != stored.end() && first->second == 33) << "one word of three";
+    return allocations;
+}
+
+// Ten thousand badges cost about ten times the work of a thousand: no step repeats per badge what the
+// whole update does once (the service's file is read and written once).
+TEST_F(AchievementsTest, TenThousandBadgesCostTenTimesTheWorkOfAThousand) {
+    if (!cctest::PeakHeap::Available()) GTEST_SKIP() << "allocations are counted in the sanitized build";
+    GCPlayManager::GetInstance()->OnSignInSuccess();
+    ASSERT_TRUE(AwaitIdle());
+    const size_t thousand = AllocationsOfAnUpdate(1000);
+    const size_t tenThousand = AllocationsOfAnUpdate(10000);
+    EXPECT_GT(thousand, 1000u);
+    EXPECT_LT(tenThousand, 12 * thousand) << thousand << " allocations for 1,000 badges";
+}
+
 // Without badges the service's achievements stay as they are; a badge the list no longer defines is
 // skipped.
 TEST_F(AchievementsTest, NoBadgesClearNothingAndAnUndefinedBadgeIsSkipped) {
@@ -127,6 +176,15 @@ TEST_P(SignInTest, SignsInAsTheServiceAnswers) {
         Tap(centre.x, centre.y);
     }
     EXPECT_EQ(GCPlayManager::GetInstance()->IsSignedIn(), GetParam().signedIn);
+}
+
+// A sign-in the service starts on a worker answers on the main thread, at the next frame.
+TEST_F(AchievementsTest, ASignInFromAWorkerIsAnsweredOnTheMainThreadAtTheNextFrame) {
+    std::thread worker([] { GameCenter::signIn(); });
+    worker.join();
+    EXPECT_FALSE(GCPlayManager::GetInstance()->IsSignedIn()) << "not on the worker";
+    stepFrame();
+    EXPECT_TRUE(GCPlayManager::GetInstance()->IsSignedIn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SignInTest,

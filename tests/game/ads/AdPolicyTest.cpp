@@ -16,6 +16,7 @@
 #include "CoinScreenController.h"
 #include "CoinShopScene.h"
 #include "DisplaySettings.h"
+#include "FreeBombPopup.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "LocalNotificationManager.h"
@@ -30,7 +31,7 @@
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/Popup.h"
-#include "game/view/panels/SentDrawingPopup.h"
+#include "game/ui/YesNoPopup.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
 
@@ -142,7 +143,7 @@ TEST_F(FreeEditionTest, ASentTurnPlaysTheVideoWhenItsRuleSaysSo) {
         R"({"adcolony_control_data": {"adcolony_interstitial_turncount": 0, "adcolony_interstitial_delay": 0}})");
     AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
     ASSERT_TRUE(PumpUntil([] { return AdManager::IsVideoAdAvailable(); }, 240));
-    SentDrawingPopup::GetLinks().showTurnAd();
+    AdManager::ShowTurnAd();
     stepFrame();
     EXPECT_TRUE(AdManager::IsShowingAd());
     EXPECT_FALSE(MoPubManager::getInstance()->IsShowingAd()) << "the video, not the interstitial";
@@ -163,11 +164,11 @@ TEST_F(NoVideoTest, ASentTurnShowsTheInterstitialAndNothingWhileAdsAreOff) {
     AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
     PumpFrames(70);
     record->SetTimeWhenNoAdsEnd(static_cast<int>(now) + 86400);
-    SentDrawingPopup::GetLinks().showTurnAd();
+    AdManager::ShowTurnAd();
     stepFrame();
     EXPECT_EQ(AdsOnScene(), 0) << "ads are off";
     record->SetTimeWhenNoAdsEnd(0);
-    SentDrawingPopup::GetLinks().showTurnAd();
+    AdManager::ShowTurnAd();
     stepFrame();
     EXPECT_TRUE(MoPubManager::getInstance()->IsShowingAd());
     EXPECT_EQ(AdsOnScene(), 1);
@@ -184,6 +185,25 @@ TEST_F(FreeEditionTest, TheGuessVideoWaitsForItsCap) {
     EXPECT_EQ(AdManager::getAdColonyGuessDelay(), 20);
     Reconfigure(R"({"adcolony_control_data": {"adcolony_guess_delay": 0}})");
     now += 100000;
+    EXPECT_FALSE(AdManager::canShowW2EDelayedGuessAd());
+}
+
+// Yes on the guessing board's free-bomb offer plays the bomb video and notes the guess video as seen, so
+// the next offer waits for the cap.
+TEST_F(FreeEditionTest, YesOnTheFreeBombOfferPlaysTheBombVideoAndStartsTheCap) {
+    ASSERT_TRUE(PumpUntil([] { return AdManager::IsBombAdAvailable(); }, 240));
+    ASSERT_TRUE(AdManager::canShowW2EDelayedGuessAd());
+    FreeBombPopup* popup = FreeBombPopup::create();
+    ASSERT_NE(popup, nullptr);
+    cocos2d::Director::getInstance()->getRunningScene()->addChild(popup, FreeBombPopup::kZOrder,
+                                                                  FreeBombPopup::kTag);
+    // The card zooms in for a tenth of a second.
+    PumpFrames(8);
+    const cocos2d::Vec2 yes = CentreOf(popup->getPopupBuilder()->GetYesButton());
+    Tap(yes.x, yes.y);
+    EXPECT_EQ(AdsOnScene(), 1);
+    EXPECT_FALSE(AdManager::IsBombAdAvailable()) << "the bomb video plays";
+    EXPECT_EQ(User()->GetLastW2EVideoSeen(), static_cast<int>(now));
     EXPECT_FALSE(AdManager::canShowW2EDelayedGuessAd());
 }
 

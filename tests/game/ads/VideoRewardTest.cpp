@@ -9,16 +9,24 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "2d/SpriteFrameCache.h"
 #include "AdColonyRewardPopUp.h"
 #include "AdManager.h"
 #include "AdsFixture.h"
+#include "CoinScreenController.h"
+#include "CoinShopMenu.h"
+#include "CoinShopScene.h"
 #include "CurrencyManager.h"
 #include "DrawingGuessResultScene.h"
 #include "StandInAds.h"
+#include "TitleBar.h"
 #include "UnityAdsBridge.h"
 #include "UnityAdsWrapper.h"
 #include "base/Director.h"
+#include "game/ui/BaseMenu.h"
 #include "game/ui/Popup.h"
+#include "game/view/screens/ScreenID.h"
+#include "game/view/screens/ScreenManager.h"
 
 namespace gametest {
 namespace {
@@ -109,11 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                                     0}),
     [](const ::testing::TestParamInfo<CallbackFault>& info) { return std::string(info.param.name); });
 
-// The video layer covers the screen at Z 1000 and takes every touch until it goes.
-TEST_F(VideoRewardTest, TheVideoCoversTheScreenAndTapsTwiceInATenthOfASecondPlayOneVideo) {
-    AdManager::PlayCoinRewardAd("coin_shop");
+// The coin shop's video button tapped twice a tenth of a second apart: the video covers the screen at
+// Z 1000 and takes every touch until it goes, so one video plays and the server credits it once.
+TEST_F(VideoRewardTest, TheShopsVideoButtonTappedTwiceInATenthOfASecondPlaysOneVideo) {
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("BGAtlas.plist");
+    ScreenManager::sharedManager()->registerScreen(ScreenID::COIN_SHOP, &CoinShopScene::createScreen);
+    Board()->setController(GameboardModel::STATE_COIN_SHOP, new CoinScreenController());
+    const cocos2d::Vec2 plus = CentreOf(Main()->getTitleBar()->getCoinPlusButton());
+    Tap(plus.x, plus.y);
+    ASSERT_TRUE(Settled());
+    auto* shop = dynamic_cast<CoinShopScene*>(TopScreen());
+    ASSERT_NE(shop, nullptr);
+    // The video's row comes first.
+    cocos2d::Node* videoButton = nullptr;
+    for (cocos2d::Node* item : shop->getCoinMenu()->getMenu()->getChildren())
+        for (cocos2d::Node* row : item->getChildren())
+            if (cocos2d::Node* found = row->getChildByName(BaseMenu::kButtonChildName); found && !videoButton)
+                videoButton = found;
+    ASSERT_NE(videoButton, nullptr);
+    const cocos2d::Vec2 at = CentreOf(videoButton);
+    Tap(at.x, at.y);
     PumpFrames(6);
-    AdManager::PlayCoinRewardAd("coin_shop");
+    Tap(at.x, at.y);
     cocos2d::Node* ad = ShownAd();
     ASSERT_NE(ad, nullptr);
     EXPECT_EQ(ad->getLocalZOrder(), StandInAds::kZOrder);
@@ -125,6 +150,7 @@ TEST_F(VideoRewardTest, TheVideoCoversTheScreenAndTapsTwiceInATenthOfASecondPlay
     PumpFrames(300);
     EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 1);
     EXPECT_EQ(ServerCoins(), 5);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 5);
 }
 
 // A scene change half a second after the finish: the popup and the refresh come on the new scene, once.

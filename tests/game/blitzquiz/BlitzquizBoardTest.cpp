@@ -3,6 +3,7 @@
 // scripted frames.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@
 #include "GameSettings.h"
 #include "GuessTurnFixture.h"
 #include "KDEventsManager.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
+#include "StandInVideos.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -668,15 +671,22 @@ class FreeBombOfferTest : public BlitzquizBoardTest, public ::testing::WithParam
 protected:
     void SetUp() override {
         BlitzquizBoardTest::SetUp();
-        saved = GameboardGuessingController::GetLinks();
-        GameboardGuessingController::Links& links = GameboardGuessingController::GetLinks();
-        const int delay = GetParam().delay;
-        links.freeBombDelay = [delay] { return delay; };
-        links.isBombAdAvailable = [] { return true; };
+        if (HasFatalFailure()) return;
+        SetGuessDelay(GetParam().delay);
+        videos.emplace();
     }
     void TearDown() override {
-        GameboardGuessingController::GetLinks() = saved;
+        videos.reset();
+        SetGuessDelay(0);
         BlitzquizBoardTest::TearDown();
+    }
+    // The idle seconds before the offer, as the pre-login configuration gives them.
+    static void SetGuessDelay(int seconds) {
+        rapidjson::Document configuration;
+        configuration.Parse(
+            (R"({"adcolony_control_data": {"adcolony_guess_delay": )" + std::to_string(seconds) + "}}")
+                .c_str());
+        LocalNotificationManager::ParseNotificationJson(&configuration);
     }
     static int Offers() {
         int offers = 0;
@@ -685,7 +695,7 @@ protected:
         return offers;
     }
 
-    GameboardGuessingController::Links saved;
+    std::optional<StandInVideos> videos;
 };
 
 // A 16 s drawing replays in 8 s; the offer waits for its end and for the delay since the last press.

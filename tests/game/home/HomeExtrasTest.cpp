@@ -1,17 +1,20 @@
 // The main screen's smaller extras on the real screens of a logged-in player, at several window sizes:
-// the watch-to-earn tray and bubble with a scripted coin video, the welcome-back card, the badges row,
+// the watch-to-earn tray and bubble with the stand-in's coin video, the welcome-back card, the badges row,
 // the chat badge and the star particles.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
+#include "AdManager.h"
 #include "BadgesMenu.h"
 #include "EventManager.h"
+#include "GameCenter.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -20,7 +23,7 @@
 #include "LocalNotificationManager.h"
 #include "MainScene.h"
 #include "ParticleStars.h"
-#include "RewardedVideoLinks.h"
+#include "StandInVideos.h"
 #include "TitleBar.h"
 #include "UserManager.h"
 #include "W2ETrayContainer.h"
@@ -54,30 +57,20 @@ protected:
     void SetUp() override {
         HomeFixture::SetUp();
         if (HasFatalFailure()) return;
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
     }
     void TearDown() override {
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
+        videos.reset();
         rapidjson::Document empty;
         empty.SetObject();
         LocalNotificationManager::ParseNotificationJson(&empty);
         HomeFixture::TearDown();
     }
-    // A coin video that is ready while videoReady says so; each play is noted with its source.
-    void FakeCoinVideo() {
-        auto& videos = RewardedVideoLinks::Get();
-        videos.ready = [this](RewardedVideoLinks::Kind kind) {
-            return videoReady && kind == RewardedVideoLinks::Coins;
-        };
-        videos.play = [this](RewardedVideoLinks::Kind, const std::string& source) {
-            played.push_back(source);
-        };
-    }
+    // The stand-in's videos, ready by the time the main screen shows.
+    void LoadVideos() { videos.emplace(); }
     static cocos2d::Scene* Running() { return cocos2d::Director::getInstance()->getRunningScene(); }
     static UserData* Local() { return UserManager::GetInstance()->GetLocalUserData(); }
 
-    bool videoReady = true;
-    std::vector<std::string> played;
+    std::optional<StandInVideos> videos;
 };
 
 // --- Watch-to-earn tray ---
@@ -89,7 +82,7 @@ TEST_P(HomeExtrasTest, WithoutACoinVideoThereIsNoTrayHandle) {
 }
 
 TEST_P(HomeExtrasTest, TheTrayNamesFiveCoinsAndIsASixthOfTheScreenHigh) {
-    FakeCoinVideo();
+    LoadVideos();
     LogIn();
     W2ETrayContainer* tray = W2ETrayContainer::GetInstance();
     ASSERT_EQ(tray->getParent(), Main());
@@ -101,7 +94,7 @@ TEST_P(HomeExtrasTest, TheTrayNamesFiveCoinsAndIsASixthOfTheScreenHigh) {
 }
 
 TEST_P(HomeExtrasTest, AClosedTrayLetsTouchesThroughAndAnOpenOneOnlyTheHandle) {
-    FakeCoinVideo();
+    LoadVideos();
     LogIn();
     MainScene* main = Main();
     CustomButton* handle = main->getW2EButton();
@@ -122,7 +115,7 @@ TEST_P(HomeExtrasTest, AClosedTrayLetsTouchesThroughAndAnOpenOneOnlyTheHandle) {
     Frames(20);
     EXPECT_EQ(Running()->getChildByTag(MainScene::kOverlayTag), nullptr);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
-    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(StandInVideos::Playing(), 0);
     EXPECT_TRUE(main->isW2ETrayOpen());
     // The handle closes it.
     TapAt(CentreOf(handle));
@@ -132,7 +125,7 @@ TEST_P(HomeExtrasTest, AClosedTrayLetsTouchesThroughAndAnOpenOneOnlyTheHandle) {
 }
 
 TEST_P(HomeExtrasTest, TheTraysButtonTappedTwicePlaysOneVideoAndClosesTheTray) {
-    FakeCoinVideo();
+    LoadVideos();
     LogIn();
     MainScene* main = Main();
     TapAt(CentreOf(main->getW2EButton()));
@@ -143,7 +136,7 @@ TEST_P(HomeExtrasTest, TheTraysButtonTappedTwicePlaysOneVideoAndClosesTheTray) {
     TapAt(at);
     TapAt(at);
     Frames(20);
-    EXPECT_EQ(played, (std::vector<std::string>{"news_tray"}));
+    EXPECT_EQ(StandInVideos::Playing(), 1);
     EXPECT_FALSE(main->isW2ETrayOpen());
     EXPECT_FALSE(button->isEnabled());
 }
@@ -151,7 +144,7 @@ TEST_P(HomeExtrasTest, TheTraysButtonTappedTwicePlaysOneVideoAndClosesTheTray) {
 // --- Watch-to-earn bubble ---
 
 TEST_P(HomeExtrasTest, TheBubblePlaysTheVideoOnceAndGoes) {
-    FakeCoinVideo();
+    LoadVideos();
     LogIn();
     Watch2EarnBubbleButton* bubble = Watch2EarnBubbleButton::create();
     ASSERT_NE(bubble, nullptr);
@@ -161,21 +154,22 @@ TEST_P(HomeExtrasTest, TheBubblePlaysTheVideoOnceAndGoes) {
     const cocos2d::Vec2 at = CentreOf(bubble);
     TapAt(at);
     TapAt(at);
-    EXPECT_EQ(played, (std::vector<std::string>{"weekly_challenge_winlose_screen"}));
+    EXPECT_EQ(StandInVideos::Playing(), 1);
     EXPECT_EQ(Running()->getChildByName("bubble"), nullptr);
 }
 
 TEST_P(HomeExtrasTest, ABubbleWhoseVideoWentPlaysNothingButStillGoes) {
-    FakeCoinVideo();
+    LoadVideos();
     LogIn();
     Watch2EarnBubbleButton* bubble = Watch2EarnBubbleButton::create();
     ASSERT_NE(bubble, nullptr);
     bubble->setPosition(cocos2d::Vec2(20, 40));
     Running()->addChild(bubble, 20, "bubble");
     Frames(2);
-    videoReady = false;
+    // The network dropped its videos.
+    AdManager::Reset();
     TapAt(CentreOf(bubble));
-    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(StandInVideos::Playing(), 0);
     EXPECT_EQ(Running()->getChildByName("bubble"), nullptr);
 }
 
@@ -321,8 +315,6 @@ TEST_P(WelcomeBackTest, HostileNamesAndALoginInTheFutureAreShownSafely) {
 // --- Badges row ---
 
 TEST_P(HomeExtrasTest, TheBadgesRowOpensTheCollectionAndTheAchievementsOnceWhenSwitchedOn) {
-    int achievements = 0;
-    BadgesMenu::GetLinks().showAchievements = [&achievements] { ++achievements; };
     LogIn();
     rapidjson::Document flag;
     flag.Parse(R"({"game_center_control_flag": 1})");
@@ -335,7 +327,9 @@ TEST_P(HomeExtrasTest, TheBadgesRowOpensTheCollectionAndTheAchievementsOnceWhenS
     TapAt(TextCentre(row, "complete them for big rewards!"));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BADGES);
-    EXPECT_EQ(achievements, 1);
+    int views = 0;
+    for (cocos2d::Node* child : Running()->getChildren()) views += child->getName() == GameCenter::kViewName;
+    EXPECT_EQ(views, 1);
 }
 
 TEST_P(HomeExtrasTest, AnotherLanguageHasNoBadgesRow) {

@@ -27,7 +27,7 @@
 #include "MainScreenFixture.h"
 #include "RefreshRewardAdEvent.h"
 #include "RequestRecorder.h"
-#include "RewardedVideoLinks.h"
+#include "StandInVideos.h"
 #include "TitleBar.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
@@ -54,7 +54,6 @@ protected:
         CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
     }
     void TearDown() override {
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
         CurrencyConfig::Reset();
         MainScreenFixture::TearDown();
     }
@@ -275,20 +274,21 @@ TEST_F(BombShopTest, BackWithAnEmptyHistoryGoesToTheMainScreen) {
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);
 }
 
-// A bomb video reward rebuilds the shop on the next frame, even one granted inside the tap on the
-// shop's own video row; a coin video reward leaves it as it is.
-TEST_F(BombShopTest, ABombVideoRewardRebuildsTheShopOnTheNextFrame) {
-    bool ready = true;
-    RewardedVideoLinks::Get().ready = [&ready](RewardedVideoLinks::Kind kind) {
-        return ready && kind == RewardedVideoLinks::Bombs;
-    };
-    RewardedVideoLinks::Get().play = [&ready](RewardedVideoLinks::Kind, const std::string&) {
-        ready = false;
-        RefreshRewardAdEvent coins(0);
-        EventManager::GetInstance()->FireEvent(&coins);
-        RefreshRewardAdEvent bombs(1);
-        EventManager::GetInstance()->FireEvent(&bombs);
-    };
+// The stand-in's videos loaded at the login, as the server's configuration switches them on.
+class BombShopVideoTest : public BombShopTest {
+protected:
+    BombShopVideoTest() : answer("CC_ADS", "complete"), loadAtOnce("CC_ADS_LOAD_SECONDS", "0") {}
+    void Configure(gameserver::Options& options) override {
+        options.notificationsJson = StandInVideos::kNotifications;
+    }
+
+    ScopedEnv answer;
+    ScopedEnv loadAtOnce;
+};
+
+// A bomb video played from the shop's own video row and paid by the server rebuilds the shop; a coin
+// video reward leaves it as it is.
+TEST_F(BombShopVideoTest, ABombVideoRewardRebuildsTheShop) {
     ASSERT_TRUE(OpenFromMain());
     BombShopMenu* before = Shop()->getBombMenu();
     RefreshRewardAdEvent coins(0);
@@ -301,11 +301,14 @@ TEST_F(BombShopTest, ABombVideoRewardRebuildsTheShopOnTheNextFrame) {
             if (cocos2d::Node* found = row->getChildByName(BaseMenu::kButtonChildName); found && !video)
                 video = found;
     ASSERT_NE(video, nullptr);
+    const int bombs = Currency()->getBombCount();
     TapOn(video);
     stepFrame();
-    ASSERT_NE(Shop(), nullptr);
-    EXPECT_NE(Shop()->getBombMenu(), before);
+    EXPECT_EQ(StandInVideos::Playing(), 1);
+    ASSERT_TRUE(
+        PumpUntil([this, before] { return Shop() != nullptr && Shop()->getBombMenu() != before; }, 900));
     EXPECT_EQ(BombButton(101) != nullptr, true);
+    EXPECT_TRUE(PumpUntil([bombs] { return Currency()->getBombCount() == bombs + 1; }, 120));
 }
 
 }  // namespace

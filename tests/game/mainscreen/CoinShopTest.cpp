@@ -25,8 +25,8 @@
 #include "MainScreenFixture.h"
 #include "ProductManager.h"
 #include "RefreshRewardAdEvent.h"
-#include "RewardedVideoLinks.h"
 #include "SalesManager.h"
+#include "StandInVideos.h"
 #include "StoreHandOff.h"
 #include "TitleBar.h"
 #include "UserManager.h"
@@ -56,7 +56,6 @@ protected:
         XTracker::GetTracker()->ClearLoggedCounts();
     }
     void TearDown() override {
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
         TakeStoreHandOff();
         SalesManager::GetInstance()->Reset();
         CurrencyConfig::Reset();
@@ -137,34 +136,47 @@ TEST_F(CoinShopTest, OutOfCoinsYesOpensTheShopAndBackClosesAPopupAndLeavesInOneS
     EXPECT_EQ(TopScreen(), Main());
 }
 
-// A coin video granted from a tap on the shop's own video row rebuilds the menu on the next frame,
-// without the row once no further video is ready; a reward of another kind leaves the menu as it is.
-TEST_F(CoinShopTest, ACoinVideoRewardRebuildsTheMenuOnTheNextFrame) {
-    bool ready = true;
-    RewardedVideoLinks::Get().ready = [&ready](RewardedVideoLinks::Kind) { return ready; };
-    RewardedVideoLinks::Get().play = [&ready](RewardedVideoLinks::Kind, const std::string&) {
-        // The reward arrives while the tap is still being handled.
-        ready = false;
-        RefreshRewardAdEvent other(1);
-        EventManager::GetInstance()->FireEvent(&other);
-        RefreshRewardAdEvent coins(0);
-        EventManager::GetInstance()->FireEvent(&coins);
-    };
+// The stand-in's videos loaded at the login, as the server's configuration switches them on.
+class CoinShopVideoTest : public CoinShopTest {
+protected:
+    CoinShopVideoTest() : answer("CC_ADS", "complete"), loadAtOnce("CC_ADS_LOAD_SECONDS", "0") {}
+    void Configure(gameserver::Options& options) override {
+        options.notificationsJson = StandInVideos::kNotifications;
+    }
+
+    ScopedEnv answer;
+    ScopedEnv loadAtOnce;
+};
+
+// A coin video played from the shop's own video row and paid by the server rebuilds the menu, without
+// the row while no further video is ready; a reward of another kind leaves the menu as it is.
+TEST_F(CoinShopVideoTest, ACoinVideoRewardRebuildsTheMenu) {
     TapOn(Main()->getTitleBar()->getCoinPlusButton());
     ASSERT_TRUE(Settled());
     ASSERT_NE(Shop(), nullptr);
     CoinShopMenu* before = Shop()->getCoinMenu();
     ASSERT_EQ(Prices().size(), 4u) << "the video row and three packs";
+    RefreshRewardAdEvent other(1);
+    EventManager::GetInstance()->FireEvent(&other);
+    stepFrame();
+    EXPECT_EQ(Shop()->getCoinMenu(), before) << "a bomb reward";
     cocos2d::Node* videoButton = nullptr;
     for (cocos2d::Node* item : before->getMenu()->getChildren())
         for (cocos2d::Node* row : item->getChildren())
             if (cocos2d::Node* found = row->getChildByName(BaseMenu::kButtonChildName); found && !videoButton)
                 videoButton = found;
     ASSERT_NE(videoButton, nullptr);
+    // The next video takes an hour to load.
+    ScopedEnv slowReload("CC_ADS_LOAD_SECONDS", "3600");
+    const int coins = CurrencyManager::GetInstance()->getCoinCount();
     TapOn(videoButton);
     stepFrame();
-    EXPECT_NE(Shop()->getCoinMenu(), before);
+    EXPECT_EQ(StandInVideos::Playing(), 1);
+    ASSERT_TRUE(
+        PumpUntil([this, before] { return Shop() != nullptr && Shop()->getCoinMenu() != before; }, 900));
     EXPECT_EQ(Prices(), (std::vector<std::string>{"1.99 USD", "4.99 USD", "12.99 USD"}));
+    EXPECT_TRUE(
+        PumpUntil([coins] { return CurrencyManager::GetInstance()->getCoinCount() == coins + 5; }, 120));
 }
 
 // No on the out-of-coins popup zooms the card away in a tenth of a second, then the popup is gone and

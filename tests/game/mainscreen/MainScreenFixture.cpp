@@ -7,7 +7,6 @@
 #include "2d/Label.h"
 #include "2d/SpriteFrameCache.h"
 #include "AppDelegate.h"
-#include "BadgesMenu.h"
 #include "ChallengeMenu.h"
 #include "CreateGamePopup.h"
 #include "GameDataManager.h"
@@ -42,7 +41,6 @@ namespace gametest {
 namespace {
 
 void ResetStandIns() {
-    BadgesMenu::GetLinks() = BadgesMenu::Links();
     SuggestedPlayersMenu::GetLinks() = SuggestedPlayersMenu::Links();
     YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();
     CreateGamePopup::GetLinks() = CreateGamePopup::Links();

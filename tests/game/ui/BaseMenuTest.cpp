@@ -1,11 +1,12 @@
 // The shop list base over the bundle's sprite sheets, in a shop page: rows made as the shops make them,
-// touches injected through the GL view, the purchase made by the game's currency keeper (the store and
-// the rewarded video answered by the test).
+// touches injected through the GL view, the purchase made by the game's currency keeper (the store
+// answered by the test, the rewarded video by the desktop's stand-in network).
 #include "game/ui/BaseMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,13 @@
 #include "EventManager.h"
 #include "GameSettings.h"
 #include "GetCoins.h"
-#include "RewardedVideoLinks.h"
 #include "SoundManager.h"
 #include "TitleBar.h"
 #include "XTracker.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
 #include "base/JsonReader.h"
+#include "game/StandInVideos.h"
 #include "game/StoreHandOff.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/StyleSheet.h"
@@ -151,9 +152,8 @@ protected:
         _folder.write("row_white.png", cctest::encodePngBytes(cctest::solidImage(4, 4, 255, 255, 255)));
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         XTracker::GetTracker()->ClearLoggedCounts();
-        RewardedVideoLinks::Get().play = [this](RewardedVideoLinks::Kind, const std::string&) {
-            purchases.push_back("video");
-        };
+        videos.emplace();
+        stepFrame();
         EventManager::GetInstance()->RegisterForEvent(this, &BaseMenuTest::onShortOfCoins);
         for (const Record& head : heads) records.push_back(MakeRecord(head));
         page = BaseScene::create();
@@ -168,7 +168,7 @@ protected:
         SoundManager::SetPlayHook(nullptr);
         EventManager::GetInstance()->UnRegisterForEvent(this, &BaseMenuTest::onShortOfCoins);
         gametest::TakeStoreHandOff();
-        RewardedVideoLinks::Get() = RewardedVideoLinks();
+        videos.reset();
         XTracker::GetTracker()->ClearLoggedCounts();
         CurrencyManager::GetInstance()->Reset();
         CurrencyManager::GetInstance()->setCoinCount(0);
@@ -198,8 +198,9 @@ protected:
     BaseScene* page = nullptr;
     TestShop* shop = nullptr;
     std::vector<SoundTrack> sounds;
-    // What each purchase led to, in order: the store's hand-off, the video, the short-of-coins event.
+    // What each purchase led to, in order: the store's hand-off, the short-of-coins event.
     std::vector<std::string> purchases;
+    std::optional<gametest::StandInVideos> videos;
 };
 
 TEST_F(BaseMenuTest, StacksTheRowsDownFromTheTopEdge) {
@@ -378,7 +379,9 @@ TEST_F(BaseMenuTest, AnUnaffordableBombOpensTheBuyCoinsPopupOnce) {
 TEST_F(BaseMenuTest, TheRewardedVideoRowNeverOpensTheBuyCoinsPopup) {
     down(400, 200);
     up(400, 200);
-    EXPECT_EQ(purchases, std::vector<std::string>{"video"});
+    EXPECT_EQ(gametest::StandInVideos::Playing(), 1);
+    EXPECT_FALSE(gametest::StandInVideos::Ready("bomb")) << "the bomb video plays";
+    EXPECT_TRUE(purchases.empty());
     EXPECT_EQ(buyCoinPopups(), 0);
 }
 

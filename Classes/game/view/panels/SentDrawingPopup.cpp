@@ -10,6 +10,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
+#include "AdManager.h"
 #include "AppWillEnterForegroundEvent.h"
 #include "BadgeDictionary.h"
 #include "DevicePermissionsChangeEvent.h"
@@ -378,7 +379,7 @@ void SentDrawingPopup::chooseNextState() {
         return;
     }
     const bool eventWordsDone = links().eventWordsCompleted && links().eventWordsCompleted();
-    if (!eventWordsDone && links().showTurnAd) links().showTurnAd();
+    if (!eventWordsDone) AdManager::ShowTurnAd();
     const bool yourTurnGames = !GameListManager::GetInstance()->GetYourTurnGames(false).empty();
     if (eventWordsDone) {
         const int reward = links().takeEventDrawingReward ? links().takeEventDrawingReward() : 0;

@@ -26,8 +26,6 @@ public:
 
     // Services of parts not built yet; idle when empty.
     struct Links {
-        // The turn's full-screen ad (a video when one may be shown).
-        std::function<void()> showTurnAd;
         // Whether the special event's words are all drawn with an event drawing still open.
         std::function<bool()> eventWordsCompleted;
         // Closes the event drawing (its id back to -1) and answers the reward for the drawings.

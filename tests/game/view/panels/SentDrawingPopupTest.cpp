@@ -12,6 +12,7 @@
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
+#include "AdManager.h"
 #include "BadgeDictionary.h"
 #include "ExperimentManager.h"
 #include "FacebookImpl.h"
@@ -25,9 +26,11 @@
 #include "SocialPlugin.h"
 #include "SocialShareHelper.h"
 #include "Spinner.h"
+#include "StandInAds.h"
 #include "WordListBuilder.h"
 #include "base/Scheduler.h"
 #include "game/ScriptedSocialPlugin.h"
+#include "game/StandInVideos.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupTypes.h"
@@ -81,7 +84,6 @@ protected:
         KDFileUtils::setPermissions(true);
         GameDataManager::GetInstance()->SetActiveGameID("");
         SentDrawingPopup::Links& links = SentDrawingPopup::GetLinks();
-        links.showTurnAd = [this] { ++ads; };
         links.eventWordsCompleted = [this] { return eventDrawingId != -1 && eventWordsDone; };
         links.takeEventDrawingReward = [this] {
             eventDrawingId = -1;
@@ -90,12 +92,17 @@ protected:
         links.payEventReward = [this](int reward) { paid.push_back(reward); };
         states = std::make_unique<panelstest::NotificationLog>(
             std::vector<std::string>{GameboardNotificationNames::ModelStateChange});
+        // The turn's interstitial, loaded before the popup shows.
+        AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
+        frames(1);
     }
     void TearDown() override {
         BadgeDictionary::GetInstance()->Reset();
         BadgeDictionary::GetLinks() = BadgeDictionary::Links();
         states.reset();
         SentDrawingPopup::GetLinks() = SentDrawingPopup::Links();
+        gametest::CloseStandInAds();
+        AdManager::Reset();
         Spinner::DestroyInstance();
         ErrorPopup::ResetQueue();
         SocialShareHelper::Reset();
@@ -158,7 +165,17 @@ protected:
     std::string savedWritable;
     SentDrawingPopup* popup = nullptr;
     std::unique_ptr<panelstest::NotificationLog> states;
-    int ads = 0;
+    // The turn's full-screen ads on the scene.
+    int ads() const {
+        int shown = 0;
+        for (cocos2d::Node* child : scene()->getChildren()) shown += child->getName() == StandInAds::kAdName;
+        return shown;
+    }
+
+    // The free edition, whose turns end with an ad.
+    gametest::AdsSetting freeEdition{"CC_EDITION", "free"};
+    gametest::AdsSetting adsAnswer{"CC_ADS", "complete"};
+    gametest::AdsSetting loadAtOnce{"CC_ADS_LOAD_SECONDS", "0"};
     int eventDrawingId = -1;
     bool eventWordsDone = false;
     std::vector<int> paid;
@@ -198,7 +215,7 @@ TEST_F(SentDrawingPopupTest, OkayGoesToTheMainScreenWithTheTurnsAdAndLeavesAfter
     tapAt(okayRow());
     EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_MAIN);
     EXPECT_EQ(states->count, 1);
-    EXPECT_EQ(ads, 1);
+    EXPECT_EQ(ads(), 1);
     EXPECT_TRUE(shown()) << "it zooms out first";
     frames(12);
     EXPECT_FALSE(shown());
@@ -213,7 +230,7 @@ TEST_F(SentDrawingPopupTest, ASecondTapWhileItZoomsOutChangesTheStateOnce) {
     tapAt(centre(popup->getSaveIcon()));
     frames(12);
     EXPECT_EQ(states->count, 1);
-    EXPECT_EQ(ads, 1);
+    EXPECT_EQ(ads(), 1);
     EXPECT_EQ(picturesSaved(), 0);
 }
 
@@ -224,7 +241,7 @@ TEST_F(SentDrawingPopupTest, FinishedEventWordsPayTheRewardOnceWithoutAnAd) {
     tapAt(okayRow());
     EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_BLITZQUIZ_RESULTS);
     EXPECT_EQ(paid, std::vector<int>{250});
-    EXPECT_EQ(ads, 0);
+    EXPECT_EQ(ads(), 0);
     EXPECT_EQ(eventDrawingId, -1);
 }
 
@@ -237,7 +254,7 @@ TEST_F(SentDrawingPopupTest, APendingBadgeOpensTheBadgeScreenFirst) {
     tapAt(okayRow());
     EXPECT_EQ(gameboard->getState(), GameboardModel::STATE_BADGE_COMPLETION);
     EXPECT_EQ(states->count, 1);
-    EXPECT_EQ(ads, 0);
+    EXPECT_EQ(ads(), 0);
     EXPECT_TRUE(paid.empty());
     EXPECT_EQ(eventDrawingId, 7);
 }

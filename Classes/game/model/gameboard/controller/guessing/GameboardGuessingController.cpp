@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AdManager.h"
 #include "CurrencyManager.h"
 #include "FreeBombPopup.h"
 #include "Game.h"
@@ -590,15 +591,14 @@ void GameboardGuessingController::RestartFreeBombWait(cocos2d::Ref* target, coco
                                                       bool allowed) {
     if (scheduler()->isScheduled(selector, target)) scheduler()->unschedule(selector, target);
     IsUserInactiveDuringGuess = false;
-    const int delay = GetLinks().freeBombDelay ? GetLinks().freeBombDelay() : 0;
+    const int delay = AdManager::getAdColonyGuessDelay();
     if (delay <= 0 || !allowed || IsFreeBombPopupShown) return;
     scheduler()->schedule(selector, target, static_cast<float>(delay), cocos2d::REPEAT_FOREVER, 0.0f, false);
     IsUserInactiveDuringGuess = true;
 }
 
 bool GameboardGuessingController::OfferFreeBomb() {
-    const bool videoReady = GetLinks().isBombAdAvailable && GetLinks().isBombAdAvailable();
-    if (!videoReady || !IsUserInactiveDuringGuess) return false;
+    if (!AdManager::IsBombAdAvailable() || !IsUserInactiveDuringGuess) return false;
     cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
     if (scene != nullptr) {
         if (FreeBombPopup* popup = FreeBombPopup::create())
@@ -609,9 +609,9 @@ bool GameboardGuessingController::OfferFreeBomb() {
 }
 
 void GameboardGuessingController::StartFreeBombTimer() {
-    const bool allowed = GetLinks().canShowDelayedGuessAd && GetLinks().canShowDelayedGuessAd();
-    RestartFreeBombWait(
-        this, static_cast<cocos2d::SEL_SCHEDULE>(&GameboardGuessingController::ShowFreeBombPopup), allowed);
+    RestartFreeBombWait(this,
+                        static_cast<cocos2d::SEL_SCHEDULE>(&GameboardGuessingController::ShowFreeBombPopup),
+                        AdManager::canShowW2EDelayedGuessAd());
 }
 
 void GameboardGuessingController::ShowFreeBombPopup(float) {

@@ -26,11 +26,6 @@ class GameboardGuessingController : public AbstractGameboardController,
 public:
     // Services of parts not built here, plugged in at start-up; harmless when empty.
     struct Links {
-        // The free-bomb offer: its delay in seconds (0 turns it off), whether it may show, and whether a
-        // video is ready.
-        std::function<int()> freeBombDelay;
-        std::function<bool()> canShowDelayedGuessAd;
-        std::function<bool()> isBombAdAvailable;
         // The social client: logged in, and dropping an id from the request recipients.
         std::function<bool()> socialLoggedIn;
         std::function<void(unsigned long long socialId)> removeSocialId;
