@@ -27,6 +27,7 @@
 #include "GameSettings.h"
 #include "GameStuffMenu.h"
 #include "IncrementalFeatureManager.h"
+#include "IncrementalFeatureState.h"
 #include "InviteFriendsWithInviteIdsResultEvent.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
@@ -97,7 +98,13 @@ protected:
             return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
                    ExperimentManager::getInstance()->IsExperimentsLoaded();
         }));
-        ASSERT_TRUE(PumpUntil([] { return Record() != nullptr; }));
+        // The record is made empty with the feature state; the stored one is read or created after it,
+        // and a change made before then would be overwritten by that read.
+        ASSERT_TRUE(PumpUntil([] {
+            const IncrementalFeatureState* state =
+                IncrementalFeatureManager::GetInstance()->FindLocalFeatureState();
+            return state != nullptr && state->GetRevision() > 0 && Record() != nullptr;
+        }));
     }
     static RecentlyJoinedFriendsData* Record() {
         return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
