@@ -734,6 +734,12 @@ TEST_P(GameStuffTitleTest, TheTurnOffAdsRowTakesItsTitleFromTheExperiment) {
     card->Refresh();
     PumpFrames(2);
     EXPECT_TRUE(HasText(card, Text(GetParam().title)));
+    EXPECT_TRUE(HasText(card, "Invite 3 friends to turn off ads for 90 days!"));
+    // One friend joined towards the milestone: the next one brings the fixed reward.
+    Record()->SetNumOfInvitedFriendsJoinedProgress(1);
+    card->Refresh();
+    PumpFrames(2);
+    EXPECT_TRUE(HasText(card, "Invite friends and earn 10 coins!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, GameStuffTitleTest,
@@ -770,8 +776,10 @@ TEST_P(CreateGameFriendsRowTest, TheRowOffersTheInviteOrTheTurnOffAdsScreen) {
     PumpFrames(2);
     LocalizationManager* texts = LocalizationManager::GetInstance();
     EXPECT_TRUE(HasText(popup, Text(c.title)));
-    const std::string subtitle = c.turnOffAds ? texts->FormatString(Text(c.subtitle), "num_friends", 3)
-                                              : texts->FormatString(Text(c.subtitle), "coin_reward", 10);
+    const std::string subtitle =
+        c.turnOffAds
+            ? texts->FormatString(texts->FormatString(Text(c.subtitle), "num_friends", 3), "num_days", 90)
+            : texts->FormatString(Text(c.subtitle), "coin_reward", 10);
     EXPECT_TRUE(HasText(popup, subtitle)) << subtitle;
     popup->OnClickHandler(popup->getFriendsRowTag(), kActionRowBody, nullptr, nullptr);
     ASSERT_TRUE(Settled());
