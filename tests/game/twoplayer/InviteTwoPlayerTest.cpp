@@ -135,6 +135,10 @@ TEST_P(InviteTwoPlayerTest, BJoinsByAsLinkAndAIsPaidOnce) {
     EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));
     EXPECT_EQ(Do(*a, "invite"), "friends=" + idB + ":2, progress=" + (run.free ? "3 days=90" : "0 days=0"));
     EXPECT_EQ(Do(*b, "invite"), "friends=" + idA + ":1, progress=0 days=0");
+    // Each main screen lists the other among the friends playing.
+    Do(*a, "until-label 1 Invited by you");
+    Do(*b, "until-label " + std::to_string(kStepFrames) + " Invited you");
+    Do(*b, "until-label 1 playerA");
     EXPECT_EQ(ServerData(idA + ":commandqueue"), "\n");
     EXPECT_EQ(Do(*a, "error"), "0");
     EXPECT_EQ(Do(*b, "error"), "0");
