@@ -205,6 +205,9 @@ void CommandManager::OnRead(YondelServerOp& op, const void* context) {
         Process(op.blob->GetData(), op.revision);
         _loadedOnce = true;
         InviteManager::GetInstance()->CheckAndGrantReward();
+    } else if (op.result == 3 && op.errorCode == YondelServer::ErrorRevisionMismatch && _loadedOnce) {
+        // The queue is unchanged; a grant whose answer never came still goes out again with the refresh.
+        InviteManager::GetInstance()->CheckAndGrantReward();
     } else if (op.result == 3 && op.errorCode == YondelServer::ErrorInvalidKey && op.blob != nullptr) {
         ServerBlob* blob = op.blob;
         op.blob = nullptr;

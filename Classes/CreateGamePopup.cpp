@@ -55,15 +55,12 @@ _multiLineItemText OptionTexts(const char* first, const char* second) {
 // Inviting friends turns ads off: the row names the friends still needed for the next milestone.
 int AddTurnOffAdsFriendsRow(Popup& builder) {
     InviteManager* invites = InviteManager::GetInstance();
-    const int still = invites->GetTurnOffAdsNumMilestonesRemaining();
     const int titleVariant =
         ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_OFF_ADS_TEXT);
     _multiLineItemText texts;
     texts.line1 = Text(titleVariant < 2 ? "find_friends_menu.title" : "invite.title_turn_off_ads");
     texts.line1Style = _textProperties(Fonts::GOTHAM_BLACK, 10, Color3B(DisplaySettings::ColorDefaultGray));
-    texts.line2 = LocalizationManager::GetInstance()->FormatString(
-        Text(still == invites->GetTurnOffAdsNumMilestones() ? "invite.menu_message" : "invite.menu_message1"),
-        "num_friends", still);
+    texts.line2 = invites->GetTurnOffAdsMenuMessage();
     texts.line2Style =
         _textProperties(Fonts::GOTHAMNARROW_MEDIUM, 5, Color3B(DisplaySettings::ColorLightGray));
     texts.line3Style = texts.line2Style;

@@ -38,15 +38,6 @@ _multiLineItemText GameStuffLines(const std::string& title, const std::string& s
     return lines;
 }
 
-// "Invite n friends …" while no friend joined towards the next milestone, else the other message.
-std::string GameStuffMilestoneMessage() {
-    InviteManager* invites = InviteManager::GetInstance();
-    const int still = invites->GetTurnOffAdsNumMilestonesRemaining();
-    const char* key =
-        still == invites->GetTurnOffAdsNumMilestones() ? "invite.menu_message" : "invite.menu_message1";
-    return LocalizationManager::GetInstance()->FormatString(GameStuffText(key), "num_friends", still);
-}
-
 void GameStuffGoTo(GameboardModel::State state) {
     Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD)->setState(state, true, true);
 }
@@ -119,7 +110,7 @@ void GameStuffMenu::AddTurnOffAdsRow() {
         ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_OFF_ADS_TEXT);
     _multiLineItemText lines = GameStuffLines(
         GameStuffText(titleVariant < 2 ? "find_friends_menu.title" : "invite.title_turn_off_ads"),
-        GameStuffMilestoneMessage());
+        InviteManager::GetInstance()->GetTurnOffAdsMenuMessage());
     IconProperties_t left;
     left.name = "no_ads_icon_menu.png";
     left.anchor = cocos2d::Vec2::ANCHOR_MIDDLE_LEFT;

@@ -141,6 +141,16 @@ int InviteManager::GetTurnOffAdsNumMilestonesRemaining() const {
     return remaining > 0 ? remaining : _milestoneSize;
 }
 
+std::string InviteManager::GetTurnOffAdsMenuMessage() const {
+    const int still = GetTurnOffAdsNumMilestonesRemaining();
+    std::string message =
+        InviteText(still == _milestoneSize ? "invite.menu_message" : "invite.menu_message1");
+    message = InviteFill(message, "num_friends", still);
+    message = InviteFill(message, "num_days", GetTurnOffAdsNumDaysVariant());
+    return InviteFill(message, "num_coins",
+                      GetTurnOffAdsRewardAmount(1, static_cast<unsigned>(GetTurnOffAdsMilestoneProgress())));
+}
+
 void InviteManager::SetTurnOffAdsMilestoneFixedReward(int coins) {
     _fixedReward = std::max(0, coins);
 }

@@ -38,7 +38,6 @@ public:
 
     static InviteManager* GetInstance();
 
-
     // --- Configuration (the pre-login document) ---
     void UpdateVariantToRewardMap(int variant, int coins);
     int GetRewardValue() const;
@@ -47,6 +46,10 @@ public:
     // Below 2 gives 1; above kMaxMilestoneSize is refused.
     void SetTurnOffAdsNumMilestones(int friends);
     int GetTurnOffAdsNumMilestonesRemaining() const;
+    // The menus' line on the next milestone: "invite.menu_message" while no friend joined towards it,
+    // else "invite.menu_message1", with the friends still needed, the days without ads a milestone
+    // brings and the coins of the next friend filled in.
+    std::string GetTurnOffAdsMenuMessage() const;
     int GetTurnOffAdsMilestoneFixedReward() const { return _fixedReward; }
     void SetTurnOffAdsMilestoneFixedReward(int coins);
     int GetTurnOffAdsMilestoneVaryingReward(int position) const;

@@ -1,6 +1,7 @@
 #include "RecentlyJoinedFriendsData.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -47,17 +48,24 @@ bool RecentlyJoinedFriendsData::ReadFromObject(const rapidjson::Value& object) {
             const auto type = entry.FindMember("inviter_type");
             const bool typed =
                 type != entry.MemberEnd() && type->value.IsUint() && type->value.GetUint() <= 2;
-            _friends[id->value.GetUint64()] = typed && type->value.GetUint() == 2 ? InvitedByMe : InvitedMe;
+            // Stored in ascending order, each friend goes in at the end in constant time.
+            _friends.insert_or_assign(_friends.end(), id->value.GetUint64(),
+                                      typed && type->value.GetUint() == 2 ? InvitedByMe : InvitedMe);
         }
     }
     _progress = RecentlyJoinedNonNegative(object, kRecentlyJoinedProgressMember, _progress);
     _noAdsEnd = RecentlyJoinedNonNegative(object, kRecentlyJoinedNoAdsEndMember, _noAdsEnd);
     UserManager* users = UserManager::GetInstance();
-    for (const auto& entry : _friends) {
-        if (users->GetUserData(entry.first) == nullptr) users->LoadUserData(entry.first);
+    for (const auto& [userId, type] : GetShownFriends()) {
+        if (users->GetUserData(userId) == nullptr) users->LoadUserData(userId);
     }
     RecentlyJoinedFire(RecentlyJoinedFriendLoadedEvent());
     return true;
+}
+
+std::vector<std::pair<uint64_t, int>> RecentlyJoinedFriendsData::GetShownFriends() const {
+    const size_t shown = std::min(_friends.size(), kMostFriendsShown);
+    return {std::prev(_friends.end(), static_cast<std::ptrdiff_t>(shown)), _friends.end()};
 }
 
 bool RecentlyJoinedFriendsData::WriteToJSON(rapidjson::Writer<rapidjson::StringBuffer>& writer) {

@@ -23,16 +23,6 @@ _textProperties OfferStyle(const std::string& font, int size, const cocos2d::Col
     return _textProperties(font, size, cocos2d::Color3B(color));
 }
 
-// "Invite n friends …" before any friend joined towards the milestone, the other message after.
-std::string OfferFriendsMessage() {
-    InviteManager* invites = InviteManager::GetInstance();
-    const int still = invites->GetTurnOffAdsNumMilestonesRemaining();
-    const char* key =
-        still == invites->GetTurnOffAdsNumMilestones() ? "invite.menu_message" : "invite.menu_message1";
-    LocalizationManager* texts = LocalizationManager::GetInstance();
-    return texts->FormatString(texts->GetLanguageString(key), "num_friends", still);
-}
-
 }  // namespace
 
 void TurnOffAdsPopup::Show() {
@@ -68,7 +58,7 @@ bool TurnOffAdsPopup::init() {
     _multiLineItemText lines;
     lines.line1 = texts->GetLanguageString("find_friends_menu.title");
     lines.line1Style = OfferStyle(Fonts::GOTHAM_BLACK, 10, DisplaySettings::ColorDefaultGray);
-    lines.line2 = OfferFriendsMessage();
+    lines.line2 = InviteManager::GetInstance()->GetTurnOffAdsMenuMessage();
     lines.line2Style = OfferStyle(Fonts::GOTHAMNARROW_MEDIUM, 6, DisplaySettings::ColorLightGray);
     lines.line3Style = lines.line2Style;
     _rowTag = _popup->AddItemWithMultiTextAndIcons("MenuItem.png", lines, "no_ads_icon_menu.png", "",

@@ -3,6 +3,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "GameSettings.h"
 #include "GameStuffMenu.h"
 #include "IncrementalFeatureManager.h"
+#include "IncrementalFeatureState.h"
 #include "InviteFriendsWithInviteIdsResultEvent.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
@@ -96,7 +98,13 @@ protected:
             return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
                    ExperimentManager::getInstance()->IsExperimentsLoaded();
         }));
-        ASSERT_TRUE(PumpUntil([] { return Record() != nullptr; }));
+        // The record is made empty with the feature state; the stored one is read or created after it,
+        // and a change made before then would be overwritten by that read.
+        ASSERT_TRUE(PumpUntil([] {
+            const IncrementalFeatureState* state =
+                IncrementalFeatureManager::GetInstance()->FindLocalFeatureState();
+            return state != nullptr && state->GetRevision() > 0 && Record() != nullptr;
+        }));
     }
     static RecentlyJoinedFriendsData* Record() {
         return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
@@ -381,6 +389,87 @@ TEST_F(InviteRewardsTest, AStoredRecordKeepsOnlyWholeUserIdsAndNonNegativeFigure
         "0}");
 }
 
+TEST_F(InviteRewardsTest, AStoredEndBeyondThirtyTwoBitsKeepsTheRunningPeriod) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    const int end = Now() + 10 * kInviteDay;
+    Record()->SetTimeWhenNoAdsEnd(end);
+    rapidjson::Document stored;
+    stored.Parse("{\"NumOfInvitedFriendsJoinedProgress\":1,\"TimeWhenNoAdsEnd\":1099511627776}");
+    ASSERT_TRUE(Record()->ReadFromObject(stored));
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), end);
+    EXPECT_EQ(InviteManager::GetTurnOffAdsDaysRemaining(), 10);
+}
+
+// A stored record of many friends, each read the way the feature blob's read hands it over: the reads
+// of user records and the main screen's rows stay the same few whatever the record's length, and
+// writing it back keeps every friend.
+class InviteManyFriendsTest : public InviteRewardsTest {
+protected:
+    struct Work {
+        int userReads = 0;
+        size_t rows = 0;
+        std::set<uint64_t> listed;
+        size_t written = 0;
+    };
+    Work ReadFriends(uint64_t first, int count) {
+        std::string list;
+        list.reserve(static_cast<size_t>(count) * 40);
+        for (int i = 0; i < count; ++i) {
+            list += (i == 0 ? "{\"userid\":" : ",{\"userid\":") + std::to_string(first + i) +
+                    ",\"inviter_type\":" + (i % 2 == 0 ? "1" : "2") + "}";
+        }
+        rapidjson::Document stored;
+        stored.Parse(("{\"RecentlyJoinedFriends\":[" + list + "]}").c_str());
+        EXPECT_FALSE(stored.HasParseError());
+        server->ClearReceived();
+        EXPECT_TRUE(Record()->ReadFromObject(stored));
+        EXPECT_TRUE(AwaitIdle());
+        Work work;
+        for (const auto& call : server->GetReceived()) {
+            const size_t key = call.target.find("key=");
+            if (call.target.find("blob/") == std::string::npos || key == std::string::npos) continue;
+            const uint64_t owner = std::strtoull(call.target.c_str() + key + 4, nullptr, 10);
+            const bool userRecord =
+                call.target.compare(call.target.find_first_not_of("0123456789", key + 4), 7, "%3Auser") == 0;
+            work.userReads += userRecord && owner >= first && owner < first + static_cast<uint64_t>(count);
+        }
+        SuggestedPlayersMenu* menu = Main()->getSuggestedPlayers();
+        work.rows = menu->GetRows().size();
+        for (const auto& [tag, row] : menu->GetRows()) work.listed.insert(row->userId);
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        writer.StartObject();
+        Record()->WriteToJSON(writer);
+        writer.EndObject();
+        rapidjson::Document written;
+        written.Parse(text.GetString());
+        work.written = written["RecentlyJoinedFriends"].GetArray().Size();
+        return work;
+    }
+    static std::set<uint64_t> Range(uint64_t first, int count) {
+        std::set<uint64_t> ids;
+        for (int i = 0; i < count; ++i) ids.insert(first + static_cast<uint64_t>(i));
+        return ids;
+    }
+};
+
+TEST_F(InviteManyFriendsTest, TenTimesTheFriendsReadTheSameFewUserRecordsAndListTheNewest) {
+    LogInWithExperiments();
+    constexpr int kShown = static_cast<int>(RecentlyJoinedFriendsData::kMostFriendsShown);
+    const Work thousand = ReadFriends(5'000'000, 1000);
+    EXPECT_EQ(thousand.written, 1000u);
+    EXPECT_EQ(thousand.userReads, kShown);
+    EXPECT_EQ(thousand.rows, static_cast<size_t>(kShown));
+    EXPECT_EQ(thousand.listed, Range(5'000'000 + 1000 - kShown, kShown));
+
+    const Work tenThousand = ReadFriends(6'000'000, 10000);
+    EXPECT_EQ(tenThousand.written, 11000u) << "reading adds to the friends held";
+    EXPECT_EQ(tenThousand.userReads, thousand.userReads);
+    EXPECT_EQ(tenThousand.rows, thousand.rows);
+    EXPECT_EQ(tenThousand.listed, Range(6'000'000 + 10000 - kShown, kShown));
+}
+
 // --- Days left and the offer ---
 
 struct DaysCase {
@@ -645,6 +734,12 @@ TEST_P(GameStuffTitleTest, TheTurnOffAdsRowTakesItsTitleFromTheExperiment) {
     card->Refresh();
     PumpFrames(2);
     EXPECT_TRUE(HasText(card, Text(GetParam().title)));
+    EXPECT_TRUE(HasText(card, "Invite 3 friends to turn off ads for 90 days!"));
+    // One friend joined towards the milestone: the next one brings the fixed reward.
+    Record()->SetNumOfInvitedFriendsJoinedProgress(1);
+    card->Refresh();
+    PumpFrames(2);
+    EXPECT_TRUE(HasText(card, "Invite friends and earn 10 coins!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, GameStuffTitleTest,
@@ -681,8 +776,10 @@ TEST_P(CreateGameFriendsRowTest, TheRowOffersTheInviteOrTheTurnOffAdsScreen) {
     PumpFrames(2);
     LocalizationManager* texts = LocalizationManager::GetInstance();
     EXPECT_TRUE(HasText(popup, Text(c.title)));
-    const std::string subtitle = c.turnOffAds ? texts->FormatString(Text(c.subtitle), "num_friends", 3)
-                                              : texts->FormatString(Text(c.subtitle), "coin_reward", 10);
+    const std::string subtitle =
+        c.turnOffAds
+            ? texts->FormatString(texts->FormatString(Text(c.subtitle), "num_friends", 3), "num_days", 90)
+            : texts->FormatString(Text(c.subtitle), "coin_reward", 10);
     EXPECT_TRUE(HasText(popup, subtitle)) << subtitle;
     popup->OnClickHandler(popup->getFriendsRowTag(), kActionRowBody, nullptr, nullptr);
     ASSERT_TRUE(Settled());

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +26,10 @@
 #include "FirstRunSignUp.h"
 #include "Game.h"
 #include "GameSettings.h"
+#include "IncrementalFeatureManager.h"
+#include "InviteManager.h"
 #include "LoginManager.h"
+#include "RecentlyJoinedFriendsData.h"
 #include "RevisionedSaver.h"
 #include "TitleBar.h"
 #include "UserManager.h"
@@ -46,6 +50,7 @@
 #include "platform/linux/RemoteNotificationServiceLinux.h"
 #include "support/InjectedInput.h"
 #include "ui/Button.h"
+#include "ui/Text.h"
 
 namespace gametest {
 namespace {
@@ -113,6 +118,10 @@ protected:
             Frame();
         }
         return done() ? "ok " + std::to_string(limit) : "fail " + Status();
+    }
+
+    static RecentlyJoinedFriendsData* InviteRecord() {
+        return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
     }
 
     static GameboardModel* Board() { return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD); }
@@ -271,6 +280,24 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
             },
             limit);
     }
+    if (command == "until-text") {
+        // A label or a wrapped text (a popup's message) showing the text.
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil(
+            [&text] {
+                for (cocos2d::Node* label : VisibleLabels()) {
+                    if (TextOf(label) == text) return true;
+                }
+                std::vector<cocos2d::ui::Text*> texts;
+                FindAll(cocos2d::Director::getInstance()->getRunningScene(), texts);
+                return std::any_of(texts.begin(), texts.end(),
+                                   [&text](cocos2d::ui::Text* shown) { return shown->getString() == text; });
+            },
+            limit);
+    }
     if (command == "until-replay-done") {
         int limit = 0;
         in >> limit;
@@ -304,6 +331,11 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
         in >> limit >> socialId;
         return FramesUntil(
             [socialId] { return UserManager::GetInstance()->GetIDByFacebookID(socialId) != 0; }, limit);
+    }
+    if (command == "until-record") {
+        int limit = 0;
+        in >> limit;
+        return FramesUntil([] { return InviteRecord() != nullptr; }, limit);
     }
     if (command == "until-queue") {
         int limit = 0;
@@ -467,6 +499,24 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
         uint64_t socialId = 0;
         in >> socialId;
         return "ok " + std::to_string(UserManager::GetInstance()->GetIDByFacebookID(socialId));
+    }
+    if (command == "invite") {
+        const RecentlyJoinedFriendsData* record = InviteRecord();
+        if (record == nullptr) return "fail no invite record " + Status();
+        std::string friends;
+        for (const auto& [id, type] : record->GetFriends())
+            friends += std::to_string(id) + ":" + std::to_string(type) + ",";
+        return "ok friends=" + friends +
+               " progress=" + std::to_string(record->GetNumOfInvitedFriendsJoinedProgress()) +
+               " days=" + std::to_string(InviteManager::GetTurnOffAdsDaysRemaining());
+    }
+    if (command == "invite-progress") {
+        int progress = 0;
+        in >> progress;
+        RecentlyJoinedFriendsData* record = InviteRecord();
+        if (record == nullptr) return "fail no invite record " + Status();
+        record->SetNumOfInvitedFriendsJoinedProgress(progress);
+        return "ok";
     }
     if (command == "spinner") return std::string("ok ") + (BoardProbe::SpinnerShown() ? "1" : "0");
     if (command == "cache") {

@@ -14,6 +14,7 @@ namespace gametest {
 //   until-screen NAME N           frames until the screen class NAME is on top, at most N
 //   until-user N | until-queue N  frames until a player is logged in | the own command queue is read
 //   until-label N TEXT | until-button N TEXT   frames until such a label | titled button shows
+//   until-text N TEXT             frames until a label or a wrapped text (a popup's message) shows TEXT
 //   until-replay-done N           frames until the guessing board's replay has run and ended
 //   until-idle N                  frames until no request of the game is under way
 //   until-mapped N ID             frames until the social id ID is mapped to a game account
@@ -26,6 +27,9 @@ namespace gametest {
 //   games | coins | error | queue the game records held; the coins shown; an error dialog shown (1/0)
 //   status | user | size | shot PATH   board state and top screen; user id; frame size; a PNG of the frame
 //   mapped ID                     the game account the social id ID is mapped to; 0 for none
+//   until-record N                frames until the player's recently-joined record is at hand
+//   invite                        that record: "friends=ID:TYPE,... progress=P days=D" (days without ads)
+//   invite-progress P             sets the record's friends joined towards the milestone
 //   spinner | cache KEY           the loading overlay turning (1/0); "REVISION HEX" of the cached blob
 //                                 or "none"
 // Each answer starts with "ok" or "fail".
