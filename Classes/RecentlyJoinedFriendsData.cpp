@@ -1,7 +1,6 @@
 #include "RecentlyJoinedFriendsData.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -56,16 +55,11 @@ bool RecentlyJoinedFriendsData::ReadFromObject(const rapidjson::Value& object) {
     _progress = RecentlyJoinedNonNegative(object, kRecentlyJoinedProgressMember, _progress);
     _noAdsEnd = RecentlyJoinedNonNegative(object, kRecentlyJoinedNoAdsEndMember, _noAdsEnd);
     UserManager* users = UserManager::GetInstance();
-    for (const auto& [userId, type] : GetShownFriends()) {
+    for (const auto& [userId, type] : _friends) {
         if (users->GetUserData(userId) == nullptr) users->LoadUserData(userId);
     }
     RecentlyJoinedFire(RecentlyJoinedFriendLoadedEvent());
     return true;
-}
-
-std::vector<std::pair<uint64_t, int>> RecentlyJoinedFriendsData::GetShownFriends() const {
-    const size_t shown = std::min(_friends.size(), kMostFriendsShown);
-    return {std::prev(_friends.end(), static_cast<std::ptrdiff_t>(shown)), _friends.end()};
 }
 
 bool RecentlyJoinedFriendsData::WriteToJSON(rapidjson::Writer<rapidjson::StringBuffer>& writer) {

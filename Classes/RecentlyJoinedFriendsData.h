@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <utility>
-#include <vector>
 
 #include "IFeatureData.h"
 
@@ -18,10 +15,6 @@ public:
     // How the listed friend is linked to the player.
     enum InviterType : int { InvitedMe = 1, InvitedByMe = 2 };
 
-    // The main screen lists at most this many friends: the newest accounts (the highest ids). Only their
-    // user records are read with the record, so a record of any length costs the same reads and rows.
-    static constexpr size_t kMostFriendsShown = 20;
-
     RecentlyJoinedFriendsData() = default;
     ~RecentlyJoinedFriendsData() override = default;
 
@@ -34,8 +27,6 @@ public:
     void RemoveFriend(uint64_t userId);
     bool HasFriend(uint64_t userId) const { return _friends.count(userId) != 0; }
     const std::map<uint64_t, int>& GetFriends() const { return _friends; }
-    // The friends the main screen lists, in ascending id order.
-    std::vector<std::pair<uint64_t, int>> GetShownFriends() const;
 
     int GetNumOfInvitedFriendsJoinedProgress() const { return _progress; }
     void SetNumOfInvitedFriendsJoinedProgress(int progress);

@@ -199,7 +199,7 @@ void SuggestedPlayersMenu::Repopulate() {
     ClearRows();
     _tapTaken = false;
     if (RecentlyJoinedFriendsData* record = GetRecentlyJoinedFriendsData()) {
-        for (const auto& [userId, inviterType] : record->GetShownFriends()) {
+        for (const auto& [userId, inviterType] : record->GetFriends()) {
             auto info = std::make_unique<SuggestedPlayerInfo>();
             info->SetUserInfo(userId, UserManager::GetInstance()->GetFacebookIDByID(userId),
                               inviterType == RecentlyJoinedFriendsData::InvitedMe
