@@ -3,12 +3,8 @@
 #include <cstdlib>
 
 #include "BadgeCompletionController.h"
-#include "BadgePopup.h"
-#include "BadgeScene.h"
 #include "ConfigManager.h"
 #include "PushNotificationManager.h"
-#include "StreakChallengeRewardBox.h"
-#include "StreakChallengeRewardMenu.h"
 #include "VGameData.h"
 #include "VirusGameManager.h"
 
@@ -52,8 +48,6 @@
 #include "MainScreenController.h"
 #include "NoAdsScreenController.h"
 #include "RewardPopup.h"
-#include "SpecialEventLinks.h"
-#include "SpecialEventMenu.h"
 #include "Spinner.h"
 #include "SpriteSheetResolution.h"
 #include "StartupLog.h"
@@ -263,32 +257,6 @@ void plugEventWordsReward() {
     popup.payEventReward = [](int bombs) { KDEventsManager::PayWordsReward(bombs); };
 }
 
-// The challenge row and the hub follow the special event; the hub shows the event's challenge list.
-void plugSpecialEvents() {
-    SpecialEventLinks& events = SpecialEventLinks::Get();
-    events.enabled = [] { return KDEventsManager::IsEventsEnabled(); };
-    events.enableIfMet = [] { KDEventsManager::EnableEventIfRequirementsMet(); };
-    events.iconFile = [] { return KDEventsManager::GetNameAndLogo().filename; };
-    events.position = [](const std::string& surface) {
-        return KDEventsManager::GetExperimentalSurfacePosition(surface);
-    };
-    events.challengesCompleted = [] {
-        return KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges);
-    };
-    events.createEventMenu = []() -> cocos2d::Node* { return SpecialEventMenu::create(); };
-    events.refreshEventMenu = [](cocos2d::Node* menu) { static_cast<SpecialEventMenu*>(menu)->refreshItemStatus(); };
-}
-
-// A badge tile opens the badge's popup; the streak reward card shows the milestone boxes.
-void plugBadgeAndStreakCards() {
-    BadgeScene::GetLinks().createBadgePopup = [](unsigned int badgeId) -> cocos2d::Node* {
-        return BadgePopup::create(badgeId);
-    };
-    StreakChallengeRewardMenu::GetLinks().createMilestoneBox = []() -> cocos2d::Node* {
-        return StreakChallengeRewardBox::create();
-    };
-}
-
 }  // namespace
 
 void AppDelegate::PlugServices() {
@@ -325,8 +293,6 @@ void AppDelegate::PlugServices() {
         RewardPopup::Show(title, message, 0, false, "");
     };
     plugEventWordsReward();
-    plugSpecialEvents();
-    plugBadgeAndStreakCards();
 }
 
 void AppDelegate::initGLContextAttrs() {

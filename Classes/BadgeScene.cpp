@@ -5,6 +5,7 @@
 #include "2d/Sprite.h"
 #include "BadgeDictionary.h"
 #include "BadgeItem.h"
+#include "BadgePopup.h"
 #include "SoundManager.h"
 #include "TitleBar.h"
 #include "base/Director.h"
@@ -23,11 +24,6 @@ constexpr GLubyte kRowSeparatorOpacity = 100;
 constexpr float kRowSeparatorY = -10;
 
 }  // namespace
-
-BadgeScene::Links& BadgeScene::GetLinks() {
-    static Links links;
-    return links;
-}
 
 BadgeScene::BadgeScene() {
     __NotificationCenter::getInstance()->addObserver(
@@ -172,9 +168,9 @@ void BadgeScene::onTileTouch(BadgeItem* tile, int type) {
 
 void BadgeScene::badgeItemCallback(Ref* item) {
     auto* tile = dynamic_cast<BadgeItem*>(item);
-    const auto& create = GetLinks().createBadgePopup;
-    if (tile == nullptr || !create || getChildByTag(kPopupTag) != nullptr) return;
-    Node* popup = create(tile->getBadgeId());
+    if (tile == nullptr || getChildByTag(kPopupTag) != nullptr) return;
+    // A badge the dictionary no longer holds has no details to show.
+    BadgePopup* popup = BadgePopup::create(tile->getBadgeId());
     if (popup == nullptr) return;
     addChild(popup, 0, kPopupTag);
     if (titleBar != nullptr) titleBar->EnableBackButton(false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "game/view/screens/AbstractScreen.h"
@@ -19,12 +18,6 @@ class TitleBar;
 // badge tiles, three to a row. A tile opens the badge's detail popup; back closes that popup first.
 class BadgeScene : public AbstractScreen {
 public:
-    struct Links {
-        // The detail popup of a badge; empty: a tile opens nothing.
-        std::function<cocos2d::Node*(unsigned int badgeId)> createBadgePopup;
-    };
-    static Links& GetLinks();
-
     static constexpr int kPopupTag = 100;
     static constexpr int kTilesPerRow = 3;
     static constexpr float kTileMargin = 4;

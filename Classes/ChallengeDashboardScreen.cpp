@@ -6,8 +6,9 @@
 #include "BlitzquizMenu.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
-#include "SpecialEventLinks.h"
+#include "SpecialEventMenu.h"
 #include "TitleBar.h"
 #include "TitleBarBombRefreshEvent.h"
 #include "TitleBarCoinRefreshEvent.h"
@@ -97,16 +98,16 @@ void ChallengeDashboardScreen::placeMenu() {
 // The event menu waits, hidden, at two thirds of the height; at position 1 of a running event it goes
 // to the top and the timed mode's menu below it.
 void ChallengeDashboardScreen::addEventMenu() {
-    m_eventMenu = SpecialEventLinks::CreateEventMenu();
+    m_eventMenu = SpecialEventMenu::create();
     if (m_eventMenu == nullptr) return;
     m_eventMenu->retain();
     const Size visible = Director::getInstance()->getVisibleSize();
     const Vec2 origin = Director::getInstance()->getVisibleOrigin();
     m_eventMenu->setPosition(origin.x, origin.y + visible.height * 2 / 3);
     m_eventMenu->setVisible(false);
-    const bool enabled = SpecialEventLinks::Enabled();
-    const int position = enabled ? SpecialEventLinks::Position("guess") : SpecialEventLinks::kDefaultPosition;
-    if (position != 1) return;
+    // Without a running event the menu keeps the timed mode's menu at the top, as position 2 does.
+    if (!KDEventsManager::IsEventsEnabled() || KDEventsManager::GetExperimentalSurfacePosition("guess") != 1)
+        return;
     m_eventMenu->setPosition(origin.x, topY());
     m_menu->setPosition(origin.x, origin.y + visible.height -
                                       m_eventMenu->getContentSize().height * m_eventMenu->getScaleY() -
@@ -114,7 +115,7 @@ void ChallengeDashboardScreen::addEventMenu() {
 }
 
 void ChallengeDashboardScreen::screenWillAppear() {
-    if (!SpecialEventLinks::Enabled()) SpecialEventLinks::EnableIfMet();
+    if (!KDEventsManager::IsEventsEnabled()) KDEventsManager::EnableEventIfRequirementsMet();
     if (m_eventMenu != nullptr) showEventMenu();
     if (m_titleBar != nullptr) {
         m_titleBar->UpdateBombsLabel();
@@ -126,19 +127,19 @@ void ChallengeDashboardScreen::screenWillAppear() {
 void ChallengeDashboardScreen::showEventMenu() {
     const Size visible = Director::getInstance()->getVisibleSize();
     const Vec2 origin = Director::getInstance()->getVisibleOrigin();
-    const bool enabled = SpecialEventLinks::Enabled();
+    const bool enabled = KDEventsManager::IsEventsEnabled();
     if (!enabled) {
         m_eventMenu->setPosition(origin.x, origin.y + visible.height * 2 / 3);
         placeMenu();
     }
-    SpecialEventLinks::RefreshEventMenu(m_eventMenu);
+    m_eventMenu->refreshItemStatus();
     if (enabled) {
         if (getChildByName(kEventMenuName) == nullptr) addChild(m_eventMenu, 1, kEventMenuName);
         m_eventMenu->setVisible(true);
     } else {
         removeChildByName(kEventMenuName);
     }
-    if (!SpecialEventLinks::ChallengesCompleted()) return;
+    if (!KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges)) return;
     placeMenu();
     m_eventMenu->setPosition(origin.x,
                              topY() - DisplaySettings::DoubleMarginY - m_menu->getContentSize().height);

@@ -3,6 +3,7 @@
 #include "game/view/screens/AbstractScreen.h"
 
 class BlitzquizMenu;
+class SpecialEventMenu;
 class TitleBar;
 class TitleBarBombRefreshEvent;
 class TitleBarCoinRefreshEvent;
@@ -24,7 +25,7 @@ public:
     BlitzquizMenu* getMenu() const { return m_menu; }
     TitleBar* getTitleBar() const { return m_titleBar; }
     // Null without an event menu.
-    cocos2d::Node* getEventMenu() const { return m_eventMenu; }
+    SpecialEventMenu* getEventMenu() const { return m_eventMenu; }
     static constexpr const char* kEventMenuName = "eventsMenu";
 
 private:
@@ -40,6 +41,6 @@ private:
 
     TitleBar* m_titleBar = nullptr;
     BlitzquizMenu* m_menu = nullptr;
-    cocos2d::Node* m_eventMenu = nullptr;
+    SpecialEventMenu* m_eventMenu = nullptr;
     bool m_registered = false;
 };

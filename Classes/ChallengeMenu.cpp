@@ -8,9 +8,9 @@
 #include "Fonts.h"
 #include "Game.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "OnlineImageSprite.h"
-#include "SpecialEventLinks.h"
 #include "base/Director.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -48,11 +48,11 @@ bool ChallengeMenu::init() {
     LocalizationManager* texts = LocalizationManager::GetInstance();
     m_popup = new MenuPopup(this, this, Vec2::ZERO);
     _textProperties style(Fonts::GOTHAM_BLACK, 10, Color3B(DisplaySettings::ColorDefaultGray));
-    m_event = SpecialEventLinks::Enabled();
+    m_event = KDEventsManager::IsEventsEnabled();
     Sprite* icon = nullptr;
     if (m_event) {
         OnlineImageSprite* online = OnlineImageSprite::create();
-        m_iconURL = EventIconURL(SpecialEventLinks::IconFile());
+        m_iconURL = EventIconURL(KDEventsManager::GetNameAndLogo().filename);
         if (online != nullptr) online->loadImage(m_iconURL, true);
         icon = online;
     } else {

@@ -718,7 +718,10 @@ void MainScene::ShowRatingPromptIfApplicable() {
 
 void MainScene::screenDidAppear() {
     Game::kd_debug_ts_end("Total Loadtime");
-    scrollView->setInnerContainerPosition(savedScrollPosition);
+    // Before the screen was ever left there is no position to go back to: (0, 0) would show the bottom
+    // of the list, and a scroll to the top made before this first appearance (the timed mode's settings
+    // arriving) would not be made again.
+    if (scrollPositionSaved) scrollView->setInnerContainerPosition(savedScrollPosition);
     UserData* local = UserManager::GetInstance()->GetLocalUserData();
     if (local != nullptr && local->IsUserBanned()) BannedUserPopup::ShowOnRunningScene();
     if (GameSettings::GetIsAccountCreated()) {
@@ -754,6 +757,7 @@ void MainScene::askForPushesWhenNotAllowed() {
 
 void MainScene::screenWillDisappear() {
     savedScrollPosition = scrollView->getInnerContainerPosition();
+    scrollPositionSaved = true;
     AdManager::HideBanner();
     unschedule(CC_SCHEDULE_SELECTOR(MainScene::doGameListRefresh));
     unschedule(CC_SCHEDULE_SELECTOR(MainScene::doLayout));

@@ -190,6 +190,8 @@ private:
     cocos2d::Vec2 w2eTrayClosed;
     cocos2d::Vec2 w2eTrayOpenPos;
     cocos2d::Vec2 savedScrollPosition;
+    // The screen was left once, so that the saved position is one the player saw.
+    bool scrollPositionSaved = false;
     // The saved position the last layout restored; per screen, so a new screen restores its own once.
     cocos2d::Vec2 contPos;
     int layoutCount = 0;

@@ -10,6 +10,7 @@
 #include "KDEventsManager.h"
 #include "MainScene.h"
 #include "NewsTrayContainer.h"
+#include "RatingPromptMenu.h"
 #include "SocialShareHelper.h"
 #include "SoundManager.h"
 #include "Util.h"
@@ -133,5 +134,7 @@ void NewsTrayContent::RunClickCommand(const std::string& command) {
     if (!command.empty() && command == BlitzquizManager::GetInstance()->GetNewsTrayCmd())
         return trayEnter(GameboardModel::STATE_BLITZQUIZ_START);
     if (command == "open_turn_off_ads_mfs") return trayEnter(GameboardModel::STATE_NO_ADS);
-    if (command == "open_invite") SocialShareHelper::DoSocialShare(SocialShareInvite, nullptr);
+    if (command == "open_invite") return SocialShareHelper::DoSocialShare(SocialShareInvite, nullptr);
+    if (command != "open_rating") return;
+    if (RatingPromptMenu* card = RatingPromptMenu::GetInstance()) card->SetVisible(true);
 }

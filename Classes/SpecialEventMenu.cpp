@@ -2,7 +2,9 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
+#include "2d/Label.h"
 #include "2d/Menu.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
@@ -13,6 +15,7 @@
 #include "Spinner.h"
 #include "XTracker.h"
 #include "game/ui/MenuPopup.h"
+#include "game/ui/PopupRowPieces.h"
 #include "game/ui/_multiLineItemText.h"
 #include "game/ui/_textProperties.h"
 
@@ -39,6 +42,22 @@ Sprite* eventMenuIcon() {
     OnlineImageSprite* icon = OnlineImageSprite::create();
     if (icon != nullptr) icon->loadImage(url, false);
     return icon;
+}
+
+// The row builder stacks the three lines down from 0.85 of the row's height, the last half a
+// DoubleMarginY lower still. On a window the design's width leaves short (a wide one) a row of the
+// menu height is too low for that stack and the status would hang below the row: such a row is built
+// at the taller action-button height instead.
+bool eventRowNeedsTallRow(const _multiLineItemText& texts) {
+    float stack = 0.5f * DisplaySettings::DoubleMarginY;
+    const std::pair<const std::string*, const _textProperties*> lines[] = {{&texts.line1, &texts.line1Style},
+                                                                           {&texts.line2, &texts.line2Style},
+                                                                           {&texts.line3, &texts.line3Style}};
+    for (const auto& [text, style] : lines) {
+        if (Label* label = PopupRowPieces::RowLabel(*text, *style, Size::ZERO, 0, 0))
+            stack += label->getContentSize().height * label->getScaleY();
+    }
+    return stack > 0.85f * static_cast<float>(static_cast<int>(DisplaySettings::MenuHeight));
 }
 
 }  // namespace
@@ -103,7 +122,7 @@ int SpecialEventMenu::AddEventRow(MenuPopup& popup, const std::string& title, co
     const std::string rightIcon = running ? "carat.png" : (state == kCompleted ? "icon_check_green.png" : "");
     return popup.AddItemWithMultiTextAndIcons(purple ? "stretch_light_purple.png" : "MenuItem.png", texts,
                                               eventMenuIcon(), "", rightIcon, clip, Color3B::WHITE, running,
-                                              false, false);
+                                              eventRowNeedsTallRow(texts), false);
 }
 
 bool SpecialEventMenu::init() {

@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "LocalizationManager.h"
 #include "StreakChallengeManager.h"
+#include "StreakChallengeRewardBox.h"
 #include "StreakChallengeRewardCollectedEvent.h"
 #include "StreakChallengeRewardStar.h"
 #include "base/Director.h"
@@ -106,8 +107,7 @@ bool StreakChallengeRewardMenu::init() {
         star->UpdateTxt(index);
         popup->AddNodeItem("MenuItem.png", star, kClipNone, Vec2::ANCHOR_MIDDLE, white, false);
     }
-    const auto& box = GetLinks().createMilestoneBox;
-    Node* milestones = box ? box() : nullptr;
+    Node* milestones = StreakChallengeRewardBox::create();
     popup->AddNodeItem("MenuItem.png", milestones != nullptr ? milestones : Node::create(), kClipNone,
                        Vec2::ANCHOR_MIDDLE, white, false);
     addContinueButton(index);

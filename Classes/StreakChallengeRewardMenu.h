@@ -13,15 +13,13 @@ class Popup;
 // card (as does the back key).
 class StreakChallengeRewardMenu : public cocos2d::Layer, public IMenuCallback {
 public:
-    // The streak challenge's figures and its milestone boxes. An empty call asks the streak challenge
-    // manager; an empty box leaves its row empty.
+    // The streak challenge's figures. An empty call asks the streak challenge manager.
     struct Links {
         std::function<int()> currentMilestoneIndex;
         std::function<int()> grantAllPendingRewards;
         std::function<int()> milestoneCount;
         std::function<int(int index)> milestoneRewardAmount;
         std::function<int(int index)> milestoneTarget;
-        std::function<cocos2d::Node*()> createMilestoneBox;
     };
     static Links& GetLinks();
     // The figures through the links, else from the manager.

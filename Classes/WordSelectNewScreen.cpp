@@ -327,15 +327,18 @@ void WordSelectNewScreen::populateWords(unsigned int seed) {
     const float dmy = DisplaySettings::DoubleMarginY;
     const float t = _titleBar != nullptr ? _titleBar->getContentSize().height : 0;
     const float m = _wordMenu->getContentSize().height;
+    // The word menu's builder starts its rows from the visible area's origin, the banner's rows start
+    // at the banner's y: the banner takes the origin too, or on a window whose visible area starts above
+    // y 0 the words would slide over it by that much.
     if (_eventDrawMenu == nullptr) {
         _wordMenu->setPositionY(visible.height / 2.3f - 2 * t);
     } else if (EventMenuBelowWords()) {
         const float e = _eventDrawMenu->getContentSize().height;
         _wordMenu->setPositionY(0 - e / 2 + 4 * dmy);
-        _eventDrawMenu->setPositionY(visible.height + 2.5f * dmy);
+        _eventDrawMenu->setPositionY(origin.y + visible.height + 2.5f * dmy);
     } else {
         _wordMenu->setPositionY(dmy + visible.height / 2.3f - 2 * t);
-        _eventDrawMenu->setPositionY(visible.height - m + 2 * dmy);
+        _eventDrawMenu->setPositionY(origin.y + visible.height - m + 2 * dmy);
     }
     _wordMenu->setPositionX(0);
     _scrollView->addChild(_wordMenu);

@@ -37,7 +37,6 @@
 #include "ServerBlobCache.h"
 #include "SocialPlugin.h"
 #include "SoundManager.h"
-#include "SpecialEventLinks.h"
 #include "Spinner.h"
 #include "UserManager.h"
 #include "VirusGameManager.h"
@@ -92,7 +91,6 @@ inline void ResetGameServices() {
     BlitzquizManager::GetInstance()->ResetForTests();
     BlitzquizManager::GetLinks() = BlitzquizManager::Links();
     KDEventsManager::Reset();
-    SpecialEventLinks::Get() = SpecialEventLinks();
     LazyRequest::Reset();
     LocalNotificationManager::Reset();
     AdManager::Reset();

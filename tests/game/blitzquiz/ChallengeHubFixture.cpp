@@ -7,6 +7,7 @@
 #include "BlitzquizStartScreen.h"
 #include "ChallengeDashboardController.h"
 #include "ChallengeDashboardScreen.h"
+#include "ConfigDocuments.h"
 #include "DisplaySettings.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
@@ -40,6 +41,8 @@ public:
 
 void ChallengeHubFixture::Configure(gameserver::Options& options) {
     BlitzquizFixture::Configure(options);
+    // The hub as it stands without a special event; the tests of the event's place on it set one up.
+    options.eventsJson = gameserver::kNoEventsDocument;
     if (options.challenge) options.challenge->minTurnCount = MinTurns();
 }
 

@@ -2,6 +2,7 @@
 // tag and the special event, on the real screens, logged in on the loopback server whose challenge has
 // ten drawings with milestones at 5 and 10, three bonus drawings and three "New" showings.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "2d/Label.h"
-#include "2d/LayerColor.h"
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
@@ -23,18 +23,22 @@
 #include "ChallengeMenu.h"
 #include "ChallengeRestrictionPopup.h"
 #include "DisplaySettings.h"
+#include "ExperimentManager.h"
 #include "Fonts.h"
 #include "Game.h"
+#include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "KDEventsManager.h"
+#include "KDQuestEventsData.h"
 #include "LocalizationManager.h"
-#include "SpecialEventLinks.h"
 #include "StringTable.h"
 #include "TitleBar.h"
 #include "TrophyIcon.h"
 #include "UserManager.h"
 #include "XTracker.h"
+#include "YondelServer.h"
 #include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
@@ -94,6 +98,25 @@ protected:
         hub->getMenu()->LoggedOut(nullptr);
         hub->screenWillAppear();
     }
+    // A special event running for the player, with one challenge and an icon file whose name needs
+    // escaping; its "Challenges" part not yet completed.
+    static void RunEvent() {
+        rapidjson::Document document;
+        document.Parse(
+            R"({"ID":5,"challenges":[{"ID":1,"name":"Fair part","drawings":[{"k":"k1","c":1}]}],)"
+            R"("event":{"name":"Fair","filename":"spring fair.png"},"rewards":{"draw":2,"challenges":3}})");
+        KDEventsManager::ParseKDEventsJson(document);
+        GameConstants::SetQuestEndTime(static_cast<int>(YondelServer::GetNow()) + 86400);
+        KDEventsManager::EnableEvents();
+        ASSERT_TRUE(KDEventsManager::IsEventsEnabled());
+    }
+    static void SetVariant(ExperimentManager::GameExperiments index, int variant) {
+        SetupDefaultExperiments();
+        rapidjson::Document data;
+        data.Parse(
+            ("{\"" + _experiments[index] + "\":{\"variant\":" + std::to_string(variant) + "}}").c_str());
+        ExperimentManager::getInstance()->parseRPOXCallResponse(data);
+    }
     static void Guessed(int weekly, int bonus) {
         SetMetric("drawingsGuessed", weekly);
         SetMetric("bonusDrawingsGuessed", bonus);
@@ -144,38 +167,40 @@ TEST_P(ChallengeHubStatusTest, TheNewTagShowsOnThreeBuildsThenNever) {
 struct EventCase {
     const char* name;
     bool enabled;
-    int position;
+    // The event's "Challenges" part is completed while the hub is in the navigation stack.
     bool challengesDone;
 };
 
-// The hub with an event menu: off, the timed mode's menu stays at the top and no event menu is shown;
-// on at position 1 the event's menu goes above it; with the event's challenges done it comes right below.
+// The hub with an event menu at the event's experiment position 1: off, the timed mode's menu stays at
+// the top and no event menu is shown; on, the event's menu goes above it; with the event's challenges
+// done it is built anew when the hub shows again, reads as completed and comes right below.
 TEST_P(ChallengeHubStatusTest, TheEventMenuTakesItsPlaceOnTheHub) {
-    const EventCase cases[] = {
-        {"Off", false, 1, false}, {"OnFirst", true, 1, false}, {"Done", true, 1, true}};
+    const EventCase cases[] = {{"Off", false, false}, {"OnFirst", true, false}, {"Done", true, true}};
+    SetVariant(ExperimentManager::KD_EVENT_SURFACING_GUESS, 1);
     for (const EventCase& event : cases) {
         SCOPED_TRACE(event.name);
-        SpecialEventLinks& links = SpecialEventLinks::Get();
-        links.enabled = [event] { return event.enabled; };
-        links.position = [event](const std::string& surface) {
-            return surface == "guess" ? event.position : 2;
-        };
-        links.challengesCompleted = [event] { return event.challengesDone; };
-        links.createEventMenu = [] { return cocos2d::LayerColor::create(cocos2d::Color4B::RED, 200, 60); };
-        int refreshed = 0;
-        links.refreshEventMenu = [&refreshed](cocos2d::Node*) { ++refreshed; };
+        if (event.enabled) {
+            RunEvent();
+        } else {
+            KDEventsManager::Reset();
+        }
         ScreenManager::sharedManager()->clearScreen();
         ChallengeDashboardScreen* hub = EnterHub();
         ASSERT_NE(hub, nullptr);
+        if (event.challengesDone) {
+            KDEventsManager::GetKDQuestEventsData()->CompleteEventType(KDEventsManager::kChallenges);
+            hub->screenWillAppear();
+        }
         const float menuTop = hub->getMenu()->getPositionY();
         const float barBottom = hub->getTitleBar()->getPositionY();
         const cocos2d::Node* eventMenu = hub->getChildByName(ChallengeDashboardScreen::kEventMenuName);
-        EXPECT_EQ(refreshed, 1);
         if (!event.enabled) {
             EXPECT_EQ(eventMenu, nullptr);
             EXPECT_NEAR(menuTop, barBottom - DisplaySettings::DoubleMarginY, 0.5f);
         } else if (eventMenu != nullptr) {
             EXPECT_TRUE(eventMenu->isVisible());
+            EXPECT_EQ(StatusShows(eventMenu, Text("events.completed")), event.challengesDone);
+            EXPECT_EQ(StatusShows(eventMenu, "Fair part"), !event.challengesDone);
             if (event.challengesDone)
                 EXPECT_LT(eventMenu->getPositionY(),
                           menuTop - hub->getMenu()->getContentSize().height + 0.5f);
@@ -207,8 +232,11 @@ TEST_P(ChallengeHubStatusTest, TheChallengeRowShowsTheEventOrTheTrophy) {
     const float scale = director->getContentScaleFactor();
     for (const RowCase& row : cases) {
         SCOPED_TRACE(row.name);
-        SpecialEventLinks::Get().enabled = [row] { return row.event; };
-        SpecialEventLinks::Get().iconFile = [] { return std::string("spring fair.png"); };
+        if (row.event) {
+            RunEvent();
+        } else {
+            KDEventsManager::Reset();
+        }
         director->setContentScaleFactor(row.scale);
         ChallengeMenu* menu = ChallengeMenu::create();
         director->setContentScaleFactor(scale);

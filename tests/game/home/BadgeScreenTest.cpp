@@ -7,6 +7,7 @@
 #include "2d/Sprite.h"
 #include "BadgeDictionary.h"
 #include "BadgeItem.h"
+#include "BadgePopup.h"
 #include "BadgeScene.h"
 #include "BadgesMenu.h"
 #include "DisplaySettings.h"
@@ -67,15 +68,8 @@ protected:
         return tiles;
     }
 
-    // A fake detail popup: a node that records nothing but its badge in its name.
-    void FakePopups() {
-        BadgeScene::GetLinks().createBadgePopup = [this](unsigned int id) {
-            opened.push_back(id);
-            return cocos2d::Node::create();
-        };
-    }
-
-    std::vector<unsigned int> opened;
+    // The detail popup over the screen, null when none is open.
+    static cocos2d::Node* Popup(BadgeScene* screen) { return screen->getChildByTag(BadgeScene::kPopupTag); }
 };
 
 TEST_P(BadgeScreenTest, SevenBadgesFillRowsOfThreeThreeAndOne) {
@@ -198,15 +192,15 @@ TEST_P(BadgeScreenTest, HostileNamesAreCutAtTwelveBytes) {
 
 TEST_P(BadgeScreenTest, ATapPlaysBothSoundsOpensThePopupAndBackClosesItThenLeaves) {
     WriteBadges(4, 3);
-    FakePopups();
     BadgeScene* screen = Enter();
     ASSERT_NE(screen, nullptr);
     BadgeItem* tile = AllTiles(screen).at(1);
     sounds.clear();
     TapAt(CentreOf(tile));
     EXPECT_EQ(sounds, (std::vector<SoundTrack>{SoundTrackButtonPressed, SoundTrackButtonReleased}));
-    EXPECT_EQ(opened, (std::vector<unsigned int>{2}));
-    EXPECT_NE(screen->getChildByTag(BadgeScene::kPopupTag), nullptr);
+    ASSERT_NE(dynamic_cast<BadgePopup*>(Popup(screen)), nullptr);
+    EXPECT_TRUE(HasText(Popup(screen), "Badge 2"));
+    EXPECT_FALSE(HasText(Popup(screen), "Badge 1"));
     EXPECT_FALSE(screen->getTitleBar()->getBackButton()->isEnabled());
     EXPECT_EQ(tile->getColor(), cocos2d::Color3B::WHITE);
 
@@ -226,7 +220,6 @@ TEST_P(BadgeScreenTest, ATapPlaysBothSoundsOpensThePopupAndBackClosesItThenLeave
 
 TEST_P(BadgeScreenTest, ThePopupsNotificationEnablesTheBackButtonAgain) {
     WriteBadges(2, 2);
-    FakePopups();
     BadgeScene* screen = Enter();
     ASSERT_NE(screen, nullptr);
     TapAt(CentreOf(AllTiles(screen).at(0)));
@@ -236,18 +229,19 @@ TEST_P(BadgeScreenTest, ThePopupsNotificationEnablesTheBackButtonAgain) {
     EXPECT_TRUE(screen->getTitleBar()->getBackButton()->isEnabled());
 }
 
-TEST_P(BadgeScreenTest, WithoutADetailPopupATapOpensNothing) {
+TEST_P(BadgeScreenTest, ATileWhoseBadgeTheDictionaryNoLongerHoldsOpensNothing) {
     WriteBadges(2, 2);
     BadgeScene* screen = Enter();
     ASSERT_NE(screen, nullptr);
-    TapAt(CentreOf(AllTiles(screen).at(0)));
+    // A new badge list without the second badge, read while the screen still shows its tile.
+    WriteBadges(1, 2);
+    TapAt(CentreOf(AllTiles(screen).at(1)));
     EXPECT_EQ(screen->getChildByTag(BadgeScene::kPopupTag), nullptr);
     EXPECT_TRUE(screen->getTitleBar()->getBackButton()->isEnabled());
 }
 
 TEST_P(BadgeScreenTest, ATileUnderTheTitleBarOpensNothingAndDoesNotStayGrey) {
     WriteBadges(30, 2);
-    FakePopups();
     BadgeScene* screen = Enter();
     ASSERT_NE(screen, nullptr);
     // The list scrolled so that the first row lies under the title bar.
@@ -265,14 +259,13 @@ TEST_P(BadgeScreenTest, ATileUnderTheTitleBarOpensNothingAndDoesNotStayGrey) {
     // The tile takes the touch (it greys) but the touch began under the bar.
     EXPECT_NE(tile->getColor(), cocos2d::Color3B::WHITE);
     Release(at);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Popup(screen), nullptr);
     EXPECT_TRUE(sounds.empty());
     EXPECT_EQ(tile->getColor(), cocos2d::Color3B::WHITE);
 }
 
 TEST_P(BadgeScreenTest, AScrollThatTakesTheTouchLeavesTheTileWhite) {
     WriteBadges(30, 2);
-    FakePopups();
     BadgeScene* screen = Enter();
     ASSERT_NE(screen, nullptr);
     BadgeItem* tile = AllTiles(screen).at(3);
@@ -281,7 +274,7 @@ TEST_P(BadgeScreenTest, AScrollThatTakesTheTouchLeavesTheTileWhite) {
     EXPECT_NE(tile->getColor(), cocos2d::Color3B::WHITE);
     for (int step = 1; step <= 6; ++step) Move(at + cocos2d::Vec2(0, 8.0f * static_cast<float>(step)));
     Release(at + cocos2d::Vec2(0, 48));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Popup(screen), nullptr);
     EXPECT_EQ(tile->getColor(), cocos2d::Color3B::WHITE);
 }
 

@@ -34,7 +34,6 @@ void HomeFixture::SetUp() {
     // The badge pictures come from the loopback server's static host.
     trackingEnv.push_back(std::make_unique<ScopedEnv>(
         "CC_STATIC_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
-    BadgeScene::GetLinks() = BadgeScene::Links();
     BadgeDictionary::GetLinks() = BadgeDictionary::Links();
     BadgeDictionary::GetLinks().userMasks = [this] { return &badgeMasks; };
     Board()->setController(GameboardModel::STATE_BADGES, new BadgeScreenController());
@@ -42,7 +41,6 @@ void HomeFixture::SetUp() {
 }
 
 void HomeFixture::TearDown() {
-    BadgeScene::GetLinks() = BadgeScene::Links();
     BadgeDictionary::GetLinks() = BadgeDictionary::Links();
     BadgeDictionary::GetInstance()->Reset();
     MainScreenFixture::TearDown();

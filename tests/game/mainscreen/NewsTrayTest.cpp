@@ -24,10 +24,12 @@
 #include "NativeShare.h"
 #include "NewsTrayContainer.h"
 #include "NewsTrayContent.h"
+#include "RatingPromptMenu.h"
 #include "SocialShareHelper.h"
 #include "StaticHost.h"
 #include "Util.h"
 #include "XTracker.h"
+#include "base/Director.h"
 #include "game/model/GameData.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/NavigationController/INavigationController.h"
@@ -221,7 +223,19 @@ struct CommandCase {
     const char* counted;
     // The loopback server runs its event, which the new player gets at once.
     bool event = true;
+    bool ratingCard = false;
 };
+
+// The rating card over the running scene, shown whole once its zoom has run.
+bool RatingCardShown() {
+    for (cocos2d::Node* child : cocos2d::Director::getInstance()->getRunningScene()->getChildren()) {
+        auto* card = dynamic_cast<RatingPromptMenu*>(child);
+        if (card == nullptr || !card->IsVisible()) continue;
+        const cocos2d::Node* popup = card->getChildByName(RatingPromptMenu::kPopupName);
+        return popup != nullptr && popup->getScale() == 1.0f;
+    }
+    return false;
+}
 
 class TrayCommandTest : public NewsTrayTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -241,6 +255,7 @@ TEST_P(TrayCommandTest, ATapOnTheOpenTrayClosesItAndRunsItsCommandOnce) {
     EXPECT_EQ(TrayCounts(c.counted), 1);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SoundTrackButtonReleased), 1);
     EXPECT_EQ(Board()->getState(), c.state);
+    EXPECT_EQ(RatingCardShown(), c.ratingCard);
     EXPECT_TRUE(application.getRecordedURLs().empty());
 }
 
@@ -255,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         CommandCase{"Empty", "", GameboardModel::STATE_MAIN, "no_action"},
         CommandCase{"News", "open_newds", GameboardModel::STATE_MAIN, "open_newds"},
-        CommandCase{"Unknown", "zzz", GameboardModel::STATE_MAIN, "zzz"}),
+        CommandCase{"Unknown", "zzz", GameboardModel::STATE_MAIN, "zzz"},
+        CommandCase{"Rating", "open_rating", GameboardModel::STATE_MAIN, "open_rating", true, true}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 struct LinkCase {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <iostream>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,8 +34,11 @@
 #include "GameStartingScene.h"
 #include "Helpers/KDBridgeGameToApp.h"
 #include "KDDictionary.h"
+#include "MainScene.h"
 #include "ScreenAuditFixture.h"
+#include "StartGameMenu.h"
 #include "StartupNotice.h"
+#include "TitleBar.h"
 #include "UserManager.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -565,6 +567,21 @@ public:
         StartupNotice::AttachTo(scene);
     }
     bool AtMain() { return true; }
+    // The list opens at its start, whatever arrived before the screen first showed: the start-game row,
+    // whose rows hang down from its position, lies whole between the title bar and the window's bottom.
+    void ListOpensAtItsStart() {
+        auto* main = dynamic_cast<MainScene*>(TopScreen());
+        ASSERT_NE(main, nullptr);
+        cocos2d::Node* start = main->getStartGameMenu();
+        ASSERT_NE(start, nullptr);
+        const cocos2d::Node* list = start->getParent();
+        const float height = start->getContentSize().height * start->getScaleY();
+        const float top = list->convertToWorldSpace(cocos2d::Vec2(0, start->getPositionY())).y;
+        const float bottom = list->convertToWorldSpace(cocos2d::Vec2(0, start->getPositionY() - height)).y;
+        EXPECT_LE(top, main->getTitleBar()->convertToWorldSpace(cocos2d::Vec2::ZERO).y + 0.5f);
+        EXPECT_GE(bottom, Window().visible.getMinY());
+        EXPECT_GT(height, 0);
+    }
 
     cocos2d::Node* SendPopupNode() {
         return OnScene(
@@ -581,7 +598,7 @@ public:
 const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
     using E = EveryScreen;
     static const std::vector<ScreenRow<EveryScreen>> rows = {
-        {"main", &E::AtMain, nullptr, nullptr},
+        {"main", &E::AtMain, nullptr, &E::ListOpensAtItsStart},
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
         {"word_choice_without_categories", &E::WordChoiceWithoutCategories, nullptr, nullptr},
@@ -656,37 +673,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Findings where the design's own placing, followed as written, meets itself on one window: the news
-// tray's handle floats over the main list's left edge, and the event row's third line hangs below its row
-// on the word choice. They are printed on every run, not counted as faults.
-struct KnownFinding {
-    const char* size;
-    const char* row;
-    const char* fault;
-};
-constexpr KnownFinding kKnownFindings[] = {
-    {"1136x640", "main", "label \"Special event\" is covered by CustomButton (in MainScene) \"News\""},
-    {"1136x640", "word_choice", "label \"0/3 drawn\" has contrast 2.23"},
-    {"1136x640", "word_choice_without_categories", "label \"0/3 drawn\" has contrast 2.23"},
-};
-
-std::vector<std::string> withoutKnownFindings(const std::vector<std::string>& faults, const std::string& size,
-                                              const std::string& row) {
-    std::vector<std::string> left;
-    for (const std::string& fault : faults) {
-        const bool known =
-            std::any_of(std::begin(kKnownFindings), std::end(kKnownFindings), [&](const KnownFinding& k) {
-                return size == k.size && row == k.row && fault.rfind(k.fault, 0) == 0;
-            });
-        if (known) {
-            std::cout << "known finding, " << row << " at " << size << ": " << fault << "\n";
-        } else {
-            left.push_back(fault);
-        }
-    }
-    return left;
-}
-
 // Each row of the table in turn, on the window of the test's size: reached, audited, compared with its
 // golden picture and its own controls checked.
 template <typename Test>
@@ -697,8 +683,7 @@ void ScreenAuditTest::AuditRows(const std::vector<ScreenRow<Test>>& rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE((self->*row.enter)()) << "could not reach " << row.name;
         cctest::RgbaImage frame;
-        const std::vector<std::string> faults = withoutKnownFindings(
-            Audit(row.shown ? (self->*row.shown)() : nullptr, &frame), SizeName(GetParam()), row.name);
+        const std::vector<std::string> faults = Audit(row.shown ? (self->*row.shown)() : nullptr, &frame);
         EXPECT_TRUE(faults.empty()) << row.name << " at " << SizeName(GetParam()) << ":" << joined(faults);
         EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
                                                std::string("screen_") + row.name + "_" + SizeName(GetParam()),
