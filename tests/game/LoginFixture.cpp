@@ -1,4 +1,5 @@
 #include "LoginFixture.h"
+#include "support/SheetImageCache.h"
 
 #include <httplib.h>
 #undef DELETE
@@ -88,7 +89,7 @@ cocos2d::Label* FindLabel(cocos2d::Node* root, const std::string& text) {
 void LoginFixture::SetUp() {
     BundleUIFixture::SetUp();
     // The account popups' edit fields are framed by a picture of this sheet, as in the game.
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
+    cctest::SheetImageCache::addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
     savedWritablePath = cocos2d::FileUtils::getInstance()->getWritablePath();
     static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
         ->setWritablePath(writable.path());

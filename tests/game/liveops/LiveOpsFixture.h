@@ -30,6 +30,7 @@
 #include "base/JsonReader.h"
 #include "game/ui/BundleUIFixture.h"
 #include "platform/linux/GLViewImpl.h"
+#include "support/SheetImageCache.h"
 
 namespace liveopstest {
 
@@ -54,8 +55,7 @@ public:
 protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
-        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-            "SpriteSheets/768x1024/Graphic.plist");
+        cctest::SheetImageCache::addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
         AppDelegate::RegisterModelFactories();
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         YondelServer::SetClock([] { return kNow; });

@@ -1,4 +1,5 @@
 #include "MainScreenFixture.h"
+#include "support/SheetImageCache.h"
 
 #include <httplib.h>
 #undef DELETE
@@ -61,7 +62,7 @@ void MainScreenFixture::SetUp() {
     NewsTrayContainer::releaseInstance();
     W2ETrayContainer::releaseInstance();
     // The sheet of the edit rows, as the application loads it.
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
+    cctest::SheetImageCache::addSpriteFramesWithFile("SpriteSheets/768x1024/Graphic.plist");
     AppDelegate::RegisterModelFactories();
     AppDelegate::PlugServices();
     UseFreshScreenStack(scene());

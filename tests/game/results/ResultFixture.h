@@ -25,6 +25,7 @@
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/view/screens/gameresults/ResultRandom.h"
+#include "support/SheetImageCache.h"
 
 namespace resultstest {
 
@@ -144,7 +145,7 @@ protected:
         frame(name, width, height);
         for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
                                   "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist"}) {
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+            cctest::SheetImageCache::addSpriteFramesWithFile(sheet);
         }
     }
     void frame(const std::string& name, int width, int height) {

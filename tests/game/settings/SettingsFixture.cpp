@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "support/SheetImageCache.h"
 
 #include "2d/SpriteFrameCache.h"
 #include "AccountSettingsController.h"
@@ -35,7 +36,7 @@ cocos2d::Node* FindOption(cocos2d::Node* node) {
 void SettingsFixture::SetUp() {
     LoginScreensFixture::SetUp();
     // The screens' scribble background.
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("BGAtlas.plist");
+    cctest::SheetImageCache::addSpriteFramesWithFile("BGAtlas.plist");
     Board()->setController(GameboardModel::STATE_LANGUAGE_SELECTION, new LanguageSelectionController());
     Board()->setController(GameboardModel::STATE_ACCOUNT_SETTINGS, new AccountSettingsController());
     ScreenManager* screens = ScreenManager::sharedManager();

@@ -10,6 +10,7 @@
 #include "engine/ui/UIFixture.h"
 #include "game/FreshGameState.h"
 #include "platform/FileUtils.h"
+#include "support/SheetImageCache.h"
 
 // Widgets of the game in a running scene, over the bundle the build made: the sprite sheets of the
 // medium screen size loaded, the bundle's fonts found by file name, the display measures taken from
@@ -47,9 +48,9 @@ protected:
         director()->setContentScaleFactor(resolution.contentScaleFactor);
         cocos2d::SpriteFrameCache::destroyInstance();
         for (const char* sheet : {"UI.plist", "more_ui.plist", "LoadScreen.plist", "Graphic.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resolution.folder + sheet);
+            cctest::SheetImageCache::addSpriteFramesWithFile(resolution.folder + sheet);
         for (const char* atlas : {"UIAtlas.plist", "BGAtlas.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+            cctest::SheetImageCache::addSpriteFramesWithFile(atlas);
         DisplaySettings::init();
         ViewMetrics::initScales();
     }
@@ -57,10 +58,9 @@ protected:
     // A damaged bundle: the sprite-frame cache holds every sheet but the one named.
     static void loadSheetsWithout(const std::string& missing) {
         cocos2d::SpriteFrameCache::destroyInstance();
-        auto* frames = cocos2d::SpriteFrameCache::getInstance();
         for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist",
                                   "SpriteSheets/768x1024/LoadScreen.plist", "UIAtlas.plist"}) {
-            if (sheet != missing) frames->addSpriteFramesWithFile(sheet);
+            if (sheet != missing) cctest::SheetImageCache::addSpriteFramesWithFile(sheet);
         }
     }
 

@@ -46,6 +46,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "platform/FileUtils.h"
 #include "game/FreshScreenStack.h"
+#include "support/SheetImageCache.h"
 #include "support/TempFolder.h"
 
 namespace wordchoicetest {
@@ -73,7 +74,7 @@ public:
     void SetUp() override {
         BundleUIFixture::SetUp();
         for (const char* sheet : {"SpriteSheets/768x1024/Graphic.plist", "BGAtlas.plist"}) {
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+            cctest::SheetImageCache::addSpriteFramesWithFile(sheet);
         }
         startServer();
         auto* files = cocos2d::FileUtils::getInstance();

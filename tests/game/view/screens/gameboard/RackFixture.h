@@ -34,6 +34,7 @@
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "platform/linux/GLViewImpl.h"
 #include "support/EngineGLTest.h"
+#include "support/SheetImageCache.h"
 #include "support/SpriteSheetFixture.h"
 
 namespace racktest {
@@ -119,7 +120,7 @@ protected:
         _fonts = std::make_unique<cctest::SearchPathScope>("fonts");
         _audio = std::make_unique<cctest::SearchPathScope>("audio");
         for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist"})
-            cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+            cctest::SheetImageCache::addSpriteFramesWithFile(sheet);
         ViewMetrics::initScales();
         _scene = cocos2d::Scene::create();
         director()->runWithScene(_scene);
