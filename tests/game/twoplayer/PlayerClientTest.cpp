@@ -158,6 +158,13 @@ protected:
         if (dynamic_cast<cocos2d::LabelProtocol*>(node) != nullptr) out.push_back(node);
         for (cocos2d::Node* child : node->getChildren()) VisibleLabels(child, out);
     }
+    // A visible label reads the text.
+    static bool LabelShows(const std::string& text) {
+        const std::vector<cocos2d::Node*> labels = VisibleLabels();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&text](cocos2d::Node* label) { return TextOf(label) == text; });
+    }
+
     static std::vector<cocos2d::Node*> VisibleLabels() {
         std::vector<cocos2d::Node*> labels;
         VisibleLabels(cocos2d::Director::getInstance()->getRunningScene(), labels);
@@ -271,14 +278,7 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
         std::string text;
         in >> limit;
         std::getline(in >> std::ws, text);
-        return FramesUntil(
-            [&text] {
-                for (cocos2d::Node* label : VisibleLabels()) {
-                    if (TextOf(label) == text) return true;
-                }
-                return false;
-            },
-            limit);
+        return FramesUntil([&text] { return LabelShows(text); }, limit);
     }
     if (command == "until-text") {
         // A label or a wrapped text (a popup's message) showing the text.
@@ -288,9 +288,7 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
         std::getline(in >> std::ws, text);
         return FramesUntil(
             [&text] {
-                for (cocos2d::Node* label : VisibleLabels()) {
-                    if (TextOf(label) == text) return true;
-                }
+                if (LabelShows(text)) return true;
                 std::vector<cocos2d::ui::Text*> texts;
                 FindAll(cocos2d::Director::getInstance()->getRunningScene(), texts);
                 return std::any_of(texts.begin(), texts.end(),
