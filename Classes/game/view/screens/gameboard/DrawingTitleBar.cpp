@@ -4,6 +4,7 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Fonts.h"
@@ -38,8 +39,7 @@ constexpr int kTimedEvent = 2;
 constexpr int kTimedBonus = 3;
 
 cocos2d::Sprite* frameSprite(const char* name) {
-    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
-    return sprite ? sprite : cocos2d::Sprite::create();
+    return BundleFrame::SpriteOrPlaceholder(name);
 }
 
 std::string text(const char* key) {
@@ -120,8 +120,7 @@ bool DrawingTitleBar::init() {
     timerShown = false;
     timerRunning = false;
     timerSeconds = 0;
-    cocos2d::Sprite* generic = cocos2d::Sprite::createWithSpriteFrameName(kGenericPicture);
-    genericPictureHeight = generic ? generic->getContentSize().height : 0;
+    genericPictureHeight = frameSprite(kGenericPicture)->getContentSize().height;
 
     addStrips();
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
