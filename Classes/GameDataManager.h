@@ -68,6 +68,9 @@ public:
     const std::map<std::string, unsigned long long>& GetRandomRetryIntervals() const {
         return _retryIntervals;
     }
+    const std::map<std::string, unsigned long long>& GetRandomTimeoutIntervals() const {
+        return _timeoutIntervals;
+    }
 
 private:
     GameDataManager() = default;
