@@ -55,6 +55,9 @@ RemoteNotificationServiceLinux::Settings RemoteNotificationServiceLinux::Setting
         settings.permission = Permission::Refuse;
     if (permission != nullptr && std::strcmp(permission, "allowed") == 0)
         settings.permission = Permission::Allowed;
+    if (permission != nullptr && *permission != '\0' && std::strcmp(permission, "ask") != 0 &&
+        settings.permission == Permission::Ask)
+        log("CC_PUSH_PERMISSION: unknown value \"%s\"; one of ask, refuse, allowed (ask runs)", permission);
     const char* poll = std::getenv("CC_PUSH_POLL");
     const float seconds = poll != nullptr ? std::strtof(poll, nullptr) : 0.0f;
     if (seconds > 0) settings.pollSeconds = seconds;
