@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "AnyAmountRewards.h"
 #include "Catalogue.h"
@@ -126,8 +127,9 @@ Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards
     // A reward goes only to the player whose session asks for it.
     if (body.HasMember("user_id") && (!body["user_id"].IsInt64() || body["user_id"].GetInt64() != user))
         return call.Error("permission");
-    const auto asked = body.FindMember("reward_amount");
-    if (asked == body.MemberEnd() || !asked->value.IsInt64()) return call.Error("invalid_params");
+    const auto asked = std::as_const(body).FindMember("reward_amount");
+    if (asked == std::as_const(body).MemberEnd() || !asked->value.IsInt64())
+        return call.Error("invalid_params");
     const long long amount = asked->value.GetInt64();
     if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
     if (call.Param("reason") == EventRewards::kCompleteReason && !eventRewards.ClaimBombs(user, amount))

@@ -1,5 +1,7 @@
 #include "NotificationRewards.h"
 
+#include <utility>
+
 #include <rapidjson/document.h>
 
 #include "base/JsonReader.h"
@@ -19,7 +21,7 @@ NotificationRewards::NotificationRewards(const std::string& notificationsJson) {
     rapidjson::Document document;
     if (!cocos2d::JsonReader::parse(notificationsJson, document) || !document.IsObject()) return;
     if (document.HasMember("notification_templates") && document["notification_templates"].IsObject()) {
-        for (const auto& kind : document["notification_templates"].GetObject()) {
+        for (const auto& kind : std::as_const(document)["notification_templates"].GetObject()) {
             if (!kind.value.IsObject()) continue;
             Name(UnsignedMember(kind.value, "reward_id"),
                  UnsignedMember(kind.value, "reward_expiration_time"));
