@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "CommandManager.h"
 #include "ReminderFixture.h"
 #include "Util.h"
 
@@ -121,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
     Leaving, GoneGameTest,
     ::testing::Values(
         GoneGameCase{"OpponentDeletedIt",
-                     [](TurnRemindersTest&) { GameListManager::GetInstance()->MarkGameForDelete("a:g1"); }},
+                     [](TurnRemindersTest&) {
+                         CommandManager::GetInstance()->HandleCommand(
+                             R"({"Type":"delete_game","GameID":"a:g1","SourceUserID":42})");
+                     }},
         GoneGameCase{"ListReadWithoutIt",
                      [](TurnRemindersTest& test) { static_cast<GoneGameTest&>(test).ReadListWithout(); }}),
     [](const ::testing::TestParamInfo<GoneGameCase>& info) { return info.param.name; });
