@@ -40,7 +40,7 @@ public:
         EXPERIMENT_COUNT
     };
 
-    // Seconds an attempt is put off while the token is not valid, and how many times per process.
+    // Seconds an attempt is put off while the token is not valid, and how many times per wait.
     static constexpr float kDeferralSeconds = 3.0f;
     static constexpr int kMaxDeferrals = 2;
 
