@@ -396,7 +396,7 @@ void UserManager::OnLookupReply(YondelServerOp* op, const void* context) {
     // A reply without "mobile_users" maps nobody.
     const rapidjson::Value* users = nullptr;
     if (op->result == 1 && reply.IsObject()) {
-        const auto found = reply.FindMember("mobile_users");
+        auto found = reply.FindMember("mobile_users");
         if (found != reply.MemberEnd() && found->value.IsObject()) users = &found->value;
     }
     if (users != nullptr) {
