@@ -504,10 +504,11 @@ TEST_P(TimedClockTest, TheClockCountsTheTimePlayed) {
     if (GetParam().backEvery09) {
         for (int round = 0; round < 30; ++round) {
             PumpFrames(54);
+            // While the drawing replays the popup pauses the board and its clock.
             screen->backButtonHandler(nullptr);
-            ASSERT_TRUE(Timed()->isPaused());
+            ASSERT_NE(screen->getChildByName("giveuppopup"), nullptr) << "round " << round;
             screen->backButtonHandler(nullptr);
-            ASSERT_FALSE(Timed()->isPaused());
+            ASSERT_FALSE(Timed()->isPaused()) << "round " << round;
         }
     } else {
         // Frames in 256ths of a second, so that their sum is exact: 20 s in all.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -469,16 +470,20 @@ protected:
         const cocos2d::Rect row = RowBox(menu->getPopup());
         TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));
     }
-    // The error dialog's button row, as the player closes it.
+    // The error dialog's button, its lowest text, as the player closes it.
     void CloseErrorDialog() {
-        for (cocos2d::Node* child : cocos2d::Director::getInstance()->getRunningScene()->getChildren()) {
-            auto* dialog = dynamic_cast<ErrorPopup*>(child);
-            if (dialog == nullptr) continue;
-            const cocos2d::Node* button = dialog->GetBuilder()->GetPopup()->getChildren().back();
-            TapAt(WorldCentre(button->getChildren().front()));
-            return;
-        }
-        ADD_FAILURE() << "no error dialog";
+        const cocos2d::Label* lowest = nullptr;
+        std::function<void(const cocos2d::Node*)> walk = [&](const cocos2d::Node* node) {
+            auto* label = dynamic_cast<const cocos2d::Label*>(node);
+            if (label != nullptr && !label->getString().empty() &&
+                (lowest == nullptr || WorldCentre(label).y < WorldCentre(lowest).y))
+                lowest = label;
+            for (const cocos2d::Node* child : node->getChildren()) walk(child);
+        };
+        for (cocos2d::Node* child : cocos2d::Director::getInstance()->getRunningScene()->getChildren())
+            if (dynamic_cast<ErrorPopup*>(child) != nullptr) walk(child);
+        ASSERT_NE(lowest, nullptr) << "no error dialog";
+        TapAt(WorldCentre(lowest));
     }
 };
 

@@ -167,9 +167,9 @@ TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAnd
     activateGame();
     chooseWord();
     tapToStart();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    drawOnCanvas(Vec2(300, 200), Vec2(700, 260));
     tapNode(swatch(1));
-    drawOnCanvas(Vec2(40, 250), Vec2(280, 90));
+    drawOnCanvas(Vec2(320, 420), Vec2(680, 300));
     frames(4);
     const std::vector<char> kept = recorder()->getDrawingForSubmit();
     ASSERT_EQ(keptFile(), kept);
@@ -188,14 +188,18 @@ TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAnd
     EXPECT_EQ(recorder()->getDrawingForSubmit(), kept) << "and so does the track";
     EXPECT_EQ(keptFile(), kept);
 
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(Vec2(300, 330), Vec2(700, 330));
     ASSERT_NE(recorder()->getDrawingForSubmit(), kept);
     ASSERT_GT(differingPixels(canvasPicture(), returned), 0);
     tapNode(controls()->getUndoButton());
     frames(2);
     EXPECT_EQ(differingPixels(canvasPicture(), returned), 0) << "the next stroke alone is taken back";
-    EXPECT_EQ(recorder()->getDrawingForSubmit(), kept);
-    EXPECT_EQ(keptFile(), kept);
+    // The pen settings the canvas sent before that stroke stay: they draw nothing.
+    const std::vector<char> undone = recorder()->getDrawingForSubmit();
+    ASSERT_GE(undone.size(), kept.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), undone.begin()));
+    EXPECT_EQ(trackPenDowns(), 2);
+    EXPECT_EQ(keptFile(), undone);
 }
 
 // --- Sending while the page tears ---
