@@ -338,8 +338,8 @@ void KDEventsManager::SetRunningChallenge(const KDEventChallengeItem& item) {
 
 void KDEventsManager::LoadNextDrawing() {
     const auto drawing = _KDEventsRunningChallengeDrawingsMap.find(_KDEventsRunningChallengeDrawingIndex);
-    LoadDrawingWithKey(drawing != _KDEventsRunningChallengeDrawingsMap.end() ? drawing->second.key.c_str() : "",
-                       false);
+    LoadDrawingWithKey(
+        drawing != _KDEventsRunningChallengeDrawingsMap.end() ? drawing->second.key.c_str() : "", false);
 }
 
 void KDEventsManager::LoadDrawingWithKey(const char* key, bool prefetch) {

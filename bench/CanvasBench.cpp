@@ -286,9 +286,9 @@ double heapInUse() {
 // A fast replay of a drawing full of ink through the canvas: 1,700 strokes of 60 points, each ended
 // as the board ends a stroke (flush, then an undo screen), queued at once as a kept drawing brought
 // back queues them. The canvas spreads them over frames; each frame is its update, the scene drawn
-// and the GPU finished. Reports the slowest frame and the slowest update alone (the canvas's own work,
-// which a frame's budget bounds), the number of frames and the most memory an update left held for the
-// renderer.
+// and the GPU finished. Reports the frames' times and the updates' alone (the canvas's own work, which
+// its frame budget bounds), median and slowest, the number of frames and the most memory an update left
+// held for the renderer.
 void BM_CanvasFastReplay(benchmark::State& state) {
     GLStage* stage = GLStage::get();
     if (!stage) {
@@ -305,8 +305,8 @@ void BM_CanvasFastReplay(benchmark::State& state) {
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     double heldBytes = 0;
-    double slowestFrame = 0;
-    double slowestUpdate = 0;
+    std::vector<double> frameTimes;
+    std::vector<double> updateTimes;
     size_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -335,7 +335,7 @@ void BM_CanvasFastReplay(benchmark::State& state) {
             const double before = heapInUse();
             surface->update(1.0f / 60);
             const std::chrono::duration<double, std::milli> update = std::chrono::steady_clock::now() - start;
-            slowestUpdate = std::max(slowestUpdate, update.count());
+            updateTimes.push_back(update.count());
             const size_t ran = queued - surface->getQueue().size();
             const double queueBytes =
                 static_cast<double>(ran) *
@@ -344,13 +344,21 @@ void BM_CanvasFastReplay(benchmark::State& state) {
             director->drawScene();
             glFinish();
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            slowestFrame = std::max(slowestFrame, took.count());
+            frameTimes.push_back(took.count());
             ++frames;
         }
     }
     state.counters["held_MB"] = heldBytes / (1024.0 * 1024.0);
-    state.counters["slowest_frame_ms"] = slowestFrame;
-    state.counters["slowest_update_ms"] = slowestUpdate;
+    // The median and the slowest: a machine busy with other work stretches a few frames of any program.
+    auto rank = [](std::vector<double> times, double at) {
+        if (times.empty()) return 0.0;
+        std::sort(times.begin(), times.end());
+        return times[static_cast<size_t>(at * static_cast<double>(times.size() - 1))];
+    };
+    state.counters["frame_ms_median"] = rank(frameTimes, 0.5);
+    state.counters["frame_ms_max"] = rank(frameTimes, 1.0);
+    state.counters["update_ms_median"] = rank(updateTimes, 0.5);
+    state.counters["update_ms_max"] = rank(updateTimes, 1.0);
     state.counters["frames"] = static_cast<double>(frames);
     surface->removeFromParent();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();

@@ -30,7 +30,8 @@ public:
     // the allocator would have let through.
     static constexpr int64_t MAX_PIXELS = int64_t{8192} * 8192;
     static bool fitsPixelBudget(int64_t width, int64_t height) {
-        return width > 0 && height > 0 && width <= MAX_PIXELS && height <= MAX_PIXELS && width * height <= MAX_PIXELS;
+        return width > 0 && height > 0 && width <= MAX_PIXELS && height <= MAX_PIXELS &&
+               width * height <= MAX_PIXELS;
     }
 
     // Whether RGBA PNGs are premultiplied as they are decoded.

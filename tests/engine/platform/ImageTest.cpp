@@ -630,7 +630,8 @@ ProbeRun runProbeUnderLimit(const std::string& path) {
     }
     close(out[1]);
     char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;) run.output.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;)
+        run.output.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -657,7 +658,8 @@ TEST_F(ImageUnderMemoryLimitTest, AHugeClaimIsRefusedAtOnceAndARealPictureDecode
     std::vector<unsigned char> rgba(static_cast<size_t>(2048) * 2048 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>((i * 7) >> 4);
     ImagePtr picture(new Image());
-    ASSERT_TRUE(picture->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 2048, 2048, 8, false));
+    ASSERT_TRUE(
+        picture->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 2048, 2048, 8, false));
     const std::string path = writable.path() + "large.jpg";
     ASSERT_TRUE(picture->saveToFile(path, true));
     const ProbeRun decoded = runProbeUnderLimit(path);

@@ -25,8 +25,6 @@
 #include "ChallengeRestrictionPopup.h"
 #include "DisplaySettings.h"
 #include "ExperimentManager.h"
-#include "ServerBlobOps.h"
-#include "SpecialEventMenu.h"
 #include "Fonts.h"
 #include "Game.h"
 #include "GameConstants.h"
@@ -36,6 +34,8 @@
 #include "KDEventsManager.h"
 #include "KDQuestEventsData.h"
 #include "LocalizationManager.h"
+#include "ServerBlobOps.h"
+#include "SpecialEventMenu.h"
 #include "StringTable.h"
 #include "TitleBar.h"
 #include "TrophyIcon.h"
@@ -444,9 +444,9 @@ protected:
     void StartEvent(bool firstHasKey) {
         const std::string first =
             firstHasKey ? R"({"k":")" + DrawingKey(1) + R"(","c":1})" : std::string(R"({"c":1})");
-        const std::string document = R"({"ID":5,"challenges":[{"ID":1,"name":"Fair part","drawings":[)" +
-                                     first + R"(,{"k":")" + DrawingKey(2) +
-                                     R"(","c":1}]}],"event":{"name":"Fair"},"rewards":{"draw":2,"challenges":3}})";
+        const std::string document =
+            R"({"ID":5,"challenges":[{"ID":1,"name":"Fair part","drawings":[)" + first + R"(,{"k":")" +
+            DrawingKey(2) + R"(","c":1}]}],"event":{"name":"Fair"},"rewards":{"draw":2,"challenges":3}})";
         rapidjson::Document parsed;
         parsed.Parse(document.c_str());
         KDEventsManager::ParseKDEventsJson(parsed);
@@ -465,7 +465,8 @@ protected:
     }
     // A finger on the running challenge's row of the hub's event menu.
     void TapRunningChallenge(ChallengeDashboardScreen* hub) {
-        auto* menu = dynamic_cast<SpecialEventMenu*>(hub->getChildByName(ChallengeDashboardScreen::kEventMenuName));
+        auto* menu =
+            dynamic_cast<SpecialEventMenu*>(hub->getChildByName(ChallengeDashboardScreen::kEventMenuName));
         ASSERT_NE(menu, nullptr);
         const cocos2d::Rect row = RowBox(menu->getPopup());
         TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));

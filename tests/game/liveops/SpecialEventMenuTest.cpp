@@ -108,8 +108,8 @@ public:
 TEST_F(SpecialEventMenuTest, TheRunningChallengeLoadsOnceHoweverOftenItIsTapped) {
     TimedBoardEntries board;
     cocos2d::__NotificationCenter::getInstance()->addObserver(
-        &board, CC_CALLFUNCO_SELECTOR(TimedBoardEntries::OnStateChange), GameboardModel::kStateChangeNotification,
-        nullptr);
+        &board, CC_CALLFUNCO_SELECTOR(TimedBoardEntries::OnStateChange),
+        GameboardModel::kStateChangeNotification, nullptr);
     LoadFeatures(
         {{"Events", EventRecord(R"({"1":{"Unlocked":true,"Completed":true},"2":{"Unlocked":true}})")}});
     Show();
@@ -132,7 +132,8 @@ TEST_F(SpecialEventMenuTest, TheRunningChallengeLoadsOnceHoweverOftenItIsTapped)
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
     EXPECT_EQ(BlitzquizManager::GetInstance()->GetChallengeMode(), BlitzquizManager::ModeEvent);
     EXPECT_EQ(KDEventsManager::_KDEventsRunningChallenge.id, 2);
-    cocos2d::__NotificationCenter::getInstance()->removeObserver(&board, GameboardModel::kStateChangeNotification);
+    cocos2d::__NotificationCenter::getInstance()->removeObserver(&board,
+                                                                 GameboardModel::kStateChangeNotification);
     EXPECT_EQ(board.entries, 1);
 }
 

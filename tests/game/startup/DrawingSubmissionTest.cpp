@@ -19,7 +19,6 @@
 #include "GameSettings.h"
 #include "LoginFixture.h"
 #include "ServerBlob.h"
-#include "game/model/gameboard/processing/DrawingParser.h"
 #include "ServerBlobCache.h"
 #include "ServerBlobOps.h"
 #include "SocialShareHelper.h"
@@ -36,6 +35,7 @@
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/SentDrawingPopup.h"
@@ -679,7 +679,9 @@ TEST_P(KilledBetweenStores, TheTurnIsStoredOrTheDrawingStaysKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, KilledBetweenStores, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Random" : "Normal"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Random" : "Normal";
+                         });
 
 }  // namespace
 }  // namespace gametest

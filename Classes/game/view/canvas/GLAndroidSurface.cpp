@@ -240,8 +240,9 @@ void GLAndroidSurface::uploadRows(int top, int bottom) {
 }
 
 size_t GLAndroidSurface::uploadBytes(int top, int bottom) const {
-    return bottom > top ? static_cast<size_t>(bottom - top) * static_cast<size_t>(m_rasterizer.getUploadWidth()) * 4
-                        : 0;
+    return bottom > top
+               ? static_cast<size_t>(bottom - top) * static_cast<size_t>(m_rasterizer.getUploadWidth()) * 4
+               : 0;
 }
 
 void GLAndroidSurface::blankoutGLTexture() {
@@ -325,10 +326,11 @@ void GLAndroidSurface::createDummyTextures() {
 
 // --- Fast play ---
 
-// A frame of a fast replay takes strokes until their rows add up to this many bytes (a few
-// canvases): each composited stroke's rows are copied until the renderer sends them, so the bound
-// holds the memory a frame keeps and the work it does, however much ink the drawing has.
-constexpr size_t kFastPlayFrameBytes = 4u * 1024u * 1024u;
+// A frame of a fast replay takes strokes until their rows add up to this many bytes (about one
+// canvas of 960 x 640 pixels): each composited stroke's rows are copied until the renderer sends them,
+// so the bound holds the memory a frame keeps and the work it does, however much ink the drawing has;
+// a drawing full of ink comes back over a few seconds of frames instead of in one long frame.
+constexpr size_t kFastPlayFrameBytes = 2u * 1024u * 1024u;
 
 void GLAndroidSurface::processCommandsForFastForward() {
     m_fastFrameBytes = 0;
