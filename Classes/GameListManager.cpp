@@ -94,8 +94,17 @@ void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
         list->SetOwner(LocalId());
         if (revision != nullptr && revision->IsUint64()) list->SetRevision(revision->GetUint64());
         list->ReadFromJson(*value);
+        std::vector<std::string> left;
+        if (const GameListState* before = FindLocalGameListState()) {
+            for (const auto* entry : before->GetActiveGames())
+                if (!list->HasGameWithID(entry->id.c_str())) left.push_back(entry->id);
+        }
         _lists[LocalId()] = std::move(list);
         PublishSnapshot();
+        // A game the list no longer holds keeps no reminder.
+        for (const std::string& key : left) {
+            if (GameData* g = GameDataManager::GetInstance()->GetGameData(key)) ForgetReminders(*g);
+        }
         LocalNotificationManager::ScheduleAutoNudgeNotification(false);
         LocalNotificationManager::ScheduleStreakEndNotification();
     }
@@ -392,7 +401,10 @@ bool GameListManager::MarkGameForDelete(const std::string& key) {
     GameListState* list = FindLocalGameListState();
     if (list == nullptr || !list->MarkGameForDelete(key.c_str())) return false;
     SaveLocalGameList();
-    if (LocalNotificationManager::UnscheduleStreakEndNotification(key.c_str())) {
+    // A game on its way out keeps none of its reminders.
+    if (GameData* g = GameDataManager::GetInstance()->GetGameData(key)) {
+        ForgetReminders(*g);
+    } else if (LocalNotificationManager::UnscheduleStreakEndNotification(key.c_str())) {
         LocalNotificationManager::ScheduleStreakEndNotification();
     }
     return true;

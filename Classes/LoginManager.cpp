@@ -225,13 +225,14 @@ void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
         return;
     }
     _timeRetry.Reset();
-    unsigned ts = 0;
+    long long ts = 0;
     if (op->reply.IsObject()) {
         auto found = std::as_const(op->reply).FindMember("ts");
-        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint())
-            ts = found->value.GetUint();
+        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsInt64() &&
+            found->value.GetInt64() >= 0)
+            ts = found->value.GetInt64();
     }
-    YondelServer::SetServerTime(static_cast<int>(ts));
+    YondelServer::SetServerTime(ts);
     if (GameSettings::GetIsLoggedIn()) LocalNotificationManager::OnResume();
     const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
     if (!foreground || !BlitzquizManager::GetInstance()->IsNextChallengeAvailable()) return;
