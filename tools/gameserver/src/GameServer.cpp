@@ -189,10 +189,24 @@ Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler,
     if (user == 0) user = _graph.LedgerUser(BearerOf(request));
     if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
     RequestLedger::Ticket ticket(_requestLedger, user, id->second);
+    // Answered before the server last started: the reply was kept in the file with the call's work.
+    if (std::optional<Reply> kept = KeptReply(user, id->second)) {
+        ticket.Finish(*kept);
+        return *kept;
+    }
     if (hold) hold();
-    Reply reply = Handle(form, kind, handler, request);
-    ticket.Finish(reply);
+    LedgerEntry entry{user, id->second};
+    Reply reply = Handle(form, kind, handler, request, &entry);
+    if (entry.kept) ticket.Finish(reply);
     return reply;
+}
+
+std::optional<Reply> GameServer::KeptReply(long long user, const std::string& id) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    const std::optional<Storage::KeptReply> kept = _storage->RequestReply(user, id);
+    _storage->FinishCall();
+    if (!kept) return std::nullopt;
+    return Reply{kept->status, kept->contentType, kept->body, kept->headers};
 }
 
 long long GameServer::UserOfSession(const std::multimap<std::string, std::string>& params) {
@@ -205,12 +219,16 @@ long long GameServer::UserOfSession(const std::multimap<std::string, std::string
     return user;
 }
 
-Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
+Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
+                         LedgerEntry* entry) {
     Call call{QueryOf(request), request.body, *_storage, Now(), kind, {}};
     call.bearer = BearerOf(request);
     for (size_t group = 1; group < request.matches.size(); ++group)
         call.pathMatches.push_back(request.matches[group]);
-    if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);
+    if (const char* error = CheckIdentity(form, call.params)) {
+        if (entry != nullptr) entry->kept = true;
+        return Reply::Error(kind, error);
+    }
     std::unique_lock<std::mutex> lock(_callMutex);
     StorageOutcome outcome = StorageOutcome::Done;
     const auto finish = [this, &outcome] {
@@ -234,10 +252,16 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
         _storage->AbandonCall();
         throw;
     }
+    if (entry != nullptr) {
+        _storage->KeepRequestReply(entry->user, entry->id,
+                                   {reply.status, reply.contentType, reply.body, reply.headers},
+                                   RequestLedger::kKeptPerUser);
+    }
     finish();
     // A call whose work was not all stored answers so, never with the success of its handler.
     if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
     if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");
+    if (entry != nullptr) entry->kept = true;
     return reply;
 }
 
@@ -259,6 +283,12 @@ const char* GameServer::CheckIdentity(Form form,
 void GameServer::EndAllSessions() {
     std::lock_guard<std::mutex> lock(_callMutex);
     _storage->EndAllSessions();
+    _storage->FinishCall();
+}
+
+void GameServer::SetCoins(long long userId, long long coins) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->SetCoins(userId, coins);
     _storage->FinishCall();
 }
 

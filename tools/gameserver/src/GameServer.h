@@ -131,6 +131,8 @@ public:
     // Test set-up: a game account linked to the social id, as its first social login would make; 0 when
     // the id is linked already.
     long long AddSocialAccount(const std::string& socialId);
+    // Test set-up: the player's coins, as a purchase or rewards long ago would have left them.
+    void SetCoins(long long userId, long long coins);
     RequestLedger& GetRequestLedger() { return _requestLedger; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
     void RecordRequests(size_t limitBytes = kRecordLimitBytes);
@@ -144,7 +146,16 @@ private:
                const httplib::Request& request, httplib::Response& response);
     Reply HandleOnce(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
                      const std::function<void()>& hold);
-    Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request);
+    // The ledger's entry (user and request id) is kept with the call's work, in its transaction; a
+    // call whose work was not stored keeps nothing (kept is false), so that a repeat carries it out.
+    struct LedgerEntry {
+        long long user = 0;
+        std::string id;
+        bool kept = false;
+    };
+    Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
+                 LedgerEntry* entry = nullptr);
+    std::optional<Reply> KeptReply(long long user, const std::string& id);
     long long UserOfSession(const std::multimap<std::string, std::string>& params);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;
