@@ -19,8 +19,7 @@ protected:
     }
 
     std::string Profile(const Login& login) {
-        const auto reply =
-            GetJson("/mobile_controller/update_account" + Signed() + "session_id=" + login.session);
+        const auto reply = GetJson("/mobile_controller/update_account" + Signed() + "session_id=" + login.session);
         return reply.IsObject() && reply.HasMember("username")
                    ? std::string(reply["username"].GetString()) + " " + reply["email_address"].GetString()
                    : ErrorOf(reply);

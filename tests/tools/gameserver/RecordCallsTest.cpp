@@ -20,21 +20,19 @@ protected:
         b = CreateAccount("b%40x.test");
     }
 
-    std::string Blob(const char* call, const Login& who, const std::string& key,
-                     const std::string& extra = "") {
-        return "/mobile_controller/blob/" + std::string(call) + Plain() + "key=" + key +
-               "&session_id=" + who.session + extra;
+    std::string Blob(const char* call, const Login& who, const std::string& key, const std::string& extra = "") {
+        return "/mobile_controller/blob/" + std::string(call) + Plain() + "key=" + key + "&session_id=" +
+               who.session + extra;
     }
     std::string Create(const Login& who, const std::string& key, const std::string& data,
                        const std::string& permission = "") {
-        return ErrorOf(
-            PostJson(Blob("create", who, key, permission.empty() ? "" : "&permission=" + permission), data));
+        return ErrorOf(PostJson(Blob("create", who, key, permission.empty() ? "" : "&permission=" + permission), data));
     }
     static std::string Inflate(const std::string& packed) {
         std::string text(1 << 20, '\0');
         uLongf length = text.size();
-        if (uncompress(reinterpret_cast<Bytef*>(text.data()), &length,
-                       reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK)
+        if (uncompress(reinterpret_cast<Bytef*>(text.data()), &length, reinterpret_cast<const Bytef*>(packed.data()),
+                       packed.size()) != Z_OK)
             return "";
         text.resize(length);
         return text;
@@ -50,8 +48,7 @@ TEST_F(RecordCallsTest, TheLoginBundleHoldsWhatTheRecordsRead) {
     ASSERT_EQ(Create(a, game, "{\"CurrentPlayer\":1}", "everyone"), "");
     ASSERT_EQ(Create(a, Id(a) + ":nudge_g", "{\"LastNudgeTime\":5}"), "");
     ASSERT_EQ(Create(a, Id(a) + ":gamelist",
-                     "[{\"ID\":\"" + game + "\",\"OpponentID\":" + Id(b) +
-                         ",\"CreationTime\":1,\"IsRandom\":false}]"),
+                     "[{\"ID\":\"" + game + "\",\"OpponentID\":" + Id(b) + ",\"CreationTime\":1,\"IsRandom\":false}]"),
               "");
     ASSERT_EQ(Create(a, Id(a) + ":user", "{\"ID\":" + Id(a) + "}"), "");
     ASSERT_EQ(Create(b, Id(b) + ":user", "{\"ID\":" + Id(b) + "}"), "");
@@ -63,14 +60,11 @@ TEST_F(RecordCallsTest, TheLoginBundleHoldsWhatTheRecordsRead) {
     EXPECT_EQ(reply->get_header_value("blob-size"), std::to_string(reply->body.size()));
     EXPECT_EQ(Inflate(reply->body),
               "{\"games\":{\"" + game + "\":{\"CurrentPlayer\":1,\"revision\":1}},\"nudges\":{\"" + Id(a) +
-                  ":nudge_g\":{\"LastNudgeTime\":5,\"revision\":1}},\"gamelist\":{\"revision\":1,\"value\":[{"
-                  "\"ID\":\"" +
-                  game + "\",\"OpponentID\":" + Id(b) +
-                  ",\"CreationTime\":1,\"IsRandom\":false}]},\"users\":{\"" + Id(a) + "\":{\"ID\":" + Id(a) +
-                  ",\"revision\":1},\"" + Id(b) + "\":{\"ID\":" + Id(b) +
+                  ":nudge_g\":{\"LastNudgeTime\":5,\"revision\":1}},\"gamelist\":{\"revision\":1,\"value\":[{\"ID\":\"" +
+                  game + "\",\"OpponentID\":" + Id(b) + ",\"CreationTime\":1,\"IsRandom\":false}]},\"users\":{\"" +
+                  Id(a) + "\":{\"ID\":" + Id(a) + ",\"revision\":1},\"" + Id(b) + "\":{\"ID\":" + Id(b) +
                   ",\"revision\":1}},\"commandqueue\":{\"" + Id(a) +
-                  "\":{\"value\":\"\\n\",\"revision\":1}},\"currencybalance\":{\"gc_mqhr_hard\":0},"
-                  "\"incfeature\":{}}");
+                  "\":{\"value\":\"\\n\",\"revision\":1}},\"currencybalance\":{\"gc_mqhr_hard\":0},\"incfeature\":{}}");
 }
 
 TEST_F(RecordCallsTest, TheFeatureBlobIsItsOwnersAloneAtAMebibyteAtMostAndRidesInTheLoginBundle) {
@@ -127,8 +121,7 @@ TEST_F(RecordCallsTest, EndedSessionsAskForANewLogin) {
     ASSERT_EQ(Create(a, Id(a) + ":one", "1"), "");
     server->EndAllSessions();
     EXPECT_EQ(ErrorOf(PostJson(Blob("store", a, Id(a) + "%3Aone"), "2")), "login");
-    EXPECT_EQ(client->Get(Blob("read", b, Id(a) + "%3Aone").c_str())->get_header_value("error_code"),
-              "login");
+    EXPECT_EQ(client->Get(Blob("read", b, Id(a) + "%3Aone").c_str())->get_header_value("error_code"), "login");
 }
 
 TEST_F(RecordCallsTest, ARestartOnTheSamePortAndFileKeepsBlobsAndSessions) {

@@ -163,11 +163,11 @@ void AddConfigHostCalls(GameServer& server) {
         server.GetOptions().eventsJson.empty() ? DefaultEventsDocument() : server.GetOptions().eventsJson;
     const std::string preLogin = WithVirusModule(
         PreLoginDocumentWith(
-            WithDefaultNewsTray(WithStarterPack(WithFaq(notifications.empty() ? DefaultNotificationsDocument()
-                                                                              : notifications,
-                                                        server.GetOptions()),
-                                                server.GetOptions()),
+            WithDefaultNewsTray(
+                WithStarterPack(WithFaq(notifications.empty() ? DefaultNotificationsDocument() : notifications,
+                                        server.GetOptions()),
                                 server.GetOptions()),
+                server.GetOptions()),
             events),
         server.GetOptions());
     const std::string postLogin = PostLoginDocument(server.GetOptions().products, server.GetOptions().sale);

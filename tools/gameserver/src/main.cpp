@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
         }
     }
     // Local play shows where ads go: the bundled reminders with the demo ad keys.
-    if (options.notificationsJson.empty())
-        options.notificationsJson = gameserver::DemoAdsNotificationsDocument();
+    if (options.notificationsJson.empty()) options.notificationsJson = gameserver::DemoAdsNotificationsDocument();
     if (const char* sale = std::getenv("CC_SERVER_SALE"); sale != nullptr) options.sale = sale;
     if (const char* secret = std::getenv("CC_SERVER_SECRET"); secret != nullptr && secret[0] != '\0') {
         options.secret = secret;
