@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"Control", "dev\x01", false}, DeviceCase{"NotAscii", "d\xc3\xa9v", false}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
-// Two counted installs are worth 50 coins (25 a friend at most).
+// Two counted installs are worth 200 coins at most (100 a friend).
 TEST_F(InviteCallsTest, AGrantSentAgainAfterARestartIsPaidOnce) {
     const Login a = CreateAccount("a%40example.test");
     MakeQueue(a);
@@ -119,9 +119,9 @@ TEST_F(InviteCallsTest, AGrantSentAgainAfterARestartIsPaidOnce) {
     EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-2")), 20);
     EXPECT_EQ(ErrorOf(Reward(a, 2147483647, "grant-3")), "invalid_params");
-    EXPECT_EQ(Balance(Reward(a, 1000, "grant-4")), 50) << "what is still owed";
+    EXPECT_EQ(Balance(Reward(a, 1000, "grant-4")), 200) << "what is still owed";
     EXPECT_EQ(ErrorOf(Reward(a, 25, "grant-5")), "invalid_params");
-    EXPECT_EQ(Balance(Reward(a, 0, "grant-6")), 50);
+    EXPECT_EQ(Balance(Reward(a, 0, "grant-6")), 200);
 }
 
 // Nine friends join while the inviter is away: his one grant of 225 is paid whole, once. A stranger's
@@ -144,10 +144,9 @@ TEST_F(InviteCallsTest, OnlyInstallsTheServerCountedArePaid) {
     EXPECT_TRUE(IsNew(Check(first, "second-device", "c-2")));
     EXPECT_EQ(Balance(Reward(inviter, 225, "nine-friends")), 225);
     EXPECT_EQ(Balance(Reward(inviter, 225, "nine-friends")), 225) << "the same grant again";
+    EXPECT_EQ(Balance(Reward(inviter, 1000, "the-rest")), 900) << "nine friends are worth 900 at most";
     EXPECT_EQ(ErrorOf(Reward(inviter, 25, "one-more")), "invalid_params");
-    EXPECT_EQ(
-        Balance(GetJson("/mobile_controller/currency_balance" + Signed() + "session_id=" + inviter.session)),
-        225);
+    EXPECT_EQ(CoinsOf(inviter), 900);
 }
 
 }  // namespace

@@ -292,6 +292,12 @@ void GameServer::SetCoins(long long userId, long long coins) {
     _storage->FinishCall();
 }
 
+void GameServer::PutBlob(const std::string& key, long long owner, const std::string& data, long long revision) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->WriteBlob("", key, StoredBlob{owner, "", revision, data});
+    _storage->FinishCall();
+}
+
 long long GameServer::Now() const {
     return _options.clock ? _options.clock() : static_cast<long long>(std::time(nullptr));
 }

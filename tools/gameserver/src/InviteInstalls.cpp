@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ConfigDocuments.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
 
@@ -19,32 +18,9 @@ const char kNewDevice[] = "invite_new_device";
 const char kCounted[] = "invite_counted";
 const char kInstalls[] = "invite_installs";
 const char kPaid[] = "invite_coins_paid";
-
-long long LargestOf(const rapidjson::Value& object, const char* name) {
-    const auto member = object.FindMember(name);
-    if (member == object.MemberEnd()) return 0;
-    if (member->value.IsInt()) return std::max(0, member->value.GetInt());
-    long long largest = 0;
-    if (!member->value.IsArray()) return 0;
-    for (const auto& element : member->value.GetArray()) {
-        if (element.IsInt()) largest = std::max<long long>(largest, element.GetInt());
-    }
-    return largest;
-}
-
-long long LargestRewardPerFriend() {
-    rapidjson::Document document;
-    if (!cocos2d::JsonReader::parse(PreLoginDocument(), document) || !document.IsObject()) return 0;
-    const auto settings = document.FindMember("kvt_randparam");
-    if (settings == document.MemberEnd() || !settings->value.IsObject()) return 0;
-    long long largest = LargestOf(settings->value, "native_share_incentive");
-    const auto turnOffAds = settings->value.FindMember("turn_off_ads");
-    if (turnOffAds != settings->value.MemberEnd() && turnOffAds->value.IsObject()) {
-        largest = std::max(largest, LargestOf(turnOffAds->value, "fixed_incentive_per_milestone"));
-        largest = std::max(largest, LargestOf(turnOffAds->value, "varying_incentive_per_milestone"));
-    }
-    return largest;
-}
+// What one joined friend may bring at most: the largest fixed coin reward. The served configuration
+// pays far less a friend; the experiments a game runs choose among its amounts.
+constexpr long long kMaxCoinsPerFriend = 100;
 
 // The "friend_id" of a "recently_joined_friend" line; 0 for any other line.
 long long JoinedFriendOf(const std::string& line) {
@@ -62,8 +38,7 @@ long long JoinedFriendOf(const std::string& line) {
 }  // namespace
 
 long long InviteInstalls::CoinsPerFriend() {
-    static const long long coins = LargestRewardPerFriend();
-    return coins;
+    return kMaxCoinsPerFriend;
 }
 
 void InviteInstalls::NoteAppendedLines(Call& call, long long queueOwner, const std::string& lines) {

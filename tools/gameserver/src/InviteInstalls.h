@@ -18,9 +18,9 @@ public:
     // The caller's device was new at its first install check.
     static void NoteNewDevice(Call& call, long long user);
     // Coins paid to the inviter now for what he asks: at most what his counted installs are still worth,
-    // each at most the largest reward per friend the configuration names. The rest is not paid.
+    // each at most CoinsPerFriend. The rest is not paid.
     static long long Pay(Call& call, long long inviter, long long asked);
-    // The most the configuration pays for one joined friend.
+    // The most one counted install is worth.
     static long long CoinsPerFriend();
 
 private:
