@@ -146,13 +146,15 @@ public:
 private:
     void Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
                const httplib::Request& request, httplib::Response& response);
-    Reply HandleOnce(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
-                     const std::function<void()>& hold);
+    Reply HandleOnce(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
+                     const httplib::Request& request, const std::function<void()>& hold);
     // The ledger's entry (user and request id) is kept with the call's work, in its transaction; a
     // call whose work was not stored keeps nothing (kept is false), so that a repeat carries it out.
     struct LedgerEntry {
         long long user = 0;
         std::string id;
+        // False for calls whose replies carry a session, password or token: those stay in memory.
+        bool inFile = true;
         bool kept = false;
     };
     Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
