@@ -34,6 +34,7 @@
 #include "LoginBundle.h"
 #include "LogoutEvent.h"
 #include "ReloginEvent.h"
+#include "PushNotificationManager.h"
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
@@ -481,6 +482,7 @@ void LoginManager::PostOnLoginComplete() {
     CurrencyManager::GetInstance()->RefreshBalance();
     CurrencyManager::GetInstance()->SendPendingStorePurchases();
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID());
+    PushNotificationManager::OnLoginComplete();
     AdManager::InitRewardAdProvider();
     if (FacebookImpl::GetInstance()->GetIsLoggedIn()) ImageCache::GetInstance()->LoadProfilePic();
     // The new session is in place: stores whose replies the old one lost are settled now.

@@ -137,7 +137,8 @@ void RevisionedSaver::Abandon() {
     _unresolved.clear();
     _hasUnresolved = false;
     _readAgain = nullptr;
-    WriteDisk();
+    // What is on disk stays there: it belongs to the account that made it, and is sent at that
+    // account's next login.
 }
 
 bool RevisionedSaver::DefersRead(std::function<void()> again) {

@@ -67,7 +67,8 @@ public:
     // At login, in a saver holding nothing: the change an ended process left on disk for this account
     // is read back and sent if the server does not hold it yet; the change, or null when none is left.
     std::unique_ptr<ServerBlob> Resume();
-    // Forgets the store out and the one waiting (at logout); a late reply is ignored.
+    // Forgets the store out and the one waiting (at logout); a late reply is ignored. A change kept on
+    // disk stays there for the account's next login.
     void Abandon();
     // True when a read's copy must not replace the record because a change is not stored yet; the
     // read is then run again (again) once the saver is idle. A kept change is sent at once: the read

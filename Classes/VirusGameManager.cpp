@@ -679,7 +679,32 @@ void VirusGameManager::CreateNormalGameFromVGame(VGameData* game) {
     const std::string vkey = game->GetGameKey();
     _conversions[vkey] = normal->GetGameKey();
     _refusedConversions.erase(vkey);
+    ServerBlob made(normal->GetGameKey().c_str(), "");
+    normal->WriteToBlob(&made);
+    _conversionRecords[vkey] = made.GetData();
     SendConversion(vkey, *normal);
+}
+
+// The normal game a conversion makes; made again from its first record when a re-login dropped it
+// from the records in memory meanwhile.
+GameData* VirusGameManager::ConversionRecord(const std::string& vkey) {
+    const auto conversion = _conversions.find(vkey);
+    if (conversion == _conversions.end()) return nullptr;
+    GameDataManager* games = GameDataManager::GetInstance();
+    if (GameData* normal = games->GetGameData(conversion->second)) return normal;
+    const auto record = _conversionRecords.find(vkey);
+    if (record == _conversionRecords.end()) return nullptr;
+    ServerBlob made(conversion->second.c_str(), "");
+    made.SetData(record->second.data(), static_cast<int>(record->second.size()));
+    auto* normal = new GameData();
+    normal->SetGameKey(conversion->second);
+    if (!normal->ReadFromBlob(&made)) {
+        delete normal;
+        return nullptr;
+    }
+    normal->SetGameKey(conversion->second);
+    games->AddNewGameToList(normal);
+    return normal;
 }
 
 void VirusGameManager::SendConversion(const std::string& vkey, const GameData& normal) {
@@ -706,9 +731,10 @@ void VirusGameManager::ResumeAfterLogin() {
         ++context;
     }
     for (const std::string& vkey : cut) {
-        GameData* normal = GameDataManager::GetInstance()->GetGameData(_conversions[vkey]);
+        GameData* normal = ConversionRecord(vkey);
         if (normal == nullptr) {
             _conversions.erase(vkey);
+            _conversionRecords.erase(vkey);
             continue;
         }
         cocos2d::log("The conversion of %s cut off by the session's end goes on", vkey.c_str());
@@ -719,7 +745,7 @@ void VirusGameManager::ResumeAfterLogin() {
 void VirusGameManager::OnConverted(YondelServerOp& op, const std::string& vkey) {
     const auto conversion = _conversions.find(vkey);
     if (conversion == _conversions.end()) return;
-    GameData* normal = GameDataManager::GetInstance()->GetGameData(conversion->second);
+    GameData* normal = ConversionRecord(vkey);
     if (normal == nullptr) return;
     if (op.result == 1) {
         normal->SetRevision(1);
@@ -736,13 +762,14 @@ void VirusGameManager::OnConverted(YondelServerOp& op, const std::string& vkey) 
 void VirusGameManager::OnConversionReadBack(YondelServerOp& op, const std::string& vkey) {
     const auto conversion = _conversions.find(vkey);
     if (conversion == _conversions.end()) return;
-    GameData* normal = GameDataManager::GetInstance()->GetGameData(conversion->second);
+    GameData* normal = ConversionRecord(vkey);
     if (normal != nullptr && op.result == 1 && op.blob != nullptr) {
         normal->SetRevision(static_cast<unsigned long long>(op.blob->GetRevision()));
         FinishConversion(vkey, normal);
         return;
     }
     _conversions.erase(conversion);
+    _conversionRecords.erase(vkey);
     _refusedConversions.insert(vkey);
 }
 
@@ -757,6 +784,7 @@ void VirusGameManager::RetryRefusedConversions() {
 
 void VirusGameManager::FinishConversion(const std::string& vkey, GameData* normal) {
     _conversions.erase(vkey);
+    _conversionRecords.erase(vkey);
     ServerBlob stored(normal->GetGameKey().c_str(), "");
     normal->WriteToBlob(&stored);
     stored.SetRevision(static_cast<long long>(normal->GetRevision()));
@@ -968,6 +996,7 @@ void VirusGameManager::OnLogoutEvent(LogoutEvent*) {
     for (auto& [key, saver] : _gameSavers) saver->Abandon();
     _refusedConversions.clear();
     _conversions.clear();
+    _conversionRecords.clear();
     // Unstored answers stay on disk for the account's next login; their savers stay (a late reply
     // finds them), and one left sending drops its change when another account is in.
     _answerGames.clear();

@@ -125,6 +125,7 @@ private:
     void OnConversionReadBack(YondelServerOp& op, const std::string& key);
     void FinishConversion(const std::string& vkey, GameData* normal);
     void SendConversion(const std::string& vkey, const GameData& normal);
+    GameData* ConversionRecord(const std::string& vkey);
     void OnDrawingStored(const std::string& drawingKey);
     void StoreDrawing(const std::string& normalKey, std::unique_ptr<ServerBlob> drawing);
     RevisionedSaver& AnswerSaverOf(const std::string& drawingKey);
@@ -159,6 +160,8 @@ private:
     std::set<std::string> _refusedConversions;
     // The normal game made by each conversion in flight, by the random game's key.
     std::map<std::string, std::string> _conversions;
+    // The first record of each conversion's normal game, by the random game's key.
+    std::map<std::string, std::vector<unsigned char>> _conversionRecords;
     // The answer drawings not stored yet: the normal game's key by the drawing's key, and their savers.
     std::map<std::string, std::string> _answerGames;
     std::map<std::string, std::unique_ptr<RevisionedSaver>> _answerSavers;
