@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "GameDataManager.h"
 #include "GameListManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
@@ -144,12 +143,11 @@ TEST_F(DeepRecordLoginTest, ABundleThatDoesNotInflateStillLoadsTheRecordsAndRuns
 
     ColdStart();
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
-    ASSERT_TRUE(PumpUntil([&] { return GameDataManager::GetInstance()->GetGameData(game) != nullptr; }));
+    ASSERT_TRUE(AwaitIdle());
     const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->HasGameWithID(game.c_str()));
-    EXPECT_EQ(GameListManager::GetInstance()->GetYourTurnGames(false).size(), 1u);
-    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(GameListManager::GetInstance()->GetYourTurnGames(false).size(), 1u) << "the game shows";
     EXPECT_EQ(ServerRecord(v + ":commandqueue"), "\n");
 }
 

@@ -10,6 +10,7 @@
 #include "GameSettings.h"
 #include "PushFixture.h"
 #include "PushNotificationManager.h"
+#include "ServerBlob.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -74,9 +75,14 @@ TEST_F(PushTest, EachPushShowsOnceAcrossRelaunchesAndReachesTheNextAccountOnTheD
     ActAsB();
     PushNotificationManager::RemovePushToken();
     const unsigned long long userC = LogIn("c@example.test");
+    GameSettings::SetMobileUserID(userC);
     PushNotificationManager::OnLoginComplete();
     ASSERT_TRUE(AwaitIdle());
     ActAsA();
+    const std::string c = std::to_string(userC);
+    ServerBlob known(userId, "%s", "gamelist");
+    known.SetData("{\"users\":{\"" + c + "\":{\"ID\":" + c + ",\"UserName\":\"carol\",\"Locale\":\"en_us\"}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&known);
     PushNotificationManager::SendYourTurnNotification(userC);
     PushNotificationManager::SendYourTurnNotification(userB);
     LetBsDevicePoll();
