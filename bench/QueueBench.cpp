@@ -110,6 +110,8 @@ void BM_RunQueue(benchmark::State& state) {
         GameDataManager::GetInstance()->Clear();
         GameListManager::GetInstance()->Clear();
         CommandManager::GetInstance()->Clear();
+        // Each round is a device of its own: a list the last round left unstored is not resumed.
+        ServerBlobCache::GetInstance()->Clear();
         const rapidjson::Document document = LoginDocument(lines, entries, round++);
         GameListManager::GetInstance()->ParseLocalGameList(document);
         state.ResumeTiming();

@@ -569,4 +569,18 @@ TEST_F(CommandQueueServerTest, ACreatorKilledBeforeItsListIsStoredListsTheGameAf
     EXPECT_EQ(CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\""), 1) << ServerHolds(queueB).data;
 }
 
+// A stranger's unbalanced line in B's queue: a server that measured nesting over the whole queue
+// refused every later append to it, and A's "add_game" was dropped for good. The command is kept and
+// sent again; once the queue takes it (B's run cleared the queue, or a server that judges each line
+// alone), it is delivered, once.
+TEST_F(CommandQueueServerTest, AnAddGameRefusedForTheQueueAsItStandsIsDeliveredOnce) {
+    ASSERT_EQ(AppendAsB(queueB, std::string(126, '{') + "\n"), "");
+    commands->SendAddGameCommand(userB, game1.c_str(), CommandManager::NormalGame, false, nullptr);
+    cctest::pumpFrames(30);
+    const gametest::Held held = ServerHolds(queueB);
+    if (CountOf(held.data, "\"add_game\"") == 0) ASSERT_EQ(StoreAsB(queueB, "\n", held.revision), "");
+    ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }, 60 * 60));
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\""), 1) << ServerHolds(queueB).data;
+}
+
 }  // namespace
