@@ -346,8 +346,7 @@ bool VirusGameManager::LoadVGameData(const rapidjson::Value& document) {
 // and only while the list still holds it (a game removed during an ended session stays removed).
 bool VirusGameManager::TakesRead(const std::string& key) {
     const auto saver = _gameSavers.find(key);
-    if (saver != _gameSavers.end() &&
-        saver->second->DefersRead([this, key] {
+    if (saver != _gameSavers.end() && saver->second->DefersRead([this, key] {
             if (GetVGameData(key) != nullptr) LoadVGameData(key);
         }))
         return false;

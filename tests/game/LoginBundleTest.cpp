@@ -129,12 +129,13 @@ TEST_F(DeepRecordLoginTest, ABundleThatDoesNotInflateStillLoadsTheRecordsAndRuns
     const std::string v = std::to_string(victim.userId);
     const std::string o = std::to_string(opponent.userId);
     const std::string game = v + ":game_x";
-    ASSERT_TRUE(CreateBlobAs(victim, game,
-                             "{\"GameType\":0,\"CurrentPlayer\":1,\"CreationTime\":1,\"Players\":[{\"UserID\":" + v +
-                                 "},{\"UserID\":" + o + "}]}"));
-    ASSERT_TRUE(CreateBlobAs(victim, v + ":gamelist",
-                             "[{\"ID\":\"" + game + "\",\"OpponentID\":" + o +
-                                 ",\"CreationTime\":1,\"IsRandom\":false}]"));
+    ASSERT_TRUE(
+        CreateBlobAs(victim, game,
+                     "{\"GameType\":0,\"CurrentPlayer\":1,\"CreationTime\":1,\"Players\":[{\"UserID\":" + v +
+                         "},{\"UserID\":" + o + "}]}"));
+    ASSERT_TRUE(CreateBlobAs(
+        victim, v + ":gamelist",
+        "[{\"ID\":\"" + game + "\",\"OpponentID\":" + o + ",\"CreationTime\":1,\"IsRandom\":false}]"));
     std::string queue = "\n";
     const std::string line = "{\"Type\":\"noise\",\"Pad\":\"" + std::string(100, 'x') + "\"}\n";
     while (queue.size() < 5 * 1024 * 1024 / 2) queue += line;

@@ -81,7 +81,8 @@ TEST_F(PushTest, EachPushShowsOnceAcrossRelaunchesAndReachesTheNextAccountOnTheD
     ActAsA();
     const std::string c = std::to_string(userC);
     ServerBlob known(userId, "%s", "gamelist");
-    known.SetData("{\"users\":{\"" + c + "\":{\"ID\":" + c + ",\"UserName\":\"carol\",\"Locale\":\"en_us\"}}}");
+    known.SetData("{\"users\":{\"" + c + "\":{\"ID\":" + c +
+                  ",\"UserName\":\"carol\",\"Locale\":\"en_us\"}}}");
     UserManager::GetInstance()->LoadUserDataFromLoginResponse(&known);
     PushNotificationManager::SendYourTurnNotification(userC);
     PushNotificationManager::SendYourTurnNotification(userB);

@@ -66,10 +66,10 @@ protected:
     // A's random-game list as the server holds it.
     std::string ServerList() {
         httplib::Client client("127.0.0.1", port);
-        const auto reply = client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
-                                       httplib::detail::encode_query_param(a + ":vgamelist") +
-                                       "&bucket=virus&session_id=" + sessionB)
-                                          .c_str());
+        const auto reply = client.Get(
+            ("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+             httplib::detail::encode_query_param(a + ":vgamelist") + "&bucket=virus&session_id=" + sessionB)
+                .c_str());
         return reply ? reply->body : "";
     }
     std::string Entry(const char* name, long long creation, const char* extra = "") const {
@@ -321,9 +321,11 @@ TEST_F(RandomGameListTest, AFailedDrawingReadLeavesNoActiveGameAndANewTapStartsA
 // keeps the game removed, and the cut store goes on.
 TEST_F(RandomGameListTest, AGameErasedAsTheSessionEndsStaysGoneAfterTheRelogin) {
     ASSERT_EQ(CreateBlob(sessionA, a + ":gamelist", "[]"), "");
-    ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key("r") + "&bucket=virus&permission=everyone", Record(100)),
+    ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key("r") + "&bucket=virus&permission=everyone",
+                      Record(100)),
               "");
-    ASSERT_EQ(RawCall(sessionA, "blob/create", "key=" + a + "%3Avgamelist&bucket=virus", "[" + Entry("r", 100) + "]"),
+    ASSERT_EQ(RawCall(sessionA, "blob/create", "key=" + a + "%3Avgamelist&bucket=virus",
+                      "[" + Entry("r", 100) + "]"),
               "");
     LoadLoginBundleA();
     ASSERT_TRUE(AwaitIdle());
