@@ -55,6 +55,8 @@ public:
     bool HoldsChange() const { return IsBusy() || HasWaiting(); }
     // A call of this saver has not been answered yet; its reply will come here.
     bool HasCallOut() const { return _callsOut > 0; }
+    // No change of the record can be lost with the process: none is held, or the one held is on disk.
+    bool ChangeIsKept() const { return !HoldsChange() || (!_diskKey.empty() && _account != 0); }
     // Sends the kept change after the owner gave up, when nothing is out.
     void Flush();
     // From now on the change held is kept on disk under the record's key.

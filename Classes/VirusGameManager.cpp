@@ -571,6 +571,11 @@ RevisionedSaver& VirusGameManager::SaverOf(const std::string& key) {
     return *saver;
 }
 
+bool VirusGameManager::IsVGameChangeKept(const std::string& key) const {
+    const auto saver = _gameSavers.find(key);
+    return saver == _gameSavers.end() || saver->second->ChangeIsKept();
+}
+
 void VirusGameManager::SaveVGame(GameData* game, bool notify) {
     if (game == nullptr) return;
     game->SetLastMoveTime(YondelServer::GetNow());

@@ -66,6 +66,8 @@ public:
     bool MarkGameForDelete(const std::string& key);
     bool EraseVGame(const std::string& key);
     void SaveVGame(GameData* game, bool notify);
+    // The random game's last saved change is stored, or kept on disk to be sent at the next login.
+    bool IsVGameChangeKept(const std::string& key) const;
     void SaveVGameList();
     void ClearVGameList();
     void ClearVGameData();
