@@ -121,8 +121,8 @@ long long CompleteBadges(Call& call, long long user) {
     const std::optional<StoredBlob> record = call.storage.ReadBlob("", std::to_string(user) + ":user");
     rapidjson::Document json;
     if (!record || !cocos2d::JsonReader::parse(record->data, json) || !json.IsObject()) return 0;
-    const auto badges = json.FindMember("Badges");
-    if (badges == json.MemberEnd() || !badges->value.IsObject()) return 0;
+    const auto badges = std::as_const(json).FindMember("Badges");
+    if (badges == std::as_const(json).MemberEnd() || !badges->value.IsObject()) return 0;
     long long complete = 0;
     for (const auto& badge : badges->value.GetObject()) {
         if (badge.value.IsNumber() && badge.value.GetDouble() >= 0 && badge.value.GetDouble() < 256 &&

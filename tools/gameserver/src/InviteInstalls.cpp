@@ -26,12 +26,13 @@ constexpr long long kMaxCoinsPerFriend = 100;
 long long JoinedFriendOf(const std::string& line) {
     rapidjson::Document command;
     if (!cocos2d::JsonReader::parse(line, command) || !command.IsObject()) return 0;
-    const auto type = command.FindMember("Type");
-    const auto friendId = command.FindMember("friend_id");
-    if (type == command.MemberEnd() || !type->value.IsString() ||
+    const rapidjson::Value& fields = command;
+    const auto type = fields.FindMember("Type");
+    const auto friendId = fields.FindMember("friend_id");
+    if (type == fields.MemberEnd() || !type->value.IsString() ||
         std::string(type->value.GetString()) != "recently_joined_friend")
         return 0;
-    if (friendId == command.MemberEnd() || !friendId->value.IsUint64()) return 0;
+    if (friendId == fields.MemberEnd() || !friendId->value.IsUint64()) return 0;
     return static_cast<long long>(friendId->value.GetUint64());
 }
 
