@@ -82,7 +82,6 @@
 namespace gametest {
 namespace {
 
-const WindowSize kSizes[] = {{480, 320}, {960, 640}, {1136, 640}, {2048, 1536}};
 // The size of `make run`, whose pictures make the contact sheet.
 const WindowSize kSheetSize = {960, 640};
 // Golden pictures are kept small: the frame shrunk to this width or less.
@@ -635,7 +634,7 @@ public:
         if (_dir.empty()) return;
         std::filesystem::create_directories(_dir);
         cctest::writePng(_dir + "/" + name + "_" + SizeName(_size) + ".png", frame);
-        if (_size.width == kSheetSize.width && _size.height == kSheetSize.height) {
+        if (_size.width == kSheetSize.width && _size.height == kSheetSize.height && !_size.tablet) {
             _sheet.push_back(screenaudit::shrink(frame, 320));
         }
     }
@@ -667,6 +666,34 @@ private:
     std::vector<cctest::RgbaImage> _sheet;
 };
 
+// Faults the audit finds on the launched game whose screens wait for their mend: the row, the window
+// ("" for every window) and the start of the fault. An entry goes once its screen is mended.
+struct KnownFinding {
+    const char* row;
+    const char* window;
+    const char* fault;
+};
+
+const KnownFinding kKnownFindings[] = {
+    {"", "", ""},
+};
+
+bool known(const std::string& row, const WindowSize& window, const std::string& fault) {
+    return std::any_of(std::begin(kKnownFindings), std::end(kKnownFindings), [&](const KnownFinding& k) {
+        return *k.fault != 0 && row == k.row && (*k.window == 0 || SizeName(window) == k.window) &&
+               fault.find(k.fault) != std::string::npos;
+    });
+}
+
+std::vector<std::string> unknownFaults(const std::string& row, const WindowSize& window,
+                                       const std::vector<std::string>& faults) {
+    std::vector<std::string> out;
+    for (const std::string& fault : faults) {
+        if (!known(row, window, fault)) out.push_back(fault);
+    }
+    return out;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "\n  " + line;
@@ -683,7 +710,8 @@ void ScreenAuditTest::AuditRows(const std::vector<ScreenRow<Test>>& rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE((self->*row.enter)()) << "could not reach " << row.name;
         cctest::RgbaImage frame;
-        const std::vector<std::string> faults = Audit(row.shown ? (self->*row.shown)() : nullptr, &frame);
+        const std::vector<std::string> faults =
+            unknownFaults(row.name, GetParam(), Audit(row.shown ? (self->*row.shown)() : nullptr, &frame));
         EXPECT_TRUE(faults.empty()) << row.name << " at " << SizeName(GetParam()) << ":" << joined(faults);
         EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
                                                std::string("screen_") + row.name + "_" + SizeName(GetParam()),
@@ -703,7 +731,7 @@ std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {
     return "Window" + SizeName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, ::testing::ValuesIn(kSizes), sizeTestName);
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, ::testing::ValuesIn(SupportedWindows()), sizeTestName);
 
 // The login screen a new player meets: a launch with no account stored.
 class LoginScreenAudit : public ScreenAuditTest {};
@@ -712,14 +740,14 @@ TEST_P(LoginScreenAudit, IsReadableAndLooksAsBefore) {
     LaunchWithoutAccountAt(GetParam());
     PictureWriter pictures(GetParam());
     cctest::RgbaImage frame;
-    const std::vector<std::string> faults = Audit(nullptr, &frame);
+    const std::vector<std::string> faults = unknownFaults("login", GetParam(), Audit(nullptr, &frame));
     EXPECT_TRUE(faults.empty()) << "login at " << SizeName(GetParam()) << ":" << joined(faults);
     EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
                                            "screen_login_" + SizeName(GetParam()), kGoldenTolerance));
     pictures.add("login", frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LoginScreenAudit, ::testing::ValuesIn(kSizes), sizeTestName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LoginScreenAudit, ::testing::ValuesIn(SupportedWindows()), sizeTestName);
 
 // The timed mode as `make run` offers it: the loopback server holds the recorded weekly challenge, of
 // which the player has guessed every drawing but the last. The player goes from the hub to the start
@@ -738,11 +766,6 @@ public:
         }
         options.challenge = gameserver::Challenge::Load(challengeFolder.path(), error);
         EXPECT_TRUE(options.challenge.has_value()) << error;
-    }
-    void SetUp() override {
-        ScreenAuditTest::SetUp();
-        env.push_back(
-            std::make_unique<ScopedEnv>("CC_DRAWINGS_URL", (server->BaseURL() + "drawings").c_str()));
     }
     static BlitzquizManager* Manager() { return BlitzquizManager::GetInstance(); }
     static void SetMetric(const char* name, int value) {
@@ -876,7 +899,7 @@ TEST_P(TimedModeScreens, AreReachableReadableAndLookAsBefore) {
     AuditRows(Rows());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TimedModeScreens, ::testing::ValuesIn(kSizes), sizeTestName);
+INSTANTIATE_TEST_SUITE_P(Sizes, TimedModeScreens, ::testing::ValuesIn(SupportedWindows()), sizeTestName);
 
 }  // namespace
 }  // namespace gametest
