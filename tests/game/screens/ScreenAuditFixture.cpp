@@ -117,6 +117,8 @@ std::string SizeName(const WindowSize& size) {
 }
 
 void ScreenAuditFixture::SetUp() {
+    // What a screen shows after a count of frames follows from the frames alone.
+    answerBeforeFrames = true;
     LoginFixture::SetUp();
     StartupLog::Clear();
     StartupNotice::Clear();
@@ -245,7 +247,7 @@ void ScreenAuditFixture::Launch(const WindowSize& windowSize) {
 bool ScreenAuditFixture::FramesUntil(const std::function<bool()>& done, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        AnswerRequests();
         stepFrame();
     }
     return done();

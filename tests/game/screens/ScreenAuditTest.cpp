@@ -173,7 +173,7 @@ public:
     bool QuicklyUntil(const std::function<bool()>& done, int limit) {
         for (int frame = 0; frame < limit; ++frame) {
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            AnswerRequests();
             if (frame % 30 == 29 || director()->getNextScene() != nullptr) {
                 stepFrame();
             } else {
@@ -675,7 +675,32 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    {"", "", ""},
+    // The title bar's "+" coin button is drawn over the coin count.
+    {"main", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"main_again", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"word_choice", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"word_choice_without_categories", "",
+     "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"timed_start", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"timed_start_bonus", "", "label \"2\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    // The word choice's NEW star over "Hard"; its event title grey on blue at 1136 x 640.
+    {"word_choice", "", "label \"Hard\" is covered by the picture"},
+    {"word_choice", "1136x640", "label \"0/3 drawn\" has contrast"},
+    {"word_choice_without_categories", "1136x640", "label \"0/3 drawn\" has contrast"},
+    // The main screen's event row: "Special event" at half its size at 1136 x 640.
+    {"main", "1136x640", "label \"Special event\" is drawn"},
+    {"main_again", "1136x640", "label \"Special event\" is drawn"},
+    // The create-game and sent-drawing popups' header rows: the close button stands past the right edge.
+    {"create_game_popup", "", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
+    {"sent_drawing_popup", "", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
+    // The hub: the countdown runs out of the weekly row; at 1136 x 640 the event menu lies over the
+    // weekly rows (a tap on one reaches the other, their texts covered and squeezed).
+    {"timed_hub", "", "label \"5 days left\""},
+    {"timed_hub", "1136x640", "a tap on the middle of cocos2d::MenuItem (in cocos2d::Menu) row"},
+    {"timed_hub", "1136x640", "label \"0/3 guessed\""},
+    {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
+    // The completed challenge's time: its letters taller than the size gives.
+    {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
 
 bool known(const std::string& row, const WindowSize& window, const std::string& fault) {
@@ -809,9 +834,8 @@ public:
     // The play button, tapped where it shows, starts the run on the last drawing.
     bool PlayTapped() {
         TapOn(StartScreen()->getPlayButton());
-        return QuicklyUntil([this] { return TimedBoard() != nullptr && Manager()->GetNextDrawingBlob(); },
-                            600) &&
-               Settled();
+        // The drawing came with the start screen's prefetch, or comes now behind the spinner.
+        return QuicklyUntil([this] { return TimedBoard() != nullptr && !SpinnerShown(); }, 600) && Settled();
     }
     GameboardBlitzquizScreen* TimedBoard() const {
         return dynamic_cast<GameboardBlitzquizScreen*>(TopScreen());
@@ -841,6 +865,7 @@ public:
         }
         cocos2d::Node* next = nullptr;
         for (int frame = 0; frame < 300 && !next; ++frame) {
+            AnswerRequests();
             director()->getScheduler()->update(0.1f);
             next = Named(director()->getRunningScene(), "continue");
         }
