@@ -17,6 +17,8 @@
 class AppDelegate;
 namespace cocos2d {
 class Label;
+class Scene;
+class TransitionScene;
 }
 class GameData;
 
@@ -69,6 +71,9 @@ protected:
     cctest::RgbaImage Crop(const cctest::RgbaImage& frame, const cocos2d::Rect& rect) const;
     // The faults of the screen as drawn now under the root (the running scene when none).
     std::vector<std::string> Audit(cocos2d::Node* root = nullptr, cctest::RgbaImage* frame = nullptr);
+
+    // The scene of a transition that shows more of itself in the window.
+    cocos2d::Scene* ShownSceneOf(cocos2d::TransitionScene* transition) const;
 
     // Games of the player: to draw, the opponent's turn, to guess the opponent's drawing.
     GameData* DrawingGame() const;

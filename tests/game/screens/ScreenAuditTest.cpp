@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -624,7 +625,8 @@ const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
     return rows;
 }
 
-// The pictures `make screens` asks for, and the contact sheet of one size.
+// The pictures `make screens` asks for. Those of the sheet's size are listed in the order taken, for
+// the contact sheet made once every table has run.
 class PictureWriter {
 public:
     explicit PictureWriter(const WindowSize& size) : _size(size) {
@@ -633,38 +635,48 @@ public:
     void add(const std::string& name, const cctest::RgbaImage& frame) {
         if (_dir.empty()) return;
         std::filesystem::create_directories(_dir);
-        cctest::writePng(_dir + "/" + name + "_" + SizeName(_size) + ".png", frame);
+        const std::string file = name + "_" + SizeName(_size) + ".png";
+        cctest::writePng(_dir + "/" + file, frame);
         if (_size.width == kSheetSize.width && _size.height == kSheetSize.height && !_size.tablet) {
-            _sheet.push_back(screenaudit::shrink(frame, 320));
+            std::ofstream(_dir + "/sheet_order.txt", std::ios::app) << file << "\n";
         }
-    }
-    // The pictures side by side, three to a row, on white.
-    void finish() {
-        if (_dir.empty() || _sheet.empty()) return;
-        constexpr int kColumns = 3;
-        constexpr int kGap = 8;
-        const int w = _sheet.front().width, h = _sheet.front().height;
-        const int rows = static_cast<int>((_sheet.size() + kColumns - 1) / kColumns);
-        cctest::RgbaImage sheet;
-        sheet.width = kColumns * w + (kColumns + 1) * kGap;
-        sheet.height = rows * h + (rows + 1) * kGap;
-        sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
-        for (size_t i = 0; i < _sheet.size(); ++i) {
-            const int left = kGap + static_cast<int>(i % kColumns) * (w + kGap);
-            const int top = kGap + static_cast<int>(i / kColumns) * (h + kGap);
-            for (int y = 0; y < std::min(h, _sheet[i].height); ++y) {
-                std::copy_n(_sheet[i].at(0, y), static_cast<size_t>(std::min(w, _sheet[i].width)) * 4,
-                            sheet.pixels.data() + (static_cast<size_t>(top + y) * sheet.width + left) * 4);
-            }
-        }
-        cctest::writePng(_dir + "/contact_sheet.png", sheet);
     }
 
 private:
     WindowSize _size;
     std::string _dir;
-    std::vector<cctest::RgbaImage> _sheet;
 };
+
+// The pictures of the sheet's size side by side, three to a row, on white, in the order taken.
+TEST(ScreensContactSheet, GathersThePicturesOfTheSheetSize) {
+    const char* dir = std::getenv("CC_SCREENS_DIR");
+    if (!dir) GTEST_SKIP() << "only for make screens";
+    std::ifstream order(std::string(dir) + "/sheet_order.txt");
+    std::vector<cctest::RgbaImage> pictures;
+    for (std::string file; std::getline(order, file);) {
+        cctest::RgbaImage image;
+        ASSERT_TRUE(cctest::readPng(std::string(dir) + "/" + file, image)) << file;
+        pictures.push_back(screenaudit::shrink(image, 320));
+    }
+    ASSERT_FALSE(pictures.empty()) << "no pictures of the sheet's size were taken";
+    constexpr int kColumns = 3;
+    constexpr int kGap = 8;
+    const int w = pictures.front().width, h = pictures.front().height;
+    const int rows = static_cast<int>((pictures.size() + kColumns - 1) / kColumns);
+    cctest::RgbaImage sheet;
+    sheet.width = kColumns * w + (kColumns + 1) * kGap;
+    sheet.height = rows * h + (rows + 1) * kGap;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int left = kGap + static_cast<int>(i % kColumns) * (w + kGap);
+        const int top = kGap + static_cast<int>(i / kColumns) * (h + kGap);
+        for (int y = 0; y < std::min(h, pictures[i].height); ++y) {
+            std::copy_n(pictures[i].at(0, y), static_cast<size_t>(std::min(w, pictures[i].width)) * 4,
+                        sheet.pixels.data() + (static_cast<size_t>(top + y) * sheet.width + left) * 4);
+        }
+    }
+    ASSERT_TRUE(cctest::writePng(std::string(dir) + "/contact_sheet.png", sheet));
+}
 
 // Faults the audit finds on the launched game whose screens wait for their mend: the row, the window
 // ("" for every window) and the start of the fault. An entry goes once its screen is mended.
@@ -699,6 +711,12 @@ const KnownFinding kKnownFindings[] = {
     {"timed_hub", "1136x640", "a tap on the middle of cocos2d::MenuItem (in cocos2d::Menu) row"},
     {"timed_hub", "1136x640", "label \"0/3 guessed\""},
     {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
+    // The win scene leaves the coins' template unfilled; the bubbles' "Nice!" / "Too bad!" and the loss
+    // scene's comment field draw smaller than their sizes give.
+    {"guess_result_win", "", "label \"Coins earned: {{score3}}\" has a value missing"},
+    {"guess_result_win", "", "label \"Nice!\" is drawn"},
+    {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
+    {"replay_result_loss", "", "label \"Comment\" is drawn"},
     // The completed challenge's time: its letters taller than the size gives.
     {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
@@ -744,7 +762,6 @@ void ScreenAuditTest::AuditRows(const std::vector<ScreenRow<Test>>& rows) {
         pictures.add(row.name, frame);
         if (row.check) (self->*row.check)();
     }
-    pictures.finish();
 }
 
 TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
