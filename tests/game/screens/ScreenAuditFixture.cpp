@@ -353,6 +353,9 @@ std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::
     const cctest::RgbaImage bare = readFrame();
     for (cocos2d::Node* label : hidden) label->setVisible(true);
     if (shown) *shown = frame;
+    auditedFrame = frame;
+    auditedBare = bare;
+    auditedRoot = root;
     if (std::getenv("CC_AUDIT_TREE")) screenaudit::printTree(root);
     return screenaudit::audit(root, Window(), frame, bare, kFixedColours);
 }

@@ -89,6 +89,10 @@ protected:
     // A drawing track of the word: one stroke across the canvas.
     static std::vector<char> DrawingOf(const std::string& word);
 
+    // What the last audit looked at: the frame, the same moment without texts, and the root.
+    cctest::RgbaImage auditedFrame, auditedBare;
+    cocos2d::Node* auditedRoot = nullptr;
+
     std::unique_ptr<AppDelegate> app;
     WindowSize size{480, 320};
     Account player;

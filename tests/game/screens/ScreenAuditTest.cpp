@@ -262,6 +262,28 @@ public:
         return nullptr;
     }
     bool OpenBoard() { return OpenDrawingBoard(); }
+    // The board's 7-point texts ("Draw RING" in its title bar) are drawn at their size at the window's
+    // scale, as the program draws them.
+    void SevenPointTextsAtTheirSize() {
+        std::vector<const cocos2d::Label*> small;
+        std::function<void(cocos2d::Node*)> collect = [&](cocos2d::Node* node) {
+            if (!node->isVisible()) return;
+            auto* label = dynamic_cast<cocos2d::Label*>(node);
+            if (label && label->getLabelType() == cocos2d::Label::LabelType::TTF &&
+                label->getTTFConfig().fontSize == 7 && !label->getString().empty() &&
+                label->getStringNumLines() == 1) {
+                small.push_back(label);
+            }
+            for (cocos2d::Node* child : node->getChildren()) collect(child);
+        };
+        collect(auditedRoot);
+        ASSERT_FALSE(small.empty()) << "no 7-point text on the board";
+        for (const cocos2d::Label* label : small) {
+            const screenaudit::Ink ink = screenaudit::inkOf(label, auditedRoot, Window(), auditedFrame, auditedBare);
+            if (ink.drawn == 0) continue;
+            EXPECT_NEAR(ink.drawn, ink.due, 0.15 * ink.due + 1.5) << "\"" << label->getString() << "\"";
+        }
+    }
     // The palette comes under the title bar without covering any of it.
     bool FirstTap() {
         DrawingTitleBar* title = DrawingView()->getTitleBar();
@@ -602,7 +624,7 @@ const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
         {"word_choice_without_categories", &E::WordChoiceWithoutCategories, nullptr, nullptr},
-        {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
+        {"drawing_board_start", &E::OpenBoard, nullptr, &E::SevenPointTextsAtTheirSize},
         {"drawing_board", &E::FirstTap, nullptr, &E::DrawingBoardWorks},
         {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
         {"drawing_send_popup", &E::SendPopup, &E::SendPopupNode, nullptr},
