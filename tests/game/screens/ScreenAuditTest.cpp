@@ -605,6 +605,38 @@ public:
         EXPECT_GT(height, 0);
     }
 
+    // The main screen's title bar, the popups and sent drawing put away.
+    TitleBar* MainTitleBar() {
+        director()->getRunningScene()->removeChildByTag(TitleBar::kMenuTag, true);
+        CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
+        if (!BackToMain()) return nullptr;
+        auto* main = dynamic_cast<MainScene*>(TopScreen());
+        return main ? main->getTitleBar() : nullptr;
+    }
+    cocos2d::Node* MenuLayerNode() { return director()->getRunningScene()->getChildByTag(TitleBar::kMenuTag); }
+    // The title bar's gear opens the settings over the main screen.
+    bool Settings() {
+        TitleBar* bar = MainTitleBar();
+        if (!bar) return false;
+        TapOn(bar->getRightButton());
+        return FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60);
+    }
+    // The title bar's "i" slides the about menu in from the left.
+    bool About() {
+        TitleBar* bar = MainTitleBar();
+        if (!bar) return false;
+        TapOn(bar->getAboutButton());
+        return FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60);
+    }
+    // The coin count's "+" opens the coin shop.
+    bool CoinShop() {
+        TitleBar* bar = MainTitleBar();
+        if (!bar || !bar->getCoinPlusButton()) return false;
+        TapOn(bar->getCoinPlusButton());
+        return FramesUntil([this] { return Board()->getState() == GameboardModel::STATE_COIN_SHOP; }, 120) &&
+               Settled();
+    }
+
     cocos2d::Node* SendPopupNode() {
         return OnScene(
             [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
@@ -643,6 +675,9 @@ const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
         {"replay_board", &E::ReplayBoard, nullptr, &E::CanvasMeetsTitleBar},
         {"replay_result_loss", &E::ReplayLost, nullptr, nullptr},
         {"sent_drawing_popup", &E::DrawingSent, &E::SentPopupNode, nullptr},
+        {"settings", &E::Settings, &E::MenuLayerNode, nullptr},
+        {"about", &E::About, &E::MenuLayerNode, nullptr},
+        {"coin_shop", &E::CoinShop, nullptr, nullptr},
     };
     return rows;
 }
@@ -739,6 +774,11 @@ const KnownFinding kKnownFindings[] = {
     {"guess_result_win", "", "label \"Nice!\" is drawn"},
     {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
     {"replay_result_loss", "", "label \"Comment\" is drawn"},
+    // The coin shop: white prices on the green buttons at 1.99:1, the subtitle light on orange; the
+    // title bar's "+" over the count as on the main screen.
+    {"coin_shop", "", "USD\" has contrast"},
+    {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
+    {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The completed challenge's time: its letters taller than the size gives.
     {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
