@@ -22,6 +22,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "ImageCache.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
@@ -196,7 +197,12 @@ void LoginFixture::ColdStart() {
 }
 
 void LoginFixture::AnswerRequests() {
-    for (int wait = 0; wait < 3000 && WebRequest::anyPendingRequests(); ++wait) {
+    // Calls to the game server, and the files and pictures fetched beside them.
+    const auto underWay = [] {
+        return WebRequest::anyPendingRequests() || !FileDownloader::_ActiveDownloaders.empty() ||
+               ImageCache::GetInstance()->GetDownloadsInFlight() > 0;
+    };
+    for (int wait = 0; wait < 3000 && underWay(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // Only the handlers posted from the network thread run: no time passes.
         director()->getScheduler()->update(0);
