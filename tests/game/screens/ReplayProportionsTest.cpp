@@ -1,10 +1,12 @@
 // A circle drawn by touches on the drawing board of the launched game keeps its shape where the
 // opponent guesses it and where the drawer watches the guess: the replayed ink has the drawn ink's
-// proportions, and nothing shows that the drawer's canvas did not show.
+// proportions, and nothing shows that the drawer's canvas did not show. The guess, won by taps, counts
+// out the coins it paid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -12,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include "CurrencyManager.h"
+#include "DrawingGuessResultScene.h"
 #include "GameDataManager.h"
 #include "Helpers/KDBridgeGameToApp.h"
 #include "game/model/WordListModel.h"
@@ -33,8 +37,12 @@
 #include "game/view/canvas/GLAndroidSurface.h"
 #include "game/view/screens/gameboard/GameboardPlaybackScreen.h"
 #include "game/view/screens/gameboard/GuessingControls.h"
+#include "game/view/screens/gameboard/LetterTile.h"
+#include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "2d/Label.h"
 #include "2d/RenderTexture.h"
+#include "2d/TransitionScene.h"
 #include "platform/Image.h"
 
 namespace gametest {
@@ -162,8 +170,59 @@ protected:
         return QuicklyUntil([&] { return board() && board()->getControls()->isDrawingComplete(); }, 1800);
     }
 
+    GameboardGuessingScreen* GuessingScreen() const { return dynamic_cast<GameboardGuessingScreen*>(TopScreen()); }
+
+    // The first pool tile of the letter that still stands in the pool.
+    LetterTile* PoolTile(char letter) const {
+        for (cocos2d::Node* node : GuessingScreen()->getTileRack()->getChildren()) {
+            for (cocos2d::Node* child : node->getChildren()) {
+                auto* tile = dynamic_cast<LetterTile*>(child);
+                if (tile && tile->isVisible() && tile->getTileType() == LetterTile::POOL_LETTER &&
+                    tile->getLetter() == std::string(1, letter)) {
+                    return tile;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The player spells the drawing's word with taps on the pool's letters; the result scene comes and
+    // counts its coins out.
+    DrawingGuessResultScene* WinByTaps() {
+        std::string word = Board()->getWord();
+        for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char letter : word) {
+            LetterTile* tile = PoolTile(letter);
+            if (!tile) return nullptr;
+            // A tile's pictures are centred on its position.
+            TapAt(tile->getParent()->convertToWorldSpace(tile->getPosition()));
+            PumpFrames(10);
+        }
+        auto result = [this] { return dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()); };
+        if (!QuicklyUntil([&] { return result() != nullptr; }, 900)) return nullptr;
+        // The coins start 4.5 s after the scene came.
+        for (int frame = 0; frame < 60; ++frame) director()->getScheduler()->update(0.1f);
+        AwaitIdle();
+        return result();
+    }
+
+    // The result scenes pushed over the board are put away while the next step slides in.
+    bool BackToGameScene() {
+        if (!QuicklyUntil(
+                [this] { return dynamic_cast<cocos2d::TransitionScene*>(director()->getRunningScene()) != nullptr; },
+                300)) {
+            return false;
+        }
+        cocos2d::Scene* game = GameView::sharedView()->scene;
+        for (int i = 0; i < 4 && director()->getRunningScene() != game; ++i) {
+            director()->popScene();
+            stepFrame();
+        }
+        return director()->getRunningScene() == game;
+    }
+
     bool WatchTheGuess(const std::vector<char>& track) {
-        if (!BackToMain()) return false;
+        if (!BackToGameScene() || !BackToMain()) return false;
         GameData* game = GameDataManager::GetInstance()->GetGameData(waitKey);
         if (!game) return false;
         game->GetLocalUser()->drawingTrack.assign(track.begin(), track.end());
@@ -227,6 +286,20 @@ TEST_P(ReplayProportions, ACircleStaysRoundWhereItIsGuessedAndWatched) {
 
     ASSERT_TRUE(GuessTheDrawing(track));
     ExpectSameShape(drawn, Ink(CanvasPicture()), "guessing board");
+
+    // The won guess names the coins it paid, and whom the player played.
+    const int coinsBefore = CurrencyManager::GetInstance()->getCoinCount();
+    DrawingGuessResultScene* result = WinByTaps();
+    ASSERT_NE(result, nullptr);
+    const int paid = CurrencyManager::GetInstance()->getCoinCount() - coinsBefore;
+    EXPECT_GT(paid, 0);
+    auto* coins = dynamic_cast<cocos2d::Label*>(result->getChildByName("coinsLabel"));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getString(), "Coins earned: " + std::to_string(paid));
+    auto* opponentName = dynamic_cast<cocos2d::Label*>(result->getChildByName("opponentName"));
+    ASSERT_NE(opponentName, nullptr);
+    EXPECT_TRUE(opponentName->isVisible());
+    EXPECT_FALSE(opponentName->getString().empty());
 
     ASSERT_TRUE(WatchTheGuess(track));
     ExpectSameShape(drawn, Ink(CanvasPicture()), "replay board");
