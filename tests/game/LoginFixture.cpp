@@ -2,6 +2,9 @@
 #include "support/SheetImageCache.h"
 
 #include <httplib.h>
+
+#include <chrono>
+#include <thread>
 #undef DELETE
 #include <rapidjson/document.h>
 
@@ -33,6 +36,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/FreshScreenStack.h"
 #include "game/model/Model.h"
@@ -191,9 +195,18 @@ void LoginFixture::ColdStart() {
     LoginManager::GetInstance()->Start();
 }
 
+void LoginFixture::AnswerRequests() {
+    for (int wait = 0; wait < 3000 && WebRequest::anyPendingRequests(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Only the handlers posted from the network thread run: no time passes.
+        director()->getScheduler()->update(0);
+    }
+}
+
 bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
     return cctest::pumpUntil(
         [this, &done] {
+            if (answerBeforeFrames) AnswerRequests();
             const std::string text = SpinnerShown() ? SpinnerText() : std::string();
             if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text))
                 spinnerTexts.push_back(text);

@@ -63,6 +63,9 @@ struct FixedColour {
 std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
                                const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours);
 
+// Prints the shown nodes under the root, one a line, indented by depth (for looking into a fault).
+void printTree(const cocos2d::Node* root, int depth = 0);
+
 // Hides (or shows again) every visible label under the root; returns the labels it hid.
 std::vector<cocos2d::Node*> hideLabels(cocos2d::Node* root);
 

@@ -25,7 +25,16 @@ namespace gametest {
 struct WindowSize {
     int width;
     int height;
+    // The device says it is a tablet (CC_DEVICE_KIND=tablet): the tablet layouts.
+    bool tablet = false;
 };
+
+// The windows the game supports, as `make run` and a tablet open them.
+inline const std::vector<WindowSize>& SupportedWindows() {
+    static const std::vector<WindowSize> windows = {
+        {480, 320}, {960, 640}, {1136, 640}, {2048, 1536}, {1024, 768, true}};
+    return windows;
+}
 
 std::string SizeName(const WindowSize& size);
 
