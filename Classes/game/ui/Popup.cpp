@@ -347,14 +347,25 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
                           static_cast<float>(subY));
         sprite->addChild(icon);
     }
-    if (!texts.line2Timer.empty() && !addTimer(sprite, texts.line2Timer, W, subY, static_cast<float>(h))) return -1;
+    // The timer ends a margin inside the body, before the right edge piece.
+    if (!texts.line2Timer.empty() &&
+        !addTimer(sprite, texts.line2Timer, W - left->getContentSize().width, subY, static_cast<float>(h)))
+        return -1;
     if (option) {
         const Size size = option->getContentSize();
         option->setAnchorPoint(Vec2(0, 0.5f));
-        option->setPosition(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
-                                               DisplaySettings::DoubleMarginX),
-                            static_cast<float>((2 * h) / 3));
+        // The button ends inside the right edge piece, however wide its picture.
+        const float x = std::min(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
+                                                    DisplaySettings::DoubleMarginX),
+                                 W - size.width - DisplaySettings::DoubleMarginX / 2);
+        option->setPosition(x, static_cast<float>((2 * h) / 3));
         sprite->addChild(option, 0, kActionOptionButton);
+    }
+    // The body starts after the left edge piece: what is laid out across the whole header's width W
+    // moves back by that piece, so that it is centred on the header and ends inside it.
+    const float leftWidth = left->getContentSize().width;
+    for (Node* child : sprite->getChildren()) {
+        if (child != left && child != right) child->setPositionX(child->getPositionX() - leftWidth);
     }
 
     MenuItem* item = MakeRowItem(sprite, clip, clip == kClipTop || clip == kClipBottom);

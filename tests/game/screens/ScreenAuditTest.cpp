@@ -691,9 +691,6 @@ const KnownFinding kKnownFindings[] = {
     // The main screen's event row: "Special event" at half its size at 1136 x 640.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
-    // The create-game and sent-drawing popups' header rows: the close button stands past the right edge.
-    {"create_game_popup", "", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
-    {"sent_drawing_popup", "", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
     // The hub: the countdown runs out of the weekly row.
     {"timed_hub", "", "label \"5 days left\""},
     // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
