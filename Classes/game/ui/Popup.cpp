@@ -354,10 +354,11 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
     if (option) {
         const Size size = option->getContentSize();
         option->setAnchorPoint(Vec2(0, 0.5f));
-        // The button ends inside the right edge piece, however wide its picture.
+        // The button ends inside the body, before the right edge piece, however wide its picture: the
+        // row's item, which takes the taps, covers the body alone.
         const float x = std::min(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
                                                     DisplaySettings::DoubleMarginX),
-                                 W - size.width - DisplaySettings::DoubleMarginX / 2);
+                                 W - left->getContentSize().width - size.width - DisplaySettings::DoubleMarginX / 2);
         option->setPosition(x, static_cast<float>((2 * h) / 3));
         sprite->addChild(option, 0, kActionOptionButton);
     }
