@@ -2,11 +2,14 @@
 
 #include <rapidjson/document.h>
 
+#include "Storage.h"
 #include "base/JsonReader.h"
 
 namespace gameserver {
 
 namespace {
+
+const char kNotificationTally[] = "notification_rewards";
 
 long long UnsignedMember(const rapidjson::Value& object, const char* key) {
     if (!object.HasMember(key) || !object[key].IsUint()) return -1;
@@ -38,14 +41,14 @@ void NotificationRewards::Name(long long rewardId, long long window) {
     if (window > kept) kept = window;
 }
 
-bool NotificationRewards::Claim(long long user, long long rewardId, long long now) {
-    std::lock_guard<std::mutex> lock(_mutex);
+bool NotificationRewards::Claim(Storage& storage, long long user, long long rewardId, long long now) const {
     const auto window = _windows.find(rewardId);
     if (window == _windows.end()) return false;
-    const auto key = std::make_pair(user, rewardId);
-    const auto paid = _paidAt.find(key);
-    if (paid != _paidAt.end() && now - paid->second < window->second) return false;
-    _paidAt[key] = now;
+    const std::string reward = std::to_string(rewardId);
+    if (storage.Tally(kNotificationTally, user, reward) > 0 &&
+        now - storage.TallyTime(kNotificationTally, user, reward) < window->second)
+        return false;
+    storage.AddTally(kNotificationTally, user, reward, 1, now);
     return true;
 }
 

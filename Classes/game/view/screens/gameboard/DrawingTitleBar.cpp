@@ -343,10 +343,20 @@ void DrawingTitleBar::ShowTimer(bool show) {
 void DrawingTitleBar::StartTimer() {
     if (timerRunning) return;
     timerRunning = true;
-    schedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::UpdateTimer), 1.0f);
+    // Every frame, not every second: a one-second schedule made anew at each start would begin its
+    // second again and drop the part already run.
+    schedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::AdvanceTimer), 0);
 }
 
-// One call is one second: the clock counts ticks, not the frame time.
+void DrawingTitleBar::AdvanceTimer(float dt) {
+    if (!timerRunning || dt <= 0) return;
+    timerFraction += static_cast<double>(dt);
+    while (timerFraction >= 1.0) {
+        timerFraction -= 1.0;
+        UpdateTimer(1.0f);
+    }
+}
+
 void DrawingTitleBar::UpdateTimer(float) {
     if (!timerRunning) return;
     ++timerSeconds;
@@ -356,5 +366,5 @@ void DrawingTitleBar::UpdateTimer(float) {
 void DrawingTitleBar::StopTimer() {
     if (!timerRunning) return;
     timerRunning = false;
-    unschedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::UpdateTimer));
+    unschedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::AdvanceTimer));
 }
