@@ -661,6 +661,16 @@ std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const 
     return faults;
 }
 
+Ink inkOf(const cocos2d::Label* label, cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
+          const cctest::RgbaImage& bare) {
+    std::vector<const cocos2d::Label*> labels;
+    collectLabels(root, labels);
+    Ink ink;
+    ink.drawn = measuredInk(label, labels, window, frame, bare);
+    ink.due = expectedInk(label, window);
+    return ink;
+}
+
 void printTree(const cocos2d::Node* root, int depth) {
     if (!root->isVisible()) return;
     std::string text = std::string(static_cast<size_t>(depth) * 2, ' ') + describe(root);

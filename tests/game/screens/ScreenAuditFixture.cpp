@@ -8,6 +8,7 @@
 #include "2d/FontAtlasCache.h"
 #include "2d/Label.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/TransitionScene.h"
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "Game.h"
@@ -343,14 +344,34 @@ std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::
     // The frame may switch scenes: the scene is the one it drew.
     const cctest::RgbaImage frame = Frame();
     if (!root) root = director()->getRunningScene();
+    // A transition holds the scenes it moves as no children of its own: what shows is the one of its
+    // scenes that covers more of the window.
+    if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(root)) root = ShownSceneOf(transition);
     std::vector<cocos2d::Node*> hidden = screenaudit::hideLabels(root);
     // The same moment again without the texts: no time passes, so nothing that moves has moved.
     stepFrame(0);
     const cctest::RgbaImage bare = readFrame();
     for (cocos2d::Node* label : hidden) label->setVisible(true);
     if (shown) *shown = frame;
+    auditedFrame = frame;
+    auditedBare = bare;
+    auditedRoot = root;
     if (std::getenv("CC_AUDIT_TREE")) screenaudit::printTree(root);
     return screenaudit::audit(root, Window(), frame, bare, kFixedColours);
+}
+
+cocos2d::Scene* ScreenAuditFixture::ShownSceneOf(cocos2d::TransitionScene* transition) const {
+    const cocos2d::Rect visible = Window().visible;
+    const auto shownArea = [&visible](const cocos2d::Scene* scene) {
+        if (!scene) return 0.0f;
+        const cocos2d::Rect r(scene->getPosition(), scene->getContentSize());
+        const float w = std::min(r.getMaxX(), visible.getMaxX()) - std::max(r.getMinX(), visible.getMinX());
+        const float h = std::min(r.getMaxY(), visible.getMaxY()) - std::max(r.getMinY(), visible.getMinY());
+        return w > 0 && h > 0 ? w * h : 0.0f;
+    };
+    cocos2d::Scene* in = transition->getInScene();
+    cocos2d::Scene* out = transition->getOutScene();
+    return shownArea(out) > shownArea(in) ? out : in;
 }
 
 GameData* ScreenAuditFixture::DrawingGame() const {

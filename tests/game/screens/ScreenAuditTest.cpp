@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -262,6 +263,28 @@ public:
         return nullptr;
     }
     bool OpenBoard() { return OpenDrawingBoard(); }
+    // The board's 7-point texts ("Draw RING" in its title bar) are drawn at their size at the window's
+    // scale, as the program draws them.
+    void SevenPointTextsAtTheirSize() {
+        std::vector<const cocos2d::Label*> small;
+        std::function<void(cocos2d::Node*)> collect = [&](cocos2d::Node* node) {
+            if (!node->isVisible()) return;
+            auto* label = dynamic_cast<cocos2d::Label*>(node);
+            if (label && label->getLabelType() == cocos2d::Label::LabelType::TTF &&
+                label->getTTFConfig().fontSize == 7 && !label->getString().empty() &&
+                label->getStringNumLines() == 1) {
+                small.push_back(label);
+            }
+            for (cocos2d::Node* child : node->getChildren()) collect(child);
+        };
+        collect(auditedRoot);
+        ASSERT_FALSE(small.empty()) << "no 7-point text on the board";
+        for (const cocos2d::Label* label : small) {
+            const screenaudit::Ink ink = screenaudit::inkOf(label, auditedRoot, Window(), auditedFrame, auditedBare);
+            if (ink.drawn == 0) continue;
+            EXPECT_NEAR(ink.drawn, ink.due, 0.15 * ink.due + 1.5) << "\"" << label->getString() << "\"";
+        }
+    }
     // The palette comes under the title bar without covering any of it.
     bool FirstTap() {
         DrawingTitleBar* title = DrawingView()->getTitleBar();
@@ -583,6 +606,38 @@ public:
         EXPECT_GT(height, 0);
     }
 
+    // The main screen's title bar, the popups and sent drawing put away.
+    TitleBar* MainTitleBar() {
+        director()->getRunningScene()->removeChildByTag(TitleBar::kMenuTag, true);
+        CloseOnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
+        if (!BackToMain()) return nullptr;
+        auto* main = dynamic_cast<MainScene*>(TopScreen());
+        return main ? main->getTitleBar() : nullptr;
+    }
+    cocos2d::Node* MenuLayerNode() { return director()->getRunningScene()->getChildByTag(TitleBar::kMenuTag); }
+    // The title bar's gear opens the settings over the main screen.
+    bool Settings() {
+        TitleBar* bar = MainTitleBar();
+        if (!bar) return false;
+        TapOn(bar->getRightButton());
+        return FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60);
+    }
+    // The title bar's "i" slides the about menu in from the left.
+    bool About() {
+        TitleBar* bar = MainTitleBar();
+        if (!bar) return false;
+        TapOn(bar->getAboutButton());
+        return FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60);
+    }
+    // The coin count's "+" opens the coin shop.
+    bool CoinShop() {
+        TitleBar* bar = MainTitleBar();
+        if (!bar || !bar->getCoinPlusButton()) return false;
+        TapOn(bar->getCoinPlusButton());
+        return FramesUntil([this] { return Board()->getState() == GameboardModel::STATE_COIN_SHOP; }, 120) &&
+               Settled();
+    }
+
     cocos2d::Node* SendPopupNode() {
         return OnScene(
             [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; });
@@ -602,7 +657,7 @@ const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
         {"create_game_popup", &E::CreateGame, &E::CreateGameNode, nullptr},
         {"word_choice", &E::WordChoice, nullptr, nullptr},
         {"word_choice_without_categories", &E::WordChoiceWithoutCategories, nullptr, nullptr},
-        {"drawing_board_start", &E::OpenBoard, nullptr, nullptr},
+        {"drawing_board_start", &E::OpenBoard, nullptr, &E::SevenPointTextsAtTheirSize},
         {"drawing_board", &E::FirstTap, nullptr, &E::DrawingBoardWorks},
         {"drawing_pen_sizes", &E::PenSizes, nullptr, &E::PenSizesDiffer},
         {"drawing_send_popup", &E::SendPopup, &E::SendPopupNode, nullptr},
@@ -621,11 +676,15 @@ const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
         {"replay_board", &E::ReplayBoard, nullptr, &E::CanvasMeetsTitleBar},
         {"replay_result_loss", &E::ReplayLost, nullptr, nullptr},
         {"sent_drawing_popup", &E::DrawingSent, &E::SentPopupNode, nullptr},
+        {"settings", &E::Settings, &E::MenuLayerNode, nullptr},
+        {"about", &E::About, &E::MenuLayerNode, nullptr},
+        {"coin_shop", &E::CoinShop, nullptr, nullptr},
     };
     return rows;
 }
 
-// The pictures `make screens` asks for, and the contact sheet of one size.
+// The pictures `make screens` asks for. Those of the sheet's size are listed in the order taken, for
+// the contact sheet made once every table has run.
 class PictureWriter {
 public:
     explicit PictureWriter(const WindowSize& size) : _size(size) {
@@ -634,38 +693,48 @@ public:
     void add(const std::string& name, const cctest::RgbaImage& frame) {
         if (_dir.empty()) return;
         std::filesystem::create_directories(_dir);
-        cctest::writePng(_dir + "/" + name + "_" + SizeName(_size) + ".png", frame);
+        const std::string file = name + "_" + SizeName(_size) + ".png";
+        cctest::writePng(_dir + "/" + file, frame);
         if (_size.width == kSheetSize.width && _size.height == kSheetSize.height && !_size.tablet) {
-            _sheet.push_back(screenaudit::shrink(frame, 320));
+            std::ofstream(_dir + "/sheet_order.txt", std::ios::app) << file << "\n";
         }
-    }
-    // The pictures side by side, three to a row, on white.
-    void finish() {
-        if (_dir.empty() || _sheet.empty()) return;
-        constexpr int kColumns = 3;
-        constexpr int kGap = 8;
-        const int w = _sheet.front().width, h = _sheet.front().height;
-        const int rows = static_cast<int>((_sheet.size() + kColumns - 1) / kColumns);
-        cctest::RgbaImage sheet;
-        sheet.width = kColumns * w + (kColumns + 1) * kGap;
-        sheet.height = rows * h + (rows + 1) * kGap;
-        sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
-        for (size_t i = 0; i < _sheet.size(); ++i) {
-            const int left = kGap + static_cast<int>(i % kColumns) * (w + kGap);
-            const int top = kGap + static_cast<int>(i / kColumns) * (h + kGap);
-            for (int y = 0; y < std::min(h, _sheet[i].height); ++y) {
-                std::copy_n(_sheet[i].at(0, y), static_cast<size_t>(std::min(w, _sheet[i].width)) * 4,
-                            sheet.pixels.data() + (static_cast<size_t>(top + y) * sheet.width + left) * 4);
-            }
-        }
-        cctest::writePng(_dir + "/contact_sheet.png", sheet);
     }
 
 private:
     WindowSize _size;
     std::string _dir;
-    std::vector<cctest::RgbaImage> _sheet;
 };
+
+// The pictures of the sheet's size side by side, three to a row, on white, in the order taken.
+TEST(ScreensContactSheet, GathersThePicturesOfTheSheetSize) {
+    const char* dir = std::getenv("CC_SCREENS_DIR");
+    if (!dir) GTEST_SKIP() << "only for make screens";
+    std::ifstream order(std::string(dir) + "/sheet_order.txt");
+    std::vector<cctest::RgbaImage> pictures;
+    for (std::string file; std::getline(order, file);) {
+        cctest::RgbaImage image;
+        ASSERT_TRUE(cctest::readPng(std::string(dir) + "/" + file, image)) << file;
+        pictures.push_back(screenaudit::shrink(image, 320));
+    }
+    ASSERT_FALSE(pictures.empty()) << "no pictures of the sheet's size were taken";
+    constexpr int kColumns = 3;
+    constexpr int kGap = 8;
+    const int w = pictures.front().width, h = pictures.front().height;
+    const int rows = static_cast<int>((pictures.size() + kColumns - 1) / kColumns);
+    cctest::RgbaImage sheet;
+    sheet.width = kColumns * w + (kColumns + 1) * kGap;
+    sheet.height = rows * h + (rows + 1) * kGap;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int left = kGap + static_cast<int>(i % kColumns) * (w + kGap);
+        const int top = kGap + static_cast<int>(i / kColumns) * (h + kGap);
+        for (int y = 0; y < std::min(h, pictures[i].height); ++y) {
+            std::copy_n(pictures[i].at(0, y), static_cast<size_t>(std::min(w, pictures[i].width)) * 4,
+                        sheet.pixels.data() + (static_cast<size_t>(top + y) * sheet.width + left) * 4);
+        }
+    }
+    ASSERT_TRUE(cctest::writePng(std::string(dir) + "/contact_sheet.png", sheet));
+}
 
 // Faults the audit finds on the launched game whose screens wait for their mend: the row, the window
 // ("" for every window) and the start of the fault. An entry goes once its screen is mended.
@@ -696,6 +765,17 @@ const KnownFinding kKnownFindings[] = {
     // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
     {"timed_hub", "1136x640", "label \"0/3 guessed\""},
     {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
+    // The win scene leaves the coins' template unfilled; the bubbles' "Nice!" / "Too bad!" and the loss
+    // scene's comment field draw smaller than their sizes give.
+    {"guess_result_win", "", "label \"Coins earned: {{score3}}\" has a value missing"},
+    {"guess_result_win", "", "label \"Nice!\" is drawn"},
+    {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
+    {"replay_result_loss", "", "label \"Comment\" is drawn"},
+    // The coin shop: white prices on the green buttons at 1.99:1, the subtitle light on orange; the
+    // title bar's "+" over the count as on the main screen.
+    {"coin_shop", "", "USD\" has contrast"},
+    {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
+    {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The completed challenge's time: its letters taller than the size gives.
     {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
@@ -741,7 +821,6 @@ void ScreenAuditTest::AuditRows(const std::vector<ScreenRow<Test>>& rows) {
         pictures.add(row.name, frame);
         if (row.check) (self->*row.check)();
     }
-    pictures.finish();
 }
 
 TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
