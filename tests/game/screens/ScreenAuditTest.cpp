@@ -37,6 +37,7 @@
 #include "KDDictionary.h"
 #include "MainScene.h"
 #include "ScreenAuditFixture.h"
+#include "SpecialEventMenu.h"
 #include "StartGameMenu.h"
 #include "StartupNotice.h"
 #include "TitleBar.h"
@@ -759,13 +760,9 @@ const KnownFinding kKnownFindings[] = {
     // The main screen's event row: "Special event" at half its size at 1136 x 640.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
-    // The create-game and sent-drawing popups' header rows: the close button stands past the right edge.
-    {"create_game_popup", "", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
-    {"sent_drawing_popup", "", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
-    // The hub: the countdown runs out of the weekly row; at 1136 x 640 the event menu lies over the
-    // weekly rows (a tap on one reaches the other, their texts covered and squeezed).
+    // The hub: the countdown runs out of the weekly row.
     {"timed_hub", "", "label \"5 days left\""},
-    {"timed_hub", "1136x640", "a tap on the middle of cocos2d::MenuItem (in cocos2d::Menu) row"},
+    // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
     {"timed_hub", "1136x640", "label \"0/3 guessed\""},
     {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
     // The win scene leaves the coins' template unfilled; the bubbles' "Nice!" / "Too bad!" and the loss
@@ -890,6 +887,31 @@ public:
         Board()->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, true, true);
         return Settled() && dynamic_cast<ChallengeDashboardScreen*>(TopScreen()) != nullptr;
     }
+    // The drawn extent (lowest, highest world y) of a node's shown leaves: pictures and texts.
+    static std::pair<float, float> DrawnSpan(const cocos2d::Node* node, std::pair<float, float> span) {
+        if (!node->isVisible()) return span;
+        const cocos2d::Size s = node->getContentSize();
+        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
+            const cocos2d::Rect r = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                                      node->getNodeToWorldAffineTransform());
+            span = {std::min(span.first, r.getMinY()), std::max(span.second, r.getMaxY())};
+        }
+        for (const cocos2d::Node* child : node->getChildren()) span = DrawnSpan(child, span);
+        return span;
+    }
+    // A running event's menu and the timed mode's lie apart: nothing of one is drawn over the other.
+    void MenusApart() {
+        auto* hub = dynamic_cast<ChallengeDashboardScreen*>(TopScreen());
+        ASSERT_NE(hub, nullptr);
+        const cocos2d::Node* events = hub->getEventMenu();
+        ASSERT_TRUE(events != nullptr && screenaudit::shown(events)) << "the hub shows the event";
+        const std::pair<float, float> none{1e9f, -1e9f};
+        const std::pair<float, float> menu = DrawnSpan(hub->getMenu(), none);
+        const std::pair<float, float> event = DrawnSpan(events, none);
+        EXPECT_TRUE(menu.first >= event.second || event.first >= menu.second)
+            << "timed menu y " << menu.first << ".." << menu.second << ", event menu y " << event.first << ".."
+            << event.second;
+    }
     // The hub's challenge row opens the start screen, which asks for the week's leaderboard.
     bool Start() {
         auto* hub = dynamic_cast<ChallengeDashboardScreen*>(TopScreen());
@@ -988,7 +1010,7 @@ public:
 const std::vector<ScreenRow<TimedModeScreens>>& TimedModeScreens::Rows() {
     using T = TimedModeScreens;
     static const std::vector<ScreenRow<TimedModeScreens>> rows = {
-        {"timed_hub", &T::Hub, nullptr, nullptr},
+        {"timed_hub", &T::Hub, nullptr, &T::MenusApart},
         {"timed_start", &T::Start, nullptr, &T::PlayInView},
         {"timed_board_start", &T::PlayTapped, nullptr, nullptr},
         {"timed_results_milestone", &T::Milestone, nullptr, nullptr},
