@@ -41,7 +41,16 @@ bool DisplaySettings::isIPad = false;
 bool DisplaySettings::isIPad2Or3 = false;
 float DisplaySettings::GlobalIconWidth = 0;
 float DisplaySettings::GlobalIconHeight = 0;
-const std::string DisplaySettings::BuildInfo = std::string("Built On: ") + __DATE__ + "@" + __TIME__;
+namespace {
+// The compiler pads a day below 10 with a second space ("Dec  5 2026"); the version line shows one.
+std::string buildDate() {
+    std::string date = __DATE__;
+    if (const size_t gap = date.find("  "); gap != std::string::npos) date.erase(gap, 1);
+    return date;
+}
+}  // namespace
+
+const std::string DisplaySettings::BuildInfo = std::string("Built On: ") + buildDate() + "@" + __TIME__;
 
 const Color4B DisplaySettings::ColorWhite(255, 255, 255, 255);
 const Color4B DisplaySettings::ColorBlack(0, 0, 0, 255);

@@ -70,6 +70,7 @@ TEST(DisplaySettingsTest, MeasuresFollowTheVisibleArea) {
     EXPECT_FLOAT_EQ(DisplaySettings::DrawingScreenAspectRatio, 1.040625f);
     EXPECT_EQ(DisplaySettings::Origin, cocos2d::Vec2(0, 12));
     EXPECT_EQ(DisplaySettings::BuildInfo.rfind("Built On: ", 0), 0u);
+    EXPECT_EQ(DisplaySettings::BuildInfo.find("  "), std::string::npos) << "no padded day";
     DisplaySettings::init(cocos2d::Size(320, 480), cocos2d::Vec2());
 }
 

@@ -29,6 +29,7 @@
 #include "ChallengeDashboardScreen.h"
 #include "ChallengeGenerator.h"
 #include "CreateGamePopup.h"
+#include "DisplaySettings.h"
 #include "DrawingGuessResultScene.h"
 #include "EventManager.h"
 #include "GameDataManager.h"
@@ -622,12 +623,25 @@ public:
         TapOn(bar->getRightButton());
         return FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60);
     }
-    // The title bar's "i" slides the about menu in from the left.
+    // The title bar's "i" slides the about menu in from the left. Its version line names the time this
+    // program was compiled; a fixed time of the same length keeps the picture the same from build to build.
     bool About() {
         TitleBar* bar = MainTitleBar();
         if (!bar) return false;
         TapOn(bar->getAboutButton());
-        return FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60);
+        if (!FramesUntil([this] { return MenuLayerNode() != nullptr; }, 60)) return false;
+        FixBuildTime(MenuLayerNode());
+        return true;
+    }
+    static void FixBuildTime(cocos2d::Node* node) {
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
+            std::string text = label->getString();
+            if (text.rfind(DisplaySettings::BuildInfo, 0) == 0) {
+                text.replace(0, DisplaySettings::BuildInfo.size(), "Built On: Jan 10 2000@00:00:00");
+                label->setString(text);
+            }
+        }
+        for (cocos2d::Node* child : node->getChildren()) FixBuildTime(child);
     }
     // The coin count's "+" opens the coin shop.
     bool CoinShop() {
