@@ -12,6 +12,7 @@
 #include "ConfigManager.h"
 #include "CurrencyManager.h"
 #include "DictionaryManager.h"
+#include "EconomyOutbox.h"
 #include "EmailAccount.h"
 #include "ExperimentManager.h"
 #include "FacebookAccount.h"
@@ -216,7 +217,7 @@ bool LoginFixture::AwaitIdle() {
     PumpFrames(5);
     return PumpUntil([] {
         return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
-               !RevisionedSaver::AnyRetryWaiting();
+               !RevisionedSaver::AnyRetryWaiting() && !EconomyOutbox::GetInstance()->IsBusy();
     });
 }
 
