@@ -239,7 +239,7 @@ void EconomyOutbox::PostFor(uint64_t account, YondelServerOp* op) {
         delete op;
         return;
     }
-    _out.insert(entry.requestId);
+    _out[entry.requestId] = GameSettings::GetSessionID();
     op->Execute();
 }
 
@@ -271,7 +271,7 @@ bool EconomyOutbox::Sendable(const Entry& entry) const {
 }
 
 void EconomyOutbox::Send(const Entry& entry) {
-    _out.insert(entry.requestId);
+    _out[entry.requestId] = GameSettings::GetSessionID();
     const unsigned generation = _generation;
     const auto sender = _senders.find(entry.call);
     if (sender != _senders.end()) {
@@ -287,6 +287,10 @@ void EconomyOutbox::Send(const Entry& entry) {
         cocos2d::log("EconomyOutbox: a kept %s call cannot be rebuilt; it is dropped", entry.call.c_str());
         _out.erase(entry.requestId);
         Remove(entry.requestId);
+        if (_drainOut == entry.requestId) {
+            _drainOut.clear();
+            SendNextWaiting();
+        }
         return;
     }
     // The call deletes itself once answered.
@@ -308,14 +312,18 @@ void EconomyOutbox::Callback(YondelServerOp* op, const void* context) {
     _requesters.erase(op->requestId);
     _contexts.erase(op->requestId);
     if (requester != nullptr) requester->Callback(op, context);
-    // The currency manager reads a refusal of its own calls back itself.
+    // A call nobody waits for is shown by the counts read back; the currency manager reads a refusal of
+    // its own calls back itself.
     CurrencyManager* currency = CurrencyManager::GetInstance();
-    if (repeated || (outcome == Outcome::Refused && requester != currency)) currency->ReadBack();
+    if (repeated || requester == nullptr || (outcome == Outcome::Refused && requester != currency))
+        currency->ReadBack();
 }
 
 void EconomyOutbox::Settle(const Entry& entry, unsigned generation, Outcome outcome,
                            const std::string& reply) {
     const bool current = generation == _generation && _out.erase(entry.requestId) != 0;
+    const bool drained = current && entry.requestId == _drainOut;
+    if (drained) _drainOut.clear();
     if (outcome != Outcome::Unknown) {
         // Paid or refused, whoever is logged in now: the server has settled it for good.
         Remove(entry.requestId);
@@ -328,24 +336,26 @@ void EconomyOutbox::Settle(const Entry& entry, unsigned generation, Outcome outc
             answered(outcome, reply);
             if (repeated || outcome == Outcome::Refused) CurrencyManager::GetInstance()->ReadBack();
         }
-        if (_draining) SendNextWaiting();
+        if (drained) SendNextWaiting();
         return;
     }
     if (!current) return;
     _repeated.insert(entry.requestId);
     _draining = true;
-    if (!_retry.IsWaiting() && _out.empty()) WaitThenSend();
+    if (!_retry.IsWaiting() && _drainOut.empty()) WaitThenSend();
 }
 
 void EconomyOutbox::WaitThenSend() {
     _retry.ScheduleKeepingLastDelay([this] { SendNextWaiting(); });
 }
 
+// One waiting call at a time goes again, oldest first; calls out already come back on their own.
 void EconomyOutbox::SendNextWaiting() {
-    if (_retry.IsWaiting() || !_out.empty()) return;
+    if (_retry.IsWaiting() || !_drainOut.empty()) return;
     for (const Entry& entry : Read()) {
-        if (!Sendable(entry) || !Known(entry)) continue;
+        if (!Sendable(entry) || !Known(entry) || _out.count(entry.requestId) != 0) continue;
         _repeated.insert(entry.requestId);
+        _drainOut = entry.requestId;
         Send(entry);
         return;
     }
@@ -353,13 +363,18 @@ void EconomyOutbox::SendNextWaiting() {
     _retry.Reset();
 }
 
+// Calls sent under an earlier session (a new login replaced it, and a call answered "login" never
+// calls back) count as waiting again; those of this session are still out.
 void EconomyOutbox::SendWaiting() {
-    ++_generation;
-    _out.clear();
+    const std::string session = GameSettings::GetSessionID();
+    for (auto out = _out.begin(); out != _out.end();) {
+        out = out->second != session ? _out.erase(out) : std::next(out);
+    }
+    _drainOut.clear();
     _retry.Reset();
     _draining = false;
     for (const Entry& entry : Read()) {
-        if (!Sendable(entry)) continue;
+        if (!Sendable(entry) || _out.count(entry.requestId) != 0) continue;
         _draining = true;
         break;
     }
@@ -369,6 +384,7 @@ void EconomyOutbox::SendWaiting() {
 void EconomyOutbox::Pause() {
     ++_generation;
     _out.clear();
+    _drainOut.clear();
     _repeated.clear();
     _requesters.clear();
     _contexts.clear();

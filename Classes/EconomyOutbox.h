@@ -104,8 +104,10 @@ private:
     std::map<std::string, Requester> _requesters;
     // The context each operation was made with, handed back with its answer.
     std::map<std::string, const void*> _contexts;
-    // Request ids sent and not answered yet in this login.
-    std::set<std::string> _out;
+    // Request ids sent and not answered yet in this login, with the session each went under.
+    std::map<std::string, std::string> _out;
+    // The waiting call sent again, one at a time; empty when none is out.
+    std::string _drainOut;
     // Request ids that went more than once.
     std::set<std::string> _repeated;
     // Calls of the player wait behind a failed one: new calls queue, one goes at a time.

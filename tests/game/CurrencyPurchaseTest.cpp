@@ -539,7 +539,8 @@ class StoreRestartTest : public StorePurchaseTest, public ::testing::WithParamIn
 // The game ends after the store completed the purchase and before the server's reply came: the purchase
 // is kept on disk and handed over again after the next login, and credited once.
 TEST_P(StoreRestartTest, APurchaseCompletedBeforeTheGameEndedIsCreditedOnceAfterTheNextLogin) {
-    ArmFault(GetParam().kind, "mobile_controller/store_purchase");
+    // Every try of the transport fails: the call ends without an answer.
+    ArmFault(GetParam().kind, "mobile_controller/store_purchase", 6);
     manager()->PurchaseItem(CoinPack());
     ASSERT_TRUE(cctest::pumpUntil([] { return !PlatformStore::IsPurchasing(); }));
     ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));

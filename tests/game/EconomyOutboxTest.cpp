@@ -18,6 +18,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "LeaderboardOps.h"
+#include "LocalNotificationManager.h"
 #include "PlatformStore.h"
 #include "RequestRecorder.h"
 #include "SoundManager.h"
@@ -39,6 +40,8 @@ constexpr int kBombPack = 101;
 constexpr long long kServerNow = 2000000000;
 // More lost calls than the retry schedule has waits: the outage outlasts the last of them.
 constexpr int kOutageCalls = 8;
+// Every try the transport makes of one send: the call ends without an answer.
+constexpr int kOneSendsTries = 6;
 
 struct Account {
     std::string session;
@@ -60,6 +63,9 @@ protected:
         challenge.drawings.push_back({"1:wc1", "artist", 1, 30, "track"});
         challenge.milestones.push_back({1, 1, 2});
         options.challenge = challenge;
+        // Reward 1137 (50 coins) of a reminder, claimable for an hour.
+        options.notificationsJson = R"({"notification_templates": {"weekly_challenge":
+            {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}})";
         server = std::make_unique<gameserver::GameServer>(options);
         server->RecordRequests();
         port = server->Start();
@@ -297,6 +303,8 @@ const Kind kKinds[] = {
     {"EventPartBombs", 0, 0, [] { CurrencyManager::GetInstance()->OnEventChallengeGuessed(0, 2); },
      "mobile_controller/incBombs", 0, 2},
     {"MilestoneClaim", 0, 0, [] { ClaimFirstMilestone(); }, "mobile_controller/grant_challenge_reward", 0, 2},
+    {"NotificationReward", 0, 0, [] { LocalNotificationManager::rewardNotification(1137, "x", 0); },
+     "mobile_controller/reward", 50, 0},
 };
 
 const TroubleCase kTroubles[] = {
@@ -318,11 +326,11 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
             break;
         case Trouble::KilledBeforeTheAnswer:
             // The server carries the call out; its answer never arrives.
-            Arm(FaultKind::CarryOutThenDropReply, kind.path, 1);
+            Arm(FaultKind::CarryOutThenDropReply, kind.path, kOneSendsTries);
             break;
         case Trouble::ServerRestartBeforeTheResend:
             // The call is lost on its way; the server it goes to again is a new one.
-            Arm(FaultKind::DropReply, kind.path, 1);
+            Arm(FaultKind::DropReply, kind.path, kOneSendsTries);
             break;
     }
     kind.make();
@@ -354,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, EconomyTroubleTest,
 // again: nothing of A's goes under C's session or lands on C. At A's next login it lands once.
 TEST_F(EconomyOutboxTest, AGrantLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
     const char* path = "mobile_controller/reward";
-    Arm(FaultKind::DropReply, path, 2);
+    Arm(FaultKind::DropReply, path, kOutageCalls);
     manager()->GrantStreakChallengeReward(25, 0, "reward");
     ASSERT_TRUE(cctest::pumpUntil([this, path] { return Received(path, a.session) >= 1; }));
     LogOut();
@@ -400,7 +408,7 @@ TEST_F(EconomyOutboxTest, AStorePurchaseAcrossAnotherAccountsLoginIsPaidOnceToIt
 // on the server's balance, never on the repeat's stale one.
 TEST_F(EconomyOutboxTest, ABombPackBoughtWhileARewardWaitsLeavesTheServersBalance) {
     Grant(30, 0);
-    Arm(FaultKind::CarryOutThenDropReply, "mobile_controller/reward", 1);
+    Arm(FaultKind::CarryOutThenDropReply, "mobile_controller/reward", kOneSendsTries);
     manager()->OnCorrectGuess(5, 0);
     ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
     ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));

@@ -341,10 +341,12 @@ TEST_F(InviteAccountSwitchTest, AMilestonePaidJustBeforeALogoutIsHeldAtTheNextLo
     ASSERT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 3);
     ASSERT_TRUE(PumpUntil([] { return RevisionedSaver::AnyRetryWaiting(); }));
     SwitchTo(a);
+    ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 3);
     EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), start + 90 * kInviteDay);
     const std::string stored = ServerRecord(std::to_string(a.userId) + ":incfeature");
-    EXPECT_NE(stored.find("\"NumOfInvitedFriendsJoinedProgress\":3"), std::string::npos) << stored;
+    // The record's data is JSON text inside the blob's JSON: its quotes are escaped.
+    EXPECT_NE(stored.find("NumOfInvitedFriendsJoinedProgress\\\":3"), std::string::npos) << stored;
 }
 
 TEST_F(InviteRewardsTest, AShareRewardOfZeroShowsNoShareAnnouncementAndGrantsZero) {
