@@ -3,6 +3,8 @@
 // end of the game's run or another account's login does, each call is paid once, to the account that
 // made it, and the counts shown end equal to the server's.
 #include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
 
 #include <functional>
 #include <map>
@@ -81,6 +83,8 @@ protected:
         CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
         a = MakeAccount("a@example.test");
         c = MakeAccount("c@example.test");
+        StartStreakChallenge(a);
+        StartStreakChallenge(c);
         LogInAs(a);
         settle();
     }
@@ -116,6 +120,20 @@ protected:
         EXPECT_TRUE(cctest::pumpUntil([&created] { return created.seen.calls >= 1; }));
         EXPECT_NE(account.id, 0u);
         return account;
+    }
+
+    // The account's stored feature records hold a started streak challenge, whose milestones the server
+    // pays through the any-amount reward.
+    void StartStreakChallenge(const Account& account) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string key = std::to_string(account.id) + ":incfeature";
+        const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(key) +
+                                   "&session_id=" + account.session;
+        const std::string records =
+            R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])";
+        const auto reply = client.Post(target.c_str(), records, "application/octet-stream");
+        ASSERT_TRUE(reply && reply->status == 200);
     }
 
     // What the login does for the economy: the session in place, the counts read, the calls the
@@ -404,12 +422,12 @@ TEST_F(EconomyOutboxTest, AStorePurchaseAcrossAnotherAccountsLoginIsPaidOnceToIt
     EXPECT_EQ(ServerCoins(a), 100);
 }
 
-// A reward's reply is lost and a bomb pack is bought while it waits to go again: the title bar ends
-// on the server's balance, never on the repeat's stale one.
+// A 5-coin reward's reply is lost and a 20-coin bomb pack is bought while it waits to go again: the title bar
+// ends on the server's balance, never on the repeat's stale one.
 TEST_F(EconomyOutboxTest, ABombPackBoughtWhileARewardWaitsLeavesTheServersBalance) {
     Grant(30, 0);
     Arm(FaultKind::CarryOutThenDropReply, "mobile_controller/reward", kOneSendsTries);
-    manager()->OnCorrectGuess(5, 0);
+    manager()->OnChallengeGuessed(5);
     ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
     ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
     ASSERT_TRUE(manager()->PurchaseItem(Pack(CurrencyConfig::BombKey, kBombPack)));
