@@ -226,7 +226,7 @@ void EconomyOutbox::PostFor(uint64_t account, YondelServerOp* op) {
     entry.account = account;
     entry.requestId = op->requestId;
     Keep(entry);
-    if (!Sendable(entry)) {
+    if (account == 0 || account != GameSettings::GetMobileUserID()) {
         // Another account's: it goes at that account's next login and is settled here alone.
         delete op;
         return;
@@ -234,8 +234,9 @@ void EconomyOutbox::PostFor(uint64_t account, YondelServerOp* op) {
     _requesters[entry.requestId].callback = op->callback;
     _contexts[entry.requestId] = op->context;
     op->callback = this;
-    if (_draining) {
-        // It goes when its turn comes, rebuilt from what was kept.
+    if (!Sendable(entry) || _draining) {
+        // It goes when its turn comes (at the latest once the login's session is in place), rebuilt
+        // from what was kept.
         delete op;
         return;
     }
