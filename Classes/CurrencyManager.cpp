@@ -15,6 +15,7 @@
 #include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "LocalizationManager.h"
 #include "PlatformStore.h"
 #include "SoundManager.h"
@@ -361,6 +362,8 @@ void CurrencyManager::SendPendingStorePurchases() {
         EconomyOutbox::GetInstance()->KeepFor(purchase.userId, op);
     }
     GameSettings::SetPendingStorePurchases("");
+    // The invite grants of earlier runs are told to their manager again before they go.
+    InviteManager::GetInstance()->ResumeStoredGrants();
     EconomyOutbox::GetInstance()->SendWaiting();
 }
 

@@ -253,6 +253,18 @@ void EconomyOutbox::KeepFor(uint64_t account, YondelServerOp* op) {
     delete op;
 }
 
+void EconomyOutbox::Adopt(const std::string& requestId, IRequestCallBack* callback, const void* context) {
+    _requesters[requestId].callback = callback;
+    _contexts[requestId] = context;
+}
+
+bool EconomyOutbox::Holds(const std::string& requestId) const {
+    for (const Entry& entry : Read()) {
+        if (entry.requestId == requestId) return true;
+    }
+    return false;
+}
+
 void EconomyOutbox::Post(const std::string& call, const std::string& body, const std::string& requestId,
                          Answered answered) {
     Entry entry;

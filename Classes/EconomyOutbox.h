@@ -56,6 +56,9 @@ public:
     void PostFor(uint64_t account, YondelServerOp* op);
     // Keeps the operation for that account without sending it (it goes with SendWaiting) and deletes it.
     void KeepFor(uint64_t account, YondelServerOp* op);
+    // A requester of an earlier run takes back its kept call: it hears the answer, with the context.
+    void Adopt(const std::string& requestId, IRequestCallBack* callback, const void* context);
+    bool Holds(const std::string& requestId) const;
     // The same for a call of a registered sender; `answered` hears its final outcome in this run.
     void Post(const std::string& call, const std::string& body, const std::string& requestId,
               Answered answered);

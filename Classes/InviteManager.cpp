@@ -252,7 +252,6 @@ void InviteManager::SetCanGrantReward(std::string userName) {
 }
 
 void InviteManager::CheckAndGrantReward() {
-    AdoptStoredGrant();
     if (_grantOut || !CommandManager::GetInstance()->IsLoadedOnce() ||
         !ExperimentManager::getInstance()->IsExperimentsLoaded())
         return;
@@ -272,6 +271,7 @@ void InviteManager::CheckAndGrantReward() {
                                    kInviteRewardContext, grant.amount);
     _grants[op->requestId] = grant;
     _grantOut = true;
+    RememberGrant(op->requestId, grant);
     // Kept on disk until the server answers; an answer lost is asked again under the same request id.
     EconomyOutbox::GetInstance()->Post(op);
 }
@@ -282,7 +282,8 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
     if (found == _grants.end()) return;
     const Grant grant = found->second;
     _grants.erase(found);
-    _grantOut = false;
+    ForgetGrant(op.requestId);
+    _grantOut = !_grants.empty();
     if (grant.owner != GameSettings::GetMobileUserID()) return;
     Counted& mine = Mine();
     const int later = mine.joined;
@@ -308,21 +309,64 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
     if (Mine().armed) CheckAndGrantReward();
 }
 
-// A grant an earlier version kept in its one settings slot joins the outbox, for the account that made it.
-void InviteManager::AdoptStoredGrant() {
-    const std::string stored = GameSettings::GetPendingInviteGrant();
-    if (stored.empty()) return;
-    GameSettings::SetPendingInviteGrant("");
-    std::istringstream fields(stored);
-    std::string requestId;
-    int count = 0;
-    int amount = 0;
-    uint64_t owner = 0;
-    if (!(fields >> requestId >> count >> amount >> owner) || owner == 0 || count < 0 || amount < 0) return;
-    auto* op = new RequestRewardOp(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "", this,
-                                   kInviteRewardContext, amount);
-    op->requestId = requestId;
-    EconomyOutbox::GetInstance()->KeepFor(owner, op);
+// The grants out, one line each ("request id, friends, coins, account"), for every account on the device:
+// a grant answered after the game started again is still announced and counted to its account.
+std::vector<std::pair<std::string, InviteManager::Grant>> InviteManager::StoredGrants() {
+    std::vector<std::pair<std::string, Grant>> grants;
+    std::istringstream lines(GameSettings::GetPendingInviteGrant());
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string requestId;
+        Grant grant;
+        if (!(fields >> requestId >> grant.count >> grant.amount >> grant.owner) || grant.owner == 0 ||
+            grant.count < 0 || grant.amount < 0)
+            continue;
+        grants.emplace_back(requestId, grant);
+    }
+    return grants;
+}
+
+void InviteManager::StoreGrants(const std::vector<std::pair<std::string, Grant>>& grants) {
+    std::string text;
+    for (const auto& [requestId, grant] : grants)
+        text += requestId + " " + std::to_string(grant.count) + " " + std::to_string(grant.amount) + " " +
+                std::to_string(grant.owner) + "\n";
+    GameSettings::SetPendingInviteGrant(text);
+}
+
+void InviteManager::RememberGrant(const std::string& requestId, const Grant& grant) {
+    std::vector<std::pair<std::string, Grant>> grants = StoredGrants();
+    grants.emplace_back(requestId, grant);
+    StoreGrants(grants);
+}
+
+void InviteManager::ForgetGrant(const std::string& requestId) {
+    std::vector<std::pair<std::string, Grant>> grants = StoredGrants();
+    grants.erase(std::remove_if(grants.begin(), grants.end(),
+                                [&requestId](const auto& kept) { return kept.first == requestId; }),
+                 grants.end());
+    StoreGrants(grants);
+}
+
+// At login, before the outbox sends what waits: the player's grants of earlier runs are his again, and
+// their answers come here. A grant an earlier version kept only in the settings joins the outbox.
+void InviteManager::ResumeStoredGrants() {
+    const uint64_t player = GameSettings::GetMobileUserID();
+    if (player == 0) return;
+    EconomyOutbox* outbox = EconomyOutbox::GetInstance();
+    for (const auto& [requestId, grant] : StoredGrants()) {
+        if (grant.owner != player || _grants.count(requestId) != 0) continue;
+        if (!outbox->Holds(requestId)) {
+            auto* op = new RequestRewardOp(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "",
+                                           this, kInviteRewardContext, grant.amount);
+            op->requestId = requestId;
+            outbox->KeepFor(player, op);
+        }
+        _grants[requestId] = grant;
+        _grantOut = true;
+        outbox->Adopt(requestId, this, kInviteRewardContext);
+    }
 }
 
 void InviteManager::Callback(YondelServerOp* op, const void*) {

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "YondelServerOp.h"
 
@@ -68,6 +70,8 @@ public:
     void CheckAndGrantReward();
     // Friends of the player logged in counted and not granted yet.
     int GetJoinedCount() const;
+    // At login: the player's grants still out from earlier runs are answered here again.
+    void ResumeStoredGrants();
     bool IsGrantPending() const { return !_grants.empty(); }
 
     void Callback(YondelServerOp* op, const void* context) override;
@@ -100,7 +104,7 @@ public:
     void Reset();
 
 private:
-    // A reward grant of this login sent and not yet answered for good.
+    // A reward grant sent and not yet answered for good.
     struct Grant {
         int count = 0;
         int amount = 0;
@@ -130,7 +134,10 @@ private:
     void SendInstallCheck();
     void FinishInstallCheck(bool isNew);
     void ApplyNoAdsProgress(int count, int coins);
-    void AdoptStoredGrant();
+    static std::vector<std::pair<std::string, Grant>> StoredGrants();
+    static void StoreGrants(const std::vector<std::pair<std::string, Grant>>& grants);
+    static void RememberGrant(const std::string& requestId, const Grant& grant);
+    static void ForgetGrant(const std::string& requestId);
     void StoreInstallCheck();
     void LoadPendingInstallCheck();
 
