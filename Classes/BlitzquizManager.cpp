@@ -648,10 +648,14 @@ void BlitzquizManager::ClearNextDrawingBlob() {
 void BlitzquizManager::LoadDrawingWithKey(const std::string& key, bool ahead) {
     if (!OnMainThread()) return;
     m_mode = ModeEvent;
-    if (!key.empty()) {
-        YondelServer::ReadChallengeDrawingBlob(new ServerBlob(key.c_str(), ""), key.c_str(), this,
-                                               Context(ahead ? KindAhead : KindShown));
+    // A drawing without a key cannot be read: shown now, that is a failed load (the message and the
+    // hub), never a board waiting behind the spinner for a reply that cannot come.
+    if (key.empty()) {
+        if (!ahead) OnDrawingFailed();
+        return;
     }
+    YondelServer::ReadChallengeDrawingBlob(new ServerBlob(key.c_str(), ""), key.c_str(), this,
+                                           Context(ahead ? KindAhead : KindShown));
     BqBoard()->setState(GameboardModel::STATE_BLITZQUIZ, true, true);
 }
 

@@ -229,7 +229,8 @@ void CommandManager::CreateQueue(ServerBlob* blob) {
 
 // Runs the complete lines after those already run (kept on disk, so that a crash or a new login runs
 // none twice). A last line without its newline is not run and the queue is not cleared, so that the
-// line is read again whole.
+// line is read again whole. The lines are marked run only once what they changed is on disk (the
+// list's change is written when the batch ends): a run cut before that runs them again.
 void CommandManager::Process(const std::vector<unsigned char>& data, long long revision) {
     if (data.size() <= 1) {
         _run.Emptied(LocalId(), revision);
@@ -237,6 +238,8 @@ void CommandManager::Process(const std::vector<unsigned char>& data, long long r
     }
     size_t position = _run.Resume(LocalId(), data, revision);
     bool cut = false;
+    size_t lastEnd = 0;
+    bool ranAny = false;
     {
         // The list changes of all the lines are stored once, after the last.
         GameListManager::Batch batch;
@@ -248,10 +251,12 @@ void CommandManager::Process(const std::vector<unsigned char>& data, long long r
             }
             const size_t end = static_cast<size_t>(newline - data.begin());
             HandleCommand(std::string(data.begin() + static_cast<long>(position), newline));
-            _run.Ran(data, end);
+            lastEnd = end;
+            ranAny = true;
             position = end + 1;
         }
     }
+    if (ranAny) _run.Ran(data, lastEnd);
     if (cut) {
         cocos2d::log("The command queue ends in a cut line; it is read again, not cleared");
         _reread.Schedule([this] { RefreshQueue(static_cast<const void*>(nullptr)); });

@@ -6,8 +6,8 @@
 
 // How much of the local player's command queue has been run: the offset of the newline that ends the
 // last line run, a hash of the queue's bytes up to it, and the queue's revision when they were read.
-// Kept in the blob cache after every line, so that neither a crash before the clearing store nor a new
-// login runs a line again.
+// Kept in the blob cache once the changes of the lines run are on disk, so that neither a crash before
+// the clearing store nor a new login runs a line again, and a crash before it runs them again.
 class CommandQueueRun {
 public:
     // Where to start running this copy of the queue: after the part already run when the copy continues

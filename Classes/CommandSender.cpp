@@ -106,10 +106,14 @@ void CommandSender::Decide(uintptr_t token, Pending& pending, const YondelServer
     }
     if (RepeatedCall::MayHaveBeenCarriedOut(op)) return Again(pending, token, true);
     if (WantsAgain(op)) return Again(pending, token, false);
-    cocos2d::log("A command to %llu was refused (%s); it is dropped", pending.to,
-                 YondelServer::ErrorCodeToString(op.errorCode));
-    _pending.erase(token);
-    WriteDisk();
+    // The lines this client writes are well formed and small: a refusal is about the receiver's queue
+    // as it stands (a stranger's line in it, its size), which its owner's next run clears. Dropping
+    // the line would lose a game for good; it goes again, under a new id, until the queue takes it.
+    if (pending.retry.GetRetries() == 0) {
+        cocos2d::log("A command to %llu was refused (%s); it is sent again later", pending.to,
+                     YondelServer::ErrorCodeToString(op.errorCode));
+    }
+    Again(pending, token, false);
 }
 
 void CommandSender::Again(Pending& pending, uintptr_t token, bool keepId) {

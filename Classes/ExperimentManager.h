@@ -14,7 +14,7 @@
 // The player's variants of the game's A/B experiments, asked of the tracking web API and kept in
 // memory for the rest of the process. The request carries the anonymous-account token, so it is sent
 // only while that token is valid; otherwise it is put off, a few seconds at a time, a bounded number
-// of times per process.
+// of times per wait.
 class ExperimentManager : public WebRequest::IResponseHandler, public cocos2d::Ref {
 public:
     enum GameExperiments {
@@ -40,7 +40,7 @@ public:
         EXPERIMENT_COUNT
     };
 
-    // Seconds an attempt is put off while the token is not valid, and how many times per process.
+    // Seconds an attempt is put off while the token is not valid, and how many times per wait.
     static constexpr float kDeferralSeconds = 3.0f;
     static constexpr int kMaxDeferrals = 2;
 
@@ -89,7 +89,8 @@ public:
     // cancels a deferred attempt: the state of a fresh process.
     void Reset();
 
-    // Deferred attempts spent in this process; never more than one past kMaxDeferrals.
+    // Deferred attempts spent by the wait under way; never more than one past kMaxDeferrals. A wait
+    // that starts afresh (the login screen's) sets it back to 0.
     static int16_t SchedulerCount;
 
 private:

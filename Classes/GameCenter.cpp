@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -17,6 +18,7 @@
 #include "Fonts.h"
 #include "GCPlayManager.h"
 #include "PlaceholderSheet.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
 #include "base/Log.h"
@@ -28,8 +30,7 @@ using namespace cocos2d;
 namespace {
 
 std::string gameCenterMode() {
-    const char* mode = std::getenv("CC_GAME_CENTER");
-    return mode != nullptr ? mode : "signed-in";
+    return StandInSwitch::Read("CC_GAME_CENTER", {"signed-in", "fail", "ask"}, "signed-in");
 }
 
 std::string gameCenterPath() {
@@ -149,8 +150,8 @@ std::map<std::string, int> GameCenter::StoredAchievements() {
     text << file.rdbuf();
     rapidjson::Document document;
     if (!JsonReader::parse(text.str(), document) || !document.IsObject()) return {};
-    const auto list = document.FindMember("achievements");
-    if (list == document.MemberEnd() || !list->value.IsObject() ||
+    const auto list = std::as_const(document).FindMember("achievements");
+    if (list == std::as_const(document).MemberEnd() || !list->value.IsObject() ||
         list->value.MemberCount() > kMaxAchievements)
         return {};
     std::map<std::string, int> achievements;

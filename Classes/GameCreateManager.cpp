@@ -412,9 +412,11 @@ void GameCreateManager::GameCreated(GameData& record, ServerBlob& stored) {
     const unsigned long long opponent = second.UserID;
     const std::string id = game->GetGameKey();
     const bool isRandom = game->GetIsRandom();
+    // The list's change is on disk before the opponent's command is: a run ended between the two lists
+    // the game at the next login and sends the command then, never the command alone.
+    GameListManager::GetInstance()->AddGameToLocalList(game, opponent, isRandom);
     CommandManager::GetInstance()->SendAddGameCommand(
         opponent, id.c_str(), static_cast<CommandManager::GameTypes>(game->GetGameType()), isRandom, nullptr);
-    GameListManager::GetInstance()->AddGameToLocalList(game, opponent, isRandom);
     VirusGameManager::GetInstance()->RemoveVGameFromVGameList(static_cast<uint64_t>(opponent));
     if (!isRandom) {
         GameDataManager::GetInstance()->SetActiveGameID(id);

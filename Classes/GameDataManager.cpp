@@ -179,6 +179,11 @@ RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
     return *saver;
 }
 
+bool GameDataManager::IsGameChangeKept(const std::string& key) const {
+    const auto saver = _savers.find(key);
+    return saver == _savers.end() || saver->second->ChangeIsKept();
+}
+
 void GameDataManager::SaveGame(GameData* g, bool notify) {
     if (g == nullptr) return;
     g->SetLastMoveTime(YondelServer::GetNow());

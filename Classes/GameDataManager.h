@@ -49,6 +49,8 @@ public:
     bool UpdateGameState(GameData* g, ServerBlob* b);
     GameData* LoadGame(const char* key, bool cacheOnly);
     void SaveGame(GameData* g, bool notify);
+    // The game's last saved change is stored, or kept on disk to be sent at the next login.
+    bool IsGameChangeKept(const std::string& key) const;
     // Reminds every opponent of a their-turn game but one that a game waits for them.
     void SendGameCompleteNotification(unsigned long long exceptUser);
     void Callback(YondelServerOp* op, const void* context) override;
@@ -67,6 +69,9 @@ public:
     void SetRandomTimeoutIntervals(const rapidjson::Value& v);
     const std::map<std::string, unsigned long long>& GetRandomRetryIntervals() const {
         return _retryIntervals;
+    }
+    const std::map<std::string, unsigned long long>& GetRandomTimeoutIntervals() const {
+        return _timeoutIntervals;
     }
 
 private:

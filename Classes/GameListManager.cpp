@@ -48,7 +48,38 @@ GameListManager* GameListManager::GetInstance() {
 GameListManager::GameListManager()
     : _saver(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnListStored(stored); },
                                     [this](const ServerBlob& server) { OnListConflict(server); },
-                                    [] { GetLinks().showError("errors.save_game_list"); }}) {}
+                                    [] { GetLinks().showError("errors.save_game_list"); }}) {
+    // A list change often comes from a command that runs once (its line is then marked run and the
+    // queue cleared): it is on disk before that, and goes to the server however long that takes.
+    _saver.KeepTrying();
+}
+
+void GameListManager::KeepLocalListOnDisk() {
+    if (LocalId() != 0) _saver.KeepOnDisk(ListBlob(LocalId())->GetKey());
+}
+
+// A change an ended run saved but never saw stored is newer than the login's copy: memory takes it,
+// the saver sends it unless the server holds it already, and the games it lists are read.
+void GameListManager::ResumeUnsentList(GameListState& list) {
+    KeepLocalListOnDisk();
+    const std::unique_ptr<ServerBlob> unsent = _saver.Resume();
+    if (unsent == nullptr) return;
+    if (!list.ReadFromBlob(unsent.get())) {
+        cocos2d::log("The unsent change of %s is no game list", unsent->GetKey().c_str());
+        return;
+    }
+    LoadMissingGames(list);
+}
+
+// A listed game whose record the login did not bring (a list change it did not see, a login whose
+// bundle could not be read) is read, with its opponent, so that it shows.
+void GameListManager::LoadMissingGames(const GameListState& list) {
+    for (const Entry* entry : list.GetActiveGames()) {
+        if (GameDataManager::GetInstance()->GetGameData(entry->id) != nullptr) continue;
+        if (GetLinks().loadUserData) GetLinks().loadUserData(entry->opponent);
+        GameDataManager::GetInstance()->LoadGame(entry->id.c_str(), false);
+    }
+}
 
 void GameListManager::ShowErrorDialog(const char* key) {
     ErrorPopup::ShowServerErrorMessage(key, nullptr);
@@ -94,8 +125,18 @@ void GameListManager::ParseLocalGameList(const rapidjson::Value& doc) {
         list->SetOwner(LocalId());
         if (revision != nullptr && revision->IsUint64()) list->SetRevision(revision->GetUint64());
         list->ReadFromJson(*value);
+        ResumeUnsentList(*list);
+        std::vector<std::string> left;
+        if (const GameListState* before = FindLocalGameListState()) {
+            for (const auto* entry : before->GetActiveGames())
+                if (!list->HasGameWithID(entry->id.c_str())) left.push_back(entry->id);
+        }
         _lists[LocalId()] = std::move(list);
         PublishSnapshot();
+        // A game the list no longer holds keeps no reminder.
+        for (const std::string& key : left) {
+            if (GameData* g = GameDataManager::GetInstance()->GetGameData(key)) ForgetReminders(*g);
+        }
         LocalNotificationManager::ScheduleAutoNudgeNotification(false);
         LocalNotificationManager::ScheduleStreakEndNotification();
     }
@@ -136,6 +177,7 @@ GameListState* GameListManager::LoadGameList(unsigned long long user, const void
                          cached->GetKey().c_str());
             ServerBlobCache::GetInstance()->Invalidate(cached->GetKey().c_str());
         }
+        if (user == LocalId()) ResumeUnsentList(list);
         if (user == LocalId()) PublishSnapshot();
     }
     GameListState* list = FindGameListState(user);
@@ -170,6 +212,7 @@ void GameListManager::SaveLocalGameList() {
     if (list == nullptr) return;
     std::unique_ptr<ServerBlob> blob = ListBlob(LocalId());
     list->WriteToBlob(blob.get());
+    KeepLocalListOnDisk();
     _saver.Save(std::move(blob));
 }
 
@@ -203,6 +246,7 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
             return;
         }
         ServerBlobCache::GetInstance()->SaveBlob(op.blob);
+        if (owner == LocalId() && !forCreation) LoadMissingGames(*list);
         if (owner == LocalId()) PublishSnapshot();
         if (forCreation) GameCreateManager::GetInstance()->OnPendingGameListLoaded(list);
         if (IsContext(context, "game_refresh")) FireRefreshEnd();
@@ -392,7 +436,10 @@ bool GameListManager::MarkGameForDelete(const std::string& key) {
     GameListState* list = FindLocalGameListState();
     if (list == nullptr || !list->MarkGameForDelete(key.c_str())) return false;
     SaveLocalGameList();
-    if (LocalNotificationManager::UnscheduleStreakEndNotification(key.c_str())) {
+    // A game on its way out keeps none of its reminders.
+    if (GameData* g = GameDataManager::GetInstance()->GetGameData(key)) {
+        ForgetReminders(*g);
+    } else if (LocalNotificationManager::UnscheduleStreakEndNotification(key.c_str())) {
         LocalNotificationManager::ScheduleStreakEndNotification();
     }
     return true;

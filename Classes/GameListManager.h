@@ -86,6 +86,9 @@ private:
     GameListState& ListOf(unsigned long long user);
     void OnRead(YondelServerOp& op, const char* context);
     bool DefersRead(const char* context);
+    void KeepLocalListOnDisk();
+    void ResumeUnsentList(GameListState& list);
+    void LoadMissingGames(const GameListState& list);
     void OnReadFailed(const char* context);
     void OnCreated(YondelServerOp& op);
     void OnListStored(const ServerBlob& stored);

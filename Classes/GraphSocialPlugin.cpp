@@ -36,8 +36,8 @@ std::string JoinedGraphList(const std::vector<std::string>& items) {
 std::string GraphReplyMessage(const std::string& body) {
     rapidjson::Document reply;
     if (!cocos2d::JsonReader::parse(body, reply) || !reply.IsObject()) return "no reply";
-    const auto found = reply.FindMember("message");
-    if (found == reply.MemberEnd() || !found->value.IsString()) return "refused";
+    const auto found = std::as_const(reply).FindMember("message");
+    if (found == std::as_const(reply).MemberEnd() || !found->value.IsString()) return "refused";
     return std::string(found->value.GetString(), found->value.GetStringLength());
 }
 
@@ -143,8 +143,8 @@ void GraphSocialPlugin::OnTestLogin(bool ok, const std::string& body) {
 void GraphSocialPlugin::ReadGrants(const std::string& body) {
     rapidjson::Document reply;
     if (!cocos2d::JsonReader::parse(body, reply) || !reply.IsObject()) return;
-    const auto data = reply.FindMember("data");
-    if (data == reply.MemberEnd() || !data->value.IsArray()) return;
+    const auto data = std::as_const(reply).FindMember("data");
+    if (data == std::as_const(reply).MemberEnd() || !data->value.IsArray()) return;
     _granted.clear();
     for (const rapidjson::Value& entry : data->value.GetArray()) {
         if (GraphTextMember(entry, "status") == "granted")

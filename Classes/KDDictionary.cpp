@@ -6,6 +6,7 @@
 
 #include "AdManager.h"
 #include "CurrencyManager.h"
+#include "GameDataManager.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "InviteManager.h"
@@ -71,28 +72,16 @@ float toFloat(const Value& v) {
     return static_cast<float>(std::clamp(v.GetDouble(), -limit, limit));
 }
 
-template <typename F>
-void call(const F& link, auto... args) {
-    if (link) link(args...);
-}
-
-std::map<std::string, double> numbersByKey(const Value& object) {
-    std::map<std::string, double> out;
-    for (const auto& entry : object.GetObject()) {
-        if (entry.value.IsNumber()) out[entry.name.GetString()] = entry.value.GetDouble();
-    }
-    return out;
-}
-
+// The random-match settings belong to the game records' manager, which starts its matches by them.
 void applyRandomMatch(const Value& v) {
-    auto& links = KDDictionary::GetLinks();
-    with(v, "noWaitRandomEnabled", isBool,
-         [&](const Value& x) { call(links.setRandomType, x.GetBool() ? 1 : 0); });
-    with(v, "maxRetryCount", isNumber, [&](const Value& x) { call(links.setMaxRetryCount, toInt(x)); });
-    with(v, "noWaitRetryInterval", isObject,
-         [&](const Value& x) { call(links.setRandomRetryIntervals, numbersByKey(x)); });
+    GameDataManager* games = GameDataManager::GetInstance();
+    with(v, "noWaitRandomEnabled", isBool, [games](const Value& x) {
+        games->SetRandomType(x.GetBool() ? GameDataManager::RandomNoWait : GameDataManager::RandomWaiting);
+    });
+    with(v, "maxRetryCount", isNumber, [games](const Value& x) { games->SetMaxRetryCount(toInt(x)); });
+    with(v, "noWaitRetryInterval", isObject, [games](const Value& x) { games->SetRandomRetryIntervals(x); });
     with(v, "noWaitTimeoutInterval", isObject,
-         [&](const Value& x) { call(links.setRandomTimeoutIntervals, numbersByKey(x)); });
+         [games](const Value& x) { games->SetRandomTimeoutIntervals(x); });
 }
 
 void applyInkMaxSize(int kilobytes) {
@@ -196,14 +185,8 @@ void applyPerfTracker(const Value& v) {
 
 }  // namespace
 
-KDDictionary::Links& KDDictionary::GetLinks() {
-    static Links links;
-    return links;
-}
-
 void KDDictionary::ParseConfigJson(const rapidjson::Value& v) {
     if (!v.IsObject()) return;
-    auto& links = GetLinks();
     with(v, "random_match", isObject, applyRandomMatch);
     with(v, "drawtexts", isArray, [](const Value& x) {
         for (const auto& item : x.GetArray()) {

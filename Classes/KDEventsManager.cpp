@@ -334,13 +334,12 @@ void KDEventsManager::SetRunningChallenge(const KDEventChallengeItem& item) {
         record->unlockAndInitChallengeData(_KDEventID, item.id);
     const int next = record != nullptr ? record->GetNextDrawingIDForChallenge(_KDEventID, item.id) : 0;
     _KDEventsRunningChallengeDrawingIndex = next >= 0 && next < item.drawingCount ? next : 0;
-    LoadNextDrawing();
 }
 
 void KDEventsManager::LoadNextDrawing() {
     const auto drawing = _KDEventsRunningChallengeDrawingsMap.find(_KDEventsRunningChallengeDrawingIndex);
-    if (drawing == _KDEventsRunningChallengeDrawingsMap.end()) return;
-    LoadDrawingWithKey(drawing->second.key.c_str(), false);
+    LoadDrawingWithKey(
+        drawing != _KDEventsRunningChallengeDrawingsMap.end() ? drawing->second.key.c_str() : "", false);
 }
 
 void KDEventsManager::LoadDrawingWithKey(const char* key, bool prefetch) {

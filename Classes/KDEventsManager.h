@@ -74,7 +74,10 @@ public:
     // Pays those bombs and fills the timed mode's results with them (result kind 4).
     static void PayWordsReward(int bombs);
 
+    // Makes the challenge the one being played, at its first unguessed drawing; the caller then
+    // starts that drawing with LoadNextDrawing (one read of it, one state change).
     static void SetRunningChallenge(const KDEventChallengeItem& item);
+    // A running drawing that is missing or has no key is a failed load, as an unreadable one is.
     static void LoadNextDrawing();
     static void LoadDrawingWithKey(const char* key, bool prefetch);
     // The timed mode's view of the running challenge: a drawing's key (empty when there is none of

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <ctime>
 
 #include "BlitzquizConstants.h"
 #include "BlitzquizManager.h"
@@ -52,8 +53,8 @@ constexpr int kSecondsPerWeek = 604800;
 constexpr long long kSecondsPerDay = 86400;
 constexpr const char* kEventNotStartedName = "KDEvents_NotifyNotStart";
 constexpr const char* kEventNotCompletedName = "KDEvents_NotifyNotCompleted";
-// The latest fire time the device takes.
-constexpr long long kLatestFireTime = INT32_MAX;
+// A fire time this far ahead or further comes from a template time that was not a number: never shown.
+constexpr long long kFurthestLead = INT32_MAX;
 
 // The configuration's switches and numbers, at their defaults until a document is read.
 struct NotificationSettings {
@@ -200,6 +201,34 @@ long long serverNow() {
     return YondelServer::GetNow();
 }
 
+// The phone keeps its own clock: a time planned in server time is handed over as the same distance
+// from the phone's now.
+long long deviceNow() {
+    return YondelServer::GetDeviceTime();
+}
+
+long long toDeviceTime(long long serverTime) {
+    return serverTime - serverNow() + deviceNow();
+}
+
+long long toServerTime(long long deviceTime) {
+    return deviceTime - deviceNow() + serverNow();
+}
+
+// The phone's time of hour:minute on the day so many days from its today, in its own time zone, so
+// that a change to or from summer time keeps the hour.
+long long localTimeOnDay(long long day, int hour, int minute) {
+    const std::time_t now = static_cast<std::time_t>(deviceNow());
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_mday += static_cast<int>(day);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&local));
+}
+
 LocalNotificationTemplate* templateOf(NotifyType type) {
     const auto found = state().templates.find(type);
     return found == state().templates.end() ? nullptr : found->second.get();
@@ -226,10 +255,12 @@ void setRewardMessage(LocalNotificationInfo& info, const LocalNotificationTempla
     if (t.hasReward) info.rewardMessage = t.rewardMessage.GetString();
 }
 
-// The games of the local list with their records, in list order.
+// The games of the local list with their records, in list order; a game marked for deletion is on
+// its way out and gets no reminder.
 std::vector<GameData*> listedGames() {
     std::vector<GameData*> games;
     for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        if (entry->markedForDelete) continue;
         if (GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id)) games.push_back(game);
     }
     return games;
@@ -277,9 +308,26 @@ void LocalNotificationManager::Reset() {
     Instance()->_pendingRewards.clear();
 }
 
+// Every reminder of the player who leaves goes, from the phone and from the store: they name his
+// opponents and games, and a rewarded one would pay the next player. Replies still out are his too.
 void LocalNotificationManager::OnLogout(LogoutEvent*) {
-    // Replies still out belong to the player who left.
-    _pendingRewards.clear();
+    forgetEverything();
+    state().newUserMark = 0;
+}
+
+void LocalNotificationManager::forgetEverything() {
+    Instance()->_pendingRewards.clear();
+    // The lapsed-player reminder has no row; it is cancelled with the rest.
+    Notifications::RemoveNotification("lapser");
+    if (database() == nullptr) return;
+    NotificationStoreBatch batch;
+    std::vector<NotificationDatabaseRow*> rows;
+    database()->LoadAllNotificationsSync(&rows);
+    for (const NotificationDatabaseRow* row : rows) {
+        UnscheduleNotification(row->notificationId.c_str());
+        database()->DeleteNotificationSync(row->notificationId);
+    }
+    database()->UnloadNotificationsSync(&rows);
 }
 
 std::unique_ptr<LocalNotificationTemplate> LocalNotificationManager::CreateTemplateByJsonObject(
@@ -480,15 +528,15 @@ void LocalNotificationManager::ScheduleNotification(LocalNotificationInfo* info)
     if (database() != nullptr) database()->SaveNotificationSync(info);
 }
 
-// A time past what the device takes, or not after now, would never be shown; its row would pay a
-// reward for a notification nobody saw.
+// The fire time is server time; the phone gets it on its own clock. Only what the phone took counts as
+// handed over: a row of a notification nobody sees would pay its reward unseen.
 bool LocalNotificationManager::ScheduleNotification(const char* id, unsigned long long fireTime,
                                                     const char* message, int platform, const char* data) {
     if (!alertsOn()) return false;
-    const long long time = fireTime > static_cast<unsigned long long>(kLatestFireTime)
-                               ? kLatestFireTime + 1
-                               : static_cast<long long>(fireTime);
-    if (time > kLatestFireTime || time <= serverNow()) return false;
+    const long long now = serverNow();
+    if (fireTime > static_cast<unsigned long long>(LLONG_MAX - kFurthestLead)) return false;
+    const long long time = static_cast<long long>(fireTime);
+    if (time <= now || time - now >= kFurthestLead) return false;
     const std::string os = GameSettings::GetOS();
     const bool ios = os == GameSettings::OS_IOS && (platform == PLATFORM_ALL || platform == PLATFORM_IOS);
     const bool android =
@@ -497,10 +545,12 @@ bool LocalNotificationManager::ScheduleNotification(const char* id, unsigned lon
     Notifications::NotificationItemInfo item;
     item.name = id != nullptr ? id : "";
     item.body = message != nullptr ? message : "";
-    item.fireTime = fireTime;
+    const long long onDevice = toDeviceTime(time);
+    if (onDevice <= 0) return false;
+    item.fireTime = static_cast<uint64_t>(onDevice);
     if (ios) item.data = data != nullptr ? data : "";
     if (android) item.title = item.subtitle = kProductName;
-    Notifications::CreateNotification(item);
+    if (!Notifications::CreateNotification(item)) return false;
     if (GameSettings::GetIsQABuild()) {
         std::printf("ScheduleNotification: ID:%s, DATE:%llu, MESSAGE:%s, DATA%s\n", item.name.c_str(),
                     fireTime, item.body.c_str(), data != nullptr ? data : "");
@@ -652,18 +702,7 @@ void LocalNotificationManager::OnRequestRewardResponse(int rewardId, bool succes
 }
 
 void LocalNotificationManager::DisableNotifications() {
-    Instance()->_pendingRewards.clear();
-    // The lapsed-player reminder has no row; it is cancelled with the rest.
-    Notifications::RemoveNotification("lapser");
-    if (database() == nullptr) return;
-    NotificationStoreBatch batch;
-    std::vector<NotificationDatabaseRow*> rows;
-    database()->LoadAllNotificationsSync(&rows);
-    for (const NotificationDatabaseRow* row : rows) {
-        UnscheduleNotification(row->notificationId.c_str());
-        database()->DeleteNotificationSync(row->notificationId);
-    }
-    database()->UnloadNotificationsSync(&rows);
+    forgetEverything();
 }
 
 // --- Turn and game reminders ---
@@ -966,8 +1005,7 @@ void LocalNotificationManager::planDailyConfig(const DailyNotificationConfig& co
     daily.rewardExpireTime = rewarded ? config.rewardExpireTime : 0;
     info.rewardMessage = rewarded ? config.rewardMessage : "";
     const bool common = variant > 0 && config.commonTimeEnabled;
-    const long long base =
-        common ? Util::GetLocalEpochTimestamp(config.commonTimeHour, config.commonTimeMinute) : serverNow();
+    const long long now = serverNow();
     const char* format = common ? (rewarded ? "daily_ct_rw_%d_%d" : "daily_ct_%d_%d")
                                 : (rewarded ? "daily_rw_%d_%d" : "daily_%d_%d");
     if (messages.empty()) return;
@@ -980,7 +1018,9 @@ void LocalNotificationManager::planDailyConfig(const DailyNotificationConfig& co
         char name[32] = {};
         std::snprintf(name, sizeof(name), format, index, static_cast<int>(day));
         info.id = name;
-        info.fireTime = base + day * 86400;
+        info.fireTime = common ? toServerTime(localTimeOnDay(day, config.commonTimeHour,
+                                                             config.commonTimeMinute))
+                               : now + day * kSecondsPerDay;
         info.messageIndex = static_cast<int>(cocos2d::RandomHelper::getEngine()() % messages.size());
         info.message = messages[static_cast<size_t>(info.messageIndex)];
         ScheduleNotification(&info);
@@ -1024,11 +1064,11 @@ void LocalNotificationManager::ScheduleLapserNotification() {
     const long long now = serverNow();
     const long long base = local->GetLastLoginTime() > 0 ? local->GetLastLoginTime() : now;
     const long long fireTime = base + state().settings.lapserTime;
-    if (fireTime <= now || fireTime > kLatestFireTime) return;
+    if (fireTime <= now || fireTime - now >= kFurthestLead) return;
     Notifications::NotificationItemInfo item;
     item.name = "lapser";
     item.body = state().settings.lapserMessage;
-    item.fireTime = static_cast<uint64_t>(fireTime);
+    item.fireTime = static_cast<uint64_t>(toDeviceTime(fireTime));
     item.title = item.subtitle = kProductName;
     Notifications::CreateNotification(item);
 }

@@ -135,6 +135,8 @@ public:
 private:
     static LocalNotificationManager* Instance();
     static bool unscheduleLike(const std::string& pattern);
+    // Cancels every planned notification on the phone and in the store, and drops pending rewards.
+    static void forgetEverything();
     static bool unscheduleByType(NotifyType type);
     static bool hasRowsLike(const std::string& pattern);
     static void scheduleEventReminder(NotifyType type, const char* name, long long delay);

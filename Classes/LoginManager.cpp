@@ -33,6 +33,7 @@
 #include "LocalizationManager.h"
 #include "LoginBundle.h"
 #include "LogoutEvent.h"
+#include "PushNotificationManager.h"
 #include "ReloginEvent.h"
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
@@ -49,6 +50,7 @@
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
@@ -225,13 +227,14 @@ void LoginManager::OnServerTime(YondelServerOp* op, const void* context) {
         return;
     }
     _timeRetry.Reset();
-    unsigned ts = 0;
+    long long ts = 0;
     if (op->reply.IsObject()) {
         auto found = std::as_const(op->reply).FindMember("ts");
-        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsUint())
-            ts = found->value.GetUint();
+        if (found != std::as_const(op->reply).MemberEnd() && found->value.IsInt64() &&
+            found->value.GetInt64() >= 0)
+            ts = found->value.GetInt64();
     }
-    YondelServer::SetServerTime(static_cast<int>(ts));
+    YondelServer::SetServerTime(ts);
     if (GameSettings::GetIsLoggedIn()) LocalNotificationManager::OnResume();
     const bool foreground = reinterpret_cast<intptr_t>(context) == kServerTimeForeground;
     if (!foreground || !BlitzquizManager::GetInstance()->IsNextChallengeAvailable()) return;
@@ -372,14 +375,39 @@ void LoginManager::OnGameInit(YondelServerOp* op) {
         return;
     }
     if (op->result != 1 || op->blob == nullptr) return;
-    if (!op->blob->UnzipData()) {
-        ServerBlobCache::GetInstance()->Open();
-        PostOnLoginComplete();
-        return;
-    }
-    LoginBundle::DropUnreadableRecords(*op->blob);
-    if (!LoadRecords(*op->blob, wasGuest)) return;
+    if (!ReadLoginBundle(*op->blob, wasGuest)) return;
     PostOnLoginComplete();
+}
+
+bool LoginManager::ReadLoginBundle(ServerBlob& bundle, bool wasGuest) {
+    if (!bundle.UnzipData()) {
+        // The player's records are on the server all the same: each is read on its own. Completing the
+        // login with none of them would show an empty games list, and the queue that made the bundle
+        // too large would never be run and cleared.
+        cocos2d::log("The login bundle does not inflate; the records are read one by one");
+        LoadRecordsOneByOne(wasGuest);
+        return true;
+    }
+    LoginBundle::DropUnreadableRecords(bundle);
+    return LoadRecords(bundle, wasGuest);
+}
+
+void LoginManager::LoadRecordsOneByOne(bool wasGuest) {
+    ServerBlobCache::GetInstance()->Open();
+    const uint64_t local = GameSettings::GetMobileUserID();
+    UserManager::GetInstance()->LoadUserData(local);
+    IncrementalFeatureManager::GetInstance()->LoadLocalFeature();
+    GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+    CurrencyManager::GetInstance()->RefreshInventory();
+    CommandManager::GetInstance()->Clear();
+    CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    ApplyGuestRule(wasGuest);
+    LazyRequest::setPause(false);
+}
+
+void LoginManager::ResumeCutCalls() {
+    RevisionedSaver::ResumeAfterLogin();
+    VirusGameManager::GetInstance()->ResumeAfterLogin();
 }
 
 void LoginManager::StartNewUser(bool wasGuest) {
@@ -455,11 +483,12 @@ void LoginManager::PostOnLoginComplete() {
     CurrencyManager::GetInstance()->RefreshBalance();
     CurrencyManager::GetInstance()->SendPendingStorePurchases();
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID());
+    PushNotificationManager::OnLoginComplete();
     AdManager::InitRewardAdProvider();
     if (FacebookImpl::GetInstance()->GetIsLoggedIn()) ImageCache::GetInstance()->LoadProfilePic();
     // The new session is in place: stores whose replies the old one lost are settled now.
     _reloginUnderWay = false;
-    RevisionedSaver::ResumeAfterLogin();
+    ResumeCutCalls();
 }
 
 // The welcome-back card over whatever the running scene shows: the main screen, right after the login.

@@ -62,6 +62,11 @@ public:
     void StartLogin();
     void OnLoginComplete(bool wasGuest);
     void PostOnLoginComplete();
+    // Reads the login bundle into the records (the records one by one when it does not inflate);
+    // false when it holds no readable document (the player was told).
+    bool ReadLoginBundle(ServerBlob& bundle, bool wasGuest);
+    // A new session is in place: the stores and calls the old one cut off go on.
+    static void ResumeCutCalls();
     bool IsLoginComplete() const { return _loginComplete; }
     bool IsReloginUnderWay() const { return _reloginUnderWay; }
     void Callback(YondelServerOp* op, const void* context) override;
@@ -101,6 +106,7 @@ private:
     void RetryGameInit(bool wasGuest);
     void StartNewUser(bool wasGuest);
     bool LoadRecords(ServerBlob& blob, bool wasGuest);
+    void LoadRecordsOneByOne(bool wasGuest);
     void ApplyGuestRule(bool wasGuest);
     void CheckLapser();
     void ShowWelcomeBack();

@@ -556,7 +556,8 @@ void MainScene::callbackfunc(UserExperimentVariantEvent*) {
     if (order == 2 || order == 3) RefreshYourTurnMenu();
     if (streakRow == nullptr && streakChallengeActive()) addStreakRow();
     requestLayout();
-    askForPushesWhenNotAllowed();
+    // Registers the device for pushes after every login, allowed or not yet.
+    PushNotificationManager::OnPushNotificationPopupOnLoginComplete();
     LocalNotificationManager::ScheduleDailyNotification();
     InviteManager::GetInstance()->CheckAndGrantReward();
 }

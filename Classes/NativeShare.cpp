@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlaceholderSheet.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
@@ -25,8 +26,7 @@ const std::vector<std::string>& shareActivities() {
 }
 
 std::string shareSheetMode() {
-    const char* mode = std::getenv("CC_SHARE_SHEET");
-    return mode != nullptr ? mode : "complete";
+    return StandInSwitch::Read("CC_SHARE_SHEET", {"complete", "cancel", "unavailable", "ask"}, "complete");
 }
 
 std::string lowered(std::string text) {

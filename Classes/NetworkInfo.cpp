@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "NetworkInfoEventListener.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 
 namespace {
 
 NetworkInfo::ConnectionTypes configuredType() {
-    const char* value = std::getenv("CC_NETWORK_TYPE");
-    if (value == nullptr) return NetworkInfo::CONNECTION_WIFI;
-    if (std::strcmp(value, "0") == 0) return NetworkInfo::CONNECTION_NONE;
-    if (std::strcmp(value, "2") == 0) return NetworkInfo::CONNECTION_CELLULAR;
+    const std::string value = StandInSwitch::Read("CC_NETWORK_TYPE", {"0", "1", "2", "auto"}, "1");
+    if (value == "0") return NetworkInfo::CONNECTION_NONE;
+    if (value == "2") return NetworkInfo::CONNECTION_CELLULAR;
     return NetworkInfo::CONNECTION_WIFI;
 }
 

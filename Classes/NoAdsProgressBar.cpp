@@ -6,6 +6,7 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "platform/FileUtils.h"
@@ -24,8 +25,7 @@ cocos2d::Sprite* NoAdsIcon(const std::string& name) {
     if (!name.empty() && cocos2d::FileUtils::getInstance()->isFileExist(name)) {
         if (cocos2d::Sprite* sprite = cocos2d::Sprite::create(name)) return sprite;
     }
-    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
-    return sprite != nullptr ? sprite : cocos2d::Sprite::create();
+    return BundleFrame::SpriteOrPlaceholder(name);
 }
 
 }  // namespace
@@ -49,6 +49,11 @@ bool NoAdsProgressBar::init(const std::string& emptyFrame, const std::string& fi
                             const cocos2d::Rect& emptyInsets, const cocos2d::Rect& filledInsets,
                             const cocos2d::Color3B& emptyColour, const cocos2d::Color3B& filledColour,
                             float spacing) {
+    // A fragment's frame missing from a damaged bundle is stood in for, as every bar's frames are.
+    for (const std::string* name : {&emptyFrame, &filledFrame}) {
+        if (!name->empty() && !cocos2d::FileUtils::getInstance()->isFileExist(*name))
+            BundleFrame::FrameOrPlaceholder(*name);
+    }
     if (!FragmentedProgressBar::init(emptyFrame, filledFrame, emptyInsets, filledInsets, emptyColour,
                                      filledColour, spacing))
         return false;

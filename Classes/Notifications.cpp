@@ -65,15 +65,15 @@ bool Notifications::Init(int types) {
     return true;
 }
 
-void Notifications::CreateNotification(const NotificationItemInfo& item) {
-    if (item.fireTime == 0 || item.fireTime > static_cast<uint64_t>(INT64_MAX)) return;
+bool Notifications::CreateNotification(const NotificationItemInfo& item) {
+    if (item.fireTime == 0 || item.fireTime > static_cast<uint64_t>(INT64_MAX)) return false;
     cocos2d::LocalNotificationService::Notification notification;
     notification.name = item.name;
     notification.body = item.body;
     notification.data = item.data;
     notification.fireTime = static_cast<int64_t>(item.fireTime);
     notification.badge = item.badge;
-    device()->schedule(notification);
+    return device()->schedule(notification);
 }
 
 bool Notifications::RemoveNotification(std::string name) {

@@ -48,7 +48,8 @@ public:
     // cancels every pending local notification. True.
     static bool Init(int types);
     // A notification whose time is not after the device clock, or that has none, is not scheduled.
-    static void CreateNotification(const NotificationItemInfo& item);
+    // True when the device took it.
+    static bool CreateNotification(const NotificationItemInfo& item);
     // Cancels the pending local notifications of a name, or all of them for an empty name. True.
     static bool RemoveNotification(std::string name);
     // The record of a delivered push: "name", "data", "badge", "alert" (the body), "category",

@@ -7,6 +7,7 @@
 #include "2d/Scene.h"
 #include "PlaceholderSheet.h"
 #include "SchedulerDelay.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "platform/FileUtils.h"
 
@@ -25,8 +26,7 @@ PermissionRequester::Answer& pendingAnswer() {
 bool photosAsking = false;
 
 std::string photosSetting() {
-    const char* mode = std::getenv("CC_PHOTOS");
-    return mode != nullptr ? mode : "granted";
+    return StandInSwitch::Read("CC_PHOTOS", {"granted", "denied", "ask", "ask-allow", "ask-deny"}, "granted");
 }
 
 std::string photosAnswerPath() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Helpers/util/MD5.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "base/Ref.h"
 #include "base/Scheduler.h"
@@ -15,8 +16,7 @@ constexpr float kDefaultStoreDelay = 1.0f;
 constexpr float kMaxStoreDelay = 3600.0f;
 
 PlatformStore::Outcome outcomeFromEnvironment() {
-    const char* answer = std::getenv("CC_STORE");
-    const std::string text = answer != nullptr ? answer : "";
+    const std::string text = StandInSwitch::Read("CC_STORE", {"complete", "refuse", "cancel"}, "complete");
     if (text == "refuse") return PlatformStore::Outcome::Refused;
     if (text == "cancel") return PlatformStore::Outcome::Cancelled;
     return PlatformStore::Outcome::Completed;

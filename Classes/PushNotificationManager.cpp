@@ -224,7 +224,18 @@ void PushNotificationManager::Init() {
     Notifications::SetLaunchNotificationCallback(TrackPushNotification);
     Notifications::SetNotificationTokenChangedCallback(SavePushTokenToServer);
     Notifications::SetBadgeNumber(0);
-    if (Notifications::IsPushNotificationEnabled()) GameSettings::DisablePushNotificationPopUp();
+    if (!Notifications::IsPushNotificationEnabled()) return;
+    GameSettings::DisablePushNotificationPopUp();
+    // A device token is handed out only to a registration of this run: without it no push of this run
+    // reaches the device.
+    Notifications::Init(Notifications::NOTIFICATION_BADGE | Notifications::NOTIFICATION_SOUND |
+                        Notifications::NOTIFICATION_ALERT);
+}
+
+// The token-changed callback runs only when the device's token changes: an account that logs in after
+// another on this device stores it here.
+void PushNotificationManager::OnLoginComplete() {
+    if (!Notifications::GetRemoteNotificationToken().empty()) SavePushTokenToServer();
 }
 
 void PushNotificationManager::TrackPushNotification(Notifications::NotificationItemInfo info) {

@@ -45,6 +45,8 @@ public:
     static void Init();
     static void TrackPushNotification(Notifications::NotificationItemInfo info);
     static void SavePushTokenToServer();
+    // Every login stores the device's token for the account now logged in.
+    static void OnLoginComplete();
     static void ResetBadgeCount();
     static void RemovePushToken();
     static void EnablePushNotification();

@@ -1,6 +1,7 @@
 #include "RevisionedSaver.h"
 
 #include <set>
+#include <utility>
 
 #include "GameSettings.h"
 #include "ServerBlob.h"
@@ -129,13 +130,15 @@ void RevisionedSaver::Flush() {
 
 void RevisionedSaver::Abandon() {
     _retry.Reset();
+    _toldGaveUp = false;
     ++_generation;
     _inFlight.reset();
     _waiting.reset();
     _unresolved.clear();
     _hasUnresolved = false;
     _readAgain = nullptr;
-    WriteDisk();
+    // What is on disk stays there: it belongs to the account that made it, and is sent at that
+    // account's next login.
 }
 
 void RevisionedSaver::SetAside() {
@@ -241,6 +244,7 @@ void RevisionedSaver::OnReadBackReply(YondelServerOp& op) {
 
 void RevisionedSaver::Stored(long long revision) {
     _retry.Reset();
+    _toldGaveUp = false;
     _hasUnresolved = false;
     _unresolved.clear();
     _inFlight->SetRevision(revision);
@@ -258,6 +262,7 @@ void RevisionedSaver::Stored(long long revision) {
 
 void RevisionedSaver::Conflict(const ServerBlob& server) {
     _retry.Reset();
+    _toldGaveUp = false;
     _hasUnresolved = false;
     _unresolved.clear();
     _inFlight.reset();
@@ -273,12 +278,20 @@ void RevisionedSaver::Conflict(const ServerBlob& server) {
 // failing every call is not asked again and again at once.
 void RevisionedSaver::SendLater() {
     if (_retry.Schedule([this] { Send(); })) return;
+    if (_keepTrying) return KeepTryingWith([this] { Send(); });
     GiveUp();
 }
 
 void RevisionedSaver::RetryReadBack() {
     if (_retry.Schedule([this] { ReadBack(); })) return;
+    if (_keepTrying) return KeepTryingWith([this] { ReadBack(); });
     GiveUp();
+}
+
+// The change stays out: the owner hears once that it is late, and it goes again at the last wait.
+void RevisionedSaver::KeepTryingWith(std::function<void()> action) {
+    if (!std::exchange(_toldGaveUp, true) && _owner.gaveUp) _owner.gaveUp();
+    _retry.ScheduleKeepingLastDelay(std::move(action));
 }
 
 void RevisionedSaver::GiveUp() {

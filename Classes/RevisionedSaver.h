@@ -55,14 +55,22 @@ public:
     bool HoldsChange() const { return IsBusy() || HasWaiting(); }
     // A call of this saver has not been answered yet; its reply will come here.
     bool HasCallOut() const { return _callsOut > 0; }
+    // No change of the record can be lost with the process: none is held, or the one held is on disk.
+    bool ChangeIsKept() const { return !HoldsChange() || (!_diskKey.empty() && _account != 0); }
     // Sends the kept change after the owner gave up, when nothing is out.
     void Flush();
     // From now on the change held is kept on disk under the record's key.
     void KeepOnDisk(std::string recordKey);
+    // From now on the saver never lets a change wait for a next save: once the retry schedule is used
+    // up (the owner told once), the store or read-back goes again after the schedule's last wait, for
+    // as long as the change is held. For records no later save may come for (a list changed by a
+    // command run once, an answer drawing).
+    void KeepTrying() { _keepTrying = true; }
     // At login, in a saver holding nothing: the change an ended process left on disk for this account
     // is read back and sent if the server does not hold it yet; the change, or null when none is left.
     std::unique_ptr<ServerBlob> Resume();
-    // Forgets the store out and the one waiting (at logout); a late reply is ignored.
+    // Forgets the store out and the one waiting (at logout); a late reply is ignored. A change kept on
+    // disk stays there for the account's next login.
     void Abandon();
     // The same, but the change kept on disk stays there for the account's next login (Resume).
     void SetAside();
@@ -88,6 +96,7 @@ private:
     void Conflict(const ServerBlob& server);
     void SendLater();
     void RetryReadBack();
+    void KeepTryingWith(std::function<void()> action);
     void GiveUp();
     void RunDeferredRead();
     // Drops what the saver holds when it was made under another account than the one logged in now.
@@ -112,5 +121,8 @@ private:
     // Replies carry the generation they were sent in; older ones are stale.
     uintptr_t _generation = 1;
     int _callsOut = 0;
+    bool _keepTrying = false;
+    // The owner was told once of the retries running out for the change held.
+    bool _toldGaveUp = false;
     RetrySchedule _retry;
 };

@@ -25,6 +25,7 @@ public:
     static SocialSharePopup* create(Callback callback);
     ~SocialSharePopup() override;
 
+    using cocos2d::Layer::init;
     virtual bool init(Callback callback);
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
                         cocos2d::Event* event) override;

@@ -7,6 +7,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "DictionaryManager.h"
 #include "game/ui/ErrorPopup.h"
 #include "DisplaySettings.h"
@@ -31,12 +32,10 @@ Spinner* s_instance = nullptr;
 constexpr float kStepDuration = 0.002f;
 constexpr float kPi = 3.14159265f;
 
-// A damaged bundle without one of the overlay's frames gets an empty sprite in its place: the overlay
-// must still dim the window, swallow touches and show its message, which every waiting flow needs.
+// A damaged bundle without one of the overlay's frames gets a transparent placeholder in its place: the
+// overlay must still dim the window, swallow touches and show its message, which every waiting flow needs.
 cocos2d::Sprite* frameOrPlaceholder(const char* frameName) {
-    if (cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(frameName)) return sprite;
-    cocos2d::log("Spinner: sprite frame '%s' is missing; drawn empty", frameName);
-    return cocos2d::Sprite::create();
+    return BundleFrame::SpriteOrPlaceholder(frameName);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "StandInAds.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -13,6 +15,7 @@
 #include "2d/Scene.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
@@ -47,10 +50,37 @@ float adSeconds(const char* name, float fallback) {
     return seconds;
 }
 
+// Whether every answer of the setting is one the stand-in knows.
+bool knownAdsSetting(const std::string& setting) {
+    static const std::vector<std::string> kAnswers = {"complete", "skip", "fail", "nofill"};
+    static const std::vector<std::string> kKinds = {"video", "interstitial", "launch", "banner"};
+    auto among = [](const std::vector<std::string>& words, const std::string& word) {
+        return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    if (setting.empty()) return true;
+    if (setting.find('=') == std::string::npos) return among(kAnswers, setting);
+    size_t start = 0;
+    while (start <= setting.size()) {
+        size_t end = setting.find(',', start);
+        if (end == std::string::npos) end = setting.size();
+        const std::string entry = setting.substr(start, end - start);
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos || !among(kKinds, entry.substr(0, equals)) ||
+            !among(kAnswers, entry.substr(equals + 1)))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 StandInAds::Answer StandInAds::AnswerFor(const std::string& kind) {
     const std::string setting = adsSetting();
+    StandInSwitch::Known("CC_ADS", setting, knownAdsSetting(setting),
+                         "complete, skip, fail, nofill, or KIND=ANSWER,... for the kinds video, interstitial, "
+                         "launch and banner",
+                         "complete");
     if (setting.find('=') == std::string::npos) return answerNamed(setting);
     size_t start = 0;
     while (start <= setting.size()) {

@@ -9,10 +9,10 @@
 #include "2d/MenuItemImage.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
 #include "CurrencyManager.h"
 #include "AboutMenu.h"
 #include "AdManager.h"
+#include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "GameSettingsMenu.h"
 #include "EventManager.h"
@@ -43,7 +43,7 @@ const Color3B kBombColour(166, 166, 166);
 const Size kShadowOffset(0, -0.05f);
 
 cocos2d::Sprite* frameSprite(const char* name) {
-    return cocos2d::Sprite::createWithSpriteFrameName(name);
+    return BundleFrame::SpriteOrPlaceholder(name);
 }
 
 GameboardModel* gameboardModel() {
@@ -69,7 +69,7 @@ cocos2d::Label* countLabel(int count, const Color3B& colour) {
 
 cocos2d::MenuItemImage* iconItem(const char* frameName) {
     cocos2d::MenuItemImage* item = cocos2d::MenuItemImage::create();
-    item->setNormalSpriteFrame(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName));
+    item->setNormalSpriteFrame(BundleFrame::FrameOrPlaceholder(frameName));
     return item;
 }
 

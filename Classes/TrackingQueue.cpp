@@ -11,7 +11,7 @@ namespace {
 // which is harmless: a batch keeps its own bytes.
 const char kQueueSchema[] =
     "CREATE TABLE IF NOT EXISTS queued_calls(sequence INTEGER PRIMARY KEY, json BLOB NOT NULL, "
-    "send_args_at INTEGER NOT NULL, add_xid INTEGER NOT NULL);"
+    "send_args_at INTEGER NOT NULL, add_xid INTEGER NOT NULL, maker BLOB, maker_sn_id BLOB);"
     "CREATE TABLE IF NOT EXISTS sending(only INTEGER PRIMARY KEY CHECK(only = 1), request_id BLOB NOT NULL, "
     "last_sequence INTEGER NOT NULL, with_xid BLOB NOT NULL, without_xid BLOB NOT NULL, sn_id BLOB NOT "
     "NULL);";
@@ -56,9 +56,9 @@ bool TrackingQueue::Open(const std::string& path) {
     if (path != ":memory:" && (!Exec("PRAGMA locking_mode=EXCLUSIVE") || !Exec("PRAGMA journal_mode=WAL") ||
                                !Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA secure_delete=OFF")))
         return false;
-    if (!Exec(kQueueSchema)) return false;
-    _insert =
-        SqliteUtil::Prepare(_db, "INSERT INTO queued_calls(json, send_args_at, add_xid) VALUES(?, ?, ?)");
+    if (!Exec(kQueueSchema) || !AddMakerColumns()) return false;
+    _insert = SqliteUtil::Prepare(
+        _db, "INSERT INTO queued_calls(json, send_args_at, add_xid, maker, maker_sn_id) VALUES(?, ?, ?, ?, ?)");
     _remove = SqliteUtil::Prepare(_db, "DELETE FROM queued_calls WHERE sequence <= ?");
     _keepBatch = SqliteUtil::Prepare(
         _db,
@@ -68,12 +68,21 @@ bool TrackingQueue::Open(const std::string& path) {
     return _insert && _remove && _keepBatch && _dropBatch && Load();
 }
 
+bool TrackingQueue::AddMakerColumns() {
+    sqlite3_stmt* probe = SqliteUtil::Prepare(_db, "SELECT maker FROM queued_calls LIMIT 0");
+    const bool present = probe != nullptr;
+    SqliteUtil::Finalize({&probe});
+    return present || (Exec("ALTER TABLE queued_calls ADD COLUMN maker BLOB") &&
+                       Exec("ALTER TABLE queued_calls ADD COLUMN maker_sn_id BLOB"));
+}
+
 bool TrackingQueue::Load() {
     _calls.clear();
     _batch.reset();
     _answered.reset();
     sqlite3_stmt* calls = SqliteUtil::Prepare(
-        _db, "SELECT sequence, json, send_args_at, add_xid FROM queued_calls ORDER BY sequence");
+        _db,
+        "SELECT sequence, json, send_args_at, add_xid, maker, maker_sn_id FROM queued_calls ORDER BY sequence");
     sqlite3_stmt* batch = SqliteUtil::Prepare(
         _db, "SELECT request_id, last_sequence, with_xid, without_xid, sn_id FROM sending WHERE only = 1");
     const bool prepared = calls != nullptr && batch != nullptr;
@@ -81,7 +90,8 @@ bool TrackingQueue::Load() {
         _calls.push_back(
             {sqlite3_column_int64(calls, 0),
              XCall::Queued{queueBytesAt(calls, 1), static_cast<size_t>(sqlite3_column_int64(calls, 2)),
-                           sqlite3_column_int(calls, 3) != 0}});
+                           sqlite3_column_int(calls, 3) != 0},
+             Maker{queueBytesAt(calls, 4), queueBytesAt(calls, 5)}});
     }
     if (prepared && sqlite3_step(batch) == SQLITE_ROW) {
         _batch = Batch{queueBytesAt(batch, 0), sqlite3_column_int64(batch, 1), queueBytesAt(batch, 2),
@@ -118,7 +128,7 @@ bool TrackingQueue::Write(const std::function<bool()>& work) {
     return false;
 }
 
-size_t TrackingQueue::Append(const std::vector<XCall::Queued>& calls) {
+size_t TrackingQueue::Append(const std::vector<Call>& calls) {
     const size_t room = _calls.size() < kMaxCalls ? kMaxCalls - _calls.size() : 0;
     const size_t taken = calls.size() < room ? calls.size() : room;
     if (taken == 0 && !_answered) return calls.size();
@@ -126,16 +136,18 @@ size_t TrackingQueue::Append(const std::vector<XCall::Queued>& calls) {
     sequences.reserve(taken);
     const bool written = Write([this, &calls, &sequences, taken] {
         for (size_t i = 0; i < taken; ++i) {
-            bindQueueBytes(_insert, 1, calls[i].json);
-            sqlite3_bind_int64(_insert, 2, static_cast<sqlite3_int64>(calls[i].sendArgsAt));
-            sqlite3_bind_int(_insert, 3, calls[i].addPlayerId ? 1 : 0);
+            bindQueueBytes(_insert, 1, calls[i].call.json);
+            sqlite3_bind_int64(_insert, 2, static_cast<sqlite3_int64>(calls[i].call.sendArgsAt));
+            sqlite3_bind_int(_insert, 3, calls[i].call.addPlayerId ? 1 : 0);
+            bindQueueBytes(_insert, 4, calls[i].maker.members);
+            bindQueueBytes(_insert, 5, calls[i].maker.snId);
             if (!Run(_insert)) return false;
             sequences.push_back(sqlite3_last_insert_rowid(_db));
         }
         return true;
     });
     if (!written) return calls.size();
-    for (size_t i = 0; i < taken; ++i) _calls.push_back({sequences[i], calls[i]});
+    for (size_t i = 0; i < taken; ++i) _calls.push_back({sequences[i], calls[i].call, calls[i].maker});
     return calls.size() - taken;
 }
 

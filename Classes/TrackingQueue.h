@@ -34,9 +34,18 @@ public:
         std::string withoutPlayerId;
         std::string snId;
     };
+    // The ids of the account that made a call, fixed when it was made: its arguments added at send time
+    // besides the player id, as JSON members, and the social-network id of its token object. Empty for a
+    // call an earlier version queued without them.
+    struct Maker {
+        std::string members;
+        std::string snId;
+        bool operator==(const Maker& other) const = default;
+    };
     struct Call {
         long long sequence = 0;
         XCall::Queued call;
+        Maker maker;
     };
 
     explicit TrackingQueue(const std::string& path);
@@ -44,10 +53,10 @@ public:
     TrackingQueue(const TrackingQueue&) = delete;
     TrackingQueue& operator=(const TrackingQueue&) = delete;
 
-    // Appends in order, in one transaction, while the queue (the batch being sent included) holds
-    // fewer than kMaxCalls; returns how many calls did not fit and were dropped. Also writes an
-    // answered batch's leaving when no call is given.
-    size_t Append(const std::vector<XCall::Queued>& calls);
+    // Appends in order (their sequences are given here), in one transaction, while the queue (the batch
+    // being sent included) holds fewer than kMaxCalls; returns how many calls did not fit and were
+    // dropped. Also writes an answered batch's leaving when no call is given.
+    size_t Append(const std::vector<Call>& calls);
     size_t Size() const { return _calls.size(); }
     std::vector<Call> Peek(size_t count) const;
     // Keeps the batch; false (and nothing changed) on failure.
@@ -60,6 +69,8 @@ public:
 
 private:
     bool Open(const std::string& path);
+    // A queue file of an earlier version gets the columns of the makers' ids.
+    bool AddMakerColumns();
     bool Exec(const char* sql);
     // Runs a prepared statement that returns no rows, and readies it for the next run.
     bool Run(sqlite3_stmt* statement);

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <utility>
+
 #include "base/JsonReader.h"
 
 namespace {
@@ -56,6 +58,6 @@ std::optional<TrackingReply::Token> TrackingReply::ReadToken(const std::string& 
 bool TrackingReply::ReadBatch(const std::string& body) {
     rapidjson::Document reply;
     if (!cocos2d::JsonReader::parse(body, reply) || !reply.IsObject()) return false;
-    const auto calls = reply.FindMember("calls");
-    return calls != reply.MemberEnd() && calls->value.IsArray();
+    const auto calls = std::as_const(reply).FindMember("calls");
+    return calls != std::as_const(reply).MemberEnd() && calls->value.IsArray();
 }

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "CommandManager.h"
@@ -34,6 +35,8 @@
 namespace {
 
 constexpr unsigned kMaxPushedFriends = 50;
+// The most social-network ids the server looks up in one call.
+constexpr size_t kLookupPageSize = 5000;
 
 uint64_t LocalId() {
     return GameSettings::GetMobileUserID();
@@ -87,6 +90,7 @@ void UserManager::Reset() {
     _socialIdByUser.clear();
     _userBySocialId.clear();
     _pushSent = false;
+    _lookup = FriendsLookup{_lookup.number + 1, 0, false, {}};
     _firstStoreOut = false;
     _saveWaiting = false;
 }
@@ -288,7 +292,7 @@ void UserManager::OnConflict(const ServerBlob& server) {
     LoadUserData(LocalId());
 }
 
-void UserManager::Callback(YondelServerOp* op, const void*) {
+void UserManager::Callback(YondelServerOp* op, const void* context) {
     switch (op->operation) {
         case OP_CREATE_BLOB:
         case OP_STORE_BLOB:
@@ -301,7 +305,7 @@ void UserManager::Callback(YondelServerOp* op, const void*) {
             OnGameInitReply(op);
             break;
         case OP_LOOKUP_FACEBOOK_USERS:
-            OnLookupReply(op);
+            OnLookupReply(op, context);
             break;
         default:
             break;
@@ -375,25 +379,39 @@ void UserManager::LookupFacebookUsers(FacebookFriendListAvailableEvent*) {
     for (const FacebookImpl::UserInfo* info : friends) {
         ids.push_back(info != nullptr ? std::strtoull(info->id.c_str(), nullptr, 10) : 0);
     }
-    YondelServer::LookupFacebookUsers(ids.data(), static_cast<unsigned>(ids.size()), this, nullptr);
+    _lookup = FriendsLookup{_lookup.number + 1, 0, false, {}};
+    const void* number = reinterpret_cast<const void*>(_lookup.number);
+    for (size_t first = 0; first < ids.size(); first += kLookupPageSize) {
+        const size_t count = std::min(kLookupPageSize, ids.size() - first);
+        ++_lookup.pagesOut;
+        YondelServer::LookupFacebookUsers(ids.data() + first, static_cast<unsigned>(count), this, number);
+    }
 }
 
-void UserManager::OnLookupReply(YondelServerOp* op) {
+// A page that failed maps nobody of its own and takes nothing from the others.
+void UserManager::OnLookupReply(YondelServerOp* op, const void* context) {
+    if (reinterpret_cast<uintptr_t>(context) != _lookup.number || _lookup.pagesOut <= 0) return;
+    --_lookup.pagesOut;
     const rapidjson::Value& reply = op->reply;
-    if (op->result != 1 || !reply.IsObject()) return;
     // A reply without "mobile_users" maps nobody.
-    auto users = reply.FindMember("mobile_users");
-    if (users == reply.MemberEnd() || !users->value.IsObject()) return;
-    std::vector<uint64_t> socialIds;
-    for (const auto& member : users->value.GetObject()) {
-        const uint64_t socialId = std::strtoull(member.name.GetString(), nullptr, 10);
-        const uint64_t id = member.value.IsString()
-                                ? std::strtoull(member.value.GetString(), nullptr, 10)
-                                : (member.value.IsUint64() ? member.value.GetUint64() : 0);
-        socialIds.push_back(socialId);
-        MapIDToFacebookID(id, socialId);
+    const rapidjson::Value* users = nullptr;
+    if (op->result == 1 && reply.IsObject()) {
+        auto found = reply.FindMember("mobile_users");
+        if (found != reply.MemberEnd() && found->value.IsObject()) users = &found->value;
     }
-    SendInstallerOrLapserPN(socialIds);
+    if (users != nullptr) {
+        _lookup.anyMapped = true;
+        for (const auto& member : users->GetObject()) {
+            const uint64_t socialId = std::strtoull(member.name.GetString(), nullptr, 10);
+            const uint64_t id = member.value.IsString()
+                                    ? std::strtoull(member.value.GetString(), nullptr, 10)
+                                    : (member.value.IsUint64() ? member.value.GetUint64() : 0);
+            _lookup.socialIds.push_back(socialId);
+            MapIDToFacebookID(id, socialId);
+        }
+    }
+    if (_lookup.pagesOut > 0 || !_lookup.anyMapped) return;
+    SendInstallerOrLapserPN(_lookup.socialIds);
     FacebookFriendListIdsMappedEvent event;
     EventManager::GetInstance()->FireEvent(&event);
 }

@@ -66,7 +66,7 @@ private:
     void OnCreateOrStoreReply(YondelServerOp* op);
     void OnReadReply(YondelServerOp* op);
     void OnGameInitReply(YondelServerOp* op);
-    void OnLookupReply(YondelServerOp* op);
+    void OnLookupReply(YondelServerOp* op, const void* context);
     void OnStored(const ServerBlob& stored);
     void OnConflict(const ServerBlob& server);
     bool IsWaitingForLocalPlayer(uint64_t friendId) const;
@@ -82,4 +82,14 @@ private:
     bool _firstStoreOut = false;
     bool _saveWaiting = false;
     std::unique_ptr<RevisionedSaver> _saver;
+    // The friends lookup under way: the server takes a bounded number of ids a call, so a long friends
+    // list goes in pages; the friends the pages mapped are announced once, when the last page answers.
+    struct FriendsLookup {
+        // Numbers each lookup, so that a page of an earlier one changes nothing.
+        uintptr_t number = 0;
+        int pagesOut = 0;
+        bool anyMapped = false;
+        std::vector<uint64_t> socialIds;
+    };
+    FriendsLookup _lookup;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <unordered_set>
 
 #include "CommandManager.h"
@@ -25,6 +26,7 @@
 #include "VGameRefreshEndEvent.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "base/Log.h"
 #include "game/model/GameStartModel.h"
 #include "game/model/KeyHelpers.h"
 #include "game/model/Model.h"
@@ -43,7 +45,6 @@ enum ContextType : int {
     kConversion = 1,
     kConversionReadBack = 2,
     kGameLoad = 3,
-    kDrawingStore = 5,
     kDrawingLoad = 6,
     kListLoad = 8,
 };
@@ -96,6 +97,8 @@ void VirusGameManager::init() {
     _listSaver = std::make_unique<RevisionedSaver>(
         RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnListStored(stored); },
                                [this](const ServerBlob& server) { OnListConflict(server); }, nullptr});
+    // A random game removed or erased is gone for good only once the list says so on the server.
+    _listSaver->KeepTrying();
 }
 
 // --- Queries ---
@@ -213,8 +216,13 @@ void VirusGameManager::LoadVGameList(uint64_t userId, const rapidjson::Value* do
         return;
     }
     VGameListState* list = FindOrCreateList(userId);
+    const bool local = userId == LocalViralPlayer();
+    if (local) ResumeUnsentList(*list);
+    // A list with a change not stored yet is newer than the login's copy, which is read again once the
+    // change is stored.
+    const bool deferred = local && _listSaver->DefersRead([this, userId] { LoadVGameList(userId); });
     const rapidjson::Value* section = RecordJson::Find(*document, "vgamelist");
-    if (section != nullptr && section->IsObject()) {
+    if (!deferred && section != nullptr && section->IsObject()) {
         const rapidjson::Value* revision = RecordJson::Find(*section, "revision");
         if (revision != nullptr && revision->IsUint64() && revision->GetUint64() != 0) {
             if (revision->GetUint64() < list->GetRevision()) return;
@@ -223,7 +231,18 @@ void VirusGameManager::LoadVGameList(uint64_t userId, const rapidjson::Value* do
         const rapidjson::Value* value = RecordJson::Find(*section, "value");
         if (value != nullptr && value->IsArray()) UpdateVGameList(list, *value);
     }
-    if (userId == LocalViralPlayer()) ReplayWaitingAdds();
+    if (local) ReplayWaitingAdds();
+}
+
+void VirusGameManager::KeepListOnDisk() {
+    if (LocalViralPlayer() != 0) _listSaver->KeepOnDisk(ViralListBlob(LocalViralPlayer())->GetKey());
+}
+
+// A list change an ended run saved but never saw stored is taken into memory and sent again.
+void VirusGameManager::ResumeUnsentList(VGameListState& list) {
+    KeepListOnDisk();
+    const std::unique_ptr<ServerBlob> unsent = _listSaver->Resume();
+    if (unsent != nullptr) UpdateVGameList(&list, unsent.get());
 }
 
 void VirusGameManager::UpdateVGameList(VGameListState* list, const ServerBlob* blob) {
@@ -310,14 +329,38 @@ bool VirusGameManager::LoadVGameData(const rapidjson::Value& document) {
         if (!member.value.IsObject()) continue;
         ++read;
         const std::string key(member.name.GetString(), member.name.GetStringLength());
+        if (!TakesRead(key)) continue;
         auto made = std::make_unique<VGameData>();
         made->SetGameKey(key);
         ServerBlob blob(key.c_str(), kViralBucket);
         made->ReadFromBlob(&blob, member.value);
         made->SetGameKey(key);
         _games[key] = std::move(made);
+        ResumeUnsentRecord(key);
     }
+    ResumeAnswers();
     return true;
+}
+
+// A read's copy of a random game replaces the record only while nothing of it waits to be stored,
+// and only while the list still holds it (a game removed during an ended session stays removed).
+bool VirusGameManager::TakesRead(const std::string& key) {
+    const auto saver = _gameSavers.find(key);
+    if (saver != _gameSavers.end() && saver->second->DefersRead([this, key] {
+            if (GetVGameData(key) != nullptr) LoadVGameData(key);
+        }))
+        return false;
+    const VGameListState* list = GetLocalVGameList();
+    return list == nullptr || !_listSaver->HoldsChange() || list->HasGameWithID(key.c_str());
+}
+
+void VirusGameManager::ResumeUnsentRecord(const std::string& key) {
+    VGameData* game = GetVGameData(key);
+    const std::unique_ptr<ServerBlob> unsent = SaverOf(key).Resume();
+    if (game == nullptr || unsent == nullptr) return;
+    if (!game->ReadFromBlob(unsent.get())) return;
+    game->SetGameKey(key);
+    game->saveRequest = 1;
 }
 
 void VirusGameManager::OnGameLoaded(YondelServerOp& op) {
@@ -458,6 +501,7 @@ void VirusGameManager::SaveVGameList() {
     std::unique_ptr<ServerBlob> blob = ViralListBlob(list->GetOwner());
     list->WriteToBlob(blob.get());
     blob->SetRevision(static_cast<long long>(list->GetRevision()));
+    KeepListOnDisk();
     _listSaver->Save(std::move(blob));
 }
 
@@ -521,8 +565,15 @@ RevisionedSaver& VirusGameManager::SaverOf(const std::string& key) {
         saver = std::make_unique<RevisionedSaver>(
             RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnGameStored(stored); },
                                    [this](const ServerBlob& server) { OnGameConflict(server); }, nullptr});
+        saver->KeepOnDisk(key);
+        saver->KeepTrying();
     }
     return *saver;
+}
+
+bool VirusGameManager::IsVGameChangeKept(const std::string& key) const {
+    const auto saver = _gameSavers.find(key);
+    return saver == _gameSavers.end() || saver->second->ChangeIsKept();
 }
 
 void VirusGameManager::SaveVGame(GameData* game, bool notify) {
@@ -632,18 +683,73 @@ void VirusGameManager::CreateNormalGameFromVGame(VGameData* game) {
     const std::string vkey = game->GetGameKey();
     _conversions[vkey] = normal->GetGameKey();
     _refusedConversions.erase(vkey);
-    auto* blob = new ServerBlob(normal->GetGameKey().c_str(), "");
+    ServerBlob made(normal->GetGameKey().c_str(), "");
+    normal->WriteToBlob(&made);
+    _conversionRecords[vkey] = made.GetData();
+    SendConversion(vkey, *normal);
+}
+
+// The normal game a conversion makes; made again from its first record when a re-login dropped it
+// from the records in memory meanwhile.
+GameData* VirusGameManager::ConversionRecord(const std::string& vkey) {
+    const auto conversion = _conversions.find(vkey);
+    if (conversion == _conversions.end()) return nullptr;
+    GameDataManager* games = GameDataManager::GetInstance();
+    if (GameData* normal = games->GetGameData(conversion->second)) return normal;
+    const auto record = _conversionRecords.find(vkey);
+    if (record == _conversionRecords.end()) return nullptr;
+    ServerBlob made(conversion->second.c_str(), "");
+    made.SetData(record->second.data(), static_cast<int>(record->second.size()));
+    auto* normal = new GameData();
+    normal->SetGameKey(conversion->second);
+    if (!normal->ReadFromBlob(&made)) {
+        delete normal;
+        return nullptr;
+    }
+    normal->SetGameKey(conversion->second);
+    games->AddNewGameToList(normal);
+    return normal;
+}
+
+void VirusGameManager::SendConversion(const std::string& vkey, const GameData& normal) {
+    auto* blob = new ServerBlob(normal.GetGameKey().c_str(), "");
     blob->SetPermissions("everyone");
-    normal->WriteToBlob(blob);
+    normal.WriteToBlob(blob);
     Send(kConversion, vkey, [blob](IRequestCallBack* callback, const void* context) {
         return YondelServer::CreateBlob(blob, callback, context);
     });
 }
 
+// A session that ended drops its calls unanswered: a conversion whose create or read-back got no
+// answer is sent again under the new one, with the same game (a create that landed meets its key
+// taken, and the read-back then finds the game).
+void VirusGameManager::ResumeAfterLogin() {
+    std::set<std::string> cut;
+    for (auto context = _contexts.begin(); context != _contexts.end();) {
+        const int type = (*context)->type;
+        if ((type == kConversion || type == kConversionReadBack) && _conversions.count((*context)->key) > 0) {
+            cut.insert((*context)->key);
+            context = _contexts.erase(context);
+            continue;
+        }
+        ++context;
+    }
+    for (const std::string& vkey : cut) {
+        GameData* normal = ConversionRecord(vkey);
+        if (normal == nullptr) {
+            _conversions.erase(vkey);
+            _conversionRecords.erase(vkey);
+            continue;
+        }
+        cocos2d::log("The conversion of %s cut off by the session's end goes on", vkey.c_str());
+        SendConversion(vkey, *normal);
+    }
+}
+
 void VirusGameManager::OnConverted(YondelServerOp& op, const std::string& vkey) {
     const auto conversion = _conversions.find(vkey);
     if (conversion == _conversions.end()) return;
-    GameData* normal = GameDataManager::GetInstance()->GetGameData(conversion->second);
+    GameData* normal = ConversionRecord(vkey);
     if (normal == nullptr) return;
     if (op.result == 1) {
         normal->SetRevision(1);
@@ -660,13 +766,14 @@ void VirusGameManager::OnConverted(YondelServerOp& op, const std::string& vkey) 
 void VirusGameManager::OnConversionReadBack(YondelServerOp& op, const std::string& vkey) {
     const auto conversion = _conversions.find(vkey);
     if (conversion == _conversions.end()) return;
-    GameData* normal = GameDataManager::GetInstance()->GetGameData(conversion->second);
+    GameData* normal = ConversionRecord(vkey);
     if (normal != nullptr && op.result == 1 && op.blob != nullptr) {
         normal->SetRevision(static_cast<unsigned long long>(op.blob->GetRevision()));
         FinishConversion(vkey, normal);
         return;
     }
     _conversions.erase(conversion);
+    _conversionRecords.erase(vkey);
     _refusedConversions.insert(vkey);
 }
 
@@ -681,24 +788,27 @@ void VirusGameManager::RetryRefusedConversions() {
 
 void VirusGameManager::FinishConversion(const std::string& vkey, GameData* normal) {
     _conversions.erase(vkey);
+    _conversionRecords.erase(vkey);
     ServerBlob stored(normal->GetGameKey().c_str(), "");
     normal->WriteToBlob(&stored);
     stored.SetRevision(static_cast<long long>(normal->GetRevision()));
     GameDataManager::GetInstance()->UpdateGameState(normal, &stored);
     const uint64_t opponent = ViralOpponentOf(normal);
+    // The list's change is on disk before the opponent's command goes.
+    GameListManager::GetInstance()->AddGameToLocalList(normal, opponent, normal->GetIsRandom());
     CommandManager::GetInstance()->SendAddGameCommand(
         opponent, normal->GetGameKey().c_str(), static_cast<CommandManager::GameTypes>(normal->GetGameType()),
         normal->GetIsRandom(), nullptr);
-    GameListManager::GetInstance()->AddGameToLocalList(normal, opponent, normal->GetIsRandom());
     VGameData* game = GetVGameData(vkey);
     if (game == nullptr)
         game = GetActiveVGameData() != nullptr && _activeKey == vkey ? GetActiveVGameData() : nullptr;
     const ServerBlob* drawing = game != nullptr ? game->GetLocalUser()->drawingBlob.get() : nullptr;
     if (drawing != nullptr) {
-        auto* copy = new ServerBlob(normal->GetLocalPlayerDrawingKey(), "");
+        auto copy = std::make_unique<ServerBlob>(normal->GetLocalPlayerDrawingKey(), "");
         copy->SetData(drawing->GetData().data(), static_cast<int>(drawing->GetData().size()));
         copy->SetRevision(0);
-        StoreDrawing(normal->GetGameKey(), copy);
+        // On disk before the random game that held it is erased below.
+        StoreDrawing(normal->GetGameKey(), std::move(copy));
     }
     if (opponent != 0 && !normal->GetIsLocalPlayersTurn()) {
         const std::string opponentId = std::to_string(opponent);
@@ -711,29 +821,84 @@ void VirusGameManager::FinishConversion(const std::string& vkey, GameData* norma
     EraseVGame(vkey);
 }
 
-void VirusGameManager::StoreDrawing(const std::string& normalKey, ServerBlob* drawing) {
-    Send(kDrawingStore, normalKey, [drawing](IRequestCallBack* callback, const void* context) {
-        return YondelServer::CompareAndStoreBlob(drawing, callback, context);
-    });
+// The answer drawing is stored at revision 0 under a key of its own, by a saver that keeps it on disk
+// and never gives it up; the keys of the drawings not stored yet are listed on disk too, so that a run
+// that ends first stores them after the account's next login.
+void VirusGameManager::StoreDrawing(const std::string& normalKey, std::unique_ptr<ServerBlob> drawing) {
+    const std::string drawingKey = drawing->GetKey();
+    _answerGames[drawingKey] = normalKey;
+    WriteAnswersDisk();
+    AnswerSaverOf(drawingKey).Save(std::move(drawing));
 }
 
-void VirusGameManager::OnDrawingStored(YondelServerOp& op, const std::string& normalKey) {
-    GameData* normal = GameDataManager::GetInstance()->GetGameData(normalKey);
-    // The drawing is stored at revision 0 under a key of its own: a store whose reply went missing but
-    // that landed meets it there when sent again.
-    const bool stored = op.result == 1 || op.errorCode == YondelServer::ErrorRevisionMismatch;
-    if (!stored && op.blob != nullptr &&
-        _drawingStoreRetries[normalKey]++ < GameDataManager::GetMaxRetryCount()) {
-        ServerBlob* drawing = op.blob;
-        op.blob = nullptr;
-        return StoreDrawing(normalKey, drawing);
+RevisionedSaver& VirusGameManager::AnswerSaverOf(const std::string& drawingKey) {
+    auto& saver = _answerSavers[drawingKey];
+    if (!saver) {
+        RevisionedSaver::Owner owner;
+        owner.stored = [this](const ServerBlob& stored) { OnDrawingStored(stored.GetKey()); };
+        // Only this player writes his drawing's key: bytes found there are a store of it that landed.
+        owner.conflict = [this](const ServerBlob& server) { OnDrawingStored(server.GetKey()); };
+        saver = std::make_unique<RevisionedSaver>(std::move(owner));
+        saver->KeepOnDisk(drawingKey);
+        saver->KeepTrying();
     }
-    _drawingStoreRetries.erase(normalKey);
-    if (stored && normal != nullptr && _spreadPending) {
+    return *saver;
+}
+
+void VirusGameManager::OnDrawingStored(const std::string& drawingKey) {
+    const auto answer = _answerGames.find(drawingKey);
+    if (answer == _answerGames.end()) return;
+    const std::string normalKey = answer->second;
+    _answerGames.erase(answer);
+    WriteAnswersDisk();
+    GameData* normal = GameDataManager::GetInstance()->GetGameData(normalKey);
+    if (normal != nullptr && _spreadPending) {
         _spreadPending = false;
         CreateVGamesAtServer(normal);
     }
     _spreadPending = false;
+}
+
+namespace {
+
+// Local only, never sent: "<drawing key> <normal game key>" per line.
+std::string AnswersKey(uint64_t account) {
+    return std::to_string(account) + ":unsent_answers";
+}
+
+}  // namespace
+
+void VirusGameManager::WriteAnswersDisk() const {
+    const uint64_t account = LocalViralPlayer();
+    if (account == 0) return;
+    const std::string key = AnswersKey(account);
+    if (_answerGames.empty()) {
+        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+        return;
+    }
+    std::string text;
+    for (const auto& [drawingKey, normalKey] : _answerGames) text += drawingKey + " " + normalKey + "\n";
+    ServerBlob blob(key.c_str(), "");
+    blob.SetData(text);
+    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+}
+
+// The answer drawings an ended run left unstored are sent (once per account and run).
+void VirusGameManager::ResumeAnswers() {
+    const uint64_t account = LocalViralPlayer();
+    if (account == 0 || _answersResumedFor == account) return;
+    _answersResumedFor = account;
+    ServerBlob listed(AnswersKey(account).c_str(), "");
+    if (!ServerBlobCache::GetInstance()->LoadBlob(&listed)) return;
+    std::istringstream in(std::string(listed.GetData().begin(), listed.GetData().end()));
+    std::string drawingKey;
+    std::string normalKey;
+    while (in >> drawingKey >> normalKey) {
+        if (_answerGames.count(drawingKey) > 0) continue;
+        _answerGames[drawingKey] = normalKey;
+        if (AnswerSaverOf(drawingKey).Resume() == nullptr) _answerGames.erase(drawingKey);
+    }
+    WriteAnswersDisk();
 }
 
 // --- Spreading and the pool ---
@@ -820,7 +985,6 @@ void VirusGameManager::Callback(YondelServerOp* op, const void* context) {
     if (code == OP_CREATE_BLOB && copy.type == kConversion) return OnConverted(*op, copy.key);
     if (code == OP_READ_BLOB && copy.type == kConversionReadBack) return OnConversionReadBack(*op, copy.key);
     if (code == OP_READ_BLOB && copy.type == kDrawingLoad) return OnDrawingLoaded(*op, copy.key);
-    if (code == OP_CAS_BLOB && copy.type == kDrawingStore) return OnDrawingStored(*op, copy.key);
     if (code == OP_CAR_BLOB && copy.type == kGameLoad) return OnGameLoaded(*op);
     if (code == OP_CAR_BLOB && copy.type == kListLoad) return OnListLoaded(*op);
 }
@@ -836,7 +1000,11 @@ void VirusGameManager::OnLogoutEvent(LogoutEvent*) {
     for (auto& [key, saver] : _gameSavers) saver->Abandon();
     _refusedConversions.clear();
     _conversions.clear();
-    _drawingStoreRetries.clear();
+    _conversionRecords.clear();
+    // Unstored answers stay on disk for the account's next login; their savers stay (a late reply
+    // finds them), and one left sending drops its change when another account is in.
+    _answerGames.clear();
+    _answersResumedFor = 0;
     _waitingAdds.clear();
 }
 

@@ -66,6 +66,8 @@ public:
     bool MarkGameForDelete(const std::string& key);
     bool EraseVGame(const std::string& key);
     void SaveVGame(GameData* game, bool notify);
+    // The random game's last saved change is stored, or kept on disk to be sent at the next login.
+    bool IsVGameChangeKept(const std::string& key) const;
     void SaveVGameList();
     void ClearVGameList();
     void ClearVGameData();
@@ -85,6 +87,8 @@ public:
     void AddOrRemoveUserInPoolBasedOnConfig();
     // Conversions the server refused are sent again (the main screen, when it appears).
     void RetryRefusedConversions();
+    // A new session is in place: conversions whose calls the old one cut off go on.
+    void ResumeAfterLogin();
 
     void Callback(YondelServerOp* op, const void* context) override;
     void OnLogoutEvent(LogoutEvent* event);
@@ -122,8 +126,17 @@ private:
     void OnConverted(YondelServerOp& op, const std::string& key);
     void OnConversionReadBack(YondelServerOp& op, const std::string& key);
     void FinishConversion(const std::string& vkey, GameData* normal);
-    void OnDrawingStored(YondelServerOp& op, const std::string& normalKey);
-    void StoreDrawing(const std::string& normalKey, ServerBlob* drawing);
+    void SendConversion(const std::string& vkey, const GameData& normal);
+    GameData* ConversionRecord(const std::string& vkey);
+    void OnDrawingStored(const std::string& drawingKey);
+    void StoreDrawing(const std::string& normalKey, std::unique_ptr<ServerBlob> drawing);
+    RevisionedSaver& AnswerSaverOf(const std::string& drawingKey);
+    void WriteAnswersDisk() const;
+    void ResumeAnswers();
+    void KeepListOnDisk();
+    void ResumeUnsentList(VGameListState& list);
+    bool TakesRead(const std::string& key);
+    void ResumeUnsentRecord(const std::string& key);
     RevisionedSaver& SaverOf(const std::string& key);
     void DeleteRecord(const std::string& key);
     void Send(int type, const std::string& key,
@@ -149,8 +162,12 @@ private:
     std::set<std::string> _refusedConversions;
     // The normal game made by each conversion in flight, by the random game's key.
     std::map<std::string, std::string> _conversions;
-    // The stores of each converted game's drawing sent again after a failed one, by the game's key.
-    std::map<std::string, int> _drawingStoreRetries;
+    // The first record of each conversion's normal game, by the random game's key.
+    std::map<std::string, std::vector<unsigned char>> _conversionRecords;
+    // The answer drawings not stored yet: the normal game's key by the drawing's key, and their savers.
+    std::map<std::string, std::string> _answerGames;
+    std::map<std::string, std::unique_ptr<RevisionedSaver>> _answerSavers;
+    uint64_t _answersResumedFor = 0;
     // Games received before the list was loaded: listed once it is.
     std::vector<std::pair<std::string, uint64_t>> _waitingAdds;
     // Contexts of calls in flight; a reply finds its own among them.

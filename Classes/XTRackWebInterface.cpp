@@ -185,9 +185,33 @@ void XTRackWebInterface::AddCall(const XCall& call) {
     AddCall(call.ToQueued());
 }
 
+// The ids go with the call from here on: a player who logs out before it is sent does not hand his
+// counts to the next one.
 void XTRackWebInterface::AddCall(XCall::Queued call) {
     if (!call.withinLimits) return xwebLogUnsendable(call);
-    _pending.push_back(std::move(call));
+    _pending.push_back(TrackingQueue::Call{0, std::move(call), CurrentMaker()});
+}
+
+namespace {
+
+// Stands for the ids of a device that has no player id yet: nobody was logged in.
+const char kDeviceMaker[] = "device";
+
+}  // namespace
+
+TrackingQueue::Maker XTRackWebInterface::CurrentMaker() const {
+    if (GameSettings::GetMobileUserID() == 0 && GameSettings::GetXID() == 0)
+        return TrackingQueue::Maker{kDeviceMaker, XTracker::GetSnID()};
+    return TrackingQueue::Maker{SendTimeMembers(false), XTracker::GetSnID()};
+}
+
+TrackingQueue::Maker XTRackWebInterface::SendingMaker(const TrackingQueue::Maker& stored) const {
+    if (stored.members.empty()) return CurrentMaker();
+    if (stored.members != kDeviceMaker) return stored;
+    return TrackingQueue::Maker{xwebMember("overrideSnid", "24") + "," +
+                                    xwebMember("SNUid", std::to_string(GameSettings::GetXID())) + "," +
+                                    xwebMember("logWithSNUid", "true"),
+                                stored.snId};
 }
 
 void XTRackWebInterface::FlushPending() {
@@ -279,12 +303,15 @@ std::optional<XTRackWebInterface::BatchRequest> XTRackWebInterface::NextBatch() 
     const bool kept = batch.has_value();
     if (!kept) {
         if (stored.empty()) return std::nullopt;
+        // A call queued by an earlier version has no ids of its own: it goes under today's.
+        const TrackingQueue::Maker maker = SendingMaker(stored.front().maker);
         batch = TrackingQueue::Batch{YondelServer::NewRequestId(), std::numeric_limits<long long>::max(),
-                                     SendTimeMembers(true), SendTimeMembers(false), XTracker::GetSnID()};
+                                     xwebMember("xid", _playerId) + "," + maker.members, maker.members,
+                                     maker.snId};
     }
     std::string body;
     long long last = 0;
-    const size_t taken = BuildBody(stored, *batch, body, last);
+    const size_t taken = BuildBody(stored, *batch, !kept, body, last);
     if (taken == 0) {
         // Nothing of it can be sent: what was read is forgotten.
         if (kept) {
@@ -302,8 +329,9 @@ std::optional<XTRackWebInterface::BatchRequest> XTRackWebInterface::NextBatch() 
 }
 
 size_t XTRackWebInterface::BuildBody(const std::vector<TrackingQueue::Call>& stored,
-                                     const TrackingQueue::Batch& batch, std::string& body,
+                                     const TrackingQueue::Batch& batch, bool oneMaker, std::string& body,
                                      long long& last) const {
+    const TrackingQueue::Maker batchMaker{batch.withoutPlayerId, batch.snId};
     std::string end;
     xwebUrlEscapeTo(end, "],\"token\":" + TokenJson(batch.snId) + "}");
     end += "&version=1.2";
@@ -313,6 +341,7 @@ size_t XTRackWebInterface::BuildBody(const std::vector<TrackingQueue::Call>& sto
     std::string json;
     for (const TrackingQueue::Call& one : stored) {
         if (one.sequence > batch.lastSequence) break;
+        if (oneMaker && SendingMaker(one.maker) != batchMaker) break;
         json.assign(taken == 0 ? "" : ",");
         const bool readable = XCall::AppendWithArgs(
             json, one.call, one.call.addPlayerId ? batch.withPlayerId : batch.withoutPlayerId);

@@ -19,7 +19,8 @@ class EventListenerCustom;
 // The client of the tracking web API: gets the device its player id and anonymous identity, renews
 // the token the experiments client sends, and sends the queued calls in batches of at most 100 calls
 // and at most the service's limit of bytes; a call beyond the service's limits for one call is dropped
-// and logged, so that it takes no batch down with it.
+// and logged, so that it takes no batch down with it. A call carries the ids of the account that made
+// it, fixed when it is queued, and a batch holds the calls of one account.
 // One request is in flight at a time; a failed one (no reply, a 5xx, a reply that does not read)
 // goes again as it was, same bytes and request id, after 1, 2, 4 ... 60 s of scheduler time, so the
 // service stores every call once; a refused batch (4xx) is dropped. The calls and the batch in flight
@@ -94,16 +95,22 @@ private:
     // The arguments every call gets at send time, as JSON members; with the player id first when
     // withPlayerId.
     std::string SendTimeMembers(bool withPlayerId) const;
+    // The ids of the account playing now, which a call made now carries.
+    TrackingQueue::Maker CurrentMaker() const;
+    // The ids a stored call goes under: its own, those of the device once it has its player id for a
+    // call made before, today's for a call queued without ids by an earlier version.
+    TrackingQueue::Maker SendingMaker(const TrackingQueue::Maker& stored) const;
     // The token object that ends a batch; the app secret is written only here, never to the queue.
     std::string TokenJson(const std::string& snId) const;
     // The body of the batch over the stored calls up to its last one; how many calls it holds, and in
     // last the sequence of the last call read (sent or dropped as never sendable).
+    // A new batch (oneMaker) ends before the first call of another account than its first call's.
     size_t BuildBody(const std::vector<TrackingQueue::Call>& stored, const TrackingQueue::Batch& batch,
-                     std::string& body, long long& last) const;
+                     bool oneMaker, std::string& body, long long& last) const;
     void ListenForReset();
 
     std::unique_ptr<TrackingQueue> _queue;
-    std::vector<XCall::Queued> _pending;
+    std::vector<TrackingQueue::Call> _pending;
     cocos2d::EventListenerCustom* _resetListener = nullptr;
     size_t _dropped = 0;
     Request _inFlight = Request::None;

@@ -79,12 +79,13 @@ std::string RandomRequestId() {
     return text;
 }
 
-std::atomic<int> _ServerTime{0};
-std::atomic<int> _ServerTimeStart{0};
+// Seconds since 1970 in 64 bits: past 2038 a 32-bit time turns negative.
+std::atomic<long long> _ServerTime{0};
+std::atomic<long long> _ServerTimeStart{0};
 std::function<long long()> sClock;
 
-int LocalTime() {
-    return static_cast<int>(sClock ? sClock() : static_cast<long long>(std::time(nullptr)));
+long long LocalTime() {
+    return sClock ? sClock() : static_cast<long long>(std::time(nullptr));
 }
 
 // Byte-wise order, so that lookups match names exactly.
@@ -173,7 +174,7 @@ YondelServer::Links& YondelServer::GetLinks() {
 }
 
 void YondelServer::Init() {
-    const int now = LocalTime();
+    const long long now = LocalTime();
     _ServerTime = now;
     _ServerTimeStart = now;
     State& state = TheState();
@@ -251,18 +252,16 @@ int YondelServer::MakeBlobKey(uint64_t owner, const char* name, char* buffer, un
     return std::snprintf(buffer, size, "%lld:%s", static_cast<long long>(owner), name != nullptr ? name : "");
 }
 
-void YondelServer::SetServerTime(int serverTime) {
+void YondelServer::SetServerTime(long long serverTime) {
     _ServerTime = serverTime;
     _ServerTimeStart = LocalTime();
 }
 
-int YondelServer::GetNow() {
-    const uint32_t now = static_cast<uint32_t>(LocalTime()) + static_cast<uint32_t>(_ServerTime.load()) -
-                         static_cast<uint32_t>(_ServerTimeStart.load());
-    return static_cast<int>(now);
+long long YondelServer::GetNow() {
+    return LocalTime() + _ServerTime.load() - _ServerTimeStart.load();
 }
 
-int YondelServer::GetServerStartTime() {
+long long YondelServer::GetServerStartTime() {
     return _ServerTime;
 }
 

@@ -114,10 +114,10 @@ public:
     // "<owner>:<name>" into the caller's buffer, cut to size - 1 characters; returns what snprintf did.
     static int MakeBlobKey(uint64_t owner, const char* name, char* buffer, unsigned size);
 
-    static void SetServerTime(int serverTime);
-    // Local time now plus the server's lead at the last synchronisation, in 32-bit arithmetic.
-    static int GetNow();
-    static int GetServerStartTime();
+    static void SetServerTime(long long serverTime);
+    // Local time now plus the server's lead at the last synchronisation, seconds since 1970.
+    static long long GetNow();
+    static long long GetServerStartTime();
     // Replaces the device clock (seconds); an empty function restores time().
     static void SetClock(std::function<long long()> clock);
     // The device clock, seconds since 1970.

@@ -20,6 +20,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -283,8 +284,11 @@ double heapInUse() {
 }
 
 // A fast replay of a drawing full of ink through the canvas: 1,700 strokes of 60 points, each ended
-// as the board ends a stroke (flush, then an undo screen). Reports the most memory a replay's update
-// left held for the frame to draw.
+// as the board ends a stroke (flush, then an undo screen), queued at once as a kept drawing brought
+// back queues them. The canvas spreads them over frames; each frame is its update, the scene drawn
+// and the GPU finished. Reports the frames' times and the updates' alone (the canvas's own work, which
+// its frame budget bounds), median and slowest, the number of frames and the most memory an update left
+// held for the renderer.
 void BM_CanvasFastReplay(benchmark::State& state) {
     GLStage* stage = GLStage::get();
     if (!stage) {
@@ -301,6 +305,9 @@ void BM_CanvasFastReplay(benchmark::State& state) {
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     double heldBytes = 0;
+    std::vector<double> frameTimes;
+    std::vector<double> updateTimes;
+    size_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         surface->setSurfaceSize(cocos2d::Size(kCanvasWidth, kCanvasHeight));
@@ -319,18 +326,40 @@ void BM_CanvasFastReplay(benchmark::State& state) {
             surface->flush();
             surface->saveScreen();
         }
-        // The update frees the queue's list nodes as it runs them; they are counted back in.
-        const double queueBytes =
-            static_cast<double>(surface->getQueue().size()) *
-            static_cast<double>((sizeof(GLSurfaceCommand) + 2 * sizeof(void*) + 8 + 15) / 16 * 16);
-        const double before = heapInUse();
         state.ResumeTiming();
-        surface->update(0);
-        heldBytes = std::max(heldBytes, heapInUse() - before + queueBytes);
-        director->drawScene();
-        glFinish();
+        frames = 0;
+        while (!surface->getQueue().empty()) {
+            // The update frees the queue's list nodes as it runs them; they are counted back in.
+            const size_t queued = surface->getQueue().size();
+            const auto start = std::chrono::steady_clock::now();
+            const double before = heapInUse();
+            surface->update(1.0f / 60);
+            const std::chrono::duration<double, std::milli> update = std::chrono::steady_clock::now() - start;
+            updateTimes.push_back(update.count());
+            const size_t ran = queued - surface->getQueue().size();
+            const double queueBytes =
+                static_cast<double>(ran) *
+                static_cast<double>((sizeof(GLSurfaceCommand) + 2 * sizeof(void*) + 8 + 15) / 16 * 16);
+            heldBytes = std::max(heldBytes, heapInUse() - before + queueBytes);
+            director->drawScene();
+            glFinish();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            frameTimes.push_back(took.count());
+            ++frames;
+        }
     }
     state.counters["held_MB"] = heldBytes / (1024.0 * 1024.0);
+    // The median and the slowest: a machine busy with other work stretches a few frames of any program.
+    auto rank = [](std::vector<double> times, double at) {
+        if (times.empty()) return 0.0;
+        std::sort(times.begin(), times.end());
+        return times[static_cast<size_t>(at * static_cast<double>(times.size() - 1))];
+    };
+    state.counters["frame_ms_median"] = rank(frameTimes, 0.5);
+    state.counters["frame_ms_max"] = rank(frameTimes, 1.0);
+    state.counters["update_ms_median"] = rank(updateTimes, 0.5);
+    state.counters["update_ms_max"] = rank(updateTimes, 1.0);
+    state.counters["frames"] = static_cast<double>(frames);
     surface->removeFromParent();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }

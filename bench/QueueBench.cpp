@@ -1,6 +1,7 @@
 // Running the local player's command queue: 1,000 and 4,000 "add_game" lines against a game list of
 // 1,000 entries, and 1,000 lines against 10,000 entries. Each line adds a game to the list; the list
-// is stored once for the whole run, and what has run is kept on disk line by line. A run used to copy
+// is written to disk and stored once for the whole run, and only then are the lines kept on disk as
+// run (so that a run that ends first runs them again rather than losing their games). A run used to copy
 // what it had run after every line and to store the whole list after every game, so its cost grew
 // with the square of the lines and with the list's length. Goal: four times the lines, or ten times
 // the list, cost at most five times as much.
@@ -109,6 +110,8 @@ void BM_RunQueue(benchmark::State& state) {
         GameDataManager::GetInstance()->Clear();
         GameListManager::GetInstance()->Clear();
         CommandManager::GetInstance()->Clear();
+        // Each round is a device of its own: a list the last round left unstored is not resumed.
+        ServerBlobCache::GetInstance()->Clear();
         const rapidjson::Document document = LoginDocument(lines, entries, round++);
         GameListManager::GetInstance()->ParseLocalGameList(document);
         state.ResumeTiming();

@@ -8,6 +8,7 @@
 #include "LocalizationManager.h"
 #include "LoginManager.h"
 #include "Spinner.h"
+#include "StandInSwitch.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "game/model/Model.h"
@@ -64,6 +65,8 @@ FirstRunSignUp::Way FirstRunSignUp::WayFromEnvironment(bool haveName) {
     if (std::strcmp(text, "email") == 0) return haveName ? Way::Email : Way::None;
     if (std::strcmp(text, "social") == 0) return Way::Social;
     if (std::strcmp(text, "guest") == 0) return Way::Guest;
+    StandInSwitch::Known("CC_SIGN_UP", text, std::strcmp(text, "none") == 0, "email, social, guest, none",
+                         "none");
     return Way::None;
 }
 

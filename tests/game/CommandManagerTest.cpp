@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EventManager.h"
+#include "GameCreateManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -18,6 +19,7 @@
 #include "PendingGameCountResultEvent.h"
 #include "RecentlyJoinedFriendAddedEvent.h"
 #include "RecordsServerFixture.h"
+#include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "WebRequest.h"
 #include "YondelServer.h"
@@ -392,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr char kChildFolder[] = "CC_QUEUE_CHILD_FOLDER";
 constexpr char kChildSession[] = "CC_QUEUE_CHILD_SESSION";
 constexpr char kChildUser[] = "CC_QUEUE_CHILD_USER";
+// When set, the child creates a game with that player instead of running its queue.
+constexpr char kChildOpponent[] = "CC_QUEUE_CHILD_OPPONENT";
 
 // A's client as a process of its own, on the parent's server and data folder.
 class QueueChild : public gametest::StoreTest {
@@ -420,7 +424,12 @@ TEST_F(QueueChild, DISABLED_RunsTheQueueUntilKilled) {
     ServerBlobCache::GetInstance()->Open();
     GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
     ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
-    CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    if (const char* opponent = std::getenv(kChildOpponent)) {
+        GameSettings::SetIsLoggedIn(true);
+        GameCreateManager::GetInstance()->CreateGame(std::strtoull(opponent, nullptr, 10), true);
+    } else {
+        CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
+    }
     cctest::pumpFrames(60 * 600);
 }
 
@@ -478,6 +487,100 @@ TEST_F(CommandQueueServerTest, AKilledClientDoesNotRunALineAgainAfterItsRestart)
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
     EXPECT_NE(List()->GetEntry(game1.c_str()), nullptr) << "the game was erased";
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
+// B's "add_game": A's client runs it, marks the line run and clears its queue, while the store of its
+// list never lands. Killed there, the next start has the game listed (memory and server) from what it
+// kept on disk, and B's next move in it reaches A.
+TEST_F(CommandQueueServerTest, AGameAddedJustBeforeAKillIsListedAfterTheRestartAndTakesTheNextMove) {
+    const std::string added = std::to_string(userB) + ":game_k";
+    ASSERT_EQ(AppendAsB(queueA, AddGame("k")), "");
+    Arm(FaultKind::DropReply, kCas, listKey, 1000);
+    ServerBlobCache::Close();
+    const pid_t child = StartQueueChild(
+        {{kChildFolder, writable.path()}, {kChildSession, sessionA}, {kChildUser, std::to_string(userA)}});
+    ASSERT_GT(child, 0);
+    const bool cleared = cctest::pumpUntil([this] { return ServerHolds(queueA).data == "\n"; }, 60 * 120);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(cleared) << "the child did not run its queue";
+    ASSERT_EQ(CountOf(ServerHolds(listKey).data, added), 0) << "the list's store landed";
+
+    server->GetFaults().Clear();
+    GameDataManager::GetInstance()->Clear();
+    GameListManager::GetInstance()->Clear();
+    commands->Clear();
+    ServerBlobCache::GetInstance()->Open();
+    GameListManager::GetInstance()->LoadLocalGameList(static_cast<const void*>(nullptr));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(listKey).data, added), 1) << ServerHolds(listKey).data;
+    ASSERT_NE(List()->GetEntry(added.c_str()), nullptr);
+    ASSERT_NE(List()->GetEntry(game1.c_str()), nullptr);
+
+    GameData moved;
+    ServerBlob held(added.c_str(), "");
+    held.SetData(ServerHolds(added).data);
+    ASSERT_TRUE(moved.ReadFromBlob(&held));
+    moved.SetCurrentPlayer(1);
+    ASSERT_EQ(StoreAsB(added, moved.ToJson(), 1), "");
+    ASSERT_EQ(AppendAsB(queueA, "{\"Type\":\"update_game\",\"GameID\":\"" + added +
+                                    "\",\"SourceUserID\":" + std::to_string(userB) + ",\"GameType\":0}\n"),
+              "");
+    ASSERT_TRUE(Refresh());
+    const GameData* record = GameDataManager::GetInstance()->GetGameData(added);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetRevision(), 2u);
+    EXPECT_EQ(record->GetCurrentPlayer(), 1);
+}
+
+// A creates a game with B: the "add_game" reaches B's queue while the store of A's list never lands,
+// and A is killed there. The next start lists the game from what it kept on disk, and B got the
+// command once.
+TEST_F(CommandQueueServerTest, ACreatorKilledBeforeItsListIsStoredListsTheGameAfterTheRestart) {
+    Arm(FaultKind::DropReply, kCas, listKey, 1000);
+    ServerBlobCache::Close();
+    const pid_t child = StartQueueChild({{kChildFolder, writable.path()},
+                                         {kChildSession, sessionA},
+                                         {kChildUser, std::to_string(userA)},
+                                         {kChildOpponent, std::to_string(userB)}});
+    ASSERT_GT(child, 0);
+    const bool sent = cctest::pumpUntil(
+        [this] { return CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\"") == 1; }, 60 * 120);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(sent) << "the child did not create its game";
+    const std::string line = ServerHolds(queueB).data;
+    const size_t id = line.find("\"GameID\":\"") + 10;
+    const std::string created = line.substr(id, line.find('"', id) - id);
+    ASSERT_EQ(CountOf(ServerHolds(listKey).data, created), 0) << "the list's store landed";
+
+    server->GetFaults().Clear();
+    GameDataManager::GetInstance()->Clear();
+    GameListManager::GetInstance()->Clear();
+    commands->Clear();
+    ServerBlobCache::GetInstance()->Open();
+    LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(listKey).data, created), 1) << ServerHolds(listKey).data;
+    EXPECT_NE(List()->GetEntry(created.c_str()), nullptr);
+    EXPECT_NE(GameDataManager::GetInstance()->GetGameData(created), nullptr);
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\""), 1) << ServerHolds(queueB).data;
+}
+
+// A stranger's unbalanced line in B's queue: a server that measured nesting over the whole queue
+// refused every later append to it, and A's "add_game" was dropped for good. The command is kept and
+// sent again; once the queue takes it (B's run cleared the queue, or a server that judges each line
+// alone), it is delivered, once.
+TEST_F(CommandQueueServerTest, AnAddGameRefusedForTheQueueAsItStandsIsDeliveredOnce) {
+    ASSERT_EQ(AppendAsB(queueB, std::string(126, '{') + "\n"), "");
+    commands->SendAddGameCommand(userB, game1.c_str(), CommandManager::NormalGame, false, nullptr);
+    cctest::pumpFrames(30);
+    const gametest::Held held = ServerHolds(queueB);
+    if (CountOf(held.data, "\"add_game\"") == 0) ASSERT_EQ(StoreAsB(queueB, "\n", held.revision), "");
+    ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }, 60 * 60));
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\""), 1) << ServerHolds(queueB).data;
 }
 
 }  // namespace

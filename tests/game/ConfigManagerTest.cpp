@@ -10,6 +10,7 @@
 #include "CurrencyConfig.h"
 #include "DownloadFixture.h"
 #include "EventManager.h"
+#include "GameDataManager.h"
 #include "GameConstants.h"
 #include "KDEventsManager.h"
 #include "PreLoginJsonLoadedEvent.h"
@@ -27,6 +28,9 @@ namespace {
 using gameserver::Fault;
 using gameserver::FaultKind;
 
+// The random-match retry limit of a fresh process.
+constexpr int kDefaultMaxRetries = 2;
+
 class ConfigManagerTest : public DownloadTest {
 protected:
     void SetUp() override {
@@ -36,6 +40,7 @@ protected:
         CurrencyConfig::Reset();
         BlitzquizManager::GetInstance()->ResetForTests();
         ConfigManager::GetLinks().parseVersion = [this](const rapidjson::Value&) { ++versions; };
+        ResetRandomMatchSettings();
     }
     void TearDown() override {
         // The post-login document reloads the inventory: its request ends before the server stops, or
@@ -46,7 +51,19 @@ protected:
         GameConstants::ResetToDefaults();
         StreakChallengeConfig::_Config.clear();
         KDEventsManager::Reset();
+        ResetRandomMatchSettings();
         DownloadTest::TearDown();
+    }
+
+    // The game records' random-match settings as a fresh process has them.
+    static void ResetRandomMatchSettings() {
+        GameDataManager* games = GameDataManager::GetInstance();
+        games->SetRandomType(GameDataManager::RandomWaiting);
+        games->SetMaxRetryCount(kDefaultMaxRetries);
+        rapidjson::Document none;
+        none.SetObject();
+        games->SetRandomRetryIntervals(none);
+        games->SetRandomTimeoutIntervals(none);
     }
 
     // Applies a "kvt_randparam" object.
@@ -96,6 +113,14 @@ TEST_F(ConfigManagerTest, ThePreLoginDocumentIsAppliedThenTheListsFetchedThenThe
     EXPECT_EQ(GameConstants::GetLoginOptionsClientIds(), "drawguess-local");
     EXPECT_EQ(GameSettings::GetNewWordThreshold(), 12u);
     EXPECT_EQ(KDDictionary::_WinPhrases.size(), 2u);
+    // The served random-match settings reach the game records' manager, whose quick match starts a
+    // no-wait match by them.
+    GameDataManager* games = GameDataManager::GetInstance();
+    EXPECT_EQ(games->GetRandomType(), GameDataManager::RandomNoWait);
+    EXPECT_EQ(GameDataManager::GetMaxRetryCount(), 3) << "3.7 truncated";
+    using Intervals = std::map<std::string, unsigned long long>;
+    EXPECT_EQ(games->GetRandomRetryIntervals(), (Intervals{{"default", 5}, {"en_us", 4}}));
+    EXPECT_EQ(games->GetRandomTimeoutIntervals(), (Intervals{{"default", 30}}));
     ASSERT_EQ(StreakChallengeConfig::_Config.count(1), 1u);
     EXPECT_EQ(StreakChallengeConfig::_Config[1].milestones, (std::vector<uint32_t>{3, 7, 14}))
         << "the later element of a variant wins";
@@ -232,13 +257,12 @@ struct OutOfRangeCase {
 class ConfigNumberRangeTest : public ConfigManagerTest,
                               public ::testing::WithParamInterface<OutOfRangeCase> {};
 
+// A count held at its type's lower limit is negative, which the records' manager ignores.
 TEST_P(ConfigNumberRangeTest, NumbersBeyondTheirTypeAreHeldAtItsLimits) {
-    int retries = 0;
-    KDDictionary::GetLinks().setMaxRetryCount = [&](int count) { retries = count; };
     const std::string document = "{\"random_match\": " + std::string(GetParam().randomMatch) +
                                  ", \"virus_module\": " + GetParam().virusModule + "}";
     apply(document.c_str());
-    EXPECT_EQ(retries, GetParam().retries);
+    EXPECT_EQ(GameDataManager::GetMaxRetryCount(), GetParam().retries);
     EXPECT_EQ(GameConstants::GetViralGamesCountPercentageInAg(), GetParam().percentage);
 }
 
@@ -247,12 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutOfRangeCase{"Huge", R"({"maxRetryCount": 1e30})", std::numeric_limits<int>::max(),
                        R"({"viral_games_count_percentage_in_ag": 1e300})", std::numeric_limits<float>::max()},
-        OutOfRangeCase{"HugeNegative", R"({"maxRetryCount": -1e30})", std::numeric_limits<int>::min(),
+        OutOfRangeCase{"HugeNegative", R"({"maxRetryCount": -1e30})", kDefaultMaxRetries,
                        R"({"viral_games_count_percentage_in_ag": -1e300})",
                        -std::numeric_limits<float>::max()},
         OutOfRangeCase{"BeyondInt", R"({"maxRetryCount": 3000000000})", std::numeric_limits<int>::max(),
                        R"({"viral_games_count_percentage_in_ag": 12.5})", 12.5f},
-        OutOfRangeCase{"InRangeIsTruncated", R"({"maxRetryCount": -7.9})", -7,
+        OutOfRangeCase{"InRangeIsTruncated", R"({"maxRetryCount": 7.9})", 7,
                        R"({"viral_games_count_percentage_in_ag": 0.25})", 0.25f}),
     [](const auto& info) { return std::string(info.param.name); });
 

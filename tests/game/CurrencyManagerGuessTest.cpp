@@ -27,6 +27,9 @@ protected:
         manager()->setCoinCount(0);
         manager()->Reset();
         SoundManager::SetPlayHook([](SoundTrack) {});
+        // Opponent 77's drawing of a game whose guess the player stored: the server pays a guess of it.
+        server->PutBlob("77:drawing_g77", 77, "track");
+        server->PutBlob(std::to_string(userId) + ":guess_g77", static_cast<long long>(userId), "guess");
     }
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);

@@ -77,9 +77,7 @@ TEST_F(CurrencyManagerTest, ARiseInCoinsSoundsAndEveryChangeFiresTheCoinEvent) {
 }
 
 TEST_F(CurrencyManagerTest, TheBalanceComesFromTheServersReply) {
-    gametest::RequestRecorder reward;
-    YondelServer::RequestReward(YondelServer::Reward20Coins, 0, "badge-unlocked", "", &reward, nullptr, 0);
-    ASSERT_TRUE(Await(reward));
+    server->SetCoins(static_cast<long long>(userId), 20);
     EventTrace events;
     manager()->RefreshBalance();
     settle();
@@ -105,9 +103,7 @@ TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
         YondelServer::RequestBombReward(1, "test", &granted, nullptr);
         ASSERT_TRUE(Await(granted));
     }
-    gametest::RequestRecorder coins;
-    YondelServer::RequestReward(YondelServer::Reward50Coins, 0, "badge-unlocked", "", &coins, nullptr, 0);
-    ASSERT_TRUE(Await(coins));
+    server->SetCoins(static_cast<long long>(userId), 50);
     gametest::RequestRecorder bought;
     YondelServer::PurchaseProduct(201, 1, 30, 1, "colors", &bought, nullptr);
     ASSERT_TRUE(Await(bought));
@@ -146,7 +142,10 @@ TEST_F(CurrencyManagerTest, AGrantWhoseReplyIsLostOrHoldsNoBalanceReadsTheBalanc
     fault.kind = gameserver::FaultKind::CarryOutThenDropReply;
     fault.path = "mobile_controller/reward";
     server->GetFaults().Add(fault, 1);
-    manager()->OnCorrectGuess(9, 0);
+    // Opponent 77's drawing the player guessed: the server pays its guess.
+    server->PutBlob("77:drawing_g77", 77, "track");
+    server->PutBlob(std::to_string(userId) + ":guess_g77", static_cast<long long>(userId), "guess");
+    manager()->OnCorrectGuess(9, 77);
     settle();
     EXPECT_EQ(manager()->getCoinCount(), 9);
 }

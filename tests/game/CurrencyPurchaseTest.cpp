@@ -147,14 +147,21 @@ protected:
 
     // Coins on the server, granted there; the player's balance read back from it.
     void StartWithCoins(int coins) {
-        gametest::RequestRecorder granted;
-        YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, "test", "test", &granted, nullptr,
-                                    coins);
-        ASSERT_TRUE(cctest::pumpUntil([&granted] { return granted.seen.calls >= 1; }));
-        ASSERT_EQ(granted.seen.result, 1);
+        server->SetCoins(static_cast<long long>(GameSettings::GetMobileUserID()), coins);
         manager()->RefreshBalance();
         settle();
         ASSERT_EQ(manager()->getCoinCount(), coins);
+    }
+
+    // What the server holds that its rewards pay for: a drawing of opponent 77 the player guessed, a badge
+    // complete in the player's stored record, a started streak challenge in his stored feature records.
+    void StoreRewardFacts() {
+        const long long me = static_cast<long long>(GameSettings::GetMobileUserID());
+        server->PutBlob("77:drawing_g77", 77, "track");
+        server->PutBlob(std::to_string(me) + ":guess_g77", me, "guess");
+        server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"9":135}})");
+        server->PutBlob(std::to_string(me) + ":incfeature", me,
+                        R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
     }
 
     long long ServerCoins() {
@@ -306,6 +313,7 @@ class StreakGrantFaultTest : public CurrencyPurchaseTest, public ::testing::With
 
 // The fault falls on both calls of the grant, the coins' and the bombs'.
 TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
+    StoreRewardFacts();
     if (GetParam().faulty) server->GetFaults().Add({GetParam().kind}, 2);
     manager()->GrantStreakChallengeReward(25, 2, "streak challenge");
     EXPECT_EQ(manager()->getCoinCount(), 25) << "shown at once";
@@ -336,6 +344,7 @@ struct GrantCase {
 class GrantValueTest : public CurrencyPurchaseTest, public ::testing::WithParamInterface<GrantCase> {};
 
 TEST_P(GrantValueTest, AsksForTheRewardOfTheAmountAndShowsTheServersBalance) {
+    StoreRewardFacts();
     EconomyEvents events;
     GetParam().grant(manager());
     EXPECT_EQ(manager()->getCoinCount(), GetParam().coinsAtOnce);
@@ -352,14 +361,14 @@ INSTANTIATE_TEST_SUITE_P(
     Grants, GrantValueTest,
     ::testing::Values(
         GrantCase{"GuessOfTwelveCountsAsOne",
-                  [](CurrencyManager* m) { m->OnCorrectGuess(12, 0); },
+                  [](CurrencyManager* m) { m->OnCorrectGuess(12, 77); },
                   {"724"},
                   false,
                   0,
                   1,
                   0},
         GrantCase{
-            "GuessOfNine", [](CurrencyManager* m) { m->OnCorrectGuess(9, 0); }, {"1125"}, false, 0, 9, 0},
+            "GuessOfNine", [](CurrencyManager* m) { m->OnCorrectGuess(9, 77); }, {"1125"}, false, 0, 9, 0},
         GrantCase{"BadgeOfFifteenCountsAsOne",
                   [](CurrencyManager* m) { m->OnBadgeUnlocked(15); },
                   {"724"},
@@ -403,6 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CurrencyPurchaseTest, TheEconomyRecordsNameTheRewardAndThePurchase) {
     StartWithCoins(30);
     XTracker::GetTracker()->ClearLoggedCounts();
+    StoreRewardFacts();
     manager()->OnCorrectGuess(4, 77);
     settle();
     ASSERT_TRUE(manager()->PurchaseItem(Pack(CurrencyConfig::ColorKey, kColourPack)));

@@ -54,7 +54,6 @@ protected:
         ConfigManager::GetLinks() = ConfigManager::Links();
         BadgeDictionary::GetInstance()->Reset();
         BadgeDictionary::GetLinks() = BadgeDictionary::Links();
-        KDDictionary::GetLinks() = KDDictionary::Links();
         KDDictionary::_WinPhrases.clear();
     }
 

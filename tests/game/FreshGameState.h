@@ -72,7 +72,6 @@ inline void ResetGameServices() {
     DictionaryManager::GetLinks() = DictionaryManager::Links();
     ConfigManager::GetInstance()->Reset();
     ConfigManager::GetLinks() = ConfigManager::Links();
-    KDDictionary::GetLinks() = KDDictionary::Links();
     ExperimentManager::getInstance()->Reset();
     GameDataManager::GetInstance()->Clear();
     GameListManager::GetInstance()->Clear();

@@ -75,6 +75,8 @@ void GuessTurnTest::SetUp() {
     ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":commandqueue", "\n"), "");
     ASSERT_EQ(CreateBlob(sessionB, std::to_string(userB) + ":commandqueue", "\n"), "");
     ASSERT_EQ(CreateBlob(sessionA, guessKey, ""), "");
+    // B's drawing as his game stored it: the server pays a right guess of a drawing it holds.
+    ASSERT_EQ(CreateBlob(sessionB, std::to_string(userB) + ":drawing_g1", "track"), "");
     GameData initial;
     initial.GetUser(1).UserID = userA;
     initial.GetUser(1).GuessTrackKey = guessKey;

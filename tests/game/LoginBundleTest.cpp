@@ -119,4 +119,37 @@ TEST_F(DeepRecordLoginTest, AnOpponentsRecordTooDeepToReadIsLeftOutAndTheLoginCo
     EXPECT_TRUE(list->HasGameWithID(game.c_str()));
 }
 
+// A stranger's lines filled the victim's queue past what a bundle may inflate to (written into the
+// server's storage, as a server without a bound on queues kept them). The login used to complete with
+// no records at all: an empty games list, and the queue never run, at every launch. The records are
+// read one by one instead: the game shows, and the queue is run and cleared.
+TEST_F(DeepRecordLoginTest, ABundleThatDoesNotInflateStillLoadsTheRecordsAndRunsTheQueue) {
+    const Account victim = MakeAccount("victim@example.test");
+    const Account opponent = MakeAccount("opponent@example.test");
+    const std::string v = std::to_string(victim.userId);
+    const std::string o = std::to_string(opponent.userId);
+    const std::string game = v + ":game_x";
+    ASSERT_TRUE(
+        CreateBlobAs(victim, game,
+                     "{\"GameType\":0,\"CurrentPlayer\":1,\"CreationTime\":1,\"Players\":[{\"UserID\":" + v +
+                         "},{\"UserID\":" + o + "}]}"));
+    ASSERT_TRUE(CreateBlobAs(
+        victim, v + ":gamelist",
+        "[{\"ID\":\"" + game + "\",\"OpponentID\":" + o + ",\"CreationTime\":1,\"IsRandom\":false}]"));
+    std::string queue = "\n";
+    const std::string line = "{\"Type\":\"noise\",\"Pad\":\"" + std::string(100, 'x') + "\"}\n";
+    while (queue.size() < 5 * 1024 * 1024 / 2) queue += line;
+    KeptByAnOlderServer(v + ":commandqueue", victim.userId, queue);
+    StoreAccount(victim);
+
+    ColdStart();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HasGameWithID(game.c_str()));
+    EXPECT_EQ(GameListManager::GetInstance()->GetYourTurnGames(false).size(), 1u) << "the game shows";
+    EXPECT_EQ(ServerRecord(v + ":commandqueue"), "\n");
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LoginFixture.h"
+#include "YondelServer.h"
 #include "LoginManager.h"
 #include "LogoutEvent.h"
 #include "PreLoginExperimentVariantEvent.h"
@@ -262,6 +263,23 @@ TEST_F(LoginFlowTest, LogoutEmptiesTheAccountAndShowsTheLoginScreenAtOnce) {
     EXPECT_FALSE(GameSettings::GetFrictionlessFBLogin());
     EXPECT_FALSE(GameSettings::IsGuest());
     EXPECT_EQ(GameListManager::GetInstance()->FindLocalGameListState(), nullptr);
+}
+
+// A server whose clock is past 2038.
+class LateServerTest : public LoginFixture {
+protected:
+    static constexpr long long kLate = (1LL << 31) + 100;
+    void Configure(gameserver::Options& serverOptions) override {
+        serverOptions.clock = [] { return kLate; };
+    }
+};
+
+TEST_F(LateServerTest, TheServerTimeOfTheReplyIsReadWhole) {
+    StoreAccount(MakeAccount("late@example.test"));
+    ColdStart();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(YondelServer::GetNow(), kLate);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LazyRequest.h"
+#include "LoginManager.h"
 #include "ReloginEvent.h"
 #include "RequestRecorder.h"
 #include "RevisionedSaver.h"
@@ -161,16 +162,10 @@ void RecordsServerTest::LoadLoginBundleA() {
             --bundlesUnread;
             std::unique_ptr<ServerBlob> bundle(recorder->kept);
             delete recorder;
-            rapidjson::Document doc;
-            if (bundle && bundle->UnzipData() &&
-                cocos2d::JsonReader::parse(std::string(bundle->GetData().begin(), bundle->GetData().end()),
-                                           doc)) {
-                GameDataManager::GetInstance()->LoadGameDataFromLoginResponse(bundle.get());
-                GameListManager::GetInstance()->ParseLocalGameList(doc);
-                GameListManager::GetInstance()->LoadLocalGameList(doc);
-            }
+            // The game's own reading of the bundle: records, lists, random games and the queue.
+            if (bundle) LoginManager::GetInstance()->ReadLoginBundle(*bundle, false);
             reloginUnderWay = false;
-            RevisionedSaver::ResumeAfterLogin();
+            LoginManager::ResumeCutCalls();
         });
     };
     YondelServer::GetGameInitBlob(new ServerBlob((std::to_string(userA) + ":gamelist").c_str(), ""), recorder,

@@ -43,7 +43,7 @@ protected:
     // B logs in again with its password (after the server ended every session).
     void ReloginB();
     // A's client logs in again through the game's re-login event (its session id changes), reads its
-    // login bundle, then every saver's lost store is read back.
+    // login bundle as the game does, then the stores and calls the ended session cut off go on.
     void ReloginA();
     void LoadLoginBundleA();
 

@@ -176,7 +176,8 @@ protected:
 // Yes with a video ready plays it (from the timed mode's special event here) and closes at once.
 TEST_F(FreeBombPopupTest, YesPlaysTheBombVideoAndCloses) {
     VideoReady(true);
-    BlitzquizManager::GetInstance()->LoadDrawingWithKey("", false);
+    // A keyless prefetch only puts the manager in the event's mode.
+    BlitzquizManager::GetInstance()->LoadDrawingWithKey("", true);
     FreeBombPopup* popup = Offer();
     ASSERT_NE(popup, nullptr);
     TapNode(popup->getPopupBuilder()->GetYesButton());

@@ -237,7 +237,7 @@ TEST_F(SalesManagerTest, AStorePurchaseStampsThePaymentOnceAndABoughtSalePackHid
     ASSERT_TRUE(AwaitIdle());
     ASSERT_TRUE(SalesManager::GetInstance()->CanShowSales());
     const std::string userKey = std::to_string(userA) + ":user";
-    const auto userStores = [this, &userKey] {
+    const auto userStores = [this] {
         int stores = 0;
         for (const gameserver::Received& call : server->GetReceived())
             stores += call.target.find("blob/cas") != std::string::npos &&

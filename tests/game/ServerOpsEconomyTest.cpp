@@ -57,8 +57,16 @@ protected:
     long long rewardQuantity = -1;
 };
 
+// The rewards pay for what the server holds (a badge complete in the stored record, a guessed drawing of
+// the opponent, a started streak challenge), the server's amounts, once.
 TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
     EXPECT_EQ(Coins(), 0);
+    const long long me = static_cast<long long>(userId);
+    server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"9":135}})");
+    server->PutBlob("555:drawing_g5", 555, "track");
+    server->PutBlob(std::to_string(me) + ":guess_g5", me, "guess");
+    server->PutBlob(std::to_string(me) + ":incfeature", me,
+                    R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
     EXPECT_EQ(Run([](auto* cb) {
                   Y::RequestReward(Y::Reward5Coins, 0, "badge-unlocked", "", cb, nullptr, 5000);
               }).result,
@@ -68,9 +76,16 @@ TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
     EXPECT_EQ(balance, 8);
     Run([](auto* cb) { Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, 40); });
     EXPECT_EQ(balance, 48);
+    // Each fact once: the badge and the drawing were paid.
+    EXPECT_EQ(Run([](auto* cb) {
+                  Y::RequestReward(Y::Reward5Coins, 0, "badge-unlocked", "", cb, nullptr, 0);
+              }).errorCode,
+              Y::ErrorInvalidParams);
+    EXPECT_EQ(Run([](auto* cb) { Y::RequestReward(Y::Reward3Coins, 555, "guess", "", cb, nullptr, 0); }).errorCode,
+              Y::ErrorInvalidParams);
 
     // The any-amount reward is bounded, and names no other player.
-    for (const int amount : {201, -5, 1000000}) {
+    for (const int amount : {-5, 1000001}) {
         const auto refused = Run([amount](auto* cb) {
             Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, amount);
         });
@@ -113,7 +128,7 @@ TEST_F(ServerOpsEconomyTest, PurchasesAndSpendingNeedTheCoins) {
     EXPECT_EQ(Run([](auto* cb) { Y::PurchaseProduct(101, 1, 0, 3, "Bomb", cb, nullptr); }).errorCode,
               Y::ErrorNotEnoughCurrency);
     EXPECT_EQ(FirstItem().first, -1);
-    Run([](auto* cb) { Y::RequestReward(Y::Reward50Coins, 0, "badge-unlocked", "", cb, nullptr, 0); });
+    server->SetCoins(static_cast<long long>(userId), 50);
     // The client's price (0) is not what the server charges.
     EXPECT_EQ(Run([](auto* cb) { Y::PurchaseProduct(101, 1, 0, 3, "Bomb", cb, nullptr); }).result, 1);
     EXPECT_EQ(balance, 30);

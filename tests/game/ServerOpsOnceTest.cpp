@@ -63,6 +63,9 @@ public:
         return read.blobData + "@" + std::to_string(read.blobRevision);
     }
 
+    // Coins the player holds on the server before the call.
+    void GiveCoins(long long coins) { server->SetCoins(static_cast<long long>(userId), coins); }
+
     std::string CoinsOnServer() {
         long long coins = -1;
         Run([](auto* cb) { Y::GetCurrencyBalance(cb, nullptr); },
@@ -109,11 +112,7 @@ const std::vector<CallCase>& Calls() {
          },
          [](ServerOpsOnceTest& t) { return t.BlobOnServer("commandqueue"); }, "A@2"},
         {"SpendCoins",
-         [](ServerOpsOnceTest& t) {
-             t.Run([](auto* cb) {
-                 Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, 40);
-             });
-         },
+         [](ServerOpsOnceTest& t) { t.GiveCoins(40); },
          [](ServerOpsOnceTest&, IRequestCallBack* cb) {
              Y::SpendCoins(10, "refresh word", "word", cb, nullptr);
          },

@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "EventManager.h"
+#include "FacebookFriendListIdsMappedEvent.h"
+#include "FacebookImpl.h"
+#include "GameServer.h"
 #include "GameSettings.h"
+#include "Storage.h"
 #include "LoginFixture.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
@@ -164,6 +169,78 @@ TEST_F(UserManagerTest, AFirstInstallPushesToTheFirstFiftyOfSixtyFriendsOnce) {
     EXPECT_EQ(ids[49].GetUint64(), 150u);
     EXPECT_STREQ(body["name"].GetString(), "install_event");
 }
+
+class MappedEvents {
+public:
+    MappedEvents() { EventManager::GetInstance()->RegisterForEvent(this, &MappedEvents::On); }
+    ~MappedEvents() { EventManager::GetInstance()->UnRegisterForEvent(this, &MappedEvents::On); }
+    MappedEvents(const MappedEvents&) = delete;
+    MappedEvents& operator=(const MappedEvents&) = delete;
+    void On(FacebookFriendListIdsMappedEvent*) { ++count; }
+    int count = 0;
+};
+
+constexpr uint64_t kFirstFriend = 70000000;
+constexpr long long kFirstFriendAccount = 900000;
+
+// Every friend of the list plays, each with an account linked to his social id on the server.
+struct FriendsCase {
+    const char* name;
+    int friends;
+    // Lookups the server fails before it answers again.
+    int failedPages;
+};
+
+class FriendsWhoPlayTest : public UserManagerTest, public ::testing::WithParamInterface<FriendsCase> {
+protected:
+    void Configure(gameserver::Options& serverOptions) override {
+        gameserver::Storage storage(serverOptions.databasePath, 1000);
+        for (int i = 0; i < GetParam().friends; ++i) {
+            storage.WriteBlob(gameserver::kSocialIdentityBucket, std::to_string(kFirstFriend + i),
+                              gameserver::StoredBlob{kFirstFriendAccount + i, "", 1, ""});
+        }
+        storage.FinishCall();
+    }
+    void TearDown() override {
+        FacebookImpl::GetInstance()->Reset();
+        UserManagerTest::TearDown();
+    }
+};
+
+// The server looks up a bounded number of ids a call: a longer list goes in pages, and the friends
+// of all pages are mapped and announced once; a page that fails takes none of the others with it.
+TEST_P(FriendsWhoPlayTest, AllAreMappedAndAnnouncedOnce) {
+    const FriendsCase& c = GetParam();
+    LogIn("friendly@example.test");
+    gameserver::Fault refused;
+    refused.kind = gameserver::FaultKind::ServerError;
+    refused.path = "mobile_controller/multi_fb_mobile_user_lookup";
+    if (c.failedPages > 0) server->GetFaults().Add(refused, c.failedPages);
+    MappedEvents mapped;
+    std::string page = "{\"data\":[";
+    for (int i = 0; i < c.friends; ++i) {
+        if (i > 0) page += ",";
+        page += "{\"id\":\"" + std::to_string(kFirstFriend + i) + "\",\"name\":\"F" + std::to_string(i) + "\"}";
+    }
+    FacebookImpl::GetInstance()->onAPI("my_friends", page + "]}");
+    ASSERT_EQ(FacebookImpl::GetInstance()->GetFriendList().size(), static_cast<size_t>(c.friends));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(mapped.count, 1);
+    int unmapped = 0;
+    for (int i = 0; i < c.friends; ++i) {
+        unmapped += UserManager::GetInstance()->GetIDByFacebookID(kFirstFriend + i) !=
+                    static_cast<uint64_t>(kFirstFriendAccount + i);
+    }
+    // A failed page is one page of friends at most.
+    EXPECT_LE(unmapped, c.failedPages * 5000);
+    if (c.failedPages == 0) EXPECT_EQ(unmapped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Friends, FriendsWhoPlayTest,
+                         ::testing::Values(FriendsCase{"FiveThousandAndOne", 5001, 0},
+                                           FriendsCase{"TwelveThousand", 12000, 0},
+                                           FriendsCase{"TwelveThousandOnePageFailing", 12000, 1}),
+                         [](const ::testing::TestParamInfo<FriendsCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace gametest

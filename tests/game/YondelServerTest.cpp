@@ -147,6 +147,10 @@ TEST_F(YondelServerTest, GetNowFollowsTheServerClockFromTheLastSynchronisation) 
     EXPECT_EQ(YondelServer::GetServerStartTime(), 1800000000);
     sNow = 5;  // the device clock jumps; the lead measured at the synchronisation still holds
     EXPECT_EQ(YondelServer::GetNow(), 1800000000 + 5 - 1700000000);
+    // Past 2038 the time goes on counting up.
+    YondelServer::SetServerTime((1LL << 31) + 100);
+    sNow += 60;
+    EXPECT_EQ(YondelServer::GetNow(), (1LL << 31) + 160);
 }
 
 TEST_F(YondelServerTest, ErrorNamesAndCodesMapBothWays) {

@@ -1,5 +1,7 @@
 #include "runner/RunningTestReporter.h"
 
+#include "runner/ProgramEndGuard.h"
+
 #include <unistd.h>
 
 #include <csignal>
@@ -78,7 +80,10 @@ RunningTestReporter::RunningTestReporter(std::chrono::seconds limit) : _limit(li
     // (a failed assertion in the engine) they leave to the default action.
     std::signal(SIGABRT, onAbort);
     s_programPid = getpid();
-    if (!isDeathTestChild()) std::atexit(onExit);
+    if (!isDeathTestChild()) {
+        std::atexit(onExit);
+        std::at_quick_exit(onExit);
+    }
     _watch = std::thread([this] { watch(); });
 }
 
@@ -103,6 +108,7 @@ void RunningTestReporter::OnTestIterationStart(const ::testing::UnitTest& unitTe
 void RunningTestReporter::OnTestStart(const ::testing::TestInfo& test) {
     const std::string name = std::string(test.test_suite_name()) + "." + test.name();
     strncpy(s_runningName, name.c_str(), sizeof(s_runningName) - 1);
+    ProgramEndGuard::NoteRunning(s_runningName);
     std::lock_guard<std::mutex> lock(_mutex);
     _running = name;
     ++_started;
@@ -111,6 +117,7 @@ void RunningTestReporter::OnTestStart(const ::testing::TestInfo& test) {
 
 void RunningTestReporter::OnTestEnd(const ::testing::TestInfo& /*test*/) {
     s_runningName[0] = '\0';
+    ProgramEndGuard::NoteRunning("");
     std::lock_guard<std::mutex> lock(_mutex);
     _running.clear();
     _changed.notify_all();
@@ -122,6 +129,7 @@ void RunningTestReporter::OnTestIterationEnd(const ::testing::UnitTest& unitTest
 
 void RunningTestReporter::OnTestProgramEnd(const ::testing::UnitTest& /*unitTest*/) {
     s_runOver = true;
+    ProgramEndGuard::NoteRunOver();
 }
 
 void RunningTestReporter::watch() {

@@ -9,7 +9,8 @@
 // "Still running after N s: Suite.Name" and aborts the program. A call to exit() before the run is over
 // (a test ending the program, or the engine giving up on an allocation) would end the program with
 // whatever status it was given, 0 included, and the tests after it would never run: it prints
-// "Exited in test: Suite.Name" and ends the program with status 1 instead.
+// "Exited in test: Suite.Name" and ends the program with status 1 instead; so does quick_exit(). An
+// _exit() runs no handler at all: runner/ProgramEndGuard.h fails and names it.
 //
 // When the tests ran in shuffled order, each of these reports and a failed run also print the seed
 // ("--gtest_shuffle --gtest_random_seed=N"), so that the same order can be run again.

@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runner/ProgramEndGuard.h"
 #include "runner/RunningTestReporter.h"
 
 // Every test program's entry point. A program runs all its tests in one process; a test that takes
 // longer than CC_TEST_LIMIT_SECONDS (300 by default) is reported by name and ends the program.
+// Under CTest the program runs guarded (runner/ProgramEndGuard.h): a run that ends before its end fails.
 int main(int argc, char** argv) {
+    cctest::ProgramEndGuard::RunGuarded(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const char* limit = std::getenv("CC_TEST_LIMIT_SECONDS");
     const long seconds = limit ? std::strtol(limit, nullptr, 10) : 0;

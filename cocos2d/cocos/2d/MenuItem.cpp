@@ -32,10 +32,13 @@ std::string MenuItem::getDescription() const {
 
 // The callback may remove this item from its menu, or empty and rebuild the menu: the item (and with it
 // the callback being run) lives until the callback returns.
+// The callback runs from a copy: one that sets another callback in its place would otherwise destroy
+// the code it is running. The new callback answers the next tap.
 void MenuItem::activate() {
     if (!_enabled || !_callback) return;
     retain();
-    _callback(this);
+    const Callback callback = _callback;
+    callback(this);
     release();
 }
 

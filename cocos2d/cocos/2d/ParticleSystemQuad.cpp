@@ -77,7 +77,7 @@ bool ParticleSystemQuad::allocMemory() {
         _indices = nullptr;
         return false;
     }
-    memset(_quads, 0, count * sizeof(V3F_C4B_T2F_Quad));
+    memset(static_cast<void*>(_quads), 0, count * sizeof(V3F_C4B_T2F_Quad));
     memset(_indices, 0, count * 6 * sizeof(GLushort));
     return true;
 }
@@ -279,7 +279,7 @@ void ParticleSystemQuad::setTotalParticles(int tp) {
         // Either reallocation failing leaves the old arrays, still large enough for the old capacity.
         if (!quads || !indices) return;
         _particleData.swap(grown);
-        memset(_quads, 0, quadsSize);
+        memset(static_cast<void*>(_quads), 0, quadsSize);
         memset(_indices, 0, indicesSize);
         _allocatedParticles = tp;
         _totalParticles = tp;

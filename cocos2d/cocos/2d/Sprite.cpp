@@ -96,7 +96,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
 }
 
 Sprite::Sprite() {
-    memset(&_quad, 0, sizeof(_quad));
+    memset(static_cast<void*>(&_quad), 0, sizeof(_quad));
     _polyInfo.setQuad(&_quad);
 }
 
@@ -135,7 +135,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         setAnchorPoint(Vec2(0.5f, 0.5f));
         _offsetPosition = Vec2::ZERO;
 
-        memset(&_quad, 0, sizeof(_quad));
+        memset(static_cast<void*>(&_quad), 0, sizeof(_quad));
         const Color4B white(255, 255, 255, 255);
         _quad.bl.colors = _quad.br.colors = _quad.tl.colors = _quad.tr.colors = white;
 

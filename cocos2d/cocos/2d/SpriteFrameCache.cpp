@@ -233,6 +233,11 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(ValueMap& dictionary, Textu
     CC_SAFE_RELEASE(image);
 }
 
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (frame == nullptr) return;
+    _spriteFrames.insert(name, frame);
+}
+
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     SpriteFrame* frame = _spriteFrames.at(name);
     if (frame) return frame;

@@ -34,6 +34,8 @@ public:
     void addSpriteFramesWithDictionary(ValueMap& dictionary, Texture2D* texture);
 
     SpriteFrame* getSpriteFrameByName(const std::string& name);
+    // Holds the frame under the name (retained), in place of any frame of that name.
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 
     // Space-separated integers; empty or non-numeric pieces read as 0.
     static void parseIntegerList(const std::string& string, std::vector<int>& res);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Image.h"
+
 NS_CC_BEGIN
 
 namespace {
@@ -36,7 +38,8 @@ bool readableSize(const sImageTGA* info) {
     if (info->width <= 0 || info->height <= 0 || (depth != 8 && depth != 16 && depth != 24 && depth != 32)) {
         return false;
     }
-    return pixelCount(info) * bytesPerPixel(info) <= kMaxPixelBytes;
+    return cocos2d::Image::fitsPixelBudget(info->width, info->height) &&
+           pixelCount(info) * bytesPerPixel(info) <= kMaxPixelBytes;
 }
 
 bool allocatePixels(sImageTGA* info) {

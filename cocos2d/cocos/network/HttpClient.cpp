@@ -79,6 +79,7 @@ void HttpClient::send(HttpRequest* request) {
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
         _requestQueue.pushBack(request);
+        ++_requestsOut;
     }
     _sleepCondition.notify_one();
 }
@@ -103,6 +104,8 @@ void HttpClient::networkThread() {
             _scheduler->performFunctionInCocosThread([this] { dispatchResponseCallbacks(); });
             ++_waitingDispatches;
         }
+        // Out no more once the main thread's next frame hands the reply to its callback.
+        --_requestsOut;
     }
 }
 

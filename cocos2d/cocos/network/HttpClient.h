@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -24,6 +25,10 @@ public:
 
     // Queues the request (retaining it until its callback has returned); null is ignored.
     void send(HttpRequest* request);
+
+    // Whether a request sent is still queued or under way on the network thread; one whose reply waits
+    // for its callback on the main thread is out no more. Any thread.
+    bool hasRequestsOut() const { return _requestsOut.load() > 0; }
 
     // Seconds allowed for connecting, and for a stretch in which no data moves.
     void setTimeoutForConnect(int value);
@@ -83,6 +88,7 @@ private:
     Vector<HttpRequest*> _requestQueue;
     std::mutex _requestQueueMutex;
     Vector<HttpResponse*> _responseQueue;
+    std::atomic<size_t> _requestsOut{0};
     std::mutex _responseQueueMutex;
 
     std::string _cookieFilename;

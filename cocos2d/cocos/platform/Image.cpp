@@ -52,8 +52,7 @@ bool isPowerOfTwo(uint32_t v) {
 
 // Pixel bytes of a width x height image, or -1 when that is beyond what an image may hold.
 ssize_t checkedSize(int64_t width, int64_t height, int64_t bytesPerPixel) {
-    if (width <= 0 || height <= 0 || width > Image::MAX_DATA_LENGTH || height > Image::MAX_DATA_LENGTH)
-        return -1;
+    if (!Image::fitsPixelBudget(width, height)) return -1;
     const int64_t size = width * height * bytesPerPixel;
     return size > Image::MAX_DATA_LENGTH ? -1 : static_cast<ssize_t>(size);
 }
@@ -149,6 +148,8 @@ bool decodePng(PngDecode& d, PngSource& source) {
     if (setjmp(png_jmpbuf(d.png))) return false;
     png_set_read_fn(d.png, &source, pngReadCallback);
     png_read_info(d.png, d.info);
+    if (!Image::fitsPixelBudget(png_get_image_width(d.png, d.info), png_get_image_height(d.png, d.info)))
+        return false;
 
     const int colorType = png_get_color_type(d.png, d.info);
     const int bitDepth = png_get_bit_depth(d.png, d.info);
@@ -163,7 +164,7 @@ bool decodePng(PngDecode& d, PngSource& source) {
     d.height = static_cast<int>(png_get_image_height(d.png, d.info));
     d.rowBytes = png_get_rowbytes(d.png, d.info);
     d.colorType = png_get_color_type(d.png, d.info);
-    if (checkedSize(static_cast<int64_t>(d.rowBytes), d.height, 1) < 0) return false;
+    if (static_cast<int64_t>(d.rowBytes) * d.height > Image::MAX_DATA_LENGTH) return false;
 
     d.pixels = static_cast<unsigned char*>(malloc(d.rowBytes * static_cast<size_t>(d.height)));
     d.rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * static_cast<size_t>(d.height)));
@@ -638,7 +639,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     const uint32_t width = readLE32(data + 8);
     const uint32_t flags = readLE32(data + 16);
     const uint32_t headerDataLength = readLE32(data + 20);
-    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
+    if (!fitsPixelBudget(width, height)) return false;
     if (!conf->supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) return false;
 
     const uint32_t formatByte = flags & 0xFF;
@@ -703,7 +704,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     const uint32_t width = readLE32(data + 28);
     const uint32_t mipmapCount = readLE32(data + 44);
     const uint32_t metadataLength = readLE32(data + 48);
-    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
+    if (!fitsPixelBudget(width, height)) return false;
 
     const auto format = pvr3Formats().find(pixelFormat);
     if (format == pvr3Formats().end()) return false;
@@ -812,6 +813,7 @@ bool Image::initWithBlockCompressedLevels(const unsigned char* levelData, ssize_
         int w, h;
         int64_t offset, compressedSize, decodedOffset;
     };
+    if (!fitsPixelBudget(width, height)) return false;
     Level plan[MIPMAP_MAX];
     int count = 0;
     int64_t offset = 0;

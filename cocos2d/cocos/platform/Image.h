@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/Ref.h"
@@ -24,6 +25,14 @@ public:
     // Decoded pixels never take more than this: it bounds what a forged header can make us allocate,
     // and no texture the GPU takes comes near it.
     static constexpr ssize_t MAX_DATA_LENGTH = 256 * 1024 * 1024;
+    // The most pixels a picture may claim, the largest texture a GPU takes (8192 x 8192): a header
+    // claiming more is refused before its decoder allocates anything for it, in every build, whatever
+    // the allocator would have let through.
+    static constexpr int64_t MAX_PIXELS = int64_t{8192} * 8192;
+    static bool fitsPixelBudget(int64_t width, int64_t height) {
+        return width > 0 && height > 0 && width <= MAX_PIXELS && height <= MAX_PIXELS &&
+               width * height <= MAX_PIXELS;
+    }
 
     // Whether RGBA PNGs are premultiplied as they are decoded.
     static bool PNG_PREMULTIPLIED_ALPHA_ENABLED;

@@ -35,8 +35,8 @@ public:
     static void setInstance(std::unique_ptr<LocalNotificationService> service);
 
     // A pending notification of the same name is replaced; one whose time is not after the device
-    // clock is dropped, as the device does.
-    virtual void schedule(const Notification& notification) = 0;
+    // clock is dropped, as the device does. True when it is pending.
+    virtual bool schedule(const Notification& notification) = 0;
     // Cancels the pending notifications of a name, or every one for an empty name.
     virtual void cancel(const std::string& name) = 0;
     // Pending notifications, earliest first.

@@ -45,7 +45,8 @@ T* resizeArray(T* array, size_t oldCount, size_t newCount) {
     }
     auto* grown = static_cast<T*>(realloc(array, newCount * sizeof(T)));
     if (!grown) return nullptr;
-    if (newCount > oldCount) memset(grown + oldCount, 0, (newCount - oldCount) * sizeof(T));
+    if (newCount > oldCount)
+        memset(static_cast<void*>(grown + oldCount), 0, (newCount - oldCount) * sizeof(T));
     return grown;
 }
 

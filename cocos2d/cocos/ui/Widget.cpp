@@ -251,26 +251,30 @@ void Widget::onTouchCancelled(Touch* /*touch*/, Event* /*unusedEvent*/) {
     cancelUpEvent();
 }
 
+// Each event calls copies of the handlers: a handler that sets another one in its place would otherwise
+// destroy the code it is running. The new handler hears the next touch.
 void Widget::pushDownEvent() {
     RefHold alive(this);
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::BEGAN);
+    if (ccWidgetTouchCallback callback = _touchEventCallback) callback(this, TouchEventType::BEGAN);
 }
 
 void Widget::moveEvent() {
     RefHold alive(this);
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::MOVED);
+    if (ccWidgetTouchCallback callback = _touchEventCallback) callback(this, TouchEventType::MOVED);
 }
 
 void Widget::releaseUpEvent() {
     RefHold alive(this);
     if (_focusEnabled && _focusedWidget != this) dispatchFocusEvent(_focusedWidget, this);
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::ENDED);
-    if (_clickEventListener) _clickEventListener(this);
+    const ccWidgetTouchCallback touched = _touchEventCallback;
+    const ccWidgetClickCallback clicked = _clickEventListener;
+    if (touched) touched(this, TouchEventType::ENDED);
+    if (clicked) clicked(this);
 }
 
 void Widget::cancelUpEvent() {
     RefHold alive(this);
-    if (_touchEventCallback) _touchEventCallback(this, TouchEventType::CANCELED);
+    if (ccWidgetTouchCallback callback = _touchEventCallback) callback(this, TouchEventType::CANCELED);
 }
 
 void Widget::propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {

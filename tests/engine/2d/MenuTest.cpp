@@ -226,6 +226,23 @@ TEST_F(MenuTest, TheCallbackMayRemoveTheMenu) {
     EXPECT_EQ(_scene->getChildrenCount(), 1);  // the default camera only
 }
 
+// A callback that sets another in its own place goes on running from its own code (its captures are on
+// the heap, which the address sanitizer watches); the new callback answers the next tap.
+TEST_F(MenuTest, ACallbackThatSetsANewOneRunsToItsEndAndTheNewOneAnswersTheNextTap) {
+    MenuItem* a = MenuItem::create();
+    const std::string first = "the first callback, with a name too long for the small buffer";
+    a->setCallback([this, a, first](Ref*) {
+        a->setCallback([this](Ref*) { _fired.push_back("second"); });
+        _fired.push_back(first);
+    });
+    a->setContentSize(Size(60, 40));
+    a->setPosition(inWindow(100, 100));
+    menuOf({a});
+    tap(100, 100);
+    tap(100, 100);
+    EXPECT_EQ(_fired, (std::vector<std::string>{first, "second"}));
+}
+
 // --- Menus changed while they are touched ---
 // The game's lists and popups are menus whose rows are removed or rebuilt from a row's own callback or
 // when a server reply lands while a finger is down. Here the scene is the only owner of the menu and the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -598,6 +601,72 @@ TEST(ImageLimits, ProgressiveJpegClaimingAHugeSizeIsRefusedAtItsHeader) {
     ASSERT_EQ(bytes.size(), 528u);
     EXPECT_FALSE(decode(bytes));
 }
+
+#ifdef CC_IMAGE_DECODE_PROBE
+// The image loader without the sanitizers (tests/probes/ImageDecodeProbe.cpp), run on one file with its
+// address space limited to 1 GB, as a phone's memory would end it.
+struct ProbeRun {
+    int exitCode = -1;
+    int signal = 0;
+    std::string output;
+    long maxRssKb = -1;
+};
+
+ProbeRun runProbeUnderLimit(const std::string& path) {
+    ProbeRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        const struct rlimit limit = {1024ul * 1024 * 1024, 1024ul * 1024 * 1024};
+        setrlimit(RLIMIT_AS, &limit);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const char* probe = CC_IMAGE_DECODE_PROBE;
+        char* const args[] = {const_cast<char*>(probe), const_cast<char*>(path.c_str()), nullptr};
+        execv(probe, args);
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;)
+        run.output.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    const size_t rss = run.output.find("max_rss_kb ");
+    if (rss != std::string::npos) run.maxRssKb = std::atol(run.output.c_str() + rss + 11);
+    return run;
+}
+
+class ImageUnderMemoryLimitTest : public cctest::FileUtilsTest {};
+
+// The picture that claims 60000 x 60000 pixels in 528 bytes is refused at its header, taking next to
+// nothing, where a decoder that believed it would grow past any phone's memory; a real picture of a
+// large texture's size still decodes within the same limit.
+TEST_F(ImageUnderMemoryLimitTest, AHugeClaimIsRefusedAtOnceAndARealPictureDecodes) {
+    const std::string huge = CC_TEST_DATA_DIR "/../fuzz/corpus/Image/progressive-claims-60000x60000.jpg";
+    const ProbeRun refused = runProbeUnderLimit(huge);
+    EXPECT_EQ(refused.signal, 0) << refused.output;
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_GT(refused.maxRssKb, 0) << refused.output;
+    EXPECT_LT(refused.maxRssKb, 64 * 1024) << "nothing of the claimed size is taken";
+
+    std::vector<unsigned char> rgba(static_cast<size_t>(2048) * 2048 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>((i * 7) >> 4);
+    ImagePtr picture(new Image());
+    ASSERT_TRUE(
+        picture->initWithRawData(rgba.data(), static_cast<ssize_t>(rgba.size()), 2048, 2048, 8, false));
+    const std::string path = writable.path() + "large.jpg";
+    ASSERT_TRUE(picture->saveToFile(path, true));
+    const ProbeRun decoded = runProbeUnderLimit(path);
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.output;
+    EXPECT_NE(decoded.output.find("size 2048 x 2048"), std::string::npos) << decoded.output;
+}
+#endif
 
 TEST(ImageMipmaps, DdsChainsDecodeEveryLevel) {
     Bytes levels = repeat(dxt1Solid(0xF800), 4);  // 8x8

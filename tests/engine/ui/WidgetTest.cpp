@@ -239,6 +239,44 @@ TEST_F(WidgetTest, ACallbackMayRemoveItsWidget) {
     EXPECT_EQ(_events, (std::vector<int>{0, 2}));
 }
 
+// A handler that puts another in its own place goes on running from its own code: the closure's
+// captures (held on the heap, past the function's small buffer) are read after the swap, which the
+// address sanitizer reports if the running handler was freed. The new handler hears the next tap.
+struct SwapCase {
+    const char* name;
+    void (*set)(Widget* widget, std::function<void()> handler);
+};
+
+void setTouchHandler(Widget* widget, std::function<void()> handler) {
+    widget->addTouchEventListener([handler](Ref*, Widget::TouchEventType type) {
+        if (type == Widget::TouchEventType::ENDED) handler();
+    });
+}
+
+void setClickHandler(Widget* widget, std::function<void()> handler) {
+    widget->addClickEventListener([handler](Ref*) { handler(); });
+}
+
+class WidgetHandlerSwapTest : public WidgetTest, public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(WidgetHandlerSwapTest, AHandlerThatSetsANewOneRunsToItsEndAndTheNewOneHearsTheNextTap) {
+    Widget* widget = target(scene());
+    std::vector<std::string> heard;
+    const auto set = GetParam().set;
+    const std::string first = "the first handler, with a name too long for the small buffer";
+    set(widget, [&heard, widget, set, first] {
+        set(widget, [&heard] { heard.push_back("second"); });
+        heard.push_back(first);
+    });
+    tap(150, 150);
+    tap(150, 150);
+    EXPECT_EQ(heard, (std::vector<std::string>{first, "second"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, WidgetHandlerSwapTest,
+                         ::testing::Values(SwapCase{"Touch", setTouchHandler}, SwapCase{"Click", setClickHandler}),
+                         [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WidgetTest, SwallowingSetBeforeTouchIsEnabledIsForgotten) {
     Widget* widget = Widget::create();
     widget->setSwallowTouches(false);

@@ -98,7 +98,7 @@ TEST_P(VideoRewardFaultTest, TheRewardIsCreditedOnceOrNotAtAll) {
     EXPECT_EQ(rewardRefreshes, std::vector<int>{0});
     EXPECT_EQ(ServerCoins(), GetParam().coins);
     EXPECT_TRUE(
-        PumpUntil([this] { return CurrencyManager::GetInstance()->getCoinCount() == GetParam().coins; }));
+        PumpUntil([] { return CurrencyManager::GetInstance()->getCoinCount() == GetParam().coins; }));
     PumpFrames(300);
     EXPECT_EQ(LoggedCount("unity_ads", "success_reward", "coins"), 1);
     EXPECT_EQ(ServerCoins(), GetParam().coins);

@@ -3,6 +3,7 @@
 // scripted frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "StandInVideos.h"
+#include "StringFormatter.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -480,6 +482,60 @@ TEST_F(BlitzquizBoardTest, BackDuringTheReplayPausesReplayAndTimerAndBackAgainRe
         popups += dynamic_cast<ContinueLater*>(child) != nullptr;
     EXPECT_EQ(popups, 1);
 }
+
+struct ClockCase {
+    const char* name;
+    // The back popup opened and closed again after every 0.9 s played.
+    bool backEvery09;
+    int expected;
+    int tolerance;
+};
+
+class TimedClockTest : public BlitzquizBoardTest, public ::testing::WithParamInterface<ClockCase> {};
+
+// The clock counts the time played however often the board pauses: 30 rounds of 0.9 s with the back
+// popup between them read 27 s (the frame the popup closes in belongs to the popup); uneven frames of
+// 4 to 250 ms with a 3 s stall in them add up to their sum.
+TEST_P(TimedClockTest, TheClockCountsTheTimePlayed) {
+    EnterBoard();
+    TapCard();
+    ASSERT_EQ(TimerSeconds(), 0);
+    GameboardBlitzquizScreen* screen = Shown();
+    if (GetParam().backEvery09) {
+        for (int round = 0; round < 30; ++round) {
+            PumpFrames(54);
+            // While the drawing replays the popup pauses the board and its clock.
+            screen->backButtonHandler(nullptr);
+            ASSERT_NE(screen->getChildByName("giveuppopup"), nullptr) << "round " << round;
+            screen->backButtonHandler(nullptr);
+            ASSERT_FALSE(Timed()->isPaused()) << "round " << round;
+        }
+    } else {
+        // Frames in 256ths of a second, so that their sum is exact: 20 s in all.
+        uint32_t seed = 7;
+        int played = 0;
+        bool stalled = false;
+        while (played < 20 * 256) {
+            seed = seed * 1664525u + 1013904223u;
+            int frame = 1 + static_cast<int>((seed >> 8) % 64);
+            if (!stalled && played >= 8 * 256) {
+                frame = 3 * 256;
+                stalled = true;
+            }
+            frame = std::min(frame, 20 * 256 - played);
+            stepFrame(static_cast<float>(frame) / 256.0f);
+            played += frame;
+        }
+    }
+    EXPECT_NEAR(TimerSeconds(), GetParam().expected, GetParam().tolerance);
+    EXPECT_EQ(Shown()->getTitleBar()->getTimerLabel()->getString(),
+              StringFormatter::SecondsToClock(TimerSeconds(), false, true, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, TimedClockTest,
+                         ::testing::Values(ClockCase{"BackPopupEvery900ms", true, 27, 1},
+                                           ClockCase{"UnevenFramesAndAStall", false, 20, 0}),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
 // The pass button asks before the drawing is given up; its cancel puts the replay and the timer back.
 TEST_F(BlitzquizBoardTest, PassAsksFirstAndItsCancelGoesOnWithTheDrawing) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "KDEventsManager.h"
 #include "KDQuestEventsData.h"
 #include "LocalizationManager.h"
+#include "ServerBlobOps.h"
+#include "SpecialEventMenu.h"
 #include "StringTable.h"
 #include "TitleBar.h"
 #include "TrophyIcon.h"
@@ -44,6 +47,7 @@
 #include "game/model/GameListState.h"
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/ErrorPopup.h"
 #include "game/ui/MenuPopup.h"
 #include "game/ui/ProgressBarV2.h"
 #include "game/view/screens/ScreenManager.h"
@@ -430,6 +434,99 @@ TEST_P(ChallengeHubStatusTest, PlayFollowsTheStatusAndTheEntryRestriction) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest,
                          ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
+                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+
+// The special event's challenge menu on the hub, in landscape windows: one tap on the running
+// challenge, counted where it lands, at the server and in the board's states.
+class EventHubTest : public ChallengeHubStatusTest {
+protected:
+    // The event's one challenge of two drawings; the first has no key when asked.
+    void StartEvent(bool firstHasKey) {
+        const std::string first =
+            firstHasKey ? R"({"k":")" + DrawingKey(1) + R"(","c":1})" : std::string(R"({"c":1})");
+        const std::string document =
+            R"({"ID":5,"challenges":[{"ID":1,"name":"Fair part","drawings":[)" + first + R"(,{"k":")" +
+            DrawingKey(2) + R"(","c":1}]}],"event":{"name":"Fair"},"rewards":{"draw":2,"challenges":3}})";
+        rapidjson::Document parsed;
+        parsed.Parse(document.c_str());
+        KDEventsManager::ParseKDEventsJson(parsed);
+        GameConstants::SetQuestEndTime(static_cast<int>(YondelServer::GetNow()) + 86400);
+        KDEventsManager::EnableEvents();
+        ASSERT_TRUE(KDEventsManager::IsEventsEnabled());
+        SetVariant(ExperimentManager::KD_EVENT_SURFACING_GUESS, 1);
+    }
+    // The drawings host's reads of a drawing, by its path.
+    int DrawingReads(const std::string& key) {
+        const std::string url = ReadChallengeDrawingBlobOp::DrawingURL(key);
+        const std::string path = url.substr(url.find("/drawings"));
+        int count = 0;
+        for (const auto& call : server->GetReceived()) count += call.target == path;
+        return count;
+    }
+    // A finger on the running challenge's row of the hub's event menu.
+    void TapRunningChallenge(ChallengeDashboardScreen* hub) {
+        auto* menu =
+            dynamic_cast<SpecialEventMenu*>(hub->getChildByName(ChallengeDashboardScreen::kEventMenuName));
+        ASSERT_NE(menu, nullptr);
+        const cocos2d::Rect row = RowBox(menu->getPopup());
+        TapAt(cocos2d::Vec2(row.getMidX(), row.getMidY()));
+    }
+    // The error dialog's button, its lowest text, as the player closes it.
+    void CloseErrorDialog() {
+        const cocos2d::Label* lowest = nullptr;
+        std::function<void(const cocos2d::Node*)> walk = [&](const cocos2d::Node* node) {
+            auto* label = dynamic_cast<const cocos2d::Label*>(node);
+            if (label != nullptr && !label->getString().empty() &&
+                (lowest == nullptr || WorldCentre(label).y < WorldCentre(lowest).y))
+                lowest = label;
+            for (const cocos2d::Node* child : node->getChildren()) walk(child);
+        };
+        for (cocos2d::Node* child : cocos2d::Director::getInstance()->getRunningScene()->getChildren())
+            if (dynamic_cast<ErrorPopup*>(child) != nullptr) walk(child);
+        ASSERT_NE(lowest, nullptr) << "no error dialog";
+        TapAt(WorldCentre(lowest));
+    }
+};
+
+// One tap: the drawing shown is read once and the next one once ahead, and the board is entered once.
+TEST_P(EventHubTest, OneTapReadsTheDrawingOnceFetchesTheNextAheadAndEntersTheBoardOnce) {
+    StartEvent(true);
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    TapRunningChallenge(hub);
+    ASSERT_TRUE(AwaitIdle());
+    RunJobs();
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(DrawingReads(DrawingKey(1)), 1);
+    EXPECT_EQ(DrawingReads(DrawingKey(2)), 1);
+    EXPECT_EQ(runsStarted, 1);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
+    EXPECT_EQ(KDEventsManager::_KDEventsRunningChallenge.id, 1);
+}
+
+// A drawing without a key cannot be read: the tap ends in the load error over the hub, not behind a
+// spinner, and the hub takes taps again once the message is closed.
+TEST_P(EventHubTest, AKeylessDrawingIsAFailedLoadAndTheHubStaysUsable) {
+    StartEvent(false);
+    ChallengeDashboardScreen* hub = EnterHub();
+    ASSERT_NE(hub, nullptr);
+    TapRunningChallenge(hub);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(DrawingReads(DrawingKey(1)) + DrawingReads(DrawingKey(2)), 0);
+    EXPECT_FALSE(SpinnerShown());
+    EXPECT_TRUE(ShowsError("errors.load_challenge_drawing"));
+    EXPECT_EQ(runsStarted, 0);
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_CHALLENGE_DASHBOARD);
+    CloseErrorDialog();
+    EXPECT_FALSE(ErrorPopup::IsShowing());
+    ASSERT_TRUE(PumpUntil([] { return Hub() != nullptr; }, 120));
+    const cocos2d::Rect weekly = RowBox(Hub()->getMenu()->getPopup());
+    TapAt(cocos2d::Vec2(weekly.getMidX(), weekly.getMidY()));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EventHubTest,
+                         ::testing::Values(HubWindow{"Landscape", 960, 640}, HubWindow{"Wide", 1136, 640}),
                          [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
 
 // The trophy's badge: the timer to the upper right of the cup, the lock lower and further left while

@@ -131,6 +131,7 @@ protected:
     void PlayChallenge(int id) {
         const size_t shown = shownWords.size();
         KDEventsManager::SetRunningChallenge(Challenge(id));
+        KDEventsManager::LoadNextDrawing();
         ASSERT_TRUE(PumpUntil([&] { return shownWords.size() > shown; }));
         while (!Over()) {
             RunJobs();

@@ -11,6 +11,7 @@
 #include "SpecialEventDrawMenu.h"
 #include "Spinner.h"
 #include "StringFormatter.h"
+#include "base/NotificationCenter.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/MenuPopup.h"
@@ -93,7 +94,22 @@ TEST_F(SpecialEventMenuTest, ARewardTextOverFiftyFiveBytesUsesTheSmallerHeaderFo
     EXPECT_FLOAT_EQ(at56 / at55, 5.0f / 6.0f);
 }
 
+// Counts the board's entries into the timed board.
+class TimedBoardEntries : public cocos2d::Ref {
+public:
+    void OnStateChange(cocos2d::Ref* object) {
+        entries += GameboardModel::stateFromNotification(object) == GameboardModel::STATE_BLITZQUIZ;
+    }
+    int entries = 0;
+};
+
+// Taps on a completed row start nothing; taps on the running row start it once: one entry into the
+// timed board (the server's count of reads is the hub's test with the loopback server).
 TEST_F(SpecialEventMenuTest, TheRunningChallengeLoadsOnceHoweverOftenItIsTapped) {
+    TimedBoardEntries board;
+    cocos2d::__NotificationCenter::getInstance()->addObserver(
+        &board, CC_CALLFUNCO_SELECTOR(TimedBoardEntries::OnStateChange),
+        GameboardModel::kStateChangeNotification, nullptr);
     LoadFeatures(
         {{"Events", EventRecord(R"({"1":{"Unlocked":true,"Completed":true},"2":{"Unlocked":true}})")}});
     Show();
@@ -116,6 +132,9 @@ TEST_F(SpecialEventMenuTest, TheRunningChallengeLoadsOnceHoweverOftenItIsTapped)
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ);
     EXPECT_EQ(BlitzquizManager::GetInstance()->GetChallengeMode(), BlitzquizManager::ModeEvent);
     EXPECT_EQ(KDEventsManager::_KDEventsRunningChallenge.id, 2);
+    cocos2d::__NotificationCenter::getInstance()->removeObserver(&board,
+                                                                 GameboardModel::kStateChangeNotification);
+    EXPECT_EQ(board.entries, 1);
 }
 
 TEST_F(SpecialEventMenuTest, OddChallengeNamesShowAsTheyAre) {

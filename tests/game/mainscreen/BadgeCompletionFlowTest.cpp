@@ -1,12 +1,16 @@
 // A drawing that completes a badge, from the sent-drawing popup to the badge's scene on the real
 // screens, with its coin reward paid through the loopback game server whatever happens to the reply.
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sqlite3.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GameSettings.h"
 #include "2d/Label.h"
 #include "BadgeCompletionController.h"
 #include "BadgeCompletionScene.h"
@@ -94,6 +98,30 @@ protected:
                   static_cast<int>(kOwlBadge));
         Board()->setState(GameboardModel::STATE_DRAWING, false, true);
         Board()->setWord("fox");
+        StoreCompletedBadge();
+    }
+    // A real send counts the word in the player's stored record, where the server finds the badge complete
+    // that it pays; here only the server's copy gains it (its revision kept), so that the same badge can
+    // be pending again on the device.
+    void StoreCompletedBadge() {
+        const long long me = static_cast<long long>(GameSettings::GetMobileUserID());
+        httplib::Client client("127.0.0.1", port);
+        const auto read = client.Get(("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                      std::to_string(me) + "%3Auser&session_id=" + GameSettings::GetSessionID())
+                                         .c_str());
+        rapidjson::Document record;
+        record.Parse(read && read->has_header("blob-revision") ? read->body.c_str() : "{}");
+        if (!record.IsObject()) record.SetObject();
+        if (!record.HasMember("Badges") || !record["Badges"].IsObject())
+            record.AddMember("Badges", rapidjson::Value(rapidjson::kObjectType), record.GetAllocator());
+        record["Badges"].RemoveMember("9");
+        record["Badges"].AddMember("9", 135, record.GetAllocator());
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        record.Accept(writer);
+        const long long revision =
+            read && read->has_header("blob-revision") ? std::stoll(read->get_header_value("blob-revision")) : 1;
+        server->PutBlob(std::to_string(me) + ":user", me, text.GetString(), revision);
     }
     // The drawing went out: the popup the turn shows, and a tap on its OK row through the window.
     void SendAndConfirm() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSettings.h"
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Scene.h"
@@ -69,11 +70,7 @@ protected:
     }
     // Coins granted on the server, and the balance read back.
     void StartWithCoins(int coins) {
-        RequestRecorder granted;
-        YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, "test", "test", &granted, nullptr,
-                                    coins);
-        ASSERT_TRUE(PumpUntil([&granted] { return granted.seen.calls >= 1; }));
-        ASSERT_EQ(granted.seen.result, 1);
+        server->SetCoins(static_cast<long long>(GameSettings::GetMobileUserID()), coins);
         Currency()->RefreshBalance();
         ASSERT_TRUE(PumpUntil([coins] { return Currency()->getCoinCount() == coins; }));
     }

@@ -40,6 +40,7 @@
 #include "NoAdsScreenController.h"
 #include "RecentlyJoinedFriendsData.h"
 #include "RevisionedSaver.h"
+#include "Secrets.h"
 #include "SocialPlugin.h"
 #include "SuggestedPlayersMenu.h"
 #include "Util.h"
@@ -111,9 +112,28 @@ protected:
     static RecentlyJoinedFriendsData* Record() {
         return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>();
     }
-    // A friend the player invited tells him through his command queue that he installed the game.
+    // The friend installs the game on a new device through the player's invitation: his game names the
+    // player in the player's queue and asks the server whether the device is new, the install the
+    // server counts.
+    void CountedInstall(const Account& friendAccount) {
+        const std::string id = std::to_string(friendAccount.userId);
+        EXPECT_EQ(AppendAs(friendAccount, std::to_string(a.userId) + ":commandqueue",
+                           "{\"Type\":\"recently_joined_friend\",\"friend_id\":" + id + "}\n"),
+                  "");
+        httplib::Client check("127.0.0.1", port);
+        const std::string signature =
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
+        const auto checked = check.Post(("/mobile_controller/check_is_new_install_by_invite?app_name=vellorymobile"
+                                         "&device_id=iPhone9%2C1&signature=" +
+                                         signature + "&sku=paid&v=1&session_id=" + friendAccount.session)
+                                            .c_str(),
+                                        "{\"udid\":\"device-of-" + id + "\"}", "application/json");
+        EXPECT_TRUE(checked && checked->body.find("\"is_new_device\":true") != std::string::npos);
+    }
+    // A friend the player invited installs the game and tells him through his command queue.
     Account FriendInstalls(const std::string& email, const std::string& name) {
         Account friendAccount = MakeAccount(email);
+        CountedInstall(friendAccount);
         EXPECT_EQ(
             AppendAs(friendAccount, std::to_string(a.userId) + ":commandqueue",
                      "{\"Type\":\"friend_installed\",\"friend_id\":" + std::to_string(friendAccount.userId) +
@@ -161,7 +181,11 @@ TEST_P(InviteMilestoneTest, JoinedFriendsPayTheirCoinsOnceAndFillTheMilestone) {
     Record()->SetTimeWhenNoAdsEnd(c.endInDays == 0 ? 0 : start + c.endInDays * kInviteDay);
     const int endBefore = Record()->GetTimeWhenNoAdsEnd();
     const int coinsBefore = Coins();
-    for (int i = 0; i < c.joined; ++i) invites->OnFriendInstalled(900 + i, "friend" + std::to_string(i));
+    for (int i = 0; i < c.joined; ++i) {
+        const Account joined = MakeAccount("joined" + std::to_string(i) + "@example.test");
+        CountedInstall(joined);
+        invites->OnFriendInstalled(joined.userId, "friend" + std::to_string(i));
+    }
     invites->CheckAndGrantReward();
     ASSERT_TRUE(GrantSettled());
 
@@ -235,7 +259,9 @@ TEST_F(InviteRewardsTest, ARecordReadWhileTheGrantIsOutKeepsItsFriendsAndItsAnno
     LogInWithExperiments();
     Record()->SetNumOfInvitedFriendsJoinedProgress(1);
     const int before = Coins();
-    InviteManager::GetInstance()->OnFriendInstalled(77, "friend");
+    const Account joined = MakeAccount("joined@example.test");
+    CountedInstall(joined);
+    InviteManager::GetInstance()->OnFriendInstalled(joined.userId, "friend");
     InviteManager::GetInstance()->CheckAndGrantReward();
     ASSERT_TRUE(InviteManager::GetInstance()->IsGrantPending());
     rapidjson::Document stored;
@@ -270,7 +296,9 @@ TEST_F(InviteRewardsTest, TenThousandInstallsOfOneFriendAreOneFriendInOneGrant) 
     experiments.SetVariant("native_share_incentive", "2");
     LogInWithExperiments();
     const int before = Coins();
-    for (int i = 0; i < 10000; ++i) InviteManager::GetInstance()->OnFriendInstalled(4242, "player2");
+    const Account friendAccount = MakeAccount("player2@example.test");
+    CountedInstall(friendAccount);
+    for (int i = 0; i < 10000; ++i) InviteManager::GetInstance()->OnFriendInstalled(friendAccount.userId, "player2");
     server->ClearReceived();
     InviteManager::GetInstance()->CheckAndGrantReward();
     ASSERT_TRUE(GrantSettled());

@@ -44,6 +44,20 @@ protected:
     }
 };
 
+// The planner records only what the device took: the device says whether it did.
+TEST_F(DeviceNotificationsTest, TheDeviceSaysWhetherItTookANotification) {
+    Notifications::NotificationItemInfo item;
+    item.name = "an42_0";
+    for (const long long fireTime : {T - 1, T}) {
+        item.fireTime = static_cast<uint64_t>(fireTime);
+        EXPECT_FALSE(Notifications::CreateNotification(item)) << fireTime;
+    }
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    item.fireTime = static_cast<uint64_t>(T + 1);
+    EXPECT_TRUE(Notifications::CreateNotification(item));
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{"an42_0"});
+}
+
 TEST_F(DeviceNotificationsTest, ANotificationIsPendingUntilItsSecondAndThenDeliveredOnce) {
     std::vector<std::string> received;
     DeviceService()->setReceiver([&received](const Device::Notification& n) { received.push_back(n.name); });

@@ -26,6 +26,9 @@
 #include "base/RandomHelper.h"
 #include "game/model/GameData.h"
 #include "platform/LocalNotificationService.h"
+#include "platform/linux/FileUtilsLinux.h"
+
+#include <unistd.h>
 
 namespace gametest {
 
@@ -100,6 +103,19 @@ protected:
         rapidjson::Document document;
         document.Parse((list + "]}}").c_str());
         GameListManager::GetInstance()->ParseLocalGameList(document);
+    }
+
+    // The English strings of the bundle the build made, beside the test program.
+    void LoadBundleStrings() {
+        auto* files = static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance());
+        char program[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+        ASSERT_GT(length, 0);
+        const std::string path(program, static_cast<size_t>(length));
+        files->setResourceRootPath(path.substr(0, path.rfind('/') + 1) + "Resources");
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
+        files->setResourceRootPath(bundle.path());
+        ASSERT_EQ(LocalizationManager::GetInstance()->GetLanguageString("time.day"), "day");
     }
 
     static std::vector<cocos2d::LocalNotificationService::Notification> Pending() {

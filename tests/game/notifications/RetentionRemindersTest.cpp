@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <tuple>
 
+#include "EventManager.h"
+#include "LogoutEvent.h"
 #include "ReminderFixture.h"
 #include "Util.h"
 #include "base/RandomHelper.h"
@@ -29,6 +33,31 @@ protected:
     }
 };
 
+// The phone's calendar date and time of day of a time, in its time zone: "2033-10-31 19:00:00".
+std::string LocalClock(long long time) {
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// The date so many days after the one of a time, at hour:minute: what the player reads on the phone.
+std::string LocalDayAt(long long time, int days, int hour, int minute) {
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    local.tm_mday += days;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    std::mktime(&local);
+    char text[32] = {};
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:00", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, hour, minute);
+    return text;
+}
+
 struct DailyCase {
     const char* name;
     int variant;
@@ -45,10 +74,13 @@ TEST_P(DailyNotesTest, DaysFromStartToEndByTheIntervalAreNamedByConfigAndDay) {
     SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, c.variant);
     LocalNotificationManager::ScheduleDailyNotification();
     ASSERT_EQ(PendingNames("daily_"), c.names);
-    const long long base = c.commonTime ? Util::GetLocalEpochTimestamp(19, 0) : T;
     for (const auto& note : Pending()) {
         const int day = std::stoi(note.name.substr(note.name.rfind('_') + 1));
-        EXPECT_EQ(note.fireTime, base + day * 86400LL) << note.name;
+        if (c.commonTime) {
+            EXPECT_EQ(LocalClock(note.fireTime), LocalDayAt(T, day, 19, 0)) << note.name;
+        } else {
+            EXPECT_EQ(note.fireTime, T + day * 86400LL) << note.name;
+        }
         EXPECT_TRUE(note.body == "Hi Ann" || note.body == "Back, Ann?") << note.body;
     }
     // The configuration keeps its placeholder: a later planning fills in the name again.
@@ -75,6 +107,87 @@ INSTANTIATE_TEST_SUITE_P(
         DailyCase{"Rewarded", 0, kRewardConfig, {"daily_rw_0_1", "daily_rw_0_3"}, false},
         DailyCase{"IntervalZeroPlansTheStartDayOnly", 0, kNoIntervalConfig, {"daily_0_2"}, false}),
     [](const ::testing::TestParamInfo<DailyCase>& info) { return info.param.name; });
+
+// The phone's time zone for one test: Berlin's rule, written out so that no zone database is needed.
+class BerlinTime {
+public:
+    BerlinTime() {
+        const char* before = std::getenv("TZ");
+        _had = before != nullptr;
+        if (_had) _before = before;
+        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        tzset();
+    }
+    ~BerlinTime() {
+        if (_had) {
+            setenv("TZ", _before.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    BerlinTime(const BerlinTime&) = delete;
+    BerlinTime& operator=(const BerlinTime&) = delete;
+
+private:
+    bool _had = false;
+    std::string _before;
+};
+
+struct SummerTimeCase {
+    const char* name;
+    // The phone's now, seconds since 1970: noon in Berlin a day before the first note.
+    long long phoneNow;
+};
+
+class SummerTimeTest : public RetentionRemindersTest, public ::testing::WithParamInterface<SummerTimeCase> {};
+
+// Notes at a common local time keep their hour when summer time begins or ends between them.
+TEST_P(SummerTimeTest, EveryDailyNoteComesAtNineteenHundredLocalTime) {
+    BerlinTime berlin;
+    deviceNow = GetParam().phoneNow;
+    YondelServer::SetServerTime(GetParam().phoneNow);
+    Configure(kDailyConfig);
+    SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, 1);
+    LocalNotificationManager::ScheduleDailyNotification();
+    ASSERT_EQ(PendingNames("daily_"),
+              (std::vector<std::string>{"daily_ct_0_1", "daily_ct_0_3", "daily_ct_0_5", "daily_ct_0_7"}));
+    for (const auto& note : Pending()) {
+        const int day = std::stoi(note.name.substr(note.name.rfind('_') + 1));
+        EXPECT_EQ(LocalClock(note.fireTime), LocalDayAt(deviceNow, day, 19, 0)) << note.name;
+    }
+    EXPECT_EQ(RowNames(), PendingNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Berlin, SummerTimeTest,
+                         ::testing::Values(
+                             // 28 Oct 2033 10:00 UTC; summer time ends on 30 Oct.
+                             SummerTimeCase{"SummerTimeEnds", 2014106400LL},
+                             // 24 Mar 2034 11:00 UTC; summer time begins on 26 Mar.
+                             SummerTimeCase{"SummerTimeBegins", 2026810800LL}),
+                         [](const ::testing::TestParamInfo<SummerTimeCase>& info) { return info.param.name; });
+
+// The player who leaves takes every reminder along: the next player on the phone gets none of his
+// nudges, expiry and streak reminders, daily notes or lapsed-player note, and the store holds none.
+TEST_F(RetentionRemindersTest, LoggingOutLeavesNothingOfThePlayerOnThePhoneOrInTheStore) {
+    Configure(kDailyConfig);
+    Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": 1,
+        "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+    SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, 1);
+    AddUsers(R"({"42": {"UserName": "Bo"}})");
+    const long long period = GameConstants::GetGameExpirationNotRandomSeconds();
+    AddGames({{"a:g1", 42, true, 5, T + 2 * 86400 - period}});
+    LocalNotificationManager::ScheduleGameExpireNotification(GameDataManager::GetInstance()->GetGameData("a:g1"));
+    LocalNotificationManager::ScheduleDailyNotification();
+    LocalNotificationManager::ScheduleLapserNotification();
+    for (const char* kind : {"a:g1_one.day.expire", "an42_", "arnia:g1_", "daily_ct_", "lapser"})
+        ASSERT_FALSE(PendingNames(kind).empty()) << kind;
+
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    EXPECT_EQ(RowNames(), std::vector<std::string>{});
+}
 
 TEST_F(RetentionRemindersTest, ARewardedDailyNoteRecordsItsRewardAndTheNextConfigPlansWithoutOne) {
     Configure(R"({"daily_notifs": [

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "CommandManager.h"
 #include "ReminderFixture.h"
 #include "Util.h"
 
@@ -66,6 +67,8 @@ TEST_F(TurnRemindersTest, CancellingOneOpponentsNudgesLeavesThoseOfAnOpponentWho
 
 // Two days left; the reminder fires a day before the game expires and names the lead time.
 TEST_F(TurnRemindersTest, AGameWithTwoDaysLeftIsRemindedADayBeforeItExpiresUntilThePlayerMoves) {
+    // The texts as the player reads them: the bundle's strings.
+    LoadBundleStrings();
     AddUsers(R"({"42": {"UserName": "Ann"}})");
     const long long period = GameConstants::GetGameExpirationNotRandomSeconds();
     AddGames({{"a:game_x", 42, true, 0, T + 2 * 86400 - period}});
@@ -74,9 +77,7 @@ TEST_F(TurnRemindersTest, AGameWithTwoDaysLeftIsRemindedADayBeforeItExpiresUntil
     const auto* reminder = PendingNamed("a:game_x_one.day.expire");
     ASSERT_NE(reminder, nullptr);
     EXPECT_EQ(reminder->fireTime, static_cast<long long>(game->GetExpirationDate()) - 86400);
-    EXPECT_NE(reminder->body.find("Ann"), std::string::npos) << reminder->body;
-    const std::string oneDay = "1 " + LocalizationManager::GetInstance()->GetLanguageString("time.day");
-    EXPECT_NE(reminder->body.find(oneDay), std::string::npos) << reminder->body;
+    EXPECT_EQ(reminder->body, "Your game with Ann ends in 1 day. Play now!");
 
     // Twenty hours later the lead time has passed: the reminder already planned stays.
     deviceNow += 28 * 3600;
@@ -89,6 +90,82 @@ TEST_F(TurnRemindersTest, AGameWithTwoDaysLeftIsRemindedADayBeforeItExpiresUntil
     EXPECT_EQ(PendingNamed("a:game_x_one.day.expire"), nullptr);
     EXPECT_EQ(RowNames("a:game_x"), std::vector<std::string>{});
 }
+
+struct GoneGameCase {
+    const char* name;
+    // How the game leaves the list.
+    void (*leave)(TurnRemindersTest&);
+};
+
+class GoneGameTest : public TurnRemindersTest, public ::testing::WithParamInterface<GoneGameCase> {
+public:
+    void ReadListWithout() { AddGames({{"a:g2", 43, false}}); }
+};
+
+// Whatever takes a game off the list takes all its reminders: its nudges, its expiry note and its
+// streak reminders, on the device and in the store.
+TEST_P(GoneGameTest, NoneOfTheGamesRemindersIsLeft) {
+    Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": 1,
+        "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+    AddUsers(R"({"42": {"UserName": "Ann"}, "43": {"UserName": "Bo"}})");
+    const long long period = GameConstants::GetGameExpirationNotRandomSeconds();
+    AddGames({{"a:g1", 42, true, 5, T + 2 * 86400 - period}});
+    LocalNotificationManager::ScheduleGameExpireNotification(GameDataManager::GetInstance()->GetGameData("a:g1"));
+    ASSERT_EQ(PendingNames(), (std::vector<std::string>{"a:g1_one.day.expire", "an42_0", "an42_1", "arnia:g1_0"}));
+
+    GetParam().leave(*this);
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    EXPECT_EQ(RowNames(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, GoneGameTest,
+    ::testing::Values(
+        GoneGameCase{"OpponentDeletedIt",
+                     [](TurnRemindersTest&) {
+                         CommandManager::GetInstance()->HandleCommand(
+                             R"({"Type":"delete_game","GameID":"a:g1","SourceUserID":42})");
+                     }},
+        GoneGameCase{"ListReadWithoutIt",
+                     [](TurnRemindersTest& test) { static_cast<GoneGameTest&>(test).ReadListWithout(); }}),
+    [](const ::testing::TestParamInfo<GoneGameCase>& info) { return info.param.name; });
+
+struct PhoneClockCase {
+    const char* name;
+    long long server;
+    long long phoneAhead;
+};
+
+class PhoneClockTest : public TurnRemindersTest, public ::testing::WithParamInterface<PhoneClockCase> {};
+
+// The phone shows a notification on its own clock: the nudge an hour away comes an hour from the
+// phone's now, whichever way its clock is off, and the store holds exactly what the phone holds.
+TEST_P(PhoneClockTest, TheHourNudgeIsOnThePhoneAnHourFromItsNowAndTheStoreMatches) {
+    const long long server = GetParam().server;
+    deviceNow = server + GetParam().phoneAhead;
+    YondelServer::SetServerTime(server);
+    AddUsers(R"({"42": {"UserName": "Ann"}})");
+    LocalNotificationManager::ScheduleAutoNudgeNotification(42ULL);
+    ASSERT_EQ(PendingNames(), (std::vector<std::string>{"an42_0", "an42_1"}));
+    EXPECT_EQ(RowNames(), PendingNames());
+    std::vector<NotificationDatabaseRow*> rows;
+    LocalNotificationManager::GetDatabase()->LoadAllNotificationsSync(&rows);
+    for (const auto* row : rows) {
+        const auto* onPhone = PendingNamed(row->notificationId);
+        ASSERT_NE(onPhone, nullptr) << row->notificationId;
+        EXPECT_EQ(onPhone->fireTime - deviceNow, row->timeToFire - server) << row->notificationId;
+    }
+    LocalNotificationManager::GetDatabase()->UnloadNotificationsSync(&rows);
+    const long long lead = PendingNamed("an42_0")->fireTime - deviceNow;
+    EXPECT_GE(lead, 3600);
+    EXPECT_LE(lead, 3600 + 5900);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, PhoneClockTest,
+                         ::testing::Values(PhoneClockCase{"TwoHoursAhead", ReminderTest::T, 7200},
+                                           PhoneClockCase{"TwoHoursBehind", ReminderTest::T, -7200},
+                                           PhoneClockCase{"ServerPastThirtyTwoBits", (1LL << 31) + 100, 0}),
+                         [](const ::testing::TestParamInfo<PhoneClockCase>& info) { return info.param.name; });
 
 // The names in "notifications.db3" as another reader of the file finds them.
 std::vector<std::string> NamesOnDisk() {

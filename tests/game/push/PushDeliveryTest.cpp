@@ -10,6 +10,7 @@
 #include "GameSettings.h"
 #include "PushFixture.h"
 #include "PushNotificationManager.h"
+#include "ServerBlob.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -53,6 +54,41 @@ TEST_F(PushTest, AMoveThenANudgeReachBsDeviceWithBothNamesAndCountOnItsBadge) {
     EXPECT_NE(Member(viewB.shown[1], "alert").find("alice"), std::string::npos)
         << Member(viewB.shown[1], "alert");
     EXPECT_EQ(deviceB->getBadgeNumber(), 2);
+}
+
+// B's game launched again on the same folder with pushes allowed by then, its device stand-in started
+// again: each push shows once. Then B logs out and C logs in on that device: C's pushes reach it.
+TEST_F(PushTest, EachPushShowsOnceAcrossRelaunchesAndReachesTheNextAccountOnTheDevice) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 1u);
+
+    GiveBADevice(Permission::Ask);
+    EXPECT_EQ(deviceB->getToken(), "linux-b-device") << "registered at the launch";
+    PushNotificationManager::SendNudgeNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 2u) << "the first push shown again, or the second lost";
+    EXPECT_EQ(Member(viewB.shown[1], "name"), "nudge_event");
+
+    ActAsB();
+    PushNotificationManager::RemovePushToken();
+    const unsigned long long userC = LogIn("c@example.test");
+    GameSettings::SetMobileUserID(userC);
+    PushNotificationManager::OnLoginComplete();
+    ASSERT_TRUE(AwaitIdle());
+    ActAsA();
+    const std::string c = std::to_string(userC);
+    ServerBlob known(userId, "%s", "gamelist");
+    known.SetData("{\"users\":{\"" + c + "\":{\"ID\":" + c +
+                  ",\"UserName\":\"carol\",\"Locale\":\"en_us\"}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&known);
+    PushNotificationManager::SendYourTurnNotification(userC);
+    PushNotificationManager::SendYourTurnNotification(userB);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 3u);
+    EXPECT_EQ(Member(viewB.shown[2], "name"), "turn_event");
 }
 
 TEST_F(PushTest, BBackInFrontResetsTheBadgeSoTheNextPushCountsOne) {

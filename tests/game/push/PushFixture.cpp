@@ -54,6 +54,11 @@ void PushTest::ActAsB() {
 }
 
 void PushTest::GiveBADevice(RemoteNotificationServiceLinux::Permission permission) {
+    // A run of B's game of its own: the last one's device and push state are gone.
+    cocos2d::RemoteNotificationService::setInstance(nullptr);
+    deviceB.reset();
+    Notifications::Reset();
+    PushNotificationManager::Reset();
     RemoteNotificationServiceLinux::Settings settings{
         deviceFolder.path(), [] { return std::string("b-device"); }, permission, 0.1f};
     deviceB = std::make_unique<RemoteNotificationServiceLinux>(settings, DevicePushSource::Make());
@@ -64,7 +69,11 @@ void PushTest::GiveBADevice(RemoteNotificationServiceLinux::Permission permissio
                           }});
     cocos2d::RemoteNotificationService::setInstance(deviceB.get());
     ActAsB();
-    PushNotificationManager::EnablePushNotification();
+    // As B's game brings it up: the launch, the login, then the main screen once the login's experiment
+    // variants are in.
+    PushNotificationManager::Init();
+    PushNotificationManager::OnLoginComplete();
+    PushNotificationManager::OnPushNotificationPopupOnLoginComplete();
     cctest::pumpFrames(2);
     EXPECT_TRUE(AwaitIdle());
     ActAsA();

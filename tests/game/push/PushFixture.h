@@ -34,7 +34,9 @@ protected:
     // The game plays that player from now on (session, user id).
     void ActAsA();
     void ActAsB();
-    // B's device asks for permission with that answer and, granted, stores its token as the game does.
+    // B's game runs (again) with its device, on the device's folder: the launch, the login and the main
+    // screen ask for permission with that answer (when not answered before) and, granted, store the
+    // token.
     void GiveBADevice(cocos2d::RemoteNotificationServiceLinux::Permission permission);
     // Frames until B's device has fetched after the server's last push (scheduler time only).
     void LetBsDevicePoll();

@@ -1,6 +1,8 @@
 // The local player's list of random games and their records: what the list holds after games arrive,
 // leave and are read from the login reply, and what the server is asked for.
 #include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
 
 #include <string>
 #include <vector>
@@ -61,6 +63,15 @@ protected:
         return ids;
     }
     std::string Key(const char* name) const { return b + ":game_" + name; }
+    // A's random-game list as the server holds it.
+    std::string ServerList() {
+        httplib::Client client("127.0.0.1", port);
+        const auto reply = client.Get(
+            ("/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
+             httplib::detail::encode_query_param(a + ":vgamelist") + "&bucket=virus&session_id=" + sessionB)
+                .c_str());
+        return reply ? reply->body : "";
+    }
     std::string Entry(const char* name, long long creation, const char* extra = "") const {
         return "{\"ID\":\"" + Key(name) + "\",\"OpponentID\":" + b +
                ",\"CreationTime\":" + std::to_string(creation) + extra + "}";
@@ -303,6 +314,32 @@ TEST_F(RandomGameListTest, AFailedDrawingReadLeavesNoActiveGameAndANewTapStartsA
     ASSERT_TRUE(AwaitIdle());
     ASSERT_NE(viral()->GetActiveVGameData(), nullptr);
     EXPECT_TRUE(viral()->GetActiveVGameData()->GetOtherUser()->drawingBlob);
+}
+
+// A random game erased as every session ends: the list's store is cut off with the session, and the
+// re-login's bundle still lists the game. The game's re-login (its event, its reading of the bundle)
+// keeps the game removed, and the cut store goes on.
+TEST_F(RandomGameListTest, AGameErasedAsTheSessionEndsStaysGoneAfterTheRelogin) {
+    ASSERT_EQ(CreateBlob(sessionA, a + ":gamelist", "[]"), "");
+    ASSERT_EQ(RawCall(sessionB, "blob/create", "key=" + Key("r") + "&bucket=virus&permission=everyone",
+                      Record(100)),
+              "");
+    ASSERT_EQ(RawCall(sessionA, "blob/create", "key=" + a + "%3Avgamelist&bucket=virus",
+                      "[" + Entry("r", 100) + "]"),
+              "");
+    LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_EQ(Listed(), std::vector<std::string>{Key("r")});
+    ASSERT_NE(viral()->GetVGameData(Key("r")), nullptr);
+
+    server->EndAllSessions();
+    EXPECT_FALSE(viral()->EraseVGame(Key("r"))) << "B's game: B is told";
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(relogins, 1);
+    ReloginB();
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_EQ(viral()->GetVGameData(Key("r")), nullptr);
+    EXPECT_EQ(CountOf(ServerList(), Key("r")), 0) << ServerList();
 }
 
 }  // namespace

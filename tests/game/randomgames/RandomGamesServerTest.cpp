@@ -18,6 +18,7 @@
 #include "GameSettings.h"
 #include "LocalizationManager.h"
 #include "RecordsServerFixture.h"
+#include "RetrySchedule.h"
 #include "Secrets.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
@@ -330,12 +331,15 @@ namespace {
 // game between them, whatever reply of the way was lost.
 struct ConversionFault {
     // What the fault aims at: any call of the path, the copy's record, or the store of A's answer
-    // drawing for the converted game (its key is made during the conversion).
-    enum class Aim { AnyCall, Copy, ConvertedDrawing };
+    // drawing for the converted game (its key is made during the conversion); or no call: every session
+    // ends as the answer is sent.
+    enum class Aim { AnyCall, Copy, ConvertedDrawing, SessionEnd };
     const char* name;
     const char* path;
     Aim aim;
     gameserver::FaultKind kind = gameserver::FaultKind::CarryOutThenDropReply;
+    // The calls in a row that take the fault: more than the saver's retries reach past its last resend.
+    int calls = 1;
 };
 
 class RandomGameConversionTest : public RandomGamesServerTest,
@@ -390,13 +394,14 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
 
     const ConversionFault& fault = GetParam();
     if (fault.path != nullptr && fault.aim != ConversionFault::Aim::ConvertedDrawing)
-        Arm(fault.kind, fault.path, fault.aim == ConversionFault::Aim::Copy ? copyKey : "");
+        Arm(fault.kind, fault.path, fault.aim == ConversionFault::Aim::Copy ? copyKey : "", fault.calls);
     viral->SaveVGame(game, false);
     auto drawing = std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), "virus");
     drawing->SetData("a-answer-track");
     game->GetLocalUser()->drawingBlob = std::move(drawing);
     game->AdvanceTurn();
     viral->SaveVGame(game, true);
+    if (fault.aim == ConversionFault::Aim::SessionEnd) server->EndAllSessions();
     viral->EndActiveVGame(true);
     std::string answerKey;
     if (fault.aim == ConversionFault::Aim::ConvertedDrawing) {
@@ -406,9 +411,13 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
             GameDataManager::GetInstance()->FindGameStateByUniqueID(std::to_string(userA) + ":game_");
         ASSERT_NE(made, nullptr);
         answerKey = made->GetLocalPlayerDrawingKey();
-        Arm(fault.kind, fault.path, answerKey);
+        Arm(fault.kind, fault.path, answerKey, fault.calls);
     }
     ASSERT_TRUE(AwaitIdle());
+    if (fault.aim == ConversionFault::Aim::SessionEnd) {
+        EXPECT_EQ(relogins, 1);
+        ReloginB();
+    }
     if (!answerKey.empty()) {
         EXPECT_FALSE(server->GetFaults().Next(fault.path, answerKey).has_value())
             << "the answer's store took the fault";
@@ -455,7 +464,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionFault{"AnswerStore500", "mobile_controller/blob/cas",
                         ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::ServerError},
         ConversionFault{"AnswerStoreReplyCut", "mobile_controller/blob/cas",
-                        ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::TruncateBody}),
+                        ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::TruncateBody},
+        // The answer's store fails past the saver's last resend, then the server is back.
+        ConversionFault{"AnswerStore500PastTheLastResend", "mobile_controller/blob/cas",
+                        ConversionFault::Aim::ConvertedDrawing, gameserver::FaultKind::ServerError,
+                        RetrySchedule::kMaxRetries + 2},
+        ConversionFault{"ConversionRepliesLostTwice", "mobile_controller/blob/create",
+                        ConversionFault::Aim::AnyCall, gameserver::FaultKind::CarryOutThenDropReply, 2},
+        ConversionFault{"SessionEndsAsTheAnswerIsSent", nullptr, ConversionFault::Aim::SessionEnd}),
     [](const ::testing::TestParamInfo<ConversionFault>& info) { return info.param.name; });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "CloseAccntSettingsMenuEvent.h"
 #include "EmailLogoutEvent.h"
 #include "EventManager.h"
+#include "ExperimentManager.h"
 #include "FBLogoutEvent.h"
 #include "GameSettings.h"
 #include "GameSettingsMenu.h"
@@ -183,6 +184,36 @@ TEST_F(LogoutAndSecretsTest, AStoreStillWaitingAtLogoutIsNeverSentUnderTheNextPl
         EXPECT_FALSE(annas && call.target.find(session) != std::string::npos) << call.target;
     }
     EXPECT_EQ(UserManager::GetInstance()->GetLocalUserData()->GetTurnCounter(), 0) << "nothing of the first";
+}
+
+// With the tracking service away no token ever comes, so the variants the login screen waits for never
+// arrive: the wait gives up after its deferrals and the screen shows with the defaults. Each logout
+// gets that whole wait, however long the player played and however many logins came before.
+TEST_F(LogoutAndSecretsTest, EveryLogoutReachesTheLoginScreenWithinTheVariantsWait) {
+    const int bound = static_cast<int>((ExperimentManager::kMaxDeferrals + 1) * ExperimentManager::kDeferralSeconds *
+                                       60) + 60;
+    const char* players[] = {"first@example.test", "second@example.test"};
+    LogIn(players[0]);
+    for (const char* player : players) {
+        if (player != players[0]) {
+            Tap(Login()->GetEmailButton());
+            auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
+            ASSERT_NE(creation, nullptr);
+            Type(creation, "email_create_menu.email_hint", player);
+            TapText(creation, "email_create_menu.play");
+            ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+            ASSERT_TRUE(AwaitIdle());
+            Settle();
+        }
+        ASSERT_TRUE(GameSettings::GetAnonToken().empty()) << "the tracking service is away";
+        PumpFrames(15 * 60);
+        OpenAccount();
+        Tap(AccountScreen()->GetLogoutButton());
+        TapYesOrNo("yes_no_menu_item.yes");
+        ASSERT_TRUE(PumpUntil([this] { return Login() != nullptr && !SpinnerShown(); }, bound)) << player;
+        PumpFrames(30);
+        ASSERT_NE(Login()->GetEmailButton(), nullptr) << player;
+    }
 }
 
 TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {

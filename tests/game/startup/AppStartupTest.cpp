@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -355,6 +356,53 @@ TEST_F(AppStartupTest, AMissingSheetPictureIsToldOnTheStrip) {
     EXPECT_TRUE(StripSays("A game file is missing: SpriteSheets/768x1024/UI-gone.png"));
     EXPECT_NE(GameView::sharedView()->scene->getChildByName(StartupNotice::kNodeName), nullptr);
     EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
+}
+
+// A bundle whose sheets lack the title bar's and the loading overlay's frames: the launch goes on to the
+// login with a placeholder for each (the bars keep their places, the game scene runs), and the log names
+// each missing frame in one line, however many bars and overlays ask for it.
+TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachFrameOnce) {
+    const std::vector<std::pair<std::string, std::string>> removed = {
+        {"SpriteSheets/768x1024/more_ui.plist", "topbar_stretcher2.png"},
+        {"SpriteSheets/768x1024/more_ui.plist", "infobar_stretcher.png"},
+        {"SpriteSheets/768x1024/LoadScreen.plist", "kvt_logo.png"},
+        {"SpriteSheets/768x1024/LoadScreen.plist", "loading_pencil.png"},
+        {"SpriteSheets/768x1024/LoadScreen.plist", "loading_scribble.png"}};
+    auto* files = cocos2d::FileUtils::getInstance();
+    std::map<std::string, std::string> sheets;
+    for (const auto& [sheet, frame] : removed) {
+        if (sheets.count(sheet) == 0) sheets[sheet] = files->getStringFromFile(sheet);
+        std::string& text = sheets[sheet];
+        const size_t at = text.find("<key>" + frame + "</key>");
+        ASSERT_NE(at, std::string::npos) << frame;
+        text.erase(at, text.find('\n', at) + 1 - at);
+    }
+    cctest::TempFolder bundle;
+    for (const auto& [sheet, text] : sheets) bundle.write(sheet, text);
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.begin(), bundle.path());
+    files->setSearchPaths(paths);
+    // The launch loads the sheets itself, from the damaged bundle, and builds its own overlay.
+    cocos2d::SpriteFrameCache::destroyInstance();
+    Spinner::DestroyInstance();
+
+    testing::internal::CaptureStdout();
+    Launch();
+    // Past the login's start, which shows the loading overlay over the login screen.
+    for (int i = 0; i < 200; ++i) stepFrame();
+    Spinner::GetInstance()->ShowSpinner("", false);
+    stepFrame();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(launched);
+    EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
+    for (const auto& [sheet, frame] : removed) {
+        const std::string line = "sprite frame '" + frame + "' is missing; a placeholder stands in";
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told twice: " << frame;
+    }
+    Spinner::GetInstance()->HideSpinner();
+    Spinner::DestroyInstance();
 }
 
 // The strings file missing or damaged, in a process that has no texts yet: the strip tells it in words,

@@ -3,11 +3,14 @@
 #include <httplib.h>
 #undef DELETE
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -16,6 +19,7 @@
 #include "GameSettings.h"
 #include "LoginFixture.h"
 #include "ServerBlob.h"
+#include "ServerBlobCache.h"
 #include "ServerBlobOps.h"
 #include "SocialShareHelper.h"
 #include "StartedRandomGame.h"
@@ -31,6 +35,7 @@
 #include "game/model/gameboard/controller/GameboardDrawingController.h"
 #include "game/model/gameboard/processing/DrawingAutoRecovery.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
+#include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/SentDrawingPopup.h"
@@ -587,6 +592,96 @@ TEST_F(DrawingSubmissionTest, ASecondSubmitDuringTheSendIsIgnored) {
     ExpectSent(drawing, 1, 0);
     EXPECT_EQ(CasCalls(drawingKey), 1);
 }
+
+// The process may end between the drawing's store and the store of the game record that moves the turn
+// on. At that point, and after, the turn is not lost: the record is stored or kept on disk for the next
+// login, or the drawing is still kept for the next turn to offer. Once the record is stored the kept
+// drawing goes.
+class KilledBetweenStores : public DrawingSubmissionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        released = true;
+        DrawingSubmissionTest::TearDown();
+    }
+    // The record's store is held at the server until released.
+    void HoldRecordStore(const std::string& key) {
+        gameserver::Fault fault;
+        fault.kind = gameserver::FaultKind::Hold;
+        fault.path = kCas;
+        fault.key = key;
+        fault.hold = [this] {
+            while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        server->GetFaults().Add(fault, 1);
+    }
+    // The change the record's saver keeps for the next login, when it keeps one.
+    bool RecordChangeOnDisk(const std::string& key, const std::string& bucket, int turns) {
+        const std::string unsent = std::to_string(a.userId) + ":unsent:" + key;
+        ServerBlob kept(unsent.c_str(), bucket.c_str());
+        if (!ServerBlobCache::GetInstance()->LoadBlob(&kept)) return false;
+        const std::string record(kept.GetData().begin(), kept.GetData().end());
+        return record.find("\"TotalTurns\":" + std::to_string(turns)) != std::string::npos;
+    }
+    int Turns(const std::string& key, const std::string& bucket) {
+        rapidjson::Document record;
+        record.Parse(ServerHolds(key, bucket).data.c_str());
+        return record.IsObject() && record.HasMember("TotalTurns") ? record["TotalTurns"].GetInt() : -1;
+    }
+    std::atomic<bool> released{false};
+};
+
+TEST_P(KilledBetweenStores, TheTurnIsStoredOrTheDrawingStaysKept) {
+    const bool random = GetParam();
+    std::string key = gameKey;
+    std::string bucket;
+    int number = 0;
+    int turnsBefore = Game()->GetTotalTurns();
+    if (random) {
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        VGameData* copy = StartRandomGame(b.userId, a.userId, "vkill");
+        ASSERT_NE(copy, nullptr);
+        key = copy->GetGameKey();
+        bucket = "virus";
+        ASSERT_TRUE(CreateViralCopyAs(b, key, copy->ToJson()));
+        copy->SetRevision(1);
+        number = DrawingSubmission::AutosaveNumber(*copy);
+        turnsBefore = static_cast<int>(copy->GetTotalTurns());
+    }
+    const auto keptBytes = [&] {
+        std::ifstream in(DrawingAutoRecovery::autosavePath(key, number), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    const std::string drawing = Draw(10);
+    DrawingAutoRecovery autosave;
+    autosave.setDrawingRecorder(Board()->getDrawingRecorder());
+    autosave.setDrawingId(key, number);
+    ASSERT_TRUE(autosave.saveAutosave());
+    HoldRecordStore(key);
+    submission->Submit(nullptr, timeval{0, 0});
+    ASSERT_TRUE(PumpUntil([this] { return Popups() > 0; }));
+    PumpFrames(5);
+    // The process ends here: what is on disk and at the server is all a restart finds.
+    ASSERT_NE(Turns(key, bucket), turnsBefore + 1) << "the record's store is still held";
+    const bool offered = keptBytes() == drawing;
+    EXPECT_TRUE(offered || RecordChangeOnDisk(key, bucket, turnsBefore + 1))
+        << "neither the kept drawing nor the turn's record survives the end of the process";
+    if (offered) {
+        std::unique_ptr<DrawingParser> back(DrawingAutoRecovery::getDrawingTrack(key, number));
+        ASSERT_NE(back, nullptr) << "the next turn finds the kept drawing";
+    }
+    released = true;
+    EXPECT_TRUE(PumpUntil([&] { return Turns(key, bucket) == turnsBefore + 1; }));
+    EXPECT_TRUE(AwaitIdle());
+    EXPECT_TRUE(PumpUntil([&] { return keptBytes().empty(); }, 120))
+        << "the kept drawing goes once the turn is stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, KilledBetweenStores, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Random" : "Normal";
+                         });
 
 }  // namespace
 }  // namespace gametest

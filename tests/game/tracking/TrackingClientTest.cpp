@@ -106,6 +106,16 @@ TEST_F(TrackingClientTest, AnExpiredTokenIsRenewed) {
     EXPECT_EQ(GameSettings::GetAnonTokenExpiry(), static_cast<unsigned long long>(kNow + 2 * 86400));
 }
 
+// Past 2038 the token the service issues is still seen as valid, and the counts go.
+TEST_F(TrackingClientTest, CountsGoWhenTheServerTimeIsPastThirtyTwoBits) {
+    serverNow = (1LL << 31) + 100;
+    StartGame();
+    web->AddCall(Count("late"));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(StoredCounters(), std::vector<std::string>{"late"});
+    EXPECT_EQ(GameSettings::GetAnonTokenExpiry(), static_cast<unsigned long long>((1LL << 31) + 100 + 86400));
+}
+
 TEST_F(TrackingClientTest, NothingGoesOverAnotherSchemeThanTheConfiguredOne) {
     ScopedEnv secure("CC_TRACKING_SCHEME", "https");
     StartGame();

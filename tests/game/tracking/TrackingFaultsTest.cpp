@@ -81,6 +81,41 @@ TEST_F(TrackingFaultsTest, ABatchCarriedOutBeforeTheServerRestartsIsStoredOnce) 
     EXPECT_EQ(StoredCounters(), (std::vector<std::string>{"c0", "c1"}));
 }
 
+// The player who made a count, as its stored arguments name him.
+std::string MakerOf(const StoredCall& call) {
+    const std::string key = "\"SNUid\":\"";
+    const size_t at = call.args.find(key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size();
+    return call.args.substr(start, call.args.find('"', start) - start);
+}
+
+// Counts made while the service is away wait in the queue; a logout and another login before they go
+// leave each under the ids of the player who made it.
+TEST_F(TrackingFaultsTest, EachCountGoesUnderTheIdsOfThePlayerWhoMadeIt) {
+    const int oldPort = port;
+    StopServer();
+    StartGame();
+    GameSettings::SetMobileUserID(42);
+    GameSettings::SetIsLoggedIn(true);
+    for (int i = 0; i < 3; ++i) web->AddCall(Count("of42_" + std::to_string(i)));
+    for (int i = 0; i < 8; ++i) Frame();
+    GameSettings::SetIsLoggedIn(false);
+    GameSettings::SetMobileUserID(0);
+    GameSettings::SetMobileUserID(77);
+    GameSettings::SetIsLoggedIn(true);
+    for (int i = 0; i < 2; ++i) web->AddCall(Count("of77_" + std::to_string(i)));
+    ASSERT_TRUE(StartServer(oldPort));
+    ASSERT_TRUE(Settle());
+    const std::vector<StoredCall> stored = Stored();
+    ASSERT_EQ(stored.size(), 5u);
+    for (const StoredCall& call : stored) {
+        const std::string made = call.args.find("of42_") != std::string::npos ? "42" : "77";
+        EXPECT_EQ(MakerOf(call), made) << call.args;
+        EXPECT_NE(call.args.find("\"primaryXid\":\"" + made + "\""), std::string::npos) << call.args;
+    }
+}
+
 TEST_F(TrackingFaultsTest, ARegistrationWhoseRepliesAreLostKeepsItsId) {
     server->GetFaults().Add({gameserver::FaultKind::CarryOutThenDropReply}, 6);
     StartGame();

@@ -32,11 +32,13 @@
 #include "RecentlyJoinedFriendsData.h"
 #include "RevisionedSaver.h"
 #include "TitleBar.h"
+#include "UnseenFrameTarget.h"
 #include "UserManager.h"
 #include "WebRequest.h"
 #include "base/Director.h"
 #include "base/RandomHelper.h"
 #include "base/Scheduler.h"
+#include "network/HttpClient.h"
 #include "game/model/Model.h"
 #include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -63,6 +65,7 @@ protected:
     void SetUp() override {
         if (std::getenv("CC_TWOPLAYER_CLIENT") == nullptr) GTEST_SKIP() << "run by the two-player test only";
         BundleUIFixture::SetUp();
+        unseen = std::make_unique<UnseenFrameTarget>();
         const std::string folder = std::string(std::getenv("CC_DATA_DIR")) + "/";
         cocos2d::FileUtils::getInstance()->createDirectory(folder);
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
@@ -103,12 +106,30 @@ protected:
         // A skipped client set nothing up; a serving one ends its process itself.
     }
 
-    // One frame of the game: the scripted clock moves 1/60 s; the server's replies, which arrive on
-    // other threads, get a moment before the frame.
-    void Frame() {
+    // One frame of the game: the scripted clock moves 1/60 s. What other threads hand back gets a
+    // moment before the frame, and a request out on the network thread gets up to kReplyWait to come
+    // back: so a round trip takes as many frames however busy the machine is, while a call the server
+    // delays or holds on purpose still spans frames. Only a frame a check reads off the screen is drawn
+    // there (see UnseenFrameTarget).
+    void Frame(bool onScreen = false) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+        auto* http = cocos2d::network::HttpClient::getInstance();
+        while (http->hasRequestsOut() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (signUp) signUp->Tick();
+        StepUnseen(onScreen);
+    }
+    static constexpr std::chrono::milliseconds kReplyWait{50};
+
+    void StepUnseen(bool onScreen = false) {
+        if (onScreen || !unseen->ready()) {
+            stepFrame();
+            return;
+        }
+        unseen->bind();
         stepFrame();
+        glBindFramebuffer(GL_FRAMEBUFFER, gl().getDefaultFramebuffer());
     }
 
     template <typename Done>
@@ -221,6 +242,7 @@ protected:
         cocos2d::RemoteNotificationService::setInstance(pushes.get());
     }
 
+    std::unique_ptr<UnseenFrameTarget> unseen;
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<FirstRunSignUp> signUp;
     AppController pushController;
@@ -467,7 +489,7 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
         std::string hex;
         in >> w >> h >> vw >> vh >> hex;
         return "ok " + BoardProbe::Replayed(BoardProbe::Unhex(hex), cocos2d::Size(w, h),
-                                            cocos2d::Size(vw, vh), [this] { stepFrame(); });
+                                            cocos2d::Size(vw, vh), [this] { StepUnseen(); });
     }
     if (command == "games") return "ok " + BoardProbe::Games();
     if (command == "random-games") return "ok " + BoardProbe::RandomGames();
@@ -485,8 +507,10 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
                " offset=" + std::to_string(queue->GetProcessedOffset());
     }
     if (command == "shot") {
+        // The next frame, drawn on screen.
         std::string path;
         in >> path;
+        Frame(true);
         return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
     }
     if (command == "status") return "ok " + Status();

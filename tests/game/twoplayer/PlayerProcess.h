@@ -8,7 +8,9 @@
 namespace gametest {
 
 // A player's game running in a process of its own (this test program, run as the player client),
-// talked to one line at a time. Window points have y up. Commands:
+// talked to one line at a time. Window points have y up. The frames run whole but draw the screen into
+// one pixel (the canvas and other render textures draw as ever); `shot` draws its frame on screen.
+// Commands:
 //   frames N                      N frames of 1/60 s
 //   until-state S N               frames until the board is in state S, at most N
 //   until-screen NAME N           frames until the screen class NAME is on top, at most N
@@ -25,7 +27,8 @@ namespace gametest {
 //   word | track | canvas         the board's word; its drawing track (hex); the canvas (BoardProbe)
 //   replay W H VW VH HEX          (referee) the track replayed on a fresh canvas of those sizes
 //   games | coins | error | queue the game records held; the coins shown; an error dialog shown (1/0)
-//   status | user | size | shot PATH   board state and top screen; user id; frame size; a PNG of the frame
+//   status | user | size | shot PATH   board state and top screen; user id; frame size; one more
+//                                 frame, drawn on screen, as a PNG
 //   mapped ID                     the game account the social id ID is mapped to; 0 for none
 //   until-record N                frames until the player's recently-joined record is at hand
 //   invite                        that record: "friends=ID:TYPE,... progress=P days=D" (days without ads)

@@ -45,14 +45,15 @@ protected:
         if (call == "reward") {
             const std::string session = "session_id=" + login.session;
             return {[this, session] {
-                        return GetJson("/mobile_controller/reward" + Signed() + session + "&reward_id=1142");
+                        return GetJson("/mobile_controller/reward" + Signed() + session +
+                                       "&reward_id=1137&reason=ln-reward");
                     },
                     [this, session] {
                         const auto reply =
                             GetJson("/mobile_controller/currency_balance" + Signed() + session);
                         return reply.IsObject() ? std::to_string(reply["gc_mqhr_hard"].GetInt64()) : "";
                     },
-                    "0", "100"};
+                    "0", "50"};
         }
         EXPECT_TRUE(Succeeded(PostJson("/mobile_controller/blob/create" + Plain() + blob, "a")));
         if (call == "cas") {

@@ -26,7 +26,10 @@ protected:
     rapidjson::Document Buy(long long productId) {
         return Call("product_purchase", "product_id=" + std::to_string(productId) + "&quantity=1");
     }
-    void Grant50Coins() { ASSERT_EQ(ErrorOf(Call("reward", "reward_id=1137")), ""); }
+    void Grant50Coins() {
+        const long long coins = Call("currency_balance", "")["gc_mqhr_hard"].GetInt64();
+        server->SetCoins(player.userId, coins + 50);
+    }
 
     Login player;
 };

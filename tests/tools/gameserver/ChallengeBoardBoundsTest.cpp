@@ -106,10 +106,11 @@ TEST_F(ChallengeBoardBoundsTest, AWeeklyScoreReportedTwiceAddsToTheMonthAndAllTi
     EXPECT_EQ(Score("at_1"), "2");
 }
 
-TEST_F(ChallengeBoardBoundsTest, OnlyTheWeeksMilestonesPayAndEachOnce) {
+// The challenge just ended is still honoured (a client plays what it was shown); older ones are not.
+TEST_F(ChallengeBoardBoundsTest, OnlyTheHonouredChallengesMilestonesPayAndEachOnce) {
     const std::string milestone = "ms_2_wc_" + std::to_string(BoundsWeek().cid);
     EXPECT_EQ(ErrorOf(Claim("ms_3_wc_" + std::to_string(BoundsWeek().cid))), "invalid_params");
-    EXPECT_EQ(ErrorOf(Claim("ms_2_wc_" + std::to_string(BoundsWeek().cid - 1))), "invalid_params");
+    EXPECT_EQ(ErrorOf(Claim("ms_2_wc_" + std::to_string(BoundsWeek().cid - 2))), "invalid_params");
     const rapidjson::Document first = Claim(milestone);
     ASSERT_EQ(ErrorOf(first), "");
     EXPECT_EQ(first["awarded"].GetInt(), 1);

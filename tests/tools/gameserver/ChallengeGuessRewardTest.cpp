@@ -94,14 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                                       {{"reward_id=724&reason=challenge-guess"}},
                                       "invalid_params",
                                       0},
-                      GuessRewardCase{"OtherReasonsAreNotBound",
+                      GuessRewardCase{"AGuessWithoutAGamePaysNothing",
                                       true,
-                                      {{"reward_id=1142&reason=guess"},
-                                       {"reward_id=1142&reason=guess"},
-                                       {"reward_id=1142&reason=guess"},
-                                       {"reward_id=1142&reason=guess"}},
-                                      "",
-                                      400}),
+                                      {{"reward_id=1142&reason=guess"}, {"reward_id=1142&reason=guess"}},
+                                      "invalid_params",
+                                      0}),
     [](const ::testing::TestParamInfo<GuessRewardCase>& info) { return info.param.name; });
 
 }  // namespace

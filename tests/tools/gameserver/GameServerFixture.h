@@ -35,6 +35,15 @@ protected:
         ASSERT_GT(port, 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
     }
+    // The server stopped and started again on its file, with the same options.
+    void Restart() {
+        const gameserver::Options options = server->GetOptions();
+        server->Stop();
+        server = std::make_unique<gameserver::GameServer>(options);
+        port = server->Start();
+        ASSERT_GT(port, 0);
+        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    }
     void TearDown() override { server->Stop(); }
     virtual void Configure(gameserver::Options&) {}
 
@@ -56,6 +65,26 @@ protected:
     rapidjson::Document GetJson(const std::string& target) { return Parse(client->Get(target.c_str())); }
     rapidjson::Document PostJson(const std::string& target, const std::string& body) {
         return Parse(client->Post(target.c_str(), body, "text/plain"));
+    }
+
+    // A blob call that posts (create, store, cas, append) on the key, as the player of the session.
+    rapidjson::Document Blob(const std::string& call, const std::string& key, const std::string& session,
+                             const std::string& body, const std::string& more = "") {
+        return PostJson("/mobile_controller/blob/" + call + Plain() + "key=" + key +
+                            "&bucket=&session_id=" + session + more,
+                        body);
+    }
+    // The error a blob read of the header form (read, car, init_app) answered with; "" for the blob.
+    std::string ReadError(const std::string& call, const std::string& key, const std::string& session) {
+        const auto reply = client->Get(("/mobile_controller/blob/" + call + Plain() + "key=" + key +
+                                        "&bucket=&session_id=" + session + "&revision=0")
+                                           .c_str());
+        return reply ? reply->get_header_value("error_code") : "no reply";
+    }
+    long long CoinsOf(const Login& login) {
+        const rapidjson::Document reply =
+            GetJson("/mobile_controller/currency_balance" + Signed() + "session_id=" + login.session);
+        return reply.IsObject() && reply.HasMember("gc_mqhr_hard") ? reply["gc_mqhr_hard"].GetInt64() : -1;
     }
 
     static std::string ErrorOf(const rapidjson::Document& reply) {

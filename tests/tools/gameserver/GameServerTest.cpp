@@ -131,14 +131,16 @@ TEST_F(GameServerTest, CompareAndStoreAtRevisionZeroCreatesAMissingBlobOnce) {
 }
 
 TEST_F(GameServerTest, AFormEncodedBodyNeverAddsParameters) {
-    const auto owner = CreateAccount("o%40x.test").session;
+    const Login login = CreateAccount("o%40x.test");
+    const std::string owner = login.session;
+    const std::string key = std::to_string(login.userId) + "%3Ag";
     const std::string target =
-        "/mobile_controller/blob/create" + Plain() + "key=2%3Ag&bucket=&session_id=" + owner;
+        "/mobile_controller/blob/create" + Plain() + "key=" + key + "&bucket=&session_id=" + owner;
     const auto reply =
         client->Post(target.c_str(), "bucket=virus&key=2%3Aother", "application/x-www-form-urlencoded");
     ASSERT_TRUE(reply);
     const auto read = client->Get(
-        ("/mobile_controller/blob/read" + Plain() + "key=2%3Ag&bucket=&session_id=" + owner).c_str());
+        ("/mobile_controller/blob/read" + Plain() + "key=" + key + "&bucket=&session_id=" + owner).c_str());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->body, "bucket=virus&key=2%3Aother");
 }

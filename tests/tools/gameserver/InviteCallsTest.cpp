@@ -1,5 +1,6 @@
 // The calls an invitation makes: the install check, new only at a device's first check, and the
-// any-amount reward, paid once per request id even when the server restarts between two attempts.
+// any-amount reward, paid for the installs the server itself counted (a new device whose player names
+// the inviter), once per request id even when the server restarts between two attempts.
 #include <gtest/gtest.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -46,6 +47,31 @@ protected:
     static long long Balance(const rapidjson::Document& reply) {
         return reply.IsObject() && reply.HasMember("gc_mqhr_hard") ? reply["gc_mqhr_hard"].GetInt64() : -1;
     }
+    std::string Queue(const Login& owner) const {
+        return "key=" + std::to_string(owner.userId) + "%3Acommandqueue&bucket=&session_id=" + owner.session;
+    }
+    void MakeQueue(const Login& owner) {
+        ASSERT_EQ(
+            ErrorOf(PostJson(
+                "/mobile_controller/blob/create" + Plain() + Queue(owner) + "&permission=everyone", "\n")),
+            "");
+    }
+    std::string Append(const Login& who, const Login& owner, const std::string& line) {
+        return ErrorOf(PostJson("/mobile_controller/blob/append" + Plain() +
+                                    "key=" + std::to_string(owner.userId) +
+                                    "%3Acommandqueue&bucket=&session_id=" + who.session,
+                                line + "\n"));
+    }
+    // A friend installs through the inviter's invitation, as the game does it: he names the inviter in
+    // the inviter's queue and asks whether his device is new.
+    Login FriendInstalls(const Login& inviter, int n) {
+        const Login friendLogin = CreateAccount("friend" + std::to_string(n) + "%40example.test");
+        const std::string id = std::to_string(friendLogin.userId);
+        EXPECT_EQ(Append(friendLogin, inviter, R"({"Type":"recently_joined_friend","friend_id":)" + id + "}"),
+                  "");
+        EXPECT_TRUE(IsNew(Check(friendLogin, "device-" + std::to_string(n), "check-" + std::to_string(n))));
+        return friendLogin;
+    }
 };
 
 TEST_F(InviteCallsTest, ADeviceIsNewOnlyAtItsFirstCheckAcrossPlayersAndRestarts) {
@@ -82,14 +108,45 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"Control", "dev\x01", false}, DeviceCase{"NotAscii", "d\xc3\xa9v", false}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
+// Two counted installs are worth 200 coins at most (100 a friend).
 TEST_F(InviteCallsTest, AGrantSentAgainAfterARestartIsPaidOnce) {
     const Login a = CreateAccount("a%40example.test");
+    MakeQueue(a);
+    FriendInstalls(a, 1);
+    FriendInstalls(a, 2);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
     RestartServer();
     EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-2")), 20);
     EXPECT_EQ(ErrorOf(Reward(a, 2147483647, "grant-3")), "invalid_params");
-    EXPECT_EQ(Balance(Reward(a, 0, "grant-4")), 20);
+    EXPECT_EQ(Balance(Reward(a, 1000, "grant-4")), 200) << "what is still owed";
+    EXPECT_EQ(ErrorOf(Reward(a, 25, "grant-5")), "invalid_params");
+    EXPECT_EQ(Balance(Reward(a, 0, "grant-6")), 200);
+}
+
+// Nine friends join while the inviter is away: his one grant of 225 is paid whole, once. A stranger's
+// "friend_installed" line, or a line naming someone else, counts no install.
+TEST_F(InviteCallsTest, OnlyInstallsTheServerCountedArePaid) {
+    const Login inviter = CreateAccount("inviter%40example.test");
+    const Login stranger = CreateAccount("stranger%40example.test");
+    MakeQueue(inviter);
+    const std::string strangerId = std::to_string(stranger.userId);
+    EXPECT_EQ(Append(stranger, inviter,
+                     R"({"Type":"friend_installed","friend_id":)" + strangerId + R"(,"Reward":)" +
+                         strangerId + R"(,"UserName":"stranger"})"),
+              "");
+    EXPECT_EQ(Append(stranger, inviter, R"({"Type":"recently_joined_friend","friend_id":12345})"), "");
+    EXPECT_TRUE(IsNew(Check(stranger, "stranger-device", "s-1")));
+    EXPECT_EQ(ErrorOf(Reward(inviter, 25, "after-the-stranger")), "invalid_params");
+    const Login first = FriendInstalls(inviter, 1);
+    for (int n = 2; n <= 9; ++n) FriendInstalls(inviter, n);
+    // A friend who checks a second device is one install still.
+    EXPECT_TRUE(IsNew(Check(first, "second-device", "c-2")));
+    EXPECT_EQ(Balance(Reward(inviter, 225, "nine-friends")), 225);
+    EXPECT_EQ(Balance(Reward(inviter, 225, "nine-friends")), 225) << "the same grant again";
+    EXPECT_EQ(Balance(Reward(inviter, 1000, "the-rest")), 900) << "nine friends are worth 900 at most";
+    EXPECT_EQ(ErrorOf(Reward(inviter, 25, "one-more")), "invalid_params");
+    EXPECT_EQ(CoinsOf(inviter), 900);
 }
 
 }  // namespace

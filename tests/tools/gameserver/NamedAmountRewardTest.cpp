@@ -24,6 +24,8 @@ struct NamedRewardCase {
     const char* lastError;
     long long coins;
     long long bombs;
+    // The player's stored feature records hold a started streak challenge of variant 2 (150 coins).
+    bool streakStarted = false;
 };
 
 const NamedClaim kGuessOne{"reward_id=724&reason=event-challenge-guess"};
@@ -46,6 +48,15 @@ protected:
 
 TEST_P(NamedAmountRewardTest, PaysOnlyWhatTheGameCanBring) {
     const Login player = CreateAccount("n%40x.test");
+    if (GetParam().streakStarted) {
+        const std::string features =
+            R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1234500000,\"ExperimentVariant\":2}"}])";
+        ASSERT_EQ(ErrorOf(PostJson("/mobile_controller/blob/create" + Plain() +
+                                       "key=" + std::to_string(player.userId) +
+                                       "%3Aincfeature&bucket=&session_id=" + player.session,
+                                   features)),
+                  "");
+    }
     std::string error = "none";
     for (const NamedClaim& claim : GetParam().claims) {
         const std::string target =
@@ -84,15 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
             "AThirdPartIsRefused", false, {kPartTwo, kPartThree, kPartTwo}, "invalid_params", 0, 5},
         NamedRewardCase{"MoreThanTheLargerPartIsRefused", false, {kPartFour}, "invalid_params", 0, 0},
         NamedRewardCase{
-            "StreakMilestonesPayUpToTheirSum", false, {kStreak(50), kStreak(100), kStreak(200)}, "", 350, 0},
+            "StreakMilestonesPayUpToTheirSum", false, {kStreak(50), kStreak(100)}, "", 150, 0, true},
         NamedRewardCase{"StreakCoinsPastTheSumAreRefused",
                         false,
-                        {kStreak(200), kStreak(100), kStreak(100)},
+                        {kStreak(100), kStreak(50), kStreak(50)},
                         "invalid_params",
-                        300,
-                        0},
+                        150,
+                        0,
+                        true},
         NamedRewardCase{
-            "AStreakMilestoneAboveTheLargestIsRefused", false, {kStreak(201)}, "invalid_params", 0, 0}),
+            "EveryWaitingStreakMilestoneInOneGrantIsPaid", false, {kStreak(150)}, "", 150, 0, true},
+        NamedRewardCase{"AGrantAboveTheSumIsPaidWhatIsOwed", false, {kStreak(400)}, "", 150, 0, true},
+        NamedRewardCase{
+            "WithoutAStartedStreakChallengeNothingIsPaid", false, {kStreak(50)}, "invalid_params", 0, 0}),
     [](const ::testing::TestParamInfo<NamedRewardCase>& info) { return info.param.name; });
 
 }  // namespace

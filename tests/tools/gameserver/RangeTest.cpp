@@ -13,6 +13,7 @@ using namespace gameservertest;
 struct KeyCase {
     const char* label;
     const char* owner;
+    // "" for an owner in range: the calls are then judged as for any other player's key.
     const char* error;
 };
 
@@ -40,11 +41,12 @@ TEST_P(BlobKeyRangeTest, TheOwnerNumberOfAKeyMustFitItsRange) {
         const auto reply =
             PostJson("/mobile_controller/blob/" + std::string(call) + Plain() + blob + "&revision=2", "a");
         if (!error.empty()) EXPECT_EQ(ErrorOf(reply), error) << call;
+        if (error.empty()) EXPECT_NE(ErrorOf(reply), "invalid_params") << call;
     }
     const auto read = client->Get(("/mobile_controller/blob/read" + Plain() + blob).c_str());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->get_header_value("error_code"), error);
-    EXPECT_EQ(StoredBlobs(), error.empty() ? 1 : 0);
+    EXPECT_EQ(read->get_header_value("error_code"), error.empty() ? "invalid_key" : error);
+    EXPECT_EQ(StoredBlobs(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

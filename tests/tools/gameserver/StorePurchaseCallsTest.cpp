@@ -60,7 +60,7 @@ TEST_F(StorePurchaseCallsTest, ATransactionCreditsItsPackOnceAndMakesThePlayerAP
 // The starter pack brings its coins, its bombs and one colour pack the player lacks, in the
 // catalogue's order.
 TEST_F(StorePurchaseCallsTest, TheStarterPackBringsCoinsBombsAndAColourPackThePlayerLacks) {
-    ASSERT_EQ(ErrorOf(GetJson(Path("reward", "&reward_id=1137"))), "");
+    server->SetCoins(player.userId, 50);
     ASSERT_EQ(ErrorOf(GetJson(Path("product_purchase", "&product_id=201&quantity=1"))), "");
     rapidjson::Document bought = Buy("starter_pack", "t-3", "r4");
     ASSERT_EQ(ErrorOf(bought), "");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ TEST(DISABLED_RunnerChild, Acts) {
     const std::string act = std::getenv(kActEnv);
     if (act == "exit0") std::exit(0);
     if (act == "exit3") std::exit(3);
+    if (act == "_exit0") _exit(0);
+    if (act == "quick_exit0") std::quick_exit(0);
+    if (act == "exit0thread") std::thread([] { std::exit(0); }).join();
     if (act == "fail") ADD_FAILURE() << "the failure asked for";
     // A death test's statement ends the process made for it (this program started again, as the
     // program's other threads make forking unsafe), which is no early end of this program.
@@ -118,6 +122,8 @@ TEST_P(RunningTestReporterTest, EndsTheProgramWithItsTestNamed) {
 
 const std::vector<std::string> kInOrder = {"--gtest_shuffle=0"};
 const std::vector<std::string> kShuffled = {"--gtest_shuffle", "--gtest_random_seed=5"};
+// As CTest runs each entry: guarded, so that an end no exit handler hears fails too.
+const std::vector<std::string> kGuarded = {"--gtest_shuffle=0", "--cc_check_end"};
 
 INSTANTIATE_TEST_SUITE_P(
     Acts, RunningTestReporterTest,
@@ -126,7 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ExitThree", "exit3", kInOrder, 1, false, {"Exited in test: DISABLED_RunnerChild.Acts"}},
         ExitCase{"FailureShuffled", "fail", kShuffled, 1, true, {"--gtest_random_seed=5"}},
         ExitCase{"DeathTest", "deathtest", kInOrder, 0, true, {}},
-        ExitCase{"Pass", "pass", kShuffled, 0, true, {}}),
+        ExitCase{"Pass", "pass", kShuffled, 0, true, {}},
+        ExitCase{"UnderscoreExitZero", "_exit0", kGuarded, 1, false,
+                 {"Ended before its run was over (exit status 0) in test: DISABLED_RunnerChild.Acts"}},
+        ExitCase{"QuickExitZero", "quick_exit0", kGuarded, 1, false, {"Exited in test: DISABLED_RunnerChild.Acts"}},
+        ExitCase{"QuickExitZeroUnguarded", "quick_exit0", kInOrder, 1, false,
+                 {"Exited in test: DISABLED_RunnerChild.Acts"}},
+        ExitCase{"ExitZeroOnAThread", "exit0thread", kGuarded, 1, false,
+                 {"Exited in test: DISABLED_RunnerChild.Acts"}},
+        ExitCase{"GuardedFailure", "fail", kGuarded, 1, true, {"the failure asked for"}},
+        ExitCase{"GuardedDeathTest", "deathtest", kGuarded, 0, true, {}},
+        ExitCase{"GuardedPass", "pass", kGuarded, 0, true, {}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // assetgen: makes the game's bundle (sprite sheets, sounds, fonts, string tables) from the manifest.
 //
-//   assetgen --manifest tools/assetgen/manifest --resources Resources --font FONT.ttf \
-//            --out build/proj.linux/Resources [--out build/tests/Resources ...]
+//   assetgen --manifest tools/assetgen/manifest --resources Resources --font FONT.ttf
+//            --out build/proj.linux/Resources [--out build/tests/Resources ...]   (one command line)
 
 #include <cstdio>
 #include <exception>

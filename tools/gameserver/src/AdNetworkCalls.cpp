@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <utility>
 
 #include "ConfigDocuments.h"
 #include "GameServer.h"
@@ -41,8 +42,8 @@ VideoRewards RewardsOf(const std::string& notifications) {
     VideoRewards rewards;
     rapidjson::Document document;
     if (!cocos2d::JsonReader::parse(notifications, document) || !document.IsObject()) return rewards;
-    const auto config = document.FindMember("unity_ads_config");
-    if (config == document.MemberEnd() || !config->value.IsObject()) return rewards;
+    const auto config = std::as_const(document).FindMember("unity_ads_config");
+    if (config == std::as_const(document).MemberEnd() || !config->value.IsObject()) return rewards;
     rewards.coins = RewardAmount(config->value, "unity_ads_coin_reward");
     rewards.bombs = RewardAmount(config->value, "unity_ads_bomb_reward");
     return rewards;

@@ -1,24 +1,19 @@
 #pragma once
 
-#include <map>
-#include <mutex>
-
 namespace gameserver {
 
-// The coins of the any-amount reward, which the client names: the streak challenge's milestones. Each
-// payment is at most the largest milestone reward and a player's payments together at most what the
-// richest variant pays for all its milestones (the built-in one of 50, 100 and 200 coins).
+class Storage;
+
+// The coins of the any-amount reward that the streak challenge's milestones ask for (the client names
+// the amount). Only a player whose stored feature records hold a started streak challenge is paid, at
+// most what its variant's milestones pay together (the configuration's, or the built-in 50, 100 and
+// 200 coins). One grant may carry every milestone that waited. Kept in the file.
 class AnyAmountRewards {
 public:
-    static constexpr long long kMaxAmount = 200;
-    static constexpr long long kMaxTotal = 350;
-
-    // Whether the player may be paid now; the payment is recorded when so.
-    bool Claim(long long user, long long coins);
-
-private:
-    std::map<long long, long long> _paid;
-    std::mutex _mutex;
+    // Coins paid now, at most the asked amount; the payment is recorded.
+    static long long Pay(Storage& storage, long long user, long long asked, long long now);
+    // What the streak challenge of the variant pays in all; 0 for a variant without one.
+    static long long CoinsOfVariant(long long variant);
 };
 
 }  // namespace gameserver

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "GameServer.h"
+#include "InviteInstalls.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
 
@@ -18,9 +19,12 @@ namespace {
 
 using BundleWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// Anyone logged in may read a blob, append to it (other players append to a command queue) or create
-// one; only its owner may replace or destroy it, unless it was created with the permission "everyone".
+// Anyone logged in may read a blob or append to it (other players append to a command queue); a player
+// creates blobs under his own id only, and another's command queue (a sender makes it when it is
+// missing); only its owner may replace or destroy it, unless it was created with the permission
+// "everyone". The login bundle is its owner's alone.
 constexpr char kEveryone[] = "everyone";
+constexpr char kCommandQueueName[] = "commandqueue";
 
 // The owner id of a key "owner:name": the digits it starts with; 0 for a key without ":". Nothing
 // when the digits name a number beyond the range of an owner id.
@@ -90,6 +94,55 @@ std::optional<Reply> RefuseTooDeep(const Call& call, const std::string& data) {
     return call.Error("invalid_params");
 }
 
+// A command queue is carried in the login bundle as one text; the client inflates the bundle into
+// 2 MiB. Each queue is bounded so that it takes at most this much of it, written out as JSON text.
+constexpr size_t kMaxQueueBundleBytes = 256 * 1024;
+
+// The length of the text written out as a JSON string (its quotes left out).
+size_t EscapedLength(const std::string& text) {
+    size_t length = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
+            length += 2;
+        } else if (byte < 0x20) {
+            length += 6;
+        } else {
+            ++length;
+        }
+    }
+    return length;
+}
+
+bool IsCommandQueue(const std::string& bucket, const std::string& key) {
+    const size_t colon = key.find(':');
+    return bucket.empty() && colon != std::string::npos &&
+           key.compare(colon + 1, std::string::npos, kCommandQueueName) == 0;
+}
+
+// A command queue written whole (made, stored) is held to the same bound as one appended to.
+std::optional<Reply> RefuseLongQueue(const Call& call) {
+    if (!IsCommandQueue(call.Param("bucket"), call.Param("key"))) return std::nullopt;
+    if (EscapedLength(call.body) <= kMaxQueueBundleBytes) return std::nullopt;
+    return call.Error("invalid_params");
+}
+
+// Appended text is judged line by line: a stranger's unbalanced line is its own, and never makes the
+// lines appended after it too deep. The first line goes on from the stored blob's unfinished last line.
+std::optional<Reply> RefuseDeepLine(const Call& call, const std::string& stored) {
+    const size_t lastBreak = stored.rfind('\n');
+    std::string line = lastBreak == std::string::npos ? stored : stored.substr(lastBreak + 1);
+    for (const char c : call.body) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (auto refused = RefuseTooDeep(call, line)) return refused;
+        line.clear();
+    }
+    return RefuseTooDeep(call, line);
+}
+
 bool MayReplace(const StoredBlob& blob, long long user) {
     return blob.owner == user || blob.permission == kEveryone;
 }
@@ -103,9 +156,10 @@ std::optional<Reply> RefuseFeatureWrite(const Call& call, long long user) {
     return std::nullopt;
 }
 
-// The shared checks and, for a call that writes, those of the feature blob.
+// The shared checks and, for a call that writes, those of the feature blob and the command queue.
 std::optional<Reply> RefuseWrite(const Call& call, long long& user) {
     if (auto refused = Refuse(call, user)) return refused;
+    if (auto refused = RefuseLongQueue(call)) return refused;
     return RefuseFeatureWrite(call, user);
 }
 
@@ -134,6 +188,7 @@ Reply Create(Call& call) {
     if (auto refused = RefuseWrite(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
+    if (*OwnerOfKey(key) != user && !IsCommandQueue(bucket, key)) return call.Error("permission");
     if (call.storage.ReadBlob(bucket, key)) return call.Error("existing_key");
     if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
     const StoredBlob blob{*OwnerOfKey(key), call.Param("permission"), 1, call.body};
@@ -183,7 +238,11 @@ Reply CompareAndStore(Call& call) {
 Reply Append(Call& call) {
     return OnExisting(call, false,
                       [&call](StoredBlob& blob, const std::string& bucket, const std::string& key) {
-                          if (auto refused = RefuseTooDeep(call, blob.data + call.body)) return *refused;
+                          if (auto refused = RefuseDeepLine(call, blob.data)) return *refused;
+                          if (EscapedLength(blob.data) + EscapedLength(call.body) > kMaxQueueBundleBytes)
+                              return call.Error("invalid_params");
+                          if (IsCommandQueue(bucket, key))
+                              InviteInstalls::NoteAppendedLines(call, *OwnerOfKey(key), call.body);
                           blob.revision += 1;
                           blob.data += call.body;
                           call.storage.WriteBlob(bucket, key, blob);
@@ -329,6 +388,9 @@ void WriteFeatures(BundleWriter& writer, Call& call, long long user) {
 // command queue and coins; its revision is that of the game list. A player without a game list has
 // no bundle yet ("invalid_key").
 Reply InitApp(Call& call) {
+    long long caller = 0;
+    if (auto refused = Refuse(call, caller)) return *refused;
+    if (*OwnerOfKey(call.Param("key")) != caller) return call.Error("permission");
     return OnExisting(call, false, [&call](StoredBlob& gamelist, const std::string&, const std::string& key) {
         const long long user = *OwnerOfKey(key);
         rapidjson::Document list;

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/JsonReader.h"
 
@@ -37,8 +38,8 @@ Catalogue::Catalogue(const std::string& products) {
     rapidjson::Document document;
     if (!cocos2d::JsonReader::parse(products, document) || !document.IsObject()) return;
     for (const char* group : {"Bombs", "Colors"}) {
-        const auto items = document.FindMember(group);
-        if (items == document.MemberEnd() || !items->value.IsArray()) continue;
+        const auto items = std::as_const(document).FindMember(group);
+        if (items == std::as_const(document).MemberEnd() || !items->value.IsArray()) continue;
         const bool colours = group[0] == 'C';
         for (const rapidjson::Value& item : items->value.GetArray()) {
             if (!item.IsObject()) continue;

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "Storage.h"
 #include "base/JsonReader.h"
 
 namespace gameserver {
 
 namespace {
+
+const char kPlayedTally[] = "challenge_played";
 
 // Monday 5 January 1970, 00:00 UTC.
 constexpr long long kChallengeFirstMonday = 4 * 86400;
@@ -134,8 +137,25 @@ bool ChallengeLoadDrawings(const rapidjson::Value& doc, const char* name, const 
 }  // namespace
 
 Challenge::Week Challenge::WeekAt(long long now) {
+    return WeekOf(now < kChallengeFirstMonday ? 0 : (now - kChallengeFirstMonday) / kChallengeWeek);
+}
+
+bool Challenge::IsHonoured(long long cid, long long now) {
+    const long long current = WeekAt(now).cid;
+    return cid == current || cid == current - 1;
+}
+
+bool Challenge::WasPlayed(Storage& storage, long long user, long long cid) {
+    return storage.Tally(kPlayedTally, user, std::to_string(cid)) > 0;
+}
+
+void Challenge::NotePlayed(Storage& storage, long long user, long long cid, long long now) {
+    if (!WasPlayed(storage, user, cid)) storage.AddTally(kPlayedTally, user, std::to_string(cid), 1, now);
+}
+
+Challenge::Week Challenge::WeekOf(long long cid) {
     Week week;
-    week.cid = now < kChallengeFirstMonday ? 0 : (now - kChallengeFirstMonday) / kChallengeWeek;
+    week.cid = cid;
     week.previousCid = week.cid - 1;
     week.start = kChallengeFirstMonday + week.cid * kChallengeWeek;
     week.end = week.start + kChallengeWeek;
@@ -194,10 +214,15 @@ std::string Challenge::IntoPostLogin(const std::string& document, const std::str
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-const Challenge::Milestone* Challenge::MilestoneById(const std::string& id, long long now) const {
-    const long long cid = WeekAt(now).cid;
-    for (const Milestone& m : milestones) {
-        if (id == "ms_" + std::to_string(m.drawingComp) + "_wc_" + std::to_string(cid)) return &m;
+const Challenge::Milestone* Challenge::MilestoneById(const std::string& id, long long now,
+                                                     long long& cid) const {
+    const long long current = WeekAt(now).cid;
+    for (const long long week : {current, current - 1}) {
+        for (const Milestone& m : milestones) {
+            if (id != "ms_" + std::to_string(m.drawingComp) + "_wc_" + std::to_string(week)) continue;
+            cid = week;
+            return &m;
+        }
     }
     return nullptr;
 }

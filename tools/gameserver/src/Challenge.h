@@ -6,6 +6,8 @@
 
 namespace gameserver {
 
+class Storage;
+
 // The weekly challenge the server offers in its post-login document, the same drawings every week: the
 // week runs from Monday 00:00 UTC, its id counts the weeks since a fixed Monday.
 struct Challenge {
@@ -54,12 +56,19 @@ struct Challenge {
     std::string newsTray;
 
     static Week WeekAt(long long now);
+    static Week WeekOf(long long cid);
+    // The challenges whose claims and reports count at now: the week's, and the one just ended
+    // (a client plays the challenge it was shown until it reloads; its calls may come days later).
+    static bool IsHonoured(long long cid, long long now);
+    // Whether the player reported a score or claimed a milestone of the challenge; noted in the file.
+    static bool WasPlayed(Storage& storage, long long user, long long cid);
+    static void NotePlayed(Storage& storage, long long user, long long cid, long long now);
     // The "weeklychallenge" section: the challenge of the week at now, or the mode switched off without one.
     static std::string Section(const std::optional<Challenge>& challenge, long long now);
     // The post-login document with its "weeklychallenge" section replaced.
     static std::string IntoPostLogin(const std::string& document, const std::string& section);
-    // The milestone an id of the week names, or none.
-    const Milestone* MilestoneById(const std::string& id, long long now) const;
+    // The milestone an id of an honoured challenge names (its challenge id in cid), or none.
+    const Milestone* MilestoneById(const std::string& id, long long now, long long& cid) const;
     const Drawing* DrawingByKey(const std::string& key) const;
     int LargestReward() const;
     // Reads "challenge.json" of a folder (the shape of the section's drawings, bonus drawings, milestones

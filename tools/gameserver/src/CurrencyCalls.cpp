@@ -1,11 +1,13 @@
-// Coins and inventory. The server alone decides what a reward or a purchase is worth; the only amounts
-// it takes from a client are those of the any-amount coin reward and of the bomb reward, each only
-// within its bound. A timed-mode drawing's coins are bounded by the weekly challenge
+// Coins and inventory. The server alone decides what a reward or a purchase is worth, and pays a reward
+// only for a fact it holds, once: a guessed drawing, a completed badge, a counted install. The only
+// amounts it takes from a client are those of the any-amount coin reward and of the bomb reward, each
+// only within its bound. A timed-mode drawing's coins are bounded by the weekly challenge
 // (ChallengeGuessRewards), a special event's coins and bombs by the served event (EventRewards).
 #include <rapidjson/document.h>
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "AnyAmountRewards.h"
 #include "Catalogue.h"
@@ -13,6 +15,7 @@
 #include "ConfigDocuments.h"
 #include "EventRewards.h"
 #include "GameServer.h"
+#include "InviteInstalls.h"
 #include "NotificationRewards.h"
 #include "Secrets.h"
 #include "Storage.h"
@@ -63,14 +66,23 @@ long long Count(const Call& call, const char* name, long long max) {
     return value <= max ? value : -1;
 }
 
-// The reasons local notifications and solved timed-mode drawings ask their rewards with.
+// The reasons the game asks its fixed-amount rewards with; a reward for any other reason pays nothing.
 const char kNotificationRewardReason[] = "ln-reward";
 const char kChallengeGuessReason[] = "challenge-guess";
+const char kGuessReason[] = "guess";
+const char kBadgeReason[] = "badge-unlocked";
+// A rewarded video's grant from the client: the video network's own confirmation to this server pays
+// each completion, so the client's grant for the same video is answered and pays nothing more.
+const char kVideoReason[] = "reward";
+// Coins one any-amount grant may name: far above what a phone's friends bring.
+constexpr long long kMaxAnyAmount = 1000000;
 
 // Rewards granted, by user and request id, kept in the file: a grant sent again after a restart of the
 // server (whose memory of request ids went with it) is answered, not paid twice.
 const char kGrantedRewardBucket[] = "granted_rewards";
 constexpr size_t kMaxRequestIdLength = 64;
+const char kGuessTally[] = "guess_rewards";
+const char kBadgeTally[] = "badge_rewards";
 
 std::string GrantedRewardKey(long long user, const std::string& requestId) {
     return std::to_string(user) + ":" + requestId;
@@ -81,9 +93,70 @@ struct NamedAmountBounds {
     NotificationRewards& notificationRewards;
     ChallengeGuessRewards& challengeGuesses;
     EventRewards& eventRewards;
-    AnyAmountRewards& anyAmount;
 };
 
+// A correct guess pays once per drawing of the opponent that the player guessed: the opponent's drawing
+// of a game whose guess track the player stored, as it stands (each new drawing of a game has a new
+// revision).
+bool ClaimGuess(Call& call, long long user, long long opponent) {
+    if (opponent <= 0 || opponent == user) return false;
+    const std::string drawingPrefix = "drawing_";
+    for (const char* bucket : {"", "virus"}) {
+        for (const auto& [key, revision] : call.storage.KeysOf(opponent, bucket, drawingPrefix)) {
+            const std::string game = key.substr(key.find(':') + 1 + drawingPrefix.size());
+            const std::string guess = std::to_string(user) + ":guess_" + game;
+            if (!call.storage.ReadBlob("", guess) && !call.storage.ReadBlob("virus", guess)) continue;
+            const std::string drawing = std::string(bucket) + "/" + key + "@" + std::to_string(revision);
+            if (call.storage.Tally(kGuessTally, user, drawing) > 0) continue;
+            call.storage.AddTally(kGuessTally, user, drawing, 1, call.now);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Badges the player's stored record holds as complete.
+long long CompleteBadges(Call& call, long long user) {
+    constexpr unsigned kCompleteBit = 0x80;
+    const std::optional<StoredBlob> record = call.storage.ReadBlob("", std::to_string(user) + ":user");
+    rapidjson::Document json;
+    if (!record || !cocos2d::JsonReader::parse(record->data, json) || !json.IsObject()) return 0;
+    const auto badges = std::as_const(json).FindMember("Badges");
+    if (badges == std::as_const(json).MemberEnd() || !badges->value.IsObject()) return 0;
+    long long complete = 0;
+    for (const auto& badge : badges->value.GetObject()) {
+        if (badge.value.IsNumber() && badge.value.GetDouble() >= 0 && badge.value.GetDouble() < 256 &&
+            (static_cast<unsigned>(badge.value.GetDouble()) & kCompleteBit) != 0)
+            ++complete;
+    }
+    return complete;
+}
+
+// A badge reward pays once per badge the player's stored record holds as complete.
+bool ClaimBadge(Call& call, long long user) {
+    if (call.storage.Tally(kBadgeTally, user, "") >= CompleteBadges(call, user)) return false;
+    call.storage.AddTally(kBadgeTally, user, "", 1, call.now);
+    return true;
+}
+
+// Whether a fixed-amount reward of the reason may be paid now; the payment is recorded when so.
+bool ClaimFixed(Call& call, long long user, long long coins, const NamedAmountBounds& bounds) {
+    const std::string reason = call.Param("reason");
+    if (reason == kGuessReason) return ClaimGuess(call, user, call.IntParam("other_user_id"));
+    if (call.Has("other_user_id")) return false;
+    if (reason == kBadgeReason) return ClaimBadge(call, user);
+    if (reason == kNotificationRewardReason)
+        return bounds.notificationRewards.Claim(call.storage, user, call.IntParam("reward_id"), call.now);
+    if (reason == kChallengeGuessReason)
+        return bounds.challengeGuesses.Claim(call.storage, user, coins, call.now);
+    if (reason == EventRewards::kGuessReason)
+        return bounds.eventRewards.ClaimCoins(call.storage, user, coins, call.now);
+    return false;
+}
+
+// What a reward request pays: only for a fact the server holds, once. The any-amount reward pays the
+// invite coins of the installs the server counted and a started streak challenge's milestones, each
+// within what it is worth; an ask beyond that is paid what is owed.
 Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
@@ -92,25 +165,22 @@ Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     if (!requestId.empty() && call.storage.ReadBlob(kGrantedRewardBucket, GrantedRewardKey(user, requestId)))
         return Balance(call, user);
     const long long rewardId = call.IntParam("reward_id");
-    // A notification pays only a reward the configuration names, once per player within its window.
-    if (call.Param("reason") == kNotificationRewardReason &&
-        (RewardCoins().count(rewardId) == 0 || !bounds.notificationRewards.Claim(user, rewardId, call.now))) {
-        return call.Error("invalid_params");
-    }
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
-        coins = Count(call, "coin_amount", AnyAmountRewards::kMaxAmount);
-        if (coins < 0 || !bounds.anyAmount.Claim(user, coins)) return call.Error("invalid_params");
+        // The invite and streak grants come in one form (the reason sent is empty): the coins are paid
+        // from what the counted installs are still worth, then from the streak challenge's allowance.
+        const long long asked = Count(call, "coin_amount", kMaxAnyAmount);
+        if (asked < 0) return call.Error("invalid_params");
+        coins = InviteInstalls::Pay(call, user, asked);
+        if (coins < asked) coins += AnyAmountRewards::Pay(call.storage, user, asked - coins, call.now);
+        if (coins == 0 && asked > 0) return call.Error("invalid_params");
     } else {
         const auto found = RewardCoins().find(rewardId);
         if (found == RewardCoins().end()) return call.Error("invalid_params");
+        if (call.Param("reason") == kVideoReason && !call.Has("other_user_id")) return Balance(call, user);
         coins = found->second;
+        if (!ClaimFixed(call, user, coins, bounds)) return call.Error("invalid_params");
     }
-    if (call.Param("reason") == kChallengeGuessReason &&
-        !bounds.challengeGuesses.Claim(user, coins, call.now))
-        return call.Error("invalid_params");
-    if (call.Param("reason") == EventRewards::kGuessReason && !bounds.eventRewards.ClaimCoins(user, coins))
-        return call.Error("invalid_params");
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     if (!requestId.empty())
         call.storage.WriteBlob(kGrantedRewardBucket, GrantedRewardKey(user, requestId),
@@ -126,11 +196,13 @@ Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards
     // A reward goes only to the player whose session asks for it.
     if (body.HasMember("user_id") && (!body["user_id"].IsInt64() || body["user_id"].GetInt64() != user))
         return call.Error("permission");
-    const auto asked = body.FindMember("reward_amount");
-    if (asked == body.MemberEnd() || !asked->value.IsInt64()) return call.Error("invalid_params");
+    const auto asked = std::as_const(body).FindMember("reward_amount");
+    if (asked == std::as_const(body).MemberEnd() || !asked->value.IsInt64())
+        return call.Error("invalid_params");
     const long long amount = asked->value.GetInt64();
     if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
-    if (call.Param("reason") == EventRewards::kCompleteReason && !eventRewards.ClaimBombs(user, amount))
+    if (call.Param("reason") == EventRewards::kCompleteReason &&
+        !eventRewards.ClaimBombs(call.storage, user, amount, call.now))
         return call.Error("invalid_params");
     const InventoryItem item = call.storage.AddItems(user, bombProductId, amount);
     return Envelope()
@@ -262,11 +334,9 @@ void AddCurrencyCalls(GameServer& server) {
     auto challengeGuesses = std::make_shared<ChallengeGuessRewards>(server.GetOptions().challenge);
     const std::string& events = server.GetOptions().eventsJson;
     auto eventRewards = std::make_shared<EventRewards>(events.empty() ? DefaultEventsDocument() : events);
-    auto anyAmount = std::make_shared<AnyAmountRewards>();
-    get("mobile_controller/reward",
-        [notificationRewards, challengeGuesses, eventRewards, anyAmount](Call& call) {
-            return Reward(call, {*notificationRewards, *challengeGuesses, *eventRewards, *anyAmount});
-        });
+    get("mobile_controller/reward", [notificationRewards, challengeGuesses, eventRewards](Call& call) {
+        return Reward(call, {*notificationRewards, *challengeGuesses, *eventRewards});
+    });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall(
         "mobile_controller/incBombs", Method::Post, Form::Signed, ReplyKind::Json,

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "Storage.h"
 #include "base/JsonReader.h"
 
 namespace gameserver {
 
 namespace {
 
-constexpr size_t kEventParts = 2;
+constexpr long long kEventParts = 2;
+const char kEventCoinsTally[] = "event_coin_payments";
+const char kEventBombsTally[] = "event_bomb_payments";
 
 const rapidjson::Value* EventRewardMember(const rapidjson::Value& object, const char* key) {
     if (!object.IsObject()) return nullptr;
@@ -45,21 +48,19 @@ EventRewards::EventRewards(const std::string& eventsDocument) {
     }
 }
 
-bool EventRewards::ClaimCoins(long long user, long long coins) {
+bool EventRewards::ClaimCoins(Storage& storage, long long user, long long coins, long long now) const {
     if (_eventId == 0 || _coinAmounts.count(coins) == 0) return false;
-    const std::lock_guard<std::mutex> lock(_mutex);
-    size_t& paid = _coinPayments[user];
-    if (paid >= _drawings) return false;
-    ++paid;
+    const std::string event = std::to_string(_eventId);
+    if (storage.Tally(kEventCoinsTally, user, event) >= static_cast<long long>(_drawings)) return false;
+    storage.AddTally(kEventCoinsTally, user, event, 1, now);
     return true;
 }
 
-bool EventRewards::ClaimBombs(long long user, long long bombs) {
+bool EventRewards::ClaimBombs(Storage& storage, long long user, long long bombs, long long now) const {
     if (_eventId == 0 || bombs > _largestPartReward) return false;
-    const std::lock_guard<std::mutex> lock(_mutex);
-    size_t& paid = _bombPayments[user];
-    if (paid >= kEventParts) return false;
-    ++paid;
+    const std::string event = std::to_string(_eventId);
+    if (storage.Tally(kEventBombsTally, user, event) >= kEventParts) return false;
+    storage.AddTally(kEventBombsTally, user, event, 1, now);
     return true;
 }
 

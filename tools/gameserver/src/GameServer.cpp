@@ -39,6 +39,19 @@ std::string BearerOf(const httplib::Request& request) {
     return header.substr(sizeof(kPrefix) - 1);
 }
 
+// Whether the replies of a path may be written to the file. Those of the logins (a session, a
+// password) and of the social network and tracking services (tokens) never are.
+bool RepliesMayBeKept(const std::string& path) {
+    static const char* const kSecretReplies[] = {
+        "mobile_controller/login", "mobile_controller/create_email_login", "mobile_controller/facebook_login",
+        "mobile_controller/create_facebook_login"};
+    if (path.rfind("mobile_controller/", 0) != 0 && path != "adnetwork/reward") return false;
+    for (const char* secret : kSecretReplies) {
+        if (path == secret) return false;
+    }
+    return true;
+}
+
 // Announces a body and closes the connection before sending any of it.
 void Drop(httplib::Response& response) {
     response.set_content_provider(64, "application/json",
@@ -168,7 +181,7 @@ void GameServer::Serve(const std::string& path, Form form, ReplyKind kind, const
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMilliseconds));
     }
     const std::function<void()> hold = fault && faultKind == FaultKind::Hold ? fault->hold : nullptr;
-    Reply reply = HandleOnce(form, kind, handler, request, hold);
+    Reply reply = HandleOnce(path, form, kind, handler, request, hold);
     if (fault && faultKind == FaultKind::CarryOutThenDropReply) return Drop(response);
     if (fault && faultKind == FaultKind::CarryOutThenServerError) return Write(ServerError(), response);
     if (fault && faultKind == FaultKind::TruncateBody) reply.body.resize(reply.body.size() / 2);
@@ -176,7 +189,7 @@ void GameServer::Serve(const std::string& path, Form form, ReplyKind kind, const
 }
 
 // A call that carries a request id is carried out once per user and id: a repeat gets the first reply.
-Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler,
+Reply GameServer::HandleOnce(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
                              const httplib::Request& request, const std::function<void()>& hold) {
     const std::multimap<std::string, std::string> params = QueryOf(request);
     const auto id = params.find("request_id");
@@ -189,10 +202,25 @@ Reply GameServer::HandleOnce(Form form, ReplyKind kind, const Handler& handler,
     if (user == 0) user = _graph.LedgerUser(BearerOf(request));
     if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
     RequestLedger::Ticket ticket(_requestLedger, user, id->second);
+    const bool inFile = RepliesMayBeKept(path);
+    // Answered before the server last started: the reply was kept in the file with the call's work.
+    if (std::optional<Reply> kept = inFile ? KeptReply(user, id->second) : std::nullopt) {
+        ticket.Finish(*kept);
+        return *kept;
+    }
     if (hold) hold();
-    Reply reply = Handle(form, kind, handler, request);
-    ticket.Finish(reply);
+    LedgerEntry entry{user, id->second, inFile};
+    Reply reply = Handle(form, kind, handler, request, &entry);
+    if (entry.kept) ticket.Finish(reply);
     return reply;
+}
+
+std::optional<Reply> GameServer::KeptReply(long long user, const std::string& id) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    const std::optional<Storage::KeptReply> kept = _storage->RequestReply(user, id);
+    _storage->FinishCall();
+    if (!kept) return std::nullopt;
+    return Reply{kept->status, kept->contentType, kept->body, kept->headers};
 }
 
 long long GameServer::UserOfSession(const std::multimap<std::string, std::string>& params) {
@@ -205,12 +233,16 @@ long long GameServer::UserOfSession(const std::multimap<std::string, std::string
     return user;
 }
 
-Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request) {
+Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
+                         LedgerEntry* entry) {
     Call call{QueryOf(request), request.body, *_storage, Now(), kind, {}};
     call.bearer = BearerOf(request);
     for (size_t group = 1; group < request.matches.size(); ++group)
         call.pathMatches.push_back(request.matches[group]);
-    if (const char* error = CheckIdentity(form, call.params)) return Reply::Error(kind, error);
+    if (const char* error = CheckIdentity(form, call.params)) {
+        if (entry != nullptr) entry->kept = true;
+        return Reply::Error(kind, error);
+    }
     std::unique_lock<std::mutex> lock(_callMutex);
     StorageOutcome outcome = StorageOutcome::Done;
     const auto finish = [this, &outcome] {
@@ -234,10 +266,16 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
         _storage->AbandonCall();
         throw;
     }
+    if (entry != nullptr && entry->inFile) {
+        _storage->KeepRequestReply(entry->user, entry->id,
+                                   {reply.status, reply.contentType, reply.body, reply.headers},
+                                   RequestLedger::kKeptPerUser);
+    }
     finish();
     // A call whose work was not all stored answers so, never with the success of its handler.
     if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
     if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");
+    if (entry != nullptr) entry->kept = true;
     return reply;
 }
 
@@ -259,6 +297,18 @@ const char* GameServer::CheckIdentity(Form form,
 void GameServer::EndAllSessions() {
     std::lock_guard<std::mutex> lock(_callMutex);
     _storage->EndAllSessions();
+    _storage->FinishCall();
+}
+
+void GameServer::SetCoins(long long userId, long long coins) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->SetCoins(userId, coins);
+    _storage->FinishCall();
+}
+
+void GameServer::PutBlob(const std::string& key, long long owner, const std::string& data, long long revision) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->WriteBlob("", key, StoredBlob{owner, "", revision, data});
     _storage->FinishCall();
 }
 

@@ -131,6 +131,10 @@ public:
     // Test set-up: a game account linked to the social id, as its first social login would make; 0 when
     // the id is linked already.
     long long AddSocialAccount(const std::string& socialId);
+    // Test set-up: the player's coins, as a purchase or rewards long ago would have left them.
+    void SetCoins(long long userId, long long coins);
+    // Test set-up: a blob of the empty bucket as its owner's game would have stored it.
+    void PutBlob(const std::string& key, long long owner, const std::string& data, long long revision = 1);
     RequestLedger& GetRequestLedger() { return _requestLedger; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
     void RecordRequests(size_t limitBytes = kRecordLimitBytes);
@@ -142,9 +146,20 @@ public:
 private:
     void Serve(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
                const httplib::Request& request, httplib::Response& response);
-    Reply HandleOnce(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
-                     const std::function<void()>& hold);
-    Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request);
+    Reply HandleOnce(const std::string& path, Form form, ReplyKind kind, const Handler& handler,
+                     const httplib::Request& request, const std::function<void()>& hold);
+    // The ledger's entry (user and request id) is kept with the call's work, in its transaction; a
+    // call whose work was not stored keeps nothing (kept is false), so that a repeat carries it out.
+    struct LedgerEntry {
+        long long user = 0;
+        std::string id;
+        // False for calls whose replies carry a session, password or token: those stay in memory.
+        bool inFile = true;
+        bool kept = false;
+    };
+    Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
+                 LedgerEntry* entry = nullptr);
+    std::optional<Reply> KeptReply(long long user, const std::string& id);
     long long UserOfSession(const std::multimap<std::string, std::string>& params);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;

@@ -1,5 +1,6 @@
-// The timed mode's leaderboards and milestone rewards, kept in memory. Boards whose id holds "_gc_"
-// hold times (fewer seconds rank higher); the others hold scores (more ranks higher).
+// The timed mode's leaderboards, kept in memory, and milestone rewards, whose claims are kept in the
+// file. Boards whose id holds "_gc_" hold times (fewer seconds rank higher); the others hold scores
+// (more ranks higher).
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ namespace {
 
 // Bombs a milestone grants, whatever the client asks for; each milestone pays once per player.
 constexpr long long kMilestoneBombs = 1;
+constexpr size_t kMaxMilestoneIdLength = 64;
+const char kMilestoneTally[] = "milestone_claimed";
 
 // Bodies of board reads: at most a mebibyte naming at most this many players.
 constexpr size_t kMaxBoardBody = 1024 * 1024;
@@ -37,7 +40,6 @@ struct Boards {
     std::map<std::string, std::map<long long, long long>> seconds;
     // (user, weekly board, weekly score) already counted on the monthly and all-time boards.
     std::set<std::tuple<long long, std::string, long long>> counted;
-    std::set<std::pair<long long, std::string>> claimedMilestones;
     std::optional<Challenge> challenge;
 };
 
@@ -74,23 +76,36 @@ bool InRange(const std::optional<long long>& value, long long low, long long hig
     return value && *value >= low && *value <= high;
 }
 
-// With a challenge the client's report is held to it: the week's board ids, a weekly score that is one of
-// its drawings, increments of 0 or 1 and a timer within a day; the monthly and all-time boards and the
+// The challenge a report names by its weekly board id "wc_<cid>"; nothing for another form.
+std::optional<long long> ReportedChallenge(const Call& call) {
+    const std::string id = call.Param("wc_id");
+    if (id.rfind("wc_", 0) != 0 || id.size() <= 3 || id.size() > 21 ||
+        id.find_first_not_of("0123456789", 3) != std::string::npos)
+        return std::nullopt;
+    return std::stoll(id.substr(3));
+}
+
+// With a challenge the client's report is held to it: the board ids of an honoured challenge (the
+// week's, or the one just ended, which a client still shows), a weekly score that is one of its
+// drawings, increments of 0 or 1 and a timer within a day; the monthly and all-time boards and the
 // summed seconds count each weekly score of a player once.
 Reply ChallengeUpdate(Call& call, long long user, Boards& boards) {
     const Challenge& challenge = *boards.challenge;
-    const Challenge::Week week = Challenge::WeekAt(call.now);
+    const std::optional<long long> cid = ReportedChallenge(call);
+    if (!cid || !Challenge::IsHonoured(*cid, call.now)) return call.Error("invalid_params");
+    const Challenge::Week week = Challenge::WeekOf(*cid);
     const std::string weeklyId = "wc_" + std::to_string(week.cid);
     const std::optional<long long> weekly = Score(call, "wcs");
     const std::optional<long long> monthly = Score(call, "mcd");
     const std::optional<long long> allTime = Score(call, "ad");
     const std::optional<long long> timed = Score(call, "gcs");
-    if (call.Param("wc_id") != weeklyId || call.Param("mc_id") != "mc_" + std::to_string(week.monthCid) ||
+    if (call.Param("mc_id") != "mc_" + std::to_string(week.monthCid) ||
         call.Param("alltime_id") != Challenge::kAllTimeId ||
         !InRange(weekly, 1, static_cast<long long>(challenge.drawings.size())) || !InRange(monthly, 0, 1) ||
         !InRange(allTime, 0, 1) || !InRange(timed, 0, Challenge::kMaxTimerSeconds) ||
         call.Param("gc_id") != weeklyId + "_gc_" + std::to_string(*weekly))
         return call.Error("invalid_params");
+    Challenge::NotePlayed(call.storage, user, week.cid, call.now);
     Best(boards.scores[weeklyId], user, *weekly, false);
     if (call.IntParam("timer_enabled") != 0) Best(boards.scores[call.Param("gc_id")], user, *timed, true);
     if (!boards.counted.insert({user, weeklyId, *weekly}).second) return Envelope().ToReply();
@@ -212,14 +227,19 @@ Reply Count(Call& call, long long, Boards& boards) {
 Reply Milestone(Call& call, long long user, Boards& boards, long long bombProductId) {
     const std::string milestone = call.Param("ms_id");
     if (milestone.empty()) return call.Error("missing_params");
-    // With a challenge only its milestones of the week pay, each what the document says.
+    if (milestone.size() > kMaxMilestoneIdLength) return call.Error("invalid_params");
+    // With a challenge only the milestones of an honoured challenge pay, each what the document says.
+    long long cid = 0;
     const Challenge::Milestone* known =
-        boards.challenge ? boards.challenge->MilestoneById(milestone, call.now) : nullptr;
+        boards.challenge ? boards.challenge->MilestoneById(milestone, call.now, cid) : nullptr;
     if (boards.challenge && known == nullptr) return call.Error("invalid_params");
     const long long quantity = known != nullptr ? known->quantity : kMilestoneBombs;
-    if (!boards.claimedMilestones.insert({user, milestone}).second) {
+    if (known != nullptr) Challenge::NotePlayed(call.storage, user, cid, call.now);
+    // Each milestone pays once per player, also across restarts of the server.
+    if (call.storage.Tally(kMilestoneTally, user, milestone) > 0) {
         return Envelope().Set("awarded", 0).Set("reward_quantity", 0).ToReply();
     }
+    call.storage.AddTally(kMilestoneTally, user, milestone, 1, call.now);
     const InventoryItem item = call.storage.AddItems(user, bombProductId, quantity);
     return Envelope()
         .Set("awarded", 1)

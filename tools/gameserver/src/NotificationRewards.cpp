@@ -1,12 +1,17 @@
 #include "NotificationRewards.h"
 
+#include <utility>
+
 #include <rapidjson/document.h>
 
+#include "Storage.h"
 #include "base/JsonReader.h"
 
 namespace gameserver {
 
 namespace {
+
+const char kNotificationTally[] = "notification_rewards";
 
 long long UnsignedMember(const rapidjson::Value& object, const char* key) {
     if (!object.HasMember(key) || !object[key].IsUint()) return -1;
@@ -19,7 +24,7 @@ NotificationRewards::NotificationRewards(const std::string& notificationsJson) {
     rapidjson::Document document;
     if (!cocos2d::JsonReader::parse(notificationsJson, document) || !document.IsObject()) return;
     if (document.HasMember("notification_templates") && document["notification_templates"].IsObject()) {
-        for (const auto& kind : document["notification_templates"].GetObject()) {
+        for (const auto& kind : std::as_const(document)["notification_templates"].GetObject()) {
             if (!kind.value.IsObject()) continue;
             Name(UnsignedMember(kind.value, "reward_id"),
                  UnsignedMember(kind.value, "reward_expiration_time"));
@@ -38,14 +43,14 @@ void NotificationRewards::Name(long long rewardId, long long window) {
     if (window > kept) kept = window;
 }
 
-bool NotificationRewards::Claim(long long user, long long rewardId, long long now) {
-    std::lock_guard<std::mutex> lock(_mutex);
+bool NotificationRewards::Claim(Storage& storage, long long user, long long rewardId, long long now) const {
     const auto window = _windows.find(rewardId);
     if (window == _windows.end()) return false;
-    const auto key = std::make_pair(user, rewardId);
-    const auto paid = _paidAt.find(key);
-    if (paid != _paidAt.end() && now - paid->second < window->second) return false;
-    _paidAt[key] = now;
+    const std::string reward = std::to_string(rewardId);
+    if (storage.Tally(kNotificationTally, user, reward) > 0 &&
+        now - storage.TallyTime(kNotificationTally, user, reward) < window->second)
+        return false;
+    storage.AddTally(kNotificationTally, user, reward, 1, now);
     return true;
 }
 

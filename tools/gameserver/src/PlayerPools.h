@@ -17,6 +17,7 @@
 namespace gameserver {
 
 class GameServer;
+class Storage;
 
 // One push as the server noted it for its receiver.
 struct NotedPush {
@@ -28,8 +29,9 @@ struct NotedPush {
     bool delivered = false;
 };
 
-// What the server keeps in memory about players between calls: the matchmaking queues, push tokens,
-// the pushes each player was sent and his badge, the random-game pool and its heartbeats.
+// What the server keeps in memory about players between calls (the last push id is also in the file): the
+// matchmaking queues, push tokens, the pushes each player was sent and his badge, the random-game pool and
+// its heartbeats.
 struct PlayerPools {
     struct NoWaitGame {
         long long user = 0;
@@ -55,8 +57,10 @@ struct PlayerPools {
     static constexpr size_t kPushesKept = 200;
     static constexpr int kMaxBadge = 99;
 
-    // Notes a push for the receiver; delivered (and counted on his badge) when he has a token.
-    void Note(long long receiver, const std::string& name, const std::string& alert, int badge);
+    // Notes a push for the receiver; delivered (and counted on his badge) when he has a token. Push ids
+    // keep growing across restarts of the server.
+    void Note(Storage& storage, long long receiver, const std::string& name, const std::string& alert,
+              int badge);
     // The owner of a stored token; 0 when no player stored it.
     long long OwnerOfToken(const std::string& token) const;
 };

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "GameServer.h"
+#include "InviteInstalls.h"
 #include "Secrets.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
@@ -173,7 +174,11 @@ Reply CheckIsNewInstallByInvite(Call& call) {
     const std::optional<StoredBlob> first = call.storage.ReadBlob(kInstallCheckBucket, *udid);
     bool fresh = !first.has_value();
     if (first && !requestId.empty() && first->data == requestId) fresh = true;
-    if (!first) call.storage.WriteBlob(kInstallCheckBucket, *udid, StoredBlob{user, "private", 1, requestId});
+    if (!first) {
+        call.storage.WriteBlob(kInstallCheckBucket, *udid, StoredBlob{user, "private", 1, requestId});
+        // An install the server checked: it counts for the inviter this player names.
+        InviteInstalls::NoteNewDevice(call, user);
+    }
     return Envelope().SetRaw("is_new_device", fresh ? "true" : "false").ToReply();
 }
 

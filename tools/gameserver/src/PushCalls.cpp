@@ -19,6 +19,7 @@ constexpr size_t kMaxAlertBytes = 1024;
 constexpr size_t kMaxPushNameBytes = 64;
 constexpr size_t kMaxBulkIds = 500;
 constexpr size_t kPushesPerFetch = 50;
+const char kPushSequence[] = "push_ids";
 
 bool IsUtf8(const std::string& text) {
     size_t i = 0;
@@ -100,7 +101,7 @@ Reply PushCall(Call& call, long long, PlayerPools& pools) {
     if (!content) return call.Error("invalid_params");
     const long long receiver = call.IntParam("mobile_user_id");
     if (!call.storage.AccountById(receiver)) return call.Error("invalid_account");
-    pools.Note(receiver, content->name, content->alert, content->badge);
+    pools.Note(call.storage, receiver, content->name, content->alert, content->badge);
     return Envelope().ToReply();
 }
 
@@ -130,7 +131,7 @@ Reply BulkPushCall(Call& call, long long, PlayerPools& pools) {
     if (!receivers) return call.Error("invalid_params");
     for (const long long receiver : *receivers) {
         if (call.storage.AccountById(receiver))
-            pools.Note(receiver, content->name, content->alert, content->badge);
+            pools.Note(call.storage, receiver, content->name, content->alert, content->badge);
     }
     return Envelope().ToReply();
 }
@@ -177,10 +178,13 @@ Handler DevicePushesCall(const std::shared_ptr<PlayerPools>& pools) {
 
 }  // namespace
 
-void PlayerPools::Note(long long receiver, const std::string& name, const std::string& alert, int badge) {
+void PlayerPools::Note(Storage& storage, long long receiver, const std::string& name,
+                       const std::string& alert, int badge) {
     const bool delivered = !tokens[receiver].empty();
     std::deque<NotedPush>& noted = pushes[receiver];
-    noted.push_back({++lastPushId, name, alert, badge, delivered});
+    // Kept in the file: a device's "seen up to" id stays below every push noted after a restart.
+    lastPushId = storage.NextInSequence(kPushSequence, lastPushId);
+    noted.push_back({lastPushId, name, alert, badge, delivered});
     if (noted.size() > kPushesKept) noted.pop_front();
     if (delivered) badges[receiver] = std::min(kMaxBadge, badges[receiver] + std::min(badge, kMaxBadge));
     std::printf("gameserver: push %s to %lld (%zu bytes), %s\n", name.c_str(), receiver, alert.size(),

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace gameserver {
@@ -105,10 +106,24 @@ Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
         Execute("CREATE TABLE IF NOT EXISTS coins(user_id INTEGER PRIMARY KEY, coins INTEGER NOT NULL)") &&
         Execute(
             "CREATE TABLE IF NOT EXISTS inventory(item_id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER "
-            "NOT NULL, product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, product_id))") &&
+            "NOT NULL, product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, UNIQUE(user_id, "
+            "product_id))") &&
         Execute(
             "CREATE TABLE IF NOT EXISTS store_payments(transaction_id TEXT PRIMARY KEY, user_id INTEGER NOT "
-            "NULL, paid_at INTEGER NOT NULL)");
+            "NULL, paid_at INTEGER NOT NULL)") &&
+        Execute("CREATE INDEX IF NOT EXISTS accounts_by_mailbox ON accounts(email COLLATE NOCASE)") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS tallies(kind TEXT NOT NULL, user_id INTEGER NOT NULL, subject BLOB "
+            "NOT "
+            "NULL, amount INTEGER NOT NULL, changed_at INTEGER NOT NULL, PRIMARY KEY(kind, user_id, "
+            "subject))") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS request_replies(seq INTEGER PRIMARY KEY AUTOINCREMENT, user_id "
+            "INTEGER "
+            "NOT NULL, request_id BLOB NOT NULL, status INTEGER NOT NULL, content_type BLOB NOT NULL, body "
+            "BLOB "
+            "NOT NULL, headers BLOB NOT NULL, UNIQUE(user_id, request_id))") &&
+        Execute("CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, last INTEGER NOT NULL)");
     if (!ready) {
         sqlite3_close(_db);
         _db = nullptr;
@@ -193,6 +208,18 @@ std::vector<std::pair<std::string, StoredBlob>> Storage::BlobsOf(long long owner
     return blobs;
 }
 
+std::vector<std::pair<std::string, long long>> Storage::KeysOf(long long owner, const std::string& bucket,
+                                                               const std::string& prefix) {
+    const std::string start = std::to_string(owner) + ":" + prefix;
+    Statement read(*this,
+                   "SELECT key, revision FROM blobs WHERE owner = ? AND bucket = ? AND substr(key, 1, ?) = ?"
+                   " ORDER BY key");
+    read.Bind(1, owner).Bind(2, bucket).Bind(3, static_cast<long long>(start.size())).Bind(4, start);
+    std::vector<std::pair<std::string, long long>> keys;
+    while (read.Step()) keys.emplace_back(read.Bytes(0), read.Int(1));
+    return keys;
+}
+
 long long Storage::CreateAccount(const Account& account) {
     if (AccountByEmail(account.email)) return 0;
     Statement insert(*this, "INSERT INTO accounts(email, username, salt, hash) VALUES(?, ?, ?, ?)");
@@ -203,8 +230,12 @@ long long Storage::CreateAccount(const Account& account) {
     return insert.Run() ? sqlite3_last_insert_rowid(_db) : 0;
 }
 
+// A file made before addresses were compared without case may hold one mailbox twice: the older
+// account is the one it names.
 std::optional<Account> Storage::AccountByEmail(const std::string& email) {
-    Statement read(*this, "SELECT user_id, email, username, salt, hash FROM accounts WHERE email = ?");
+    Statement read(*this,
+                   "SELECT user_id, email, username, salt, hash FROM accounts WHERE email = ? COLLATE NOCASE"
+                   " ORDER BY user_id LIMIT 1");
     read.BindText(1, email);
     if (!read.Step()) return std::nullopt;
     return Account{read.Int(0), read.Bytes(1), read.Bytes(2), read.Bytes(3), read.Bytes(4)};
@@ -314,6 +345,92 @@ bool Storage::TakeItems(long long userId, long long itemId, long long quantity) 
         "UPDATE inventory SET quantity = quantity - ? WHERE item_id = ? AND user_id = ? AND quantity >= ?");
     take.Bind(1, quantity).Bind(2, itemId).Bind(3, userId).Bind(4, quantity);
     return take.Run() && sqlite3_changes(_db) > 0;
+}
+
+long long Storage::Tally(const std::string& kind, long long user, const std::string& subject) {
+    Statement read(*this, "SELECT amount FROM tallies WHERE kind = ? AND user_id = ? AND subject = ?");
+    read.BindText(1, kind).Bind(2, user).Bind(3, subject);
+    return read.Step() ? read.Int(0) : 0;
+}
+
+long long Storage::TallyTime(const std::string& kind, long long user, const std::string& subject) {
+    Statement read(*this, "SELECT changed_at FROM tallies WHERE kind = ? AND user_id = ? AND subject = ?");
+    read.BindText(1, kind).Bind(2, user).Bind(3, subject);
+    return read.Step() ? read.Int(0) : 0;
+}
+
+void Storage::AddTally(const std::string& kind, long long user, const std::string& subject, long long delta,
+                       long long at) {
+    Statement add(*this,
+                  "INSERT INTO tallies(kind, user_id, subject, amount, changed_at) VALUES(?, ?, ?, ?, ?)"
+                  " ON CONFLICT(kind, user_id, subject) DO UPDATE SET amount = amount + excluded.amount,"
+                  " changed_at = excluded.changed_at");
+    add.BindText(1, kind).Bind(2, user).Bind(3, subject).Bind(4, delta).Bind(5, at).Run();
+}
+
+namespace {
+
+// Header names and values, each ended by a zero byte.
+std::string PackHeaders(const std::vector<std::pair<std::string, std::string>>& headers) {
+    std::string packed;
+    for (const auto& [name, value] : headers) {
+        packed += name;
+        packed += '\0';
+        packed += value;
+        packed += '\0';
+    }
+    return packed;
+}
+
+std::vector<std::pair<std::string, std::string>> UnpackHeaders(const std::string& packed) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    size_t at = 0;
+    while (at < packed.size()) {
+        const size_t nameEnd = packed.find('\0', at);
+        if (nameEnd == std::string::npos) break;
+        const size_t valueEnd = packed.find('\0', nameEnd + 1);
+        if (valueEnd == std::string::npos) break;
+        headers.emplace_back(packed.substr(at, nameEnd - at),
+                             packed.substr(nameEnd + 1, valueEnd - nameEnd - 1));
+        at = valueEnd + 1;
+    }
+    return headers;
+}
+
+}  // namespace
+
+std::optional<Storage::KeptReply> Storage::RequestReply(long long user, const std::string& requestId) {
+    Statement read(*this,
+                   "SELECT status, content_type, body, headers FROM request_replies WHERE user_id = ? AND "
+                   "request_id = ?");
+    read.Bind(1, user).Bind(2, requestId);
+    if (!read.Step()) return std::nullopt;
+    return KeptReply{static_cast<int>(read.Int(0)), read.Bytes(1), read.Bytes(2),
+                     UnpackHeaders(read.Bytes(3))};
+}
+
+void Storage::KeepRequestReply(long long user, const std::string& requestId, const KeptReply& reply,
+                               size_t keptPerUser) {
+    Statement keep(
+        *this,
+        "INSERT OR IGNORE INTO request_replies(user_id, request_id, status, content_type, body, headers)"
+        " VALUES(?, ?, ?, ?, ?, ?)");
+    keep.Bind(1, user).Bind(2, requestId).Bind(3, static_cast<long long>(reply.status));
+    keep.Bind(4, reply.contentType).Bind(5, reply.body).Bind(6, PackHeaders(reply.headers)).Run();
+    Statement trim(*this,
+                   "DELETE FROM request_replies WHERE user_id = ? AND seq <= (SELECT seq FROM request_replies"
+                   " WHERE user_id = ? ORDER BY seq DESC LIMIT 1 OFFSET ?)");
+    trim.Bind(1, user).Bind(2, user).Bind(3, static_cast<long long>(keptPerUser)).Run();
+}
+
+long long Storage::NextInSequence(const std::string& name, long long atLeast) {
+    Statement read(*this, "SELECT last FROM sequences WHERE name = ?");
+    read.BindText(1, name);
+    const long long last = read.Step() ? read.Int(0) : 0;
+    const long long next = std::max(last, atLeast) + 1;
+    Statement write(*this, "INSERT OR REPLACE INTO sequences(name, last) VALUES(?, ?)");
+    write.BindText(1, name).Bind(2, next).Run();
+    return next;
 }
 
 void Storage::BindAll(Statement& statement, const std::vector<Value>& values) {

@@ -67,8 +67,12 @@ public:
     void DestroyBlob(const std::string& bucket, const std::string& key);
     // Every blob of the owner in the empty bucket, by key.
     std::vector<std::pair<std::string, StoredBlob>> BlobsOf(long long owner);
+    // The keys and revisions of the owner's blobs in the bucket whose key starts with the prefix.
+    std::vector<std::pair<std::string, long long>> KeysOf(long long owner, const std::string& bucket,
+                                                          const std::string& prefix);
 
-    // The new user id, or 0 when the address is taken.
+    // The new user id, or 0 when the address is taken. Addresses are told apart without letter case
+    // (one mailbox, one account); each account keeps the spelling it was made or changed with.
     long long CreateAccount(const Account& account);
     std::optional<Account> AccountByEmail(const std::string& email);
     std::optional<Account> AccountById(long long userId);
@@ -95,6 +99,28 @@ public:
     void StartItemIdsAt(long long first);
     // Takes from the user's item; false (and nothing taken) when the user holds fewer.
     bool TakeItems(long long userId, long long itemId, long long quantity);
+
+    // Counts the server keeps so that what it paid or counted survives a restart: one number per
+    // kind, user and subject, with the time it last changed (0 and 0 when never).
+    long long Tally(const std::string& kind, long long user, const std::string& subject);
+    long long TallyTime(const std::string& kind, long long user, const std::string& subject);
+    void AddTally(const std::string& kind, long long user, const std::string& subject, long long delta,
+                  long long at);
+
+    // The first reply to a request id of a user, kept for repeats sent after a restart; the newest
+    // keptPerUser ids of each user are kept.
+    struct KeptReply {
+        int status = 200;
+        std::string contentType;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::optional<KeptReply> RequestReply(long long user, const std::string& requestId);
+    void KeepRequestReply(long long user, const std::string& requestId, const KeptReply& reply,
+                          size_t keptPerUser);
+
+    // The last number handed out of a named sequence, and the next one (kept).
+    long long NextInSequence(const std::string& name, long long atLeast);
 
     // For services that keep tables of their own in the file: one statement of the call's
     // transaction, its values bound in order (integers, or texts bound as bytes). Rows gives each

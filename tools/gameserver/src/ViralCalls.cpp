@@ -177,7 +177,7 @@ void GiveCopy(Call& call, PlayerPools& pools, const rapidjson::Value& record, in
                       ",\"GameType\":1,\"SourceUserID\":" + std::to_string(spreader) +
                       ",\"IsFromRandomQueue\":false}");
     const auto account = call.storage.AccountById(receiver);
-    pools.Note(receiver, "turn_event", MessageFor(message, account ? account->username : ""), 1);
+    pools.Note(call.storage, receiver, "turn_event", MessageFor(message, account ? account->username : ""), 1);
     pools.viralCopiesReceived[receiver] += 1;
 }
 

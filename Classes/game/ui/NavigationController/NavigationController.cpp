@@ -8,6 +8,7 @@
 #include "2d/ActionInterval.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "base/__Array.h"
 #include "game/ui/CCUIControlButton.h"
@@ -162,7 +163,8 @@ cocos2d::__Array* NavigationController::setNode(Node* node, NodeTransitionType t
     while (nodeList->count() > 0) {
         removed->addObject(nodeList->getLastObject());
         nodeList->removeLastObject();
-        cocos2d::log("Remove: nodeList->count(): %d", static_cast<int>(nodeList->count()));
+        // A developer's trace: debug builds only.
+        CCLOG("Remove: nodeList->count(): %d", static_cast<int>(nodeList->count()));
     }
     nodeList->addObject(node);
     switchNodes(node, outgoing, transition);

@@ -186,7 +186,7 @@ void DrawingArea::onToolTrash(ToolTrashEvent*) {
 }
 
 void DrawingArea::onToolUndo(ToolUndoEvent*) {
-    if (!m_interactive || m_trashRunning || m_penDown || !m_adaptor) return;
+    if (!m_interactive || m_trashRunning || m_penDown || !m_adaptor || m_undoDisabled) return;
     // The last stroke's flush and save may still wait in the surface's queue (a pen up in this
     // frame): they run first, so the undo takes back that stroke, as the recording does.
     if (m_surfaceNode) m_surfaceNode->processQueuedCommands();
@@ -212,6 +212,13 @@ void DrawingArea::setActiveSurface(GLAndroidSurface* surface) {
 void DrawingArea::setDrawingTarget(Ref* target, TargetFunction function) {
     m_target = target;
     m_targetFunction = function;
+}
+
+void DrawingArea::disableUndoUntilNextStroke() {
+    m_undoDisabled = true;
+    // The undo control goes off as it does when the page is emptied.
+    ToolTrashNotifyEvent notify;
+    EventManager::GetInstance()->FireEvent<ToolTrashNotifyEvent>(&notify);
 }
 
 void DrawingArea::setIsInteractive(bool interactive) {
@@ -523,6 +530,7 @@ void DrawingArea::penDown(float x, float y, bool local, bool remote) {
     if (!m_currentTool) return;
     if (local && currentUsage() >= kFullInk) return;
     m_penDown = true;
+    if (local) m_undoDisabled = false;
     m_currentTool->setAffineValues(m_offsetX, m_offsetY, m_scaleX, m_scaleY);
     const float px = remote ? x - m_visibleOriginX : m_scaleX * x + m_offsetX;
     const float py = remote ? y : m_scaleY * y + m_offsetY;

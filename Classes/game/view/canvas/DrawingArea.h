@@ -69,6 +69,9 @@ public:
     void setDrawingTarget(cocos2d::Ref* target, TargetFunction function);
     void setInfoViewPointer(AbstractGameboardInfoView* view) { m_infoView = view; }
     void setIsInteractive(bool interactive);
+    // Nothing on the canvas can be taken back until the player's next stroke: a drawing put back
+    // whole (a kept drawing) has no earlier picture of its own to return to.
+    void disableUndoUntilNextStroke();
 
     void update(float) override {}
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
@@ -199,6 +202,7 @@ private:
     float m_trashTime = 0;
     float m_trashDuration = kTrashDuration;
     bool m_trashRunning = false;
+    bool m_undoDisabled = false;
     // Whether the canvas took touches when the running page tear began.
     bool m_tearWasInteractive = false;
     DrawingToolManager* m_toolManager = nullptr;

@@ -239,6 +239,12 @@ void GLAndroidSurface::uploadRows(int top, int bottom) {
     });
 }
 
+size_t GLAndroidSurface::uploadBytes(int top, int bottom) const {
+    return bottom > top
+               ? static_cast<size_t>(bottom - top) * static_cast<size_t>(m_rasterizer.getUploadWidth()) * 4
+               : 0;
+}
+
 void GLAndroidSurface::blankoutGLTexture() {
     m_rasterizer.clearBuffer();
     forgetStrokeBand();
@@ -320,8 +326,24 @@ void GLAndroidSurface::createDummyTextures() {
 
 // --- Fast play ---
 
+// A frame of a fast replay takes strokes until their rows add up to this many bytes (about one
+// canvas of 960 x 640 pixels): each composited stroke's rows are copied until the renderer sends them,
+// so the bound holds the memory a frame keeps and the work it does, however much ink the drawing has;
+// a drawing full of ink comes back over a few seconds of frames instead of in one long frame.
+constexpr size_t kFastPlayFrameBytes = 2u * 1024u * 1024u;
+
 void GLAndroidSurface::processCommandsForFastForward() {
+    m_fastFrameBytes = 0;
     while (!m_queue.empty()) {
+        if (m_fastFrameBytes >= kFastPlayFrameBytes) {
+            // The rest waits for the next frame; what this frame drew goes out with it.
+            clearCompositedFromLayer();
+            drawAgg();
+            updateGLTexture();
+            InvokedrawBatched();
+            deactivateRenderTarget();
+            return;
+        }
         const GLSurfaceCommand cmd = m_queue.front();
         m_queue.pop_front();
         switch (cmd.kind) {
@@ -338,6 +360,7 @@ void GLAndroidSurface::processCommandsForFastForward() {
                 const Color4F paper = clearColour(cmd.color);
                 m_canvas->clear(paper.r, paper.g, paper.b, 1);
                 blankoutGLTexture();
+                m_fastFrameBytes += uploadBytes(0, m_rasterizer.getUploadHeight());
                 break;
             }
             case GLSurfaceCommand::SaveScreen:
@@ -351,6 +374,7 @@ void GLAndroidSurface::processCommandsForFastForward() {
     }
     // A stroke still in progress shows on the stroke layer, as on the drawer's screen, and goes into
     // the canvas whole at its end: a part composited now would have its seam composited twice.
+    clearCompositedFromLayer();
     drawAgg();
     updateGLTexture();
     InvokedrawBatched();
@@ -364,6 +388,8 @@ void GLAndroidSurface::processCommandsForFastForward() {
 // the drawer saw. Textured shapes are drawn on the stroke layer first, and the stroke goes in at the
 // start of the next frame; false then.
 bool GLAndroidSurface::compositeFastStroke() {
+    // Textured shapes are drawn into the layer on the GPU, over whatever it holds.
+    if (hasBatchedShapes()) clearCompositedFromLayer();
     drawAgg();
     updateGLTexture();
     if (hasBatchedShapes()) {
@@ -374,15 +400,31 @@ bool GLAndroidSurface::compositeFastStroke() {
     // Only the rows the stroke touched change, and only they are cleared for the next one.
     int top = m_strokeTop;
     int bottom = m_strokeBottom;
-    if (top >= bottom) {
+    const bool wholeLayer = top >= bottom;
+    if (wholeLayer) {
         top = 0;
         bottom = m_rasterizer.getUploadHeight();
     }
+    m_fastFrameBytes += uploadBytes(top, bottom);
     drawInto(m_canvas, m_strokeLayer, top, bottom);
-    clearStrokeLayer();
+    // A stroke of the pixel buffer is in the layer only in its rows, which the next stroke's upload
+    // replaces whole before its own composite reads them: the layer is cleared once, when the frame's
+    // strokes are in. Textured shapes drawn into the layer are cleared at once.
+    if (wholeLayer) {
+        clearStrokeLayer();
+    } else {
+        m_layerHoldsComposited = true;
+    }
     m_rasterizer.clearRows(top, bottom);
     forgetStrokeBand();
     return true;
+}
+
+// Strokes already in the canvas leave the layer before the frame shows it.
+void GLAndroidSurface::clearCompositedFromLayer() {
+    if (!m_layerHoldsComposited) return;
+    m_layerHoldsComposited = false;
+    clearStrokeLayer();
 }
 
 void GLAndroidSurface::forgetStrokeBand() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <vector>
 
@@ -51,8 +52,10 @@ private:
     void addDirtyBand();
     void updateGLTexture();
     void uploadRows(int top, int bottom);
+    size_t uploadBytes(int top, int bottom) const;
     void blankoutGLTexture();
     bool compositeFastStroke();
+    void clearCompositedFromLayer();
     void forgetStrokeBand();
     void createDummyTextures();
     void drawFilledShape(const GLSurfaceCommand& cmd, KDBatchedMesh* mesh);
@@ -69,4 +72,8 @@ private:
     std::vector<cocos2d::Vec2> m_dotCentres;
     bool m_hasQcom = false;
     bool m_screensPrepared = false;
+    // Bytes of rows the current frame of a fast replay has sent so far.
+    size_t m_fastFrameBytes = 0;
+    // The stroke layer still holds rows of strokes a fast replay has put into the canvas.
+    bool m_layerHoldsComposited = false;
 };

@@ -73,7 +73,13 @@ Texture2D* BrushTextureManager::generateBrushTexture(float size) {
     agg::scanline_u8 scanline;
     const double radius = size / 2.0 * scale;
     agg::ellipse disc(side / 2.0, side / 2.0, radius, radius);
-    rasterizer.add_path(disc);
+    // The disc's outline, as add_path would feed it to this fresh rasterizer; with the point read into
+    // initialised doubles, which the optimiser cannot prove of add_path's own.
+    double x = 0;
+    double y = 0;
+    disc.rewind(0);
+    for (unsigned command = disc.vertex(&x, &y); !agg::is_stop(command); command = disc.vertex(&x, &y))
+        rasterizer.add_vertex(x, y, command);
     agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::gray8(255));
 
     auto* texture = new (std::nothrow) Texture2D();

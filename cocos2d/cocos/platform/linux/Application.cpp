@@ -109,7 +109,13 @@ const char* Application::getCurrentLanguageCode() {
 Application::Platform Application::getTargetPlatform() {
     // The stand-in is a phone unless CC_DEVICE_KIND says tablet.
     const char* kind = std::getenv("CC_DEVICE_KIND");
-    return kind != nullptr && std::strcmp(kind, "tablet") == 0 ? Platform::OS_IPAD : Platform::OS_IPHONE;
+    const bool tablet = kind != nullptr && std::strcmp(kind, "tablet") == 0;
+    static bool told = false;
+    if (!tablet && kind != nullptr && *kind != '\0' && std::strcmp(kind, "phone") != 0 && !told) {
+        told = true;
+        log("CC_DEVICE_KIND: unknown value \"%s\"; one of phone, tablet (phone runs)", kind);
+    }
+    return tablet ? Platform::OS_IPAD : Platform::OS_IPHONE;
 }
 
 std::string Application::getVersion() {

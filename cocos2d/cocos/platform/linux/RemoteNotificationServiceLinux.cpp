@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kPermissionFile = "/push_permission.txt";
 constexpr const char* kPushLog = "/pushes.log";
+// The id of the last push that reached the device, so that a restarted device shows none twice.
+constexpr const char* kCursorFile = "/push_cursor.txt";
 // A phone's push service carries at most 4 KiB of payload; anything larger did not come from one.
 constexpr size_t kMaxPayloadBytes = 4096;
 
@@ -55,6 +57,9 @@ RemoteNotificationServiceLinux::Settings RemoteNotificationServiceLinux::Setting
         settings.permission = Permission::Refuse;
     if (permission != nullptr && std::strcmp(permission, "allowed") == 0)
         settings.permission = Permission::Allowed;
+    if (permission != nullptr && *permission != '\0' && std::strcmp(permission, "ask") != 0 &&
+        settings.permission == Permission::Ask)
+        log("CC_PUSH_PERMISSION: unknown value \"%s\"; one of ask, refuse, allowed (ask runs)", permission);
     const char* poll = std::getenv("CC_PUSH_POLL");
     const float seconds = poll != nullptr ? std::strtof(poll, nullptr) : 0.0f;
     if (seconds > 0) settings.pollSeconds = seconds;
@@ -64,6 +69,7 @@ RemoteNotificationServiceLinux::Settings RemoteNotificationServiceLinux::Setting
 RemoteNotificationServiceLinux::RemoteNotificationServiceLinux(Settings settings, Fetch fetch)
     : _settings(std::move(settings)), _fetch(std::move(fetch)) {
     _answer = storedAnswer();
+    _lastId = storedCursor();
     if (_answer == Answer::None && _settings.permission == Permission::Allowed) storeAnswer(Answer::Granted);
     Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { update(dt); }, this, 0,
                                                               false);
@@ -111,6 +117,8 @@ void RemoteNotificationServiceLinux::deliver(const std::vector<Push>& pushes, in
     for (const Push& push : pushes) {
         if (push.id <= _lastId) continue;
         _lastId = push.id;
+        // Kept before it is shown: a device that stops now does not show it again when it starts.
+        storeCursor();
         if (PayloadBytes(push.payload) > kMaxPayloadBytes) {
             noteSkipped(push);
             continue;
@@ -147,6 +155,18 @@ RemoteNotificationServiceLinux::Answer RemoteNotificationServiceLinux::storedAns
     if (answer == "granted") return Answer::Granted;
     if (answer == "refused") return Answer::Refused;
     return Answer::None;
+}
+
+long long RemoteNotificationServiceLinux::storedCursor() const {
+    std::ifstream in(_settings.folder + kCursorFile);
+    long long id = 0;
+    if (!(in >> id) || id < 0) return 0;
+    return id;
+}
+
+void RemoteNotificationServiceLinux::storeCursor() const {
+    std::ofstream out(_settings.folder + kCursorFile, std::ios::trunc);
+    out << _lastId << '\n';
 }
 
 void RemoteNotificationServiceLinux::storeAnswer(Answer answer) {

@@ -15,8 +15,10 @@ namespace cocos2d {
 // Once granted, registering gives the token "linux-<install id>" on the next frame. With a token it
 // asks the game server for the pushes that reached the device every CC_PUSH_POLL seconds of
 // scheduler time (default 5): each is logged, written to "pushes.log" in the writable folder and sets
-// the badge; in the foreground it is also handed to the delegate, in the background only logged. A push
-// larger than a phone's push service carries (4 KiB) is skipped and only noted as such.
+// the badge; in the foreground it is also handed to the delegate, in the background only logged. The id
+// of the last push that reached the device is kept in the writable folder too, so that a device started
+// again shows no push twice. A push larger than a phone's push service carries (4 KiB) is skipped and
+// only noted as such.
 class RemoteNotificationServiceLinux : public RemoteNotificationService {
 public:
     struct Push {
@@ -60,6 +62,8 @@ private:
     void writeLine(const std::string& line) const;
     Answer storedAnswer() const;
     void storeAnswer(Answer answer);
+    long long storedCursor() const;
+    void storeCursor() const;
 
     Settings _settings;
     Fetch _fetch;

@@ -235,8 +235,13 @@ TEST_F(NavigationControllerTest, ReplacingThreeScreensLogsEachRemovalAndOnlyTheO
     testing::internal::CaptureStdout();
     cocos2d::__Array* removed = nav->setNode(fresh, NodeTransitionNone);
     const std::string log = testing::internal::GetCapturedStdout();
+    // The trace is a debug build's only: an optimised build (`make run`) prints nothing.
+#ifndef NDEBUG
     EXPECT_EQ(log,
               "Remove: nodeList->count(): 2\nRemove: nodeList->count(): 1\nRemove: nodeList->count(): 0\n");
+#else
+    EXPECT_EQ(log, "");
+#endif
     ASSERT_EQ(removed->count(), 3);
     EXPECT_EQ(removed->getObjectAtIndex(0), blue);
     EXPECT_EQ(removed->getObjectAtIndex(2), red);

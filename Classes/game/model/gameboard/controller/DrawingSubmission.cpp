@@ -20,6 +20,7 @@
 #include "VirusGameManager.h"
 #include "XTracker.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
@@ -82,7 +83,10 @@ DrawingSubmission::DrawingSubmission()
     : saver(RevisionedSaver::Owner{[this](const ServerBlob& stored) { OnStored(stored); },
                                    [this](const ServerBlob&) { OnConflict(); }, [this] { OnGaveUp(); }}) {}
 
-DrawingSubmission::~DrawingSubmission() = default;
+DrawingSubmission::~DrawingSubmission() {
+    // Scheduled only while a kept drawing waits.
+    if (!keptDrawings.empty()) cocos2d::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
 
 int DrawingSubmission::AutosaveNumber(const GameData& game) {
     return game.GetTotalTurns();
@@ -179,9 +183,34 @@ void DrawingSubmission::OnStored(const ServerBlob& stored) {
     if (game) {
         KeepAdvance(game);
         SaveSentGame(game);
-        DrawingAutoRecovery::deleteAutosave(sent->gameKey, sent->autosaveNumber);
+        ForgetKeptDrawingOnceTurnKept();
     }
     Finish();
+}
+
+void DrawingSubmission::ForgetKeptDrawingOnceTurnKept() {
+    const bool wasEmpty = keptDrawings.empty();
+    keptDrawings.push_back(KeptDrawing{sent->gameKey, sent->autosaveNumber, sent->randomGame});
+    ForgetKeptDrawingsOfKeptTurns();
+    if (!wasEmpty || keptDrawings.empty()) return;
+    cocos2d::Director::getInstance()->getScheduler()->schedulePerFrame(
+        [this](float) { ForgetKeptDrawingsOfKeptTurns(); }, this, 0, false);
+}
+
+void DrawingSubmission::ForgetKeptDrawingsOfKeptTurns() {
+    auto turnKept = [](const KeptDrawing& kept) {
+        return kept.randomGame ? VirusGameManager::GetInstance()->IsVGameChangeKept(kept.gameKey)
+                               : GameDataManager::GetInstance()->IsGameChangeKept(kept.gameKey);
+    };
+    for (auto kept = keptDrawings.begin(); kept != keptDrawings.end();) {
+        if (!turnKept(*kept)) {
+            ++kept;
+            continue;
+        }
+        DrawingAutoRecovery::deleteAutosave(kept->gameKey, kept->number);
+        kept = keptDrawings.erase(kept);
+    }
+    if (keptDrawings.empty()) cocos2d::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
 }
 
 void DrawingSubmission::ShowSentPopup() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RevisionedSaver.h"
 
@@ -44,6 +45,10 @@ private:
     struct Sent;
 
     void OnStored(const ServerBlob& stored);
+    // The sent turn's kept drawing goes once the game record that moves the turn on can no longer be
+    // lost with the process; until then a restart finds the drawing kept and offers it again.
+    void ForgetKeptDrawingOnceTurnKept();
+    void ForgetKeptDrawingsOfKeptTurns();
     void OnConflict();
     void OnGaveUp();
     // Puts the game record and its slot's drawing blob back as they were before the send.
@@ -62,6 +67,13 @@ private:
     // finds it expired and does nothing.
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
     std::unique_ptr<Sent> sent;
+    struct KeptDrawing {
+        std::string gameKey;
+        int number = 0;
+        bool randomGame = false;
+    };
+    // Drawings stored whose game record is not kept yet, checked every frame.
+    std::vector<KeptDrawing> keptDrawings;
     bool sending = false;
     timeval startTime = {0, 0};
     timeval endTime = {0, 0};

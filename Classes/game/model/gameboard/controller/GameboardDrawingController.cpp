@@ -181,7 +181,8 @@ void GameboardDrawingController::onSaveDrawingToPhoneForShareSuccess(cocos2d::Re
 
 void GameboardDrawingController::startDrawingRecorder() {
     gettimeofday(&DrawingStartTime, nullptr);
-    if (!resumeRecoveredDrawing()) {
+    const bool resumed = resumeRecoveredDrawing();
+    if (!resumed) {
         recorder->startRecording();
         recorder->recordCurrWord(m_gameboardModel->getWord());
         recorder->recordCurrCategory(m_gameboardModel->getCategory());
@@ -190,7 +191,11 @@ void GameboardDrawingController::startDrawingRecorder() {
     }
     // Taken after the word block, so that no undo can take the word out of the track.
     addSnapshotStep(DrawingHistoryStep::RECORDING_STARTED);
-    if (DrawingArea* canvas = screenCanvas()) canvas->setIsInteractive(true);
+    DrawingArea* canvas = screenCanvas();
+    // The kept drawing came back whole: the canvas holds no picture from before its last stroke, so
+    // undo stays off until the player's next stroke, which takes its own step.
+    if (canvas && resumed) canvas->disableUndoUntilNextStroke();
+    if (canvas) canvas->setIsInteractive(true);
     GameboardNotification interactive;
     interactive.flag = true;
     notifications()->postNotification(GameboardNotificationNames::DrawingInteractivityToggle, &interactive);

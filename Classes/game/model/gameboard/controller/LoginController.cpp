@@ -33,6 +33,9 @@ void LoginController::start(bool animate) {
         ShowLoginScreen(animate);
         return;
     }
+    // The screen waits for the variants: this wait gets deferrals of its own, whatever an earlier login
+    // of the process spent, so that it ends, with the variants or with the defaults, within their bound.
+    ExperimentManager::SchedulerCount = 0;
     ExperimentManager::getInstance()->RPOXExperimentCall(0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Fonts.h"
@@ -38,8 +39,7 @@ constexpr int kTimedEvent = 2;
 constexpr int kTimedBonus = 3;
 
 cocos2d::Sprite* frameSprite(const char* name) {
-    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
-    return sprite ? sprite : cocos2d::Sprite::create();
+    return BundleFrame::SpriteOrPlaceholder(name);
 }
 
 std::string text(const char* key) {
@@ -120,8 +120,7 @@ bool DrawingTitleBar::init() {
     timerShown = false;
     timerRunning = false;
     timerSeconds = 0;
-    cocos2d::Sprite* generic = cocos2d::Sprite::createWithSpriteFrameName(kGenericPicture);
-    genericPictureHeight = generic ? generic->getContentSize().height : 0;
+    genericPictureHeight = frameSprite(kGenericPicture)->getContentSize().height;
 
     addStrips();
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
@@ -343,10 +342,20 @@ void DrawingTitleBar::ShowTimer(bool show) {
 void DrawingTitleBar::StartTimer() {
     if (timerRunning) return;
     timerRunning = true;
-    schedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::UpdateTimer), 1.0f);
+    // Every frame, not every second: a one-second schedule made anew at each start would begin its
+    // second again and drop the part already run.
+    schedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::AdvanceTimer), 0);
 }
 
-// One call is one second: the clock counts ticks, not the frame time.
+void DrawingTitleBar::AdvanceTimer(float dt) {
+    if (!timerRunning || dt <= 0) return;
+    timerFraction += static_cast<double>(dt);
+    while (timerFraction >= 1.0) {
+        timerFraction -= 1.0;
+        UpdateTimer(1.0f);
+    }
+}
+
 void DrawingTitleBar::UpdateTimer(float) {
     if (!timerRunning) return;
     ++timerSeconds;
@@ -356,5 +365,5 @@ void DrawingTitleBar::UpdateTimer(float) {
 void DrawingTitleBar::StopTimer() {
     if (!timerRunning) return;
     timerRunning = false;
-    unschedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::UpdateTimer));
+    unschedule(CC_SCHEDULE_SELECTOR(DrawingTitleBar::AdvanceTimer));
 }

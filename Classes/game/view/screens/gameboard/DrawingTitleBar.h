@@ -43,12 +43,21 @@ public:
     void OnImageCachingCompleteEvent(ImageCachingCompleteEvent* event);
 
     void ShowTimer(bool show);
+    // The clock runs on the frames' own time and keeps the part of a second it has counted across a
+    // stop and a start, so a board paused often (every popup pauses it) loses no time.
     void StartTimer();
+    // One whole second more on the clock.
     void UpdateTimer(float dt);
     void StopTimer();
-    void ResetTimer() { timerSeconds = 0; }
+    void ResetTimer() {
+        timerSeconds = 0;
+        timerFraction = 0;
+    }
     int32_t GetTimerTime() const { return timerSeconds; }
-    void SetTimerTime(int32_t seconds) { timerSeconds = seconds; }
+    void SetTimerTime(int32_t seconds) {
+        timerSeconds = seconds;
+        timerFraction = 0;
+    }
 
     cocos2d::Sprite* getAvatar() const { return avatar; }
     cocos2d::Node* getTimerNode() const { return timerNode; }
@@ -79,6 +88,8 @@ private:
     uint64_t pictureSocialId(const Texts& texts) const;
     void addTextLines(const Texts& texts);
     void addTimer();
+    // Adds the frame's time to the clock while it runs, a whole second at a time.
+    void AdvanceTimer(float dt);
     void showPicture(cocos2d::Sprite* cached);
 
     cocos2d::Sprite* avatar = nullptr;
@@ -89,6 +100,8 @@ private:
     bool timerShown = false;
     bool timerRunning = false;
     int32_t timerSeconds = 0;
+    // Time run since the clock's last whole second, in seconds (below 1).
+    double timerFraction = 0;
 
     cocos2d::Sprite* yellowStrip = nullptr;
     cocos2d::Sprite* blueStrip = nullptr;

@@ -144,9 +144,9 @@ void StoredLocalNotificationService::setClock(Clock clock) {
     _clock = std::move(clock);
 }
 
-void StoredLocalNotificationService::schedule(const Notification& notification) {
-    if (notification.fireTime <= now()) return;
-    run(statement("replace into pending(name, body, data, firetime, badge) values (?,?,?,?,?)"),
+bool StoredLocalNotificationService::schedule(const Notification& notification) {
+    if (notification.fireTime <= now()) return false;
+    const bool stored = run(statement("replace into pending(name, body, data, firetime, badge) values (?,?,?,?,?)"),
         [&notification](sqlite3_stmt* statement) {
             bindStoredText(statement, 1, notification.name);
             bindStoredText(statement, 2, notification.body);
@@ -154,7 +154,8 @@ void StoredLocalNotificationService::schedule(const Notification& notification) 
             sqlite3_bind_int64(statement, 4, notification.fireTime);
             sqlite3_bind_int(statement, 5, notification.badge);
         });
-    note("planned", notification);
+    if (stored) note("planned", notification);
+    return stored;
 }
 
 void StoredLocalNotificationService::cancel(const std::string& name) {

@@ -22,7 +22,7 @@ public:
     StoredLocalNotificationService(const StoredLocalNotificationService&) = delete;
     StoredLocalNotificationService& operator=(const StoredLocalNotificationService&) = delete;
 
-    void schedule(const Notification& notification) override;
+    bool schedule(const Notification& notification) override;
     void cancel(const std::string& name) override;
     std::vector<Notification> pending() override;
     void setBadgeNumber(int number) override;

@@ -146,6 +146,62 @@ TEST_F(DrawingControllerTest, AnUndoTakesTheStrokeOutOfTheKeptFileToo) {
     EXPECT_EQ(keptFile(), oneStroke);
 }
 
+// The kept drawing brought back on a landscape window: it has no earlier picture of its own, so an undo
+// right after it takes nothing back, from the canvas or the track; the next stroke is taken back alone.
+class KeptDrawingUndoTest : public DrawingControllerTest {
+protected:
+    void SetUp() override {
+        DrawingControllerTest::SetUp();
+        closeGame();
+        useView(960, 640);
+        openGame();
+    }
+    // The tap-to-start card, wherever this window puts it.
+    void tapToStart() {
+        tapNode(overlay()->getTapToPanel());
+        frames(3);
+    }
+};
+
+TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAndTrackAsTheTrackDraws) {
+    activateGame();
+    chooseWord();
+    tapToStart();
+    drawOnCanvas(Vec2(300, 200), Vec2(700, 260));
+    tapNode(swatch(1));
+    drawOnCanvas(Vec2(320, 420), Vec2(680, 300));
+    frames(4);
+    const std::vector<char> kept = recorder()->getDrawingForSubmit();
+    ASSERT_EQ(keptFile(), kept);
+    leaveTheTurn();
+    activateGame();
+    chooseWord("house", 1, 1);
+    tapToStart();
+    frames(80);
+    ASSERT_EQ(recorder()->getDrawingForSubmit(), kept);
+    const cctest::RgbaImage returned = canvasPicture();
+    ASSERT_GT(inkedPixels(returned), 0);
+
+    tapNode(controls()->getUndoButton());
+    frames(2);
+    EXPECT_EQ(differingPixels(canvasPicture(), returned), 0) << "the canvas keeps the kept drawing";
+    EXPECT_EQ(recorder()->getDrawingForSubmit(), kept) << "and so does the track";
+    EXPECT_EQ(keptFile(), kept);
+
+    drawOnCanvas(Vec2(300, 330), Vec2(700, 330));
+    ASSERT_NE(recorder()->getDrawingForSubmit(), kept);
+    ASSERT_GT(differingPixels(canvasPicture(), returned), 0);
+    tapNode(controls()->getUndoButton());
+    frames(2);
+    EXPECT_EQ(differingPixels(canvasPicture(), returned), 0) << "the next stroke alone is taken back";
+    // The pen settings the canvas sent before that stroke stay: they draw nothing.
+    const std::vector<char> undone = recorder()->getDrawingForSubmit();
+    ASSERT_GE(undone.size(), kept.size());
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), undone.begin()));
+    EXPECT_EQ(trackPenDowns(), 2);
+    EXPECT_EQ(keptFile(), undone);
+}
+
 // --- Sending while the page tears ---
 
 // Trash, yes, and the send confirmed before the tear's second is over: the track ends on the clear,

@@ -54,10 +54,6 @@ BlitzquizManager* bqManager() {
     return BlitzquizManager::GetInstance();
 }
 
-const GameboardGuessingController::Links& bqGuessingLinks() {
-    return GameboardGuessingController::GetLinks();
-}
-
 // The names this board hears; the handlers are bound in the constructor, where the private ones are
 // reachable.
 const char* const kBqObserved[] = {

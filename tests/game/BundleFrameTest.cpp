@@ -1,0 +1,157 @@
+#include "BundleFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "NoAdsProgressBar.h"
+#include "Spinner.h"
+#include "TitleBar.h"
+#include "game/ui/BundleUIFixture.h"
+#include "game/view/screens/gameboard/DrawingTitleBar.h"
+#include "platform/FileUtils.h"
+#include "support/SheetImageCache.h"
+#include "support/TempFolder.h"
+#include "ui/Scale9Sprite.h"
+
+namespace gametest {
+namespace {
+
+// Each bar's, the spinner's and the milestone box's frames, one at a time missing from a damaged bundle:
+// the widget is built with a transparent placeholder where the frame would be, and the log names the frame
+// in one line, however many widgets ask for it.
+struct MissingFrameCase {
+    const char* name;
+    const char* sheet;
+    const char* frame;
+    std::function<cocos2d::Node*()> build;
+};
+
+cocos2d::Node* doubleTitleBar() {
+    TitleBar* bar = TitleBar::createBar(TitleBar::DOUBLE);
+    bar->ShowLogo();
+    bar->ShowCoins(false);
+    return bar;
+}
+
+cocos2d::Node* singleTitleBar() {
+    return TitleBar::createBar(TitleBar::SINGLE_SHADOW);
+}
+
+cocos2d::Node* spinner() {
+    Spinner::DestroyInstance();
+    return Spinner::GetInstance();
+}
+
+cocos2d::Node* milestoneBar() {
+    NoAdsProgressBar* bar =
+        NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png", cocos2d::Rect(16, 0, 3, 55),
+                                 cocos2d::Rect(16, 0, 3, 55), cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0);
+    if (bar != nullptr) {
+        bar->setTotalProgress(3);
+        bar->setCurrentProgress(1);
+        bar->setContentSize(cocos2d::Size(300, 14));
+    }
+    return bar;
+}
+
+// A sprite drawn from the placeholder: its frame is the placeholder's few points.
+bool IsPlaceholder(cocos2d::Sprite* sprite) {
+    if (sprite == nullptr) return false;
+    const cocos2d::Size size = sprite->getTextureRect().size;
+    return size.width == BundleFrame::kPlaceholderPoints && size.height == BundleFrame::kPlaceholderPoints;
+}
+
+bool HoldsPlaceholder(cocos2d::Node* node) {
+    if (IsPlaceholder(dynamic_cast<cocos2d::Sprite*>(node))) return true;
+    // A nine-slice box keeps the size of the frame it slices.
+    if (auto* box = dynamic_cast<cocos2d::ui::Scale9Sprite*>(node);
+        box != nullptr && box->getOriginalSize().equals(cocos2d::Size(BundleFrame::kPlaceholderPoints,
+                                                                      BundleFrame::kPlaceholderPoints)))
+        return true;
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (HoldsPlaceholder(child)) return true;
+    }
+    return false;
+}
+
+void PrintTo(const MissingFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingFrameTest : public BundleUIFixture, public ::testing::WithParamInterface<MissingFrameCase> {
+protected:
+    void TearDown() override {
+        Spinner::DestroyInstance();
+        cocos2d::FileUtils::getInstance()->setSearchPaths(paths);
+        BundleUIFixture::TearDown();
+    }
+
+    // The bundle's sheets, the one named without the frame.
+    void LoadSheetsWithout(const std::string& sheet, const std::string& frame) {
+        auto* files = cocos2d::FileUtils::getInstance();
+        std::string text = files->getStringFromFile(sheet);
+        const size_t at = text.find("<key>" + frame + "</key>");
+        ASSERT_NE(at, std::string::npos) << frame;
+        text.erase(at, text.find('\n', at) + 1 - at);
+        bundle.write(sheet, text);
+        paths = files->getSearchPaths();
+        std::vector<std::string> damaged = paths;
+        damaged.insert(damaged.begin(), bundle.path());
+        files->setSearchPaths(damaged);
+        loadSheetsWithout(sheet);
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        ASSERT_EQ(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr);
+    }
+
+    cctest::TempFolder bundle;
+    std::vector<std::string> paths;
+};
+
+TEST_P(MissingFrameTest, TheWidgetIsBuiltWithAPlaceholderAndTheLogNamesTheFrameOnce) {
+    const MissingFrameCase& c = GetParam();
+    LoadSheetsWithout(c.sheet, c.frame);
+    testing::internal::CaptureStdout();
+    cocos2d::Node* first = c.build();
+    if (first != nullptr) scene()->addChild(first);
+    stepFrame();
+    cocos2d::Node* second = c.build();
+    if (second != nullptr) scene()->addChild(second);
+    stepFrame();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(HoldsPlaceholder(second));
+    const std::string line = std::string("sprite frame '") + c.frame + "' is missing; a placeholder stands in";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told twice\n" << log;
+}
+
+const char* const kMoreUi = "SpriteSheets/768x1024/more_ui.plist";
+const char* const kUi = "SpriteSheets/768x1024/UI.plist";
+const char* const kLoadScreen = "SpriteSheets/768x1024/LoadScreen.plist";
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, MissingFrameTest,
+    ::testing::Values(MissingFrameCase{"TitleBarTop", kMoreUi, "topbar_stretcher2.png", doubleTitleBar},
+                      MissingFrameCase{"TitleBarInfo", kMoreUi, "infobar_stretcher.png", doubleTitleBar},
+                      MissingFrameCase{"TitleBarShadow", kMoreUi, "main_shadow_stretcher.png", singleTitleBar},
+                      MissingFrameCase{"TitleBarLogo", kLoadScreen, "kvt_logo.png", doubleTitleBar},
+                      MissingFrameCase{"TitleBarCoin", kUi, "icon_coin_small.png", doubleTitleBar},
+                      MissingFrameCase{"SpinnerPencil", kLoadScreen, "loading_pencil.png", spinner},
+                      MissingFrameCase{"SpinnerScribble", kLoadScreen, "loading_scribble.png", spinner},
+                      MissingFrameCase{"DrawingTitleBarStrip", kMoreUi, "stretcher_blue_grad_top.png",
+                                       [] { return DrawingTitleBar::create(); }},
+                      MissingFrameCase{"DrawingTitleBarPicture", kUi, "generic_profile.png",
+                                       [] { return DrawingTitleBar::create(); }},
+                      MissingFrameCase{"MilestoneBarEmpty", kMoreUi, "bg_arrow_white.png", milestoneBar},
+                      MissingFrameCase{"MilestoneBarFilled", kMoreUi, "bg_arrow_green.png", milestoneBar}),
+    [](const ::testing::TestParamInfo<MissingFrameCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gametest
