@@ -334,7 +334,9 @@ TEST_F(InviteAccountSwitchTest, AFriendCountedForOnePlayerIsPaidToHimAloneAtHisN
     experiments.SetVariant("native_share_incentive", "2");
     LogInWithExperiments();
     const int before = Coins();
-    InviteManager::GetInstance()->OnFriendInstalled(4242, "player2");
+    const Account joined = MakeAccount("player2@example.test");
+    CountedInstall(joined);
+    InviteManager::GetInstance()->OnFriendInstalled(joined.userId, "player2");
     const Account other = MakeAccount("other@example.test");
     SwitchTo(other);
     InviteManager::GetInstance()->CheckAndGrantReward();
@@ -363,7 +365,9 @@ TEST_F(InviteAccountSwitchTest, AMilestonePaidJustBeforeALogoutIsHeldAtTheNextLo
     const int start = Now();
     server->GetFaults().Add({gameserver::FaultKind::ServerError, 0, nullptr, "mobile_controller/blob/cas"},
                             1);
-    invites->OnFriendInstalled(901, "friend");
+    const Account joined = MakeAccount("joined@example.test");
+    CountedInstall(joined);
+    invites->OnFriendInstalled(joined.userId, "friend");
     invites->CheckAndGrantReward();
     ASSERT_TRUE(GrantSettled());
     ASSERT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 3);
