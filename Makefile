@@ -42,15 +42,18 @@ fuzz: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target fuzz_targets
 	./tools/fuzz.sh $(TEST_DIR) $(FUZZ_SECONDS)
 
-# A picture of every screen the screen audit visits, at each window size it checks, and a contact
-# sheet of the 960 x 640 ones: build/screens/<screen>_<width>x<height>.png and contact_sheet.png.
+# A picture of every screen of every table of the screen audit, at each window it checks, and a contact
+# sheet of the 960 x 640 ones: build/screens/<screen>_<window>.png and contact_sheet.png, which is also
+# the README's (docs/contact_sheet.png). The tables' own faults are printed as in `make test`.
 SCREENS_DIR := $(abspath build/screens)
 
 screens: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target game_screens_test
 	@rm -rf $(SCREENS_DIR) && mkdir -p $(SCREENS_DIR)
-	cd $(TEST_DIR)/tests && source ./environment.sh && CC_SCREENS_DIR=$(SCREENS_DIR) \
-	  ./game_screens_test --gtest_brief=1 --gtest_filter='Sizes/EveryScreen.*'; \
+	cd $(TEST_DIR)/tests && source ./environment.sh && export CC_SCREENS_DIR=$(SCREENS_DIR) && \
+	  { ./game_screens_test --gtest_brief=1 --gtest_filter='Sizes/*'; \
+	    ./game_screens_test --gtest_brief=1 --gtest_filter='ScreensContactSheet.*'; }
+	cp $(SCREENS_DIR)/contact_sheet.png docs/contact_sheet.png
 	ls $(SCREENS_DIR)/contact_sheet.png
 
 # Two players play TURNS whole turns against the loopback server under a schedule of faults, server

@@ -1,5 +1,7 @@
 #include "ChallengeDashboardScreen.h"
 
+#include <algorithm>
+
 #include <new>
 
 #include "2d/Sprite.h"
@@ -108,10 +110,12 @@ void ChallengeDashboardScreen::addEventMenu() {
     // Without a running event the menu keeps the timed mode's menu at the top, as position 2 does.
     if (!KDEventsManager::IsEventsEnabled() || KDEventsManager::GetExperimentalSurfacePosition("guess") != 1)
         return;
+    // The timed mode's menu hangs right under the event menu, as the event menu hangs under it once the
+    // event's challenges are done. Six margins under the window's top (the title bar left out) let the
+    // two overlap wherever the bar is taller than those margins.
     m_eventMenu->setPosition(origin.x, topY());
-    m_menu->setPosition(origin.x, origin.y + visible.height -
-                                      m_eventMenu->getContentSize().height * m_eventMenu->getScaleY() -
-                                      6 * DisplaySettings::DoubleMarginY);
+    m_menu->setPosition(origin.x, topY() - DisplaySettings::DoubleMarginY -
+                                      m_eventMenu->getContentSize().height * m_eventMenu->getScaleY());
 }
 
 void ChallengeDashboardScreen::screenWillAppear() {
@@ -122,6 +126,34 @@ void ChallengeDashboardScreen::screenWillAppear() {
         m_titleBar->UpdateCoinsLabel();
     }
     m_menu->Refresh();
+    if (m_eventMenu != nullptr && KDEventsManager::IsEventsEnabled()) keepEventMenuUnderMenu();
+}
+
+// An event menu below the timed mode's menu starts right under it, at the menu's height as its rows
+// now stand: at two thirds of the window's height it lay over the menu's row wherever the window is
+// wide and low.
+void ChallengeDashboardScreen::keepEventMenuUnderMenu() {
+    const bool eventOnTop = KDEventsManager::GetExperimentalSurfacePosition("guess") == 1 &&
+                            !KDEventsManager::IsEventTypeCompleted(KDEventsManager::kChallenges);
+    if (eventOnTop) return;
+    // Under what the menu draws: its progress bar and gift markers reach below its row.
+    const float menuBottom = std::min(topY() - m_menu->getContentSize().height * m_menu->getScaleY(),
+                                      lowestDrawnY(m_menu, topY()));
+    m_eventMenu->setPosition(Director::getInstance()->getVisibleOrigin().x,
+                             menuBottom - DisplaySettings::DoubleMarginY);
+}
+
+// The lowest world y of the node's shown pictures and texts, or `limit` when none lies lower.
+float ChallengeDashboardScreen::lowestDrawnY(const Node* node, float limit) {
+    if (!node->isVisible()) return limit;
+    const Size size = node->getContentSize();
+    if (size.width > 0 && size.height > 0 && node->getChildrenCount() == 0) {
+        const Rect box =
+            RectApplyAffineTransform(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
+        limit = std::min(limit, box.getMinY());
+    }
+    for (const Node* child : node->getChildren()) limit = std::min(limit, lowestDrawnY(child, limit));
+    return limit;
 }
 
 void ChallengeDashboardScreen::showEventMenu() {

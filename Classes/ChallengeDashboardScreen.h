@@ -34,6 +34,8 @@ private:
     void placeMenu();
     void addEventMenu();
     void showEventMenu();
+    void keepEventMenuUnderMenu();
+    static float lowestDrawnY(const cocos2d::Node* node, float limit);
     // The top of the rows under the title bar.
     float topY() const;
     void onCoinRefresh(TitleBarCoinRefreshEvent* event);

@@ -200,6 +200,14 @@ CoinShopMenu::Row CoinShopMenu::buildRow(const std::string& background, const _m
             std::floor(rowWidth - 1.1f * row.button->getBoundingBox().size.width) - row.cornerWidth;
         row.button->setPosition(x, static_cast<float>(static_cast<int>(rowHeight) / 2));
         row.background->addChild(row.button, 4, kButtonChildName);
+        // A long pack name or callout is squeezed to end before the button, as the bomb shop's are:
+        // the catalogue's names are not bounded, and one ran on under the price.
+        const float buttonWidth = row.button->getBoundingBox().size.width;
+        for (Label* line : {row.line1, line2}) {
+            const float room = x - line->getPositionX() - 0.1f * buttonWidth;
+            const float width = line->getContentSize().width;
+            if (room > 0 && width > room) line->setScaleX(room / width);
+        }
     }
     return row;
 }

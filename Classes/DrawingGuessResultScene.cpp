@@ -390,7 +390,10 @@ cocos2d::Sequence* DrawingGuessResultScene::showCoinsEarned(bool allowWatchToEar
     auto* bounce = cocos2d::Sequence::create(cocos2d::Show::create(), b->reverse(),
                                              cocos2d::MoveBy::create(0.03f, Vec2(0, 30)),
                                              cocos2d::DelayTime::create(0.0001f), b, nullptr);
-    if (caption.empty()) caption = text("win_lose_screen.coins_earned");
+    // The default caption names the coins it counts out: "Coins earned: {{score3}}".
+    if (caption.empty())
+        caption = LocalizationManager::GetInstance()->FormatString(text("win_lose_screen.coins_earned"), "score3",
+                                                                   _coinCount);
     if (_coinsLabel != nullptr) _coinsLabel->removeFromParentAndCleanup(true);
     _coinsLabel = label(caption, Fonts::GOTHAM_BLACK, 8);
     _coinsLabel->setName("coinsLabel");

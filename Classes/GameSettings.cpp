@@ -15,6 +15,7 @@
 #include "LanguageChangeEvent.h"
 #include "LocalNotificationManager.h"
 #include "SettingsWriteQueue.h"
+#include "StandInSwitch.h"
 #include "Util.h"
 #include "XTracker.h"
 #include "audio/SimpleAudioEngine.h"
@@ -1023,9 +1024,9 @@ const std::vector<__LanguageLocaleInfo>& GameSettings::GetLanguageNameToLocaleVe
 
 // --- Edition, platform and hosts ---
 
-// The edition this run plays as: "free" only when CC_EDITION says so, any other value is the paid one.
+// The edition this run plays as: "free" only when CC_EDITION says so; unset or unknown, the paid one.
 std::string GameSettings::GetSKU() {
-    return configured("CC_EDITION", kSKU) == "free" ? "free" : kSKU;
+    return StandInSwitch::Read("CC_EDITION", {kSKU, "free"}, kSKU);
 }
 bool GameSettings::GetIsFreeVersion() {
     return GetSKU() == "free";

@@ -103,6 +103,8 @@ float HeightOf(const Node* node) {
     return node != nullptr ? HeightOf(node->getContentSize()) : 0;
 }
 
+constexpr float kW2EHandleCheckSeconds = 0.5f;
+
 // The watch-to-earn handle shows while a coin video is ready.
 bool IsCoinAdAvailable() {
     return AdManager::IsCoinAdAvailable();
@@ -176,6 +178,9 @@ bool MainScene::init() {
     buildNewsTray(origin, visible);
     buildW2EButton(origin, visible, titleHeight);
     buildW2ETray(origin, visible);
+    // A coin video gets ready while the screen shows (the first main screen comes before any is):
+    // the handle follows it, as long as the screen runs.
+    schedule(CC_SCHEDULE_SELECTOR(MainScene::refreshW2EHandle), kW2EHandleCheckSeconds);
     buildSections();
     buildScrollView(provisionalStacking());
     registerEvents();
@@ -253,6 +258,10 @@ void MainScene::buildW2EButton(const Vec2& origin, const Size& visible, float ti
         coin->setPosition(Vec2(s.width - coin->getContentSize().width / 1.7f, s.height * 0.5f));
     label->setPosition(
         Vec2(label->getContentSize().width * 0.5f + DisplaySettings::DoubleMarginX / 5.5f, s.height * 0.5f));
+}
+
+void MainScene::refreshW2EHandle(float) {
+    if (w2eButton != nullptr && !w2eTrayOpen) w2eButton->setVisible(IsCoinAdAvailable());
 }
 
 void MainScene::buildW2ETray(const Vec2& origin, const Size& visible) {

@@ -75,6 +75,7 @@ public:
     bool handleBack();
 
     void doLayout(float dt);
+    void refreshW2EHandle(float dt);
     void doGameListRefresh(float dt);
     void RefreshYourTurnMenu();
     void RefreshTheirTurnMenu();

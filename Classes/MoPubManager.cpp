@@ -57,7 +57,7 @@ bool MoPubManager::displayBanner(bool show) {
         _banner->setName(StandInAds::kBannerName);
         _banner->setVisible(false);
     }
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = StandInAds::ShownScene();
     if (scene == nullptr) return true;
     if (_banner->getParent() != scene) {
         _banner->removeFromParentAndCleanup(false);

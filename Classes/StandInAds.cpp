@@ -13,6 +13,7 @@
 #include "2d/Menu.h"
 #include "2d/MenuItemLabel.h"
 #include "2d/Scene.h"
+#include "2d/TransitionScene.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "StandInSwitch.h"
@@ -103,8 +104,18 @@ float StandInAds::ShowSeconds() {
     return adSeconds("CC_ADS_SECONDS", kDefaultAdShowSeconds);
 }
 
+// During a replace the running scene is the one on its way out, which takes an ad along with it: the
+// ad goes on the scene that comes in (the one a transition brings in).
+Scene* StandInAds::ShownScene() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene); transition && transition->getInScene())
+        return transition->getInScene();
+    return scene;
+}
+
 Node* StandInAds::ShowFullScreen(const std::string& kind, std::function<void(EndState)> done) {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = ShownScene();
     if (scene == nullptr) return nullptr;
     auto* layer = LayerColor::create(Color4B(128, 128, 128, 255));
     layer->setName(kAdName);

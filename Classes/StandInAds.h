@@ -5,6 +5,7 @@
 
 namespace cocos2d {
 class Node;
+class Scene;
 }
 
 // The ads of this desktop build: plain grey placeholders in-process, with no network and no earnings.
@@ -30,5 +31,7 @@ public:
     // ShowSeconds it goes and answers Completed, or Skipped when the answer for its kind is "skip"; its
     // button ("Skip" on a video, "Close" otherwise) ends it at once with Skipped, and so does leaving the
     // screen with its scene. Null, and no answer, without a running scene.
+    // The scene a player is about to see: an ad or banner put anywhere else goes with a replaced scene.
+    static cocos2d::Scene* ShownScene();
     static cocos2d::Node* ShowFullScreen(const std::string& kind, std::function<void(EndState)> done);
 };

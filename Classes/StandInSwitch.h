@@ -4,7 +4,7 @@
 #include <vector>
 
 // The switches (environment variables) that choose how the desktop stand-in of a phone service answers:
-// CC_ADS, CC_PHOTOS, CC_SHARE_SHEET, CC_GAME_CENTER, CC_STORE, CC_NETWORK_TYPE, CC_SIGN_UP. A value the
+// CC_ADS, CC_PHOTOS, CC_SHARE_SHEET, CC_GAME_CENTER, CC_STORE, CC_NETWORK_TYPE, CC_SIGN_UP, CC_EDITION. A value the
 // stand-in does not know runs its default, as no value does, and is told once (until the switch reads
 // otherwise), in one line naming the switch and its values:
 //     CC_PHOTOS: unknown value "maybe"; one of granted, denied, ask, ask-allow, ask-deny (granted runs)

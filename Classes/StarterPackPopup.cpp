@@ -1,5 +1,7 @@
 #include "StarterPackPopup.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <new>
 
@@ -21,6 +23,9 @@
 USING_NS_CC;
 
 namespace {
+
+// The price on the buy button: the shops' price size (half of it could not be read).
+constexpr float kPriceFontSize = 7;
 
 const char* const kPackComponents[] = {"Coins", "Bombs", "Colors"};
 
@@ -107,20 +112,36 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
     CustomButton* button =
         CustomButton::create("button_green_large.png", "", "", ui::Widget::TextureResType::PLIST);
     if (button == nullptr) return row;
-    button->setScale(2.5f, 2);
+    placeBuyButton(button, width, height, y - lastHeight - button->getContentSize().height);
     button->setTitleText("");
-    button->setPosition(Vec2(width * 4 / 5, y - lastHeight - button->getContentSize().height));
     button->addTouchEventListener([this, pack](Ref*, ui::Widget::TouchEventType type) {
         if (type == ui::Widget::TouchEventType::ENDED) buy(pack);
     });
     row->addChild(button);
-    if (Label* price = Label::createWithTTF(PriceText(pack->price), Fonts::GOTHAMNARROW_MEDIUM, 4)) {
+    if (Label* price = Label::createWithTTF(PriceText(pack->price), Fonts::GOTHAMNARROW_MEDIUM, kPriceFontSize)) {
         price->setTextColor(Color4B::WHITE);
         price->setPosition(button->getPosition());
         row->addChild(price, 1);
     }
     buyButtons[button] = pack;
     return row;
+}
+
+// The button stands under the pack's lines at 4/5 of the row, 2.5 times as wide and twice as high as its
+// picture as long as that stays inside the row: drawn so on a wide window it ran past the row and the
+// window. It keeps its proportions when narrowed and never hangs below the row.
+void StarterPackPopup::placeBuyButton(Node* button, float width, float height, float y) {
+    const Size own = button->getContentSize();
+    float scaleX = 2.5f, scaleY = 2;
+    const float widest = 2 * (width / 5 - DisplaySettings::DefaultMarginX);
+    if (own.width > 0 && own.width * scaleX > widest) {
+        const float narrow = widest / (own.width * scaleX);
+        scaleX *= narrow;
+        scaleY *= narrow;
+    }
+    button->setScale(scaleX, scaleY);
+    const float half = own.height * scaleY / 2;
+    button->setPosition(Vec2(width * 4 / 5, std::min(std::max(y, half + 1), height - half - 1)));
 }
 
 bool StarterPackPopup::storeBusy() {

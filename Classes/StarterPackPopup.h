@@ -35,6 +35,7 @@ public:
 private:
     StarterPackPopup() = default;
     cocos2d::Node* makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width);
+    static void placeBuyButton(cocos2d::Node* button, float width, float height, float y);
     void buy(CurrencyConfig::StarterPackItemConfig* pack);
     static bool storeBusy();
 

@@ -1,5 +1,6 @@
 #include "StreakChallengeRewardMenu.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -116,13 +117,33 @@ bool StreakChallengeRewardMenu::init() {
     const Size window = Director::getInstance()->getWinSize();
     addChild(LayerColor::create(kStreakCardDim, window.width, window.height));
     Node* node = popup->GetPopup();
+    const float fit = FittingScale(node);
     node->setScale(0);
     addChild(node, 1, kPopupName);
-    node->runAction(ScaleTo::create(DisplaySettings::PopupZoomDuration, 1));
+    node->runAction(ScaleTo::create(DisplaySettings::PopupZoomDuration, fit));
     __NotificationCenter::getInstance()->addObserver(
         this, static_cast<SEL_CallFuncO>(&StreakChallengeRewardMenu::OnContinueButtonClicked),
         GameboardNotificationNames::BackButton, nullptr);
     return true;
+}
+
+// The card's rows hang down from near the window's top; on a low window the star, the milestones and
+// the button reach below its bottom, the button out of reach. The card is then drawn smaller, about the
+// window's middle (where the popup scales from), so that its lowest row ends a margin above the bottom.
+float StreakChallengeRewardMenu::FittingScale(const Node* card) {
+    float lowest = 0;
+    bool any = false;
+    for (const Node* row : card->getChildren()) {
+        const float bottom = row->getBoundingBox().getMinY();
+        lowest = any ? std::min(lowest, bottom) : bottom;
+        any = true;
+    }
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const float middle = origin.y + visible.height / 2;
+    const float floor = origin.y + DisplaySettings::DefaultMarginY;
+    if (!any || lowest >= floor || lowest >= middle) return 1;
+    return std::max(0.1f, (middle - floor) / (middle - lowest));
 }
 
 void StreakChallengeRewardMenu::addContinueButton(int milestoneIndex) {

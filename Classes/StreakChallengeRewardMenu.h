@@ -41,6 +41,7 @@ public:
 
 private:
     StreakChallengeRewardMenu() = default;
+    static float FittingScale(const cocos2d::Node* card);
     void addContinueButton(int milestoneIndex);
 
     std::unique_ptr<Popup> popup;

@@ -1,5 +1,7 @@
 #include "WelcomeBackLapsersMenu.h"
 
+#include <algorithm>
+
 #include <new>
 
 #include "2d/LayerColor.h"
@@ -109,9 +111,24 @@ bool WelcomeBackLapsersMenu::init() {
     dim->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, dim);
     addChild(dim);
     dimLayer = dim;
-    const Size size = popup->GetPopupSize();
-    node->setPosition(Vec2(Director::getInstance()->getVisibleOrigin().x + (window.width - size.width) * 0.5f,
-                           window.height * 0.5f + size.height * 0.25f));
+    // The rows are laid out where the popup builder puts them, from its left edge down from near the
+    // top; moved by the popup's size on top of that, the card stood off the middle. It is centred on
+    // what the window shows.
+    node->setPosition(Vec2::ZERO);
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool any = false;
+    for (const Node* row : node->getChildren()) {
+        const Rect box = row->getBoundingBox();
+        left = any ? std::min(left, box.getMinX()) : box.getMinX();
+        right = any ? std::max(right, box.getMaxX()) : box.getMaxX();
+        bottom = any ? std::min(bottom, box.getMinY()) : box.getMinY();
+        top = any ? std::max(top, box.getMaxY()) : box.getMaxY();
+        any = true;
+    }
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const Size visible = Director::getInstance()->getVisibleSize();
+    node->setPosition(Vec2(origin.x + visible.width / 2 - (left + right) / 2,
+                           origin.y + visible.height / 2 - (bottom + top) / 2));
     addChild(node, 1);
     return true;
 }

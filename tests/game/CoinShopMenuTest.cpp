@@ -113,6 +113,41 @@ TEST_P(CoinShopMenuTest, AReadyVideoAddsItsRowWhichPlaysTheVideo) {
     EXPECT_EQ(XTracker::GetTracker()->GetLoggedCounts()[0].kingdom, "coinvideo");
 }
 
+// Pack names of any length (the catalogue bounds none) end before the price button, inside their row, and
+// the price on the button is whole.
+TEST_P(CoinShopMenuTest, LongPackNamesEndBeforeTheWholePrice) {
+    const std::string name72(72, 'W');
+    const std::string name2000(2000, 'n');
+    CurrencyConfig::init(R"({"Coins":[
+        {"ProductID":{"ios":"coins_100"},"Price":199,"Quantity":100,"Icon":0,
+         "ProductName":{"en":")" + name72 + R"(","en_us":")" + name72 + R"("},"Callout":{"en_us":"A handful"}},
+        {"ProductID":{"ios":"coins_1000"},"Price":1000,"Quantity":1000,"Icon":2,
+         "ProductName":{"en":")" + name2000 + R"(","en_us":")" + name2000 + R"("},"Callout":{"en_us":"A chest"}}]})");
+    Open();
+    const std::vector<Sprite*> rows = PackRows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const Rect row = WorldBox(rows[i]);
+        const Rect button = WorldBox(Button(rows[i]));
+        for (Node* child : rows[i]->getChildren()) {
+            auto* line = dynamic_cast<Label*>(child);
+            if (!line || line->getString().empty()) continue;
+            const Rect text = WorldBox(line);
+            EXPECT_LT(text.getMaxX(), button.getMinX()) << line->getString().substr(0, 12);
+            EXPECT_GE(text.getMinX(), row.getMinX());
+        }
+        for (Node* child : Button(rows[i])->getChildren()) {
+            auto* price = dynamic_cast<Label*>(child);
+            if (!price) continue;
+            const Rect text = WorldBox(price);
+            EXPECT_GE(text.getMinX(), button.getMinX()) << price->getString();
+            EXPECT_LE(text.getMaxX(), button.getMaxX()) << price->getString();
+        }
+        EXPECT_EQ(TextsOf(Button(rows[i])), std::vector<std::string>{i == 0 ? "1.99 USD" : "10 USD"});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, CoinShopMenuTest, ::testing::ValuesIn(shoptest::kShopWindows),
                          shoptest::ShopWindowName);
 

@@ -2,6 +2,9 @@
 #include "support/SheetImageCache.h"
 
 #include <httplib.h>
+
+#include <chrono>
+#include <thread>
 #undef DELETE
 #include <rapidjson/document.h>
 
@@ -20,6 +23,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "ImageCache.h"
 #include "KDDictionary.h"
 #include "LazyRequest.h"
 #include "LocalizationManager.h"
@@ -34,6 +38,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/FreshScreenStack.h"
 #include "game/model/Model.h"
@@ -192,9 +197,23 @@ void LoginFixture::ColdStart() {
     LoginManager::GetInstance()->Start();
 }
 
+void LoginFixture::AnswerRequests() {
+    // Calls to the game server, and the files and pictures fetched beside them.
+    const auto underWay = [] {
+        return WebRequest::anyPendingRequests() || !FileDownloader::_ActiveDownloaders.empty() ||
+               ImageCache::GetInstance()->GetDownloadsInFlight() > 0;
+    };
+    for (int wait = 0; wait < 3000 && underWay(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Only the handlers posted from the network thread run: no time passes.
+        director()->getScheduler()->update(0);
+    }
+}
+
 bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
     return cctest::pumpUntil(
         [this, &done] {
+            if (answerBeforeFrames) AnswerRequests();
             const std::string text = SpinnerShown() ? SpinnerText() : std::string();
             if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text))
                 spinnerTexts.push_back(text);

@@ -43,6 +43,10 @@ protected:
     void PumpFrames(int frames);
     bool ReachesState(GameboardModel::State state, int maxFrames = 6000);
     bool AwaitIdle();
+    // Waits (on the wall clock, at most a few seconds) until every request sent has been answered and
+    // its handler run, without moving the game's time: with answerBeforeFrames set, each frame starts
+    // from the same state however fast the server answers.
+    void AnswerRequests();
 
     GameboardModel* Board() const;
     // The screen on top of the navigation stack is the login screen.
@@ -74,6 +78,7 @@ protected:
     // Each text the spinner showed, in order, repeats folded; each board state, likewise.
     std::vector<std::string> spinnerTexts;
     std::vector<GameboardModel::State> states;
+    bool answerBeforeFrames = false;
 };
 
 }  // namespace gametest

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameCenter.h"
+#include "GameSettings.h"
 #include "PermissionRequester.h"
 #include "StandInAds.h"
 
@@ -61,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                               GameCenter::Setup();
                               return true;
                           },
-                          "signed-in, fail, ask", "game center: placeholder service (signed-in)"}),
+                          "signed-in, fail, ask", "game center: placeholder service (signed-in)"},
+        UnknownSwitchCase{"CC_EDITION", "Free", [] { return !GameSettings::GetIsFreeVersion(); }, "paid, free",
+                          "(paid runs)"}),
     [](const ::testing::TestParamInfo<UnknownSwitchCase>& info) { return std::string(info.param.name + 3); });
 
 // A known value passes as it is and is not told.

@@ -272,15 +272,21 @@ static void addMultilineEdges(Sprite* sprite, Sprite* left, Sprite* right, float
     }
 }
 
-// A timer text beside the subtitle with a clock above it.
-static bool addTimer(Sprite* sprite, const std::string& text, float width, double subtitleY) {
+// A timer text beside the subtitle with a clock above it. The clock stays inside the header, between the
+// text's top and the header's top: drawn at its own size it stood half above the header, over whatever
+// lies there.
+static bool addTimer(Sprite* sprite, const std::string& text, float width, double subtitleY, float height) {
     Label* timer = PopupRowPieces::MakeLabel(text, Fonts::GOTHAMNARROW_MEDIUM, 5, Size::ZERO, 0);
     Sprite* clock = PopupRowPieces::LoadImage("Timer.png");
     if (!timer || !clock) return false;
     timer->setPosition(width - DisplaySettings::DoubleMarginX - timer->getContentSize().width / 2,
                        static_cast<float>(subtitleY + 0.5 * DisplaySettings::DoubleMarginY));
     clock->setColor(Color3B::WHITE);
-    clock->setPosition(timer->getPositionX(), timer->getPositionY() + clock->getContentSize().height * 4 / 5);
+    const float textTop = timer->getPositionY() + timer->getContentSize().height / 2;
+    const float own = clock->getContentSize().height;
+    const float room = height - textTop;
+    if (own > 0 && room > 0 && own > room) clock->setScale(room / own);
+    clock->setPosition(timer->getPositionX(), textTop + own * clock->getScaleY() / 2);
     sprite->addChild(timer);
     sprite->addChild(clock);
     return true;
@@ -341,14 +347,26 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
                           static_cast<float>(subY));
         sprite->addChild(icon);
     }
-    if (!texts.line2Timer.empty() && !addTimer(sprite, texts.line2Timer, W, subY)) return -1;
+    // The timer ends a margin inside the body, before the right edge piece.
+    if (!texts.line2Timer.empty() &&
+        !addTimer(sprite, texts.line2Timer, W - left->getContentSize().width, subY, static_cast<float>(h)))
+        return -1;
     if (option) {
         const Size size = option->getContentSize();
         option->setAnchorPoint(Vec2(0, 0.5f));
-        option->setPosition(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
-                                               DisplaySettings::DoubleMarginX),
-                            static_cast<float>((2 * h) / 3));
+        // The button ends inside the body, before the right edge piece, however wide its picture: the
+        // row's item, which takes the taps, covers the body alone.
+        const float x = std::min(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
+                                                    DisplaySettings::DoubleMarginX),
+                                 W - left->getContentSize().width - size.width - DisplaySettings::DoubleMarginX / 2);
+        option->setPosition(x, static_cast<float>((2 * h) / 3));
         sprite->addChild(option, 0, kActionOptionButton);
+    }
+    // The body starts after the left edge piece: what is laid out across the whole header's width W
+    // moves back by that piece, so that it is centred on the header and ends inside it.
+    const float leftWidth = left->getContentSize().width;
+    for (Node* child : sprite->getChildren()) {
+        if (child != left && child != right) child->setPositionX(child->getPositionX() - leftWidth);
     }
 
     MenuItem* item = MakeRowItem(sprite, clip, clip == kClipTop || clip == kClipBottom);
@@ -1530,6 +1548,8 @@ void Popup::callbackfunc(AppWillEnterForegroundEvent*) {
 namespace {
 
 constexpr int kRowMultiLine = 2;
+// The least side, in points, of a row's small option button.
+constexpr float kMinOptionTapSide = 16;
 constexpr int kRowOptions = 8;
 
 float heightOf(const Node* node) { return node != nullptr ? node->getContentSize().height * node->getScaleY() : 0; }
@@ -1875,9 +1895,12 @@ int Popup::AddItemWithMultiTextAndOptions(const std::string& background, _multiL
         row->addChild(b, 0, kActionOptionButton);
     }
     if (Sprite* a = optionA.empty() ? nullptr : PopupRowPieces::LoadImage(optionA)) {
+        // A button (the leaderboard's nudge) a finger can take: at least a tap's height, within the row;
+        // 0.4 of the row's text height came to under 8 points.
+        const float side = std::min(h, std::max(0.4f * h, kMinOptionTapSide));
         const Size size = a->getContentSize();
-        const float w = 0.4f * h * size.height / size.width;
-        a->setScale(w / size.width, 0.4f * h / size.height);
+        const float w = side * size.height / size.width;
+        a->setScale(w / size.width, side / size.height);
         a->setAnchorPoint(Vec2(0, 0.5f));
         a->setPosition(trunc0(W - 2.3f * w) - c, static_cast<float>(mid));
         row->addChild(a, 0, kActionSecondOption);

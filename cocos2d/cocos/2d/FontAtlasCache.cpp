@@ -5,6 +5,7 @@
 #include "2d/FontFNT.h"
 #include "2d/FontFreeType.h"
 #include "2d/TTFConfig.h"
+#include "base/Director.h"
 #include "base/StringUtils.h"
 #include "renderer/Texture2D.h"
 
@@ -28,9 +29,13 @@ FontAtlas* FontAtlasCache::store(const std::string& key, FontAtlas* atlas) {
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const _ttfConfig* config) {
     const bool useDistanceField = config->distanceFieldEnabled && config->outlineSize <= 0;
-    const std::string key = (useDistanceField ? "df " : "") +
-                            StringUtils::format("%.2f %d ", config->fontSize, config->outlineSize) +
-                            config->fontFilePath;
+    // The font is rasterised at size x content scale: an atlas made before the window picked its scale
+    // would draw every later label of the font at the old scale's size.
+    const float contentScale = Director::getInstance()->getContentScaleFactor();
+    const std::string key =
+        (useDistanceField ? "df " : "") +
+        StringUtils::format("%.2f %d x%.3f ", config->fontSize, config->outlineSize, contentScale) +
+        config->fontFilePath;
     if (FontAtlas* cached = find(key)) return cached;
     FontFreeType* font = FontFreeType::create(config->fontFilePath, config->fontSize, config->glyphs,
                                               config->customGlyphs, useDistanceField, config->outlineSize);

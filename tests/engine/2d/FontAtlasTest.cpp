@@ -11,6 +11,7 @@
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "DrawingFixture.h"
+#include "base/Director.h"
 #include "TexSubImageRecorder.h"
 #include "renderer/Texture2D.h"
 #include "support/TempFolder.h"
@@ -268,6 +269,41 @@ TEST_F(FontAtlasTest, SpacesAdvanceWithoutACell) {
     EXPECT_TRUE(atlas->getLetterDefinitionForChar(u' ', def));
     EXPECT_EQ(def.width, 0.0f);
     EXPECT_GT(def.xAdvance, 0);
+}
+
+// Rows of the frame that hold ink (any channel above the clear colour) between two columns.
+int inkRows(const cctest::RgbaImage& frame, int left, int right) {
+    int top = frame.height, bottom = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = left; x < right; ++x) {
+            const uint8_t* px = frame.at(x, y);
+            if (px[0] > 64 || px[1] > 64 || px[2] > 64) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return bottom >= top ? bottom - top + 1 : 0;
+}
+
+// A font first used at one content scale and then at another (a label made before the window picks its
+// scale) is drawn at its size both times: each scale rasterises its own atlas.
+TEST_F(FontAtlasTest, EachContentScaleGetsItsOwnAtlas) {
+    const auto inkOfLabel = [this] {
+        Label* label = Label::createWithTTF("Hg", cctest::kDejaVuSans, 20);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(10, 100);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawFrame(label);
+        return inkRows(readFrame(), 0, 480);
+    };
+    const int atScaleOne = inkOfLabel();
+    _director->setContentScaleFactor(2.13f);
+    const int atLargerScale = inkOfLabel();
+    _director->setContentScaleFactor(1.0f);
+    ASSERT_GT(atScaleOne, 14);
+    EXPECT_NEAR(atLargerScale, atScaleOne, atScaleOne * 0.15) << "ink rows at scale 2.13 against scale 1";
 }
 
 }  // namespace

@@ -356,14 +356,19 @@ TEST_P(ChallengeLeaderboardTest, WithoutAScoreThePlayersRankIsTheRowNumber) {
     EXPECT_EQ(Metric("rank"), 3);
 }
 
-// A double tap on a nudge button pushes once; nudge-all pushes to each of the others once, even when the
+// A double tap on a nudge button (the first a little off its middle) pushes once; nudge-all pushes to each of the others once, even when the
 // reply of the bulk push is lost, and leaves no button; within the day the rebuilt board offers nothing.
 TEST_P(ChallengeLeaderboardTest, NudgesPushOncePerFriendAndDay) {
     BlitzquizLeaderBoardMenu* menu = OpenBoard();
     ASSERT_NE(menu, nullptr);
     cocos2d::Node* deeButton = Option(menu, menu->getRowTag(dee.userId));
     ASSERT_NE(deeButton, nullptr);
-    TapNode(deeButton);
+    // A button a finger takes: a tap 6 points above its middle is still its own.
+    Reveal(deeButton);
+    const cocos2d::Rect button = WorldBox(deeButton);
+    EXPECT_GE(button.size.height, 16.0f);
+    EXPECT_GE(button.size.width, 16.0f);
+    TapAt(cocos2d::Vec2(button.getMidX(), button.getMidY() + 6));
     TapNode(deeButton);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(PushesTo("dee-device"), 1);

@@ -56,6 +56,13 @@ protected:
         }
         return nullptr;
     }
+    static cocos2d::Node* Tagged(cocos2d::Node* root, int tag) {
+        for (cocos2d::Node* child : root->getChildren()) {
+            if (child->getTag() == tag) return child;
+            if (cocos2d::Node* found = Tagged(child, tag)) return found;
+        }
+        return nullptr;
+    }
     static int Cards() {
         int cards = 0;
         for (cocos2d::Node* child : cocos2d::Director::getInstance()->getRunningScene()->getChildren()) {
@@ -128,10 +135,21 @@ TEST_P(RatingPromptTest, RemindAndCloseMoveThePromptOnByTheGaps) {
     EXPECT_NE(record.find("\"NextRatingPromptGuess\":44"), std::string::npos) << record;
     EXPECT_EQ(URLs().size(), urlsBefore);
 
+    // The close button lies inside the window; a tap at its middle closes the card.
     card = RatingPromptMenu::GetInstance();
     card->SetVisible(true);
     Frames(10);
-    card->OnClickHandler(card->getHeaderTag(), kActionOptionButton, nullptr, nullptr);
+    cocos2d::Node* close = Tagged(card, kActionOptionButton);
+    ASSERT_NE(close, nullptr);
+    const cocos2d::Size cs = close->getContentSize();
+    const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, cs.width, cs.height),
+                                                                close->getNodeToWorldAffineTransform());
+    const cocos2d::Rect window(cocos2d::Director::getInstance()->getVisibleOrigin(),
+                               cocos2d::Director::getInstance()->getVisibleSize());
+    EXPECT_TRUE(window.containsPoint(box.origin) && window.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
+        << "close button at (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width << " x "
+        << box.size.height << ")";
+    TapAt(cocos2d::Vec2(box.getMidX(), box.getMidY()));
     EXPECT_EQ(Card(), nullptr);
     EXPECT_EQ(Local()->GetCountRatingPromptSurfaced(), 2);
 }
@@ -192,6 +210,10 @@ TEST_P(RatingPromptTest, TheAnswerIsStoredOnceWhenTheStoreReplyIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RatingPromptTest, ::testing::ValuesIn(kHomeWindows),
+                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
+
+// The game's lowest landscape window.
+INSTANTIATE_TEST_SUITE_P(Landscape, RatingPromptTest, ::testing::Values(HomeWindow{"Window480x320", 480, 320}),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
 }  // namespace

@@ -444,6 +444,28 @@ TEST_P(StarterPackRowsTest, EachBundleShowsItsPictureItsContentsAndItsPrice) {
         EXPECT_GE(at.x, 0) << text;
         EXPECT_LT(at.x, cocos2d::Director::getInstance()->getWinSize().width) << text;
     }
+    // Each buy button lies inside its row and across the window, its price readable on it.
+    const cocos2d::Rect window(cocos2d::Director::getInstance()->getVisibleOrigin(),
+                               cocos2d::Director::getInstance()->getVisibleSize());
+    for (const auto& [button, pack] : offer->getBuyButtons()) {
+        const cocos2d::Node* row = button->getParent();
+        const cocos2d::Size rs = row->getContentSize();
+        const cocos2d::Rect rowBox = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, rs.width, rs.height),
+                                                                       row->getNodeToWorldAffineTransform());
+        const cocos2d::Size bs = button->getContentSize();
+        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, bs.width, bs.height),
+                                                                    button->getNodeToWorldAffineTransform());
+        EXPECT_TRUE(rowBox.containsPoint(box.origin) &&
+                    rowBox.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
+            << pack->getProductId() << " button inside its row";
+        EXPECT_GE(box.getMinX(), window.getMinX()) << pack->getProductId() << " button inside the window";
+        EXPECT_LE(box.getMaxX(), window.getMaxX()) << pack->getProductId() << " button inside the window";
+        for (cocos2d::Node* child : row->getChildren()) {
+            auto* price = dynamic_cast<cocos2d::Label*>(child);
+            if (price && price->getString() == StarterPackPopup::PriceText(pack->price))
+                EXPECT_GE(price->getTTFConfig().fontSize, 7) << "the price is readable";
+        }
+    }
     int bombLines = 0;
     for (const std::string& shown : Texts(offer)) bombLines += shown == "Bombs" ? 1 : 0;
     EXPECT_EQ(bombLines, 1) << "a component of 0 shows no line";
@@ -452,6 +474,11 @@ TEST_P(StarterPackRowsTest, EachBundleShowsItsPictureItsContentsAndItsPrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, StarterPackRowsTest, ::testing::ValuesIn(kHomeWindows),
+                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
+
+// The game's landscape windows, where the row is wide and low.
+INSTANTIATE_TEST_SUITE_P(Landscape, StarterPackRowsTest,
+                         ::testing::Values(HomeWindow{"Window480x320", 480, 320}, HomeWindow{"Window1136x640", 1136, 640}),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
 }  // namespace

@@ -112,6 +112,15 @@ TEST_P(StreakRewardCardTest, ContinueTappedTwiceZoomsOutOnceAndRemovesTheCard) {
     ASSERT_NE(card, nullptr);
     CustomButton* button = FindButton(card, StreakChallengeRewardMenu::kButtonName);
     ASSERT_NE(button, nullptr);
+    // The button lies whole inside the window, however low the window is.
+    const cocos2d::Size bs = button->getContentSize();
+    const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, bs.width, bs.height),
+                                                                button->getNodeToWorldAffineTransform());
+    const cocos2d::Rect window(cocos2d::Director::getInstance()->getVisibleOrigin(),
+                               cocos2d::Director::getInstance()->getVisibleSize());
+    EXPECT_TRUE(window.containsPoint(box.origin) && window.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
+        << "button at (" << box.origin.x << ", " << box.origin.y << ", " << box.size.width << " x " << box.size.height
+        << ")";
     const cocos2d::Vec2 at = CentreOf(button);
     card->retain();
     TapAt(at);
@@ -149,6 +158,10 @@ TEST_P(StreakRewardCardTest, TheCardSwallowsTapsMeantForTheScreenUnderIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, StreakRewardCardTest, ::testing::ValuesIn(kHomeWindows),
+                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
+
+// The game's lowest landscape window.
+INSTANTIATE_TEST_SUITE_P(Landscape, StreakRewardCardTest, ::testing::Values(HomeWindow{"Window480x320", 480, 320}),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
 }  // namespace

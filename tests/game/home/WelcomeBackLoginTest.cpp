@@ -5,12 +5,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "EventManager.h"
 #include "GameDataManager.h"
@@ -221,6 +223,22 @@ class WelcomeBackTapTest : public WelcomeBackLogin<HomeFixture> {};
 TEST_P(WelcomeBackTapTest, AnOpponentsRowOpensHisGameOnYourTurn) {
     LogInAfter(8 * kWbDay, {{"amy", 2 * kWbHour}, {"ben", 3 * kWbDay}});
     ASSERT_NE(Card(), nullptr);
+    // The card stands in the middle of what the window shows.
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (cocos2d::Node* child : Card()->getChildren()) {
+        if (dynamic_cast<cocos2d::Menu*>(child) == nullptr) continue;
+        for (cocos2d::Node* row : child->getChildren()) {
+            const cocos2d::Size rs = row->getContentSize();
+            const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, rs.width, rs.height),
+                                                                        row->getNodeToWorldAffineTransform());
+            left = std::min(left, box.getMinX()), right = std::max(right, box.getMaxX());
+            bottom = std::min(bottom, box.getMinY()), top = std::max(top, box.getMaxY());
+        }
+    }
+    const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    EXPECT_NEAR((left + right) / 2, origin.x + visible.width / 2, 2);
+    EXPECT_NEAR((bottom + top) / 2, origin.y + visible.height / 2, 2);
     TapAt(TextCentre(Card(), "ben"));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Card(), nullptr);

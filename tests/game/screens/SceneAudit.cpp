@@ -8,10 +8,16 @@
 
 #include <cxxabi.h>
 
+#include <map>
+#include <utility>
+
+#include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/MenuItem.h"
 #include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/StringUtils.h"
 #include "extensions/Control.h"
 #include "game/view/panels/ColorSwatch1.h"
 #include "game/view/screens/gameboard/LetterTile.h"
@@ -77,6 +83,51 @@ std::string className(const cocos2d::Node* node) {
     return text;
 }
 
+// A row of the game's popup builders is a menu item of no size holding the row's picture: the picture
+// is what the player sees and taps.
+const cocos2d::Node* rowPicture(const cocos2d::Node* node) {
+    for (const cocos2d::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        const cocos2d::Size s = child->getContentSize();
+        if (dynamic_cast<const cocos2d::Sprite*>(child) && s.width > 0 && s.height > 0) return child;
+        if (const cocos2d::Node* inner = rowPicture(child)) return inner;
+    }
+    return nullptr;
+}
+
+bool isBuilderRow(const cocos2d::Node* node) {
+    if (dynamic_cast<const cocos2d::MenuItem*>(node) == nullptr) return false;
+    const cocos2d::Size s = node->getContentSize();
+    return s.width <= 0 && s.height <= 0 && rowPicture(node) != nullptr;
+}
+
+void unitePictures(const cocos2d::Node* node, cocos2d::Rect& out) {
+    for (const cocos2d::Node* child : node->getChildren()) {
+        if (!child->isVisible() || dynamic_cast<const cocos2d::Sprite*>(child) == nullptr) continue;
+        const cocos2d::Rect r = worldRect(child);
+        if (r.size.width > 0 && r.size.height > 0) {
+            if (out.size.width <= 0) {
+                out = r;
+            } else {
+                const float left = std::min(out.getMinX(), r.getMinX());
+                const float bottom = std::min(out.getMinY(), r.getMinY());
+                out = cocos2d::Rect(left, bottom, std::max(out.getMaxX(), r.getMaxX()) - left,
+                                    std::max(out.getMaxY(), r.getMaxY()) - bottom);
+            }
+        }
+        unitePictures(child, out);
+    }
+}
+
+// Where a node shows: its own rectangle, or a builder row's picture (its background, edge pieces,
+// shadow and icons together).
+cocos2d::Rect shownRect(const cocos2d::Node* node) {
+    if (!isBuilderRow(node)) return worldRect(node);
+    cocos2d::Rect picture;
+    unitePictures(node, picture);
+    return picture;
+}
+
 bool isContainer(const cocos2d::Node* node) {
     return dynamic_cast<const cocos2d::ui::Layout*>(node) != nullptr;
 }
@@ -105,7 +156,7 @@ bool isControl(const cocos2d::Node* node) {
 
 // A node a player cannot see: hidden, fully transparent or with nothing to show.
 bool invisible(const cocos2d::Node* node) {
-    return !shown(node) || node->getDisplayedOpacity() == 0 || empty(worldRect(node));
+    return !shown(node) || node->getDisplayedOpacity() == 0 || empty(shownRect(node));
 }
 
 bool isAncestor(const cocos2d::Node* up, const cocos2d::Node* node) {
@@ -153,7 +204,7 @@ bool inside(const cocos2d::Rect& inner, const cocos2d::Rect& outer) {
 
 // A label whose text was made from a template with a value left empty or not filled in.
 bool looksUnfilled(const std::string& text) {
-    static const std::regex gaps(R"(  |^\s|\s$| '|\(\s*\)|\{[a-z_]+\}|%[@sd])");
+    static const std::regex gaps(R"(  |^\s|\s$| '|\(\s*\)|\{\{[^}]*\}\}|\{[A-Za-z_0-9]+\}|%[0-9.]*[@sdfiu])");
     return std::regex_search(text, gaps);
 }
 
@@ -198,8 +249,8 @@ void auditControls(cocos2d::Node* root, const Window& window, std::vector<std::s
     drawingOrder(root, order);
     const std::vector<Control> controls = controlsUnder(root, window);
     for (const Control& c : controls) {
-        if (!scrolled(c.node) && !inside(worldRect(c.node), window.visible)) {
-            faults.push_back(c.name + " lies outside the window: " + rectText(worldRect(c.node)));
+        if (!scrolled(c.node) && !inside(shownRect(c.node), window.visible)) {
+            faults.push_back(c.name + " lies outside the window: " + rectText(shownRect(c.node)));
         }
         for (const Control& other : controls) {
             if (other.drawOrder <= c.drawOrder || related(other.node, c.node)) continue;
@@ -329,7 +380,16 @@ std::string describe(const cocos2d::Node* node) {
         }
     }
     if (!node->getName().empty()) text += " '" + node->getName() + "'";
-    return text + " at " + rectText(worldRect(node));
+    if (isBuilderRow(node)) {
+        text += " row";
+        for (const cocos2d::Node* child : node->getChildren()) {
+            if (const auto* label = dynamic_cast<const cocos2d::Label*>(child); label && !label->getString().empty()) {
+                text += " \"" + label->getString() + "\"";
+                break;
+            }
+        }
+    }
+    return text + " at " + rectText(shownRect(node));
 }
 
 std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
@@ -342,7 +402,7 @@ std::vector<Control> controlsUnder(cocos2d::Node* root, const Window& window) {
         Control c;
         c.node = node;
         c.name = describe(node);
-        c.rect = intersection(worldRect(node), clipFor(node, window.visible));
+        c.rect = intersection(shownRect(node), clipFor(node, window.visible));
         if (empty(c.rect)) continue;
         c.centre = cocos2d::Vec2(c.rect.getMidX(), c.rect.getMidY());
         c.drawOrder = static_cast<int>(i);
@@ -376,6 +436,212 @@ void auditCoveredLabels(cocos2d::Node* root, const Window& window,
     }
 }
 
+// The world pixel scale of a node: how many of its own points one world point is, upwards.
+float worldScaleY(const cocos2d::Node* node) {
+    const cocos2d::AffineTransform t = node->getNodeToWorldAffineTransform();
+    return std::sqrt(t.c * t.c + t.d * t.d);
+}
+
+// A picture drawn after a text over much of it hides it ("Hard" under a star): any opaque sprite, not
+// only a control.
+void auditLabelsUnderPictures(cocos2d::Node* root, const Window& window,
+                              const std::vector<const cocos2d::Label*>& labels, std::vector<std::string>& faults) {
+    std::vector<cocos2d::Node*> order;
+    drawingOrder(root, order);
+    for (const cocos2d::Label* label : labels) {
+        if (label->getString().find_first_not_of(" ") == std::string::npos) continue;
+        const auto at = std::find(order.begin(), order.end(), label);
+        if (at == order.end()) continue;
+        const cocos2d::Rect r = intersection(worldRect(label), clipFor(label, window.visible));
+        if (empty(r)) continue;
+        for (auto later = at + 1; later != order.end(); ++later) {
+            const cocos2d::Node* over = *later;
+            if (related(over, label) || !coversLikeAPicture(over) || invisible(over) || isControl(over)) continue;
+            const cocos2d::Rect covered = intersection(intersection(worldRect(over), clipFor(over, window.visible)), r);
+            if (empty(covered)) continue;
+            // A text wholly under a picture is put away (a closed tray under the title bar); one partly
+            // under it shows cut.
+            const float part = covered.size.width * covered.size.height / (r.size.width * r.size.height);
+            if (part >= 0.3f && part < 0.95f) {
+                faults.push_back("label \"" + label->getString() + "\" is covered by the picture " + describe(over));
+                break;
+            }
+        }
+    }
+}
+
+// The row or card a text belongs to: the nearest builder row above it, else the nearest picture above it
+// that holds the text's middle (a caption beside its icon belongs to no card).
+const cocos2d::Node* holderOf(const cocos2d::Label* label, cocos2d::Rect* rect) {
+    const cocos2d::Rect own = worldRect(label);
+    const cocos2d::Vec2 middle(own.getMidX(), own.getMidY());
+    for (const cocos2d::Node* up = label->getParent(); up; up = up->getParent()) {
+        if (isBuilderRow(up)) {
+            *rect = shownRect(up);
+            return up;
+        }
+        if (dynamic_cast<const cocos2d::Sprite*>(up) == nullptr || empty(worldRect(up))) continue;
+        if (!worldRect(up).containsPoint(middle)) return nullptr;
+        *rect = worldRect(up);
+        return up;
+    }
+    return nullptr;
+}
+
+void auditTextInRows(const std::vector<const cocos2d::Label*>& labels, std::vector<std::string>& faults) {
+    for (const cocos2d::Label* label : labels) {
+        if (label->getString().find_first_not_of(" ") == std::string::npos) continue;
+        cocos2d::Rect holder;
+        const cocos2d::Node* row = holderOf(label, &holder);
+        if (!row) continue;
+        // A line's box is taller than its letters: its middle three fifths must lie in the row.
+        cocos2d::Rect text = worldRect(label);
+        text.origin.y += text.size.height * 0.2f;
+        text.size.height *= 0.6f;
+        if (!inside(text, holder)) {
+            faults.push_back("label \"" + label->getString() + "\" " + rectText(worldRect(label)) +
+                             " runs out of its row " + describe(row));
+        }
+    }
+}
+
+// The height of a text's letters in window pixels as the font draws them at its size and the window's
+// scale: from the font itself, opened afresh at the content scale in use.
+float expectedInk(const cocos2d::Label* label, const Window& window) {
+    const cocos2d::TTFConfig& config = label->getTTFConfig();
+    const float contentScale = cocos2d::Director::getInstance()->getContentScaleFactor();
+    static std::map<std::pair<std::string, float>, std::map<char16_t, std::pair<float, float>>> extents;
+    static float extentsScale = 0;
+    if (extentsScale != contentScale) extents.clear();
+    extentsScale = contentScale;
+    auto& glyphs = extents[{config.fontFilePath, config.fontSize}];
+    std::u16string text;
+    if (!cocos2d::StringUtils::UTF8ToUTF16(label->getString(), text)) return 0;
+    cocos2d::FontFreeType* font = nullptr;
+    float top = -1e9f, bottom = 1e9f;
+    for (char16_t c : text) {
+        if (c == u' ') continue;
+        auto found = glyphs.find(c);
+        if (found == glyphs.end()) {
+            if (!font) font = cocos2d::FontFreeType::create(config.fontFilePath, config.fontSize,
+                                                            cocos2d::GlyphCollection::DYNAMIC, nullptr);
+            if (!font) return 0;
+            long width = 0, height = 0;
+            cocos2d::Rect box;
+            int advance = 0;
+            font->getGlyphBitmap(c, width, height, box, advance);
+            found = glyphs.emplace(c, std::make_pair(-box.origin.y, -box.origin.y - box.size.height)).first;
+        }
+        if (found->second.first == found->second.second) continue;
+        top = std::max(top, found->second.first);
+        bottom = std::min(bottom, found->second.second);
+    }
+    if (font) font->release();
+    if (top <= bottom) return 0;
+    return (top - bottom) / contentScale * worldScaleY(label) * window.scaleY;
+}
+
+// Rows of window pixels where the text drew (the frame differs from the bare one) inside its box.
+// Pixels of other texts that overlap this one's box are left out.
+int measuredInk(const cocos2d::Label* label, const std::vector<const cocos2d::Label*>& labels, const Window& window,
+                const cctest::RgbaImage& frame, const cctest::RgbaImage& bare) {
+    const cocos2d::Rect r = intersection(worldRect(label), window.visible);
+    if (empty(r)) return 0;
+    std::vector<cocos2d::Rect> others;
+    for (const cocos2d::Label* other : labels) {
+        if (other != label && !empty(intersection(worldRect(other), r))) others.push_back(worldRect(other));
+    }
+    const int x0 = std::clamp(window.column(r.getMinX()), 0, frame.width - 1);
+    const int x1 = std::clamp(window.column(r.getMaxX()), 0, frame.width - 1);
+    const int y0 = std::clamp(window.row(r.getMaxY()), 0, frame.height - 1);
+    const int y1 = std::clamp(window.row(r.getMinY()), 0, frame.height - 1);
+    int first = -1, last = -1;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const cocos2d::Vec2 point((x + 0.5f - window.viewport.x) / window.scaleX,
+                                      (window.frameHeight - 1 - y + 0.5f - window.viewport.y) / window.scaleY);
+            if (std::any_of(others.begin(), others.end(),
+                            [&](const cocos2d::Rect& o) { return o.containsPoint(point); }))
+                continue;
+            const uint8_t* p = bare.at(x, y);
+            const uint8_t* q = frame.at(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Letters drawn at the size the font gives for the label's size and the window's scale: a text made
+// for another scale shows at half or double its size.
+void auditInkHeight(const std::vector<const cocos2d::Label*>& labels, const Window& window,
+                    const cctest::RgbaImage& frame, const cctest::RgbaImage& bare, std::vector<std::string>& faults) {
+    for (const cocos2d::Label* label : labels) {
+        auto* mutableLabel = const_cast<cocos2d::Label*>(label);
+        if (label->getLabelType() != cocos2d::Label::LabelType::TTF || mutableLabel->getStringNumLines() != 1)
+            continue;
+        if (!inside(worldRect(label), clipFor(label, window.visible))) continue;
+        float expected = expectedInk(label, window);
+        if (expected < 6) continue;
+        if (label->isShadowEnabled())
+            expected += std::abs(label->getShadowOffset().height) * worldScaleY(label) * window.scaleY;
+        if (label->getOutlineSize() > 0) expected += 2 * label->getOutlineSize() * worldScaleY(label) * window.scaleY;
+        const int measured = measuredInk(label, labels, window, frame, bare);
+        // Nothing drawn is a matter of contrast or cover, told by those checks.
+        if (measured == 0) continue;
+        if (std::abs(measured - expected) > 0.15f * expected + 1.5f) {
+            char detail[160];
+            std::snprintf(detail, sizeof detail, " is drawn %d px high where its size %.1f gives %.0f px",
+                          measured, label->getTTFConfig().fontSize * worldScaleY(label), expected);
+            faults.push_back("label \"" + label->getString() + "\"" + detail);
+        }
+    }
+}
+
+bool isPortrait(const cocos2d::Node* node) {
+    const cocos2d::Rect r = worldRect(node);
+    return node->isVisible() && dynamic_cast<const cocos2d::Sprite*>(node) && r.size.width >= 20 &&
+           std::abs(r.size.width - r.size.height) <= 0.1f * r.size.width;
+}
+
+// A player's picture whose first line is blank: the name that goes with the picture is missing.
+void auditEmptyNames(cocos2d::Node* node, std::vector<std::string>& faults) {
+    if (!node->isVisible()) return;
+    const cocos2d::Label* first = nullptr;
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (const auto* label = dynamic_cast<const cocos2d::Label*>(child); label && label->isVisible()) {
+            first = label;
+            break;
+        }
+    }
+    // A button's title line is its own (an image button has none).
+    const bool button = dynamic_cast<const cocos2d::ui::Widget*>(node) != nullptr;
+    if (first && !button && first->getString().find_first_not_of(" ") == std::string::npos) {
+        for (cocos2d::Node* sibling : node->getChildren()) {
+            if (isPortrait(sibling)) {
+                const cocos2d::Node* child = first;
+                faults.push_back("an empty text " + describe(child) + " stands beside the picture " +
+                                 describe(sibling));
+                break;
+            }
+        }
+    }
+    for (cocos2d::Node* child : node->getChildren()) auditEmptyNames(child, faults);
+}
+
+// A screen's title bar shows whole.
+void auditTitles(cocos2d::Node* node, const Window& window, std::vector<std::string>& faults) {
+    if (!node->isVisible()) return;
+    if (className(node).find("TitleBar") != std::string::npos && !empty(worldRect(node)) &&
+        !inside(worldRect(node), window.visible)) {
+        faults.push_back("the title " + describe(node) + " lies outside the window");
+    }
+    for (cocos2d::Node* child : node->getChildren()) auditTitles(child, window, faults);
+}
+
 }  // namespace
 
 std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
@@ -386,8 +652,31 @@ std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const 
     std::vector<const cocos2d::Label*> labels;
     collectLabels(root, labels);
     auditCoveredLabels(root, window, labels, faults);
+    auditLabelsUnderPictures(root, window, labels, faults);
+    auditTextInRows(labels, faults);
+    auditInkHeight(labels, window, frame, bare, faults);
+    auditEmptyNames(root, faults);
+    auditTitles(root, window, faults);
     for (const cocos2d::Label* label : labels) auditLabel(label, window, frame, bare, fixedColours, faults);
     return faults;
+}
+
+Ink inkOf(const cocos2d::Label* label, cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
+          const cctest::RgbaImage& bare) {
+    std::vector<const cocos2d::Label*> labels;
+    collectLabels(root, labels);
+    Ink ink;
+    ink.drawn = measuredInk(label, labels, window, frame, bare);
+    ink.due = expectedInk(label, window);
+    return ink;
+}
+
+void printTree(const cocos2d::Node* root, int depth) {
+    if (!root->isVisible()) return;
+    std::string text = std::string(static_cast<size_t>(depth) * 2, ' ') + describe(root);
+    if (const auto* label = dynamic_cast<const cocos2d::Label*>(root)) text += " \"" + label->getString() + "\"";
+    std::printf("%s\n", text.c_str());
+    for (const cocos2d::Node* child : root->getChildren()) printTree(child, depth + 1);
 }
 
 std::vector<cocos2d::Node*> hideLabels(cocos2d::Node* root) {

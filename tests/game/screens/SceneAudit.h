@@ -14,6 +14,7 @@
 #include "support/GoldenImage.h"
 
 namespace cocos2d {
+class Label;
 class Node;
 }
 
@@ -62,6 +63,19 @@ struct FixedColour {
 // same frame drawn with every label hidden (the pixels behind the text).
 std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
                                const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours);
+
+// The height of a text's letters in window pixels: as drawn (rows where the frame differs from the bare
+// one inside its box, other texts' boxes left out) and as its font gives them at its size and the
+// window's scale.
+struct Ink {
+    int drawn = 0;
+    float due = 0;
+};
+Ink inkOf(const cocos2d::Label* label, cocos2d::Node* root, const Window& window, const cctest::RgbaImage& frame,
+          const cctest::RgbaImage& bare);
+
+// Prints the shown nodes under the root, one a line, indented by depth (for looking into a fault).
+void printTree(const cocos2d::Node* root, int depth = 0);
 
 // Hides (or shows again) every visible label under the root; returns the labels it hid.
 std::vector<cocos2d::Node*> hideLabels(cocos2d::Node* root);

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "2d/FontAtlasCache.h"
 #include "2d/Label.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/TransitionScene.h"
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "Game.h"
@@ -16,11 +18,13 @@
 #include "KDDictionary.h"
 #include "NewsTrayContainer.h"
 #include "StartupLog.h"
+#include "Spinner.h"
 #include "StartupNotice.h"
 #include "W2ETrayContainer.h"
 #include "WordSelectMenu.h"
 #include "WordSelectNewScreen.h"
 #include "base/Director.h"
+#include "base/PoolManager.h"
 #include "base/RandomHelper.h"
 #include "base/Scheduler.h"
 #include "game/AssetManager.h"
@@ -110,10 +114,12 @@ bool onTop(cocos2d::Node* top) {
 }  // namespace
 
 std::string SizeName(const WindowSize& size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
+    return (size.tablet ? "tablet" : "") + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 void ScreenAuditFixture::SetUp() {
+    // What a screen shows after a count of frames follows from the frames alone.
+    answerBeforeFrames = true;
     LoginFixture::SetUp();
     StartupLog::Clear();
     StartupNotice::Clear();
@@ -202,7 +208,22 @@ void ScreenAuditFixture::LaunchWithoutAccountAt(const WindowSize& windowSize) {
 
 void ScreenAuditFixture::Launch(const WindowSize& windowSize) {
     size = windowSize;
+    // Every host at the loopback server, as the program points them at the server it starts.
+    const std::string base = server->BaseURL();
+    for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
+             {"CC_STATIC_URL", base + "drawguess"},
+             {"CC_DRAWINGS_URL", base + "drawings"},
+             {"CC_TRACKING_URL", base + "tracking/"},
+             {"CC_TRACKING_SCHEME", "http"},
+             {"CC_GRAPH_URL", base + "graph"},
+             {"CC_DEVICE_KIND", size.tablet ? "tablet" : "phone"}}) {
+        env.push_back(std::make_unique<ScopedEnv>(name, value.c_str()));
+    }
     Game::Reset();
+    // A new process has made no text yet: the spinner the login set-up asked about is made again, at
+    // the scale the launch picks.
+    Spinner::DestroyInstance();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     // The launch opens the settings itself, as a new process does.
     GameSettings::Shutdown();
     // The launch builds its own screen stack on its own scene.
@@ -218,6 +239,7 @@ void ScreenAuditFixture::Launch(const WindowSize& windowSize) {
     // The offers and categories are drawn at random: fixed seeds show the same ones every run.
     WordOfferRandom::GetLinks().clock = [] { return int64_t{kServerNow}; };
     cocos2d::RandomHelper::getEngine().seed(7);
+    EXPECT_EQ(cocos2d::FontAtlasCache::size(), 0u) << "texts were made before the launch";
     app = std::make_unique<AppDelegate>();
     AppController controller;
     ASSERT_TRUE(controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); }));
@@ -226,7 +248,7 @@ void ScreenAuditFixture::Launch(const WindowSize& windowSize) {
 bool ScreenAuditFixture::FramesUntil(const std::function<bool()>& done, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        AnswerRequests();
         stepFrame();
     }
     return done();
@@ -322,11 +344,34 @@ std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::
     // The frame may switch scenes: the scene is the one it drew.
     const cctest::RgbaImage frame = Frame();
     if (!root) root = director()->getRunningScene();
+    // A transition holds the scenes it moves as no children of its own: what shows is the one of its
+    // scenes that covers more of the window.
+    if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(root)) root = ShownSceneOf(transition);
     std::vector<cocos2d::Node*> hidden = screenaudit::hideLabels(root);
-    const cctest::RgbaImage bare = Frame();
+    // The same moment again without the texts: no time passes, so nothing that moves has moved.
+    stepFrame(0);
+    const cctest::RgbaImage bare = readFrame();
     for (cocos2d::Node* label : hidden) label->setVisible(true);
     if (shown) *shown = frame;
+    auditedFrame = frame;
+    auditedBare = bare;
+    auditedRoot = root;
+    if (std::getenv("CC_AUDIT_TREE")) screenaudit::printTree(root);
     return screenaudit::audit(root, Window(), frame, bare, kFixedColours);
+}
+
+cocos2d::Scene* ScreenAuditFixture::ShownSceneOf(cocos2d::TransitionScene* transition) const {
+    const cocos2d::Rect visible = Window().visible;
+    const auto shownArea = [&visible](const cocos2d::Scene* scene) {
+        if (!scene) return 0.0f;
+        const cocos2d::Rect r(scene->getPosition(), scene->getContentSize());
+        const float w = std::min(r.getMaxX(), visible.getMaxX()) - std::max(r.getMinX(), visible.getMinX());
+        const float h = std::min(r.getMaxY(), visible.getMaxY()) - std::max(r.getMinY(), visible.getMinY());
+        return w > 0 && h > 0 ? w * h : 0.0f;
+    };
+    cocos2d::Scene* in = transition->getInScene();
+    cocos2d::Scene* out = transition->getOutScene();
+    return shownArea(out) > shownArea(in) ? out : in;
 }
 
 GameData* ScreenAuditFixture::DrawingGame() const {

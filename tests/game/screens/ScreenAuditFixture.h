@@ -17,6 +17,8 @@
 class AppDelegate;
 namespace cocos2d {
 class Label;
+class Scene;
+class TransitionScene;
 }
 class GameData;
 
@@ -25,7 +27,16 @@ namespace gametest {
 struct WindowSize {
     int width;
     int height;
+    // The device says it is a tablet (CC_DEVICE_KIND=tablet): the tablet layouts.
+    bool tablet = false;
 };
+
+// The windows the game supports, as `make run` and a tablet open them.
+inline const std::vector<WindowSize>& SupportedWindows() {
+    static const std::vector<WindowSize> windows = {
+        {480, 320}, {960, 640}, {1136, 640}, {2048, 1536}, {1024, 768, true}};
+    return windows;
+}
 
 std::string SizeName(const WindowSize& size);
 
@@ -61,6 +72,9 @@ protected:
     // The faults of the screen as drawn now under the root (the running scene when none).
     std::vector<std::string> Audit(cocos2d::Node* root = nullptr, cctest::RgbaImage* frame = nullptr);
 
+    // The scene of a transition that shows more of itself in the window.
+    cocos2d::Scene* ShownSceneOf(cocos2d::TransitionScene* transition) const;
+
     // Games of the player: to draw, the opponent's turn, to guess the opponent's drawing.
     GameData* DrawingGame() const;
     GameData* GuessingGame() const;
@@ -74,6 +88,10 @@ protected:
     bool BackToMain();
     // A drawing track of the word: one stroke across the canvas.
     static std::vector<char> DrawingOf(const std::string& word);
+
+    // What the last audit looked at: the frame, the same moment without texts, and the root.
+    cctest::RgbaImage auditedFrame, auditedBare;
+    cocos2d::Node* auditedRoot = nullptr;
 
     std::unique_ptr<AppDelegate> app;
     WindowSize size{480, 320};

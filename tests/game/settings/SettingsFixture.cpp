@@ -47,6 +47,7 @@ void SettingsFixture::SetUp() {
 void SettingsFixture::TearDown() {
     GameSettingsMenu::GetLinks() = GameSettingsMenu::Links();
     AccountSettingsScene::GetLinks() = AccountSettingsScene::Links();
+    director()->setContentScaleFactor(1);
     LoginScreensFixture::TearDown();
 }
 
@@ -131,13 +132,10 @@ void SettingsFixture::Settle() {
     PumpFrames(20);
 }
 
+// The window as the program's start-up sets it: the design, and the content scale and sheets the
+// frame's height picks.
 void SettingsFixture::UseWindow(int width, int height) {
-    setFrameSize(width, height);
-    surface()->layoutSubviews();
-    glView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    glView()->setDesignResolutionSize(480, 320, cocos2d::ResolutionPolicy::NO_BORDER);
-    DisplaySettings::init();
-    ViewMetrics::initScales();
+    ShowAtWindowSize(width, height);
 }
 
 bool SettingsFixture::ShownInWindow(cocos2d::Node* node) const {

@@ -19,8 +19,11 @@ struct WindowCase {
     int height;
 };
 
-inline const WindowCase kWindows[] = {
-    {"Phone480x320", 480, 320}, {"Wide1136x640", 1136, 640}, {"Tablet1024x768", 1024, 768}};
+inline const WindowCase kWindows[] = {{"Phone480x320", 480, 320},
+                                       {"Phone960x640", 960, 640},
+                                       {"Wide1136x640", 1136, 640},
+                                       {"Tablet2048x1536", 2048, 1536},
+                                       {"Tablet1024x768", 1024, 768}};
 
 // A logged-in player on the main screen of the running scene, over the loopback server, with the
 // title bar's settings and about buttons and the settings, account and language screens of the game.

@@ -524,6 +524,9 @@ void DrawingArea::remotePenDown(float x, float y) {
     penDown(x, y, false, true);
 }
 
+// A replayed point carries the visible origin the board added, in both directions, as the drawer's
+// recording took it off both: on a window whose visible part is cut at the top and bottom, keeping
+// it in y drew the whole drawing lower than the drawer saw it, and cut its bottom off.
 void DrawingArea::penDown(float x, float y, bool local, bool remote) {
     post(kHideSizePanelNotification);
     updateToolSettings(local);
@@ -533,7 +536,7 @@ void DrawingArea::penDown(float x, float y, bool local, bool remote) {
     if (local) m_undoDisabled = false;
     m_currentTool->setAffineValues(m_offsetX, m_offsetY, m_scaleX, m_scaleY);
     const float px = remote ? x - m_visibleOriginX : m_scaleX * x + m_offsetX;
-    const float py = remote ? y : m_scaleY * y + m_offsetY;
+    const float py = remote ? y - m_visibleOriginY : m_scaleY * y + m_offsetY;
     // The first point sits one point right of and below the touch, as other clients draw it.
     m_currentTool->onTouchDown(px + 1, py + 1, m_surface);
 }
@@ -541,7 +544,7 @@ void DrawingArea::penDown(float x, float y, bool local, bool remote) {
 void DrawingArea::penMove(float x, float y, bool remote) {
     if (!m_currentTool) return;
     const float px = remote ? x - m_visibleOriginX : m_scaleX * x + m_offsetX;
-    const float py = remote ? y : m_scaleY * y + m_offsetY;
+    const float py = remote ? y - m_visibleOriginY : m_scaleY * y + m_offsetY;
     m_currentTool->setAffineValues(m_offsetX, m_offsetY, m_scaleX, m_scaleY);
     m_currentTool->onTouchMove(px, py, m_surface);
 }

@@ -1,5 +1,6 @@
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "2d/Sprite.h"
@@ -131,6 +132,12 @@ void AbstractGameboardScreen::unblockInteraction() {
 void AbstractGameboardScreen::drawingAreaAdjust() {
     if (!drawingArea) return;
     drawingArea->setPosition(Vec2(drawingPosition.x, drawingPosition.y - 1));
+    // The canvas takes a visible part only within its current size: one still at an earlier, smaller
+    // size (none at all on a board's first showing) would drop the part and show the whole width, and
+    // the replay would be stretched across it. The canvas gets its new size first.
+    const Size current = drawingArea->GetDrawingArea();
+    if (drawingVisibleSize.width > current.width || drawingVisibleSize.height > current.height)
+        drawingArea->resizeDrawingArea(drawingSize, scalingMode);
     drawingArea->resizeDrawingVisibleArea(drawingVisibleSize);
     drawingArea->resizeDrawingArea(drawingSize, scalingMode);
 }
@@ -261,11 +268,14 @@ void AbstractGameboardScreen::scalePointtoActualSize(float& x, float& y) {
             unusableSizeLogged = true;
         }
     } else if (!sameRoundedSize(area, remoteDrawingSize)) {
-        // By the ratio of the sizes, which is exactly 1 when the drawer's canvas was this one's
-        // visible part: the points stay the whole points the drawer drew.
+        // One factor for both sides, so that a circle stays round; the drawer's canvas is centred in
+        // the visible part. The factor is exactly 1 when the drawer's canvas was this one's visible
+        // part: the points stay the whole points the drawer drew.
         const Size visible = drawingArea ? drawingArea->GetDrawingVisibleArea() : Size::ZERO;
-        x *= visible.width / remoteDrawingSize.width;
-        y *= visible.height / remoteDrawingSize.height;
+        const float factor =
+            std::min(visible.width / remoteDrawingSize.width, visible.height / remoteDrawingSize.height);
+        x = x * factor + (visible.width - remoteDrawingSize.width * factor) / 2;
+        y = y * factor + (visible.height - remoteDrawingSize.height * factor) / 2;
     }
     x += visibleOrigin.x;
     y += visibleOrigin.y;

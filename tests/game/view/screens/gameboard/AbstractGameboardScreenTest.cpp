@@ -276,9 +276,11 @@ TEST_P(ReplayScaleTest, InkLandsWhereTheAuthorsCanvasMapsOntoThisOne) {
     const cctest::RgbaImage picture = canvasPicture();
     EXPECT_FALSE(isWhite(picture, static_cast<int>(c.inkedMiddle.x), static_cast<int>(c.inkedMiddle.y)));
     EXPECT_TRUE(isWhite(picture, static_cast<int>(c.unscaledMiddle.x), static_cast<int>(c.unscaledMiddle.y)));
-    // The commands now hold the local points.
+    // The commands now hold the local points: one factor for both sides, the author's canvas centred,
+    // which moves a point by less than one across these canvases.
     const float scaleX = c.inkedMiddle.x / ((c.from.x + c.to.x) / 2);
-    EXPECT_FLOAT_EQ(down->x, c.from.x * scaleX);
+    EXPECT_NEAR(down->x, c.from.x * scaleX, 0.5f);
+    EXPECT_NEAR(down->y / c.from.y, down->x / c.from.x, 0.01f) << "the same factor down as across";
 }
 
 const ScaleCase kScaleCases[] = {

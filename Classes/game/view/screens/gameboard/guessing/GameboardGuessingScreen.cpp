@@ -33,6 +33,8 @@ const char* const kGiveUpName = "giveuppopup";
 const char* const kGuessLaterName = "guesslaterpopup";
 constexpr int kGuessingInfoMode = -1;
 constexpr float kCategoryFontSize = 6;
+// The canvas's scaling mode that fits a replayed drawing with one factor.
+constexpr int kUniformScaling = 1;
 
 GameboardModel* board() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
@@ -88,6 +90,9 @@ bool GameboardGuessingScreen::init() {
     // The canvas starts at the visible rectangle's left edge: on windows narrower than the design's
     // shape the rest of the window's width is cut off.
     drawingPosition = ViewMetrics::_origin;
+    // The opponent's drawing keeps its proportions: one scale for both sides (a blended fit drew
+    // circles as ovals wherever the two canvases' shapes differ).
+    scalingMode = kUniformScaling;
     return true;
 }
 
