@@ -19,6 +19,7 @@
 #include "RefreshCoinsAnimationEvent.h"
 #include "RefreshRewardAdEvent.h"
 #include "SchedulerDelay.h"
+#include "StandInVideoNetwork.h"
 #include "UnityAdsWrapper.h"
 #include "UserManager.h"
 #include "Util.h"
@@ -37,6 +38,35 @@ constexpr int kRewardPopUpTag = 10;
 bool bannerAsked = false;
 std::string _source;
 bool SendCategoryRewardCallback = false;
+
+// The server pays a player this many videos a server day and refuses the rest.
+constexpr int kPaidVideosPerDay = 20;
+constexpr long long kSecondsPerServerDay = 86400;
+
+// Videos the server confirmed to one player on one server day.
+struct AdPaidVideos {
+    unsigned long long player = 0;
+    long long day = -1;
+    int count = 0;
+};
+AdPaidVideos _paidVideos;
+
+AdPaidVideos& adPaidToday() {
+    const unsigned long long player = GameSettings::GetMobileUserID();
+    const long long day = YondelServer::GetNow() / kSecondsPerServerDay;
+    if (_paidVideos.player != player || _paidVideos.day != day) _paidVideos = AdPaidVideos{player, day, 0};
+    return _paidVideos;
+}
+
+void adCountPaidVideo() {
+    AdPaidVideos& today = adPaidToday();
+    if (today.count < kPaidVideosPerDay) ++today.count;
+}
+
+// A video past the day's paid ones would play for nothing: it is not offered.
+bool adPaysToday() {
+    return adPaidToday().count < kPaidVideosPerDay;
+}
 
 // Seconds from a stored stamp to now. A stamp up to one cool-down ahead of the server's time (clocks
 // that disagree a little) counts as just seen; one further ahead is taken as never set.
@@ -191,6 +221,9 @@ bool AdManager::IsShowingAd() {
 }
 
 void AdManager::InitRewardAdProvider() {
+    // Completions confirmed in an earlier run or login and never answered are paid now, whichever
+    // network is on.
+    StandInVideoNetwork::ResumeConfirmations();
     const std::string playerId = std::to_string(GameSettings::GetMobileUserID());
     if (unityAds()) UnityAdsWrapper::Init(playerId, false, &_UnityAdsListener);
     if (!isAdColonyEnabled()) return;
@@ -209,11 +242,11 @@ bool AdManager::IsVideoAdAvailable() {
 }
 
 bool AdManager::IsCoinAdAvailable() {
-    return rewardVideoReady("coin", "coin");
+    return adPaysToday() && rewardVideoReady("coin", "coin");
 }
 
 bool AdManager::IsBombAdAvailable() {
-    return rewardVideoReady("bomb", "bomb");
+    return adPaysToday() && rewardVideoReady("bomb", "bomb");
 }
 
 bool AdManager::IsWordAdAvailable() {
@@ -222,12 +255,12 @@ bool AdManager::IsWordAdAvailable() {
 
 void AdManager::PlayCoinRewardAd(const std::string& source) {
     _source = source;
-    playRewardVideo("coin", "coin");
+    if (adPaysToday()) playRewardVideo("coin", "coin");
 }
 
 void AdManager::PlayBombRewardAd(const std::string& source) {
     _source = source;
-    playRewardVideo("bomb", "bomb");
+    if (adPaysToday()) playRewardVideo("bomb", "bomb");
 }
 
 // A word video that cannot be shown still tells the word screen at once, which would otherwise wait
@@ -316,12 +349,15 @@ void AdManager::OnUnityAdFinish(const std::string& placement, bool completed) {
                                              : 0;
     if (SendCategoryRewardCallback) fireCategoryRewardPlayed();
     if (!completed) return;
+    if (!name.empty()) adCountPaidVideo();
     const bool local = LocalNotificationManager::isUnityAdsRewardLocally();
+    // The grant made here goes under the video's completion id: the server pays the video once.
+    const std::string& completion = StandInVideoNetwork::LastConfirmedCompletion();
     if (name == "coins") {
-        if (local) CurrencyManager::GetInstance()->RewardCoinsAndBombs(amount, 0, "reward");
+        if (local) CurrencyManager::GetInstance()->RewardCoinsAndBombs(amount, 0, "reward", completion);
         CurrencyManager::GetInstance()->RefreshBalance();
     } else if (name != "Word") {
-        if (local) CurrencyManager::GetInstance()->RewardCoinsAndBombs(0, amount, "reward");
+        if (local) CurrencyManager::GetInstance()->RewardCoinsAndBombs(0, amount, "reward", completion);
         CurrencyManager::GetInstance()->RefreshInventory();
     }
     trackReward("unity_ads", name, amount);
@@ -330,6 +366,7 @@ void AdManager::OnUnityAdFinish(const std::string& placement, bool completed) {
 
 void AdManager::OnAdColonyReward(const std::string& currencyName, int amount, bool success) {
     if (!success) return;
+    adCountPaidVideo();
     if (currencyName == "coins") {
         CurrencyManager::GetInstance()->RefreshBalance();
     } else if (currencyName == "Word") {
@@ -347,6 +384,7 @@ void AdManager::OnAdColonyFinished() {
 
 void AdManager::Reset() {
     bannerAsked = false;
+    _paidVideos = AdPaidVideos();
     _source.clear();
     SendCategoryRewardCallback = false;
     SchedulerDelay::CancelAll();

@@ -420,7 +420,6 @@ void BlitzquizManager::OnLogOut() {
     if (!OnMainThread()) return;
     NewGeneration(RunFamily);
     NewGeneration(SessionFamily);
-    m_resends.clear();
     ClearAllLeaderboardData();
     m_nextRank.reset();
     m_nextBlob.reset();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "BlitzquizConstants.h"
-#include "RepeatedCall.h"
 #include "YondelServerOp.h"
 #include "base/Ref.h"
 
@@ -225,7 +224,6 @@ private:
         KindClaim = 4,
         KindReport = 5
     };
-    static constexpr int kMaxResends = 3;
     // What begins a new generation of each kind of request: a run start, the slot cleared or a logout for
     // the drawings; the boards cleared or a logout for board and count reads; a logout for claims and
     // score reports, which outlive a run.
@@ -258,7 +256,6 @@ private:
     void OnClaimReply(YondelServerOp* op);
     void TrackMilestoneGoods(const rapidjson::Value& item, int granted);
     void OnReportReply(YondelServerOp* op);
-    bool Resend(YondelServerOp* op, RequestKind kind);
     std::string CurrentDrawingKey() const;
     void ShowResults(int bombs, int coins, int kind, bool animate);
     void ReportScore(int drawingNumber);
@@ -295,13 +292,6 @@ private:
     std::unique_ptr<ChallengeUserDetails> m_nextRank;
 
     int m_shareKind = 0;
-
-    // Claims and score reports whose outcome is unknown, by request id: sent again under it.
-    struct Resent {
-        int attempts = 0;
-        RepeatedCall call;
-    };
-    std::map<std::string, std::unique_ptr<Resent>> m_resends;
 
     WorkerRunner m_runner;
     std::thread::id m_mainThread;

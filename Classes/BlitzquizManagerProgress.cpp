@@ -7,6 +7,7 @@
 #include "BlitzquizFBShareEvent.h"
 #include "BlitzquizManager.h"
 #include "CurrencyManager.h"
+#include "EconomyOutbox.h"
 #include "EventManager.h"
 #include "FacebookImpl.h"
 #include "GameListManager.h"
@@ -116,9 +117,10 @@ void BlitzquizManager::ReportScore(int drawingNumber) {
     const std::string weekly = GetCurrentChallengeLeaderboardId();
     const std::string monthly = GetMonthlyChallengeLeaderboardId();
     const std::string timer = weekly + "_gc_" + std::to_string(drawingNumber);
-    YondelServer::UpdateChallengeLeaderBoard(
+    // Kept until the server has answered it, across outages, restarts and logins.
+    EconomyOutbox::GetInstance()->Post(new UpdateChallengeLeaderBoardOp(
         weekly.c_str(), monthly.c_str(), m_allTimeId.c_str(), static_cast<unsigned>(drawingNumber), 1, 1,
-        timer.c_str(), m_timeTaken, m_challenge->timedChallenge, this, Context(KindReport));
+        timer.c_str(), m_timeTaken, m_challenge->timedChallenge, this, Context(KindReport)));
 }
 
 void BlitzquizManager::SaveContinueChallengeStatus() {
@@ -144,39 +146,14 @@ void BlitzquizManager::GrantMilestoneReward() {
         w.Int(milestone.quantity);
         w.EndObject();
     });
-    YondelServer::GrantChallengeMilestoneReward(id.c_str(), body, this, Context(KindClaim));
+    // Kept until the server has answered it: the bombs shown are paid whatever the network does.
+    EconomyOutbox::GetInstance()->Post(
+        new GrantChallengeMilestoneRewardOp(id.c_str(), body, this, Context(KindClaim)));
 }
 
-// No reply, a cut one or an error status: the server may have carried the call out. It goes again under
-// its request id, which the server answers with its first reply, a few times; then the claim's bombs are
-// read back from the inventory.
-bool BlitzquizManager::Resend(YondelServerOp* op, RequestKind kind) {
-    if (!RepeatedCall::MayHaveBeenCarriedOut(*op)) {
-        m_resends.erase(op->requestId);
-        return false;
-    }
-    std::unique_ptr<Resent>& resent = m_resends[op->requestId];
-    if (!resent) resent = std::make_unique<Resent>();
-    std::unique_ptr<YondelServerOp> again;
-    if (const auto* claim = dynamic_cast<const GrantChallengeMilestoneRewardOp*>(op)) {
-        again = std::make_unique<GrantChallengeMilestoneRewardOp>(claim->msId.c_str(), claim->body, this,
-                                                                  Context(kind));
-    } else if (const auto* report = dynamic_cast<const UpdateChallengeLeaderBoardOp*>(op)) {
-        again = std::make_unique<UpdateChallengeLeaderBoardOp>(
-            report->wcId.c_str(), report->mcId.c_str(), report->allTimeId.c_str(), report->wcs, report->mcd,
-            report->ad, report->gcId.c_str(), report->gcs, report->timerEnabled, this, Context(kind));
-    }
-    if (again && ++resent->attempts <= kMaxResends) {
-        again->requestId = op->requestId;
-        if (resent->call.Again(std::move(again))) return true;
-    }
-    m_resends.erase(op->requestId);
-    if (kind == KindClaim) CurrencyManager::GetInstance()->RefreshInventory();
-    return true;
-}
-
+// The claim's answer for good (the outbox sent it again until then): a refusal is not repeated.
 void BlitzquizManager::OnClaimReply(YondelServerOp* op) {
-    if (Resend(op, KindClaim) || op->result != 1 || !op->reply.IsObject()) return;
+    if (op->result != 1 || !op->reply.IsObject()) return;
     const rapidjson::Value& reply = op->reply;
     const auto awarded = reply.FindMember("awarded");
     if (awarded == reply.MemberEnd() || !awarded->value.IsInt() || awarded->value.GetInt() == 0) return;
@@ -202,7 +179,7 @@ void BlitzquizManager::TrackMilestoneGoods(const rapidjson::Value& item, int gra
 }
 
 void BlitzquizManager::OnReportReply(YondelServerOp* op) {
-    if (Resend(op, KindReport) || op->result != 1) return;
+    if (op->result != 1) return;
     ClearNonTimerLeaderboardData();
 }
 

@@ -11,12 +11,13 @@
 #include "BuyCoinEvent.h"
 #include "ColorBoughtEvent.h"
 #include "CurrencyOps.h"
+#include "EconomyOutbox.h"
 #include "GameConstants.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "LocalizationManager.h"
 #include "PlatformStore.h"
-#include "RepeatedCall.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "TitleBarBombRefreshEvent.h"
@@ -98,36 +99,6 @@ bool isStoreField(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
-// The server asked for the call to be made again, or may have carried it out without its reply
-// reaching us: the same request id is answered, never carried out twice.
-bool worthSendingAgain(const YondelServerOp& op) {
-    if (RepeatedCall::MayHaveBeenCarriedOut(op)) return true;
-    return op.result == 3 &&
-           (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
-}
-
-// A copy of a purchase or grant carrying the same request id.
-std::unique_ptr<YondelServerOp> repeatOf(YondelServerOp& op, IRequestCallBack* callback) {
-    std::unique_ptr<YondelServerOp> again;
-    if (auto* reward = dynamic_cast<RequestRewardOp*>(&op)) {
-        again =
-            std::make_unique<RequestRewardOp>(reward->rewardId, reward->otherUserId, reward->reason.c_str(),
-                                              reward->coinReason, callback, op.context, reward->coinAmount);
-    } else if (auto* bombs = dynamic_cast<RequestBombRewardOp*>(&op)) {
-        again =
-            std::make_unique<RequestBombRewardOp>(bombs->amount, bombs->reason.c_str(), callback, op.context);
-    } else if (auto* store = dynamic_cast<StorePurchaseOp*>(&op)) {
-        again = std::make_unique<StorePurchaseOp>(store->storeProductId, store->transactionId, store->receipt,
-                                                  callback, op.context);
-    } else if (auto* purchase = dynamic_cast<PurchaseProductOp*>(&op)) {
-        again = std::make_unique<PurchaseProductOp>(purchase->productId, purchase->quantity, purchase->price,
-                                                    purchase->itemCount, purchase->productType.c_str(),
-                                                    callback, op.context);
-    }
-    if (again) again->requestId = op.requestId;
-    return again;
-}
-
 }  // namespace
 
 CurrencyManager* CurrencyManager::GetInstance() {
@@ -143,16 +114,17 @@ void CurrencyManager::Reset() {
     // Replies still on their way belong to the player who left; so does the busy overlay of a
     // purchase or spend among them. (An operation may have ended without calling back: its entry is
     // only compared, never followed.)
-    const bool busy = std::any_of(m_live.begin(), m_live.end(), [](const auto& call) { return call.second; });
+    const bool busy =
+        std::any_of(m_live.begin(), m_live.end(), [](const auto& call) { return call.second; }) ||
+        std::any_of(m_economy.begin(), m_economy.end(), [](const auto& call) { return call.second; });
     // A store purchase still out keeps the overlay up too; its answer is kept for the player's next login.
     if (busy || PlatformStore::IsPurchasing()) Spinner::GetInstance()->HideSpinner();
     ++m_generation;
     m_live.clear();
+    m_economy.clear();
+    // The player's calls still owed stay on disk for his next login.
+    EconomyOutbox::GetInstance()->Pause();
     m_colorPacks.clear();
-    m_spendCheck.reset();
-    m_spendCheckFailures = 0;
-    m_changesAgain.clear();
-    m_spendAgain.Reset();
     m_bombs = GameConstants::GetDefaultUnsetBombvalue();
     m_wordRefreshPrice = kDefaultWordRefreshPrice;
     // Word refreshes asked for before a logout belong to the player who left.
@@ -188,9 +160,20 @@ void CurrencyManager::RefreshBalance() {
     send(new CurrencyBalanceOp(this, kRefreshBalanceContext));
 }
 
+// A call that changes the balance or the items is kept until the server has answered it for good;
+// reads go as they are.
 void CurrencyManager::send(YondelServerOp* op) {
+    if (!op->requestId.empty() && YondelServerOp::ChangesServerState(op->operation)) {
+        m_economy[op->requestId] = showsBusy(*op);
+        EconomyOutbox::GetInstance()->Post(op);
+        return;
+    }
     m_live[op] = showsBusy(*op);
     op->Execute();
+}
+
+bool CurrencyManager::HasCallsOut() const {
+    return !m_live.empty() || !m_economy.empty() || EconomyOutbox::GetInstance()->IsBusy();
 }
 
 void CurrencyManager::ConsumeBomb(int quantity) {
@@ -226,12 +209,16 @@ void CurrencyManager::OnEventChallengeGuessed(int coins, int bombs) {
     if (bombs > 0) requestBombs(bombs, "event-challenge-complete", kRequestEventChallengeRewardContext);
 }
 
-void CurrencyManager::RewardCoinsAndBombs(int coins, int bombs, const std::string& reason) {
-    if (coins > 0 && inRewardTable(coins)) {
-        requestCoins(toRewardId().at(coins), coins, reason.c_str(), kRewardCoinsAndBombsContext);
+void CurrencyManager::RewardCoinsAndBombs(int coins, int bombs, const std::string& reason,
+                                          const std::string& requestId) {
+    const bool coinsAsked = coins > 0 && inRewardTable(coins);
+    if (coinsAsked) {
+        requestCoins(toRewardId().at(coins), coins, reason.c_str(), kRewardCoinsAndBombsContext, requestId);
         setCoinCount(m_coins + coins);
     }
-    if (bombs > 0) requestBombs(bombs, reason.c_str(), kRewardCoinsAndBombsContext);
+    // One request id names one call: the bombs go under their own when the coins took it.
+    if (bombs > 0)
+        requestBombs(bombs, reason.c_str(), kRewardCoinsAndBombsContext, coinsAsked ? "" : requestId);
 }
 
 void CurrencyManager::GrantStreakChallengeReward(int coins, int bombs, const std::string& reason) {
@@ -244,13 +231,18 @@ void CurrencyManager::GrantStreakChallengeReward(int coins, int bombs, const std
 }
 
 void CurrencyManager::requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason,
-                                   const char* context) {
-    send(new RequestRewardOp(rewardId, 0, reason, "", this, context, coins));
+                                   const char* context, const std::string& requestId) {
+    auto* op = new RequestRewardOp(rewardId, 0, reason, "", this, context, coins);
+    if (!requestId.empty()) op->requestId = requestId;
+    send(op);
 }
 
 // The bombs show at once; the reply's count then replaces them.
-void CurrencyManager::requestBombs(int bombs, const char* reason, const char* context) {
-    send(new RequestBombRewardOp(bombs, reason, this, context));
+void CurrencyManager::requestBombs(int bombs, const char* reason, const char* context,
+                                   const std::string& requestId) {
+    auto* op = new RequestBombRewardOp(bombs, reason, this, context);
+    if (!requestId.empty()) op->requestId = requestId;
+    send(op);
     const int known = m_bombs == GameConstants::GetDefaultUnsetBombvalue() ? 0 : m_bombs;
     setBombCount(known + bombs);
 }
@@ -353,62 +345,40 @@ void CurrencyManager::storeAnswered(const std::string& storeProductId, unsigned 
         cocos2d::log("CurrencyManager: the store's answer cannot be handed over");
         return;
     }
-    PendingStorePurchase purchase;
-    purchase.userId = buyer;
-    purchase.storeProductId = storeProductId;
-    purchase.transactionId = transactionId;
-    purchase.receipt = receipt;
-    purchase.requestId = YondelServer::NewRequestId();
-    std::vector<PendingStorePurchase> pending = readPendingStorePurchases();
-    pending.push_back(purchase);
-    writePendingStorePurchases(pending);
-    if (!current) return;
-    sendStorePurchase(purchase);
+    // Kept before it goes; a buyer who logged out meanwhile has it sent at his next login.
+    auto* op = new StorePurchaseOp(storeProductId, transactionId, receipt, this, kStorePurchaseContext);
+    op->requestId = YondelServer::NewRequestId();
+    if (buyer == GameSettings::GetMobileUserID()) m_economy[op->requestId] = current;
+    EconomyOutbox::GetInstance()->PostFor(buyer, op);
 }
 
-void CurrencyManager::sendStorePurchase(const PendingStorePurchase& purchase) {
-    auto* op = new StorePurchaseOp(purchase.storeProductId, purchase.transactionId, purchase.receipt, this,
-                                   kStorePurchaseContext);
-    op->requestId = purchase.requestId;
-    send(op);
-}
-
+// Purchases an earlier version kept in the settings join the outbox; then every call the player's
+// earlier runs or logins left waiting goes out.
 void CurrencyManager::SendPendingStorePurchases() {
-    const unsigned long long player = GameSettings::GetMobileUserID();
-    if (player == 0) return;
     for (const PendingStorePurchase& purchase : readPendingStorePurchases()) {
-        if (purchase.userId != player) continue;
-        const bool out = std::any_of(m_live.begin(), m_live.end(), [&purchase](const auto& call) {
-            const auto* store = dynamic_cast<const StorePurchaseOp*>(call.first);
-            return store != nullptr && store->transactionId == purchase.transactionId;
-        });
-        if (!out && m_changesAgain.count(purchase.requestId) == 0) sendStorePurchase(purchase);
+        auto* op = new StorePurchaseOp(purchase.storeProductId, purchase.transactionId, purchase.receipt,
+                                       this, kStorePurchaseContext);
+        op->requestId = purchase.requestId;
+        EconomyOutbox::GetInstance()->KeepFor(purchase.userId, op);
     }
+    GameSettings::SetPendingStorePurchases("");
+    // The invite grants of earlier runs are told to their manager again before they go.
+    InviteManager::GetInstance()->ResumeStoredGrants();
+    EconomyOutbox::GetInstance()->SendWaiting();
 }
 
 // Credited: the reply's balance and items, and the payment stamped in the player's record. Refused for
 // good (a forged or reused receipt, an unknown product): nothing is credited and the counts are read
-// back. Still unknown, or the session ended: kept for the next login.
+// back.
 void CurrencyManager::endStorePurchase(YondelServerOp* op) {
     const auto* store = dynamic_cast<const StorePurchaseOp*>(op);
     if (store == nullptr) return;
-    const bool unknown = RepeatedCall::MayHaveBeenCarriedOut(*op) ||
-                         (op->result == 3 && op->errorCode == YondelServer::ErrorLogin);
-    if (!unknown) {
-        std::vector<PendingStorePurchase> pending = readPendingStorePurchases();
-        pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                     [store](const PendingStorePurchase& purchase) {
-                                         return purchase.transactionId == store->transactionId;
-                                     }),
-                      pending.end());
-        writePendingStorePurchases(pending);
-    }
     if (op->result == 1) {
         if (UserData* user = UserManager::GetInstance()->GetLocalUserData())
             user->UpdatePurchase(store->storeProductId.c_str());
         if (applyConfirmed(op)) return;
     }
-    readBack();
+    ReadBack();
 }
 
 std::vector<CurrencyManager::PendingStorePurchase> CurrencyManager::readPendingStorePurchases() {
@@ -430,29 +400,14 @@ std::vector<CurrencyManager::PendingStorePurchase> CurrencyManager::readPendingS
     return purchases;
 }
 
-void CurrencyManager::writePendingStorePurchases(const std::vector<PendingStorePurchase>& purchases) {
-    // The settings field holds a few of them; a player with more unsettled purchases than that has
-    // the oldest settled by support, and the log says so.
-    const size_t first =
-        purchases.size() > kMaxPendingStorePurchases ? purchases.size() - kMaxPendingStorePurchases : 0;
-    if (first > 0)
-        cocos2d::log("CurrencyManager: too many store purchases wait for the server; the oldest are dropped");
-    std::string text;
-    for (size_t i = first; i < purchases.size(); ++i) {
-        const PendingStorePurchase& purchase = purchases[i];
-        text += std::to_string(purchase.userId) + "\t" + purchase.storeProductId + "\t" +
-                purchase.transactionId + "\t" + purchase.receipt + "\t" + purchase.requestId + "\n";
-    }
-    GameSettings::SetPendingStorePurchases(text);
-}
-
 void CurrencyManager::Callback(YondelServerOp* op, const void* context) {
-    if (m_live.erase(op) == 0) return;
+    // An answer for a player who has left since is dropped.
+    const bool economy = !op->requestId.empty() && m_economy.erase(op->requestId) != 0;
+    if (!economy && m_live.erase(op) == 0) return;
     const auto* purchase = dynamic_cast<const PurchaseProductOp*>(op);
     XTracker::GetTracker()->logEconomy(purchase != nullptr ? -static_cast<int>(purchase->price) : 0, "coins",
                                        m_coins, "spent", "vgoods", "paid_spent");
     if (isContext(context, kSpendCoinContext)) return applySpend(op);
-    if (isContext(context, kSpendCheckContext)) return applySpendCheck(op);
     if (isContext(context, kLoadInventoryContext)) {
         applyInventory(op);
     } else if (isContext(context, kRefreshBalanceContext)) {
@@ -492,8 +447,6 @@ bool CurrencyManager::spendCoins(unsigned amount, const std::string& reason, con
 
 void CurrencyManager::applySpend(YondelServerOp* op) {
     auto* spend = dynamic_cast<SpendCoinsOp*>(op);
-    if (spend != nullptr && RepeatedCall::MayHaveBeenCarriedOut(*op)) return checkSpend(*spend);
-    m_spendAgain.Reset();
     const bool refresh = spend != nullptr && spend->reason == kRefreshWordReason;
     const bool done = op->result == 1;
     const rapidjson::Value& reply = op->reply;
@@ -524,43 +477,6 @@ void CurrencyManager::endSpend(bool refresh, bool done, int coins, int trackedBa
     if (!notification.empty()) cocos2d::__NotificationCenter::getInstance()->postNotification(notification);
 }
 
-void CurrencyManager::checkSpend(const SpendCoinsOp& spend) {
-    m_spendCheck = std::make_unique<SpendCheck>();
-    m_spendCheck->quantity = static_cast<int>(spend.quantity);
-    m_spendCheck->before = m_coins;
-    m_spendCheck->refresh = spend.reason == kRefreshWordReason;
-    m_spendCheck->again = std::make_unique<SpendCoinsOp>(spend.quantity, spend.reason.c_str(),
-                                                         spend.item.c_str(), this, kSpendCoinContext);
-    m_spendCheck->again->requestId = spend.requestId;
-    m_spendCheckFailures = 0;
-    readBackSpend();
-}
-
-void CurrencyManager::readBackSpend() {
-    send(new CurrencyBalanceOp(this, kSpendCheckContext));
-}
-
-// The balance the spend would leave: it was done. The balance before: it was not. Any other (coins
-// came or went elsewhere meanwhile): the spend goes again under its request id, and the server answers
-// with its first reply if it had carried it out.
-void CurrencyManager::applySpendCheck(YondelServerOp* op) {
-    if (!m_spendCheck) return;
-    const rapidjson::Value& reply = op->reply;
-    const bool known = op->result == 1 && reply.IsObject() && reply.HasMember("gc_mqhr_hard") &&
-                       reply["gc_mqhr_hard"].IsInt();
-    if (!known && ++m_spendCheckFailures <= kMaxSpendCheckFailures) return readBackSpend();
-    std::unique_ptr<SpendCheck> check = std::move(m_spendCheck);
-    const int balance = known ? reply["gc_mqhr_hard"].GetInt() : m_coins;
-    if (known && balance == check->before - check->quantity)
-        return endSpend(check->refresh, true, balance, balance);
-    const YondelServerOp* again = check->again.get();
-    m_live[again] = true;
-    if (known && balance != check->before && m_spendAgain.Again(std::move(check->again))) return;
-    m_live.erase(again);
-    m_spendAgain.Reset();
-    endSpend(check->refresh, false, m_coins, 0);
-}
-
 // The bombs used come off the count at once; the server's list, when the reply brings it, then sets
 // the count. A use the server did not confirm is settled by reading the inventory back.
 void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
@@ -577,33 +493,16 @@ void CurrencyManager::applyConsumedBombs(YondelServerOp* op) {
     if (op->result != 1) RefreshInventory();
 }
 
-bool CurrencyManager::sendAgain(YondelServerOp* op) {
-    if (!worthSendingAgain(*op)) return false;
-    std::unique_ptr<YondelServerOp> again = repeatOf(*op, this);
-    if (!again) return false;
-    std::unique_ptr<RepeatedCall>& call = m_changesAgain[op->requestId];
-    if (!call) call = std::make_unique<RepeatedCall>();
-    const YondelServerOp* sent = again.get();
-    m_live[sent] = showsBusy(*sent);
-    if (call->Again(std::move(again))) return true;
-    m_live.erase(sent);
-    cocos2d::log("CurrencyManager: a purchase or grant stays unconfirmed; the counts are read back");
-    return false;
-}
-
-// A purchase or grant goes again under its request id while the server may not have carried it out
-// or asks for it again, so it is applied once. Confirmed, the reply's balance and items replace the
-// counts; refused or never confirmed, both are read back.
+// A purchase or grant answered for good (the outbox sent it again until then). Confirmed, the reply's
+// balance and items replace the counts; refused, both are read back.
 void CurrencyManager::applyChange(YondelServerOp* op, const void* context) {
-    if (sendAgain(op)) return;
-    m_changesAgain.erase(op->requestId);
     const bool purchase = isContext(context, kPurchaseBombContext) ||
                           isContext(context, kPurchaseColorContext) ||
                           isContext(context, kStorePurchaseContext);
     if (purchase) Spinner::GetInstance()->HideSpinner();
     if (isContext(context, kStorePurchaseContext)) return endStorePurchase(op);
-    if (op->result != 1) return readBack();
-    if (!applyConfirmed(op)) readBack();
+    if (op->result != 1) return ReadBack();
+    if (!applyConfirmed(op)) ReadBack();
     if (auto* bought = dynamic_cast<PurchaseProductOp*>(op);
         bought && isContext(context, kPurchaseColorContext))
         applyColorBought(*bought);
@@ -659,7 +558,7 @@ void CurrencyManager::trackReward(const YondelServerOp& op, const void* context)
     XTracker::GetTracker()->logEconomyOpp(other.c_str(), reward->coinAmount, "coins");
 }
 
-void CurrencyManager::readBack() {
+void CurrencyManager::ReadBack() {
     RefreshBalance();
     RefreshInventory();
 }

@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "CurrencyConfig.h"
-#include "RepeatedCall.h"
 #include "YondelServerOp.h"
 
 class PurchaseProductOp;
-class SpendCoinsOp;
 
 // Keeper of the player's coin balance, bomb count and colour packs. Starts every server call that
 // changes or reloads them, applies the replies and tells the screens through title-bar events. The
@@ -27,8 +25,6 @@ public:
     static constexpr const char* kLoadInventoryContext = "loadInventoryContext";
     static constexpr const char* kRefreshBalanceContext = "refreshBalanceContext";
     static constexpr const char* kSpendCoinContext = "spendCoinContext";
-    // The balance read after a spend whose outcome is unknown.
-    static constexpr const char* kSpendCheckContext = "spendCheckContext";
     static constexpr const char* kRefreshWordReason = "refreshWord";
     static constexpr int kDefaultWordRefreshPrice = 5;
     // Kinds of RefreshWordList: the special event's word list, else the regular offer.
@@ -78,8 +74,9 @@ public:
     // the server has credited it; a refused one tells the player, a cancelled one nothing.
     void PurchaseCoins(CurrencyConfig::CoinItemConfig* item);
     void PurchaseStarterPack(CurrencyConfig::StarterPackItemConfig* item);
-    // Hands the server again the logged-in player's store purchases it has not credited yet (after a
-    // restart or a lost reply); each goes under the request id it first went with.
+    // At login: hands the server again the logged-in player's purchases, grants and claims it has not
+    // answered yet (after an outage, a logout or a restart); each goes under the request id it first
+    // went with.
     void SendPendingStorePurchases();
 
     // Fires TitleBarIsChangingEvent, then asks the server for the inventory.
@@ -108,12 +105,16 @@ public:
     void OnChallengeGuessed(int coins);
     // Coins only for an amount of the reward table; bombs show at once.
     void OnEventChallengeGuessed(int coins, int bombs);
-    void RewardCoinsAndBombs(int coins, int bombs, const std::string& reason);
+    // A request id given (a video's completion id) makes the grant the same call as that video's.
+    void RewardCoinsAndBombs(int coins, int bombs, const std::string& reason,
+                             const std::string& requestId = "");
     // Any amount of coins, by the any-amount reward.
     void GrantStreakChallengeReward(int coins, int bombs, const std::string& reason);
 
     // Calls sent and not yet answered, those waiting to go again included.
-    bool HasCallsOut() const { return !m_live.empty(); }
+    bool HasCallsOut() const;
+    // Asks the server for the balance and the inventory, which then replace the counts shown.
+    void ReadBack();
 
     void Callback(YondelServerOp* op, const void* context) override;
     // Applies one element of an inventory reply.
@@ -123,15 +124,13 @@ private:
     // The server keeps answering an inventory request without its item list: asking again is worth a
     // few tries, not a loop for as long as the fault lasts.
     static constexpr int kMaxInventoryRetries = 3;
-    static constexpr int kMaxSpendCheckFailures = 5;
-    static constexpr size_t kMaxPendingStorePurchases = 8;
 
     CurrencyManager();
 
     // Sends a call of this manager; its reply is applied only if no Reset came in between.
     void send(YondelServerOp* op);
-    // A store purchase completed and not yet credited: who bought what, its proof, and the request id
-    // the server is asked under.
+    // A store purchase an earlier version kept in the settings: who bought what, its proof, and the
+    // request id the server is asked under.
     struct PendingStorePurchase {
         unsigned long long userId = 0;
         std::string storeProductId;
@@ -144,23 +143,18 @@ private:
     void storeAnswered(const std::string& storeProductId, unsigned long long buyer, unsigned generation,
                        const std::string& transactionId, const std::string& receipt, bool completed,
                        bool refused);
-    void sendStorePurchase(const PendingStorePurchase& purchase);
     // The server's answer for good to a store purchase: credited, or refused for good.
     void endStorePurchase(YondelServerOp* op);
     static std::vector<PendingStorePurchase> readPendingStorePurchases();
-    static void writePendingStorePurchases(const std::vector<PendingStorePurchase>& purchases);
-    void requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason, const char* context);
-    void requestBombs(int bombs, const char* reason, const char* context);
-    // Sends the call again under its request id when the server may not have carried it out or asked
-    // for it again; false once the waits are used up or for a call that was answered.
-    bool sendAgain(YondelServerOp* op);
-    // A purchase or grant answered for good, refused, or never confirmed.
+    void requestCoins(YondelServer::RewardType rewardId, int coins, const char* reason, const char* context,
+                      const std::string& requestId = "");
+    void requestBombs(int bombs, const char* reason, const char* context, const std::string& requestId = "");
+    // A purchase or grant answered for good: paid or refused.
     void applyChange(YondelServerOp* op, const void* context);
     // The confirmed reply's balance and items; false when it lacks what the call should bring back.
     bool applyConfirmed(YondelServerOp* op);
     void applyColorBought(const PurchaseProductOp& purchase);
     void trackReward(const YondelServerOp& op, const void* context);
-    void readBack();
 
     void applyInventory(YondelServerOp* op);
     // False when the reply brings no balance.
@@ -168,9 +162,6 @@ private:
     void applySpend(YondelServerOp* op);
     // Ends the spend at the front: the coins it leaves when done, the failure told otherwise.
     void endSpend(bool refresh, bool done, int coins, int trackedBalance);
-    void checkSpend(const SpendCoinsOp& spend);
-    void readBackSpend();
-    void applySpendCheck(YondelServerOp* op);
     void applyConsumedBombs(YondelServerOp* op);
 
     // Counts the Resets: a store purchase ending for a player who has left since is dropped.
@@ -189,19 +180,7 @@ private:
     // The notification of each word refresh whose spend is on its way, in the order sent; an empty
     // name for a refresh bought without one. Spends travel one at a time, in order.
     std::deque<std::string> m_pendingRefreshes;
-    // A spend whose reply was lost or was an error status: the balance is read back to learn whether
-    // the server took the coins, before the player is told anything.
-    struct SpendCheck {
-        int quantity = 0;
-        int before = 0;
-        bool refresh = false;
-        std::unique_ptr<SpendCoinsOp> again;
-    };
-    std::unique_ptr<SpendCheck> m_spendCheck;
-    // Balance reads that failed for the spend being checked; asked again at once, a few times, since
-    // the player waits behind the busy overlay.
-    int m_spendCheckFailures = 0;
-    RepeatedCall m_spendAgain;
-    // Purchases and grants whose outcome is unknown, by request id, waiting to go again.
-    std::map<std::string, std::unique_ptr<RepeatedCall>> m_changesAgain;
+    // Purchases, spends, uses and grants sent since the last Reset and not answered for good, by
+    // request id; true for those that keep the busy overlay up.
+    std::map<std::string, bool> m_economy;
 };

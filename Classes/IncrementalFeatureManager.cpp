@@ -63,7 +63,8 @@ void IncrementalFeatureManager::Init() {
 }
 
 void IncrementalFeatureManager::Clear() {
-    _saver->Abandon();
+    // A store out or waiting stays on disk: it is sent at the player's next login.
+    _saver->SetAside();
     ++_generation;
     _states.clear();
     _awaitingBlob = false;
@@ -126,6 +127,7 @@ IncrementalFeatureState* IncrementalFeatureManager::InternalLoadFeatureState(
     blob->SetRevision(static_cast<long long>(state->GetRevision()));
     state->SaveToBlob(blob.get(), features->value[owner.c_str()]);
     TakeIn(*state, *blob);
+    ResumeUnsent(*state);
     return state;
 }
 
@@ -157,9 +159,25 @@ void IncrementalFeatureManager::Create(IncrementalFeatureState& state) {
     YondelServer::CreateBlob(blob.release(), this, Token());
 }
 
+// A change an ended run or an earlier login left unsent is newer than the copy just read: the state
+// takes it, and the saver sends it unless the server holds it already.
+void IncrementalFeatureManager::ResumeUnsent(IncrementalFeatureState& state) {
+    if (state.GetOwner() != GameSettings::GetMobileUserID()) return;
+    _saver->KeepOnDisk(FeatureBlob(state.GetOwner())->GetKey());
+    std::unique_ptr<ServerBlob> unsent = _saver->Resume();
+    if (unsent) TakeIn(state, *unsent);
+}
+
+IncrementalFeatureState* IncrementalFeatureManager::StateOf(uint64_t owner) const {
+    const auto found = _states.find(owner);
+    return found != _states.end() ? found->second.get() : nullptr;
+}
+
 void IncrementalFeatureManager::SaveLocalFeature() {
     IncrementalFeatureState* state = FindLocalFeatureState();
     if (state == nullptr) return;
+    // Kept on disk like the game records, so that a logout or an ended run does not lose it.
+    _saver->KeepOnDisk(FeatureBlob(state->GetOwner())->GetKey());
     if (_awaitingBlob) {
         _saveWaiting = true;
         return;
@@ -195,8 +213,10 @@ void IncrementalFeatureManager::OnLoaded(YondelServerOp& op) {
         return;
     }
     // The revision read is the state's from now on; a save that waited for it goes out. Listeners of
-    // the update may clear the manager: nothing of the state is touched after it.
+    // the update may clear the manager: the state is found again after it.
+    const uint64_t owner = state->GetOwner();
     TakeIn(*state, *op.blob);
+    if (IncrementalFeatureState* again = StateOf(owner)) ResumeUnsent(*again);
     FirstStoreDone();
 }
 

@@ -14,8 +14,9 @@ class ServerBlob;
 
 // Loads the local player's feature blob at login (from the login document when it carries it),
 // creates it for a new player and stores it whenever a record changes: one store at a time through a
-// revisioned saver, the newest waiting save winning. A store that finds another device's blob takes
-// that blob in (the change here is dropped) and announces it like a load.
+// revisioned saver, the newest waiting save winning. The change not stored yet is kept on disk, so that
+// one left by a logout or an ended run is taken in and sent at the player's next login. A store that finds
+// another device's blob takes that blob in (the change here is dropped) and announces it like a load.
 //
 // The object lives for the whole process so that replies to calls sent before a logout still reach a
 // receiver; they carry the generation they were sent in and are dropped once it has passed.
@@ -52,6 +53,8 @@ private:
 
     IncrementalFeatureState* FindOrCreateState(uint64_t userId);
     IncrementalFeatureState* StateOf(const ServerBlob* blob) const;
+    IncrementalFeatureState* StateOf(uint64_t owner) const;
+    void ResumeUnsent(IncrementalFeatureState& state);
     bool DefersRead(uint64_t userId);
     void ReadBlob(uint64_t userId);
     void Create(IncrementalFeatureState& state);

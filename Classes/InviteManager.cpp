@@ -8,6 +8,8 @@
 #include "AdsTurnedOffPopup.h"
 #include "CommandManager.h"
 #include "CurrencyManager.h"
+#include "CurrencyOps.h"
+#include "EconomyOutbox.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
@@ -91,9 +93,7 @@ InviteManager::InviteManager() {
 
 void InviteManager::Reset() {
     _shareRewards.fill(0);
-    _lastFriendName.clear();
-    _joinedCount = 0;
-    _armed = false;
+    _counted.clear();
     _milestoneSize = 0;
     _fixedReward = 0;
     _varyingRewards.clear();
@@ -103,10 +103,23 @@ void InviteManager::Reset() {
     _pendingSource.clear();
     _pendingAdsOffMessage.clear();
     _pendingAmount = 0;
-    _countedFriends.clear();
-    _grant = Grant();
+    _grants.clear();
+    _grantOut = false;
     _check = InstallCheck();
-    _pendingLoaded = false;
+}
+
+InviteManager::Counted& InviteManager::Mine() {
+    return _counted[GameSettings::GetMobileUserID()];
+}
+
+const InviteManager::Counted* InviteManager::MineIfAny() const {
+    const auto found = _counted.find(GameSettings::GetMobileUserID());
+    return found != _counted.end() ? &found->second : nullptr;
+}
+
+int InviteManager::GetJoinedCount() const {
+    const Counted* mine = MineIfAny();
+    return mine != nullptr ? mine->joined : 0;
 }
 
 RecentlyJoinedFriendsData* InviteManager::Record() {
@@ -226,58 +239,58 @@ void InviteManager::LoadPendingInstallCheck() {
 // --- The inviter's device ---
 
 void InviteManager::OnFriendInstalled(uint64_t friendId, const std::string& userName) {
-    if (friendId == 0 || !_countedFriends.insert(friendId).second) return;
+    if (friendId == 0 || !Mine().friends.insert(friendId).second) return;
     SetCanGrantReward(userName);
 }
 
+// Counted for the player logged in: his friends are paid to him alone, at his next login if need be.
 void InviteManager::SetCanGrantReward(std::string userName) {
-    if (_joinedCount < INT_MAX) ++_joinedCount;
-    _lastFriendName = std::move(userName);
-    _armed = true;
+    Counted& mine = Mine();
+    if (mine.joined < INT_MAX) ++mine.joined;
+    mine.lastFriendName = std::move(userName);
+    mine.armed = true;
 }
 
 void InviteManager::CheckAndGrantReward() {
-    LoadPendingGrant();
-    if (_grant.out || !CommandManager::GetInstance()->IsLoadedOnce() ||
+    if (_grantOut || !CommandManager::GetInstance()->IsLoadedOnce() ||
         !ExperimentManager::getInstance()->IsExperimentsLoaded())
         return;
-    // A grant whose answer never arrived goes out again first, under its own request id.
-    if (!_grant.requestId.empty()) return SendGrant();
-    if (!_armed) return;
-    const int count = _joinedCount;
+    Counted& mine = Mine();
+    if (!mine.armed) return;
+    Grant grant;
+    grant.count = mine.joined;
     const long long each = GetRewardValue();
-    _grant.amount = IsTurnOffAdsExperimentEnabled()
-                        ? GetTurnOffAdsRewardAmount(static_cast<unsigned>(count),
-                                                    static_cast<unsigned>(GetTurnOffAdsMilestoneProgress()))
-                        : InviteSaturated(each * count);
-    _grant.count = count;
-    _grant.requestId = YondelServer::NewRequestId();
-    _grant.owner = GameSettings::GetMobileUserID();
-    _joinedCount = 0;
-    _armed = false;
-    StoreGrant();
-    SendGrant();
-}
-
-void InviteManager::SendGrant() {
-    _grant.out = true;
-    YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "", this,
-                                kInviteRewardContext, _grant.amount, _grant.requestId);
+    grant.amount = IsTurnOffAdsExperimentEnabled()
+                       ? GetTurnOffAdsRewardAmount(static_cast<unsigned>(grant.count),
+                                                   static_cast<unsigned>(GetTurnOffAdsMilestoneProgress()))
+                       : InviteSaturated(each * grant.count);
+    grant.owner = GameSettings::GetMobileUserID();
+    mine.joined = 0;
+    mine.armed = false;
+    auto* op = new RequestRewardOp(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "", this,
+                                   kInviteRewardContext, grant.amount);
+    _grants[op->requestId] = grant;
+    _grantOut = true;
+    RememberGrant(op->requestId, grant);
+    // Kept on disk until the server answers; an answer lost is asked again under the same request id.
+    EconomyOutbox::GetInstance()->Post(op);
 }
 
 void InviteManager::OnGrantReply(YondelServerOp& op) {
-    // The reply to a grant of an earlier login stays with that player's stored grant.
-    if (op.requestId != _grant.requestId) return;
-    _grant.out = false;
-    if (InviteReplyUnsure(op)) return;
-    const Grant grant = _grant;
-    _grant = Grant();
-    StoreGrant();
-    const int later = _joinedCount;
-    _joinedCount = grant.count;
+    // The outbox tells only the answer for good of a grant of this login.
+    const auto found = _grants.find(op.requestId);
+    if (found == _grants.end()) return;
+    const Grant grant = found->second;
+    _grants.erase(found);
+    ForgetGrant(op.requestId);
+    _grantOut = !_grants.empty();
+    if (grant.owner != GameSettings::GetMobileUserID()) return;
+    Counted& mine = Mine();
+    const int later = mine.joined;
+    mine.joined = grant.count;
     if (op.result != 1) {
         // Refused: those friends wait for the next grant.
-        _joinedCount += later;
+        mine.joined += later;
         return;
     }
     const bool turnOffAds = IsTurnOffAdsExperimentEnabled();
@@ -286,31 +299,74 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
     } else {
         ShowInstallRewardPopup(grant.amount);
     }
-    _joinedCount += later;
+    Mine().joined += later;
     const rapidjson::Value* balance =
         op.reply.IsObject() && op.reply.HasMember("gc_mqhr_hard") ? &op.reply["gc_mqhr_hard"] : nullptr;
     const int coins = balance != nullptr && balance->IsInt() ? balance->GetInt() : 0;
     CurrencyManager::GetInstance()->setCoinCount(coins);
     XTracker::GetTracker()->logEconomy(grant.amount, "coins", coins, turnOffAds ? "turn_off_ads" : "invite",
                                        "install", "free_credit");
-    if (_armed) CheckAndGrantReward();
+    if (Mine().armed) CheckAndGrantReward();
 }
 
-void InviteManager::StoreGrant() {
-    if (_grant.requestId.empty()) return GameSettings::SetPendingInviteGrant("");
-    GameSettings::SetPendingInviteGrant(_grant.requestId + " " + std::to_string(_grant.count) + " " +
-                                        std::to_string(_grant.amount) + " " + std::to_string(_grant.owner));
+// The grants out, one line each ("request id, friends, coins, account"), for every account on the device:
+// a grant answered after the game started again is still announced and counted to its account.
+std::vector<std::pair<std::string, InviteManager::Grant>> InviteManager::StoredGrants() {
+    std::vector<std::pair<std::string, Grant>> grants;
+    std::istringstream lines(GameSettings::GetPendingInviteGrant());
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string requestId;
+        Grant grant;
+        if (!(fields >> requestId >> grant.count >> grant.amount >> grant.owner) || grant.owner == 0 ||
+            grant.count < 0 || grant.amount < 0)
+            continue;
+        grants.emplace_back(requestId, grant);
+    }
+    return grants;
 }
 
-void InviteManager::LoadPendingGrant() {
-    if (_pendingLoaded) return;
-    _pendingLoaded = true;
-    if (!_grant.requestId.empty()) return;
-    std::istringstream stored(GameSettings::GetPendingInviteGrant());
-    Grant grant;
-    if (!(stored >> grant.requestId >> grant.count >> grant.amount >> grant.owner)) return;
-    if (grant.owner != GameSettings::GetMobileUserID() || grant.count < 0 || grant.amount < 0) return;
-    _grant = grant;
+void InviteManager::StoreGrants(const std::vector<std::pair<std::string, Grant>>& grants) {
+    std::string text;
+    for (const auto& [requestId, grant] : grants)
+        text += requestId + " " + std::to_string(grant.count) + " " + std::to_string(grant.amount) + " " +
+                std::to_string(grant.owner) + "\n";
+    GameSettings::SetPendingInviteGrant(text);
+}
+
+void InviteManager::RememberGrant(const std::string& requestId, const Grant& grant) {
+    std::vector<std::pair<std::string, Grant>> grants = StoredGrants();
+    grants.emplace_back(requestId, grant);
+    StoreGrants(grants);
+}
+
+void InviteManager::ForgetGrant(const std::string& requestId) {
+    std::vector<std::pair<std::string, Grant>> grants = StoredGrants();
+    grants.erase(std::remove_if(grants.begin(), grants.end(),
+                                [&requestId](const auto& kept) { return kept.first == requestId; }),
+                 grants.end());
+    StoreGrants(grants);
+}
+
+// At login, before the outbox sends what waits: the player's grants of earlier runs are his again, and
+// their answers come here. A grant an earlier version kept only in the settings joins the outbox.
+void InviteManager::ResumeStoredGrants() {
+    const uint64_t player = GameSettings::GetMobileUserID();
+    if (player == 0) return;
+    EconomyOutbox* outbox = EconomyOutbox::GetInstance();
+    for (const auto& [requestId, grant] : StoredGrants()) {
+        if (grant.owner != player || _grants.count(requestId) != 0) continue;
+        if (!outbox->Holds(requestId)) {
+            auto* op = new RequestRewardOp(YondelServer::RewardAnyCoinAmount, 0, kInviteRewardReason, "",
+                                           this, kInviteRewardContext, grant.amount);
+            op->requestId = requestId;
+            outbox->KeepFor(player, op);
+        }
+        _grants[requestId] = grant;
+        _grantOut = true;
+        outbox->Adopt(requestId, this, kInviteRewardContext);
+    }
 }
 
 void InviteManager::Callback(YondelServerOp* op, const void*) {
@@ -354,14 +410,15 @@ void InviteManager::ShowShareRewardPopup() {
 
 void InviteManager::ShowInstallRewardPopup(int coins) {
     if (coins <= 0) return;
-    const char* key = _joinedCount == 1 ? "invite_popup.install.msg" : "invite_popup.install.msg_2";
+    Counted& mine = Mine();
+    const char* key = mine.joined == 1 ? "invite_popup.install.msg" : "invite_popup.install.msg_2";
     std::string message = InviteFill(InviteText(key), "coin_reward", coins);
-    message = InviteFill(message, "friend_username", _lastFriendName);
+    message = InviteFill(message, "friend_username", mine.lastFriendName);
     if (GetLinks().showRewardPopup)
         GetLinks().showRewardPopup(InviteText("weekly_challenge.reward_screen.reward_msg"), message, coins,
                                    false, "");
-    _joinedCount = 0;
-    _lastFriendName.clear();
+    mine.joined = 0;
+    mine.lastFriendName.clear();
     XTracker::GetTracker()->LogCount("yon_qst", "reward_announce_invite", std::to_string(coins).c_str());
 }
 
@@ -403,8 +460,9 @@ int InviteManager::GetTurnOffAdsDaysRemaining() {
 
 void InviteManager::UpdateNoAdsProgress(int coins) {
     if (IncrementalFeatureManager::GetInstance()->FindLocalFeatureState() == nullptr) return;
-    const int count = _joinedCount;
-    _joinedCount = 0;
+    Counted& mine = Mine();
+    const int count = mine.joined;
+    mine.joined = 0;
     ApplyNoAdsProgress(count, coins);
 }
 
@@ -490,14 +548,16 @@ void InviteManager::OnLogoutEvent(LogoutEvent*) {
     _pendingAdsOffMessage.clear();
     _pendingAmount = 0;
     _adShownAfterLastTurn = false;
-    // The player's unanswered grant stays in the settings store for his next login.
-    _grant = Grant();
-    _pendingLoaded = false;
+    // The player's unanswered grant stays in the outbox for his next login, his friends counted and not
+    // granted yet stay his.
+    _grants.clear();
+    _grantOut = false;
     LocalNotificationManager::UnscheduleTurnOffAdsNotification();
 }
 
 void InviteManager::OnReloginEvent(ReloginEvent*) {
-    // A call answered "login" ends without a reply: it goes out again after the new login.
-    _grant.out = false;
+    // A call answered "login" ends without a reply: the outbox sends the grant again after the new login,
+    // the install check goes again here.
+    _grantOut = false;
     _check.out = false;
 }

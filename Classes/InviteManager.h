@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "YondelServerOp.h"
 
@@ -18,9 +20,10 @@ class ReloginEvent;
 // his coins through the game server and, in the free edition under the turn-off-ads experiment, turns
 // joined friends into milestones that switch ads off for some days.
 //
-// Every joined friend is paid once whatever the network does: a grant or an install check whose reply
-// is lost stays pending (also in the settings store) and goes out again with its request id, which the
-// server answers with its first reply instead of carrying the call out twice.
+// Every joined friend is paid once, to the account that counted him, whatever the network does: a grant
+// is kept in the economy outbox until the server answers it, and an install check whose reply is lost
+// stays pending in the settings store; each goes out again with its request id, which the server
+// answers with its first reply instead of carrying the call out twice.
 class InviteManager : public IRequestCallBack {
 public:
     // The reward popup, plugged in at start-up; tests watch it here.
@@ -65,8 +68,11 @@ public:
     void OnFriendInstalled(uint64_t friendId, const std::string& userName);
     void SetCanGrantReward(std::string userName);
     void CheckAndGrantReward();
-    int GetJoinedCount() const { return _joinedCount; }
-    bool IsGrantPending() const { return !_grant.requestId.empty(); }
+    // Friends of the player logged in counted and not granted yet.
+    int GetJoinedCount() const;
+    // At login: the player's grants still out from earlier runs are answered here again.
+    void ResumeStoredGrants();
+    bool IsGrantPending() const { return !_grants.empty(); }
 
     void Callback(YondelServerOp* op, const void* context) override;
 
@@ -98,13 +104,18 @@ public:
     void Reset();
 
 private:
-    // A reward grant sent and not yet answered for sure.
+    // A reward grant sent and not yet answered for good.
     struct Grant {
-        std::string requestId;
         int count = 0;
         int amount = 0;
         uint64_t owner = 0;
-        bool out = false;
+    };
+    // Friends counted for one account and not granted yet: they are paid to that account alone.
+    struct Counted {
+        int joined = 0;
+        bool armed = false;
+        std::string lastFriendName;
+        std::set<uint64_t> friends;
     };
     // An install check sent and not yet answered for sure.
     struct InstallCheck {
@@ -116,21 +127,22 @@ private:
 
     InviteManager();
     static RecentlyJoinedFriendsData* Record();
-    void SendGrant();
+    Counted& Mine();
+    const Counted* MineIfAny() const;
     void OnGrantReply(YondelServerOp& op);
     void OnInstallCheckReply(YondelServerOp& op);
     void SendInstallCheck();
     void FinishInstallCheck(bool isNew);
     void ApplyNoAdsProgress(int count, int coins);
-    void StoreGrant();
-    void LoadPendingGrant();
+    static std::vector<std::pair<std::string, Grant>> StoredGrants();
+    static void StoreGrants(const std::vector<std::pair<std::string, Grant>>& grants);
+    static void RememberGrant(const std::string& requestId, const Grant& grant);
+    static void ForgetGrant(const std::string& requestId);
     void StoreInstallCheck();
     void LoadPendingInstallCheck();
 
     std::array<int, kShareRewardVariants> _shareRewards{};
-    std::string _lastFriendName;
-    int _joinedCount = 0;
-    bool _armed = false;
+    std::map<uint64_t, Counted> _counted;
     int _milestoneSize = 0;
     int _fixedReward = 0;
     std::map<int, int> _varyingRewards;
@@ -140,8 +152,8 @@ private:
     std::string _pendingSource;
     std::string _pendingAdsOffMessage;
     int _pendingAmount = 0;
-    std::set<uint64_t> _countedFriends;
-    Grant _grant;
+    // By request id.
+    std::map<std::string, Grant> _grants;
+    bool _grantOut = false;
     InstallCheck _check;
-    bool _pendingLoaded = false;
 };

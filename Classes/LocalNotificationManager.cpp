@@ -9,6 +9,7 @@
 #include "CommandManager.h"
 #include "CurrencyManager.h"
 #include "CurrencyOps.h"
+#include "EconomyOutbox.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
 #include "GameConstants.h"
@@ -645,8 +646,10 @@ void LocalNotificationManager::tryRewardingNotification(NotificationDatabaseRow*
 }
 
 void LocalNotificationManager::rewardNotification(int rewardId, std::string message, long long) {
-    YondelServer::RequestReward(static_cast<YondelServer::RewardType>(rewardId), 0, "ln-reward",
-                                std::move(message), Instance(), nullptr, 0);
+    // Kept until the server answers it, so that a reward whose reply is lost is paid once all the same.
+    EconomyOutbox::GetInstance()->Post(new RequestRewardOp(static_cast<YondelServer::RewardType>(rewardId), 0,
+                                                           "ln-reward", std::move(message), Instance(),
+                                                           nullptr, 0));
 }
 
 void LocalNotificationManager::Callback(YondelServerOp* op, const void*) {
@@ -660,8 +663,12 @@ void LocalNotificationManager::Callback(YondelServerOp* op, const void*) {
         const rapidjson::Value* coins = memberOf(op->reply, "gc_mqhr_hard");
         CurrencyManager::GetInstance()->setCoinCount(coins != nullptr && coins->IsInt() ? coins->GetInt()
                                                                                         : 0);
-        if (GetLinks().logRewardEconomy)
-            GetLinks().logRewardEconomy(CurrencyManager::GetInstance()->getCoinCount(), rewardId);
+        const int balance = CurrencyManager::GetInstance()->getCoinCount();
+        if (GetLinks().logRewardEconomy) {
+            GetLinks().logRewardEconomy(balance, rewardId);
+        } else {
+            XTracker::GetTracker()->logEconomy(0, "product_id", balance, "reward", "notif", "free_credit");
+        }
         OnRequestRewardResponse(rewardId, true);
         return;
     }

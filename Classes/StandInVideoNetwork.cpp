@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "EconomyOutbox.h"
 #include "GameSettings.h"
 #include "SchedulerDelay.h"
 #include "StandInAds.h"
@@ -42,6 +43,40 @@ std::string rewardCallbackBody(const std::string& network, const std::string& pl
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+constexpr const char* kVideoConfirmCall = "video_confirm";
+
+// The completion id of the video the server confirmed last.
+std::string& lastConfirmedVideo() {
+    static std::string id;
+    return id;
+}
+
+// The network's server tells the game server of one completion, under the completion id as request id.
+// A reply of the server's own ends the call, paid or refused; no reply, a cut one or an error status may
+// hide a completion the server has counted, so the call goes again.
+void SendVideoConfirmation(const EconomyOutbox::Entry& entry, EconomyOutbox::Answered answered) {
+    auto* request = new HttpRequest();
+    request->setUrl(GameSettings::GetMainServerEndpointBaseString() +
+                    "adnetwork/reward?request_id=" + entry.requestId);
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setHeaders({"Authorization: Bearer " + std::string(StandInVideoNetwork::kNetworkKey),
+                         "Content-Type: application/json"});
+    request->setRequestData(entry.body.data(), entry.body.size());
+    request->setResponseCallback([answered](HttpClient*, HttpResponse* response) {
+        const std::vector<char>* data = response != nullptr ? response->getResponseData() : nullptr;
+        rapidjson::Document reply;
+        const bool answeredByServer =
+            response != nullptr && response->isSucceed() && response->getResponseCode() == 200 &&
+            data != nullptr && cocos2d::JsonReader::parse(data->data(), data->size(), reply) &&
+            reply.IsObject() && reply.HasMember("success") && reply["success"].IsBool();
+        if (!answeredByServer) return answered(EconomyOutbox::Outcome::Unknown, "");
+        answered(reply["success"].GetBool() ? EconomyOutbox::Outcome::Paid : EconomyOutbox::Outcome::Refused,
+                 std::string(data->data(), data->size()));
+    });
+    HttpClient::getInstance()->send(request);
+    request->release();
+}
+
 int confirmedAmount(const rapidjson::Document& reply, const char* name) {
     const auto member = reply.FindMember(name);
     if (member == reply.MemberEnd() || !member->value.IsInt()) return 0;
@@ -59,7 +94,17 @@ struct StandInVideoNetwork::Run {
 };
 
 StandInVideoNetwork::StandInVideoNetwork(std::string network, std::vector<std::string> rewarded)
-    : _network(std::move(network)), _rewarded(std::move(rewarded)) {}
+    : _network(std::move(network)), _rewarded(std::move(rewarded)) {
+    ResumeConfirmations();
+}
+
+const std::string& StandInVideoNetwork::LastConfirmedCompletion() {
+    return lastConfirmedVideo();
+}
+
+void StandInVideoNetwork::ResumeConfirmations() {
+    EconomyOutbox::GetInstance()->SetSender(kVideoConfirmCall, &SendVideoConfirmation);
+}
 
 StandInVideoNetwork::~StandInVideoNetwork() = default;
 
@@ -121,7 +166,7 @@ void StandInVideoNetwork::Show(const std::string& placement) {
             if (!current(weak)) return;
             if (state != StandInAds::Completed) return ended(placement, Skipped, 0, 0);
             if (!rewarded(placement)) return ended(placement, Completed, 0, 0);
-            confirm(placement, YondelServer::NewRequestId(), kConfirmTries);
+            confirm(placement, YondelServer::NewRequestId());
         });
     if (layer == nullptr) ended(placement, Error, 0, 0);
 }
@@ -142,40 +187,24 @@ void StandInVideoNetwork::ended(const std::string& placement, FinishState state,
     if (_run->notices.finished) _run->notices.finished(placement, state, coins, bombs);
 }
 
-// The network's server tells the game server: one completion id for every try, and one request id.
-void StandInVideoNetwork::confirm(const std::string& placement, const std::string& completionId,
-                                  int triesLeft) {
-    auto* request = new HttpRequest();
-    request->setUrl(GameSettings::GetMainServerEndpointBaseString() +
-                    "adnetwork/reward?request_id=" + completionId);
-    request->setRequestType(HttpRequest::Type::POST);
-    request->setHeaders(
-        {"Authorization: Bearer " + std::string(kNetworkKey), "Content-Type: application/json"});
+// The confirmation is kept in the economy outbox until the server answers it: a completion whose replies
+// are lost is paid once all the same, and the video ends with what the server confirmed.
+void StandInVideoNetwork::confirm(const std::string& placement, const std::string& completionId) {
     const std::string body = rewardCallbackBody(_network, placement, _run->serverId, completionId);
-    request->setRequestData(body.data(), body.size());
     std::weak_ptr<Run> weak = _run;
-    request->setResponseCallback(
-        [this, weak, placement, completionId, triesLeft](HttpClient*, HttpResponse* response) {
+    EconomyOutbox::GetInstance()->Post(
+        kVideoConfirmCall, body, completionId,
+        [this, weak, placement, completionId](EconomyOutbox::Outcome outcome, const std::string& text) {
             if (!current(weak)) return;
-            const std::vector<char>* data = response != nullptr ? response->getResponseData() : nullptr;
             rapidjson::Document reply;
-            const bool answered = response != nullptr && response->isSucceed() &&
-                                  response->getResponseCode() == 200 && data != nullptr &&
-                                  cocos2d::JsonReader::parse(data->data(), data->size(), reply) &&
-                                  reply.IsObject() && reply.HasMember("success") && reply["success"].IsBool();
-            if (answered && reply["success"].GetBool())
-                return ended(placement, Completed, confirmedAmount(reply, "coins"),
-                             confirmedAmount(reply, "bombs"));
-            if (answered || triesLeft <= 1) {
+            if (outcome != EconomyOutbox::Outcome::Paid || !cocos2d::JsonReader::parse(text, reply) ||
+                !reply.IsObject()) {
                 cocos2d::log("ads: the server did not confirm the %s video", placement.c_str());
                 return ended(placement, Error, 0, 0);
             }
-            SchedulerDelay::Run(kConfirmRetrySeconds, [this, weak, placement, completionId, triesLeft] {
-                if (current(weak)) confirm(placement, completionId, triesLeft - 1);
-            });
+            lastConfirmedVideo() = completionId;
+            ended(placement, Completed, confirmedAmount(reply, "coins"), confirmedAmount(reply, "bombs"));
         });
-    HttpClient::getInstance()->send(request);
-    request->release();
 }
 
 void StandInVideoNetwork::Reset() {

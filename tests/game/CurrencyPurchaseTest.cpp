@@ -13,6 +13,7 @@
 #include "ColorBoughtEvent.h"
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
+#include "EconomyOutbox.h"
 #include "EventManager.h"
 #include "GameConstants.h"
 #include "GameServer.h"
@@ -32,6 +33,8 @@
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/panels/ColorSelectPanel.h"
+#include "platform/linux/FileUtilsLinux.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -63,6 +66,11 @@ class CurrencyPurchaseTest : public BundleUIFixture {
 protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
+        // The calls kept on disk and the settings live in this test's own folder.
+        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+            ->setWritablePath(writable.path());
+        GameSettings::Shutdown();
         for (const char* sheet : {"SpriteSheets/768x1024/Graphic.plist", "BGAtlas.plist"})
             cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         SoundManager::SetPlayHook([](SoundTrack) {});
@@ -104,6 +112,10 @@ protected:
         YondelServer::GetLinks() = YondelServer::Links();
         SoundManager::SetPlayHook(nullptr);
         server->Stop();
+        EconomyOutbox::GetInstance()->Reset();
+        GameSettings::Shutdown();
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+            ->setWritablePath(savedWritable);
         BundleUIFixture::TearDown();
     }
 
@@ -212,6 +224,8 @@ protected:
         server->GetFaults().Add(fault, calls);
     }
 
+    cctest::TempFolder writable;
+    std::string savedWritable;
     std::unique_ptr<gameserver::GameServer> server;
     std::unique_ptr<gametest::ScopedEnv> mainUrl;
     std::unique_ptr<gametest::ScopedEnv> dataUrl;
@@ -442,13 +456,8 @@ TEST_F(CurrencyPurchaseTest, ALateReplyAfterALogoutChangesNothing) {
 // The local store answers on the next frame; what follows is the game's and the server's.
 class StorePurchaseTest : public CurrencyPurchaseTest {
 protected:
-    void SetUp() override {
-        CurrencyPurchaseTest::SetUp();
-        GameSettings::SetPendingStorePurchases("");
-    }
     void TearDown() override {
         PlatformStore::Reset();
-        GameSettings::SetPendingStorePurchases("");
         CurrencyPurchaseTest::TearDown();
     }
     static CurrencyConfig::CurrencyItemConfig* CoinPack() {
@@ -501,7 +510,7 @@ TEST_P(StorePackFaultTest, OneHundredCoinsOnceAndThePlayerIsAPayer) {
     EXPECT_EQ(manager()->getCoinCount(), credited ? 100 : 0);
     EXPECT_EQ(ServerPaidAt(), credited ? kServerNow : 0);
     EXPECT_FALSE(SpinnerShown());
-    EXPECT_EQ(GameSettings::GetPendingStorePurchases(), "");
+    EXPECT_TRUE(EconomyOutbox::GetInstance()->Entries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StorePackFaultTest, ::testing::ValuesIn(kFaultCases), FaultName);
@@ -538,22 +547,25 @@ INSTANTIATE_TEST_SUITE_P(Answers, StoreAnswerTest,
 class StoreRestartTest : public StorePurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
 
 // The game ends after the store completed the purchase and before the server's reply came: the purchase
-// is kept in the settings file and handed over again after the next login, and credited once.
+// is kept on disk and handed over again after the next login, and credited once.
 TEST_P(StoreRestartTest, APurchaseCompletedBeforeTheGameEndedIsCreditedOnceAfterTheNextLogin) {
-    ArmFault(GetParam().kind, "mobile_controller/store_purchase");
+    // Every try of the transport fails: the call ends without an answer.
+    ArmFault(GetParam().kind, "mobile_controller/store_purchase", 6);
     manager()->PurchaseItem(CoinPack());
     ASSERT_TRUE(cctest::pumpUntil([] { return !PlatformStore::IsPurchasing(); }));
-    // The game ends while the call is out; a new run reads its settings from the file.
+    ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
+    // The game ends while the call waits to go again; a new run reads what was kept from the file.
     manager()->Reset();
+    EconomyOutbox::GetInstance()->Reset();
     GameSettings::LoadAllSettingsFromLocalStore();
     settle();
-    ASSERT_NE(GameSettings::GetPendingStorePurchases(), "");
+    ASSERT_EQ(EconomyOutbox::GetInstance()->Entries().size(), 1u);
     manager()->SendPendingStorePurchases();
     settle();
     EXPECT_EQ(ServerCoins(), 100);
     EXPECT_EQ(manager()->getCoinCount(), 100);
     EXPECT_GE(Received("mobile_controller/store_purchase"), 2) << "handed over again";
-    EXPECT_EQ(GameSettings::GetPendingStorePurchases(), "");
+    EXPECT_TRUE(EconomyOutbox::GetInstance()->Entries().empty());
     // A later login hands over nothing more.
     manager()->SendPendingStorePurchases();
     settle();

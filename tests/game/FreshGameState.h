@@ -14,6 +14,7 @@
 #include "GCPlayManager.h"
 #include "CurrencyManager.h"
 #include "DictionaryManager.h"
+#include "EconomyOutbox.h"
 #include "EmailAccount.h"
 #include "ExperimentManager.h"
 #include "FacebookImpl.h"
@@ -87,6 +88,7 @@ inline void ResetGameServices() {
     SalesManager::GetInstance()->Reset();
     CurrencyManager::GetInstance()->setCoinCount(0);
     CurrencyManager::GetInstance()->Reset();
+    EconomyOutbox::GetInstance()->Reset();
     BlitzquizManager::GetInstance()->ResetForTests();
     BlitzquizManager::GetLinks() = BlitzquizManager::Links();
     KDEventsManager::Reset();

@@ -260,9 +260,10 @@ TEST_F(IncrementalFeatureManagerTest, TheMatchmakingReachesTheLocalRecordOnceThe
     EXPECT_EQ(Features()->FindLocalRecord<NewTagData>(), Local()->GetFeatureData(NewTagData::kFeatureId));
 }
 
-// A clear (a guest's social login) forgets the states and the store out: its late reply and the save
-// that waited change nothing, and a save after the next load goes out at once.
-TEST_F(IncrementalFeatureManagerTest, AClearForgetsTheStateTheStoreOutAndTheWaitingSave) {
+// A clear (a logout, a guest's social login) forgets the states and the store out: nothing goes while
+// the player is away, but the change that waited is his, kept on disk, and at the next load it is taken
+// in and stored on top of the store that was out; a save after it goes out at once.
+TEST_F(IncrementalFeatureManagerTest, AClearKeepsTheWaitingSaveForThePlayersNextLoad) {
     Created();
     SaveSeenTime(1);
     SaveSeenTime(2);
@@ -275,13 +276,14 @@ TEST_F(IncrementalFeatureManagerTest, AClearForgetsTheStateTheStoreOutAndTheWait
     Features()->LoadLocalFeature();
     ASSERT_TRUE(AwaitIdle());
     ASSERT_NE(Sales(), nullptr);
-    EXPECT_EQ(Sales()->GetLastSalesSeenTime(), 1);
+    EXPECT_EQ(Sales()->GetLastSalesSeenTime(), 2);
+    EXPECT_EQ(StoresCarrying(SeenText(2)), 1);
     server->ClearReceived();
     SaveSeenTime(4);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Calls(kFeatureCas), 1);
-    EXPECT_EQ(ServerHolds(Key()).revision, 3);
-    EXPECT_EQ(Local()->GetRevision(), 3u);
+    EXPECT_EQ(ServerHolds(Key()).revision, 4);
+    EXPECT_EQ(Local()->GetRevision(), 4u);
 }
 
 TEST_F(IncrementalFeatureManagerTest, AWordIsTaggedNewOnceAcrossTwoLogins) {

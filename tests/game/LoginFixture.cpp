@@ -15,6 +15,7 @@
 #include "ConfigManager.h"
 #include "CurrencyManager.h"
 #include "DictionaryManager.h"
+#include "EconomyOutbox.h"
 #include "EmailAccount.h"
 #include "ExperimentManager.h"
 #include "FacebookAccount.h"
@@ -235,7 +236,7 @@ bool LoginFixture::AwaitIdle() {
     PumpFrames(5);
     return PumpUntil([] {
         return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
-               !RevisionedSaver::AnyRetryWaiting();
+               !RevisionedSaver::AnyRetryWaiting() && !EconomyOutbox::GetInstance()->IsBusy();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "RecordsServerFixture.h"
 
+#include "EconomyOutbox.h"
 #include "CommandManager.h"
 #include "EmailAccount.h"
 #include "EventManager.h"
@@ -260,7 +261,8 @@ bool RecordsServerTest::AwaitIdle() {
     cctest::pumpFrames(5);
     return cctest::pumpUntil([this] {
         return bundlesUnread == 0 && !WebRequest::anyPendingRequests() &&
-               LazyRequest::GetPendingRequests() == 0 && !RevisionedSaver::AnyRetryWaiting();
+               LazyRequest::GetPendingRequests() == 0 && !RevisionedSaver::AnyRetryWaiting() &&
+               !EconomyOutbox::GetInstance()->IsBusy();
     });
 }
 

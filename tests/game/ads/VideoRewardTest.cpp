@@ -61,9 +61,9 @@ struct CallbackFault {
 
 class VideoRewardFaultTest : public VideoRewardTest, public ::testing::WithParamInterface<CallbackFault> {};
 
-// A completed coin video: the server's confirmation survives lost and cut replies and two 500s (three
-// tries); the player holds the coins once, the title bar's balance agrees, and "Coins!" shows 1.0 s after
-// the finish. Three 500s: the video ends unconfirmed, with nothing credited or shown.
+// A completed coin video: the server's confirmation goes again until the server answers it, through lost
+// and cut replies and 500s; the player holds the coins once, the title bar's balance agrees, and "Coins!"
+// shows 1.0 s after the confirmation.
 TEST_P(VideoRewardFaultTest, TheRewardIsCreditedOnceOrNotAtAll) {
     for (const gameserver::FaultKind kind : GetParam().faults)
         server->GetFaults().Add({kind, 0, nullptr, "adnetwork/reward"});
@@ -112,9 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CallbackFault{"ReplyDroppedAfterTheCredit", {FaultKind::CarryOutThenDropReply}, 5},
                       CallbackFault{"TwoServerErrors", {FaultKind::ServerError, FaultKind::ServerError}, 5},
                       CallbackFault{"ReplyCut", {FaultKind::TruncateBody}, 5},
-                      CallbackFault{"ServerErrorOnEveryTry",
-                                    {FaultKind::ServerError, FaultKind::ServerError, FaultKind::ServerError},
-                                    0}),
+                      CallbackFault{"FourServerErrors",
+                                    {FaultKind::ServerError, FaultKind::ServerError, FaultKind::ServerError,
+                                     FaultKind::ServerError},
+                                    5},
+                      CallbackFault{"EveryReplyLostAfterTheCredit",
+                                    {FaultKind::CarryOutThenDropReply, FaultKind::CarryOutThenDropReply,
+                                     FaultKind::CarryOutThenDropReply, FaultKind::CarryOutThenDropReply},
+                                    5}),
     [](const ::testing::TestParamInfo<CallbackFault>& info) { return std::string(info.param.name); });
 
 // The coin shop's video button tapped twice a tenth of a second apart: the video covers the screen at
@@ -151,6 +156,25 @@ TEST_F(VideoRewardTest, TheShopsVideoButtonTappedTwiceInATenthOfASecondPlaysOneV
     EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 1);
     EXPECT_EQ(ServerCoins(), 5);
     EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 5);
+}
+
+// The server pays twenty videos a player a day: once the day's twentieth is confirmed, the coin video
+// is no longer offered and asking for it plays nothing.
+TEST_F(VideoRewardTest, AfterTheDaysTwentiethPaidVideoTheCoinVideoIsNotOffered) {
+    ScopedEnv quickVideos("CC_ADS_SECONDS", "0.1");
+    ScopedEnv quickLoads("CC_ADS_LOAD_SECONDS", "0.1");
+    for (int video = 1; video <= 20; ++video) {
+        ASSERT_TRUE(
+            PumpUntil([] { return AdManager::IsCoinAdAvailable() && !AdManager::IsShowingAd(); }, 600));
+        AdManager::PlayCoinRewardAd("coin_shop");
+        ASSERT_TRUE(VideoCounted(video));
+    }
+    PumpFrames(120);
+    EXPECT_FALSE(AdManager::IsCoinAdAvailable());
+    AdManager::PlayCoinRewardAd("coin_shop");
+    stepFrame();
+    EXPECT_EQ(ShownAd(), nullptr);
+    EXPECT_EQ(ServerCoins(), 100);
 }
 
 // A scene change half a second after the finish: the popup and the refresh come on the new scene, once.

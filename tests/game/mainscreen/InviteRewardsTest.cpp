@@ -31,6 +31,7 @@
 #include "InviteFriendsWithInviteIdsResultEvent.h"
 #include "InviteManager.h"
 #include "LocalizationManager.h"
+#include "LogoutEvent.h"
 #include "MFSView.h"
 #include "MainScene.h"
 #include "MainScreenFixture.h"
@@ -38,6 +39,7 @@
 #include "NoAdsScreen.h"
 #include "NoAdsScreenController.h"
 #include "RecentlyJoinedFriendsData.h"
+#include "RevisionedSaver.h"
 #include "Secrets.h"
 #include "SocialPlugin.h"
 #include "SuggestedPlayersMenu.h"
@@ -302,6 +304,81 @@ TEST_F(InviteRewardsTest, TenThousandInstallsOfOneFriendAreOneFriendInOneGrant) 
     ASSERT_TRUE(GrantSettled());
     EXPECT_EQ(Received("/mobile_controller/reward"), 1);
     EXPECT_EQ(Coins(), before + 10);
+}
+
+// --- Friends and milestones stay with the account that counted them ---
+
+class InviteAccountSwitchTest : public InviteRewardsTest {
+protected:
+    // The player logs out, the next one logs in through the login sequence, and his experiments load.
+    void SwitchTo(const Account& next) {
+        LogoutEvent logout;
+        EventManager::GetInstance()->FireEvent(&logout);
+        StoreAccount(next);
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_TRUE(PumpUntil([] {
+            const IncrementalFeatureState* state =
+                IncrementalFeatureManager::GetInstance()->FindLocalFeatureState();
+            return state != nullptr && state->GetRevision() > 0 && Record() != nullptr &&
+                   ExperimentManager::getInstance()->IsExperimentsLoaded() &&
+                   !CurrencyManager::GetInstance()->HasCallsOut() && !RevisionedSaver::AnyRetryWaiting();
+        }));
+        ASSERT_TRUE(GrantSettled());
+    }
+};
+
+// A's friend is counted before A's grant can go; A logs out and C logs in: C is paid nothing and shown
+// nothing, and A is paid at his next login.
+TEST_F(InviteAccountSwitchTest, AFriendCountedForOnePlayerIsPaidToHimAloneAtHisNextLogin) {
+    experiments.SetVariant("native_share_incentive", "2");
+    LogInWithExperiments();
+    const int before = Coins();
+    const Account joined = MakeAccount("player2@example.test");
+    CountedInstall(joined);
+    InviteManager::GetInstance()->OnFriendInstalled(joined.userId, "player2");
+    const Account other = MakeAccount("other@example.test");
+    SwitchTo(other);
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_TRUE(rewards.empty());
+    SwitchTo(a);
+    InviteManager::GetInstance()->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    EXPECT_EQ(Coins(), before + 10);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].coins, 10);
+}
+
+// The third friend completes the milestone and is paid; the store of the record that says so fails,
+// and the player logs out while it waits to go again: at his next login the milestone is his.
+TEST_F(InviteAccountSwitchTest, AMilestonePaidJustBeforeALogoutIsHeldAtTheNextLogin) {
+    FreeEditionWithTurnOffAds();
+    LogInWithExperiments();
+    InviteManager* invites = InviteManager::GetInstance();
+    invites->SetTurnOffAdsNumMilestones(3);
+    invites->SetTurnOffAdsMilestoneFixedReward(50);
+    Record()->SetNumOfInvitedFriendsJoinedProgress(2);
+    ASSERT_TRUE(PumpUntil([] { return !RevisionedSaver::AnyRetryWaiting(); }));
+    PumpFrames(30);
+    const int start = Now();
+    server->GetFaults().Add({gameserver::FaultKind::ServerError, 0, nullptr, "mobile_controller/blob/cas"},
+                            1);
+    const Account joined = MakeAccount("joined@example.test");
+    CountedInstall(joined);
+    invites->OnFriendInstalled(joined.userId, "friend");
+    invites->CheckAndGrantReward();
+    ASSERT_TRUE(GrantSettled());
+    ASSERT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 3);
+    ASSERT_TRUE(PumpUntil([] { return RevisionedSaver::AnyRetryWaiting(); }));
+    SwitchTo(a);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Record()->GetNumOfInvitedFriendsJoinedProgress(), 3);
+    EXPECT_EQ(Record()->GetTimeWhenNoAdsEnd(), start + 90 * kInviteDay);
+    const std::string stored = ServerRecord(std::to_string(a.userId) + ":incfeature");
+    // The record's data is JSON text inside the blob's JSON: its quotes are escaped.
+    EXPECT_NE(stored.find("NumOfInvitedFriendsJoinedProgress\\\":3"), std::string::npos) << stored;
 }
 
 TEST_F(InviteRewardsTest, AShareRewardOfZeroShowsNoShareAnnouncementAndGrantsZero) {

@@ -4,6 +4,7 @@
 #include "EventManager.h"
 #include "LogoutEvent.h"
 #include "ReminderFixture.h"
+#include "XTracker.h"
 
 namespace gametest {
 namespace {
@@ -50,6 +51,11 @@ TEST_F(NotificationRewardsTest, ANoteThatFiredWithinItsWindowIsPaidOnceAnnounced
     EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 50);
     EXPECT_EQ(popups, std::vector<std::string>{"Fifty coins for you"});
     EXPECT_EQ(RowNames(), std::vector<std::string>{});
+    // The payment makes one economy count.
+    int counted = 0;
+    for (const XTracker::EconomyCall& call : XTracker::GetTracker()->GetLoggedEconomy())
+        counted += call.key1 == "reward" && call.key2 == "notif" ? 1 : 0;
+    EXPECT_EQ(counted, 1);
 
     // A restart finds nothing left to pay.
     LocalNotificationManager::Reset();

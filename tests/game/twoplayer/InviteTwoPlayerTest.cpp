@@ -121,8 +121,8 @@ TEST_P(InviteTwoPlayerTest, BJoinsByAsLinkAndAIsPaidOnce) {
     if (run.grant) server->GetFaults().Add({*run.grant, 0, nullptr, "mobile_controller/reward"});
     Pull(*a);
     Settle(*a);
-    if (run.restartA) Restart(a, "playerA", "1");
-    // Each refresh of the queue sends an unanswered grant again under its request id.
+    // An unanswered grant goes again under its request id until the server answers it; the
+    // announcement follows the answer.
     PullUntilSeen(*a, "Reward earned!");
     if (run.free) {
         Do(*a, "until-text 1 Ads are off for 90 more days.");
@@ -130,6 +130,8 @@ TEST_P(InviteTwoPlayerTest, BJoinsByAsLinkAndAIsPaidOnce) {
         Await(*a, "+10");
         Do(*a, "until-text 1 player2 joined! You earned 10 coins.");
     }
+    // A's game starts again: his record is read with the milestone in it, and nothing is paid twice.
+    if (run.restartA) Restart(a, "playerA", "1");
 
     EXPECT_EQ(ServerCoins(idA), coinsBefore + 10);
     EXPECT_EQ(std::stoll("0" + Do(*a, "coins")), ServerCoins(idA));

@@ -200,7 +200,11 @@ public:
         }
         return found;
     }
-    void settle() { ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); })); }
+    // Until no call is out and no economy call waits to go again.
+    void settle() {
+        ASSERT_TRUE(cctest::pumpUntil(
+            [] { return !WebRequest::anyPendingRequests() && !CurrencyManager::GetInstance()->HasCallsOut(); }));
+    }
 
     // --- The word choice ---
     void enterWordChoice() {

@@ -153,22 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   popup->release();
                               },
                               bought(1)},
-                      BuyCase{"YesRefusedWithStatus500", 12,
+                      // Every try of the first send answered 500: the spend goes again and is carried out.
+                      BuyCase{"YesAnsweredWithStatus500ThenSentAgain", 12,
                               [](WordRefreshBuyTest& t) {
                                   t._server->GetFaults().Add({FaultKind::ServerError}, 6);
                                   t.clock += 1;
                                   tapYes(t);
                               },
-                              [](WordRefreshBuyTest& t, const std::vector<std::string>& before,
-                                 uint32_t seedBefore, int notifications) {
-                                  EXPECT_EQ(t.serverCoins(), 12);
-                                  EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), 12);
-                                  EXPECT_EQ(t.shownWords(), before);
-                                  EXPECT_EQ(t.controller->getOfferSeed(), seedBefore);
-                                  EXPECT_EQ(notifications, 0);
-                                  EXPECT_FALSE(t.spinnerShown());
-                                  EXPECT_TRUE(ErrorPopup::IsShowing());
-                              }},
+                              bought(7)},
                       BuyCase{"YesCarriedOutReplyDropped", 12,
                               [](WordRefreshBuyTest& t) {
                                   t._server->GetFaults().Add({FaultKind::CarryOutThenDropReply});

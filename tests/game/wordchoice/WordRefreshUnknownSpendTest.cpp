@@ -1,5 +1,6 @@
 // A new offer bought while the spend's reply is lost or comes back as an error status: the server may
-// have taken the coins. Its balance decides, before the player is told anything.
+// have taken the coins. The spend goes again under its request id until the server answers it, so the
+// coins are taken once and the offer renewed, and the balance shown is the server's.
 #include "WordChoiceFixture.h"
 #include "game/ui/ErrorPopup.h"
 
@@ -16,7 +17,8 @@ struct UnknownSpendCase {
     bool taken;
 };
 
-class WordRefreshUnknownSpend : public WordChoiceTest, public ::testing::WithParamInterface<UnknownSpendCase> {};
+class WordRefreshUnknownSpend : public WordChoiceTest,
+                                public ::testing::WithParamInterface<UnknownSpendCase> {};
 
 // Before, a spend carried out and answered with status 500 was reported failed with the coins gone.
 TEST_P(WordRefreshUnknownSpend, TheServersBalanceDecides) {
@@ -44,9 +46,10 @@ TEST_P(WordRefreshUnknownSpend, TheServersBalanceDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, WordRefreshUnknownSpend,
     ::testing::Values(UnknownSpendCase{"CarriedOutThen500", FaultKind::CarryOutThenServerError, 1, true},
-                      UnknownSpendCase{"CarriedOutEveryReplyDropped", FaultKind::CarryOutThenDropReply, 6, true},
-                      UnknownSpendCase{"EveryAttemptDropped", FaultKind::DropReply, 6, false},
-                      UnknownSpendCase{"Status500", FaultKind::ServerError, 1, false}),
+                      UnknownSpendCase{"CarriedOutEveryReplyDropped", FaultKind::CarryOutThenDropReply, 6,
+                                       true},
+                      UnknownSpendCase{"EveryAttemptDropped", FaultKind::DropReply, 6, true},
+                      UnknownSpendCase{"Status500", FaultKind::ServerError, 1, true}),
     [](const ::testing::TestParamInfo<UnknownSpendCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,440 @@
+// Grants, purchases, spends and bomb use through the economy outbox against the loopback game server,
+// which keeps its database in a file so that it can be restarted: whatever the network, the server, the
+// end of the game's run or another account's login does, each call is paid once, to the account that
+// made it, and the counts shown end equal to the server's.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#undef DELETE
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "CurrencyConfig.h"
+#include "CurrencyManager.h"
+#include "EconomyOutbox.h"
+#include "GameServer.h"
+#include "GameSettings.h"
+#include "LazyRequest.h"
+#include "LeaderboardOps.h"
+#include "LocalNotificationManager.h"
+#include "PlatformStore.h"
+#include "RequestRecorder.h"
+#include "SoundManager.h"
+#include "Spinner.h"
+#include "StoreFixture.h"
+#include "WebRequest.h"
+#include "YondelServer.h"
+#include "YondelServerOp.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/ui/BundleUIFixture.h"
+#include "platform/linux/FileUtilsLinux.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using gameserver::FaultKind;
+
+constexpr int kBombPack = 101;
+constexpr long long kServerNow = 2000000000;
+// More lost calls than the retry schedule has waits: the outage outlasts the last of them.
+constexpr int kOutageCalls = 8;
+// Every try the transport makes of one send: the call ends without an answer.
+constexpr int kOneSendsTries = 6;
+
+struct Account {
+    std::string session;
+    unsigned long long id = 0;
+};
+
+class EconomyOutboxTest : public BundleUIFixture {
+protected:
+    void SetUp() override {
+        BundleUIFixture::SetUp();
+        savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+            ->setWritablePath(writable.path());
+        GameSettings::Shutdown();
+        SoundManager::SetPlayHook([](SoundTrack) {});
+        options.clock = [] { return kServerNow; };
+        options.databasePath = serverFolder.path() + "server.db";
+        gameserver::Challenge challenge;
+        challenge.drawings.push_back({"1:wc1", "artist", 1, 30, "track"});
+        challenge.milestones.push_back({1, 1, 2});
+        options.challenge = challenge;
+        // Reward 1137 (50 coins) of a reminder, claimable for an hour.
+        options.notificationsJson = R"({"notification_templates": {"weekly_challenge":
+            {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}})";
+        server = std::make_unique<gameserver::GameServer>(options);
+        server->RecordRequests();
+        port = server->Start();
+        ASSERT_GT(port, 0);
+        mainUrl = std::make_unique<gametest::ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str());
+        dataUrl =
+            std::make_unique<gametest::ScopedEnv>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL().c_str());
+        YondelServer::Init();
+        YondelServer::SetAppName("vellorymobile");
+        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+        YondelServer::SetDeviceID("iPhone9,1");
+        LazyRequest::Reset();
+        CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
+        a = MakeAccount("a@example.test");
+        c = MakeAccount("c@example.test");
+        StartStreakChallenge(a);
+        StartStreakChallenge(c);
+        LogInAs(a);
+        settle();
+    }
+    void TearDown() override {
+        settle();
+        scene()->removeAllChildren();
+        Spinner::DestroyInstance();
+        LogOut();
+        EconomyOutbox::GetInstance()->Reset();
+        PlatformStore::Reset();
+        CurrencyConfig::Reset();
+        LazyRequest::Reset();
+        SoundManager::SetPlayHook(nullptr);
+        server->Stop();
+        GameSettings::Shutdown();
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
+            ->setWritablePath(savedWritable);
+        BundleUIFixture::TearDown();
+    }
+
+    static CurrencyManager* manager() { return CurrencyManager::GetInstance(); }
+    static EconomyOutbox* outbox() { return EconomyOutbox::GetInstance(); }
+
+    Account MakeAccount(const std::string& email) {
+        Account account;
+        gametest::RequestRecorder created;
+        created.onCallback = [&account](YondelServerOp* op) {
+            if (op->result != 1) return;
+            account.session = op->reply["session_id"].GetString();
+            account.id = op->reply["user_id"].GetUint64();
+        };
+        YondelServer::CreateEmailAccount(email.c_str(), &created, nullptr);
+        EXPECT_TRUE(cctest::pumpUntil([&created] { return created.seen.calls >= 1; }));
+        EXPECT_NE(account.id, 0u);
+        return account;
+    }
+
+    // The account's stored feature records hold a started streak challenge, whose milestones the server
+    // pays through the any-amount reward.
+    void StartStreakChallenge(const Account& account) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string key = std::to_string(account.id) + ":incfeature";
+        const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(key) +
+                                   "&session_id=" + account.session;
+        const std::string records =
+            R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])";
+        const auto reply = client.Post(target.c_str(), records, "application/octet-stream");
+        ASSERT_TRUE(reply && reply->status == 200);
+    }
+
+    // What the login does for the economy: the session in place, the counts read, the calls the
+    // account left waiting sent.
+    void LogInAs(const Account& account) {
+        GameSettings::SetSessionID(account.session);
+        GameSettings::SetMobileUserID(account.id);
+        manager()->RefreshBalance();
+        manager()->RefreshInventory();
+        manager()->SendPendingStorePurchases();
+    }
+    // What the logout does for the economy.
+    void LogOut() {
+        GameSettings::SetSessionID("");
+        GameSettings::SetMobileUserID(0);
+        manager()->setCoinCount(0);
+        manager()->setBombCount(0);
+        manager()->Reset();
+    }
+    // The game's run ends (killed): nothing of memory is left, the writable folder is; the next run
+    // logs the same account in.
+    void KillAndRelaunch(const Account& account) {
+        manager()->Reset();
+        EconomyOutbox::GetInstance()->Reset();
+        PlatformStore::Reset();
+        GameSettings::Shutdown();
+        manager()->setCoinCount(0);
+        LogInAs(account);
+    }
+    void RestartServer() {
+        server->Stop();
+        server = std::make_unique<gameserver::GameServer>(options);
+        server->RecordRequests();
+        ASSERT_EQ(server->Start("127.0.0.1", port), port);
+    }
+
+    // Until nothing is out and nothing of the logged-in player waits; waits run on scripted frames.
+    void settle() {
+        ASSERT_TRUE(cctest::pumpUntil(
+            [] {
+                return !WebRequest::anyPendingRequests() && LazyRequest::GetPendingRequests() == 0 &&
+                       !manager()->HasCallsOut() && !PlatformStore::IsPurchasing() &&
+                       EconomyOutbox::GetInstance()->IsSettled();
+            },
+            60 * 400));
+    }
+
+    // The server's counts of an account, read under its session.
+    long long ServerCoins(const Account& account) {
+        long long coins = -1;
+        WithSession(account, [&coins] {
+            gametest::RequestRecorder balance;
+            balance.onCallback = [&coins](YondelServerOp* op) {
+                if (op->result == 1 && op->reply.HasMember("gc_mqhr_hard"))
+                    coins = op->reply["gc_mqhr_hard"].GetInt64();
+            };
+            YondelServer::GetCurrencyBalance(&balance, nullptr);
+            EXPECT_TRUE(cctest::pumpUntil([&balance] { return balance.seen.calls >= 1; }));
+        });
+        return coins;
+    }
+    int ServerBombs(const Account& account) {
+        int bombs = 0;
+        WithSession(account, [&bombs] {
+            gametest::RequestRecorder inventory;
+            inventory.onCallback = [&bombs](YondelServerOp* op) {
+                if (op->result != 1 || !op->reply.HasMember("inventory_items")) return;
+                for (const auto& item : op->reply["inventory_items"].GetArray())
+                    if (item["product_id"].GetInt() == 100) bombs += item["quantity"].GetInt();
+            };
+            YondelServer::LoadInventory(&inventory, nullptr);
+            EXPECT_TRUE(cctest::pumpUntil([&inventory] { return inventory.seen.calls >= 1; }));
+        });
+        return bombs;
+    }
+    void WithSession(const Account& account, const std::function<void()>& read) {
+        const std::string session = GameSettings::GetSessionID();
+        GameSettings::SetSessionID(account.session);
+        read();
+        GameSettings::SetSessionID(session);
+    }
+    // Coins and bombs granted on the server, then read back by the player.
+    void Grant(int coins, int bombs) {
+        gametest::RequestRecorder granted;
+        if (coins > 0) {
+            YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, "test", "test", &granted,
+                                        nullptr, coins);
+            ASSERT_TRUE(cctest::pumpUntil([&granted] { return granted.seen.calls >= 1; }));
+        }
+        if (bombs > 0) {
+            manager()->setBombCount(0);
+            YondelServer::RequestBombReward(bombs, "test", &granted, nullptr);
+            ASSERT_TRUE(
+                cctest::pumpUntil([&granted, coins] { return granted.seen.calls >= (coins > 0 ? 2 : 1); }));
+        }
+        manager()->RefreshBalance();
+        manager()->RefreshInventory();
+        settle();
+    }
+    // Calls of that path under the session.
+    int Received(const std::string& path, const std::string& session) {
+        int count = 0;
+        for (const gameserver::Received& call : server->GetReceived())
+            count += call.target.find(path) != std::string::npos &&
+                             call.target.find("session_id=" + session) != std::string::npos
+                         ? 1
+                         : 0;
+        return count;
+    }
+    void Arm(FaultKind kind, const std::string& path, int calls) {
+        gameserver::Fault fault;
+        fault.kind = kind;
+        fault.path = path;
+        server->GetFaults().Add(fault, calls);
+    }
+    static CurrencyConfig::CurrencyItemConfig* Pack(const char* group, int productId) {
+        for (CurrencyConfig::CurrencyItemConfig* record : CurrencyConfig::getItemsOfType(group))
+            if (record->productId == productId) return record;
+        return nullptr;
+    }
+
+    cctest::TempFolder writable;
+    cctest::TempFolder serverFolder;
+    std::string savedWritable;
+    gameserver::Options options;
+    std::unique_ptr<gameserver::GameServer> server;
+    int port = 0;
+    std::unique_ptr<gametest::ScopedEnv> mainUrl;
+    std::unique_ptr<gametest::ScopedEnv> dataUrl;
+    gametest::ScopedEnv storeAnswersAtOnce{"CC_STORE_DELAY", "0"};
+    Account a;
+    Account c;
+};
+
+// One kind of call: what the player holds before, the call, its path, and the counts it leaves.
+struct Kind {
+    const char* name;
+    int coinsBefore;
+    int bombsBefore;
+    std::function<void()> make;
+    const char* path;
+    int coinsAfter;
+    int bombsAfter;
+};
+
+enum class Trouble { Outage, KilledBeforeTheAnswer, ServerRestartBeforeTheResend };
+
+struct TroubleCase {
+    const char* name;
+    Trouble trouble;
+};
+
+// The milestone of the week's first drawing, claimed as the timed mode claims it.
+void ClaimFirstMilestone() {
+    const std::string id = "ms_1_wc_" + std::to_string(gameserver::Challenge::WeekAt(kServerNow).cid);
+    const std::string body = "{\"reward_id\":1,\"quantity\":2}";
+    EconomyOutbox::GetInstance()->Post(new GrantChallengeMilestoneRewardOp(
+        id.c_str(), std::vector<unsigned char>(body.begin(), body.end()), nullptr, nullptr));
+}
+
+const Kind kKinds[] = {
+    {"StreakGrant", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(25, 0, "reward"); },
+     "mobile_controller/reward", 25, 0},
+    {"StreakBombs", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(0, 2, "reward"); },
+     "mobile_controller/incBombs", 0, 2},
+    {"ChallengeCoins", 0, 0, [] { CurrencyManager::GetInstance()->OnChallengeGuessed(30); },
+     "mobile_controller/reward", 30, 0},
+    {"BombPack", 25, 0,
+     [] {
+         for (CurrencyConfig::CurrencyItemConfig* record :
+              CurrencyConfig::getItemsOfType(CurrencyConfig::BombKey))
+             if (record->productId == kBombPack) CurrencyManager::GetInstance()->PurchaseItem(record);
+     },
+     "mobile_controller/product_purchase", 5, 3},
+    {"StorePack", 0, 0,
+     [] {
+         CurrencyManager::GetInstance()->PurchaseItem(
+             CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).front());
+     },
+     "mobile_controller/store_purchase", 100, 0},
+    {"Spend", 25, 0, [] { CurrencyManager::GetInstance()->spendCoins(5, "refresh words", ""); },
+     "mobile_controller/spend_coins", 20, 0},
+    {"BombUse", 0, 3, [] { CurrencyManager::GetInstance()->ConsumeBomb(1); }, "mobile_controller/consume", 0,
+     2},
+    {"EventPartBombs", 0, 0, [] { CurrencyManager::GetInstance()->OnEventChallengeGuessed(0, 2); },
+     "mobile_controller/incBombs", 0, 2},
+    {"MilestoneClaim", 0, 0, [] { ClaimFirstMilestone(); }, "mobile_controller/grant_challenge_reward", 0, 2},
+    {"NotificationReward", 0, 0, [] { LocalNotificationManager::rewardNotification(1137, "x", 0); },
+     "mobile_controller/reward", 50, 0},
+};
+
+const TroubleCase kTroubles[] = {
+    {"OutagePastTheLastResend", Trouble::Outage},
+    {"KilledBeforeTheAnswer", Trouble::KilledBeforeTheAnswer},
+    {"ServerRestartBeforeTheResend", Trouble::ServerRestartBeforeTheResend},
+};
+
+class EconomyTroubleTest : public EconomyOutboxTest,
+                           public ::testing::WithParamInterface<std::tuple<Kind, TroubleCase>> {};
+
+TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
+    const Kind& kind = std::get<0>(GetParam());
+    const Trouble trouble = std::get<1>(GetParam()).trouble;
+    Grant(kind.coinsBefore, kind.bombsBefore);
+    switch (trouble) {
+        case Trouble::Outage:
+            Arm(FaultKind::DropReply, kind.path, kOutageCalls);
+            break;
+        case Trouble::KilledBeforeTheAnswer:
+            // The server carries the call out; its answer never arrives.
+            Arm(FaultKind::CarryOutThenDropReply, kind.path, kOneSendsTries);
+            break;
+        case Trouble::ServerRestartBeforeTheResend:
+            // The call is lost on its way; the server it goes to again is a new one.
+            Arm(FaultKind::DropReply, kind.path, kOneSendsTries);
+            break;
+    }
+    kind.make();
+    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a.session) >= 1; }));
+    if (trouble == Trouble::KilledBeforeTheAnswer) {
+        ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
+        KillAndRelaunch(a);
+    }
+    if (trouble == Trouble::ServerRestartBeforeTheResend) {
+        ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
+        RestartServer();
+    }
+    settle();
+    EXPECT_EQ(ServerCoins(a), kind.coinsAfter);
+    EXPECT_EQ(ServerBombs(a), kind.bombsAfter);
+    EXPECT_EQ(manager()->getCoinCount(), kind.coinsAfter);
+    EXPECT_EQ(manager()->getBombCount(), kind.bombsAfter);
+    EXPECT_TRUE(outbox()->Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EconomyTroubleTest,
+                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kTroubles)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, TroubleCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// A's grant waits through an outage when A logs out; C logs in and plays while it would have gone
+// again: nothing of A's goes under C's session or lands on C. At A's next login it lands once.
+TEST_F(EconomyOutboxTest, AGrantLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
+    const char* path = "mobile_controller/reward";
+    Arm(FaultKind::DropReply, path, kOutageCalls);
+    manager()->GrantStreakChallengeReward(25, 0, "reward");
+    ASSERT_TRUE(cctest::pumpUntil([this, path] { return Received(path, a.session) >= 1; }));
+    LogOut();
+    LogInAs(c);
+    settle();
+    cctest::pumpFrames(60 * 40);
+    EXPECT_EQ(Received(path, c.session), 0);
+    EXPECT_EQ(ServerCoins(c), 0);
+    EXPECT_EQ(manager()->getCoinCount(), 0);
+    ASSERT_EQ(outbox()->Entries().size(), 1u);
+    EXPECT_EQ(outbox()->Entries().front().account, a.id);
+    LogOut();
+    LogInAs(a);
+    settle();
+    EXPECT_EQ(ServerCoins(a), 25);
+    EXPECT_EQ(manager()->getCoinCount(), 25);
+    EXPECT_EQ(ServerCoins(c), 0);
+    EXPECT_TRUE(outbox()->Entries().empty());
+}
+
+// A store purchase that completes after its buyer logged out is kept for him: it is credited at his
+// next login, once, and never to the account logged in meanwhile.
+TEST_F(EconomyOutboxTest, AStorePurchaseAcrossAnotherAccountsLoginIsPaidOnceToItsBuyer) {
+    gametest::ScopedEnv slowStore("CC_STORE_DELAY", "1");
+    manager()->PurchaseItem(CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).front());
+    LogOut();
+    LogInAs(c);
+    settle();
+    EXPECT_EQ(ServerCoins(c), 0);
+    EXPECT_EQ(Received("mobile_controller/store_purchase", c.session), 0);
+    LogOut();
+    LogInAs(a);
+    settle();
+    EXPECT_EQ(ServerCoins(a), 100);
+    EXPECT_EQ(manager()->getCoinCount(), 100);
+    LogOut();
+    LogInAs(a);
+    settle();
+    EXPECT_EQ(ServerCoins(a), 100);
+}
+
+// A 5-coin reward's reply is lost and a 20-coin bomb pack is bought while it waits to go again: the title bar
+// ends on the server's balance, never on the repeat's stale one.
+TEST_F(EconomyOutboxTest, ABombPackBoughtWhileARewardWaitsLeavesTheServersBalance) {
+    Grant(30, 0);
+    Arm(FaultKind::CarryOutThenDropReply, "mobile_controller/reward", kOneSendsTries);
+    manager()->OnChallengeGuessed(5);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
+    ASSERT_TRUE(manager()->PurchaseItem(Pack(CurrencyConfig::BombKey, kBombPack)));
+    settle();
+    EXPECT_EQ(ServerCoins(a), 15);
+    EXPECT_EQ(manager()->getCoinCount(), 15);
+    EXPECT_EQ(manager()->getBombCount(), 3);
+}
+
+}  // namespace
