@@ -198,14 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GrantFaultCase{"Truncated", FaultKind::TruncateBody}),
     [](const ::testing::TestParamInfo<GrantFaultCase>& info) { return info.param.name; });
 
+// The milestones carry the rewards the server's configuration gives variant 2, which is what the
+// server pays for: 50 and 100 coins, then a bomb.
 TEST_F(StreakChallengeTest, CollectingTheLastRewardFinishesTheChallenge) {
+    StreakChallengeConfig::_Config[2] = SCConfigData{2, {10, 15, 20}, {"50C", "100C", "1B"}, {"30M", "30M", "30M"}};
     SetVariant(ExperimentManager::KD_STREAK_REWARD, 2);
     BestStreak(20);
     int granted = 0;
     while (Manager()->IsChallengeActive()) granted += Manager()->GrantAllPendingRewards();
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(granted, 350);
-    EXPECT_EQ(ServerCoins(), 350);
+    EXPECT_EQ(granted, 151) << "50 and 100 coins, and 1 bomb";
+    EXPECT_EQ(ServerCoins(), 150);
     EXPECT_TRUE(Manager()->IsFinished());
     EXPECT_EQ(Manager()->GetCurrentMilestoneIndex(), -1);
     EXPECT_EQ(Manager()->GetCurrentMilestoneTarget(), 999999);

@@ -37,6 +37,9 @@
 namespace gametest {
 namespace {
 
+// The guessing board's canvas scaling mode: a replayed drawing keeps its proportions.
+constexpr int kGuessingBoardScaling = 1;
+
 GameboardModel* Board() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
 }
@@ -126,7 +129,8 @@ std::string BoardProbe::Replayed(const std::vector<char>& track, const cocos2d::
     cocos2d::Director::getInstance()->getRunningScene()->addChild(area);
     area->reset();
     area->resizeDrawingVisibleArea(visible);
-    area->resizeDrawingArea(size, 0);
+    // Fitted as the guessing board fits an opponent's drawing: one scale for both sides.
+    area->resizeDrawingArea(size, kGuessingBoardScaling);
     frame();
     DrawingParser parser;
     parser.setData(track);

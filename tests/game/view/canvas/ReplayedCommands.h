@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,9 +17,12 @@ inline void feedReplayedCommands(DrawingArea* area, const DrawingParser::Command
         if (remoteSize.width > 0 && remoteSize.height > 0 &&
             (std::round(local.width) != std::round(remoteSize.width) ||
              std::round(local.height) != std::round(remoteSize.height))) {
+            // As the boards fit an opponent's drawing: one factor, the drawer's canvas centred.
             const cocos2d::Size visible = area->GetDrawingVisibleArea();
-            x *= visible.width / remoteSize.width;
-            y *= visible.height / remoteSize.height;
+            const float factor =
+                std::min(visible.width / remoteSize.width, visible.height / remoteSize.height);
+            x = x * factor + (visible.width - remoteSize.width * factor) / 2;
+            y = y * factor + (visible.height - remoteSize.height * factor) / 2;
         }
         const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
         x += origin.x;
