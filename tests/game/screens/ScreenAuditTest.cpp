@@ -779,9 +779,8 @@ const KnownFinding kKnownFindings[] = {
     // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
     {"timed_hub", "1136x640", "label \"0/3 guessed\""},
     {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
-    // The win scene leaves the coins' template unfilled; the bubbles' "Nice!" / "Too bad!" and the loss
-    // scene's comment field draw smaller than their sizes give.
-    {"guess_result_win", "", "label \"Coins earned: {{score3}}\" has a value missing"},
+    // The bubbles' "Nice!" / "Too bad!" and the loss scene's comment field draw smaller than their sizes
+    // give.
     {"guess_result_win", "", "label \"Nice!\" is drawn"},
     {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
     {"replay_result_loss", "", "label \"Comment\" is drawn"},
