@@ -64,7 +64,7 @@ void IncrementalFeatureManager::Init() {
 
 void IncrementalFeatureManager::Clear() {
     // A store out or waiting stays on disk: it is sent at the player's next login.
-    _saver->SetAside();
+    _saver->Abandon();
     ++_generation;
     _states.clear();
     _awaitingBlob = false;

@@ -141,16 +141,6 @@ void RevisionedSaver::Abandon() {
     // account's next login.
 }
 
-void RevisionedSaver::SetAside() {
-    _retry.Reset();
-    ++_generation;
-    _inFlight.reset();
-    _waiting.reset();
-    _unresolved.clear();
-    _hasUnresolved = false;
-    _readAgain = nullptr;
-}
-
 bool RevisionedSaver::DefersRead(std::function<void()> again) {
     if (!HoldsChange()) return false;
     _readAgain = std::move(again);

@@ -72,8 +72,6 @@ public:
     // Forgets the store out and the one waiting (at logout); a late reply is ignored. A change kept on
     // disk stays there for the account's next login.
     void Abandon();
-    // The same, but the change kept on disk stays there for the account's next login (Resume).
-    void SetAside();
     // True when a read's copy must not replace the record because a change is not stored yet; the
     // read is then run again (again) once the saver is idle. A kept change is sent at once: the read
     // shows the server answers again.
