@@ -52,6 +52,23 @@ float adSeconds(const char* name, float fallback) {
 }
 
 // Whether every answer of the setting is one the stand-in knows.
+// The "KIND=ANSWER" entries of a per-kind setting, split at commas; an entry without "=" has an
+// empty kind.
+std::vector<std::pair<std::string, std::string>> adsEntries(const std::string& setting) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    size_t start = 0;
+    while (start <= setting.size()) {
+        size_t end = setting.find(',', start);
+        if (end == std::string::npos) end = setting.size();
+        const std::string entry = setting.substr(start, end - start);
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) entries.emplace_back("", entry);
+        else entries.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        start = end + 1;
+    }
+    return entries;
+}
+
 bool knownAdsSetting(const std::string& setting) {
     static const std::vector<std::string> kAnswers = {"complete", "skip", "fail", "nofill"};
     static const std::vector<std::string> kKinds = {"video", "interstitial", "launch", "banner"};
@@ -60,16 +77,8 @@ bool knownAdsSetting(const std::string& setting) {
     };
     if (setting.empty()) return true;
     if (setting.find('=') == std::string::npos) return among(kAnswers, setting);
-    size_t start = 0;
-    while (start <= setting.size()) {
-        size_t end = setting.find(',', start);
-        if (end == std::string::npos) end = setting.size();
-        const std::string entry = setting.substr(start, end - start);
-        const size_t equals = entry.find('=');
-        if (equals == std::string::npos || !among(kKinds, entry.substr(0, equals)) ||
-            !among(kAnswers, entry.substr(equals + 1)))
-            return false;
-        start = end + 1;
+    for (const auto& [kind, answer] : adsEntries(setting)) {
+        if (!among(kKinds, kind) || !among(kAnswers, answer)) return false;
     }
     return true;
 }
@@ -83,15 +92,8 @@ StandInAds::Answer StandInAds::AnswerFor(const std::string& kind) {
                          "launch and banner",
                          "complete");
     if (setting.find('=') == std::string::npos) return answerNamed(setting);
-    size_t start = 0;
-    while (start <= setting.size()) {
-        size_t end = setting.find(',', start);
-        if (end == std::string::npos) end = setting.size();
-        const std::string entry = setting.substr(start, end - start);
-        const size_t equals = entry.find('=');
-        if (equals != std::string::npos && entry.substr(0, equals) == kind)
-            return answerNamed(entry.substr(equals + 1));
-        start = end + 1;
+    for (const auto& [entryKind, answer] : adsEntries(setting)) {
+        if (!entryKind.empty() && entryKind == kind) return answerNamed(answer);
     }
     return Answer::Complete;
 }
