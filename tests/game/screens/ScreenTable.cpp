@@ -1,0 +1,156 @@
+// The screen tables' shared audit: the findings still waiting for their mends, the golden pictures and
+// the pictures and contact sheet of `make screens`.
+#include "ScreenTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace gametest {
+namespace {
+
+// The size of `make run`, whose pictures make the contact sheet.
+const WindowSize kSheetSize = {960, 640};
+// Golden pictures are kept small: the frame shrunk to this width or less.
+constexpr int kGoldenWidth = 240;
+// Shrunk pictures average away the renderer's rounding; what remains is a change a person would see.
+constexpr int kGoldenTolerance = 12;
+
+
+// The pictures `make screens` asks for. Those of the sheet's size are listed in the order taken, for
+// the contact sheet made once every table has run.
+class PictureWriter {
+public:
+    explicit PictureWriter(const WindowSize& size) : _size(size) {
+        if (const char* dir = std::getenv("CC_SCREENS_DIR")) _dir = dir;
+    }
+    void add(const std::string& name, const cctest::RgbaImage& frame) {
+        if (_dir.empty()) return;
+        std::filesystem::create_directories(_dir);
+        const std::string file = name + "_" + SizeName(_size) + ".png";
+        cctest::writePng(_dir + "/" + file, frame);
+        if (_size.width == kSheetSize.width && _size.height == kSheetSize.height && !_size.tablet) {
+            std::ofstream(_dir + "/sheet_order.txt", std::ios::app) << file << "\n";
+        }
+    }
+
+private:
+    WindowSize _size;
+    std::string _dir;
+};
+
+
+// The pictures of the sheet's size side by side, three to a row, on white, in the order taken.
+TEST(ScreensContactSheet, GathersThePicturesOfTheSheetSize) {
+    const char* dir = std::getenv("CC_SCREENS_DIR");
+    if (!dir) GTEST_SKIP() << "only for make screens";
+    std::ifstream order(std::string(dir) + "/sheet_order.txt");
+    std::vector<cctest::RgbaImage> pictures;
+    for (std::string file; std::getline(order, file);) {
+        cctest::RgbaImage image;
+        ASSERT_TRUE(cctest::readPng(std::string(dir) + "/" + file, image)) << file;
+        pictures.push_back(screenaudit::shrink(image, 320));
+    }
+    ASSERT_FALSE(pictures.empty()) << "no pictures of the sheet's size were taken";
+    constexpr int kColumns = 3;
+    constexpr int kGap = 8;
+    const int w = pictures.front().width, h = pictures.front().height;
+    const int rows = static_cast<int>((pictures.size() + kColumns - 1) / kColumns);
+    cctest::RgbaImage sheet;
+    sheet.width = kColumns * w + (kColumns + 1) * kGap;
+    sheet.height = rows * h + (rows + 1) * kGap;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int left = kGap + static_cast<int>(i % kColumns) * (w + kGap);
+        const int top = kGap + static_cast<int>(i / kColumns) * (h + kGap);
+        for (int y = 0; y < std::min(h, pictures[i].height); ++y) {
+            std::copy_n(pictures[i].at(0, y), static_cast<size_t>(std::min(w, pictures[i].width)) * 4,
+                        sheet.pixels.data() + (static_cast<size_t>(top + y) * sheet.width + left) * 4);
+        }
+    }
+    ASSERT_TRUE(cctest::writePng(std::string(dir) + "/contact_sheet.png", sheet));
+}
+
+// Faults the audit finds on the launched game whose screens wait for their mend: the row, the window
+
+// ("" for every window) and the start of the fault. An entry goes once its screen is mended.
+struct KnownFinding {
+    const char* row;
+    const char* window;
+    const char* fault;
+};
+
+const KnownFinding kKnownFindings[] = {
+    // The title bar's "+" coin button is drawn over the coin count.
+    {"main", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"main_again", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"word_choice", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"word_choice_without_categories", "",
+     "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"timed_start", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"timed_start_bonus", "", "label \"2\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    // The word choice's NEW star over "Hard"; its event title grey on blue at 1136 x 640.
+    {"word_choice", "", "label \"Hard\" is covered by the picture"},
+    {"word_choice", "1136x640", "label \"0/3 drawn\" has contrast"},
+    {"word_choice_without_categories", "1136x640", "label \"0/3 drawn\" has contrast"},
+    // The main screen's event row: "Special event" at half its size at 1136 x 640.
+    {"main", "1136x640", "label \"Special event\" is drawn"},
+    {"main_again", "1136x640", "label \"Special event\" is drawn"},
+    // The hub: the countdown runs out of the weekly row.
+    {"timed_hub", "", "label \"5 days left\""},
+    // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
+    {"timed_hub", "1136x640", "label \"0/3 guessed\""},
+    {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
+    // The bubbles' "Nice!" / "Too bad!" and the loss scene's comment field draw smaller than their sizes
+    // give.
+    {"guess_result_win", "", "label \"Nice!\" is drawn"},
+    {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
+    {"replay_result_loss", "", "label \"Comment\" is drawn"},
+    // The coin shop: white prices on the green buttons at 1.99:1, the subtitle light on orange; the
+    // title bar's "+" over the count as on the main screen.
+    {"coin_shop", "", "USD\" has contrast"},
+    {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
+    {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    // The completed challenge's time: its letters taller than the size gives.
+    {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
+};
+
+bool known(const std::string& row, const WindowSize& window, const std::string& fault) {
+    return std::any_of(std::begin(kKnownFindings), std::end(kKnownFindings), [&](const KnownFinding& k) {
+        return *k.fault != 0 && row == k.row && (*k.window == 0 || SizeName(window) == k.window) &&
+               fault.find(k.fault) != std::string::npos;
+    });
+}
+
+std::vector<std::string> unknownFaults(const std::string& row, const WindowSize& window,
+                                       const std::vector<std::string>& faults) {
+    std::vector<std::string> out;
+    for (const std::string& fault : faults) {
+        if (!known(row, window, fault)) out.push_back(fault);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "\n  " + line;
+    return out;
+}
+
+}  // namespace
+
+void ScreenAuditTest::AuditScreen(const std::string& name, cocos2d::Node* root) {
+    cctest::RgbaImage frame;
+    const std::vector<std::string> faults = unknownFaults(name, GetParam(), Audit(root, &frame));
+    EXPECT_TRUE(faults.empty()) << name << " at " << SizeName(GetParam()) << ":" << joined(faults);
+    EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
+                                           "screen_" + name + "_" + SizeName(GetParam()), kGoldenTolerance));
+    PictureWriter(GetParam()).add(name, frame);
+}
+
+std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {
+    return "Window" + SizeName(info.param);
+}
+
+}  // namespace gametest
