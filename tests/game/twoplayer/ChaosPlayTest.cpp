@@ -1,13 +1,24 @@
 // Chaos play: two players play whole turns of one game while a schedule drawn from a seed arms the
-// server's faults on the calls of each turn, restarts the server, kills a player with SIGKILL and starts
-// it again, and keeps the server away from a drawer past its last retry. Runs only when CC_CHAOS_SEED
-// is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one upset out), so that the program's
-// own run stays short; `make chaos` and the CTest entry set it. The seed and the schedule are printed first:
-// the same seed draws the same schedule again.
+// server's faults on the calls of each turn (stores of games, lists and drawings, queue reads and
+// clearing, grants), restarts the server, kills a player with SIGKILL and starts it again, and keeps the
+// server away from a drawer past its last retry. Each turn's right guess earns coins under an upset of
+// its own (an outage of 5-60 s of game time, a server restart or a SIGKILL between the grant and its
+// answer); games against players no process plays are made during play, a kill falling between the
+// list change and its store; a stranger appends hostile lines to both queues. Pushes reach each
+// player's device stand-in through the real registration path.
+// Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
+// upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
+// fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
+// schedule again.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -24,6 +35,7 @@
 #include "Faults.h"
 #include "GameServer.h"
 #include "PlayerProcess.h"
+#include "Secrets.h"
 #include "TwoPlayerFixture.h"
 
 namespace gametest {
@@ -51,6 +63,42 @@ const char* ChaosUpsetName(ChaosUpset upset) {
     return "?";
 }
 
+// What befalls the coins the turn's right guess earns, once the grant has reached the server: the
+// server goes away for the turn's outage; the server restarts after carrying the grant out, its reply
+// lost; the earner is killed with the grant carried out and its reply lost.
+enum class ChaosGrant { None, Outage, RestartMidGrant, KillEarner };
+const char* ChaosGrantName(ChaosGrant grant) {
+    switch (grant) {
+        case ChaosGrant::None:
+            return "none";
+        case ChaosGrant::Outage:
+            return "outage";
+        case ChaosGrant::RestartMidGrant:
+            return "restart-mid-grant";
+        case ChaosGrant::KillEarner:
+            return "kill-earner";
+    }
+    return "?";
+}
+
+// What befalls the records besides the turn's game: the drawer makes a game against a player no process
+// plays before drawing (killed between the list change and its store), or a stranger appends hostile
+// lines to both players' queues.
+enum class ChaosRecords { None, NewGame, KillAtListStore, StrangerAppends };
+const char* ChaosRecordsName(ChaosRecords records) {
+    switch (records) {
+        case ChaosRecords::None:
+            return "none";
+        case ChaosRecords::NewGame:
+            return "new-game";
+        case ChaosRecords::KillAtListStore:
+            return "kill-at-list-store";
+        case ChaosRecords::StrangerAppends:
+            return "stranger-appends";
+    }
+    return "?";
+}
+
 struct ChaosFaultKind {
     FaultKind kind;
     const char* name;
@@ -74,11 +122,16 @@ enum class ChaosCall {
     GuesserGame,
     GameRead,
     CommandAppend,
-    Reward
+    Reward,
+    DrawerListStore,
+    GuesserListStore,
+    QueueClear,
+    BalanceRead
 };
 const char* const kChaosCallNames[] = {
-    "drawing-store", "game-store-by-drawer", "guess-store", "game-store-by-guesser",
-    "game-read",     "command-append",       "reward"};
+    "drawing-store",   "game-store-by-drawer", "guess-store", "game-store-by-guesser",
+    "game-read",       "command-append",       "reward",      "list-store-by-drawer",
+    "list-store-by-guesser", "queue-clear",    "balance-read"};
 constexpr int kChaosCalls = static_cast<int>(std::size(kChaosCallNames));
 
 struct ChaosFault {
@@ -89,7 +142,14 @@ struct ChaosFault {
 struct ChaosTurn {
     std::vector<ChaosFault> faults;
     ChaosUpset upset = ChaosUpset::None;
+    ChaosGrant grant = ChaosGrant::None;
+    // Of game time, for an outage.
+    int outageSeconds = 0;
+    ChaosRecords records = ChaosRecords::None;
 };
+
+// Games made during play, at most: each adds a row to the drawer's list, which must still show whole.
+constexpr int kMostGamesMade = 2;
 
 // Kinds and upsets are dealt from shuffled decks, so that every kind falls within a few turns and
 // every upset within five.
@@ -116,12 +176,41 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
         upsetDeck.pop_back();
         return upset;
     };
+    std::vector<ChaosGrant> grantDeck;
+    auto dealGrant = [&] {
+        if (grantDeck.empty()) {
+            grantDeck = {ChaosGrant::None, ChaosGrant::Outage, ChaosGrant::RestartMidGrant,
+                         ChaosGrant::KillEarner};
+            std::shuffle(grantDeck.begin(), grantDeck.end(), random);
+        }
+        const ChaosGrant grant = grantDeck.back();
+        grantDeck.pop_back();
+        return grant;
+    };
+    std::vector<ChaosRecords> recordsDeck;
+    auto dealRecords = [&] {
+        if (recordsDeck.empty()) {
+            recordsDeck = {ChaosRecords::None, ChaosRecords::NewGame, ChaosRecords::KillAtListStore,
+                           ChaosRecords::StrangerAppends};
+            std::shuffle(recordsDeck.begin(), recordsDeck.end(), random);
+        }
+        const ChaosRecords records = recordsDeck.back();
+        recordsDeck.pop_back();
+        return records;
+    };
     std::vector<ChaosTurn> schedule(static_cast<size_t>(turns));
+    int gamesMade = 0;
     for (ChaosTurn& turn : schedule) {
         const int count = 2 + static_cast<int>(random() % 3);
         for (int i = 0; i < count; ++i)
             turn.faults.push_back({dealKind(), static_cast<ChaosCall>(random() % kChaosCalls)});
         turn.upset = dealUpset();
+        turn.grant = dealGrant();
+        const int outage = 5 + static_cast<int>(random() % 56);
+        if (turn.grant == ChaosGrant::Outage) turn.outageSeconds = outage;
+        turn.records = dealRecords();
+        const bool makes = turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore;
+        if (makes && ++gamesMade > kMostGamesMade) turn.records = ChaosRecords::None;
     }
     return schedule;
 }
@@ -130,7 +219,10 @@ std::string DescribeChaosSchedule(unsigned seed, const std::vector<ChaosTurn>& s
     std::ostringstream out;
     out << "chaos seed " << seed << ", " << schedule.size() << " turns\n";
     for (size_t t = 0; t < schedule.size(); ++t) {
-        out << "  turn " << t + 1 << ": " << ChaosUpsetName(schedule[t].upset) << ";";
+        out << "  turn " << t + 1 << ": " << ChaosUpsetName(schedule[t].upset) << "; grant "
+            << ChaosGrantName(schedule[t].grant);
+        if (schedule[t].outageSeconds > 0) out << " " << schedule[t].outageSeconds << " s";
+        out << "; records " << ChaosRecordsName(schedule[t].records) << ";";
         for (const ChaosFault& fault : schedule[t].faults)
             out << " " << kChaosFaultKinds[fault.kind].name << "@"
                 << kChaosCallNames[static_cast<int>(fault.call)];
@@ -157,8 +249,11 @@ protected:
         server.reset();
         server = std::make_unique<gameserver::GameServer>(options);
         armed.MoveTo(server->GetFaults());
+        server->RecordRequests(kRecordBytes);
         ASSERT_EQ(server->Start("127.0.0.1", port), port) << "the server comes back on its address";
     }
+    // The calls of a turn the schedule watches for, without the drawings' bodies piling up.
+    static constexpr size_t kRecordBytes = 4 * 1024 * 1024;
 
     // SIGKILL, then the same player's game started again and logged in from its own data.
     void KillAndRestart(std::unique_ptr<PlayerProcess>& player) {
@@ -196,6 +291,18 @@ protected:
             case ChaosCall::Reward:
                 fault = At(fault, "mobile_controller/reward", "");
                 break;
+            case ChaosCall::DrawerListStore:
+                fault = At(fault, kCas, drawerId + ":gamelist");
+                break;
+            case ChaosCall::GuesserListStore:
+                fault = At(fault, kCas, guesserId + ":gamelist");
+                break;
+            case ChaosCall::QueueClear:
+                fault = At(fault, kCas, guesserId + ":commandqueue");
+                break;
+            case ChaosCall::BalanceRead:
+                fault = At(fault, "mobile_controller/currency_balance", "");
+                break;
         }
         server->GetFaults().Add(fault);
     }
@@ -203,6 +310,213 @@ protected:
         fault.path = path;
         fault.key = key;
         return fault;
+    }
+
+
+    // --- The watch on the server: an upset falls once a call has reached it ---
+
+    // Whether the server received a call of the path whose target holds `part` since the last clear.
+    bool Received(const std::string& path, const std::string& part) {
+        for (const gameserver::Received& call : server->GetReceived()) {
+            if (call.target.find(path) != std::string::npos && call.target.find(part) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    // Frames one at a time until the server received such a call; whether it did.
+    bool StepUntilReceived(PlayerProcess& player, const std::string& path, const std::string& part) {
+        for (int frame = 0; frame < kStepFrames * 2 && !HasFailure(); ++frame) {
+            if (Received(path, part)) return true;
+            Do(player, "frames 1");
+        }
+        return Received(path, part);
+    }
+
+    // --- Players no process plays ---
+
+    struct Stranger {
+        std::string id;
+        std::string session;
+        std::string email;
+        std::string name;
+    };
+    // An account made at the server through its calls, with its record and an empty command queue.
+    Stranger MakeStranger(const std::string& name) {
+        Stranger made{"", "", name + "@example.test", name};
+        httplib::Client client("127.0.0.1", Port());
+        const std::string signedQuery =
+            "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
+            "&sku=paid&v=1&";
+        const auto reply = client.Get(
+            ("/mobile_controller/create_email_login" + signedQuery + "email_address=" + made.email).c_str());
+        rapidjson::Document login;
+        login.Parse(reply ? reply->body.c_str() : "null");
+        if (!login.IsObject() || !login.HasMember("user_id") || !login.HasMember("session_id")) {
+            ADD_FAILURE() << "no account for " << name;
+            return made;
+        }
+        made.id = std::to_string(login["user_id"].GetUint64());
+        made.session = login["session_id"].GetString();
+        for (const auto& [key, data] :
+             {std::pair<std::string, std::string>{made.id + ":commandqueue", "\n"},
+              {made.id + ":user", "{\"ID\":" + made.id + ",\"UserName\":\"" + name + "\"}"}}) {
+            client.Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&permission=everyone"
+                         "&key=" +
+                         httplib::detail::encode_query_param(key) + "&session_id=" + made.session)
+                            .c_str(),
+                        data, "application/octet-stream");
+        }
+        return made;
+    }
+    // Whether the server took the stranger's lines into the queue.
+    bool AppendAs(const Stranger& stranger, const std::string& queue, const std::string& lines) {
+        httplib::Client client("127.0.0.1", Port());
+        const auto reply = client.Post(
+            ("/mobile_controller/blob/append?app_name=vellorymobile&sku=paid&v=1&key=" +
+             httplib::detail::encode_query_param(queue) + "&session_id=" + stranger.session)
+                .c_str(),
+            lines, "application/octet-stream");
+        return reply && reply->status == 200 && reply->body.find("\"error\"") == std::string::npos;
+    }
+    int Port() const {
+        const std::string base = server->BaseURL();
+        return std::stoi(base.substr(base.rfind(':') + 1));
+    }
+
+    // A stranger appends to both players' queues what anyone may append: an unbalanced line, one
+    // nested past what a record may hold, a friend's install the server never checked, and a line past
+    // the queue's bound. The lines a queue takes are read and passed over; the players' own commands
+    // after them still arrive, and nobody is paid for them.
+    void StrangerAppends() {
+        if (!hostile) hostile = MakeStranger("stranger");
+        const std::string installed = "{\"Type\":\"friend_installed\",\"friend_id\":" + hostile->id +
+                                      ",\"Reward\":" + hostile->id + ",\"UserName\":\"stranger\"}\n";
+        const std::string pastTheBound =
+            "{\"Type\":\"note\",\"Text\":\"" + std::string(300 * 1024, 'x') + "\"}\n";
+        for (const std::string& id : {idA, idB}) {
+            const std::string queue = id + ":commandqueue";
+            AppendAs(*hostile, queue, std::string(126, '{') + "\n");
+            EXPECT_TRUE(AppendAs(*hostile, queue, std::string(20, '{') + "\n"))
+                << "an unbalanced line is the stranger's own";
+            EXPECT_TRUE(AppendAs(*hostile, queue, installed));
+            EXPECT_FALSE(AppendAs(*hostile, queue, pastTheBound)) << "a queue is bounded";
+        }
+    }
+
+    // --- Games made during play ---
+
+    // The drawer leaves the word choice, makes a game against a player no process plays from the main
+    // screen, draws its first turn (so that the game waits on the other), and opens the game of the
+    // play again. With `kill`, the list store of the new game is cut off and the maker killed before it
+    // goes again: the change is on disk and goes at the next start.
+    void MakeGameDuringPlay(std::unique_ptr<PlayerProcess>& maker, bool kill, const std::string& opponent) {
+        Stranger other = MakeStranger("friend" + std::to_string(strangers.size() + 1));
+        strangers.push_back(other);
+        const std::string makerId = maker.get() == a.get() ? idA : idB;
+        Do(*maker, "tap-back");
+        Do(*maker, "until-screen MainScene " + std::to_string(kStepFrames));
+        Settle(*maker);
+        server->ClearReceived();
+        if (kill) {
+            gameserver::Fault cut;
+            cut.kind = FaultKind::DropReply;
+            server->GetFaults().Add(At(cut, "mobile_controller/blob/cas", makerId + ":gamelist"));
+        }
+        if (!kill) CreateGameAgainst(*maker, other.email);
+        if (kill) {
+            // As CreateGameAgainst, up to the tap that makes the game: the kill falls before the list
+            // store goes again, a second after it was cut off.
+            Await(*maker, "Start a game");
+            Do(*maker, "tap-label Start a game");
+            Await(*maker, "By e-mail or username");
+            Do(*maker, "tap-label By e-mail or username");
+            Await(*maker, "E-mail or username");
+            Do(*maker, "tap-label E-mail or username");
+            Do(*maker, "text " + other.email);
+            Do(*maker, "tap-label Start game");
+            EXPECT_TRUE(StepUntilReceived(*maker, "blob/cas", "gamelist")) << "the new game's list store";
+            KillAndRestart(maker);
+            Settle(*maker);
+            PullUntilReady(*maker, other.name);
+            Do(*maker, "tap-label " + other.name);
+            Do(*maker, "until-state 10 " + std::to_string(kStepFrames));
+        }
+        TakeFirstWord(*maker);
+        DrawAndSend(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
+        madeBy[makerId] += 1;
+        OpenTurn(*maker, opponent);
+        Do(*maker, "until-state 10 " + std::to_string(kStepFrames));
+    }
+
+    // The games list pulled until the opponent's row shows under "Ready to play": other games may wait
+    // there already.
+    void PullUntilReady(PlayerProcess& player, const std::string& opponent) {
+        for (int pull = 0; pull < kPulls && !HasFailure(); ++pull) {
+            Pull(player);
+            if (ReadyToPlay(player, opponent)) return;
+            Do(player, "frames 60");
+            if (ReadyToPlay(player, opponent)) return;
+        }
+        if (!HasFailure()) ADD_FAILURE() << NameOf(player) << " never sees " << opponent << " ready to play";
+    }
+    bool ReadyToPlay(PlayerProcess& player, const std::string& opponent) {
+        const std::vector<std::string> labels = Labels(player);
+        const auto ready = std::find(labels.begin(), labels.end(), "Ready to play");
+        if (ready == labels.end()) return false;
+        const auto theirs = std::find(ready, labels.end(), "Their Turn");
+        return std::find(ready, theirs, opponent) != theirs;
+    }
+    // The turn the player is to play against the opponent, opened from the main screen.
+    void OpenTurn(PlayerProcess& player, const std::string& opponent) {
+        PullUntilReady(player, opponent);
+        Do(player, "frames 20");
+        Do(player, "tap-label " + opponent);
+        const std::string status = Do(player, "status");
+        EXPECT_TRUE(status.rfind("state=16", 0) == 0 ||
+                    status.find("screen=GameStartingScene") != std::string::npos)
+            << NameOf(player) << " opened the game: " << status;
+    }
+
+    // --- The grant of a right guess ---
+
+    // The grant reached the server: the upset falls on it. An earner killed is started again and back
+    // at the game's next word choice, or at its guess when the guess did not reach the server.
+    void UpsetTheGrant(std::unique_ptr<PlayerProcess>& earner, const ChaosTurn& turn,
+                       const std::string& opponent) {
+        if (!StepUntilReceived(*earner, "mobile_controller/reward", "")) {
+            ADD_FAILURE() << "the right guess asks for its coins";
+            return;
+        }
+        switch (turn.grant) {
+            case ChaosGrant::None:
+                break;
+            case ChaosGrant::Outage:
+                server->Stop();
+                Do(*earner, "frames " + std::to_string(60 * turn.outageSeconds));
+                RestartServer();
+                break;
+            case ChaosGrant::RestartMidGrant:
+                RestartServer();
+                break;
+            case ChaosGrant::KillEarner:
+                KillAndRestart(earner);
+                Settle(*earner);
+                BackToTheWordChoice(*earner, opponent);
+                break;
+        }
+    }
+    // After a restart: the game opened from the list, at the next word choice.
+    void BackToTheWordChoice(PlayerProcess& player, const std::string& opponent) {
+        PullUntilSeen(player, opponent);
+        Do(player, "frames 20");
+        Do(player, "tap-label " + opponent);
+        Do(player, "until-state 10 " + std::to_string(kStepFrames));
+    }
+    static gameserver::Fault GrantFault(ChaosGrant grant) {
+        gameserver::Fault fault;
+        fault.kind = grant == ChaosGrant::Outage ? FaultKind::DropReply : FaultKind::CarryOutThenDropReply;
+        return At(fault, "mobile_controller/reward", "");
     }
 
     // Sends the drawing with the turn's upset falling while its stores are out.
@@ -254,7 +568,7 @@ protected:
     // offers the drawing back, the same bytes, and the player sends it.
     void SendAgain(PlayerProcess& drawer, const Drawn& drawn) {
         const std::string opponent = &drawer == a.get() ? "playerB" : "playerA";
-        PullUntilSeen(drawer, "Ready to play");
+        PullUntilReady(drawer, opponent);
         Do(drawer, "frames 20");
         Do(drawer, "tap-label " + opponent);
         Do(drawer, "until-state 10 " + std::to_string(kStepFrames));
@@ -267,18 +581,24 @@ protected:
         Send(drawer);
     }
 
-    // The guess as a player makes it, the drawer's word spelt; the word seen on the board.
-    std::string Guess(PlayerProcess& guesser) {
-        Do(guesser, "until-state 2 " + std::to_string(kStepFrames));
-        Await(guesser, "Tap to guess");
-        const std::string word = Do(guesser, "word");
-        Do(guesser, "tap-label Tap to guess");
-        Do(guesser, "until-replay-done 3000");
-        Do(guesser, "frames 60");
-        Do(guesser, "spell " + word);
-        Do(guesser, "until-button " + std::to_string(kStepFrames * 2) + " GO");
-        Do(guesser, "tap-button GO");
-        Do(guesser, "until-state 10 " + std::to_string(kStepFrames));
+    // The guess as a player makes it, the drawer's word spelt, with the turn's upset on the grant it
+    // earns; the word seen on the board.
+    std::string Guess(std::unique_ptr<PlayerProcess>& guesser, const ChaosTurn& turn, const std::string& opponent) {
+        Do(*guesser, "until-state 2 " + std::to_string(kStepFrames));
+        Await(*guesser, "Tap to guess");
+        const std::string word = Do(*guesser, "word");
+        Do(*guesser, "tap-label Tap to guess");
+        Do(*guesser, "until-replay-done 3000");
+        Do(*guesser, "frames 60");
+        server->ClearReceived();
+        if (turn.grant != ChaosGrant::None) server->GetFaults().Add(GrantFault(turn.grant));
+        Do(*guesser, "spell " + word);
+        rightGuesses[guesser.get() == a.get() ? idA : idB] += 1;
+        if (turn.grant != ChaosGrant::None) UpsetTheGrant(guesser, turn, opponent);
+        if (turn.grant == ChaosGrant::KillEarner) return word;
+        Do(*guesser, "until-button " + std::to_string(kStepFrames * 2) + " GO");
+        Do(*guesser, "tap-button GO");
+        Do(*guesser, "until-state 10 " + std::to_string(kStepFrames));
         return word;
     }
 
@@ -288,10 +608,7 @@ protected:
         Do(*guesser, "frames 3");
         KillAndRestart(guesser);
         Settle(*guesser);
-        PullUntilSeen(*guesser, opponent);
-        Do(*guesser, "frames 20");
-        Do(*guesser, "tap-label " + opponent);
-        Do(*guesser, "until-state 10 " + std::to_string(kStepFrames));
+        BackToTheWordChoice(*guesser, opponent);
     }
 
     // The server's record, each player's memory and each player's blob cache hold the same game; no
@@ -331,7 +648,11 @@ protected:
         std::cout << told << std::flush;
         SCOPED_TRACE("chaos seed " + std::to_string(seed) + " and its schedule are printed first");
 
+        // Each device registers for pushes as the program does, and shows each push it is sent.
+        playerEnv["CC_TWOPLAYER_PUSHES"] = "1";
+        server->RecordRequests(kRecordBytes);
         SignUpBoth();
+        for (const std::string& id : {idA, idB}) coinsAtStart[id] = ServerCoins(id);
         CreateGameAgainst(*a, "playerB");
         Settle(*a);
         PullUntilSeen(*b, "Their Turn");
@@ -346,7 +667,16 @@ protected:
             const bool drawerIsA = drawer == &a;
             const std::string drawerId = drawerIsA ? idA : idB;
             const std::string guesserId = drawerIsA ? idB : idA;
-            for (const ChaosFault& fault : turn.faults) Arm(fault, key, drawerId, guesserId, gameId);
+            const std::string drawerName = drawerIsA ? "playerA" : "playerB";
+            const std::string guesserName = drawerIsA ? "playerB" : "playerA";
+            if (turn.records == ChaosRecords::StrangerAppends) StrangerAppends();
+            if (turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore)
+                MakeGameDuringPlay(*drawer, turn.records == ChaosRecords::KillAtListStore, guesserName);
+            for (const ChaosFault& fault : turn.faults) {
+                // The grant's own upset falls on the turn's first grant call.
+                if (fault.call == ChaosCall::Reward && turn.grant != ChaosGrant::None) continue;
+                Arm(fault, key, drawerId, guesserId, gameId);
+            }
 
             const std::string word = TakeFirstWord(**drawer);
             StartDrawing(**drawer, drawerIsA ? kStrokesOfA : kStrokesOfB);
@@ -354,11 +684,10 @@ protected:
             EXPECT_EQ(Hex(ServerData(drawerId + ":drawing_" + gameId)), drawn.track)
                 << "the server holds the drawing sent";
 
-            OpenGame(**guesser, drawerIsA ? "playerA" : "playerB");
+            OpenTurn(**guesser, drawerName);
             if (t >= 1) WatchTheirGuess(**guesser);
-            EXPECT_EQ(Guess(**guesser), word) << "the guesser's board shows the drawer's word";
-            if (turn.upset == ChaosUpset::KillGuesser)
-                KillAtWordChoice(*guesser, drawerIsA ? "playerA" : "playerB");
+            EXPECT_EQ(Guess(*guesser, turn, drawerName), word) << "the guesser's board shows the drawer's word";
+            if (turn.upset == ChaosUpset::KillGuesser) KillAtWordChoice(*guesser, drawerName);
             Settle(**guesser);
             const long long now = FieldOf(ServerData(key), "CurrentScore");
             EXPECT_GT(now, score) << "each right guess adds to the score once";
@@ -369,9 +698,99 @@ protected:
         if (HasFailure()) return TellWhereTheyAre(key);
         // The next drawer leaves its word choice for the main screen.
         Do(**drawer, "tap-back");
-        ExpectAllAgree("after " + std::to_string(turns) + " turns of seed " + std::to_string(seed));
+        ExpectRecordsAgree(key);
         ExpectCachesAgree(key);
+        ExpectCoinsEarnedOnce();
+        ExpectEachPushOnce();
     }
+
+    // --- The end checks ---
+
+    // Both players see the games their lists on the server hold, each once, each as the server holds
+    // it; the game of the play is in both; every queue is drained, and each player no process plays
+    // got one game from its maker.
+    void ExpectRecordsAgree(const std::string& key) {
+        SCOPED_TRACE("the records at the end");
+        Settle(*a);
+        Settle(*b);
+        PullUntilQueueRead(*a, idA);
+        PullUntilQueueRead(*b, idB);
+        for (PlayerProcess* player : {a.get(), b.get()}) {
+            const std::string id = player == a.get() ? idA : idB;
+            const std::string list = ServerData(id + ":gamelist");
+            const std::vector<std::string> games = Split(Do(*player, "games"), ';');
+            std::set<std::string> keys;
+            for (const std::string& game : games) {
+                const std::string held = game.substr(0, game.find(' '));
+                keys.insert(held);
+                EXPECT_EQ(game.substr(game.find(' ') + 1), ServerData(held))
+                    << NameOf(*player) << " holds " << held << " as the server does";
+                EXPECT_EQ(CountOf(list, "\"" + held + "\""), 1)
+                    << NameOf(*player) << "'s list on the server holds " << held << " once: " << list;
+            }
+            EXPECT_EQ(keys.size(), games.size()) << NameOf(*player) << " holds each game once";
+            EXPECT_EQ(keys.count(key), 1u) << NameOf(*player) << " holds the game of the play";
+            EXPECT_EQ(games.size(), 1u + madeBy[id]) << NameOf(*player) << "'s games: the play's and those made";
+            EXPECT_EQ(ServerData(id + ":commandqueue"), "\n") << NameOf(*player) << "'s queue is drained";
+            EXPECT_EQ(Do(*player, "error"), "0");
+        }
+        for (const Stranger& other : strangers)
+            EXPECT_EQ(CountOf(ServerData(other.id + ":commandqueue"), "\"add_game\""), 1)
+                << other.name << " was sent one game";
+    }
+
+    // Per player: the coins the server holds are those shown and those the right guesses earned, each
+    // once; nothing waits in the economy outbox; the stranger, whose appended install the server never
+    // checked, was paid nothing, and no player for it.
+    void ExpectCoinsEarnedOnce() {
+        SCOPED_TRACE("the coins at the end");
+        for (PlayerProcess* player : {a.get(), b.get()}) {
+            const std::string id = player == a.get() ? idA : idB;
+            const long long held = ServerCoins(id);
+            EXPECT_EQ(std::stoll("0" + Do(*player, "coins")), held) << NameOf(*player) << " shows the server's coins";
+            EXPECT_EQ(held, coinsAtStart[id] + rightGuesses[id] * kEasyWordCoins)
+                << NameOf(*player) << " earned " << rightGuesses[id] << " right guesses of an easy word, once each";
+            EXPECT_EQ(FileOf(NameOf(*player) == "A" ? "playerA" : "playerB", "economy_outbox.txt"), "")
+                << NameOf(*player) << "'s economy outbox is empty";
+        }
+        if (hostile) EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
+    }
+    // The coins a right guess of an easy word earns.
+    static constexpr long long kEasyWordCoins = 1;
+
+    // Each device showed each push it was sent once; each drawing sent to a player reached their device.
+    void ExpectEachPushOnce() {
+        SCOPED_TRACE("the pushes at the end");
+        for (const char* name : {"playerA", "playerB"}) {
+            const std::string log = FileOf(name, "pushes.log");
+            std::set<std::string> ids;
+            int shown = 0;
+            for (const std::string& line : Split(log, '\n')) {
+                if (line.rfind("push ", 0) != 0 || line.find(" skipped: ") != std::string::npos) continue;
+                shown += 1;
+                ids.insert(line.substr(5, line.find(' ', 5) - 5));
+            }
+            EXPECT_EQ(ids.size(), static_cast<size_t>(shown)) << name << " showed a push twice:\n" << log;
+            EXPECT_GT(shown, 0) << name << "'s device was sent the opponent's moves:\n" << log;
+        }
+    }
+
+    std::string FileOf(const std::string& player, const std::string& file) {
+        std::ifstream in(dataFolder.path() + "/" + player + "/" + file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static int CountOf(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    std::optional<Stranger> hostile;
+    std::vector<Stranger> strangers;
+    std::map<std::string, int> madeBy;
+    std::map<std::string, long long> coinsAtStart;
+    std::map<std::string, long long> rightGuesses;
 };
 
 TEST_F(ChaosPlay, EverySeededScheduleEndsWithAllRecordsAgreeing) {
@@ -390,10 +809,20 @@ TEST(ChaosSchedule, TheSameSeedDrawsTheSameScheduleAndDealsEveryKind) {
                   DescribeChaosSchedule(seed, DrawChaosSchedule(seed, 5)));
         std::vector<int> kinds;
         std::vector<ChaosUpset> upsets;
+        std::set<ChaosGrant> grants;
+        std::set<ChaosRecords> records;
         for (const ChaosTurn& turn : schedule) {
             for (const ChaosFault& fault : turn.faults) kinds.push_back(fault.kind);
             upsets.push_back(turn.upset);
+            grants.insert(turn.grant);
+            records.insert(turn.records);
+            if (turn.grant == ChaosGrant::Outage) {
+                EXPECT_GE(turn.outageSeconds, 5);
+                EXPECT_LE(turn.outageSeconds, 60);
+            }
         }
+        EXPECT_EQ(grants.size(), 4u) << "seed " << seed;
+        EXPECT_EQ(records.size(), 4u) << "seed " << seed;
         std::sort(kinds.begin(), kinds.end());
         kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
         EXPECT_EQ(kinds.size(), std::size(kChaosFaultKinds)) << "seed " << seed;

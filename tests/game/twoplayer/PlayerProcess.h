@@ -45,6 +45,8 @@ public:
     PlayerProcess& operator=(const PlayerProcess&) = delete;
 
     bool Running() const { return _pid > 0; }
+    // The client's process id, for a signal that must fall at a moment the server sees (a held call).
+    pid_t Pid() const { return _pid; }
     // The answer to one command; "fail no answer" when the client has gone.
     std::string Call(const std::string& command);
     bool Ok(const std::string& command) { return Call(command).rfind("ok", 0) == 0; }
