@@ -377,7 +377,7 @@ protected:
              httplib::detail::encode_query_param(queue) + "&session_id=" + stranger.session)
                 .c_str(),
             lines, "application/octet-stream");
-        return reply && reply->status == 200 && reply->body.find("\"error\"") == std::string::npos;
+        return reply && reply->status == 200 && reply->body.find("\"success\":false") == std::string::npos;
     }
     int Port() const {
         const std::string base = server->BaseURL();
@@ -440,17 +440,30 @@ protected:
             Settle(*maker);
             PullUntilReady(*maker, other.name);
             Do(*maker, "tap-label " + other.name);
-            Do(*maker, "until-state 10 " + std::to_string(kStepFrames));
         }
         TakeFirstWord(*maker);
-        DrawAndSend(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
+        StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
+        Do(*maker, "tap-done");
+        Do(*maker, "frames 20");
+        Do(*maker, "tap-button Send");
+        Await(*maker, "OK");
+        Do(*maker, "tap-label OK");
         madeBy[makerId] += 1;
-        OpenTurn(*maker, opponent);
-        Do(*maker, "until-state 10 " + std::to_string(kStepFrames));
+        // The sent popup leads on to the next game whose turn is the player's, the game of the play, or
+        // back to the main screen; the word offer shows on the game's start.
+        Do(*maker, "frames 60");
+        Settle(*maker);
+        if (Do(*maker, "status").rfind("state=15", 0) == 0) {
+            OpenTurn(*maker, opponent);
+        } else {
+            // The next game offered on its start screen: "Your turn!", the opponent, "Play".
+            Do(*maker, "until-button " + std::to_string(kStepFrames) + " Play");
+            Do(*maker, "tap-button Play");
+        }
     }
 
-    // The games list pulled until the opponent's row shows under "Ready to play": other games may wait
-    // there already.
+    // The games list pulled until the opponent's row shows "Ready to play": other games may wait on the
+    // player too.
     void PullUntilReady(PlayerProcess& player, const std::string& opponent) {
         for (int pull = 0; pull < kPulls && !HasFailure(); ++pull) {
             Pull(player);
@@ -460,12 +473,13 @@ protected:
         }
         if (!HasFailure()) ADD_FAILURE() << NameOf(player) << " never sees " << opponent << " ready to play";
     }
+    // A row of the list is the opponent's name, then what the game waits for.
     bool ReadyToPlay(PlayerProcess& player, const std::string& opponent) {
         const std::vector<std::string> labels = Labels(player);
-        const auto ready = std::find(labels.begin(), labels.end(), "Ready to play");
-        if (ready == labels.end()) return false;
-        const auto theirs = std::find(ready, labels.end(), "Their Turn");
-        return std::find(ready, theirs, opponent) != theirs;
+        for (auto row = labels.begin(); row != labels.end(); ++row) {
+            if (*row == opponent && row + 1 != labels.end() && *(row + 1) == "Ready to play") return true;
+        }
+        return false;
     }
     // The turn the player is to play against the opponent, opened from the main screen.
     void OpenTurn(PlayerProcess& player, const std::string& opponent) {
@@ -652,7 +666,10 @@ protected:
         playerEnv["CC_TWOPLAYER_PUSHES"] = "1";
         server->RecordRequests(kRecordBytes);
         SignUpBoth();
-        for (const std::string& id : {idA, idB}) coinsAtStart[id] = ServerCoins(id);
+        for (const std::string& id : {idA, idB}) {
+            coinsAtStart[id] = ServerCoins(id);
+            bombsAtStart[id] = ServerBombs(id);
+        }
         CreateGameAgainst(*a, "playerB");
         Settle(*a);
         PullUntilSeen(*b, "Their Turn");
@@ -748,6 +765,9 @@ protected:
             const std::string id = player == a.get() ? idA : idB;
             const long long held = ServerCoins(id);
             EXPECT_EQ(std::stoll("0" + Do(*player, "coins")), held) << NameOf(*player) << " shows the server's coins";
+            EXPECT_EQ(std::stoll("0" + Do(*player, "bombs")), ServerBombs(id))
+                << NameOf(*player) << " shows the server's bombs";
+            EXPECT_EQ(ServerBombs(id), bombsAtStart[id]) << "no turn earns or spends a bomb";
             EXPECT_EQ(held, coinsAtStart[id] + rightGuesses[id] * kEasyWordCoins)
                 << NameOf(*player) << " earned " << rightGuesses[id] << " right guesses of an easy word, once each";
             EXPECT_EQ(FileOf(NameOf(*player) == "A" ? "playerA" : "playerB", "economy_outbox.txt"), "")
@@ -758,10 +778,12 @@ protected:
     // The coins a right guess of an easy word earns.
     static constexpr long long kEasyWordCoins = 1;
 
-    // Each device showed each push it was sent once; each drawing sent to a player reached their device.
+    // Each device showed each push it was sent once, and the push of each drawing sent to its player:
+    // one a turn the player guessed.
     void ExpectEachPushOnce() {
         SCOPED_TRACE("the pushes at the end");
         for (const char* name : {"playerA", "playerB"}) {
+            const std::string id = std::string(name) == "playerA" ? idA : idB;
             const std::string log = FileOf(name, "pushes.log");
             std::set<std::string> ids;
             int shown = 0;
@@ -771,8 +793,18 @@ protected:
                 ids.insert(line.substr(5, line.find(' ', 5) - 5));
             }
             EXPECT_EQ(ids.size(), static_cast<size_t>(shown)) << name << " showed a push twice:\n" << log;
-            EXPECT_GT(shown, 0) << name << "'s device was sent the opponent's moves:\n" << log;
+            EXPECT_EQ(shown, rightGuesses[id]) << name << "'s device shows the push of each drawing sent to it:\n"
+                                               << log;
         }
+    }
+
+    long long ServerBombs(const std::string& userId) {
+        gameserver::Storage storage(options.databasePath, 5000);
+        long long bombs = 0;
+        for (const gameserver::InventoryItem& item : storage.InventoryOf(std::stoll(userId)))
+            if (item.productId == options.bombProductId) bombs += item.quantity;
+        storage.FinishCall();
+        return bombs;
     }
 
     std::string FileOf(const std::string& player, const std::string& file) {
@@ -790,6 +822,7 @@ protected:
     std::vector<Stranger> strangers;
     std::map<std::string, int> madeBy;
     std::map<std::string, long long> coinsAtStart;
+    std::map<std::string, long long> bombsAtStart;
     std::map<std::string, long long> rightGuesses;
 };
 

@@ -22,6 +22,7 @@
 #include "AppDelegate.h"
 #include "BoardProbe.h"
 #include "CommandManager.h"
+#include "CurrencyManager.h"
 #include "DevicePushSource.h"
 #include "FirstRunSignUp.h"
 #include "Game.h"
@@ -494,6 +495,7 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
     if (command == "games") return "ok " + BoardProbe::Games();
     if (command == "random-games") return "ok " + BoardProbe::RandomGames();
     if (command == "coins") return "ok " + std::to_string(BoardProbe::Coins());
+    if (command == "bombs") return "ok " + std::to_string(CurrencyManager::GetInstance()->getBombCount());
     if (command == "error") return std::string("ok ") + (BoardProbe::ErrorShown() ? "1" : "0");
     if (command == "buttons") {
         std::string all;

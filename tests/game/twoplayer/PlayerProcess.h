@@ -26,7 +26,8 @@ namespace gametest {
 //   spell WORD                    taps the pool tiles of the word's letters in turn
 //   word | track | canvas         the board's word; its drawing track (hex); the canvas (BoardProbe)
 //   replay W H VW VH HEX          (referee) the track replayed on a fresh canvas of those sizes
-//   games | coins | error | queue the game records held; the coins shown; an error dialog shown (1/0)
+//   games | coins | bombs | error | queue   the game records held; the coins, the bombs shown; an
+//                                 error dialog shown (1/0)
 //   status | user | size | shot PATH   board state and top screen; user id; frame size; one more
 //                                 frame, drawn on screen, as a PNG
 //   mapped ID                     the game account the social id ID is mapped to; 0 for none

@@ -35,6 +35,9 @@ protected:
     }
     void Push() {
         EXPECT_EQ(ErrorOf(GetJson(Path(receiver, "store_apns_token", "token=device-b"))), "");
+        Send();
+    }
+    void Send() {
         EXPECT_EQ(ErrorOf(PostJson(Path(sender, "ios_push_notification",
                                         "mobile_user_id=" + std::to_string(receiver.userId)),
                                    R"({"alert":"Your turn","badge":1,"name":"turn_event"})")),
@@ -71,6 +74,19 @@ TEST_F(RestartTest, RepliesPaymentsAndPushIdsOutliveARestart) {
     const std::vector<long long> after = Pushes(before.back());
     ASSERT_EQ(after.size(), 1u) << "the device's cursor names the push it saw last";
     EXPECT_GT(after[0], before.back());
+}
+
+// The device stored its token once, before the restart: a push noted before the restart and not yet
+// fetched, and one noted after it, both reach it, and its badge counts both.
+TEST_F(RestartTest, ADeviceAndThePushesOnTheirWayOutliveARestart) {
+    Push();
+    Restart();
+    Send();
+    const std::vector<long long> ids = Pushes(0);
+    ASSERT_EQ(ids.size(), 2u) << "no token stored again after the restart";
+    EXPECT_LT(ids[0], ids[1]);
+    const rapidjson::Document reply = GetJson(Path(receiver, "device_pushes", "token=device-b&after=0"));
+    EXPECT_EQ(reply["badge"].GetInt(), 2);
 }
 
 }  // namespace

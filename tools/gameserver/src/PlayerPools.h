@@ -29,9 +29,9 @@ struct NotedPush {
     bool delivered = false;
 };
 
-// What the server keeps in memory about players between calls (the last push id is also in the file): the
-// matchmaking queues, push tokens, the pushes each player was sent and his badge, the random-game pool and
-// its heartbeats.
+// What the server keeps in memory about players between calls: the matchmaking queues, the random-game
+// pool and its heartbeats. Push tokens, the pushes each player was sent and his badge are kept in the
+// file, as a phone maker's push service keeps them whatever befalls this server.
 struct PlayerPools {
     struct NoWaitGame {
         long long user = 0;
@@ -42,10 +42,6 @@ struct PlayerPools {
     // Players waiting for a random opponent, by arrival; and their locales.
     std::vector<std::pair<long long, std::string>> queue;
     std::vector<NoWaitGame> noWait;
-    std::map<long long, std::set<std::string>> tokens;
-    // Newest last, at most kPushesKept per receiver.
-    std::map<long long, std::deque<NotedPush>> pushes;
-    std::map<long long, int> badges;
     long long lastPushId = 0;
     // Pool membership: the time of the last heartbeat; a leave removes the entry.
     std::map<long long, long long> lastHeartbeat;
@@ -57,12 +53,10 @@ struct PlayerPools {
     static constexpr size_t kPushesKept = 200;
     static constexpr int kMaxBadge = 99;
 
-    // Notes a push for the receiver; delivered (and counted on his badge) when he has a token. Push ids
-    // keep growing across restarts of the server.
+    // Notes a push for the receiver (the newest kPushesKept kept); delivered (and counted on his badge)
+    // when he has a token. Push ids keep growing across restarts of the server.
     void Note(Storage& storage, long long receiver, const std::string& name, const std::string& alert,
               int badge);
-    // The owner of a stored token; 0 when no player stored it.
-    long long OwnerOfToken(const std::string& token) const;
 };
 
 using PoolHandler = std::function<Reply(Call&, long long user, PlayerPools&)>;

@@ -1,9 +1,11 @@
 // Pushes between players, as a stand-in for the phone makers' push services: each push is noted for
 // its receiver (the newest 200 kept) and reaches a device only when he stored a token; the stand-in
-// device fetches what reached it, with its badge, through "device_pushes".
+// device fetches what reached it, with its badge, through "device_pushes". Tokens, pushes and badges
+// are kept in the file: a restart of this server loses no device and no push on its way.
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GameServer.h"
@@ -20,6 +22,43 @@ constexpr size_t kMaxPushNameBytes = 64;
 constexpr size_t kMaxBulkIds = 500;
 constexpr size_t kPushesPerFetch = 50;
 const char kPushSequence[] = "push_ids";
+
+void CreatePushTables(Storage& storage) {
+    storage.Run("CREATE TABLE IF NOT EXISTS push_tokens(token BLOB PRIMARY KEY, owner INTEGER NOT NULL)");
+    storage.Run(
+        "CREATE TABLE IF NOT EXISTS push_notes(id INTEGER PRIMARY KEY, receiver INTEGER NOT NULL, name BLOB NOT "
+        "NULL, alert BLOB NOT NULL, badge INTEGER NOT NULL, delivered INTEGER NOT NULL)");
+    storage.Run("CREATE INDEX IF NOT EXISTS push_notes_by_receiver ON push_notes(receiver, id)");
+    storage.Run("CREATE TABLE IF NOT EXISTS push_badges(user INTEGER PRIMARY KEY, badge INTEGER NOT NULL)");
+}
+
+long long Number(const std::string& text) {
+    return text.empty() ? 0 : std::stoll(text);
+}
+
+// The owner of a stored token; 0 when no player stored it.
+long long OwnerOfToken(Storage& storage, const std::string& token) {
+    CreatePushTables(storage);
+    const auto rows = storage.Rows("SELECT owner FROM push_tokens WHERE token = ?", {token});
+    return rows.empty() ? 0 : Number(rows[0][0]);
+}
+
+bool HasToken(Storage& storage, long long user) {
+    CreatePushTables(storage);
+    return !storage.Rows("SELECT 1 FROM push_tokens WHERE owner = ? LIMIT 1", {user}).empty();
+}
+
+int BadgeOf(Storage& storage, long long user) {
+    CreatePushTables(storage);
+    const auto rows = storage.Rows("SELECT badge FROM push_badges WHERE user = ?", {user});
+    return rows.empty() ? 0 : static_cast<int>(Number(rows[0][0]));
+}
+
+void SetBadge(Storage& storage, long long user, int badge) {
+    CreatePushTables(storage);
+    storage.Run("INSERT OR REPLACE INTO push_badges(user, badge) VALUES(?, ?)",
+                {user, static_cast<long long>(badge)});
+}
 
 bool IsUtf8(const std::string& text) {
     size_t i = 0;
@@ -72,26 +111,27 @@ std::string TokenOf(const Call& call, bool inBody) {
 }
 
 Handler StoreTokenCall(const std::shared_ptr<PlayerPools>& pools, bool inBody) {
-    return WithPoolUser(pools, [inBody](Call& call, long long user, PlayerPools& state) {
+    return WithPoolUser(pools, [inBody](Call& call, long long user, PlayerPools&) {
         const std::string token = TokenOf(call, inBody);
         if (token.empty()) return call.Error("invalid_params");
         // A device's token belongs to the player who stored it last.
-        for (auto& [owner, tokens] : state.tokens) tokens.erase(token);
-        state.tokens[user].insert(token);
+        CreatePushTables(call.storage);
+        call.storage.Run("INSERT OR REPLACE INTO push_tokens(token, owner) VALUES(?, ?)", {token, user});
         return Envelope().ToReply();
     });
 }
 
-Reply RemoveTokenCall(Call& call, long long user, PlayerPools& pools) {
+Reply RemoveTokenCall(Call& call, long long user, PlayerPools&) {
     const std::string token = TokenOf(call, true);
     if (token.empty()) return call.Error("invalid_params");
-    pools.tokens[user].erase(token);
+    CreatePushTables(call.storage);
+    call.storage.Run("DELETE FROM push_tokens WHERE token = ? AND owner = ?", {token, user});
     return Envelope().ToReply();
 }
 
-Reply ResetBadgeCall(Call& call, long long user, PlayerPools& pools) {
+Reply ResetBadgeCall(Call& call, long long user, PlayerPools&) {
     if (TokenOf(call, true).empty()) return call.Error("invalid_params");
-    pools.badges[user] = 0;
+    SetBadge(call.storage, user, 0);
     return Envelope().ToReply();
 }
 
@@ -150,28 +190,27 @@ void WritePush(rapidjson::Writer<rapidjson::StringBuffer>& writer, const NotedPu
 }
 
 // The stand-in device asks, by its token, for the pushes that reached it after the id it last saw.
-Handler DevicePushesCall(const std::shared_ptr<PlayerPools>& pools) {
-    return [pools](Call& call) {
+Handler DevicePushesCall() {
+    return [](Call& call) {
         const std::string token = call.Param("token");
         if (token.empty()) return call.Error("invalid_params");
-        const long long owner = pools->OwnerOfToken(token);
+        const long long owner = OwnerOfToken(call.storage, token);
         const long long after = call.IntParam("after");
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         writer.StartArray();
-        size_t written = 0;
         if (owner != 0) {
-            for (const NotedPush& push : pools->pushes[owner]) {
-                if (written == kPushesPerFetch) break;
-                if (!push.delivered || push.id <= after) continue;
-                WritePush(writer, push);
-                ++written;
-            }
+            const auto rows = call.storage.Rows(
+                "SELECT id, name, alert, badge FROM push_notes WHERE receiver = ? AND delivered = 1 AND id > ? "
+                "ORDER BY id LIMIT ?",
+                {owner, after, static_cast<long long>(kPushesPerFetch)});
+            for (const auto& row : rows)
+                WritePush(writer, {Number(row[0]), row[1], row[2], static_cast<int>(Number(row[3])), true});
         }
         writer.EndArray();
         return Envelope()
             .SetRaw("pushes", std::string(buffer.GetString(), buffer.GetSize()))
-            .Set("badge", owner != 0 ? pools->badges[owner] : 0)
+            .Set("badge", owner != 0 ? BadgeOf(call.storage, owner) : 0)
             .ToReply();
     };
 }
@@ -180,23 +219,20 @@ Handler DevicePushesCall(const std::shared_ptr<PlayerPools>& pools) {
 
 void PlayerPools::Note(Storage& storage, long long receiver, const std::string& name,
                        const std::string& alert, int badge) {
-    const bool delivered = !tokens[receiver].empty();
-    std::deque<NotedPush>& noted = pushes[receiver];
+    const bool delivered = HasToken(storage, receiver);
     // Kept in the file: a device's "seen up to" id stays below every push noted after a restart.
     lastPushId = storage.NextInSequence(kPushSequence, lastPushId);
-    noted.push_back({lastPushId, name, alert, badge, delivered});
-    if (noted.size() > kPushesKept) noted.pop_front();
-    if (delivered) badges[receiver] = std::min(kMaxBadge, badges[receiver] + std::min(badge, kMaxBadge));
+    storage.Run("INSERT INTO push_notes(id, receiver, name, alert, badge, delivered) VALUES(?, ?, ?, ?, ?, ?)",
+                {lastPushId, receiver, name, alert, static_cast<long long>(badge), delivered ? 1LL : 0LL});
+    storage.Run(
+        "DELETE FROM push_notes WHERE receiver = ? AND id <= (SELECT id FROM push_notes WHERE receiver = ? "
+        "ORDER BY id DESC LIMIT 1 OFFSET ?)",
+        {receiver, receiver, static_cast<long long>(kPushesKept)});
+    if (delivered)
+        SetBadge(storage, receiver, std::min(kMaxBadge, BadgeOf(storage, receiver) + std::min(badge, kMaxBadge)));
     std::printf("gameserver: push %s to %lld (%zu bytes), %s\n", name.c_str(), receiver, alert.size(),
                 delivered ? "delivered" : "no device");
     std::fflush(stdout);
-}
-
-long long PlayerPools::OwnerOfToken(const std::string& token) const {
-    for (const auto& [owner, stored] : tokens) {
-        if (stored.count(token) > 0) return owner;
-    }
-    return 0;
 }
 
 Handler WithPoolUser(const std::shared_ptr<PlayerPools>& pools, PoolHandler handler) {
@@ -232,7 +268,7 @@ void AddPushCalls(GameServer& server, const std::shared_ptr<PlayerPools>& pools)
     post("mobile_controller/ios_push_notification", PushCall);
     post("mobile_controller/bulk_push_notification", BulkPushCall);
     server.AddCall("mobile_controller/device_pushes", Method::Get, Form::Signed, ReplyKind::Json,
-                   DevicePushesCall(pools));
+                   DevicePushesCall());
 }
 
 }  // namespace gameserver
