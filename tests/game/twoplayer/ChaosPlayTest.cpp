@@ -666,6 +666,7 @@ protected:
         playerEnv["CC_TWOPLAYER_PUSHES"] = "1";
         server->RecordRequests(kRecordBytes);
         SignUpBoth();
+        if (HasFailure()) return;
         for (const std::string& id : {idA, idB}) {
             coinsAtStart[id] = ServerCoins(id);
             bombsAtStart[id] = ServerBombs(id);

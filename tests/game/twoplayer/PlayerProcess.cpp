@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 extern char** environ;
@@ -84,6 +86,9 @@ std::string PlayerProcess::Call(const std::string& command) {
             std::string answer = _buffer.substr(0, end);
             _buffer.erase(0, end + 1);
             if (answer.rfind("ok", 0) == 0 || answer.rfind("fail", 0) == 0) return answer;
+            // The client's own log, for the report of a failed run (CC_TWOPLAYER_ECHO=1).
+            static const bool echo = std::getenv("CC_TWOPLAYER_ECHO") != nullptr;
+            if (echo) std::cerr << "[" << _pid << "] " << answer << "\n";
             continue;
         }
         char chunk[4096];

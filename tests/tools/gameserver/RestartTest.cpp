@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameServerFixture.h"
+#include "Storage.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ TEST_F(RestartTest, ADeviceAndThePushesOnTheirWayOutliveARestart) {
     EXPECT_LT(ids[0], ids[1]);
     const rapidjson::Document reply = GetJson(Path(receiver, "device_pushes", "token=device-b&after=0"));
     EXPECT_EQ(reply["badge"].GetInt(), 2);
+}
+
+// A server started again, before any call, holds no transaction on its file: another connection (the
+// tools reading the file, a test's look at the records) gets it at once.
+TEST_F(RestartTest, AServerJustStartedLeavesItsFileFree) {
+    Restart();
+    gameserver::Storage other(DatabasePath(), 100);
+    other.SetCoins(receiver.userId, 7);
+    EXPECT_EQ(other.FinishCall(), gameserver::StorageOutcome::Done);
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ GameServer::GameServer(Options options)
     : _options(std::move(options)),
       _storage(std::make_unique<Storage>(_options.databasePath, _options.busyTimeoutMilliseconds)) {
     _storage->StartItemIdsAt(_options.firstInventoryItemId);
+    // Committed at once: an open transaction would hold the file from every other connection until the
+    // first call.
+    _storage->FinishCall();
     if (!_options.socialGraph.empty()) {
         std::string error;
         _graphLoaded = _graph.Load(_options.socialGraph, error);
