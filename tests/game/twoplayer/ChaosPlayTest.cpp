@@ -710,6 +710,9 @@ protected:
             const long long now = FieldOf(ServerData(key), "CurrentScore");
             EXPECT_GT(now, score) << "each right guess adds to the score once";
             score = now;
+            // For the report of a failed seed: where the coins stood after each turn.
+            std::cout << "  after turn " << t + 1 << ": score " << now << ", coins of A " << ServerCoins(idA)
+                      << " of B " << ServerCoins(idB) << std::endl;
             server->GetFaults().Clear();
             std::swap(drawer, guesser);
         }
