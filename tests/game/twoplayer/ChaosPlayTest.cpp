@@ -608,6 +608,7 @@ protected:
         if (turn.grant != ChaosGrant::None) server->GetFaults().Add(GrantFault(turn.grant));
         Do(*guesser, "spell " + word);
         rightGuesses[guesser.get() == a.get() ? idA : idB] += 1;
+        drawingsTo[guesser.get() == a.get() ? idA : idB] += 1;
         if (turn.grant != ChaosGrant::None) UpsetTheGrant(guesser, turn, opponent);
         if (turn.grant == ChaosGrant::KillEarner) return word;
         Do(*guesser, "until-button " + std::to_string(kStepFrames * 2) + " GO");
@@ -707,8 +708,10 @@ protected:
             EXPECT_EQ(Guess(*guesser, turn, drawerName), word) << "the guesser's board shows the drawer's word";
             if (turn.upset == ChaosUpset::KillGuesser) KillAtWordChoice(*guesser, drawerName);
             Settle(**guesser);
+            // A guesser whose record store ran out of retries in an outage sends the move with the next
+            // one, the drawing of the next turn: the score on the server never goes back.
             const long long now = FieldOf(ServerData(key), "CurrentScore");
-            EXPECT_GT(now, score) << "each right guess adds to the score once";
+            EXPECT_GE(now, score) << "a right guess is never taken back";
             score = now;
             // For the report of a failed seed: where the coins stood after each turn.
             std::cout << "  after turn " << t + 1 << ": score " << now << ", coins of A " << ServerCoins(idA)
@@ -717,8 +720,14 @@ protected:
             std::swap(drawer, guesser);
         }
         if (HasFailure()) return TellWhereTheyAre(key);
-        // The next drawer leaves its word choice for the main screen.
-        Do(**drawer, "tap-back");
+        // The last guesser draws the next turn, as a player goes on: a move of the last guess still
+        // waiting goes with it. Then the score holds each right guess once.
+        TakeFirstWord(**drawer);
+        StartDrawing(**drawer, drawer == &a ? kStrokesOfA : kStrokesOfB);
+        Send(**drawer);
+        drawingsTo[drawer == &a ? idB : idA] += 1;
+        EXPECT_EQ(FieldOf(ServerData(key), "CurrentScore"), turns * kEasyWordPoints)
+            << "each right guess scored once";
         ExpectRecordsAgree(key);
         ExpectCachesAgree(key);
         ExpectCoinsEarnedOnce();
@@ -779,11 +788,11 @@ protected:
         }
         if (hostile) EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
     }
-    // The coins a right guess of an easy word earns.
+    // The coins a right guess of an easy word earns, and the points it scores.
     static constexpr long long kEasyWordCoins = 1;
+    static constexpr long long kEasyWordPoints = 1;
 
-    // Each device showed each push it was sent once, and the push of each drawing sent to its player:
-    // one a turn the player guessed.
+    // Each device showed each push it was sent once, and the push of each drawing sent to its player.
     void ExpectEachPushOnce() {
         SCOPED_TRACE("the pushes at the end");
         for (const char* name : {"playerA", "playerB"}) {
@@ -797,7 +806,7 @@ protected:
                 ids.insert(line.substr(5, line.find(' ', 5) - 5));
             }
             EXPECT_EQ(ids.size(), static_cast<size_t>(shown)) << name << " showed a push twice:\n" << log;
-            EXPECT_EQ(shown, rightGuesses[id]) << name << "'s device shows the push of each drawing sent to it:\n"
+            EXPECT_EQ(shown, drawingsTo[id]) << name << "'s device shows the push of each drawing sent to it:\n"
                                                << log;
         }
     }
@@ -828,6 +837,7 @@ protected:
     std::map<std::string, long long> coinsAtStart;
     std::map<std::string, long long> bombsAtStart;
     std::map<std::string, long long> rightGuesses;
+    std::map<std::string, long long> drawingsTo;
 };
 
 TEST_F(ChaosPlay, EverySeededScheduleEndsWithAllRecordsAgreeing) {
