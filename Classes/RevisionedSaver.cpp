@@ -80,16 +80,27 @@ void RevisionedSaver::WriteDisk() {
     ServerBlobCache* cache = ServerBlobCache::GetInstance();
     const std::string newestKey = DiskKey("unsent", _account);
     const std::string outKey = DiskKey("unsent_out", _account);
+    const std::string notifyKey = DiskKey("unsent_notify", _account);
     const ServerBlob* held = _waiting ? _waiting.get() : _inFlight.get();
     if (held == nullptr) {
         cache->Invalidate(newestKey.c_str());
         cache->Invalidate(outKey.c_str());
+        cache->Invalidate(notifyKey.c_str());
         return;
     }
     ServerBlob newest(newestKey.c_str(), held->GetBucket());
     newest.SetData(held->GetData().data(), static_cast<int>(held->GetData().size()));
     newest.SetRevision(held->GetRevision());
     cache->SaveBlob(&newest);
+    // A change that tells the opponent once stored (a move's push) still tells him when a later run
+    // stores it.
+    if (held->GetNotify() != 0) {
+        ServerBlob notify(notifyKey.c_str(), "");
+        notify.SetData(std::string("1"));
+        cache->SaveBlob(&notify);
+    } else {
+        cache->Invalidate(notifyKey.c_str());
+    }
     const std::vector<unsigned char>* mayHaveLanded = _inFlight && _waiting ? &_inFlight->GetData()
                                                       : _hasUnresolved      ? &_unresolved
                                                                             : nullptr;
@@ -112,6 +123,8 @@ std::unique_ptr<ServerBlob> RevisionedSaver::Resume() {
     auto change = std::make_unique<ServerBlob>(_diskKey.c_str(), kept.GetBucket());
     change->SetData(kept.GetData().data(), static_cast<int>(kept.GetData().size()));
     change->SetRevision(kept.GetRevision());
+    ServerBlob notify(DiskKey("unsent_notify", account).c_str(), "");
+    change->SetNotify(cache->LoadBlob(&notify) ? 1 : 0);
     const std::string outKey = DiskKey("unsent_out", account);
     ServerBlob out(outKey.c_str(), "");
     _hasUnresolved = cache->LoadBlob(&out);

@@ -517,6 +517,44 @@ protected:
     }
 };
 
+// A move that tells the opponent, left unstored as the run ends, pushes his turn to him once the next
+// run stores it.
+TEST_F(ColdStartTest, AMoveLeftUnstoredByAnEndedRunPushesTheOpponentsTurnOnceStored) {
+    const std::string a = std::to_string(userA);
+    const std::string b = std::to_string(userB);
+    ServerBlob users(userA, "%s", "gamelist");
+    users.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"UserName\":\"alice\"},\"" + b +
+                  "\":{\"ID\":" + b + ",\"UserName\":\"bob\"}}}");
+    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&users);
+    GameDataManager::GetLinks().userData = [](uint64_t id) {
+        return UserManager::GetInstance()->GetUserData(id);
+    };
+    GameData::GetLinks().userData = GameDataManager::GetLinks().userData;
+    GameListState list;
+    list.AddGameToGameList(key.c_str(), userB, false, false, static_cast<int>(kServerNow));
+    ASSERT_EQ(CreateBlob(sessionA, a + ":gamelist", list.ToJson(), ""), "");
+    Arm(FaultKind::ServerError, kCas, key, 1 + RetrySchedule::kMaxRetries);
+    server->ClearReceived();
+    g->AdvanceTurn();
+    GameDataManager::GetInstance()->SaveGame(g, true);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("/blob/cas") >= 1; }));
+    cctest::pumpFrames(10);
+    ASSERT_EQ(Received("ios_push_notification"), 0) << "the move is not stored in this run";
+    // The run ends here; the next one finds the server back.
+    server->GetFaults().Clear();
+    ColdStart();
+    g = GameDataManager::GetInstance()->GetGameData(key);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(AwaitRevision(2));
+    int pushes = 0;
+    for (const auto& request : server->GetReceived())
+        pushes += request.target.find("ios_push_notification") != std::string::npos &&
+                  request.target.find("mobile_user_id=" + b) != std::string::npos &&
+                  request.body.find("\"name\":\"turn_event\"") != std::string::npos;
+    EXPECT_EQ(pushes, 1) << "the opponent hears of his turn once";
+    UserManager::GetInstance()->Reset();
+}
+
 TEST_F(ColdStartTest, BuildsTheRecordsTheServerHolds) {
     const std::string listKey = std::to_string(userA) + ":gamelist";
     GameListState list;

@@ -101,6 +101,18 @@ TEST_F(FactRewardsTest, EachNewDrawingOfAGamePaysOnce) {
     EXPECT_EQ(CoinsOf(player), 18);
 }
 
+// A claim held back (an outage, a kill) until after the opponent drew again still pays for its
+// drawing: the late claim and the next drawing's claim pay once each.
+TEST_F(FactRewardsTest, AClaimHeldBackPastTheNextDrawingStillPaysOnce) {
+    OpponentStores("drawing_g1", "first");
+    PlayerStores("guess_g1", "first guess");
+    OpponentStores("drawing_g1", "second", 1);
+    PlayerStores("guess_g1", "second guess", 1);
+    EXPECT_EQ(Ask(GuessQuery(), 2), "");
+    EXPECT_EQ(Ask(GuessQuery(), 1), "invalid_params");
+    EXPECT_EQ(CoinsOf(player), 18);
+}
+
 struct VideoCase {
     const char* name;
     // The client's own grant ("unity_ads_reward_locally") before or after the network's confirmation.

@@ -82,6 +82,8 @@ constexpr long long kMaxAnyAmount = 1000000;
 const char kGrantedRewardBucket[] = "granted_rewards";
 constexpr size_t kMaxRequestIdLength = 64;
 const char kGuessTally[] = "guess_rewards";
+// The drawings of a game a late guess claim may still pay for, the newest first.
+constexpr long long kGuessDrawingsLookedBack = 64;
 const char kBadgeTally[] = "badge_rewards";
 
 std::string GrantedRewardKey(long long user, const std::string& requestId) {
@@ -95,9 +97,10 @@ struct NamedAmountBounds {
     EventRewards& eventRewards;
 };
 
-// A correct guess pays once per drawing of the opponent that the player guessed: the opponent's drawing
-// of a game whose guess track the player stored, as it stands (each new drawing of a game has a new
-// revision).
+// A correct guess pays once per drawing of the opponent that the player guessed: a drawing of a game
+// whose guess track the player stored (each new drawing of a game has a new revision). The claim names
+// no drawing, and one held back by an outage or a kill may come after the opponent drew again: it pays
+// for the newest drawing not paid yet.
 bool ClaimGuess(Call& call, long long user, long long opponent) {
     if (opponent <= 0 || opponent == user) return false;
     const std::string drawingPrefix = "drawing_";
@@ -106,9 +109,15 @@ bool ClaimGuess(Call& call, long long user, long long opponent) {
             const std::string game = key.substr(key.find(':') + 1 + drawingPrefix.size());
             const std::string guess = std::to_string(user) + ":guess_" + game;
             if (!call.storage.ReadBlob("", guess) && !call.storage.ReadBlob("virus", guess)) continue;
-            const std::string drawing = std::string(bucket) + "/" + key + "@" + std::to_string(revision);
-            if (call.storage.Tally(kGuessTally, user, drawing) > 0) continue;
-            call.storage.AddTally(kGuessTally, user, drawing, 1, call.now);
+            const std::string drawing = std::string(bucket) + "/" + key + "@";
+            std::optional<long long> unpaid;
+            for (long long drawn = revision; drawn >= 1 && revision - drawn < kGuessDrawingsLookedBack; --drawn) {
+                if (call.storage.Tally(kGuessTally, user, drawing + std::to_string(drawn)) > 0) continue;
+                unpaid = drawn;
+                break;
+            }
+            if (!unpaid) continue;
+            call.storage.AddTally(kGuessTally, user, drawing + std::to_string(*unpaid), 1, call.now);
             return true;
         }
     }
