@@ -24,6 +24,7 @@
 #include "CommandManager.h"
 #include "CurrencyManager.h"
 #include "DevicePushSource.h"
+#include "EconomyOutbox.h"
 #include "FirstRunSignUp.h"
 #include "Game.h"
 #include "GameSettings.h"
@@ -279,11 +280,17 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
                            limit);
     }
     if (command == "until-idle") {
-        // No request of the game is on its way to the server or back, and no store waits to be sent again.
+        // No request of the game is on its way to the server or back, and no store, command to another
+        // player or economy call waits to be sent again.
         int limit = 0;
         in >> limit;
         return FramesUntil(
-            [] { return !WebRequest::anyPendingRequests() && !RevisionedSaver::AnyRetryWaiting(); }, limit);
+            [] {
+                return !WebRequest::anyPendingRequests() && !RevisionedSaver::AnyRetryWaiting() &&
+                       CommandManager::GetInstance()->GetUndeliveredCommands() == 0 &&
+                       !EconomyOutbox::GetInstance()->IsBusy();
+            },
+            limit);
     }
     if (command == "until-user") {
         int limit = 0;

@@ -18,7 +18,7 @@ namespace gametest {
 //   until-label N TEXT | until-button N TEXT   frames until such a label | titled button shows
 //   until-text N TEXT             frames until a label or a wrapped text (a popup's message) shows TEXT
 //   until-replay-done N           frames until the guessing board's replay has run and ended
-//   until-idle N                  frames until no request of the game is under way
+//   until-idle N                  frames until no request of the game is under way or waits to go again
 //   until-mapped N ID             frames until the social id ID is mapped to a game account
 //   tap X Y | touch down|move|up X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window
 //   labels | buttons              the texts of the visible labels | button titles, "|" after each
