@@ -337,7 +337,7 @@ void ReportScore(int drawing) {
         1, timer.c_str(), 3, false, nullptr, nullptr));
 }
 
-// The month's board sums a drawing each report counts: a report paid twice shows there.
+// The month's board, to which each drawing's report adds the drawing.
 std::string MonthlyBoard() {
     return "mc_" + std::to_string(gameserver::Challenge::WeekAt(kServerNow).monthCid);
 }
