@@ -202,8 +202,14 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
     int gamesMade = 0;
     for (ChaosTurn& turn : schedule) {
         const int count = 2 + static_cast<int>(random() % 3);
-        for (int i = 0; i < count; ++i)
-            turn.faults.push_back({dealKind(), static_cast<ChaosCall>(random() % kChaosCalls)});
+        for (int i = 0; i < count; ++i) {
+            ChaosFault fault{dealKind(), static_cast<ChaosCall>(random() % kChaosCalls)};
+            // A refusal is the server's answer, never a fault of the way there: it would take an honest
+            // grant's coins, which the server refuses only when the claim is not. A read meets it instead.
+            if (fault.call == ChaosCall::Reward && kChaosFaultKinds[fault.kind].kind == FaultKind::RevisionMismatch)
+                fault.call = ChaosCall::GameRead;
+            turn.faults.push_back(fault);
+        }
         turn.upset = dealUpset();
         turn.grant = dealGrant();
         const int outage = 5 + static_cast<int>(random() % 56);
