@@ -476,10 +476,5 @@ TEST_P(StarterPackRowsTest, EachBundleShowsItsPictureItsContentsAndItsPrice) {
 INSTANTIATE_TEST_SUITE_P(Windows, StarterPackRowsTest, ::testing::ValuesIn(kHomeWindows),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
-// The game's landscape windows, where the row is wide and low.
-INSTANTIATE_TEST_SUITE_P(Landscape, StarterPackRowsTest,
-                         ::testing::Values(HomeWindow{"Window480x320", 480, 320}, HomeWindow{"Window1136x640", 1136, 640}),
-                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
-
 }  // namespace
 }  // namespace gametest

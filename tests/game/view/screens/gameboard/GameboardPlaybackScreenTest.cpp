@@ -9,6 +9,7 @@
 
 #include "DrawingGuessResultScene.h"
 #include "PlaybackBoardFixture.h"
+#include "StartNextTurnScene.h"
 #include "game/model/gameboard/FakeGameboardController.h"
 #include "game/model/gameboard/processing/HostileTracks.h"
 #include "game/ui/Tooltip.h"
@@ -67,6 +68,15 @@ protected:
         const int ink = inkedOnScreen(100);
         playback->setPause(false);
         return ink;
+    }
+
+    // The result sequence's last scene, once it runs: the player taps its GO.
+    void tapGo() {
+        const auto nextTurn = [this] { return dynamic_cast<StartNextTurnScene*>(director()->getRunningScene()); };
+        ASSERT_LT(framesUntil([&] { return nextTurn() != nullptr; }, 60 * 20), 60 * 20);
+        cocos2d::Node* go = nextTurn()->getChildByName("go");
+        ASSERT_NE(go, nullptr);
+        tapAt(centre(go));
     }
 
     std::vector<std::string> trace;
@@ -366,8 +376,7 @@ TEST_P(PlaybackNextReplay, StartsCleanOnTheSameBoard) {
                   300);
     }
     GameDataManager::GetInstance()->GetActiveGameData()->SetPendingGuessTrackPlayer(2);
-    post(GameboardNotificationNames::DoneAnimation);
-    director()->popScene();
+    tapGo();
     frames(3);
     ASSERT_EQ(gameboard->getState(), GameboardModel::STATE_PLAYBACK);
     ASSERT_EQ(replayBoard(), board);
