@@ -50,11 +50,10 @@ protected:
     void TapAt(const cocos2d::Vec2& at) { Tap(at.x, at.y); }
     void Frames(int count);
 
-    std::map<uint32_t, uint8_t> badgeMasks;
-
-private:
     // The window pixel (y up) under a world point.
     cocos2d::Vec2 WindowPoint(const cocos2d::Vec2& world) const;
+
+    std::map<uint32_t, uint8_t> badgeMasks;
 };
 
 }  // namespace gametest
