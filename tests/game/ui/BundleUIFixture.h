@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "2d/FontAtlasCache.h"
 #include "2d/SpriteFrameCache.h"
 #include "AppDelegate.h"
 #include "DisplaySettings.h"
+#include "Spinner.h"
 #include "ViewMetrics.h"
+#include "base/PoolManager.h"
 #include "engine/ui/UIFixture.h"
 #include "game/FreshGameState.h"
 #include "platform/Application.h"
@@ -55,6 +58,11 @@ protected:
     // without borders, the content scale and sprite sheets the frame's height picks, the fonts found by
     // file name; a tablet window is a device that says it is one (CC_DEVICE_KIND=tablet).
     void ShowAtWindowSize(int width, int height, bool tablet = false) {
+        // A new process has made no text yet: the spinner a set-up asked about is made again, at the
+        // scale the window picks.
+        Spinner::DestroyInstance();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(cocos2d::FontAtlasCache::size(), 0u) << "texts were made before the window was fitted";
         setFrameSize(width, height);
         surface()->layoutSubviews();
         glView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
