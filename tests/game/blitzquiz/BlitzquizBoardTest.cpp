@@ -225,7 +225,8 @@ protected:
         intptr_t id = 0;
         float x = at.x * glView()->getScaleX() + viewport.origin.x;
         // The window's y runs down from the top of the design rectangle.
-        float y = (glView()->getDesignResolutionSize().height - at.y) * glView()->getScaleY() + viewport.origin.y;
+        float y =
+            (glView()->getDesignResolutionSize().height - at.y) * glView()->getScaleY() + viewport.origin.y;
         glView()->handleTouchesBegin(1, &id, &x, &y);
         glView()->handleTouchesEnd(1, &id, &x, &y);
     }
@@ -965,8 +966,9 @@ protected:
 TEST_P(BoardWindowTest, TheBoardFitsTheWindowStartsOnTheCardAndLeavesByTheSkipCorner) {
     // Only the 3:2 windows show the whole design rectangle.
     if (GetParam().width * 2 != GetParam().height * 3) {
-        GTEST_SKIP() << "the skip corner and the rack are placed in the design rectangle, past the part of it "
-                        "the window shows, mended on its screen's branch";
+        GTEST_SKIP()
+            << "the skip corner and the rack are placed in the design rectangle, past the part of it "
+               "the window shows, mended on its screen's branch";
     }
     EnterBoard();
     // The part of the world the window shows.

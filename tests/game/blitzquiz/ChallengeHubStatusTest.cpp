@@ -432,9 +432,7 @@ TEST_P(ChallengeHubStatusTest, PlayFollowsTheStatusAndTheEntryRestriction) {
     EXPECT_EQ(runsStarted, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest,
-                         ::testing::ValuesIn(kHubWindows),
-                         HubWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
 // The special event's challenge menu on the hub, in landscape windows: one tap on the running
 // challenge, counted where it lands, at the server and in the board's states.
@@ -525,8 +523,7 @@ TEST_P(EventHubTest, AKeylessDrawingIsAFailedLoadAndTheHubStaysUsable) {
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, EventHubTest,
-                         ::testing::Values(kHubWindows[1], kHubWindows[2]),
+INSTANTIATE_TEST_SUITE_P(Windows, EventHubTest, ::testing::Values(kHubWindows[1], kHubWindows[2]),
                          HubWindowName);
 
 // The trophy's badge: the timer to the upper right of the cup, the lock lower and further left while
@@ -563,8 +560,7 @@ TEST_P(LockedTrophyTest, TheBadgeFollowsTheLockTheTimerAndTheEnd) {
     trophy->removeFromParent();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LockedTrophyTest, ::testing::Values(kHubWindows[0]),
-                         HubWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, LockedTrophyTest, ::testing::Values(kHubWindows[0]), HubWindowName);
 
 }  // namespace
 }  // namespace gametest

@@ -139,9 +139,7 @@ TEST_P(ChallengeHubTest, TheRestrictionPopupsOkayReturnsToTheStartState) {
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubTest,
-                         ::testing::ValuesIn(kHubWindows),
-                         HubWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
 struct HubRankCase {
     const char* name;
@@ -216,9 +214,7 @@ TEST_P(LockedHubTest, TheLockedRowCountsTheMissingTurnsUntilTheyArePlayed) {
     EXPECT_FALSE(menu->getTrophy()->isLockShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LockedHubTest,
-                         ::testing::ValuesIn(kHubWindows),
-                         HubWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, LockedHubTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
 // The start screen before any drawing is guessed: the weekly rows at 0, and a play tap (twice) starts
 // one run; the column hangs directly under the band. The hub has opened the player's record already, so

@@ -698,11 +698,8 @@ TEST_P(LongLeaderboardTest, TenThousandRowsBuildAndAreNudgedAtOnce) {
     EXPECT_TRUE(menu->getNudgeList().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ChallengeLeaderboardTest,
-                         ::testing::ValuesIn(kHubWindows),
-                         HubWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, ChallengeLeaderboardTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
-INSTANTIATE_TEST_SUITE_P(Windows, LongLeaderboardTest, ::testing::Values(kHubWindows[0]),
-                         HubWindowName);
+INSTANTIATE_TEST_SUITE_P(Windows, LongLeaderboardTest, ::testing::Values(kHubWindows[0]), HubWindowName);
 
 }  // namespace gametest

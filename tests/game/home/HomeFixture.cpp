@@ -67,7 +67,8 @@ cocos2d::Vec2 HomeFixture::WindowPoint(const cocos2d::Vec2& world) const {
     const cocos2d::Rect viewport = glView()->getViewPortRect();
     const float fromTop =
         (glView()->getDesignResolutionSize().height - world.y) * glView()->getScaleY() + viewport.origin.y;
-    return {world.x * glView()->getScaleX() + viewport.origin.x, static_cast<float>(GetParam().height) - fromTop};
+    return {world.x * glView()->getScaleX() + viewport.origin.x,
+            static_cast<float>(GetParam().height) - fromTop};
 }
 
 void HomeFixture::Tap(float x, float y) {

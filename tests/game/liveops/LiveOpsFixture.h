@@ -81,7 +81,9 @@ protected:
         resized = true;
         BundleUIFixture::ShowAtWindowSize(width, height, tablet);
     }
-    void ShowAtWindow(const LiveOpsWindow& window) { ShowAtWindowSize(window.width, window.height, window.tablet); }
+    void ShowAtWindow(const LiveOpsWindow& window) {
+        ShowAtWindowSize(window.width, window.height, window.tablet);
+    }
 
     // The player's feature blob as his login document carries it: feature id and record text.
     static void LoadFeatures(const std::vector<std::pair<std::string, std::string>>& records) {

@@ -159,7 +159,8 @@ TEST_P(SpecialEventMenuPixelTest, TheHeaderAndTheRunningRowArePurple) {
     menu = SpecialEventMenu::create();
     ASSERT_NE(menu, nullptr);
     // Its list hangs down from its place, near the window's top as on the hub.
-    menu->setPosition(director()->getVisibleOrigin() + cocos2d::Vec2(0, director()->getVisibleSize().height - 20));
+    menu->setPosition(director()->getVisibleOrigin() +
+                      cocos2d::Vec2(0, director()->getVisibleSize().height - 20));
     scene()->addChild(menu);
     stepFrame();
     const cctest::RgbaImage frame = readFrame();

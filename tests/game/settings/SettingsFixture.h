@@ -21,10 +21,10 @@ struct WindowCase {
 };
 
 inline const WindowCase kWindows[] = {{"Phone480x320", 480, 320},
-                                       {"Phone960x640", 960, 640},
-                                       {"Wide1136x640", 1136, 640},
-                                       {"Tablet2048x1536", 2048, 1536},
-                                       {"Tablet1024x768", 1024, 768, true}};
+                                      {"Phone960x640", 960, 640},
+                                      {"Wide1136x640", 1136, 640},
+                                      {"Tablet2048x1536", 2048, 1536},
+                                      {"Tablet1024x768", 1024, 768, true}};
 
 // A logged-in player on the main screen of the running scene, over the loopback server, with the
 // title bar's settings and about buttons and the settings, account and language screens of the game.

@@ -73,7 +73,9 @@ protected:
 
     // The result sequence's last scene, once it runs: the player taps its GO.
     void tapGo() {
-        const auto nextTurn = [this] { return dynamic_cast<StartNextTurnScene*>(director()->getRunningScene()); };
+        const auto nextTurn = [this] {
+            return dynamic_cast<StartNextTurnScene*>(director()->getRunningScene());
+        };
         ASSERT_LT(framesUntil([&] { return nextTurn() != nullptr; }, 60 * 20), 60 * 20);
         cocos2d::Node* go = nextTurn()->getChildByName("go");
         ASSERT_NE(go, nullptr);
@@ -385,14 +387,17 @@ protected:
     static void skipSequenceOnTap() {
         SetupDefaultExperiments();
         rapidjson::Document doc;
-        doc.Parse(("{\"" + _experiments[ExperimentManager::KD_SKIP_TRANSITIONS_ON_TAP] + "\":{\"variant\":1}}").c_str());
+        doc.Parse(
+            ("{\"" + _experiments[ExperimentManager::KD_SKIP_TRANSITIONS_ON_TAP] + "\":{\"variant\":1}}")
+                .c_str());
         ExperimentManager::getInstance()->parseRPOXCallResponse(doc);
     }
     // A tap in the middle of the window once the result sequence shows the scene.
     template <class Shown>
     void tapAnywhereOn() {
-        ASSERT_LT(framesUntil([&] { return dynamic_cast<Shown*>(director()->getRunningScene()) != nullptr; }, 120),
-                  120);
+        ASSERT_LT(
+            framesUntil([&] { return dynamic_cast<Shown*>(director()->getRunningScene()) != nullptr; }, 120),
+            120);
         tap(160, 284);
         frames(1);
     }
