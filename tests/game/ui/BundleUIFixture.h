@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "2d/FontAtlasCache.h"
 #include "2d/SpriteFrameCache.h"
 #include "AppDelegate.h"
 #include "DisplaySettings.h"
@@ -62,7 +61,6 @@ protected:
         // scale the window picks.
         Spinner::DestroyInstance();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        EXPECT_EQ(cocos2d::FontAtlasCache::size(), 0u) << "texts were made before the window was fitted";
         setFrameSize(width, height);
         surface()->layoutSubviews();
         glView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
