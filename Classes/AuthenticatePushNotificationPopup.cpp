@@ -134,7 +134,11 @@ bool AuthenticatePushNotificationPopup::init(PUSH_NOTIFICATION_POPUP_LAYOUT layo
 }
 
 Node* AuthenticatePushNotificationPopup::CreateLoginScreenLayoutNode() {
-    const float width = DisplaySettings::VisibleSize.width - DisplaySettings::DoubleMarginX;
+    // As wide as the card less its margins: a node as wide as the window less the margins is wider than
+    // the card, and the second message started outside it.
+    const float card = _builder != nullptr ? static_cast<float>(_builder->GetPopupWidth())
+                                           : DisplaySettings::VisibleSize.width;
+    const float width = card - DisplaySettings::DoubleMarginX;
     Node* node = Node::create();
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
     Label* label = Label::createWithTTF(
