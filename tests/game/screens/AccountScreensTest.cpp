@@ -10,6 +10,7 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "AccountSettingsScene.h"
+#include "AppDelegate.h"
 #include "BadgeDictionary.h"
 #include "BadgeItem.h"
 #include "BadgePopup.h"
@@ -37,11 +38,15 @@ public:
         }
         return nullptr;
     }
-    cocos2d::Node* MenuLayerNode() const { return RunningScene()->getChildByTag(TitleBar::kMenuTag); }
+    // The main screen on the running scene: the launch's scene hands over at a drawn frame.
+    bool MainShown() {
+        return BackToMain() && FramesUntil([this] { return director()->getNextScene() == nullptr; }, 60);
+    }
+    cocos2d::Node* MenuLayerNode() { return RunningScene()->getChildByTag(TitleBar::kMenuTag); }
     // The settings over the main screen, then the row of the text.
     bool FromSettings(const std::string& key) {
         RunningScene()->removeChildByTag(TitleBar::kMenuTag, true);
-        if (!BackToMain()) return false;
+        if (!MainShown()) return false;
         auto* main = dynamic_cast<MainScene*>(TopScreen());
         if (!main) return false;
         TapOn(main->getTitleBar()->getRightButton());
@@ -71,7 +76,7 @@ public:
     BadgeScene* Badges() const { return dynamic_cast<BadgeScene*>(TopScreen()); }
     // The main screen's badges row opens the badges screen.
     bool BadgesScreen() {
-        if (!BackToMain()) return false;
+        if (!MainShown()) return false;
         Board()->setState(GameboardModel::STATE_BADGES, true, true);
         return FramesUntil([this] { return Badges() != nullptr; }, 120) && Settled();
     }
@@ -87,7 +92,7 @@ public:
         }
         return nullptr;
     }
-    cocos2d::Node* BadgePopupNode() const { return Badges() ? Badges()->getChildByTag(BadgeScene::kPopupTag) : nullptr; }
+    cocos2d::Node* BadgePopupNode() { return Badges() ? Badges()->getChildByTag(BadgeScene::kPopupTag) : nullptr; }
     bool FiveWordBadge() {
         BadgeItem* tile = TileOf(Badges(), 5);
         if (!tile) return false;

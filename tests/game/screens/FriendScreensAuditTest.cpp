@@ -14,8 +14,10 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "AppDelegate.h"
 #include "FBFriendMenuItem.h"
 #include "FBInviteScene.h"
+#include "FBLetterIndex.h"
 #include "FBUserList.h"
 #include "FacebookImpl.h"
 #include "MFSView.h"
@@ -25,6 +27,7 @@
 #include "SuggestedPlayersMenu.h"
 #include "UserManager.h"
 #include "game/ScriptedSocialPlugin.h"
+#include "ui/CheckBox.h"
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 
@@ -60,6 +63,7 @@ protected:
     // one seed.
     void LaunchWithFriendsAt(const WindowSize& window) {
         LaunchAt(window);
+        ASSERT_TRUE(MainShown());
         FacebookImpl::GetInstance()->Reset();
         SocialPlugin::Install(&plugin);
         SuggestedPlayersMenu::GetLinks().seed = [] { return 7u; };
@@ -128,10 +132,18 @@ protected:
         added.push_back(node);
         return node;
     }
+    // The main screen on the running scene: the launch's scene hands over at a drawn frame.
+    bool MainShown() {
+        return BackToMain() && FramesUntil([this] { return director()->getNextScene() == nullptr; }, 60);
+    }
+    FBInviteScene* Invite() const { return dynamic_cast<FBInviteScene*>(TopScreen()); }
+    // The friends screen as the create-game popup's invite opens it, with the friends known now.
     FBInviteScene* FriendsScreen() {
-        FBInviteScene* screen = Add(FBInviteScene::create());
-        if (screen != nullptr) screen->Refresh();
-        return screen;
+        if (!MainShown()) return nullptr;
+        Board()->setState(GameboardModel::STATE_FB_INVITE, true, true);
+        if (!FramesUntil([this] { return Invite() != nullptr; }, 120) || !Settled()) return nullptr;
+        Invite()->Refresh();
+        return Invite();
     }
     MFSView* Picker(unsigned kind) {
         MFSView* panel = Add(MFSView::GetInstance());
@@ -171,10 +183,10 @@ protected:
     // A long list opens on readable rows, and so does its middle after a jump there: rows the frames
     // passed by while far from the view are drawn where they stand. Only rows near the places shown have
     // made their drawn parts.
-    void ExpectReadableTopAndMiddle(ui::ScrollView* list, const std::vector<FBUserList*>& sections) {
-        ExpectReadable(RunningScene(), "the top");
+    void ExpectReadableTopAndMiddle(Node* screen, ui::ScrollView* list, const std::vector<FBUserList*>& sections) {
+        ExpectReadable(screen, "the top");
         list->jumpToPercentVertical(50);
-        ExpectReadable(RunningScene(), "the middle");
+        ExpectReadable(screen, "the middle");
         EXPECT_LT(RowsWithParts(sections), 200);
     }
     // The rows of the sections under the node that have made their drawn parts.
@@ -207,6 +219,7 @@ public:
     }
     // The picker lists the four who play and the two who can be invited; a letter's people are ticked.
     bool PickerShown() {
+        if (!MainShown()) return false;
         Clear();
         InvitablePeople();
         MFSView* panel = Picker(MFSView::kFriendsWhoPlay | MFSView::kInvitableFriends);
@@ -220,6 +233,35 @@ public:
         SocialSharePopup::Show([](SocialSharePopup::SelectionTypes) {});
         return ShareChoice() != nullptr;
     }
+    // The friends screen and the picker stand over the main screen here: each is audited alone.
+    Node* ScreenNode() { return added.empty() ? nullptr : added.back(); }
+    template <typename T>
+    static void Under(Node* node, std::vector<T*>& found) {
+        if (!node->isVisible()) return;
+        if (auto* match = dynamic_cast<T*>(node)) found.push_back(match);
+        for (Node* child : node->getChildren()) Under(child, found);
+    }
+    static Rect WorldRect(const Node* node) {
+        const Size s = node->getContentSize();
+        return RectApplyAffineTransform(Rect(0, 0, s.width, s.height), node->getNodeToWorldAffineTransform());
+    }
+    // The rows' check boxes end before the letter strip, which would take their taps.
+    void CheckBoxesClearOfTheStrip() {
+        std::vector<FBLetterIndex*> strips;
+        std::vector<ui::CheckBox*> boxes;
+        Under(MFSView::GetInstance(), strips);
+        Under(MFSView::GetInstance(), boxes);
+        ASSERT_EQ(strips.size(), 1u);
+        ASSERT_FALSE(boxes.empty());
+        const float strip = WorldRect(strips[0]).getMinX();
+        int rows = 0;
+        for (const ui::CheckBox* box : boxes) {
+            if (dynamic_cast<const FBFriendMenuItem*>(box->getParent()) == nullptr) continue;
+            ++rows;
+            EXPECT_LE(WorldRect(box).getMaxX(), strip);
+        }
+        EXPECT_GT(rows, 0);
+    }
     Node* ShareChoice() { return RunningScene()->getChildByTag(SocialSharePopup::kTag); }
     bool SuggestedShown() {
         Clear();
@@ -230,16 +272,15 @@ public:
         SuggestedPlayersMenu* menu = Suggested();
         return menu != nullptr && menu->GetNumItems() == 3;
     }
-    Node* SuggestedNode() { return added.empty() ? nullptr : added.back(); }
 };
 
 const std::vector<ScreenRow<FriendScreens>>& FriendScreens::Rows() {
     using F = FriendScreens;
     static const std::vector<ScreenRow<FriendScreens>> rows = {
         {"friends_screen", &F::FriendsScreenShown, nullptr, nullptr},
-        {"friend_picker", &F::PickerShown, nullptr, nullptr},
+        {"friend_picker", &F::PickerShown, &F::ScreenNode, &F::CheckBoxesClearOfTheStrip},
         {"share_choice", &F::ShareChoiceShown, &F::ShareChoice, nullptr},
-        {"suggested_players", &F::SuggestedShown, &F::SuggestedNode, nullptr},
+        {"suggested_players", &F::SuggestedShown, &F::ScreenNode, nullptr},
     };
     return rows;
 }
@@ -290,7 +331,7 @@ TEST_P(FriendScreensHostile, TenThousandHostileFriendsOpenOnReadableRowsAndGiveT
         FBInviteScene* screen = FriendsScreen();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->GetNumOfFriends(), 10000u);
-        ExpectReadableTopAndMiddle(screen->GetScrollView(),
+        ExpectReadableTopAndMiddle(screen, screen->GetScrollView(),
                                    Sections([screen](char32_t l) { return screen->GetSection(l); }));
         Clear();
     }
@@ -298,7 +339,7 @@ TEST_P(FriendScreensHostile, TenThousandHostileFriendsOpenOnReadableRowsAndGiveT
     MFSView* panel = Picker(MFSView::kFriendsWhoPlay);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetNumOfFriends(), 10000u);
-    ExpectReadableTopAndMiddle(panel->GetListView(),
+    ExpectReadableTopAndMiddle(panel, panel->GetListView(),
                                Sections([panel](char32_t l) { return panel->GetSection(l); }));
 }
 

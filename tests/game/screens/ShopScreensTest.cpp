@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Menu.h"
+#include "AppDelegate.h"
 #include "Catalogue.h"
+#include "MFSView.h"
 #include "CoinShopMenu.h"
 #include "CoinShopScene.h"
 #include "AdsTurnedOffPopup.h"
-#include "MainScene.h"
 #include "TurnOffAdsPopup.h"
 #include "ScreenTable.h"
-#include "TitleBar.h"
 #include "game/ui/BaseMenu.h"
-#include "game/ui/CustomButton.h"
 
 namespace gametest {
 namespace {
@@ -42,16 +42,15 @@ public:
     static const std::vector<ScreenRow<ShopScreens>>& Rows();
 
     void Configure(gameserver::Options& options) override { options.products = ProductsWithLongNames(); }
+    // The turn-off-ads screen holds the friend picker, which outlives a screen as the process's one.
+    void TearDown() override {
+        MFSView::DestroyInstance();
+        ScreenAuditTest::TearDown();
+    }
 
     CoinShopScene* Shop() const { return dynamic_cast<CoinShopScene*>(TopScreen()); }
-    // The title bar's coin "+" opens the coin shop.
-    bool CoinShop() {
-        auto* main = dynamic_cast<MainScene*>(TopScreen());
-        if (!main || !main->getTitleBar()->getCoinPlusButton()) return false;
-        TapOn(main->getTitleBar()->getCoinPlusButton());
-        return FramesUntil([this] { return Board()->getState() == GameboardModel::STATE_COIN_SHOP; }, 120) &&
-               Settled() && Shop() != nullptr;
-    }
+    // The coin shop as the title bar's coin "+" opens it (EveryScreen taps the "+" itself).
+    bool CoinShop() { return FromMain(GameboardModel::STATE_COIN_SHOP) && Shop() != nullptr; }
     static cocos2d::Rect WorldRect(const cocos2d::Node* node) {
         const cocos2d::Size s = node->getContentSize();
         return cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
@@ -93,7 +92,8 @@ public:
     }
     // The screens a state of the game shows, entered from the main screen as their rows and trays do.
     bool FromMain(GameboardModel::State state) {
-        if (!BackToMain()) return false;
+        if (!BackToMain() || !FramesUntil([this] { return director()->getNextScene() == nullptr; }, 60))
+            return false;
         Board()->setState(state, true, true);
         return FramesUntil([this, state] { return Board()->getState() == state; }, 120) && Settled();
     }

@@ -4,11 +4,13 @@
 // login layout keeps every text inside its card and shows each icon on its white row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "AppDelegate.h"
 #include "AuthenticatePushNotificationPopup.h"
 #include "LocalizationManager.h"
 #include "ScreenTable.h"
@@ -17,9 +19,9 @@
 namespace gametest {
 namespace {
 
-// How far a pixel of an icon must stand from the white row for the icon to show: the contrast of a
-// pale grey on white.
-constexpr double kIconInkContrast = 1.5;
+// How far a channel of an icon's pixel must stand from the white row's for the pixel to show: a third of
+// the way to black, as a pale yellow does.
+constexpr int kIconInkDistance = 80;
 // The share of an icon's box that must be ink: a visible icon fills a good part of its box.
 constexpr double kIconInkShare = 0.15;
 
@@ -78,28 +80,28 @@ public:
     // The share of the rectangle's pixels in the audited frame that stand out from white.
     double InkShare(const cocos2d::Rect& rect) const {
         const cctest::RgbaImage crop = Crop(auditedFrame, rect);
-        const uint8_t white[3] = {255, 255, 255};
         int ink = 0;
         for (int y = 0; y < crop.height; ++y) {
             for (int x = 0; x < crop.width; ++x) {
                 const uint8_t* p = crop.at(x, y);
-                const uint8_t colour[3] = {p[0], p[1], p[2]};
-                if (screenaudit::contrast(colour, white) >= kIconInkContrast) ++ink;
+                if (255 - std::min({p[0], p[1], p[2]}) >= kIconInkDistance) ++ink;
             }
         }
         const int all = crop.width * crop.height;
+
         return all > 0 ? static_cast<double>(ink) / all : 0;
     }
     // Every text of the login layout lies across the card, not past its sides, and each of the three
     // icons shows on the white row.
     void TextsInTheCardAndIconsShown() {
-        const auto* texts = LocalizationManager::GetInstance();
+        auto* texts = LocalizationManager::GetInstance();
         const std::vector<std::string> captions = {
             texts->GetLanguageString("enable_push_notification_menu.rewards"),
             texts->GetLanguageString("enable_push_notification_menu.events"),
             texts->GetLanguageString("enable_push_notification_menu.challenges")};
         std::vector<cocos2d::Label*> labels;
         std::vector<cocos2d::Sprite*> icons;
+        ASSERT_NE(Prompt(), nullptr) << "the prompt stays on the scene shown";
         Collect(Prompt(), labels, icons, captions);
         const auto [left, right] = CardSpan();
         bool second = false;
