@@ -144,10 +144,8 @@ const KnownFinding kKnownFindings[] = {
     {"badges", "2048x1536", "is drawn 39 px high where its size 7.0 gives"},
     // The friends screen's title bar: its "+" over the coin count, as on the main screen.
     {"friends_screen", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    // The badges screen: its title bar stands 2 pt over the window's top; the tiles' progress in
-    // `ColorBlue` on the tile picture.
-    {"badges", "", "CustomButton (in TitleBar) \"Back\""},
-    {"badges", "", "label \"badges\" lies outside the window"},
+    // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
+    // picture, as the tile fixes them.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
     // The badge popup: the shared row builder's badge row is lower than its two lines of words, whose
     // second line the OK row covers.
