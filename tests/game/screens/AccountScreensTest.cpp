@@ -78,7 +78,8 @@ public:
     bool BadgesScreen() {
         if (!MainShown()) return false;
         Board()->setState(GameboardModel::STATE_BADGES, true, true);
-        return FramesUntil([this] { return Badges() != nullptr; }, 120) && Settled();
+        // The tiles' pictures come from the server: the picture is taken once they are in.
+        return FramesUntil([this] { return Badges() != nullptr; }, 120) && Settled() && AwaitIdle();
     }
     // The tile of a badge of five words opens its popup: its words in two lines above the OK row.
     static BadgeItem* TileOf(cocos2d::Node* node, size_t words) {
@@ -97,7 +98,7 @@ public:
         BadgeItem* tile = TileOf(Badges(), 5);
         if (!tile) return false;
         Badges()->badgeItemCallback(tile);
-        return FramesUntil([this] { return BadgePopupNode() != nullptr; }, 60);
+        return FramesUntil([this] { return BadgePopupNode() != nullptr; }, 60) && AwaitIdle();
     }
 };
 
