@@ -147,11 +147,6 @@ const KnownFinding kKnownFindings[] = {
     // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
     // picture, as the tile fixes them.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
-    // The badge popup: the shared row builder's badge row is lower than its two lines of words, whose
-    // second line the OK row covers.
-    {"badge_popup_five_words", "", "is covered by cocos2d::MenuItem (in cocos2d::Menu) row \"OK\""},
-    {"badge_popup_five_words", "", "is covered by the picture cocos2d::Sprite (in cocos2d::MenuItem)"},
-    {"badge_popup_five_words", "", "px high where its size 10.0 gives"},
     // The completed challenge's time: its letters taller than the size gives.
     {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
