@@ -20,6 +20,7 @@
 #include "FBLetterIndex.h"
 #include "FBUserList.h"
 #include "FacebookImpl.h"
+#include "ImageCache.h"
 #include "MFSView.h"
 #include "ScreenTable.h"
 #include "SocialPlugin.h"
@@ -57,11 +58,14 @@ protected:
         FacebookImpl::GetInstance()->Reset();
         SocialPlugin::Install(nullptr);
         ScreenAuditTest::TearDown();
+        ImageCache::GetInstance()->Reset();
         UserManager::GetInstance()->Reset();
     }
     // After the launch: the social network's answers come from the script, the suggestions' draw from
     // one seed.
     void LaunchWithFriendsAt(const WindowSize& window) {
+        // A new process has no pictures yet, nor downloads of them.
+        ImageCache::GetInstance()->Reset();
         LaunchAt(window);
         ASSERT_TRUE(MainShown());
         FacebookImpl::GetInstance()->Reset();
@@ -132,6 +136,14 @@ protected:
         added.push_back(node);
         return node;
     }
+    // The rows' pictures come from the network: a picture is taken once they are in.
+    bool PicturesIn() {
+        return AwaitIdle() &&
+               FramesUntil([] {
+                   auto* cache = ImageCache::GetInstance();
+                   return cache->GetDownloadsInFlight() == 0 && cache->GetWaitingDownloads() == 0;
+               }, 600);
+    }
     // The main screen on the running scene: the launch's scene hands over at a drawn frame.
     bool MainShown() {
         return BackToMain() && FramesUntil([this] { return director()->getNextScene() == nullptr; }, 60);
@@ -143,6 +155,7 @@ protected:
         Board()->setState(GameboardModel::STATE_FB_INVITE, true, true);
         if (!FramesUntil([this] { return Invite() != nullptr; }, 120) || !Settled()) return nullptr;
         Invite()->Refresh();
+        if (!PicturesIn()) return nullptr;
         return Invite();
     }
     MFSView* Picker(unsigned kind) {
@@ -162,7 +175,7 @@ protected:
         menu->Repopulate();
         const Rect visible = Window().visible;
         menu->setPosition(Vec2(visible.getMinX(), visible.getMaxY() - 20));
-        return menu;
+        return PicturesIn() ? menu : nullptr;
     }
     // The texts of the labels shown under the node.
     static std::vector<std::string> ShownTexts(Node* node) {
@@ -225,7 +238,7 @@ public:
         MFSView* panel = Picker(MFSView::kFriendsWhoPlay | MFSView::kInvitableFriends);
         if (panel == nullptr || panel->GetNumOfFriends() != 6u) return false;
         panel->GetSection(U'B')->SelectAll(true);
-        return true;
+        return PicturesIn();
     }
     bool ShareChoiceShown() {
         Clear();

@@ -137,9 +137,7 @@ const KnownFinding kKnownFindings[] = {
     {"language", "", "label \"Espa"},
     {"language", "", "label \"Fran"},
     {"account_settings", "2048x1536", "label \"Username\" is drawn"},
-    // The picker's letter strip runs past the right edge at 1136 x 640; the friends screen's "Play"
-    // buttons draw their text a fifth smaller than its size at 2048 x 1536.
-    {"friend_picker", "1136x640", "cocos2d::ui::Text (in FBLetterIndex)"},
+    // The friends screen's "Play" buttons draw their text a fifth smaller than its size at 2048 x 1536.
     {"friends_screen", "2048x1536", "label \"Play\" is drawn"},
     {"badges", "2048x1536", "is drawn 39 px high where its size 7.0 gives"},
     // The friends screen's title bar: its "+" over the coin count, as on the main screen.
