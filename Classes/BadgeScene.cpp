@@ -1,7 +1,6 @@
 #include "BadgeScene.h"
 
 #include <algorithm>
-
 #include <new>
 
 #include "2d/Sprite.h"
