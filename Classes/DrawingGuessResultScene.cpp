@@ -440,7 +440,11 @@ cocos2d::Sequence* DrawingGuessResultScene::showCoinsEarned(bool allowWatchToEar
             const cocos2d::Size vs = cocos2d::Director::getInstance()->getVisibleSize();
             const Vec2 vo = cocos2d::Director::getInstance()->getVisibleOrigin();
             button->setOpacity(0);
-            button->setPosition(_cx, _cy - _height / 2 - 3);
+            // Under the card, but whole inside the window: on the wide windows the card reaches down to
+            // the window's bottom and the bubble hung half below it.
+            const float lowest = vo.y + button->getContentSize().height * button->getAnchorPoint().y +
+                                 DisplaySettings::DefaultMarginY;
+            button->setPosition(_cx, std::max(_cy - _height / 2 - 3, lowest));
             addChild(button, 3);
             steps.pushBack(cocos2d::TargetedAction::create(
                 button, cocos2d::Sequence::create(cocos2d::FadeIn::create(0), nullptr)));
