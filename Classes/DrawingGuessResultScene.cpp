@@ -172,7 +172,10 @@ void DrawingGuessResultScene::buildLabels() {
     _subline = label(subline, Fonts::GOTHAM_BLACK, 6);
     _subline->setName("subline");
     _subline->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.05f), 0);
-    _subline->setPosition(ws.width / 2, top + _headline->getContentSize().height / 2 - dmy);
+    // Just above the headline's box: set lower, on the headline's top, its letters ran into the
+    // headline's box and it read as part of it.
+    _subline->setPosition(ws.width / 2, _headline->getPositionY() + _headline->getContentSize().height / 2 +
+                                            _subline->getContentSize().height / 2);
     _subline->setOpacity(0);
     addChild(_subline, 1);
 

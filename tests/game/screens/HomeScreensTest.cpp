@@ -14,6 +14,7 @@
 #include "CurrencyConfig.h"
 #include "DrawingGuessResultScene.h"
 #include "GameConstants.h"
+#include "KDDictionary.h"
 #include "MainScene.h"
 #include "ModalPopupFrame.h"
 #include "NewsTrayContainer.h"
@@ -323,6 +324,8 @@ public:
     bool WinWithBubble() {
         if (!AdManager::IsCoinAdAvailable() && !PumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 600))
             return false;
+        // The result's title is one of the design's phrases at random: one phrase shows the same picture.
+        KDDictionary::_WinPhrases = {"You nailed it!"};
         PageTear::Finish(TopScreen(), PageTear::kCorrectGuessCode, 1);
         stepFrame();
         if (!dynamic_cast<DrawingGuessResultScene*>(Running())) return false;
