@@ -34,13 +34,13 @@ USING_NS_CC;
 
 namespace {
 
-// The boxes of the pictures and texts drawn under a node, in the space of the node's parent (the card,
-// not yet on a scene).
+// The boxes of the pictures drawn under a node, in the space of the node's parent (the card, not yet on
+// a scene). Texts are left out: a long name runs past its row and would pull the card aside.
 std::vector<Rect> DrawnBoxes(const Node* node) {
     std::vector<Rect> boxes;
-    if (!node->isVisible()) return boxes;
+    if (!node->isVisible() || dynamic_cast<const Label*>(node) != nullptr) return boxes;
     const Size size = node->getContentSize();
-    if (size.width > 0 && size.height > 0)
+    if (dynamic_cast<const Sprite*>(node) != nullptr && size.width > 0 && size.height > 0)
         boxes.push_back(RectApplyAffineTransform(Rect(Vec2::ZERO, size), node->getNodeToParentAffineTransform()));
     for (const Node* child : node->getChildren()) {
         for (const Rect& box : DrawnBoxes(child))

@@ -82,19 +82,13 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    // The title bar's "+" coin button is drawn over the coin count.
-    {"main", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"main_again", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"word_choice", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"word_choice_without_categories", "",
-     "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"timed_start", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"timed_start_bonus", "", "label \"2\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The word choice's NEW star over "Hard"; its event title grey on blue at 1136 x 640.
     {"word_choice", "", "label \"Hard\" is covered by the picture"},
     {"word_choice", "1136x640", "label \"0/3 drawn\" has contrast"},
     {"word_choice_without_categories", "1136x640", "label \"0/3 drawn\" has contrast"},
-    // The main screen's event row: "Special event" at half its size at 1136 x 640.
+    // The main screen's event row at 1136 x 640: the ink check measures "Special event" (the design's
+    // light grey on the yellow row) 11 px high where 18 are due; the size it is made at is right and
+    // the letters look whole in the picture, so the cause is not known yet.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
     // The hub: the countdown runs out of the weekly row.
@@ -102,16 +96,9 @@ const KnownFinding kKnownFindings[] = {
     // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
     {"timed_hub", "1136x640", "label \"0/3 guessed\""},
     {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
-    // The bubbles' "Nice!" / "Too bad!" and the loss scene's comment field draw smaller than their sizes
-    // give.
-    {"guess_result_win", "", "label \"Nice!\" is drawn"},
-    {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
-    {"replay_result_loss", "", "label \"Comment\" is drawn"},
-    // The coin shop: white prices on the green buttons at 1.99:1, the subtitle light on orange; the
-    // title bar's "+" over the count as on the main screen.
+    // The coin shop: white prices on the green buttons at 1.99:1, the subtitle light on orange.
     {"coin_shop", "", "USD\" has contrast"},
     {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
-    {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The completed challenge's time: its letters taller than the size gives.
     {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
