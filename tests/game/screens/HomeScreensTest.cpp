@@ -57,8 +57,8 @@ public:
         PlatformStore::Reset();
         StreakChallengeRewardMenu::GetLinks() = StreakChallengeRewardMenu::Links();
         GameConstants::ResetToDefaults();
-        while (director()->getRunningScene() != nullptr && director()->getRunningScene()->getChildrenCount() &&
-               dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()) != nullptr) {
+        // The win scene pushed over the board goes before the launch is taken down.
+        while (dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()) != nullptr) {
             director()->popScene();
             stepFrame();
         }
@@ -131,10 +131,13 @@ public:
     // What the player looks at is the tray: the screen under it is dimmed and takes no touch.
     cocos2d::Node* NewsTrayNode() { return NewsTrayContainer::GetInstance(); }
     cocos2d::Node* VideoTrayNode() { return W2ETrayContainer::GetInstance(); }
-    // The tab, now "Close", lies in the window and closes the tray.
+    // The tab, now "Close", lies in the window and closes the tray; the watch-to-earn handle, whose video
+    // is ready, stays hidden under the open tray.
     void NewsTabCloses() {
         MainScene* main = Main();
         ExpectPlaced(main->getNewsButton(), nullptr, "news tab");
+        EXPECT_TRUE(AdManager::IsCoinAdAvailable());
+        EXPECT_FALSE(screenaudit::shown(main->getW2EButton())) << "the handle under the open news tray";
         TapOn(main->getNewsButton());
         Play(1);
         EXPECT_FALSE(main->isNewsTrayOpen()) << "the tab closes the tray";
@@ -161,6 +164,7 @@ public:
         EXPECT_FALSE(main->isW2ETrayOpen()) << "the tray closes";
         CloseStandInAds();
         Play(1);
+        EXPECT_FALSE(screenaudit::shown(tray)) << "the closed tray shows nothing under the title bar";
     }
 
     // The starter pack offered over the main screen, as the main screen shows it.
