@@ -318,7 +318,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
-    FitWindow(director->getOpenGLView());
+    const SpriteSheetResolution resolution = SetUpWindow(director->getOpenGLView());
+
+    step("3.9 sprite sheets");
+    LoadSpriteSheets(resolution.folder);
+
+    step("3.10 search paths");
+    FileUtils::getInstance()->addSearchPath("fonts", false);
+    FileUtils::getInstance()->addSearchPath("audio", false);
 
     step("3.11 colour scene");
     Scene* colourScene = Scene::create();
@@ -348,9 +355,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::FitWindow(GLView* view, const SheetLoader& addSheet) {
-    Director* director = Director::getInstance();
+SpriteSheetResolution AppDelegate::SetUpWindow(GLView* view) {
     step("3.5 design resolution");
+    Director* director = Director::getInstance();
     if (view != nullptr)
         view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
 
@@ -369,16 +376,10 @@ void AppDelegate::FitWindow(GLView* view, const SheetLoader& addSheet) {
     step("3.8 sprite folder and scale");
     const SpriteSheetResolution resolution = SpriteSheetResolution::ForFrameHeight(frame.height);
     director->setContentScaleFactor(resolution.contentScaleFactor);
-
-    step("3.9 sprite sheets");
-    loadSpriteSheets(resolution.folder, addSheet);
-
-    step("3.10 search paths");
-    FileUtils::getInstance()->addSearchPath("fonts", false);
-    FileUtils::getInstance()->addSearchPath("audio", false);
+    return resolution;
 }
 
-void AppDelegate::loadSpriteSheets(const std::string& folder, const SheetLoader& addSheet) {
+void AppDelegate::LoadSpriteSheets(const std::string& folder, const SheetLoader& addSheet) {
     Game::kd_debug_ts_start("ImageSpriteCache");
     for (const char* sheet : kSpriteSheets) {
         const std::string file = folder + sheet;

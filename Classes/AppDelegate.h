@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "SpriteSheetResolution.h"
 #include "base/Ref.h"
 #include "platform/Application.h"
 
@@ -40,16 +41,11 @@ public:
     static void InstallControllers();
     // Plugs the services that exist into the slots other parts left open for them.
     static void PlugServices();
-
-    // Adds one sprite sheet's frames to the sprite-frame cache.
+    // The window as start-up sets it up: the 480 x 320 design without borders, the tablet flags and the
+    // content scale the frame's height picks; the sprite sheets are those of the folder it returns.
+    // Tests that draw at a window call these to draw as the program does.
+    static SpriteSheetResolution SetUpWindow(cocos2d::GLView* view);
+    // Adds one sprite sheet's frames to the sprite-frame cache; without one the sheets go straight to it.
     using SheetLoader = std::function<void(const std::string& plist)>;
-    // The window every screen is laid out for: the 480 x 320 design without borders over the frame, the
-    // tablet flags of the device, the content scale and sprite sheets of the folder the frame's height
-    // picks, and the fonts and sounds found by file name. Whatever shows the game's screens on a window
-    // of its own fits it through here, so it draws them at the scale and with the art the game does;
-    // without a loader the sheets go straight to the cache.
-    static void FitWindow(cocos2d::GLView* view, const SheetLoader& addSheet = nullptr);
-
-private:
-    static void loadSpriteSheets(const std::string& folder, const SheetLoader& addSheet);
+    static void LoadSpriteSheets(const std::string& folder, const SheetLoader& addSheet = nullptr);
 };

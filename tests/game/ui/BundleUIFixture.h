@@ -54,8 +54,8 @@ protected:
     }
 
     // The window as the program's start-up fits it, through the launch's own code: the 480 x 320 design
-    // without borders, the content scale and sprite sheets the frame's height picks, the fonts found by
-    // file name; a tablet window is a device that says it is one (CC_DEVICE_KIND=tablet).
+    // without borders, the tablet flags, the content scale and sprite sheets the frame's height picks; a
+    // tablet window is a device that says it is one (CC_DEVICE_KIND=tablet).
     void ShowAtWindowSize(int width, int height, bool tablet = false) {
         // A new process has made no text yet: the spinner a set-up asked about is made again, at the
         // scale the window picks.
@@ -70,7 +70,8 @@ protected:
         DisplaySettings::isIPad = false;
         DisplaySettings::isIPad2Or3 = false;
         cocos2d::SpriteFrameCache::destroyInstance();
-        AppDelegate::FitWindow(glView(), &cctest::SheetImageCache::addSpriteFramesWithFile);
+        const SpriteSheetResolution resolution = AppDelegate::SetUpWindow(glView());
+        AppDelegate::LoadSpriteSheets(resolution.folder, &cctest::SheetImageCache::addSpriteFramesWithFile);
         // What the launch's asset load adds once the login screen is due.
         for (const char* atlas : {"UIAtlas.plist", "BGAtlas.plist"})
             cctest::SheetImageCache::addSpriteFramesWithFile(atlas);
