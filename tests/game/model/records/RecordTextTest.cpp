@@ -152,7 +152,7 @@ struct SocialNameCase {
 class SocialNames : public UserDataText, public ::testing::WithParamInterface<SocialNameCase> {
 protected:
     void TearDown() override {
-        UserData::GetLinks().socialUser = nullptr;
+        UserData::GetLinks() = UserData::Links();
         UserDataText::TearDown();
     }
 };
