@@ -26,7 +26,7 @@ struct LocalNotificationInfo;
 class LocalNotificationManager : public IRequestCallBack {
 public:
     // A seam for tests, which read the announcement instead of showing it. Start-up
-    // (AppDelegate::PlugServices) plugs the reward popup; empty, a paid reward is announced by its count only.
+    // (AppDelegate::PlugServices) plugs the reward popup; empty, a paid reward is only counted.
     struct Links {
         std::function<void(const std::string& title, const std::string& message)> showRewardPopup;
     };

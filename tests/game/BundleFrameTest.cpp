@@ -24,9 +24,9 @@
 namespace gametest {
 namespace {
 
-// Each bar's, the spinners', the status box's and the milestone box's frames, one at a time missing from a damaged bundle:
-// the widget is built with a transparent placeholder where the frame would be, and the log names the frame
-// in one line, however many widgets ask for it.
+// Each bar's, the spinner's, the status box's and the milestone box's frames, one at a time missing from a
+// damaged bundle: the widget is built with a transparent placeholder where the frame would be, and the log
+// names the frame in one line, however many widgets ask for it.
 struct MissingFrameCase {
     const char* name;
     const char* sheet;
@@ -63,7 +63,8 @@ cocos2d::Node* milestoneBar() {
 }
 
 cocos2d::Node* progressBar() {
-    return ProgressBarV2::create(1, 2, {0, 1}, {"Gift_Green.png", "Gift_Green.png"}, 200, cocos2d::Color4B::RED);
+    return ProgressBarV2::create(1, 2, {0, 1}, {"Gift_Green.png", "Gift_Green.png"}, 200,
+                                 cocos2d::Color4B::RED);
 }
 
 // A sprite drawn from the placeholder: its frame is the placeholder's few points.

@@ -399,7 +399,9 @@ INSTANTIATE_TEST_SUITE_P(Permission, ChallengePostTest,
                          ::testing::Values(PostCase{"Held", true, false, 0, 1},
                                            PostCase{"GivenWhenAsked", false, true, 1, 1},
                                            PostCase{"RefusedWhenAsked", false, false, 1, 0}),
-                         [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PostCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest

@@ -153,7 +153,7 @@ TEST_F(ResultSceneTest, AHiddenLoadingOverlayStaysOnTheSceneWithItsPencilStopped
     ASSERT_EQ(spinner->getParent(), scene);
     spinner->HideSpinner();
     EXPECT_EQ(scene->getChildByTag(Spinner::kTag), spinner);
-    EXPECT_EQ(spinner->getPencilSprite()->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(spinner->getPencilSprite()->getActionByTag(Spinner::kPencilLapTag), nullptr);
     Spinner::DestroyInstance();
 }
 

@@ -32,6 +32,7 @@
 #include "LogoutEvent.h"
 #include "ModifyAccountMenu.h"
 #include "NotificationDatabase.h"
+#include "Notifications.h"
 #include "RevisionedSaver.h"
 #include "ServerBlob.h"
 #include "SettingsFixture.h"
@@ -106,11 +107,11 @@ struct PlayersReminders {
     static void Plan(unsigned long long self) {
         GameSettings::SetAlertsEnabled(true);
         Configure(gameserver::DefaultNotificationsDocument());
-        Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1,
-            "daily_notifs": [{"enabled": true, "start": 1, "end": 7, "interval": 2,
-                "messages": {"en_us": ["Hi [user_name]"]}}],
-            "notification_templates": {"streak_expiration": {"times": [3600], "cap": 1,
-                "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+        Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1})");
+        Configure(R"({"daily_notifs": [{"enabled": true, "start": 1, "end": 7, "interval": 2,
+            "messages": {"en_us": ["Hi [user_name]"]}}]})");
+        Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": 1,
+            "message": {"en": "Keep [xxx] with [user_name]"}}}})");
         ServerBlob users("login", "");
         users.SetData("{\"users\":{\"42\":{\"UserName\":\"Bo\"}}}");
         UserManager::GetInstance()->LoadUserDataFromLoginResponse(&users);
@@ -270,26 +271,12 @@ TEST_F(LogoutAndSecretsTest, AStoreStillWaitingAtLogoutIsNeverSentUnderTheNextPl
 
 // With the tracking service away no token ever comes, so the variants the login screen waits for never
 // arrive: the wait gives up after its deferrals and the screen shows with the defaults. Each logout
-// gets that whole wait, however long the player played and however many logins came before. The first
-// player leaves with nudges, expiry, streak and daily notes pending: the second finds none of them on
-// the phone or in the store.
+// gets that whole wait, however long the player played and however many logins came before.
 TEST_F(LogoutAndSecretsTest, EveryLogoutReachesTheLoginScreenWithinTheVariantsWait) {
     const int bound = static_cast<int>((ExperimentManager::kMaxDeferrals + 1) * ExperimentManager::kDeferralSeconds *
                                        60) + 60;
     const char* players[] = {"first@example.test", "second@example.test"};
     LogIn(players[0]);
-    const std::string firstName = GameSettings::GetUserName();
-    PlayersReminders::Plan(GameSettings::GetMobileUserID());
-    if (HasFatalFailure()) return;
-    const std::vector<std::string> planned = PlayersReminders::Left(firstName);
-    for (const char* kind : PlayersReminders::kKinds) {
-        for (const std::string where : {"device ", "store "}) {
-            const bool found = std::any_of(planned.begin(), planned.end(), [&](const std::string& note) {
-                return note.rfind(where + kind, 0) == 0;
-            });
-            ASSERT_TRUE(found) << where << kind << " not planned";
-        }
-    }
     for (const char* player : players) {
         if (player != players[0]) {
             Tap(Login()->GetEmailButton());
@@ -300,7 +287,6 @@ TEST_F(LogoutAndSecretsTest, EveryLogoutReachesTheLoginScreenWithinTheVariantsWa
             ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
             ASSERT_TRUE(AwaitIdle());
             Settle();
-            EXPECT_EQ(PlayersReminders::Left(firstName), std::vector<std::string>{}) << "nothing of the first";
         }
         ASSERT_TRUE(GameSettings::GetAnonToken().empty()) << "the tracking service is away";
         PumpFrames(15 * 60);
@@ -311,6 +297,55 @@ TEST_F(LogoutAndSecretsTest, EveryLogoutReachesTheLoginScreenWithinTheVariantsWa
         PumpFrames(30);
         ASSERT_NE(Login()->GetEmailButton(), nullptr) << player;
     }
+}
+
+// The player who logs out leaves with nudges, expiry, streak and daily notes pending: the next player to
+// log in on the phone finds none of them on the device or in the store.
+TEST_F(LogoutAndSecretsTest, TheNextPlayerFindsNoneOfTheLeavingPlayersReminders) {
+    // As start-up connects the device's notifications, opens the reminders' store and plugs the user
+    // registry into the game records.
+    Notifications::ConnectDevice();
+    LocalNotificationManager::Init();
+    struct RegistryPlugged {
+        RegistryPlugged() {
+            GameData::GetLinks().userData = [](uint64_t id) {
+                return UserManager::GetInstance()->GetUserData(id);
+            };
+        }
+        ~RegistryPlugged() { GameData::GetLinks() = GameData::Links(); }
+    } plugged;
+    LogIn("first@example.test");
+    // The variants arrive (all at their defaults), which the daily notes wait for.
+    SetupDefaultExperiments();
+    rapidjson::Document variants;
+    variants.Parse("{}");
+    ExperimentManager::getInstance()->parseRPOXCallResponse(variants);
+    GameSettings::SetUserName("Ann");
+    PlayersReminders::Plan(GameSettings::GetMobileUserID());
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> planned = PlayersReminders::Left("Ann");
+    for (const char* kind : PlayersReminders::kKinds) {
+        for (const std::string where : {"device ", "store "}) {
+            const bool found = std::any_of(planned.begin(), planned.end(), [&](const std::string& note) {
+                return note.rfind(where + kind, 0) == 0;
+            });
+            ASSERT_TRUE(found) << where << kind << " not planned: " << ::testing::PrintToString(planned);
+        }
+    }
+
+    OpenAccount();
+    Tap(AccountScreen()->GetLogoutButton());
+    TapYesOrNo("yes_no_menu_item.yes");
+    ASSERT_TRUE(PumpUntil([this] { return Login() != nullptr && !SpinnerShown(); }));
+    Tap(Login()->GetEmailButton());
+    auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
+    ASSERT_NE(creation, nullptr);
+    Type(creation, "email_create_menu.email_hint", "second@example.test");
+    TapText(creation, "email_create_menu.play");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    Settle();
+    EXPECT_EQ(PlayersReminders::Left("Ann"), std::vector<std::string>{});
 }
 
 TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {
