@@ -4,17 +4,21 @@
 
 #include <string>
 
+#include "AuthenticatePushNotificationPopup.h"
 #include "BlitzquizFixture.h"
 #include "CurrencyManager.h"
 #include "FacebookImpl.h"
 #include "GameSettings.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
 #include "SocialPlugin.h"
 #include "Spinner.h"
+#include "StoreFixture.h"
 #include "XTracker.h"
 #include "game/ScriptedSocialPlugin.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
+#include "push/ExperimentVariant.h"
 
 namespace gametest {
 namespace {
@@ -341,6 +345,24 @@ TEST_F(LongRunTest, TwoHundredDrawingsOnTheTaskPoolShowEachDrawingInTurn) {
     EXPECT_EQ(ServerMetric("drawingsGuessed"), DrawingCount());
     EXPECT_EQ(shownWords.size(), static_cast<size_t>(DrawingCount()));
     EXPECT_EQ(Manager()->GetOffThreadTouches(), 0);
+}
+
+// On a phone in the prompt's experiment, the push prompt comes up as the drawing of its number is ready,
+// not before.
+TEST_F(BlitzquizRunTest, ThePushPromptComesWithTheDrawingOfItsNumber) {
+    TestApplication phone;
+    pushtest::SetExperimentVariant("ios_notif_prompt", 2);
+    StartRun();
+    const int number = static_cast<int>(PushNotificationManager::GetChallengeDrawingNumber());
+    ASSERT_GT(number, 1);
+    EXPECT_FALSE(AuthenticatePushNotificationPopup::IsShown());
+    SolveUpTo(number);
+    EXPECT_EQ(Manager()->GetCurrentDrawingNumber(), number);
+    EXPECT_TRUE(AuthenticatePushNotificationPopup::IsShown());
+    cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    cocos2d::Node* prompt = running->getChildByTag(AuthenticatePushNotificationPopup::kTag);
+    ASSERT_NE(dynamic_cast<AuthenticatePushNotificationPopup*>(prompt), nullptr);
+    prompt->removeFromParent();
 }
 
 // --- Posts ---

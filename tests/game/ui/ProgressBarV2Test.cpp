@@ -121,8 +121,8 @@ TEST_F(ProgressBarV2Test, AMissingIconIsATransparentPlaceholder) {
     scene()->addChild(bar);
     stepFrame();
     const cctest::RgbaImage f = readFrame();
-    EXPECT_TRUE(white(f, static_cast<int>(100 + circle->getPositionX() + 8), 125))
-        << "the circle, no picture";
+    EXPECT_TRUE(red(f, static_cast<int>(100 + circle->getPositionX() + 8), 125))
+        << "the reached circle's own colour, no picture";
 }
 
 }  // namespace
