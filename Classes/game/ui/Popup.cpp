@@ -359,7 +359,9 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
         const float x = std::min(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
                                                     DisplaySettings::DoubleMarginX),
                                  W - left->getContentSize().width - size.width - DisplaySettings::DoubleMarginX / 2);
-        option->setPosition(x, static_cast<float>((2 * h) / 3));
+        // Two thirds up, as long as the button's top stays inside the header.
+        const float y = std::min(static_cast<float>((2 * h) / 3), h - size.height / 2);
+        option->setPosition(x, y);
         sprite->addChild(option, 0, kActionOptionButton);
     }
     // The body starts after the left edge piece: what is laid out across the whole header's width W
@@ -881,6 +883,9 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
     if (right) placeRightIcon(sprite, right, m_popupWidth, h, pieces, color);
     MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom || clip == kClipAll);
     if (!item) return -1;
+    // The texts hang on the item, the icon on the row picture, which the edge pieces move right inside
+    // the item: measured from the picture alone, the text began on the icon.
+    if (icon) textX += sprite->getPositionX();
     placeIconRowText(item, texts, !subtitle.empty(), icon != nullptr, textX, m_popupWidth, h);
     const int tag = NextTag();
     finishItem(item, tag, enabled);
@@ -1966,8 +1971,17 @@ int Popup::AddBadgeItemWithMultiText(const std::string& background, const std::s
     if (!titleLabel || !row) return -1;
     (void)enabled;  // a badge row never reacts to touches
     const float W = static_cast<float>(m_popupWidth);
-    const float h = trunc0(10 * DisplaySettings::DefaultMarginY);
     const float dmx = DisplaySettings::DoubleMarginX, dmy = DisplaySettings::DoubleMarginY;
+    const float my = DisplaySettings::DefaultMarginY;
+    // Tall enough for the lines it shows: at ten margins the second line of words hung below the row,
+    // under the row after it.
+    float h = trunc0(10 * my);
+    if (!badges.empty()) {
+        Label* probe = PopupRowPieces::MakeLabel("Ag", Fonts::GOTHAM_BLACK, 10, Size::ZERO, 1);
+        const float lineHeight = probe ? probe->getContentSize().height : 0;
+        const float lastLineTop = 2 * my + titleLabel->getContentSize().height + (badges.size() > 1 ? 2.5f : 1) * dmy;
+        h = std::max(h, std::ceil(lastLineTop + dmy + lineHeight / 2 + my));
+    }
     bool plain = false;
     if (clip == kClipBottom) plain = PopupRowPieces::AddBottomCornerSet(row, W, h) >= 0;
     if (!plain) PopupRowPieces::SetTextureRect(row, W, h);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
 #include "BlitzquizLeaderBoardMenu.h"
