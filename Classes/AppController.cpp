@@ -21,11 +21,6 @@ void step(const char* name) {
 
 }  // namespace
 
-AppController::Links& AppController::GetLinks() {
-    static Links links;
-    return links;
-}
-
 bool AppController::didFinishLaunching(const LaunchOptions& options, const ViewMaker& makeView) {
     step("2.1 context attributes");
     cocos2d::Application* app = cocos2d::Application::getInstance();
@@ -45,23 +40,23 @@ bool AppController::didFinishLaunching(const LaunchOptions& options, const ViewM
     step("2.6 engine view");
     if (view == nullptr) return false;
     cocos2d::Director::getInstance()->setOpenGLView(view);
+    // This platform's social plug-in keeps no launch state of its own, so its launch always succeeds;
+    // and no crash-reporting kit runs here.
     step("2.7 social launch hook");
-    const bool launched = GetLinks().socialLaunchHook ? GetLinks().socialLaunchHook() : true;
     step("2.8 crash kit");
-    if (GetLinks().crashKitStart) GetLinks().crashKitStart();
     step("2.9 run");
     if (app != nullptr) app->run();
     step("2.10 launched");
-    return launched;
+    return true;
 }
 
-bool AppController::openURL(const std::string& url) {
-    return GetLinks().socialURLHook ? GetLinks().socialURLHook(url) : false;
+// The social plug-in signs in within the game, never through an address handed back by another
+// application, and needs no report of the game becoming active.
+bool AppController::openURL(const std::string&) {
+    return false;
 }
 
-void AppController::didBecomeActive() {
-    if (GetLinks().socialActivated) GetLinks().socialActivated();
-}
+void AppController::didBecomeActive() {}
 
 void AppController::didEnterBackground() {
     if (cocos2d::Application* app = cocos2d::Application::getInstance()) app->applicationDidEnterBackground();

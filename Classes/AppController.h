@@ -15,15 +15,6 @@ class AppController {
 public:
     using Payload = std::map<std::string, std::string>;
 
-    // Services of parts not built yet, called at their place; harmless when empty.
-    struct Links {
-        std::function<bool()> socialLaunchHook;
-        std::function<bool(const std::string& url)> socialURLHook;
-        std::function<void()> socialActivated;
-        std::function<void()> crashKitStart;
-    };
-    static Links& GetLinks();
-
     // What the platform launched the game with: a tapped local or remote notification, or neither.
     struct LaunchOptions {
         const Payload* localNotification = nullptr;
@@ -34,8 +25,7 @@ public:
     // one touch at a time; null when none can be made.
     using ViewMaker = std::function<cocos2d::GLView*()>;
 
-    // Runs the application once the view is in place; the result is the social client's launch
-    // hook's, or false when no view could be made.
+    // Runs the application once the view is in place; false only when no view could be made.
     bool didFinishLaunching(const LaunchOptions& options, const ViewMaker& makeView);
     bool openURL(const std::string& url);
     void didBecomeActive();

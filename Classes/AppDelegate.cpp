@@ -40,7 +40,6 @@
 #include "KDDictionary.h"
 #include "KDEventsManager.h"
 #include "LanguageSelectionController.h"
-#include "LanguageSelectionMenu.h"
 #include "LazyRequest.h"
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
@@ -142,11 +141,6 @@ void plugSendConfirmation() {
 
 }  // namespace
 
-AppDelegate::Links& AppDelegate::GetLinks() {
-    static Links links;
-    return links;
-}
-
 AppDelegate::AppDelegate() {
     step("0 model factories");
     RegisterModelFactories();
@@ -221,9 +215,6 @@ void replanRemindersStep(int step) {
 
 // The settings screens count and open what the tracker and the device offer.
 void plugSettingsScreens() {
-    LanguageSelectionMenu::GetLinks().logLanguage = [](const std::string& locale) {
-        XTracker::GetTracker()->LogLanguage(locale.c_str(), "language", false);
-    };
     AccountSettingsScene::GetLinks().keepSocialId = [] {
         XTracker::GetTracker()->SetOldSnID(XTracker::GetSnID().c_str());
     };
@@ -231,19 +222,9 @@ void plugSettingsScreens() {
     PushNotificationManager::GetLinks().goToSettings = [] { DeviceUtils::GoToSettings(); };
 }
 
-// The push manager and the random games plan their local reminders through the local-notification manager.
+// The push manager re-plans the local reminders through the local-notification manager.
 void plugReminderPlanners() {
     PushNotificationManager::GetLinks().replanReminders = replanRemindersStep;
-    auto& virus = VirusGameManager::GetLinks();
-    virus.scheduleAutoNudge = [](uint64_t opponent) {
-        LocalNotificationManager::ScheduleAutoNudgeNotification(static_cast<unsigned long long>(opponent));
-    };
-    virus.scheduleStreakEnd = [] { LocalNotificationManager::ScheduleStreakEndNotification(); };
-    virus.unscheduleAutoNudge = [](uint64_t opponent) {
-        return LocalNotificationManager::UnscheduleAutoNudgeNotification(
-            static_cast<unsigned long long>(opponent));
-    };
-    virus.replanAutoNudges = [] { LocalNotificationManager::ScheduleAutoNudgeNotification(false); };
 }
 
 // The sent-drawing popup pays the special event's "Words" part after the drawing that completed it.
@@ -280,10 +261,6 @@ void AppDelegate::PlugServices() {
     UserData::GetLinks().localisedText = [](const char* key) {
         return LocalizationManager::GetInstance()->GetLanguageString(key);
     };
-    // A games-list refresh ends with its event only for a player with a record.
-    CommandManager::GetLinks().hasLocalUser = [] {
-        return UserManager::GetInstance()->GetLocalUserData() != nullptr;
-    };
     plugSendConfirmation();
     plugReminderPlanners();
     InviteManager::GetLinks().showRewardPopup = &RewardPopup::Show;
@@ -312,7 +289,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     step("3.3 GL view");
     Director* director = Director::getInstance();
-    if (director->getOpenGLView() == nullptr && GetLinks().createGLView) GetLinks().createGLView();
+    // The launch code made the view before the application ran (AppController::didFinishLaunching); a
+    // launch without one runs the steps below view-less.
 
     step("3.4 frame interval");
     director->setDisplayStats(false);

@@ -16,14 +16,6 @@ class GLView;
 // the background and foreground moves of the platform into the game.
 class AppDelegate : public cocos2d::Application, public cocos2d::Ref {
 public:
-    // Services of parts not built yet, called at their place; harmless when empty.
-    struct Links {
-        // Makes the GL view when the launch code has not (false when none could be made).
-        std::function<bool()> createGLView;
-        std::function<bool()> isTabletModel;
-    };
-    static Links& GetLinks();
-
     static constexpr float kAssetsLoadedDelay = 2.0f;
 
     AppDelegate();

@@ -95,11 +95,6 @@ void BqPost(const char* name) {
     cocos2d::__NotificationCenter::getInstance()->postNotification(name);
 }
 
-template <class F, class... Args>
-void BqRunLink(const F& link, Args&&... args) {
-    if (link) link(std::forward<Args>(args)...);
-}
-
 // The largest sum a challenge's reward totals hold.
 constexpr uint64_t kBqMaxRewardSum = std::numeric_limits<uint32_t>::max();
 
@@ -586,8 +581,8 @@ void BlitzquizManager::RequestShownDrawing() {
 }
 
 void BlitzquizManager::MoveToGuessingPanel() {
-    const auto& number = GetLinks().pushPromptDrawingNumber;
-    if (number && number() == m_currentDrawingNumber) BqRunLink(GetLinks().showPushPrompt, 2);
+    if (static_cast<int>(PushNotificationManager::GetChallengeDrawingNumber()) == m_currentDrawingNumber)
+        PushNotificationManager::ShowPushNotificationPopup(PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ);
     BqPost(kBqDrawingDownloaded);
 }
 

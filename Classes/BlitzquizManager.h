@@ -59,22 +59,14 @@ public:
     // Runs work off the main thread, then done on the main thread.
     using WorkerRunner = std::function<void(std::function<void()> work, std::function<void()> done)>;
 
-    // Services of parts not built yet; harmless when empty.
+    // Seams for tests, which read the pushes off instead of sending them. Start-up (PlugIntoGame) plugs
+    // the push manager's senders; a slot left empty sends nothing.
     struct Links {
         // Pushes to other players (texts composed by the push sender).
         std::function<void(uint64_t userId)> sendChallengeNotification;
         std::function<void(const std::vector<uint64_t>& userIds)> sendChallengeNotificationToAll;
         std::function<void(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds)>
             sendChallengeStartedNotification;
-        // The drawing number at which the push prompt is offered, and the prompt.
-        std::function<int()> pushPromptDrawingNumber;
-        std::function<void(int layout)> showPushPrompt;
-        // The social network's share permission and link dialog.
-        std::function<bool()> hasSharePermission;
-        std::function<void(std::function<void(bool granted)>)> requestSharePermission;
-        std::function<void(const std::string& link, const std::string& title, const std::string& text,
-                           const std::string& image, std::function<void(const std::string& result)>)>
-            dialogLink;
     };
 
     static BlitzquizManager* GetInstance();

@@ -310,8 +310,8 @@ std::string BlitzquizManager::GetNewsTrayCmd() const {
 
 void BlitzquizManager::StartPost(int kind, const std::function<void()>& again,
                                  const std::function<void()>& count) {
-    const Links& links = GetLinks();
-    if (links.hasSharePermission && links.hasSharePermission()) {
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    if (social->HasSharePermission()) {
         count();
         m_shareKind = kind;
         Spinner::GetInstance()->ShowSpinner(
@@ -321,9 +321,8 @@ void BlitzquizManager::StartPost(int kind, const std::function<void()>& again,
             CC_SCHEDULE_SELECTOR(BlitzquizManager::StartFacebookShare), this, 0.0f, 0, kBqShareDelay, false);
         return;
     }
-    if (!links.requestSharePermission) return ErrorPopup::ShowErrorMessage(kBqShareErrorKey);
-    links.requestSharePermission([again](bool granted) {
-        if (granted) return again();
+    social->RequestPublishPermission([again](const std::string&) {
+        if (FacebookImpl::GetInstance()->HasSharePermission()) return again();
         ErrorPopup::ShowErrorMessage(kBqPermissionRefusedKey);
     });
 }
@@ -350,11 +349,9 @@ void BlitzquizManager::PostChallengeComplete() {
 
 void BlitzquizManager::StartFacebookShare(float) {
     Spinner::GetInstance()->HideSpinner();
-    const Links& links = GetLinks();
-    if (!GameSettings::GetIsLoggedIntoFacebook() || !links.dialogLink)
-        return ErrorPopup::ShowErrorMessage(kBqShareErrorKey);
-    if (!links.hasSharePermission || !links.hasSharePermission())
-        return ErrorPopup::ShowErrorMessage(kBqPermissionRefusedKey);
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    if (!GameSettings::GetIsLoggedIntoFacebook()) return ErrorPopup::ShowErrorMessage(kBqShareErrorKey);
+    if (!social->HasSharePermission()) return ErrorPopup::ShowErrorMessage(kBqPermissionRefusedKey);
     LocalizationManager* texts = LocalizationManager::GetInstance();
     std::string prefix = "weekly_challenge.fb_share.overtaken_share";
     if (m_shareKind == 1 && m_nextRank && m_nextRank->socialId != 0)
@@ -377,9 +374,9 @@ void BlitzquizManager::StartFacebookShare(float) {
         title = texts->FormatString(title, "yy", Util::SecondsToCompleteString(std::max(average, 1)));
     }
     title = texts->FormatString(title, "LocalFacebookName", name);
-    links.dialogLink(texts->GetLanguageString(prefix + ".link"), title, text,
-                     texts->GetLanguageString(prefix + ".image"),
-                     [this](const std::string& result) { WallToWallPostCompleted(result); });
+    social->DialogLink(texts->GetLanguageString(prefix + ".link"), title, text,
+                       texts->GetLanguageString(prefix + ".image"),
+                       [this](const std::string& result) { WallToWallPostCompleted(result); });
 }
 
 void BlitzquizManager::WallToWallPostCompleted(const std::string&) {

@@ -93,10 +93,6 @@ private:
 
 }  // namespace
 
-CommandManager::Links& CommandManager::GetLinks() {
-    static Links links;
-    return links;
-}
 
 CommandManager* CommandManager::GetInstance() {
     static CommandManager* instance = new CommandManager();
@@ -215,7 +211,7 @@ void CommandManager::OnRead(YondelServerOp& op, const void* context) {
     }
     const auto* text = static_cast<const char*>(context);
     const bool refresh = text != nullptr && std::strcmp(text, "game_refresh") == 0;
-    if (refresh && GetLinks().hasLocalUser && GetLinks().hasLocalUser()) {
+    if (refresh && UserManager::GetInstance()->GetLocalUserData() != nullptr) {
         GameRefreshEndEvent event;
         EventManager::GetInstance()->FireEvent<GameRefreshEndEvent>(&event);
     }

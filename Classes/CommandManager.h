@@ -23,13 +23,6 @@ class CommandManager : public IRequestCallBack {
 public:
     enum GameTypes : int { NormalGame = 0, RandomGame = 1 };
 
-    // Calls into parts of the game not built yet; harmless when empty.
-    struct Links {
-        // The local player's record exists (the user registry).
-        std::function<bool()> hasLocalUser;
-    };
-    static Links& GetLinks();
-
     // The answer of LoadAndCountPendingGames, carried by PendingGameCountResultEvent.
     struct PendingCount {
         uint64_t owner = 0;

@@ -36,6 +36,7 @@
 #include "YondelServer.h"
 #include "game/ui/ErrorPopup.h"
 #include "platform/Application.h"
+#include "platform/Device.h"
 
 const char** Game::LoadNames = nullptr;
 int64_t* Game::LoadTimes = nullptr;
@@ -69,17 +70,7 @@ void step(const char* name) {
     StartupLog::Note(std::string("Game::Init ") + name);
 }
 
-template <class F, class... Args>
-void run(const F& function, Args&&... args) {
-    if (function) function(std::forward<Args>(args)...);
-}
-
 }  // namespace
-
-Game::Links& Game::GetLinks() {
-    static Links links;
-    return links;
-}
 
 Game::Timeval Game::Now() {
     if (clockSource()) return clockSource()();
@@ -108,8 +99,7 @@ void Game::Reset() {
 
 void Game::Init() {
     step("1 keep screen on");
-    // The engine has no screen-dimming control on this platform: the slot stands in for it.
-    run(GetLinks().keepScreenOn, true);
+    cocos2d::Device::setKeepScreenOn(true);
 
     step("2 stage arrays");
     delete[] LoadNames;
@@ -167,7 +157,8 @@ void Game::Init() {
     Notifications::ConnectDevice();
     LocalNotificationManager::Init();
     PushNotificationManager::Init();
-    run(GetLinks().launchNotificationType);
+    // Read as start-up always has; the opened-from-a-notification refresh reads it again later.
+    Notifications::GetLaunchNotificationType();
     DictionaryManager::GetInstance()->Init();
     RecordStage("inits1");
 

@@ -17,13 +17,6 @@ public:
         int32_t microseconds = 0;
     };
 
-    // Services of parts not built yet, called at their place in Init; harmless when empty.
-    struct Links {
-        std::function<void(bool)> keepScreenOn;
-        std::function<int()> launchNotificationType;
-    };
-    static Links& GetLinks();
-
     struct _KD_DEBUG_TS {
         Timeval start;
         float total = 0;

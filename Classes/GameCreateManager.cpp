@@ -15,6 +15,7 @@
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
 #include "LogoutEvent.h"
+#include "MainScreenUIRefreshEvent.h"
 #include "MatchmakingOps.h"
 #include "PendingGameCountResultEvent.h"
 #include "RepeatedCall.h"
@@ -94,11 +95,6 @@ int ServerNow() {
 }
 
 }  // namespace
-
-GameCreateManager::Links& GameCreateManager::GetLinks() {
-    static Links links;
-    return links;
-}
 
 GameCreateManager* GameCreateManager::GetInstance() {
     static GameCreateManager* _gameCreateManagerInstance = new GameCreateManager();
@@ -199,7 +195,9 @@ void GameCreateManager::CreateRandomGame() {
     if (local == nullptr) return;
     local->SetInRandomMatchQueue(true);
     local->quickMatchInProgress = true;
-    if (GetLinks().refreshMainScreen) GetLinks().refreshMainScreen();
+    // The main screen shows its searching row at once, before the server answers.
+    MainScreenUIRefreshEvent refresh;
+    EventManager::GetInstance()->FireEvent<MainScreenUIRefreshEvent>(&refresh);
     UserManager::GetInstance()->SaveLocalUser();
     YondelServer::EnterRandomMatchQueue(this, ContextOf(0));
     TrackRequest("random");

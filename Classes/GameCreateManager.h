@@ -22,13 +22,6 @@ class PendingGameCountResultEvent;
 // "GameStartNotification_..." notifications, GameCreateEvent or state 16.
 class GameCreateManager : public IRequestCallBack {
 public:
-    // Services of parts not built yet; harmless when empty.
-    struct Links {
-        // The main screen lays out its queue indicator again.
-        std::function<void()> refreshMainScreen;
-    };
-    static Links& GetLinks();
-
     // The list-load context under which the opponent's game list is read for a limit check.
     static constexpr const char* pendingLoadContext = "create_game";
     // The random limit: random games in the list plus queued instant-random entries.

@@ -24,7 +24,9 @@ class GameDataManager : public IRequestCallBack {
 public:
     enum RandomType : int32_t { RandomWaiting = 0, RandomNoWait = 1 };
 
-    // Calls into parts of the game not built yet; harmless when empty.
+    // Seams for tests, which keep the records away from the user registry and count the errors. Start-up
+    // (LoginManager::PlugIntoServerCalls, AppDelegate::PlugServices) plugs the registry and
+    // Game::ShowMultipleLoginError; empty, no player record is found and no error is shown.
     struct Links {
         // The user registry: a known record, or null; and a record made at once and read.
         std::function<UserData*(uint64_t)> userData;

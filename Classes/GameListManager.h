@@ -24,12 +24,13 @@ class GameListManager : public IRequestCallBack {
 public:
     using Entry = GameListState::Entry;
 
-    // Calls into parts of the game not built yet; harmless when empty.
+    // Seams for tests, which count the loads and the errors. Start-up (LoginManager::PlugIntoServerCalls,
+    // AppDelegate::PlugServices) plugs the user registry's load and Game::ShowMultipleLoginError; empty,
+    // no opponent's record is read and no multiple-login error is shown.
     struct Links {
         std::function<void(uint64_t)> loadUserData;
         std::function<void()> showMultipleLoginError;
-        // The error dialog shown once a list call's retries are used up; the game's error dialog
-        // unless a test listens instead.
+        // The error dialog shown once a list call's retries are used up. Default: the game's error dialog.
         std::function<void(const char* key)> showError = ShowErrorDialog;
     };
     static Links& GetLinks();

@@ -12,7 +12,8 @@ class Popup;
 // It answers one tap that leaves it (close, account, language, about) and nothing after that.
 class GameSettingsMenu : public cocos2d::Layer, public IMenuCallback {
 public:
-    // Services of parts not built yet, plugged in at start-up.
+    // A seam for tests, which count the openings instead. Start-up (AppDelegate::PlugServices) plugs
+    // DeviceUtils::GoToSettings; empty, the row does nothing.
     struct Links {
         // Opens the application's page in the system settings, where alerts can be allowed.
         std::function<void()> goToSettings;

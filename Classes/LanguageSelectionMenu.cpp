@@ -7,6 +7,7 @@
 #include "Fonts.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "XTracker.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/MenuPopup.h"
@@ -26,11 +27,6 @@ GameboardModel* LanguageBoard() {
 }
 
 }  // namespace
-
-LanguageSelectionMenu::Links& LanguageSelectionMenu::GetLinks() {
-    static Links links;
-    return links;
-}
 
 LanguageSelectionMenu* LanguageSelectionMenu::create() {
     auto* made = new (std::nothrow) LanguageSelectionMenu();
@@ -97,7 +93,7 @@ void LanguageSelectionMenu::choose(const std::string& locale) {
     autorelease();
     GameSettings::SetSelectedLocale(locale);
     LocalizationManager::GetInstance()->LoadLanguage(locale);
-    if (GetLinks().logLanguage) GetLinks().logLanguage(GameSettings::GetSelectedLocale());
+    XTracker::GetTracker()->LogLanguage(GameSettings::GetSelectedLocale().c_str(), "language", false);
     ScreenManager::sharedManager()->clearScreen();
     DictionaryManager::GetInstance()->onLocaleChange();
     if (GameboardModel* board = LanguageBoard())

@@ -14,13 +14,6 @@ class MenuPopup;
 // fetched, and this list shown again with the new mark.
 class LanguageSelectionMenu : public cocos2d::Layer, public IMenuCallback {
 public:
-    // Services of parts not built yet, plugged in at start-up.
-    struct Links {
-        // Counts the language now in use.
-        std::function<void(const std::string& locale)> logLanguage;
-    };
-    static Links& GetLinks();
-
     static LanguageSelectionMenu* create();
     bool init() override;
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,

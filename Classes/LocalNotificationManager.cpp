@@ -664,11 +664,7 @@ void LocalNotificationManager::Callback(YondelServerOp* op, const void*) {
         CurrencyManager::GetInstance()->setCoinCount(coins != nullptr && coins->IsInt() ? coins->GetInt()
                                                                                         : 0);
         const int balance = CurrencyManager::GetInstance()->getCoinCount();
-        if (GetLinks().logRewardEconomy) {
-            GetLinks().logRewardEconomy(balance, rewardId);
-        } else {
-            XTracker::GetTracker()->logEconomy(0, "product_id", balance, "reward", "notif", "free_credit");
-        }
+        XTracker::GetTracker()->logEconomy(0, "product_id", balance, "reward", "notif", "free_credit");
         OnRequestRewardResponse(rewardId, true);
         return;
     }

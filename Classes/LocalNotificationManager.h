@@ -25,10 +25,10 @@ struct LocalNotificationInfo;
 // which other parts of the game read through its getters. Main thread only.
 class LocalNotificationManager : public IRequestCallBack {
 public:
-    // Services of parts not built yet; harmless when empty.
+    // A seam for tests, which read the announcement instead of showing it. Start-up
+    // (AppDelegate::PlugServices) plugs the reward popup; empty, a paid reward is only counted.
     struct Links {
         std::function<void(const std::string& title, const std::string& message)> showRewardPopup;
-        std::function<void(int coins, int rewardId)> logRewardEconomy;
     };
     static Links& GetLinks();
 

@@ -97,10 +97,6 @@ std::string VersionCode() {
 
 }  // namespace
 
-LoginManager::Links& LoginManager::GetLinks() {
-    static Links links;
-    return links;
-}
 
 LoginManager* LoginManager::GetInstance() {
     static LoginManager* instance = new LoginManager();

@@ -25,10 +25,6 @@ class ReloginEvent;
 // cannot be reached are sent again after growing waits, never in a busy loop.
 class LoginManager : public IRequestCallBack, public NetworkInfoEventListener, public cocos2d::Ref {
 public:
-    // Services of parts not built yet, plugged in at start-up; harmless when empty.
-    struct Links {
-    };
-    static Links& GetLinks();
     template <class F, class... Args>
     static void Run(const F& function, Args&&... args) {
         if (function) function(std::forward<Args>(args)...);

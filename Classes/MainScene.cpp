@@ -171,8 +171,6 @@ bool MainScene::init() {
         titleBar->ShowCoins(true);
         addChild(titleBar, 2);
     }
-    // The title bar asks the screen it sits on before it takes a tap.
-    TitleBar::GetLinks().isMainSceneTrayOpen = &MainScene::IsTrayOpenOn;
 
     buildNewsButton(origin, visible, titleHeight);
     buildNewsTray(origin, visible);

@@ -30,7 +30,8 @@ public:
 // to others, and decides when the in-game prompt that leads to the system's permission is offered.
 class PushNotificationManager {
 public:
-    // Services of parts not built yet, called at their place; harmless when empty.
+    // Seams for tests, which record the steps and the openings. Start-up (AppDelegate::PlugServices) plugs
+    // the local-notification manager's planners and DeviceUtils::GoToSettings; empty, nothing happens.
     struct Links {
         // One step (1 to 6) of re-planning the local reminders after a token was stored.
         std::function<void(int step)> replanReminders;

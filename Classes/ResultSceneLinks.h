@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-// What the result scenes need from parts of the game not built yet: the random-game pool and the timed
-// guessing mode. Every slot is harmless when empty: no random game, no timed-mode data.
+// What the result scenes read of the timed guessing mode: a seam for tests, which script the mode.
+// Start-up (GameboardBlitzquizController::PlugIntoBoards) plugs its manager; every slot is harmless
+// when empty: no timed-mode data.
 struct ResultSceneLinks {
     // The player just above the local player on the timed mode's leaderboard.
     struct NextRank {

@@ -9,6 +9,7 @@
 #include "2d/Sprite.h"
 #include "BundleFrame.h"
 #include "DictionaryManager.h"
+#include "DrawingGuessResultScene.h"
 #include "game/ui/ErrorPopup.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
@@ -43,6 +44,10 @@ cocos2d::Sprite* frameOrPlaceholder(const char* frameName) {
 Spinner::Links& Spinner::GetLinks() {
     static Links links;
     return links;
+}
+
+bool Spinner::IsGuessResultScene(cocos2d::Scene* scene) {
+    return dynamic_cast<DrawingGuessResultScene*>(scene) != nullptr;
 }
 
 Spinner* Spinner::GetInstance() {

@@ -22,13 +22,15 @@ public:
     // The tag of the pencil's endless lap.
     static constexpr int kPencilLapTag = 0x5e11;
 
-    // Services of parts not built yet, plugged in at start-up.
+    // A seam for tests, which stand a plain scene in for the guess-result scene.
     struct Links {
         // Whether the scene is the guess-result scene, on which hiding only stops the pencil.
-        std::function<bool(cocos2d::Scene* scene)> isGuessResultScene;
+        // Default: the scene is a DrawingGuessResultScene.
+        std::function<bool(cocos2d::Scene* scene)> isGuessResultScene = IsGuessResultScene;
     };
 
     static Links& GetLinks();
+    static bool IsGuessResultScene(cocos2d::Scene* scene);
     static Spinner* GetInstance();
     // Start-up: the word-list downloads show and hide this overlay.
     static void PlugIntoDictionaryManager();

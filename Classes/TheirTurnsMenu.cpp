@@ -5,6 +5,7 @@
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "DeleteConfirmationPopup.h"
 #include "EventManager.h"
@@ -199,7 +200,7 @@ void TheirTurnsMenu::onPopupClosed(void* result) {
         if (to != 0) {
             CommandManager::GetInstance()->SendDeleteGameCommand(to, selectedId.c_str(),
                                                                  static_cast<int>(selectedGame->GetGameType()));
-            if (YourTurnsMenu::GetLinks().clearLeaderboards) YourTurnsMenu::GetLinks().clearLeaderboards();
+            BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
         }
         if (opponent != nullptr) {
             const std::string streak = std::to_string(selectedGame->GetCurrentStreak());

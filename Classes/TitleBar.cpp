@@ -20,6 +20,7 @@
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "MainScene.h"
 #include "RealignUIEvent.h"
 #include "TitleBarIsChangingEvent.h"
 #include "base/Director.h"
@@ -82,6 +83,10 @@ void setChildrenVisible(cocos2d::Node* node, bool visible) {
 TitleBar::Links& TitleBar::GetLinks() {
     static Links links;
     return links;
+}
+
+bool TitleBar::IsMainSceneTrayOpen(cocos2d::Node* node) {
+    return MainScene::IsTrayOpenOn(node);
 }
 
 TitleBar* TitleBar::createBar(BarType type) {
@@ -440,11 +445,7 @@ void TitleBar::backButtonCallback(cocos2d::Ref*) {
 
 bool TitleBar::isBlockedByTray() {
     const auto& trayOpen = GetLinks().isMainSceneTrayOpen;
-    if (!trayOpen) {
-        cocos2d::log("TitleBar: no main-screen tray check plugged in");
-        return false;
-    }
-    return trayOpen(getParent());
+    return trayOpen && trayOpen(getParent());
 }
 
 void TitleBar::showCoinShop(cocos2d::Ref*) {

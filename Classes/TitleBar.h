@@ -24,11 +24,13 @@ class TitleBar : public cocos2d::Layer {
 public:
     enum BarType { SINGLE = 0, DOUBLE = 1, SINGLE_SHADOW = 2, DOUBLE_ALT = 3 };
 
-    // Services of parts not built yet, plugged in at start-up; an empty slot logs a line.
+    // A seam for tests, which open and close a tray without the main screen.
     struct Links {
         // Whether the node is the main screen with its news tray or its watch-to-earn tray open.
-        std::function<bool(cocos2d::Node* node)> isMainSceneTrayOpen;
+        // Default: MainScene's own answer.
+        std::function<bool(cocos2d::Node* node)> isMainSceneTrayOpen = IsMainSceneTrayOpen;
     };
+    static bool IsMainSceneTrayOpen(cocos2d::Node* node);
 
     static constexpr const char* kSpinnerName = "spinnerChild";
     static constexpr int kMenuTag = 10;

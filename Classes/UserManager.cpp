@@ -171,9 +171,8 @@ bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*)
 void UserManager::RefreshLocalRecord(UserData& user) {
     user.SetLastLoginTime(YondelServer::GetNow());
     user.SetUserName(GameSettings::GetUserName());
-    if (GameSettings::GetIsLoggedIntoFacebook()) {
-        user.SetFacebookID(std::strtoull(GameSettings::GetSNUID().c_str(), nullptr, 10));
-    }
+    // The social name and id of the account now logged in; none without a social login.
+    user.UpdateFacebookDetails();
     user.SetLocale(GameSettings::GetSelectedLocale());
     user.SetSupportedWordList(KDDictionary::GetWordListForCurrentLanguage().c_str());
 }

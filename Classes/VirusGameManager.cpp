@@ -13,6 +13,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "Heartbeat.h"
+#include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LogoutEvent.h"
 #include "PushNotificationManager.h"
@@ -76,10 +77,6 @@ bool ViralOpponentNameless(const UserData* user) {
 
 VirusGameManager* VirusGameManager::spVGameManager = nullptr;
 
-VirusGameManager::Links& VirusGameManager::GetLinks() {
-    static Links links;
-    return links;
-}
 
 VirusGameManager* VirusGameManager::GetInstance() {
     if (spVGameManager == nullptr) {
@@ -405,8 +402,9 @@ void VirusGameManager::OnGameReceivedInTurn(VGameData* game) {
         opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
-    if (GetLinks().scheduleAutoNudge) GetLinks().scheduleAutoNudge(opponent->GetUserID());
-    if (GetLinks().scheduleStreakEnd) GetLinks().scheduleStreakEnd();
+    LocalNotificationManager::ScheduleAutoNudgeNotification(
+        static_cast<unsigned long long>(opponent->GetUserID()));
+    LocalNotificationManager::ScheduleStreakEndNotification();
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", game->GetGameKey().c_str(), nullptr, nullptr,
                                      opponentId.c_str(), static_cast<int>(game->GetCurrentStreak()),
@@ -456,9 +454,9 @@ bool VirusGameManager::RemoveVGameFromVGameList(const std::string& key) {
     if (VGameData* game = GetVGameData(key)) {
         game->SetDeleted();
         const uint64_t opponent = ViralOpponentOf(game);
-        const Links& links = GetLinks();
-        if (links.unscheduleAutoNudge && links.unscheduleAutoNudge(opponent) && links.replanAutoNudges)
-            links.replanAutoNudges();
+        if (LocalNotificationManager::UnscheduleAutoNudgeNotification(
+                static_cast<unsigned long long>(opponent)))
+            LocalNotificationManager::ScheduleAutoNudgeNotification(false);
     }
     const bool existed = list->RemoveGameFromList(key.c_str());
     SaveVGameList();

@@ -30,15 +30,6 @@ class VirusGameManager : public IRequestCallBack {
 public:
     using Entry = GameListState::Entry;
 
-    // Services of parts not built yet, called at their place; harmless when empty.
-    struct Links {
-        // The local reminders of a random game's opponent, and the re-planning of the auto-nudges.
-        std::function<void(uint64_t opponent)> scheduleAutoNudge;
-        std::function<void()> scheduleStreakEnd;
-        std::function<bool(uint64_t opponent)> unscheduleAutoNudge;
-        std::function<void()> replanAutoNudges;
-    };
-    static Links& GetLinks();
 
     static VirusGameManager* spVGameManager;
     static VirusGameManager* GetInstance();

@@ -6,6 +6,7 @@
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "BlitzquizManager.h"
 #include "CommandManager.h"
 #include "CreateGamePopup.h"
 #include "DeleteConfirmationPopup.h"
@@ -57,11 +58,6 @@ int32_t WholeDaysSince(int32_t time) {
 }  // namespace
 
 bool YourTurnsMenu::ShouldTrackYoursTurn = false;
-
-YourTurnsMenu::Links& YourTurnsMenu::GetLinks() {
-    static Links links;
-    return links;
-}
 
 std::vector<YourTurnsMenu::Entry*> YourTurnsMenu::CurrentEntries() {
     std::vector<Entry*> games = GameListManager::GetInstance()->GetYourTurnGames(false);
@@ -306,7 +302,8 @@ void YourTurnsMenu::onPopupClosed(void* result) {
         CommandManager::GetInstance()->SendDeleteGameCommand(other != nullptr ? other->UserID : 0,
                                                              selectedId.c_str(),
                                                              static_cast<int>(selectedGame->GetGameType()));
-        if (GetLinks().clearLeaderboards) GetLinks().clearLeaderboards();
+        // The timed mode's leaderboards ranked this opponent: they are read again when next shown.
+        BlitzquizManager::GetInstance()->ClearAllLeaderboardData();
         if (UserData* opponent = selectedGame->GetNonLocalPlayer()) {
             const std::string streak = std::to_string(selectedGame->GetCurrentStreak());
             XTracker::GetTracker()->LogCount("flows", "main_menu", "delete", "clicked", nullptr,

@@ -21,13 +21,6 @@ class YourTurnsMenu : public cocos2d::Layer, public IMenuCallback {
 public:
     using Entry = GameListState::Entry;
 
-    // Services of parts not built yet; harmless when empty.
-    struct Links {
-        // The timed mode's leaderboards are read again after a deletion.
-        std::function<void()> clearLeaderboards;
-    };
-    static Links& GetLinks();
-
     // The first build of the process sends the per-game analytics; later builds do not.
     static bool ShouldTrackYoursTurn;
 

@@ -12,7 +12,10 @@
 #include "Spinner.h"
 #include "TitleBar.h"
 #include "game/ui/BundleUIFixture.h"
+#include "game/ui/NavigationController/NavigationTopBar.h"
+#include "game/ui/ProgressBarV2.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
+#include "game/view/statusbox/StatusBoxLayer.h"
 #include "platform/FileUtils.h"
 #include "support/SheetImageCache.h"
 #include "support/TempFolder.h"
@@ -21,9 +24,9 @@
 namespace gametest {
 namespace {
 
-// Each bar's, the spinner's and the milestone box's frames, one at a time missing from a damaged bundle:
-// the widget is built with a transparent placeholder where the frame would be, and the log names the frame
-// in one line, however many widgets ask for it.
+// Each bar's, the spinner's, the status box's and the milestone box's frames, one at a time missing from a
+// damaged bundle: the widget is built with a transparent placeholder where the frame would be, and the log
+// names the frame in one line, however many widgets ask for it.
 struct MissingFrameCase {
     const char* name;
     const char* sheet;
@@ -57,6 +60,11 @@ cocos2d::Node* milestoneBar() {
         bar->setContentSize(cocos2d::Size(300, 14));
     }
     return bar;
+}
+
+cocos2d::Node* progressBar() {
+    return ProgressBarV2::create(1, 2, {0, 1}, {"Gift_Green.png", "Gift_Green.png"}, 200,
+                                 cocos2d::Color4B::RED);
 }
 
 // A sprite drawn from the placeholder: its frame is the placeholder's few points.
@@ -135,6 +143,7 @@ TEST_P(MissingFrameTest, TheWidgetIsBuiltWithAPlaceholderAndTheLogNamesTheFrameO
 const char* const kMoreUi = "SpriteSheets/768x1024/more_ui.plist";
 const char* const kUi = "SpriteSheets/768x1024/UI.plist";
 const char* const kLoadScreen = "SpriteSheets/768x1024/LoadScreen.plist";
+const char* const kUiAtlas = "UIAtlas.plist";
 
 INSTANTIATE_TEST_SUITE_P(
     Widgets, MissingFrameTest,
@@ -150,7 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFrameCase{"DrawingTitleBarPicture", kUi, "generic_profile.png",
                                        [] { return DrawingTitleBar::create(); }},
                       MissingFrameCase{"MilestoneBarEmpty", kMoreUi, "bg_arrow_white.png", milestoneBar},
-                      MissingFrameCase{"MilestoneBarFilled", kMoreUi, "bg_arrow_green.png", milestoneBar}),
+                      MissingFrameCase{"MilestoneBarFilled", kMoreUi, "bg_arrow_green.png", milestoneBar},
+                      MissingFrameCase{"ProgressBarSide", kMoreUi, "GREY_BAR_BIG_side.png", progressBar},
+                      MissingFrameCase{"ProgressBarMiddle", kMoreUi, "GREY_BAR_BIG_middle.png", progressBar},
+                      MissingFrameCase{"ProgressBarCircle", kMoreUi, "GREY_CIRCLE_BIG.png", progressBar},
+                      MissingFrameCase{"NavigationBar", kUiAtlas, "UIAtlas/NavBar-Bg.png",
+                                       [] { return NavigationTopBar::create(); }},
+                      MissingFrameCase{"StatusBox", kUiAtlas, "UIAtlas/StatusBox-Bg.png",
+                                       [] { return StatusBoxLayer::create(); }}),
     [](const ::testing::TestParamInfo<MissingFrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -67,7 +67,6 @@ inline void ResetGameScreens() {
 inline void ResetGameServices() {
     FileDownloader::Shutdown();
     LoginManager::GetInstance()->Reset();
-    LoginManager::GetLinks() = LoginManager::Links();
     DictionaryManager::GetInstance()->Reset();
     DictionaryManager::GetLinks() = DictionaryManager::Links();
     ConfigManager::GetInstance()->Reset();
@@ -78,7 +77,6 @@ inline void ResetGameServices() {
     CommandManager::GetInstance()->OnLogoutEvent(nullptr);
     GameDataManager::GetLinks() = GameDataManager::Links();
     GameListManager::GetLinks() = GameListManager::Links();
-    CommandManager::GetLinks() = CommandManager::Links();
     UserData::GetLinks() = UserData::Links();
     UserManager::GetInstance()->Reset();
     EmailAccount::GetInstance()->Reset();
@@ -104,7 +102,6 @@ inline void ResetGameServices() {
     PushNotificationManager::Reset();
     PushNotificationManager::GetLinks() = PushNotificationManager::Links();
     VirusGameManager::GetInstance()->Reset();
-    VirusGameManager::GetLinks() = VirusGameManager::Links();
     YondelServer::GetLinks() = YondelServer::Links();
     SoundManager::SetPlayHook(nullptr);
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);

@@ -98,7 +98,6 @@ void RecordsServerTest::TearDown() {
     CommandManager::GetInstance()->Clear();
     GameDataManager::GetLinks() = GameDataManager::Links();
     GameListManager::GetLinks() = GameListManager::Links();
-    CommandManager::GetLinks() = CommandManager::Links();
     GameData::GetLinks() = GameData::Links();
     LazyRequest::Reset();
     GameSettings::SetSessionID("");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CommandManager.h"
+#include "FacebookImpl.h"
 #include "GameConstants.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -55,6 +56,14 @@ uint32_t Capped(uint32_t streak) {
 GameData::Links& GameData::GetLinks() {
     static Links links;
     return links;
+}
+
+bool GameData::SocialClientLoggedIn() {
+    return FacebookImpl::GetInstance()->GetIsLoggedIn();
+}
+
+void GameData::SendSocialNotification(uint64_t socialId, bool nudge) {
+    FacebookImpl::GetInstance()->SendA2uNotification(socialId, nudge);
 }
 
 // --- StatsBlock ---

@@ -88,15 +88,19 @@ public:
         static void NotifyOnSocialNetwork(const GameData* g, const UserData* opponent);
     };
 
-    // Calls into parts of the game not built yet; harmless when empty.
+    // Seams for tests, which hand a record its players and read its social nudges off. Start-up
+    // (AppDelegate::PlugServices) plugs the user registry; empty, a game finds no player records.
     struct Links {
         // The user registry's record of a user id, or null.
         std::function<UserData*(uint64_t)> userData;
         // The social network: whether a player is logged in, and its app-to-user notification.
-        std::function<bool()> socialLoggedIn;
-        std::function<void(uint64_t socialId, bool nudge)> sendA2uNotification;
+        // Default: the game's social client.
+        std::function<bool()> socialLoggedIn = SocialClientLoggedIn;
+        std::function<void(uint64_t socialId, bool nudge)> sendA2uNotification = SendSocialNotification;
     };
     static Links& GetLinks();
+    static bool SocialClientLoggedIn();
+    static void SendSocialNotification(uint64_t socialId, bool nudge);
 
     GameData();
     ~GameData() override;

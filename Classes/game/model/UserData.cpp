@@ -13,6 +13,8 @@
 #include "BlitzquizConfigUpdateEvent.h"
 #include "BlitzquizManager.h"
 #include "EventManager.h"
+#include "FacebookImpl.h"
+#include "Game.h"
 #include "GameConstants.h"
 #include "GameSettings.h"
 #include "SalesManager.h"
@@ -151,6 +153,15 @@ void WriteTextIf(RecordJson::Writer& w, const char* name, const std::string& val
 UserData::Links& UserData::GetLinks() {
     static Links links;
     return links;
+}
+
+bool UserData::SocialClientUser(std::string& firstName, std::string& lastName, std::string& id) {
+    FacebookImpl* social = FacebookImpl::GetInstance();
+    if (!social->GetIsLoggedIn()) return false;
+    firstName = social->GetFirstName();
+    lastName = social->GetLastName();
+    id = social->GetUserID();
+    return true;
 }
 
 // --- Reading ---
@@ -297,8 +308,7 @@ void UserData::ReadStarterPack(const rapidjson::Value& v) {
 }
 
 void UserData::CheckRatingPromptVersion() {
-    const auto& version = GetLinks().appVersion;
-    if (!GameConstants::GetEnableRatingPrompt() || !version) return;
+    if (!GameConstants::GetEnableRatingPrompt()) return;
     const std::string path = cocos2d::FileUtils::getInstance()->getWritablePath() + kNextRatingPomptFileName;
     std::string stored;
     std::ifstream in(path, std::ios::binary);
@@ -307,7 +317,7 @@ void UserData::CheckRatingPromptVersion() {
         in.read(stored.data(), static_cast<std::streamsize>(kMaxVersionFileBytes));
         stored.resize(static_cast<size_t>(in.gcount()));
     }
-    const std::string current = version();
+    const std::string current = Game::GetAppVersion();
     if (stored == current) return;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << current;
     m_nextRatingPromptTurn = 0;

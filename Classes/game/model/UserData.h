@@ -21,18 +21,21 @@ class UserData : public AbstractModel {
 public:
     using MetricMap = std::map<std::string, int>;
 
-    // Calls into parts of the game not built yet; harmless when empty.
+    // Seams for tests, which keep a record away from the registry and the social client. Start-up
+    // (AppDelegate::PlugServices, LoginManager::PlugIntoServerCalls) plugs the registry's saver and the
+    // string table; without them a save is skipped and a default name shows its text key.
     struct Links {
         // Stores the local player's record (the user registry's saver).
         std::function<void()> saveLocalUser;
-        // The application's version text, for the rating-prompt schedule.
-        std::function<std::string()> appVersion;
         // The localised text of a key.
         std::function<std::string(const char*)> localisedText;
-        // The social-network client: false without a login, else the player's names and id text.
-        std::function<bool(std::string& firstName, std::string& lastName, std::string& id)> socialUser;
+        // False without a login, else the player's names and id text. Default: the game's social client.
+        std::function<bool(std::string& firstName, std::string& lastName, std::string& id)> socialUser =
+            SocialClientUser;
     };
     static Links& GetLinks();
+    // The social client's login and profile, as socialUser reads them.
+    static bool SocialClientUser(std::string& firstName, std::string& lastName, std::string& id);
 
     static UserData* create() { return new UserData(); }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "base/Log.h"
 
 using cocos2d::Vec2;
@@ -16,10 +17,10 @@ const char* const kCircle = "GREY_CIRCLE_BIG.png";
 const char* const kDefaultIcon = "Gift_Green.png";
 const char* const kSmallCoins = "icon_coin_amount2.png";
 
+// A piece missing from a damaged bundle gets the shared placeholder, so the bar keeps its length and its
+// milestones their places.
 cocos2d::Sprite* frameSprite(const std::string& name) {
-    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
-    if (sprite == nullptr) cocos2d::log("ProgressBarV2: sprite frame '%s' is missing; left out", name.c_str());
-    return sprite;
+    return BundleFrame::SpriteOrPlaceholder(name);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ bool ProgressBarV2::init(int current, int maximum, std::vector<int> milestones, 
                          float width, const cocos2d::Color4B& colour) {
     if (!cocos2d::Layer::init()) return false;
     const cocos2d::Color3B colour3(colour);
-    if (!buildTrack(width, colour3)) return true;
+    buildTrack(width, colour3);
     for (size_t i = 0; i < milestones.size(); ++i) {
         if (milestones[i] > maximum) continue;
         addMilestone(milestones[i], i < icons.size() ? icons[i] : kDefaultIcon, current, maximum, width, colour3);
@@ -53,16 +54,11 @@ bool ProgressBarV2::init(int current, int maximum, std::vector<int> milestones, 
     return true;
 }
 
-// Without the bar's own pieces there is nothing to measure the milestones against: the bar stays empty.
-bool ProgressBarV2::buildTrack(float width, const cocos2d::Color3B& colour) {
+void ProgressBarV2::buildTrack(float width, const cocos2d::Color3B& colour) {
     leftCap = frameSprite(kSide);
     rightCap = frameSprite(kSide);
     track = frameSprite(kMiddle);
     fill = frameSprite(kMiddle);
-    if (leftCap == nullptr || rightCap == nullptr || track == nullptr || fill == nullptr) {
-        leftCap = rightCap = track = fill = nullptr;
-        return false;
-    }
     const float cap = leftCap->getContentSize().width;
     const float length = width - 2 * cap;
     leftCap->setAnchorPoint(Vec2::ZERO);
@@ -82,13 +78,11 @@ bool ProgressBarV2::buildTrack(float width, const cocos2d::Color3B& colour) {
     fill->setScaleX(0);
     addChild(fill);
     setContentSize(cocos2d::Size(width, 2 * leftCap->getContentSize().height));
-    return true;
 }
 
 void ProgressBarV2::addMilestone(int value, const std::string& icon, int current, int maximum, float width,
                                  const cocos2d::Color3B& colour) {
     cocos2d::Sprite* circle = frameSprite(kCircle);
-    if (circle == nullptr) return;
     if (value <= current) circle->setColor(colour);
     // An empty icon name asks for a bare circle.
     if (cocos2d::Sprite* picture = icon.empty() ? nullptr : frameSprite(icon)) {

@@ -28,7 +28,7 @@ protected:
     cocos2d::Sprite* fill = nullptr;
 
 private:
-    bool buildTrack(float width, const cocos2d::Color3B& colour);
+    void buildTrack(float width, const cocos2d::Color3B& colour);
     void addMilestone(int value, const std::string& icon, int current, int maximum, float width,
                       const cocos2d::Color3B& colour);
     void showProgress(int current, int maximum, float width, const cocos2d::Color3B& colour);

@@ -4,13 +4,21 @@
 
 #include <string>
 
+#include "AuthenticatePushNotificationPopup.h"
 #include "BlitzquizFixture.h"
 #include "CurrencyManager.h"
+#include "FacebookImpl.h"
+#include "GameSettings.h"
+#include "PushNotificationManager.h"
 #include "ServerBlob.h"
+#include "SocialPlugin.h"
 #include "Spinner.h"
+#include "StoreFixture.h"
 #include "XTracker.h"
+#include "game/ScriptedSocialPlugin.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
+#include "push/ExperimentVariant.h"
 
 namespace gametest {
 namespace {
@@ -338,6 +346,84 @@ TEST_F(LongRunTest, TwoHundredDrawingsOnTheTaskPoolShowEachDrawingInTurn) {
     EXPECT_EQ(shownWords.size(), static_cast<size_t>(DrawingCount()));
     EXPECT_EQ(Manager()->GetOffThreadTouches(), 0);
 }
+
+// On a phone in the prompt's experiment, the push prompt comes up as the drawing of its number is ready,
+// not before.
+TEST_F(BlitzquizRunTest, ThePushPromptComesWithTheDrawingOfItsNumber) {
+    TestApplication phone;
+    pushtest::SetExperimentVariant("ios_notif_prompt", 2);
+    StartRun();
+    const int number = static_cast<int>(PushNotificationManager::GetChallengeDrawingNumber());
+    ASSERT_GT(number, 1);
+    EXPECT_FALSE(AuthenticatePushNotificationPopup::IsShown());
+    SolveUpTo(number);
+    EXPECT_EQ(Manager()->GetCurrentDrawingNumber(), number);
+    EXPECT_TRUE(AuthenticatePushNotificationPopup::IsShown());
+    cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    cocos2d::Node* prompt = running->getChildByTag(AuthenticatePushNotificationPopup::kTag);
+    ASSERT_NE(dynamic_cast<AuthenticatePushNotificationPopup*>(prompt), nullptr);
+    prompt->removeFromParent();
+}
+
+// --- Posts ---
+
+// The share of a finished challenge: with the publish permission the link dialog opens with the
+// challenge's texts; without it the permission is asked for once, and the post follows only when given.
+struct PostCase {
+    const char* name;
+    bool held;
+    bool givenWhenAsked;
+    size_t asks;
+    size_t dialogs;
+};
+
+class ChallengePostTest : public BlitzquizRunTest, public ::testing::WithParamInterface<PostCase> {
+protected:
+    void SetUp() override {
+        BlitzquizRunTest::SetUp();
+        FacebookImpl::GetInstance()->Reset();
+        SocialPlugin::Install(&plugin);
+        plugin.loggedIn = true;
+        GameSettings::SetIsLoggedIntoFacebook(true);
+    }
+    void TearDown() override {
+        GameSettings::SetIsLoggedIntoFacebook(false);
+        FacebookImpl::GetInstance()->Reset();
+        SocialPlugin::Install(nullptr);
+        BlitzquizRunTest::TearDown();
+    }
+    ScriptedSocialPlugin plugin;
+};
+
+TEST_P(ChallengePostTest, OpensTheLinkDialogOnlyWithThePermission) {
+    const PostCase& c = GetParam();
+    if (c.held) plugin.granted = {"publish_actions"};
+    Manager()->PostChallengeComplete();
+    if (!plugin.publishRequests.empty()) {
+        if (c.givenWhenAsked) plugin.granted = {"publish_actions"};
+        ScriptedSocialPlugin::CurrentListener()->onPermission(c.givenWhenAsked, "");
+    }
+    // The dialog opens 0.15 s after the spinner came up.
+    PumpFrames(30);
+    EXPECT_EQ(plugin.publishRequests.size(), c.asks);
+    ASSERT_EQ(plugin.shares.size(), c.dialogs);
+    if (c.dialogs == 0) {
+        EXPECT_TRUE(ShowsError("errors.fb_permission_refused"));
+        return;
+    }
+    const std::string prefix = "weekly_challenge.fb_share.challenge_complete_share";
+    EXPECT_EQ(plugin.shares[0].link, Text(prefix + ".link"));
+    EXPECT_EQ(plugin.shares[0].imageUrl, Text(prefix + ".image"));
+    EXPECT_EQ(plugin.shares[0].text, Text(prefix + ".text"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Permission, ChallengePostTest,
+                         ::testing::Values(PostCase{"Held", true, false, 0, 1},
+                                           PostCase{"GivenWhenAsked", false, true, 1, 1},
+                                           PostCase{"RefusedWhenAsked", false, false, 1, 0}),
+                         [](const ::testing::TestParamInfo<PostCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace gametest

@@ -20,6 +20,7 @@
 #include "SocialLoginFixture.h"
 #include "UserManager.h"
 #include "XTracker.h"
+#include "game/model/UserData.h"
 #include "game/view/login/LoginScene.h"
 #include "support/FileBytes.h"
 #include "support/OutputCapture.h"
@@ -120,6 +121,11 @@ TEST_P(SocialFirstLoginTest, TheSocialRowMakesOneLinkedAccountAndFetchesTheLists
     EXPECT_EQ(FacebookImpl::GetInstance()->GetInvitableFriendList().size(), 3u);
     const unsigned long long user = GameSettings::GetMobileUserID();
     ASSERT_NE(user, 0u);
+    // The player's record carries the social name and id the other players' lists show.
+    const UserData* record = UserManager::GetInstance()->GetLocalUserData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetFacebookName(), "Player Two");
+    EXPECT_EQ(record->GetFacebookID(), std::stoull(kPlayer2));
     // The identity is linked to this one account: a second creation is refused, a login finds it.
     EXPECT_EQ(server->AddSocialAccount(kPlayer2), 0);
     EXPECT_EQ(LoggedCount("flows", "login_screen", "fb_connect"), 2) << "the tap and the creation";
@@ -196,6 +202,11 @@ TEST_F(SocialLoginTest, ARelaunchLogsInSilently) {
     EXPECT_FALSE(screenShown);
     EXPECT_EQ(Received("graph/test_login"), 0);
     EXPECT_EQ(Received("mobile_controller/facebook_login"), 1);
+    // The record keeps the social id the player's friends map through.
+    ASSERT_TRUE(AwaitIdle());
+    const UserData* record = UserManager::GetInstance()->GetLocalUserData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->GetFacebookID(), 0u);
 }
 
 TEST_F(SocialLoginTest, ATokenTheGraphNoLongerTakesLogsOutAndBringsTheChoicesBack) {

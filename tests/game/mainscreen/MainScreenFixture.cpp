@@ -43,7 +43,6 @@ namespace {
 
 void ResetStandIns() {
     SuggestedPlayersMenu::GetLinks() = SuggestedPlayersMenu::Links();
-    YourTurnsMenu::GetLinks() = YourTurnsMenu::Links();
     CreateGamePopup::GetLinks() = CreateGamePopup::Links();
     YourTurnsMenu::ShouldTrackYoursTurn = false;
     TheirTurnsMenu::ShouldTrackTheirsTurn = false;

@@ -10,6 +10,7 @@
 #include "2d/Label.h"
 #include "2d/TransitionScene.h"
 #include "InputDialogManager.h"
+#include "Spinner.h"
 #include "StartNextTurnScene.h"
 #include "results/ResultFixture.h"
 
@@ -140,6 +141,20 @@ TEST_F(ResultSceneTest, ScribblesTwentySevenSegmentsByTwoAndAHalfSeconds) {
         EXPECT_TRUE(near(frame, static_cast<int>(m.x), static_cast<int>(m.y), 75, 75, 75))
             << m.x << "," << m.y << " is " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
     }
+}
+
+// The loading overlay hidden over the result scene stops its pencil and stays: the scene keeps it until
+// the next scene takes it.
+TEST_F(ResultSceneTest, AHiddenLoadingOverlayStaysOnTheSceneWithItsPencilStopped) {
+    makeGame();
+    start(kFailure);
+    Spinner* spinner = Spinner::GetInstance();
+    spinner->ShowSpinner("Loading", false);
+    ASSERT_EQ(spinner->getParent(), scene);
+    spinner->HideSpinner();
+    EXPECT_EQ(scene->getChildByTag(Spinner::kTag), spinner);
+    EXPECT_EQ(spinner->getPencilSprite()->getActionByTag(Spinner::kPencilLapTag), nullptr);
+    Spinner::DestroyInstance();
 }
 
 TEST_F(ResultSceneTest, AFailureRevealsTheWordHalfASecondAfterThePencilLeaves) {

@@ -148,8 +148,6 @@ void ScreenAuditFixture::TearDown() {
     AssetManager::sharedAssetManager()->Reset();
     StartupNotice::Clear();
     TRQBridgeAppToGame::pendingGameURL.clear();
-    AppDelegate::GetLinks() = AppDelegate::Links();
-    AppController::GetLinks() = AppController::Links();
     cocos2d::DisplayLink::destroy();
     WordOfferRandom::GetLinks() = WordOfferRandom::Links();
     Game::Reset();

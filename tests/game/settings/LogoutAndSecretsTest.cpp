@@ -3,8 +3,10 @@
 // settings' scrambled key.
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,25 +15,36 @@
 #include <vector>
 
 #include "AccountSettingsScene.h"
+#include "ConfigDocuments.h"
 #include "CloseAccntSettingsMenuEvent.h"
 #include "EmailLogoutEvent.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
 #include "FBLogoutEvent.h"
+#include "GameConstants.h"
+#include "GameDataManager.h"
+#include "GameListManager.h"
 #include "GameSettings.h"
 #include "GameSettingsMenu.h"
+#include "LocalNotificationManager.h"
 #include "LogoutClickedEvent.h"
 #include "LogoutConfirmation.h"
 #include "LogoutEvent.h"
 #include "ModifyAccountMenu.h"
+#include "NotificationDatabase.h"
+#include "Notifications.h"
 #include "RevisionedSaver.h"
+#include "ServerBlob.h"
 #include "SettingsFixture.h"
 #include "UserManager.h"
 #include "XTracker.h"
+#include "YondelServer.h"
+#include "game/model/GameData.h"
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/LoginScene.h"
+#include "platform/LocalNotificationService.h"
 #include "support/FileBytes.h"
 #include "support/OutputCapture.h"
 
@@ -78,6 +91,76 @@ public:
 
 private:
     void note(const std::string& name) { seen.push_back(name + "@" + std::to_string(state ? state() : 0)); }
+};
+
+// The reminders of one player's game against opponent 42 ("a:g1", the local player's turn, a streak of 5,
+// a day and a bit from expiring), the daily notes with the player's name, planned as the game plans them.
+struct PlayersReminders {
+    static constexpr unsigned long long kOpponent = 42;
+
+    static void Configure(const std::string& json) {
+        rapidjson::Document document;
+        document.Parse(json.c_str());
+        ASSERT_FALSE(document.HasParseError()) << json;
+        LocalNotificationManager::ParseNotificationJson(&document);
+    }
+    static void Plan(unsigned long long self) {
+        GameSettings::SetAlertsEnabled(true);
+        Configure(gameserver::DefaultNotificationsDocument());
+        Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1})");
+        Configure(R"({"daily_notifs": [{"enabled": true, "start": 1, "end": 7, "interval": 2,
+            "messages": {"en_us": ["Hi [user_name]"]}}]})");
+        Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": 1,
+            "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+        ServerBlob users("login", "");
+        users.SetData("{\"users\":{\"42\":{\"UserName\":\"Bo\"}}}");
+        UserManager::GetInstance()->LoadUserDataFromLoginResponse(&users);
+        const long long now = YondelServer::GetNow();
+        const long long lastMove = now + 2 * 86400 - GameConstants::GetGameExpirationNotRandomSeconds();
+        rapidjson::Document record;
+        record.Parse(("{\"Players\":[{\"UserID\":" + std::to_string(self) + "},{\"UserID\":42}]," +
+                      "\"CurrentPlayer\":1,\"CurrentStreak\":5,\"LastMoveTime\":" + std::to_string(lastMove) +
+                      "}")
+                         .c_str());
+        auto* game = new GameData();
+        game->SetGameKey("a:g1");
+        ServerBlob blob("a:g1", "");
+        ASSERT_TRUE(game->ReadFromBlob(&blob, record));
+        GameDataManager::GetInstance()->AddNewGameToList(game);
+        rapidjson::Document list;
+        list.Parse(R"({"gamelist":{"revision":0,"value":[{"ID":"a:g1","OpponentID":42}]}})");
+        GameListManager::GetInstance()->ParseLocalGameList(list);
+        LocalNotificationManager::ScheduleAutoNudgeNotification(kOpponent);
+        LocalNotificationManager::ScheduleGameExpireNotification(game);
+        LocalNotificationManager::ScheduleStreakEndNotification();
+        LocalNotificationManager::ScheduleDailyNotification();
+    }
+    // The kinds of the game's nudges, expiry and streak reminders, and of the daily notes.
+    static constexpr const char* kKinds[] = {"an42_", "a:g1_one.day.expire", "arnia:g1_", "daily_"};
+
+    // Names on the device and in the store that begin with one of the kinds, or whose text names the
+    // player or the opponent.
+    static std::vector<std::string> Left(const std::string& playerName) {
+        std::vector<std::string> left;
+        const auto ofThePlayer = [](const std::string& name) {
+            for (const char* kind : kKinds) {
+                if (name.rfind(kind, 0) == 0) return true;
+            }
+            return false;
+        };
+        for (const auto& note : cocos2d::LocalNotificationService::getInstance()->pending()) {
+            if (ofThePlayer(note.name) || note.body.find(playerName) != std::string::npos ||
+                note.body.find("Bo") != std::string::npos)
+                left.push_back("device " + note.name + ": " + note.body);
+        }
+        std::vector<NotificationDatabaseRow*> rows;
+        LocalNotificationManager::GetDatabase()->LoadAllNotificationsSync(&rows);
+        for (const auto* row : rows) {
+            if (ofThePlayer(row->notificationId)) left.push_back("store " + row->notificationId);
+        }
+        LocalNotificationManager::GetDatabase()->UnloadNotificationsSync(&rows);
+        return left;
+    }
 };
 
 class LogoutAndSecretsTest : public SettingsFixture {
@@ -214,6 +297,55 @@ TEST_F(LogoutAndSecretsTest, EveryLogoutReachesTheLoginScreenWithinTheVariantsWa
         PumpFrames(30);
         ASSERT_NE(Login()->GetEmailButton(), nullptr) << player;
     }
+}
+
+// The player who logs out leaves with nudges, expiry, streak and daily notes pending: the next player to
+// log in on the phone finds none of them on the device or in the store.
+TEST_F(LogoutAndSecretsTest, TheNextPlayerFindsNoneOfTheLeavingPlayersReminders) {
+    // As start-up connects the device's notifications, opens the reminders' store and plugs the user
+    // registry into the game records.
+    Notifications::ConnectDevice();
+    LocalNotificationManager::Init();
+    struct RegistryPlugged {
+        RegistryPlugged() {
+            GameData::GetLinks().userData = [](uint64_t id) {
+                return UserManager::GetInstance()->GetUserData(id);
+            };
+        }
+        ~RegistryPlugged() { GameData::GetLinks() = GameData::Links(); }
+    } plugged;
+    LogIn("first@example.test");
+    // The variants arrive (all at their defaults), which the daily notes wait for.
+    SetupDefaultExperiments();
+    rapidjson::Document variants;
+    variants.Parse("{}");
+    ExperimentManager::getInstance()->parseRPOXCallResponse(variants);
+    GameSettings::SetUserName("Ann");
+    PlayersReminders::Plan(GameSettings::GetMobileUserID());
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> planned = PlayersReminders::Left("Ann");
+    for (const char* kind : PlayersReminders::kKinds) {
+        for (const std::string where : {"device ", "store "}) {
+            const bool found = std::any_of(planned.begin(), planned.end(), [&](const std::string& note) {
+                return note.rfind(where + kind, 0) == 0;
+            });
+            ASSERT_TRUE(found) << where << kind << " not planned: " << ::testing::PrintToString(planned);
+        }
+    }
+
+    OpenAccount();
+    Tap(AccountScreen()->GetLogoutButton());
+    TapYesOrNo("yes_no_menu_item.yes");
+    ASSERT_TRUE(PumpUntil([this] { return Login() != nullptr && !SpinnerShown(); }));
+    Tap(Login()->GetEmailButton());
+    auto* creation = dynamic_cast<EmailCreatePopup*>(LoginPopup());
+    ASSERT_NE(creation, nullptr);
+    Type(creation, "email_create_menu.email_hint", "second@example.test");
+    TapText(creation, "email_create_menu.play");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    Settle();
+    EXPECT_EQ(PlayersReminders::Left("Ann"), std::vector<std::string>{});
 }
 
 TEST_F(LogoutAndSecretsTest, ANewPasswordIsShownAsBulletsAndLeavesNoTrace) {

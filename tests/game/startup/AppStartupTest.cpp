@@ -21,6 +21,7 @@
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "MessageSendEvent.h"
+#include "NoAdsProgressBar.h"
 #include "Spinner.h"
 #include "StartupLog.h"
 #include "StartupNotice.h"
@@ -37,12 +38,14 @@
 #include "game/model/UserData.h"
 #include "game/ui/CCMenuPassive.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/ui/ProgressBarV2.h"
 #include "game/view/GameView.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
+#include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
@@ -73,8 +76,6 @@ protected:
         AssetManager::sharedAssetManager()->Reset();
         StartupNotice::Clear();
         TRQBridgeAppToGame::pendingGameURL.clear();
-        AppDelegate::GetLinks() = AppDelegate::Links();
-        AppController::GetLinks() = AppController::Links();
         cocos2d::DisplayLink::destroy();
         Game::Reset();
         LoginFixture::TearDown();
@@ -358,16 +359,21 @@ TEST_F(AppStartupTest, AMissingSheetPictureIsToldOnTheStrip) {
     EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
 }
 
-// A bundle whose sheets lack the title bar's and the loading overlay's frames: the launch goes on to the
-// login with a placeholder for each (the bars keep their places, the game scene runs), and the log names
-// each missing frame in one line, however many bars and overlays ask for it.
+// A bundle whose sheets lack the bars', the boxes' and the loading overlay's frames: the launch goes on to
+// the login with a placeholder for each (the bars keep their places, the game scene runs), the bars of the
+// later screens build over the same damaged bundle, and the log names each missing frame in one line,
+// however many bars and overlays ask for it.
 TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachFrameOnce) {
     const std::vector<std::pair<std::string, std::string>> removed = {
         {"SpriteSheets/768x1024/more_ui.plist", "topbar_stretcher2.png"},
         {"SpriteSheets/768x1024/more_ui.plist", "infobar_stretcher.png"},
         {"SpriteSheets/768x1024/LoadScreen.plist", "kvt_logo.png"},
         {"SpriteSheets/768x1024/LoadScreen.plist", "loading_pencil.png"},
-        {"SpriteSheets/768x1024/LoadScreen.plist", "loading_scribble.png"}};
+        {"SpriteSheets/768x1024/LoadScreen.plist", "loading_scribble.png"},
+        {"SpriteSheets/768x1024/more_ui.plist", "GREY_BAR_BIG_side.png"},
+        {"SpriteSheets/768x1024/more_ui.plist", "GREY_CIRCLE_BIG.png"},
+        {"SpriteSheets/768x1024/more_ui.plist", "stretcher_blue_grad_top.png"},
+        {"SpriteSheets/768x1024/more_ui.plist", "bg_arrow_white.png"}};
     auto* files = cocos2d::FileUtils::getInstance();
     std::map<std::string, std::string> sheets;
     for (const auto& [sheet, frame] : removed) {
@@ -391,6 +397,13 @@ TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachF
     // Past the login's start, which shows the loading overlay over the login screen.
     for (int i = 0; i < 200; ++i) stepFrame();
     Spinner::GetInstance()->ShowSpinner("", false);
+    // The bars of the later screens: the timed mode's progress, the drawing board's and the milestones'.
+    cocos2d::Scene* running = director()->getRunningScene();
+    running->addChild(ProgressBarV2::create(1, 2, {0, 1}, {}, 200, cocos2d::Color4B::RED));
+    running->addChild(DrawingTitleBar::create());
+    running->addChild(NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png",
+                                               cocos2d::Rect(16, 0, 3, 55), cocos2d::Rect(16, 0, 3, 55),
+                                               cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0));
     stepFrame();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(launched);

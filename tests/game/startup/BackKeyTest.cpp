@@ -71,8 +71,6 @@ protected:
         GameView::sharedView()->Reset();
         AssetManager::sharedAssetManager()->Reset();
         StartupNotice::Clear();
-        AppDelegate::GetLinks() = AppDelegate::Links();
-        AppController::GetLinks() = AppController::Links();
         cocos2d::DisplayLink::destroy();
         Game::Reset();
         LoginFixture::TearDown();

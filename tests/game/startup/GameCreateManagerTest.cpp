@@ -16,6 +16,7 @@
 #include "GameSettings.h"
 #include "GameStartFixture.h"
 #include "LogoutEvent.h"
+#include "MainScreenUIRefreshEvent.h"
 #include "Secrets.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
@@ -532,8 +533,21 @@ INSTANTIATE_TEST_SUITE_P(GiveUps, PendingCheckTest, ::testing::ValuesIn(kGiveUpC
 
 // --- Random games ---
 
+// The main screens' refreshes asked for.
+struct RefreshCount {
+    RefreshCount() { EventManager::GetInstance()->RegisterForEvent(this, &RefreshCount::On); }
+    ~RefreshCount() { EventManager::GetInstance()->UnRegisterForEvent(this, &RefreshCount::On); }
+    void On(MainScreenUIRefreshEvent*) { ++count; }
+    int count = 0;
+};
+
 TEST_F(GameCreateManagerTest, AlreadyInTheRandomQueueIsTriedOnceMoreThenTheQueueIsLeft) {
-    Creator()->CreateRandomGame();
+    {
+        // The main screen shows the search at once, before the server answers.
+        RefreshCount refreshes;
+        Creator()->CreateRandomGame();
+        EXPECT_EQ(refreshes.count, 1);
+    }
     ASSERT_TRUE(AwaitIdle());
     UserData* me = UserManager::GetInstance()->GetLocalUserData();
     ASSERT_NE(me, nullptr);

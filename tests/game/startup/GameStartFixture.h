@@ -80,7 +80,6 @@ protected:
         RecordingBoardController::Starts().clear();
         savedLimit = GameConstants::GetMaxNumGamesLimit();
         GameCreateManager::GetInstance()->Reset();
-        GameCreateManager::GetLinks() = GameCreateManager::Links();
         AppDelegate::RegisterModelFactories();
         UseFreshScreenStack(scene());
         ScreenManager::sharedManager()->setScreen(ScreenID::MAIN, false);
@@ -106,7 +105,6 @@ protected:
         GameDataManager::GetInstance()->SetActiveGameID("");
         LoginFixture::TearDown();
         GameCreateManager::GetInstance()->Reset();
-        GameCreateManager::GetLinks() = GameCreateManager::Links();
         GameConstants::SetMaxNumGamesLimit(savedLimit);
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BundleFrame.h"
 #include "game/ui/ArtFixture.h"
 
 using namespace cocos2d;
@@ -106,11 +107,22 @@ TEST_F(ProgressBarV2Test, ANonPositiveMaximumIsRefused) {
     EXPECT_EQ(ProgressBarV2::create(1, -5, {0}, {}, 200, Color4B::RED), nullptr);
 }
 
-TEST_F(ProgressBarV2Test, MissingArtLeavesThePiecesOut) {
+// An icon the bundle lacks gets the shared transparent placeholder: the circle keeps its place and shows
+// no picture.
+TEST_F(ProgressBarV2Test, AMissingIconIsATransparentPlaceholder) {
     ProgressBarV2* bar = ProgressBarV2::create(3, 10, {0, 5}, {"no_such_icon.png"}, 200, Color4B::RED);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getChildrenCount(), 6);
-    EXPECT_EQ(bar->getChildren().at(4)->getChildrenCount(), 0);  // the circle without its icon
+    Node* circle = bar->getChildren().at(4);
+    ASSERT_EQ(circle->getChildrenCount(), 1);
+    EXPECT_EQ(circle->getChildren().at(0)->getContentSize(),
+              Size(BundleFrame::kPlaceholderPoints, BundleFrame::kPlaceholderPoints));
+    bar->setPosition(Vec2(100, 100));
+    scene()->addChild(bar);
+    stepFrame();
+    const cctest::RgbaImage f = readFrame();
+    EXPECT_TRUE(red(f, static_cast<int>(100 + circle->getPositionX() + 8), 125))
+        << "the reached circle's own colour, no picture";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "game/ui/BalanceInfoBar.h"
 
 using cocos2d::Vec2;
@@ -15,18 +15,13 @@ namespace {
 constexpr float kInfoBarSlide = 0.1f;
 constexpr const char* kNavBarBackgroundFrame = "UIAtlas/NavBar-Bg.png";
 
-// The strip stretched to the window's width. A damaged bundle without it gets an empty background as
-// wide as the window, so the bar still centres a screen's title and holds its buttons.
+// The strip stretched to the window's width. A damaged bundle without it gets the shared placeholder,
+// stretched as wide, so the bar still centres a screen's title and holds its buttons.
 cocos2d::Sprite* makeBackground(float winWidth) {
-    if (cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(kNavBarBackgroundFrame)) {
-        sprite->setScaleX(winWidth / sprite->getContentSize().width);
-        return sprite;
-    }
-    cocos2d::log("NavigationTopBar: sprite frame '%s' is missing; the bar has no background",
-                 kNavBarBackgroundFrame);
-    cocos2d::Sprite* placeholder = cocos2d::Sprite::create();
-    placeholder->setContentSize(cocos2d::Size(winWidth, 0));
-    return placeholder;
+    cocos2d::Sprite* sprite = BundleFrame::SpriteOrPlaceholder(kNavBarBackgroundFrame);
+    const float width = sprite->getContentSize().width;
+    if (width > 0) sprite->setScaleX(winWidth / width);
+    return sprite;
 }
 
 }  // namespace
@@ -45,7 +40,8 @@ bool NavigationTopBar::init() {
     const float winWidth = cocos2d::Director::getInstance()->getWinSize().width;
     mainBar = cocos2d::Node::create();
     cocos2d::Sprite* background = makeBackground(winWidth);
-    const cocos2d::Size backgroundSize = background->getContentSize();
+    // As stretched: the strip spans the window, whatever the width of the frame it was cut from.
+    const cocos2d::Size backgroundSize = background->getBoundingBox().size;
     background->setTag(kBackgroundTag);
     background->setPosition(backgroundSize.width * 0.5f, backgroundSize.height * 0.5f);
     mainBar->setContentSize(backgroundSize);

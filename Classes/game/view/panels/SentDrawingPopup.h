@@ -24,7 +24,8 @@ public:
     static constexpr int kTag = 12;
     static constexpr int kZOrder = 5;
 
-    // Services of parts not built yet; idle when empty.
+    // Seams for tests, which script the special event's words part. Start-up (AppDelegate::PlugServices)
+    // plugs the events manager; empty: no event drawing, no reward.
     struct Links {
         // Whether the special event's words are all drawn with an event drawing still open.
         std::function<bool()> eventWordsCompleted;

@@ -2,6 +2,7 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "BundleFrame.h"
 #include "Helpers/FileManager.h"
 #include "ViewMetrics.h"
 #include "base/Log.h"
@@ -15,14 +16,15 @@ namespace {
 
 constexpr const char* kBackgroundFrame = "UIAtlas/StatusBox-Bg.png";
 
-// A damaged bundle without the box's art gets an empty background: the icon and the text still show
-// in the middle of the window, and the controller always has a box to show and dismiss.
+// A damaged bundle without the box's art gets the shared placeholder, its caps shrunk to fit: the icon
+// and the text still show in the middle of the window, and the controller always has a box to show and
+// dismiss.
 cocos2d::ui::Scale9Sprite* makeBackground() {
     const float s = ViewMetrics::scaleFactor;
+    BundleFrame::FrameOrPlaceholder(kBackgroundFrame);
     if (auto* background = cocos2d::ui::Scale9Sprite::createWithSpriteFrameName(
             kBackgroundFrame, cocos2d::Rect(21 * s, 55 * s, s, s)))
         return background;
-    cocos2d::log("StatusBoxLayer: sprite frame '%s' is missing; the box has no background", kBackgroundFrame);
     return cocos2d::ui::Scale9Sprite::create();
 }
 

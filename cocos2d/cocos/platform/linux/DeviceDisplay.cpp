@@ -22,4 +22,8 @@ int Device::getDPI() {
 
 void Device::setDPIForTesting(int dpi) { dpiOverride() = dpi; }
 
+// The windowed provider's video layer holds the screen saver off while its window is open, and the
+// headless provider has no screen to dim: there is nothing left to switch.
+void Device::setKeepScreenOn(bool) {}
+
 NS_CC_END

@@ -1,12 +1,14 @@
 // The blob texts of the game list, the user record, the matchmaking record and the match data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "GameConstants.h"
 #include "GameSettings.h"
 #include "ServerBlob.h"
 #include "YondelServer.h"
@@ -16,6 +18,9 @@
 #include "game/model/MatchData.h"
 #include "game/model/MatchmakingData.h"
 #include "game/model/UserData.h"
+#include "platform/Application.h"
+#include "platform/FileUtils.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -152,7 +157,7 @@ struct SocialNameCase {
 class SocialNames : public UserDataText, public ::testing::WithParamInterface<SocialNameCase> {
 protected:
     void TearDown() override {
-        UserData::GetLinks().socialUser = nullptr;
+        UserData::GetLinks() = UserData::Links();
         UserDataText::TearDown();
     }
 };
@@ -184,6 +189,36 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::string(63, 'a'), 1},
                       SocialNameCase{"NotLoggedIn", false, "Ann", "Lee", "123", "", 0}),
     [](const ::testing::TestParamInfo<SocialNameCase>& info) { return std::string(info.param.name); });
+
+// The application as far as a record reads it: its version text.
+class VersionedApplication : public cocos2d::Application {
+public:
+    explicit VersionedApplication(const std::string& version) { setBundleVersion(version); }
+    ~VersionedApplication() override { setBundleVersion(""); }
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// Each new version of the application starts the rating prompt's schedule again, once: the file beside
+// the records keeps the version the schedule last started for.
+TEST_F(UserDataText, ANewVersionStartsTheRatingScheduleAgainOnce) {
+    GameConstants::SetEnableRatingPrompt(true);
+    const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "ratingPromptVersion.txt";
+    std::remove(file.c_str());
+    const char* record = "{\"ID\":7,\"NextRatingPromptTurn\":30,\"CountRatingPromptSurfaced\":1}";
+    const std::vector<std::pair<const char*, int>> reads = {{"5.10.2", 0}, {"5.10.2", 30}, {"5.11.0", 0}};
+    for (const auto& [version, nextTurn] : reads) {
+        VersionedApplication app(version);
+        UserData user;
+        ASSERT_TRUE(user.processJSON(record));
+        EXPECT_EQ(user.GetNextRatingPromptTurn(), nextTurn) << version;
+        EXPECT_EQ(user.GetCountRatingPromptSurfaced(), nextTurn == 0 ? 0 : 1) << version;
+        EXPECT_EQ(cctest::fileBytes(file), version);
+    }
+    std::remove(file.c_str());
+    GameConstants::ResetToDefaults();
+}
 
 struct StarterPackCase {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BundleFrame.h"
 #include "game/ui/BalanceInfoBar.h"
 #include "game/ui/BundleUIFixture.h"
 
@@ -40,6 +41,7 @@ TEST_F(NavigationTopBarTest, WithoutItsArtTheBarStillStandsAndTheLogNamesTheFram
     ASSERT_NE(bar, nullptr);
     EXPECT_NE(log.find("'UIAtlas/NavBar-Bg.png'"), std::string::npos) << log;
     EXPECT_FLOAT_EQ(bar->getMainBar()->getContentSize().width, 480);
+    EXPECT_FLOAT_EQ(bar->getMainBar()->getContentSize().height, BundleFrame::kPlaceholderPoints);
     EXPECT_NE(bar->getMainBar()->getChildByTag(NavigationTopBar::kBackgroundTag), nullptr);
 
     bar->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
@@ -47,7 +49,7 @@ TEST_F(NavigationTopBarTest, WithoutItsArtTheBarStillStandsAndTheLogNamesTheFram
     scene()->addChild(bar);
     stepFrame();
     const float infoHeight = bar->getInfoBar()->getContentSize().height;
-    EXPECT_EQ(bar->getContentSize(), cocos2d::Size(480, infoHeight));
+    EXPECT_EQ(bar->getContentSize(), cocos2d::Size(480, BundleFrame::kPlaceholderPoints + infoHeight));
     const int stripY = static_cast<int>(320 - infoHeight * 0.5f);
     EXPECT_FALSE(isColor(readFrame(), 470, stripY, 0, 0, 0));
 

@@ -21,7 +21,6 @@ class ServerBlob;
 // of the game the drawing was sent for; failure puts the record back as it was before the send.
 class DrawingSubmission {
 public:
-    // Services of parts not built yet; idle when empty.
     DrawingSubmission();
     ~DrawingSubmission();
     DrawingSubmission(const DrawingSubmission&) = delete;

@@ -28,8 +28,8 @@ public:
         int32_t number = 0;
     };
     // The running special event and its challenge.
-    // Services of parts not built yet, plugged in at start-up. Unplugged: timed mode 0, no timed
-    // drawing.
+    // Seams for tests, which script the timed mode. Start-up (GameboardBlitzquizController::PlugIntoBoards)
+    // plugs the timed mode's manager; empty: timed mode 0, no timed drawing.
     struct Links {
         std::function<int()> challengeMode;
         std::function<TimedDrawing()> drawingInfo;

@@ -5,6 +5,7 @@
 
 #include "AdManager.h"
 #include "CurrencyManager.h"
+#include "FacebookImpl.h"
 #include "FreeBombPopup.h"
 #include "Game.h"
 #include "GameDataManager.h"
@@ -222,8 +223,9 @@ void GameboardGuessingController::start(bool animate) {
         m_parser->setData(std::vector<char>(track.begin(), track.end()));
         const unsigned long long socialId =
             opponent->userRecord != nullptr ? opponent->userRecord->GetFacebookID() : 0;
-        const bool loggedIn = GetLinks().socialLoggedIn && GetLinks().socialLoggedIn();
-        if (loggedIn && socialId != 0 && GetLinks().removeSocialId) GetLinks().removeSocialId(socialId);
+        // An opponent who plays is no longer one to invite.
+        FacebookImpl* social = FacebookImpl::GetInstance();
+        if (socialId != 0 && social->GetIsLoggedIn()) social->RemoveFBId(socialId);
     }
     m_replaySpeed = replaySpeedFor(m_parser->getDrawingTimeInMS());
     if (m_recorder) m_recorder->reset();

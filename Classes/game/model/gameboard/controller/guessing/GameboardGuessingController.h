@@ -24,11 +24,9 @@ class GameboardGuessingController : public AbstractGameboardController,
                                     public IRequestCallBack,
                                     public NetworkInfoEventListener {
 public:
-    // Services of parts not built here, plugged in at start-up; harmless when empty.
+    // Seams for tests, which count the guess track's store failures instead of showing them. Empty (the
+    // game's default): the multiple-login error, and the save error that ends the session.
     struct Links {
-        // The social client: logged in, and dropping an id from the request recipients.
-        std::function<bool()> socialLoggedIn;
-        std::function<void(unsigned long long socialId)> removeSocialId;
         // The server holds another login's guess track; the store could not be finished.
         std::function<void()> showMultipleLoginError;
         std::function<void()> showSaveError;
