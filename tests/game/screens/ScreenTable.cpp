@@ -97,11 +97,6 @@ const KnownFinding kKnownFindings[] = {
     // The main screen's event row: "Special event" at half its size at 1136 x 640.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
-    // The hub: the countdown runs out of the weekly row.
-    {"timed_hub", "", "label \"5 days left\""},
-    // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
-    {"timed_hub", "1136x640", "label \"0/3 guessed\""},
-    {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
     // The bubbles' "Nice!" / "Too bad!" and the loss scene's comment field draw smaller than their sizes
     // give.
     {"guess_result_win", "", "label \"Nice!\" is drawn"},
@@ -112,8 +107,6 @@ const KnownFinding kKnownFindings[] = {
     {"coin_shop", "", "USD\" has contrast"},
     {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
     {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    // The completed challenge's time: its letters taller than the size gives.
-    {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
 
 bool known(const std::string& row, const WindowSize& window, const std::string& fault) {
