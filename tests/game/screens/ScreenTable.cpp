@@ -90,10 +90,6 @@ const KnownFinding kKnownFindings[] = {
      "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     {"timed_start", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     {"timed_start_bonus", "", "label \"2\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    // The word choice's NEW star over "Hard"; its event title grey on blue at 1136 x 640.
-    {"word_choice", "", "label \"Hard\" is covered by the picture"},
-    {"word_choice", "1136x640", "label \"0/3 drawn\" has contrast"},
-    {"word_choice_without_categories", "1136x640", "label \"0/3 drawn\" has contrast"},
     // The main screen's event row: "Special event" at half its size at 1136 x 640.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
