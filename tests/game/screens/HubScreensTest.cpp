@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "2d/Menu.h"
+#include "AppDelegate.h"
 #include "BlitzquizLeaderBoardMenu.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizMenu.h"

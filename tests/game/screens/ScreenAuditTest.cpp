@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
+#include "AppDelegate.h"
 #include "BlitzquizLeaderBoardMenu.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizMenu.h"
