@@ -70,7 +70,9 @@ void RevisionedSaver::KeepOnDisk(std::string recordKey) {
 }
 
 // Local only, never sent: "<account>:unsent:<record key>" holds the newest change with the revision
-// it builds on; "<account>:unsent_out:<record key>" the bytes of a store that may have landed under it.
+// it builds on; "<account>:unsent_out:<record key>" the bytes of a store that may have landed under it;
+// "<account>:unsent_bucket:<record key>" the change's bucket when it is not the default one (the cache
+// keeps no bucket, and a random game's record sent to the default bucket would never land).
 std::string RevisionedSaver::DiskKey(const char* kind, uint64_t account) const {
     return std::to_string(account) + ":" + kind + ":" + _diskKey;
 }
@@ -80,16 +82,26 @@ void RevisionedSaver::WriteDisk() {
     ServerBlobCache* cache = ServerBlobCache::GetInstance();
     const std::string newestKey = DiskKey("unsent", _account);
     const std::string outKey = DiskKey("unsent_out", _account);
+    const std::string bucketKey = DiskKey("unsent_bucket", _account);
     const ServerBlob* held = _waiting ? _waiting.get() : _inFlight.get();
     if (held == nullptr) {
         cache->Invalidate(newestKey.c_str());
         cache->Invalidate(outKey.c_str());
+        cache->Invalidate(bucketKey.c_str());
         return;
     }
     ServerBlob newest(newestKey.c_str(), held->GetBucket());
     newest.SetData(held->GetData().data(), static_cast<int>(held->GetData().size()));
     newest.SetRevision(held->GetRevision());
     cache->SaveBlob(&newest);
+    const std::string bucket = held->GetBucket();
+    if (bucket.empty()) {
+        cache->Invalidate(bucketKey.c_str());
+    } else {
+        ServerBlob named(bucketKey.c_str(), "");
+        named.SetData(bucket.data(), static_cast<int>(bucket.size()));
+        cache->SaveBlob(&named);
+    }
     const std::vector<unsigned char>* mayHaveLanded = _inFlight && _waiting ? &_inFlight->GetData()
                                                       : _hasUnresolved      ? &_unresolved
                                                                             : nullptr;
@@ -109,7 +121,10 @@ std::unique_ptr<ServerBlob> RevisionedSaver::Resume() {
     const std::string newestKey = DiskKey("unsent", account);
     ServerBlob kept(newestKey.c_str(), "");
     if (!cache->LoadBlob(&kept)) return nullptr;
-    auto change = std::make_unique<ServerBlob>(_diskKey.c_str(), kept.GetBucket());
+    ServerBlob named(DiskKey("unsent_bucket", account).c_str(), "");
+    const std::string bucket =
+        cache->LoadBlob(&named) ? std::string(named.GetData().begin(), named.GetData().end()) : "";
+    auto change = std::make_unique<ServerBlob>(_diskKey.c_str(), bucket);
     change->SetData(kept.GetData().data(), static_cast<int>(kept.GetData().size()));
     change->SetRevision(kept.GetRevision());
     const std::string outKey = DiskKey("unsent_out", account);

@@ -4,8 +4,12 @@
 // made it, and the counts shown end equal to the server's.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #undef DELETE
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +27,7 @@
 #include "LocalNotificationManager.h"
 #include "PlatformStore.h"
 #include "RequestRecorder.h"
+#include "Secrets.h"
 #include "SoundManager.h"
 #include "Spinner.h"
 #include "StoreFixture.h"
@@ -59,11 +64,13 @@ protected:
             ->setWritablePath(writable.path());
         GameSettings::Shutdown();
         SoundManager::SetPlayHook([](SoundTrack) {});
-        options.clock = [] { return kServerNow; };
+        options.clock = [this] { return serverNow; };
         options.databasePath = serverFolder.path() + "server.db";
         gameserver::Challenge challenge;
         challenge.drawings.push_back({"1:wc1", "artist", 1, 30, "track"});
+        challenge.drawings.push_back({"1:wc2", "artist", 1, 30, "track"});
         challenge.milestones.push_back({1, 1, 2});
+        challenge.milestones.push_back({2, 1, 2});
         options.challenge = challenge;
         // Reward 1137 (50 coins) of a reminder, claimable for an hour.
         options.notificationsJson = R"({"notification_templates": {"weekly_challenge":
@@ -209,6 +216,22 @@ protected:
         });
         return bombs;
     }
+    // The player's score on a challenge board, as the server holds it; -1 when the board lists no one.
+    long long BoardScore(const Account& account, const std::string& board) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string signature =
+            gameserver::Secrets::Signature(options.appName, "economy-test", options.secret);
+        const std::string target = "/mobile_controller/get_leader_board?app_name=" + options.appName +
+                                   "&device_id=economy-test&signature=" + signature +
+                                   "&session_id=" + account.session + "&lb_id=" + board;
+        const httplib::Result reply = client.Post(target.c_str(), "", "text/plain");
+        rapidjson::Document document;
+        document.Parse(reply ? reply->body.c_str() : "null");
+        if (!document.IsObject() || !document.HasMember("leaderBoardData") ||
+            !document["leaderBoardData"].IsArray() || document["leaderBoardData"].Empty())
+            return -1;
+        return static_cast<long long>(document["leaderBoardData"][0]["score"].GetDouble());
+    }
     void WithSession(const Account& account, const std::function<void()>& read) {
         const std::string session = GameSettings::GetSessionID();
         GameSettings::SetSessionID(account.session);
@@ -257,6 +280,8 @@ protected:
 
     cctest::TempFolder writable;
     cctest::TempFolder serverFolder;
+    // The server's clock; the tests that cross a week's end move it.
+    long long serverNow = kServerNow;
     std::string savedWritable;
     gameserver::Options options;
     std::unique_ptr<gameserver::GameServer> server;
@@ -277,6 +302,8 @@ struct Kind {
     const char* path;
     int coinsAfter;
     int bombsAfter;
+    // The player's score on the month's board afterwards.
+    long long monthlyScoreAfter = 0;
 };
 
 enum class Trouble { Outage, KilledBeforeTheAnswer, ServerRestartBeforeTheResend };
@@ -286,12 +313,41 @@ struct TroubleCase {
     Trouble trouble;
 };
 
-// The milestone of the week's first drawing, claimed as the timed mode claims it.
-void ClaimFirstMilestone() {
-    const std::string id = "ms_1_wc_" + std::to_string(gameserver::Challenge::WeekAt(kServerNow).cid);
+// The milestone of a drawing of the week's challenge, claimed as the timed mode claims it.
+void ClaimMilestone(int drawing) {
+    const std::string id = "ms_" + std::to_string(drawing) + "_wc_" +
+                           std::to_string(gameserver::Challenge::WeekAt(kServerNow).cid);
     const std::string body = "{\"reward_id\":1,\"quantity\":2}";
     EconomyOutbox::GetInstance()->Post(new GrantChallengeMilestoneRewardOp(
         id.c_str(), std::vector<unsigned char>(body.begin(), body.end()), nullptr, nullptr));
+}
+
+void ClaimFirstMilestone() {
+    ClaimMilestone(1);
+}
+
+// The score report of a drawing of the week's challenge, as the timed mode sends it.
+void ReportScore(int drawing) {
+    const gameserver::Challenge::Week week = gameserver::Challenge::WeekAt(kServerNow);
+    const std::string weekly = "wc_" + std::to_string(week.cid);
+    const std::string monthly = "mc_" + std::to_string(week.monthCid);
+    const std::string timer = weekly + "_gc_" + std::to_string(drawing);
+    EconomyOutbox::GetInstance()->Post(new UpdateChallengeLeaderBoardOp(
+        weekly.c_str(), monthly.c_str(), gameserver::Challenge::kAllTimeId, static_cast<unsigned>(drawing), 1,
+        1, timer.c_str(), 3, false, nullptr, nullptr));
+}
+
+// The month's board, to which each drawing's report adds the drawing.
+std::string MonthlyBoard() {
+    return "mc_" + std::to_string(gameserver::Challenge::WeekAt(kServerNow).monthCid);
+}
+
+// A drawing of the week's challenge solved, in the timed mode's order: its coins, its milestone's claim
+// and its score report, each through the outbox.
+void SolveChallengeDrawing(int drawing) {
+    CurrencyManager::GetInstance()->OnChallengeGuessed(30);
+    ClaimMilestone(drawing);
+    ReportScore(drawing);
 }
 
 const Kind kKinds[] = {
@@ -318,9 +374,12 @@ const Kind kKinds[] = {
      "mobile_controller/spend_coins", 20, 0},
     {"BombUse", 0, 3, [] { CurrencyManager::GetInstance()->ConsumeBomb(1); }, "mobile_controller/consume", 0,
      2},
+    {"EventCoins", 0, 0, [] { CurrencyManager::GetInstance()->OnEventChallengeGuessed(3, 0); },
+     "mobile_controller/reward", 3, 0},
     {"EventPartBombs", 0, 0, [] { CurrencyManager::GetInstance()->OnEventChallengeGuessed(0, 2); },
      "mobile_controller/incBombs", 0, 2},
     {"MilestoneClaim", 0, 0, [] { ClaimFirstMilestone(); }, "mobile_controller/grant_challenge_reward", 0, 2},
+    {"ScoreReport", 0, 0, [] { ReportScore(1); }, "mobile_controller/update_leader_board", 0, 0, 1},
     {"NotificationReward", 0, 0, [] { LocalNotificationManager::rewardNotification(1137, "x", 0); },
      "mobile_controller/reward", 50, 0},
 };
@@ -366,6 +425,7 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
     EXPECT_EQ(ServerBombs(a), kind.bombsAfter);
     EXPECT_EQ(manager()->getCoinCount(), kind.coinsAfter);
     EXPECT_EQ(manager()->getBombCount(), kind.bombsAfter);
+    EXPECT_EQ(BoardScore(a, MonthlyBoard()), kind.monthlyScoreAfter);
     EXPECT_TRUE(outbox()->Entries().empty());
 }
 
@@ -435,6 +495,158 @@ TEST_F(EconomyOutboxTest, ABombPackBoughtWhileARewardWaitsLeavesTheServersBalanc
     EXPECT_EQ(ServerCoins(a), 15);
     EXPECT_EQ(manager()->getCoinCount(), 15);
     EXPECT_EQ(manager()->getBombCount(), 3);
+}
+
+// The game's run as a process of its own, killed by the system (SIGKILL) while every kind of call is out
+// with its answer lost: the calls are kept on disk only, and the next run on that folder settles them.
+constexpr char kChildFolder[] = "CC_ECONOMY_CHILD_FOLDER";
+constexpr char kChildSession[] = "CC_ECONOMY_CHILD_SESSION";
+constexpr char kChildUser[] = "CC_ECONOMY_CHILD_USER";
+
+class EconomyChild : public BundleUIFixture {
+protected:
+    void SetUp() override {
+        BundleUIFixture::SetUp();
+        const char* folder = std::getenv(kChildFolder);
+        ASSERT_NE(folder, nullptr);
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
+        GameSettings::Shutdown();
+        SoundManager::SetPlayHook([](SoundTrack) {});
+        YondelServer::Init();
+        YondelServer::SetAppName("vellorymobile");
+        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+        YondelServer::SetDeviceID("iPhone9,1");
+        LazyRequest::Reset();
+        CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
+    }
+};
+
+// Run only as the child of the test below: logs in, makes a call of every kind and plays on until killed.
+// The store's purchase comes back a frame after it is made, so it is made first and the others once it
+// is out: all go together, before any answer is missed.
+TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
+    const char* session = std::getenv(kChildSession);
+    const char* user = std::getenv(kChildUser);
+    ASSERT_TRUE(session != nullptr && user != nullptr);
+    GameSettings::SetSessionID(session);
+    GameSettings::SetMobileUserID(std::strtoull(user, nullptr, 10));
+    CurrencyManager* currency = CurrencyManager::GetInstance();
+    currency->RefreshBalance();
+    currency->RefreshInventory();
+    ASSERT_TRUE(cctest::pumpUntil([currency] { return !currency->HasCallsOut(); }));
+    std::vector<const Kind*> others;
+    for (const Kind& kind : kKinds) {
+        if (std::string(kind.name) == "StorePack")
+            kind.make();
+        else
+            others.push_back(&kind);
+    }
+    ASSERT_TRUE(cctest::pumpUntil([] {
+        for (const EconomyOutbox::Entry& entry : EconomyOutbox::GetInstance()->Entries())
+            if (entry.call == "store_purchase") return true;
+        return false;
+    }));
+    for (const Kind* kind : others) kind->make();
+    cctest::pumpFrames(60 * 600);
+}
+
+pid_t StartEconomyChild(const std::map<std::string, std::string>& settings) {
+    std::vector<std::string> args = {"/proc/self/exe",
+                                     "--gtest_filter=EconomyChild.DISABLED_MakesEveryKindUntilKilled",
+                                     "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (const auto& [name, value] : settings) env.push_back(name + "=" + value);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Every kind of call at once in a run that the system kills after the server carried each out, every
+// answer lost: the next run on the same folder sends each again and the server pays each once; the counts
+// shown are the server's and nothing is left waiting. One run serves all the kinds (a process's launch is
+// the cost); the counts before and the sum of every kind's change are what the table above says.
+TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAfterTheRestart) {
+    int coins = 50;
+    int bombs = 3;
+    Grant(coins, bombs);
+    for (const Kind& kind : kKinds) {
+        coins += kind.coinsAfter - kind.coinsBefore;
+        bombs += kind.bombsAfter - kind.bombsBefore;
+        Arm(FaultKind::CarryOutThenDropReply, kind.path, 1000);
+    }
+    const pid_t child = StartEconomyChild(
+        {{kChildFolder, writable.path()}, {kChildSession, a.session}, {kChildUser, std::to_string(a.id)}});
+    ASSERT_GT(child, 0);
+    // Each carried out once: the server holds the sum of them all.
+    const bool carriedOut = cctest::pumpUntil(
+        [this, coins, bombs] {
+            return ServerCoins(a) == coins && ServerBombs(a) == bombs && BoardScore(a, MonthlyBoard()) == 1;
+        },
+        60 * 120);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(carriedOut) << "server holds " << ServerCoins(a) << " coins, " << ServerBombs(a) << " bombs";
+    ASSERT_EQ(outbox()->Entries().size(), std::size(kKinds)) << "every call is kept on disk only";
+
+    server->GetFaults().Clear();
+    server->ClearReceived();
+    KillAndRelaunch(a);
+    settle();
+    for (const Kind& kind : kKinds)
+        EXPECT_GE(Received(kind.path, a.session), 1) << kind.name << " not resent";
+    EXPECT_EQ(ServerCoins(a), coins);
+    EXPECT_EQ(ServerBombs(a), bombs);
+    EXPECT_EQ(manager()->getCoinCount(), coins);
+    EXPECT_EQ(manager()->getBombCount(), bombs);
+    EXPECT_EQ(BoardScore(a, MonthlyBoard()), 1);
+    EXPECT_TRUE(outbox()->Entries().empty());
+}
+
+// The week's second drawing, a milestone's, is solved a second before the week ends, in an outage that
+// lasts past the end and past the outbox's last resend: its coins, claim and report land in the next week.
+// The server honours the challenge shown: 2 bombs, the old board one drawing up, the old week's coins;
+// the new week's allowance stays whole, and nothing is paid twice.
+TEST_F(EconomyOutboxTest, AMilestoneDrawingSolvedAsTheWeekEndsCountsForItsWeekOnce) {
+    const gameserver::Challenge::Week old = gameserver::Challenge::WeekAt(kServerNow);
+    const std::string board = "wc_" + std::to_string(old.cid);
+    SolveChallengeDrawing(1);
+    settle();
+    ASSERT_EQ(ServerBombs(a), 2);
+    ASSERT_EQ(BoardScore(a, board), 1);
+
+    serverNow = old.end - 1;
+    for (const char* path : {"mobile_controller/reward", "mobile_controller/grant_challenge_reward",
+                             "mobile_controller/update_leader_board"})
+        Arm(FaultKind::DropReply, path, kOutageCalls);
+    SolveChallengeDrawing(2);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
+    serverNow = old.end + 1;
+    settle();
+    EXPECT_EQ(ServerBombs(a), 4);
+    EXPECT_EQ(manager()->getBombCount(), 4);
+    EXPECT_EQ(BoardScore(a, board), 2);
+    EXPECT_EQ(BoardScore(a, MonthlyBoard()), 2);
+    EXPECT_EQ(ServerCoins(a), 60);
+    EXPECT_TRUE(outbox()->Entries().empty());
+
+    // The new week's two drawings pay their coins in full.
+    manager()->OnChallengeGuessed(30);
+    manager()->OnChallengeGuessed(30);
+    settle();
+    EXPECT_EQ(ServerCoins(a), 120);
+    EXPECT_EQ(manager()->getCoinCount(), 120);
 }
 
 }  // namespace

@@ -65,6 +65,21 @@ long long AdsFixture::ServerCoins() {
                                                                      : -1;
 }
 
+int AdsFixture::ServerBombs() {
+    httplib::Client client("127.0.0.1", port);
+    const std::string signature = gameserver::Secrets::Signature(options.appName, "ads-test", options.secret);
+    const std::string target = "/mobile_controller/inventory?app_name=" + options.appName +
+                               "&device_id=ads-test&signature=" + signature + "&session_id=" + a.session;
+    const httplib::Result reply = client.Get(target.c_str());
+    rapidjson::Document document;
+    document.Parse(reply ? reply->body.c_str() : "null");
+    if (!document.IsObject() || !document.HasMember("inventory_items")) return -1;
+    int bombs = 0;
+    for (const auto& item : document["inventory_items"].GetArray())
+        if (item["product_id"].GetInt64() == options.bombProductId) bombs += item["quantity"].GetInt();
+    return bombs;
+}
+
 bool AdsFixture::VideoCounted(int count) {
     return PumpUntil([this, count] { return LoggedCount("unity_ads", "success_reward") >= count; }, 1200);
 }

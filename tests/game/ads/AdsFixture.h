@@ -21,6 +21,10 @@ protected:
     // The video network in charge, 5 coins or 1 bomb a video.
     static constexpr const char* kVideoAds =
         R"({"unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5, "unity_ads_bomb_reward": 1}})";
+    // The same, the client granting each video's reward itself too.
+    static constexpr const char* kVideoAdsRewardedLocally =
+        R"({"unity_ads_config": {"unity_ads_enabled": true, "unity_ads_reward_locally": true,
+            "unity_ads_coin_reward": 5, "unity_ads_bomb_reward": 1}})";
 
     explicit AdsFixture(std::string notifications = kVideoAds, const char* ads = "complete",
                         const char* edition = "paid");
@@ -40,6 +44,7 @@ protected:
     static cocos2d::Node* ShownAd();
     // The player's coins and bombs as the server holds them.
     long long ServerCoins();
+    int ServerBombs();
     // Frames until the video finished and was counted (or the limit).
     bool VideoCounted(int count);
 

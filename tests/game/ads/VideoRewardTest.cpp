@@ -97,8 +97,7 @@ TEST_P(VideoRewardFaultTest, TheRewardIsCreditedOnceOrNotAtAll) {
     EXPECT_TRUE(Contains(texts, "You earned 5 coins."));
     EXPECT_EQ(rewardRefreshes, std::vector<int>{0});
     EXPECT_EQ(ServerCoins(), GetParam().coins);
-    EXPECT_TRUE(
-        PumpUntil([] { return CurrencyManager::GetInstance()->getCoinCount() == GetParam().coins; }));
+    EXPECT_TRUE(PumpUntil([] { return CurrencyManager::GetInstance()->getCoinCount() == GetParam().coins; }));
     PumpFrames(300);
     EXPECT_EQ(LoggedCount("unity_ads", "success_reward", "coins"), 1);
     EXPECT_EQ(ServerCoins(), GetParam().coins);
@@ -121,6 +120,60 @@ INSTANTIATE_TEST_SUITE_P(
                                      FaultKind::CarryOutThenDropReply, FaultKind::CarryOutThenDropReply},
                                     5}),
     [](const ::testing::TestParamInfo<CallbackFault>& info) { return std::string(info.param.name); });
+
+// A video whose reward the client grants itself as well ("unity_ads_reward_locally"), under the
+// completion's id: the network's confirmation and the client's grant name one completion, which the
+// server pays once, whoever asks first and however many replies to the confirmation were lost after
+// its credit. The popup names the video's reward and the counts shown end at the server's.
+struct LocalGrantCase {
+    const char* name;
+    bool bombVideo;
+    int lostReplies;
+};
+
+class RewardedLocallyVideoTest : public AdsFixture, public ::testing::WithParamInterface<LocalGrantCase> {
+protected:
+    RewardedLocallyVideoTest() : AdsFixture(kVideoAdsRewardedLocally) {}
+    void SetUp() override {
+        AdsFixture::SetUp();
+        LogIn();
+        ASSERT_TRUE(
+            PumpUntil([] { return AdManager::IsCoinAdAvailable() && AdManager::IsBombAdAvailable(); }, 240));
+    }
+};
+
+TEST_P(RewardedLocallyVideoTest, TheVideoIsPaidOnceAndTheCountShownIsTheServers) {
+    const LocalGrantCase& video = GetParam();
+    const long long coinsBefore = ServerCoins();
+    const int bombsBefore = ServerBombs();
+    for (int lost = 0; lost < video.lostReplies; ++lost)
+        server->GetFaults().Add({FaultKind::CarryOutThenDropReply, 0, nullptr, "adnetwork/reward"});
+    if (video.bombVideo)
+        AdManager::PlayBombRewardAd("bomb_shop");
+    else
+        AdManager::PlayCoinRewardAd("coin_shop");
+    ASSERT_TRUE(VideoCounted(1));
+    PumpFrames(65);
+    AdColonyRewardPopUp* popup = RewardPopUp();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(Contains(LabelTexts(popup), video.bombVideo ? "You earned 1 bombs." : "You earned 5 coins."));
+    PumpFrames(300);
+    CurrencyManager* shown = CurrencyManager::GetInstance();
+    EXPECT_EQ(ServerCoins(), coinsBefore + (video.bombVideo ? 0 : 5));
+    EXPECT_EQ(ServerBombs(), bombsBefore + (video.bombVideo ? 1 : 0));
+    EXPECT_EQ(shown->getCoinCount(), ServerCoins());
+    EXPECT_EQ(shown->getBombCount(), ServerBombs());
+    EXPECT_EQ(LoggedCount("unity_ads", "success_reward"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, RewardedLocallyVideoTest,
+                         ::testing::Values(LocalGrantCase{"Coins", false, 0},
+                                           LocalGrantCase{"CoinsEveryConfirmationReplyLost", false, 4},
+                                           LocalGrantCase{"Bombs", true, 0},
+                                           LocalGrantCase{"BombsEveryConfirmationReplyLost", true, 4}),
+                         [](const ::testing::TestParamInfo<LocalGrantCase>& info) {
+                             return info.param.name;
+                         });
 
 // The coin shop's video button tapped twice a tenth of a second apart: the video covers the screen at
 // Z 1000 and takes every touch until it goes, so one video plays and the server credits it once.

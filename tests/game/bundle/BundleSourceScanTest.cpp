@@ -8,7 +8,6 @@
 #include <functional>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,44 +32,48 @@ struct Literal {
     std::string where;
 };
 
-// Cuts comments out, keeping line breaks so that line numbers stay right.
-std::string withoutComments(const std::string& code) {
-    std::string out;
+// The string literals of a file, comments skipped, each with its line. A literal ends at its closing
+// quote or at the end of its line; character literals ('"') are not strings. One pass over the text: the
+// scan covers every source of the game and the engine, so it is kept to a plain loop.
+std::vector<Literal> literalsIn(const fs::path& file, const fs::path& root) {
+    const std::string code = readText(file);
+    const std::string where = fs::relative(file, root).string() + ":";
+    std::vector<Literal> found;
+    size_t line = 1;
     for (size_t i = 0; i < code.size(); ++i) {
-        if (code[i] == '"' || code[i] == '\'') {
-            const char quote = code[i];
-            out += code[i++];
-            while (i < code.size() && code[i] != quote) {
-                if (code[i] == '\\' && i + 1 < code.size()) out += code[i++];
-                out += code[i++];
+        const char c = code[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '\'') {
+            for (++i; i < code.size() && code[i] != '\'' && code[i] != '\n'; ++i)
+                if (code[i] == '\\') ++i;
+            if (i < code.size() && code[i] == '\n') ++line;
+        } else if (c == '"') {
+            std::string text;
+            size_t j = i + 1;
+            for (; j < code.size() && code[j] != '"' && code[j] != '\n'; ++j) {
+                if (code[j] == '\\' && j + 1 < code.size() && code[j + 1] != '\n') text += code[j++];
+                text += code[j];
             }
-            if (i < code.size()) out += code[i];
+            if (j < code.size() && code[j] == '"') found.push_back({text, where + std::to_string(line)});
+            if (j < code.size() && code[j] == '\n') ++line;
+            i = j;
         } else if (code.compare(i, 2, "//") == 0) {
-            while (i < code.size() && code[i] != '\n') ++i;
-            if (i < code.size()) out += '\n';
+            while (i + 1 < code.size() && code[i + 1] != '\n') ++i;
         } else if (code.compare(i, 2, "/*") == 0) {
             for (i += 2; i + 1 < code.size() && code.compare(i, 2, "*/") != 0; ++i)
-                if (code[i] == '\n') out += '\n';
+                if (code[i] == '\n') ++line;
             ++i;
-        } else {
-            out += code[i];
         }
-    }
-    return out;
-}
-
-std::vector<Literal> literalsIn(const fs::path& file, const fs::path& root) {
-    const std::string code = withoutComments(readText(file));
-    static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
-    std::vector<Literal> found;
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator(); ++it) {
-        const auto line = 1 + std::count(code.begin(), code.begin() + it->position(0), '\n');
-        found.push_back({(*it)[1].str(), fs::relative(file, root).string() + ":" + std::to_string(line)});
     }
     return found;
 }
 
-std::vector<Literal> literalsUnder(const std::string& folder) {
+// Read once per folder: every test of the file scans the same sources.
+const std::vector<Literal>& literalsUnder(const std::string& folder) {
+    static std::map<std::string, std::vector<Literal>> scanned;
+    const auto known = scanned.find(folder);
+    if (known != scanned.end()) return known->second;
     const fs::path root(CC_SOURCE_DIR);
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -83,7 +86,7 @@ std::vector<Literal> literalsUnder(const std::string& folder) {
         std::vector<Literal> some = literalsIn(f, root);
         all.insert(all.end(), some.begin(), some.end());
     }
-    return all;
+    return scanned[folder] = std::move(all);
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -176,12 +179,21 @@ std::set<std::string> textKeys() {
     return keys;
 }
 
+// Dotted lower-case words ("menu.play_again"): a first word that starts with a letter, then one or
+// more ".word" parts, none empty.
 bool looksLikeTextKey(const std::string& s) {
-    static const std::regex key(R"re([a-z][a-z0-9_]*(\.[a-z0-9_]+)+)re");
     static const std::set<std::string> fileEndings = {"png", "wav", "caf", "plist", "json", "gz", "db", "db3", "ttf",
                                                       "otf", "fnt", "csv", "bin", "txt", "tif", "jpg", "xml", "html",
                                                       "com", "net", "org", "zip", "so", "h"};
-    if (!std::regex_match(s, key)) return false;
+    const auto wordChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+    if (s.empty() || s[0] < 'a' || s[0] > 'z' || s.find('.') == std::string::npos) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '.') {
+            if (i + 1 == s.size() || s[i + 1] == '.') return false;
+        } else if (!wordChar(s[i])) {
+            return false;
+        }
+    }
     return fileEndings.count(s.substr(s.rfind('.') + 1)) == 0;
 }
 
@@ -204,7 +216,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 std::vector<Literal> gameAndEngineLiterals() {
     std::vector<Literal> all = literalsUnder("Classes");
-    std::vector<Literal> engine = literalsUnder("cocos2d/cocos");
+    const std::vector<Literal>& engine = literalsUnder("cocos2d/cocos");
     all.insert(all.end(), engine.begin(), engine.end());
     return all;
 }

@@ -1,5 +1,6 @@
 #include "PushFixture.h"
 
+#include "AppController.h"
 #include "DevicePushSource.h"
 #include "ExperimentManager.h"
 #include "ExperimentVariant.h"
@@ -62,11 +63,13 @@ void PushTest::GiveBADevice(RemoteNotificationServiceLinux::Permission permissio
     RemoteNotificationServiceLinux::Settings settings{
         deviceFolder.path(), [] { return std::string("b-device"); }, permission, 0.1f};
     deviceB = std::make_unique<RemoteNotificationServiceLinux>(settings, DevicePushSource::Make());
-    deviceB->setDelegate({[](const std::string& token) { Notifications::SetRemoteNotificationToken(token); },
-                          nullptr,
-                          [this](const cocos2d::RemoteNotificationService::Payload& payload, bool) {
-                              viewB.shown.push_back(payload);
-                          }});
+    // The token goes the way the program's own delegate takes it: through the app controller.
+    deviceB->setDelegate(
+        {[](const std::string& token) { AppController().didRegisterForRemoteNotifications(token); },
+         [](const std::string& error) { AppController().didFailToRegisterForRemoteNotifications(error); },
+         [this](const cocos2d::RemoteNotificationService::Payload& payload, bool) {
+             viewB.shown.push_back(payload);
+         }});
     cocos2d::RemoteNotificationService::setInstance(deviceB.get());
     ActAsB();
     // As B's game brings it up: the launch, the login, then the main screen once the login's experiment

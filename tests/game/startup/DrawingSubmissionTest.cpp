@@ -1,10 +1,14 @@
 // A finished drawing sent to the loopback server, whatever the network does on the way.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #undef DELETE
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "ConfigDocuments.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -25,6 +30,7 @@
 #include "StartedRandomGame.h"
 #include "VGameData.h"
 #include "VirusGameManager.h"
+#include "YondelServer.h"
 #include "base/NotificationCenter.h"
 #include "game/FreshScreenStack.h"
 #include "game/model/GameData.h"
@@ -41,6 +47,7 @@
 #include "game/view/panels/SentDrawingPopup.h"
 #include "game/view/screens/ScreenManager.h"
 #include "network/HttpClient.h"
+#include "platform/linux/FileUtilsLinux.h"
 
 namespace gametest {
 namespace {
@@ -86,6 +93,21 @@ public:
 
 protected:
     void SetUp() override {
+        StartBoard();
+        a = MakeAccount("drawer@example.test");
+        b = MakeAccount("guesser@example.test");
+        gameKey = std::to_string(a.userId) + ":game_sendtest";
+        drawingKey = std::to_string(a.userId) + ":drawing_sendtest_1";
+        StoreGame();
+        StoreAccount(a);
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_NE(Game(), nullptr) << "the login loads G";
+        GameDataManager::GetInstance()->SetActiveGameID(gameKey);
+        submission = std::make_unique<DrawingSubmission>();
+    }
+    // The login's scene on the main screen, with the board's pictures taken as the game takes them.
+    void StartBoard() {
         LoginFixture::SetUp();
         AppDelegate::RegisterModelFactories();
         UseFreshScreenStack(scene());
@@ -99,17 +121,6 @@ protected:
                 [this] { TakePictures(); });
         };
         ErrorPopup::ResetQueue();
-        a = MakeAccount("drawer@example.test");
-        b = MakeAccount("guesser@example.test");
-        gameKey = std::to_string(a.userId) + ":game_sendtest";
-        drawingKey = std::to_string(a.userId) + ":drawing_sendtest_1";
-        StoreGame();
-        StoreAccount(a);
-        ColdStart();
-        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
-        ASSERT_NE(Game(), nullptr) << "the login loads G";
-        GameDataManager::GetInstance()->SetActiveGameID(gameKey);
-        submission = std::make_unique<DrawingSubmission>();
     }
     void TearDown() override {
         timeout.reset();
@@ -679,6 +690,213 @@ TEST_P(KilledBetweenStores, TheTurnIsStoredOrTheDrawingStaysKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, KilledBetweenStores, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Random" : "Normal";
+                         });
+
+// The game as a process of its own on this test's server and player folder, killed by the system
+// (SIGKILL) between its drawing's store and the store of the game record that moves the turn on; then
+// launched again on that folder.
+constexpr char kChildFolder[] = "CC_SUBMIT_CHILD_FOLDER";
+constexpr char kChildServer[] = "CC_SUBMIT_CHILD_SERVER";
+constexpr char kChildUser[] = "CC_SUBMIT_CHILD_USER";
+// The creator of the random game the child plays, when it plays one rather than G.
+constexpr char kChildCreator[] = "CC_SUBMIT_CHILD_CREATOR";
+// "send": logs in, draws and sends until killed; "restart": logs in and plays for a while.
+constexpr char kChildRole[] = "CC_SUBMIT_CHILD_ROLE";
+// The random game the creator's drawing spread to A.
+constexpr char kRandomGameName[] = "vkill";
+
+class SubmissionChild : public DrawingSubmissionTest {
+protected:
+    void SetUp() override {
+        StartBoard();
+        const char* folder = std::getenv(kChildFolder);
+        const char* base = std::getenv(kChildServer);
+        const char* user = std::getenv(kChildUser);
+        ASSERT_TRUE(folder != nullptr && base != nullptr && user != nullptr);
+        // The parent's server and folder stand for the device's, instead of this process's own.
+        setenv("CC_SERVER_MAIN_URL", base, 1);
+        setenv("CC_SERVER_MOBILE_DATA_URL", base, 1);
+        setenv("CC_CONFIG_URL", (std::string(base) + gameserver::kStaticBasePath).c_str(), 1);
+        YondelServer::Init();
+        YondelServer::SetAppName("vellorymobile");
+        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+        YondelServer::SetDeviceID("iPhone9,1");
+        YondelServer::SetClock([] { return kServerNow; });
+        YondelServer::SetServerTime(static_cast<int>(kServerNow));
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
+        GameSettings::Shutdown();
+        GameSettings::Init();
+        ServerBlobCache::Close();
+        ServerBlobCache::GetInstance()->Open();
+        a.userId = std::strtoull(user, nullptr, 10);
+        gameKey = std::to_string(a.userId) + ":game_sendtest";
+        drawingKey = std::to_string(a.userId) + ":drawing_sendtest_1";
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_NE(Game(), nullptr) << "the login loads G";
+        GameDataManager::GetInstance()->SetActiveGameID(gameKey);
+        submission = std::make_unique<DrawingSubmission>();
+    }
+};
+
+// Run only as a child of the test below.
+TEST_F(SubmissionChild, DISABLED_PlaysItsRole) {
+    if (std::string(std::getenv(kChildRole)) == "send") {
+        // Logged in: the parent arms its server, then lets the drawing go.
+        const std::string folder = std::getenv(kChildFolder);
+        std::ofstream(folder + "child-ready").put('1');
+        ASSERT_TRUE(PumpUntil([&folder] { return std::ifstream(folder + "child-go").good(); }, 60 * 120));
+        std::string key = gameKey;
+        int number = DrawingSubmission::AutosaveNumber(*Game());
+        if (const char* creator = std::getenv(kChildCreator)) {
+            // The login loaded the game from A's list; a tap starts it once the creator's drawing is in.
+            GameDataManager::GetInstance()->SetActiveGameID("");
+            VirusGameManager* viral = VirusGameManager::GetInstance();
+            const std::string randomKey = std::string(creator) + ":game_" + kRandomGameName;
+            PumpUntil([viral, &randomKey] { return viral->GetVGameData(randomKey) != nullptr; }, 600);
+            VGameData* copy = viral->GetVGameData(randomKey);
+            ASSERT_TRUE(copy != nullptr && copy->GetOtherUser() != nullptr) << "the login did not load it";
+            copy->GetOtherUser()->drawingBlob = std::make_unique<ServerBlob>(
+                (std::string(creator) + ":drawing_" + kRandomGameName).c_str(), "virus");
+            viral->StartVGame(randomKey);
+            ASSERT_EQ(viral->GetActiveVGameData(), copy);
+            copy->SetRevision(1);
+            key = copy->GetGameKey();
+            number = DrawingSubmission::AutosaveNumber(*copy);
+        }
+        Draw(10);
+        DrawingAutoRecovery autosave;
+        autosave.setDrawingRecorder(Board()->getDrawingRecorder());
+        autosave.setDrawingId(key, number);
+        ASSERT_TRUE(autosave.saveAutosave());
+        submission->Submit(nullptr, timeval{0, 0});
+        PumpFrames(60 * 600);
+    } else {
+        PumpFrames(60 * 5);
+        EXPECT_TRUE(AwaitIdle());
+    }
+}
+
+pid_t StartSubmissionChild(const std::vector<std::string>& settings) {
+    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=SubmissionChild.DISABLED_PlaysItsRole",
+                                     "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.insert(env.end(), settings.begin(), settings.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// A's game sends its drawing of G, or of a random game spread to A; the drawing lands, the record's
+// store never does, and the system kills the game there. What it left on disk holds the turn: the
+// record's change kept for the next login, or the drawing kept for the turn to offer again. The next
+// launch on that folder stores the turn, or offers the kept drawing.
+class KilledProcessBetweenStores : public DrawingSubmissionTest, public ::testing::WithParamInterface<bool> {
+protected:
+    int Turns(const std::string& key, const std::string& bucket) {
+        rapidjson::Document record;
+        record.Parse(ServerHolds(key, bucket).data.c_str());
+        return record.IsObject() && record.HasMember("TotalTurns") ? record["TotalTurns"].GetInt() : -1;
+    }
+    static std::string KeptBytes(const std::string& key, int number) {
+        std::ifstream in(DrawingAutoRecovery::autosavePath(key, number), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+};
+
+TEST_P(KilledProcessBetweenStores, TheTurnIsStoredOrTheDrawingOffered) {
+    const bool random = GetParam();
+    std::string key = gameKey;
+    std::string bucket;
+    int number = DrawingSubmission::AutosaveNumber(*Game());
+    int turnsBefore = Game()->GetTotalTurns();
+    std::vector<std::string> shared = {std::string(kChildFolder) + "=" + writable.path(),
+                                       std::string(kChildServer) + "=" + server->BaseURL(),
+                                       std::string(kChildUser) + "=" + std::to_string(a.userId)};
+    if (random) {
+        // C's copy on the server, as his spread made it (a random game comes from a player A has no
+        // game with); the child starts the same game.
+        const Account c = MakeAccount("creator@example.test");
+        GameDataManager::GetInstance()->SetActiveGameID("");
+        VGameData* copy = StartRandomGame(c.userId, a.userId, kRandomGameName);
+        ASSERT_NE(copy, nullptr);
+        key = copy->GetGameKey();
+        bucket = "virus";
+        ASSERT_TRUE(CreateViralCopyAs(c, key, copy->ToJson()));
+        // A's list of random games holds it, as the spread's command left it: every login loads it.
+        httplib::Client client("127.0.0.1", port);
+        const auto listed = client.Post(
+            ("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&bucket=virus&key=" +
+             httplib::detail::encode_query_param(std::to_string(a.userId) + ":vgamelist") +
+             "&session_id=" + a.session)
+                .c_str(),
+            "[{\"ID\":\"" + key + "\",\"OpponentID\":" + std::to_string(c.userId) +
+                ",\"CreationTime\":" + std::to_string(kServerNow) + "}]",
+            "application/octet-stream");
+        ASSERT_TRUE(listed && listed->status == 200 && !listed->has_header("error_code"));
+        number = DrawingSubmission::AutosaveNumber(*copy);
+        turnsBefore = static_cast<int>(copy->GetTotalTurns());
+        VirusGameManager::GetInstance()->EndActiveVGame(false);
+        shared.push_back(std::string(kChildCreator) + "=" + std::to_string(c.userId));
+    }
+    std::vector<std::string> send = shared;
+    send.push_back(std::string(kChildRole) + "=send");
+    const pid_t sender = StartSubmissionChild(send);
+    ASSERT_GT(sender, 0);
+    // Once the child is logged in, the record's store is lost on its way from then on.
+    const bool ready =
+        PumpUntil([this] { return std::ifstream(writable.path() + "child-ready").good(); }, 60 * 120);
+    gameserver::Fault lost;
+    lost.kind = gameserver::FaultKind::DropReply;
+    lost.path = kCas;
+    lost.key = key;
+    server->GetFaults().Add(lost, 1000);
+    server->ClearReceived();
+    std::ofstream(writable.path() + "child-go").put('1');
+    const bool between = PumpUntil([this, &key] { return CasCalls(key) >= 1; }, 60 * 120);
+    kill(sender, SIGKILL);
+    int status = 0;
+    waitpid(sender, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(ready) << "the child did not log in";
+    ASSERT_TRUE(between) << "the child did not reach the record's store";
+    ASSERT_EQ(Turns(key, bucket), turnsBefore) << "the record's store landed";
+    const std::string unsent = std::to_string(a.userId) + ":unsent:" + key;
+    ServerBlob kept(unsent.c_str(), bucket.c_str());
+    const bool recordKept =
+        ServerBlobCache::GetInstance()->LoadBlob(&kept) &&
+        std::string(kept.GetData().begin(), kept.GetData().end())
+                .find("\"TotalTurns\":" + std::to_string(turnsBefore + 1)) != std::string::npos;
+    const bool drawingKept = !KeptBytes(key, number).empty();
+    EXPECT_TRUE(recordKept || drawingKept) << "neither the turn's record nor the drawing is on disk";
+
+    server->GetFaults().Clear();
+    server->ClearReceived();
+    std::vector<std::string> restart = shared;
+    restart.push_back(std::string(kChildRole) + "=restart");
+    const pid_t next = StartSubmissionChild(restart);
+    ASSERT_GT(next, 0);
+    waitpid(next, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(Turns(key, bucket) == turnsBefore + 1 || !KeptBytes(key, number).empty())
+        << "neither the turn stored nor the drawing kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, KilledProcessBetweenStores, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Random" : "Normal";
                          });

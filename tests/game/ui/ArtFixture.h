@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -64,8 +65,15 @@ protected:
 private:
     cocos2d::Texture2D* solidTexture(const std::string& key, int width, int height, uint8_t r, uint8_t g,
                                      uint8_t b, uint8_t a) {
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, a});
+        // Filled by doubling copies: some tests ask for frames of millions of pixels, and a pixel at a
+        // time is slow in the checked build.
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+        if (!rgba.empty()) {
+            const uint8_t pixel[4] = {r, g, b, a};
+            std::copy_n(pixel, 4, rgba.begin());
+            for (size_t done = 4; done < rgba.size(); done *= 2)
+                std::copy_n(rgba.begin(), std::min(done, rgba.size() - done), rgba.begin() + done);
+        }
         return texture(key, width, height, rgba);
     }
 

@@ -29,7 +29,7 @@ public:
 protected:
     void Configure(gameserver::Options& options) override {
         options.notificationsJson =
-            R"({"unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5}})";
+            R"({"unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5, "unity_ads_bomb_reward": 1}})";
     }
     void SetUp() override {
         GameServerFixture::SetUp();
@@ -135,6 +135,31 @@ TEST_P(VideoRewardTest, AFiveCoinVideoPaysFiveOnce) {
         EXPECT_EQ(granted["gc_mqhr_hard"].GetInt64(), 5) << "the balance the client reads back";
     }
     EXPECT_EQ(CoinsOf(player), 5);
+}
+
+// A bomb video rewarded locally: the client's grant comes with the streak bombs' reason ("reward"),
+// under the completion's id. The confirmation pays the video, however often the grant is sent; a grant
+// of that reason under another id (a streak milestone's bombs) still pays.
+TEST_F(FactRewardsTest, ABombVideoGrantedLocallyPaysOneBombAndAStreakGrantStillPays) {
+    const std::string confirmation = R"({"network":"unity","placement":"bomb","server_id":")" +
+                                     std::to_string(player.userId) + R"(","completion_id":"video-b"})";
+    EXPECT_TRUE(Succeeded(
+        Parse(client->Post("/adnetwork/reward?request_id=video-b",
+                           httplib::Headers{{"Authorization", std::string("Bearer ") + kAdNetworkKey}},
+                           confirmation, "application/json"))));
+    const auto grant = [this](const std::string& requestId) {
+        return PostJson("/mobile_controller/incBombs" + Signed() + "session_id=" + player.session +
+                            "&reason=reward&request_id=" + requestId,
+                        "{\"reward_amount\":1}");
+    };
+    for (int sent = 0; sent < 2; ++sent) {
+        const rapidjson::Document granted = grant("video-b");
+        ASSERT_TRUE(granted.IsObject() && granted.HasMember("inventory_item"));
+        EXPECT_EQ(granted["inventory_item"]["quantity"].GetInt64(), 1) << "the count the client takes";
+    }
+    const rapidjson::Document streak = grant("streak-1");
+    ASSERT_TRUE(streak.IsObject() && streak.HasMember("inventory_item"));
+    EXPECT_EQ(streak["inventory_item"]["quantity"].GetInt64(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Videos, VideoRewardTest,

@@ -74,6 +74,8 @@ const char kBadgeReason[] = "badge-unlocked";
 // A rewarded video's grant from the client: the video network's own confirmation to this server pays
 // each completion, so the client's grant for the same video is answered and pays nothing more.
 const char kVideoReason[] = "reward";
+// Where the video network's confirmations are recorded, by "network:completion id" (AdNetworkCalls).
+const char kVideoCompletionBucket[] = "ad_completions";
 // Coins one any-amount grant may name: far above what a phone's friends bring.
 constexpr long long kMaxAnyAmount = 1000000;
 
@@ -188,6 +190,20 @@ Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     return Balance(call, user);
 }
 
+// A bomb video's grant from the client comes with the reason of the streak challenge's bombs; it goes
+// under the video's completion id, which the network's confirmation credited already: the video is paid
+// once, by the confirmation.
+bool IsGrantOfACreditedVideo(Call& call, long long user) {
+    const std::string completion = call.Param("request_id");
+    if (call.Param("reason") != kVideoReason || completion.empty()) return false;
+    for (const char* network : {"unity:", "adcolony:"}) {
+        const std::optional<StoredBlob> credited =
+            call.storage.ReadBlob(kVideoCompletionBucket, network + completion);
+        if (credited && credited->owner == user) return true;
+    }
+    return false;
+}
+
 Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards) {
     const long long user = call.SessionUser();
     if (user == 0) return call.Error("login");
@@ -204,9 +220,10 @@ Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards
     if (call.Param("reason") == EventRewards::kCompleteReason &&
         !eventRewards.ClaimBombs(call.storage, user, amount, call.now))
         return call.Error("invalid_params");
-    const InventoryItem item = call.storage.AddItems(user, bombProductId, amount);
+    const long long paid = IsGrantOfACreditedVideo(call, user) ? 0 : amount;
+    const InventoryItem item = call.storage.AddItems(user, bombProductId, paid);
     return Envelope()
-        .Set("reward_amount", amount)
+        .Set("reward_amount", paid)
         .SetRaw("inventory_item", "{\"inventory_item_id\":" + std::to_string(item.itemId) +
                                       ",\"quantity\":" + std::to_string(item.quantity) + "}")
         .ToReply();
