@@ -64,13 +64,25 @@ public:
     }
     // The launch's event, its menu where the experiment puts it by default.
     bool HubWithEvent() { return KDEventsManager::IsEventsEnabled() && EnterHub(); }
-    // The experiment that puts the event's menu above the timed mode's.
-    bool HubWithEventFirst() {
+    static void SetSurfacing(int variant) {
         rapidjson::Document data;
-        data.Parse(("{\"" + _experiments[ExperimentManager::KD_EVENT_SURFACING_GUESS] + "\":{\"variant\":1}}")
+        data.Parse(("{\"" + _experiments[ExperimentManager::KD_EVENT_SURFACING_GUESS] + "\":{\"variant\":" +
+                    std::to_string(variant) + "}}")
                        .c_str());
         ExperimentManager::getInstance()->parseRPOXCallResponse(data);
+    }
+    // The experiment that puts the event's menu above the timed mode's.
+    bool HubWithEventFirst() {
+        surfacing = ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_EVENT_SURFACING_GUESS);
+        SetSurfacing(1);
         return KDEventsManager::GetExperimentalSurfacePosition("guess") == 1 && EnterHub();
+    }
+    // The process's experiments and event outlive the test: the next test in it meets them as a launch
+    // leaves them.
+    void TearDown() override {
+        if (surfacing >= 0) SetSurfacing(surfacing);
+        KDEventsManager::Reset();
+        ScreenAuditTest::TearDown();
     }
     // The event's challenges done: its menu reads as completed.
     bool HubWithEventDone() {
@@ -149,6 +161,7 @@ public:
     }
 
     cctest::TempFolder challengeFolder;
+    int surfacing = -1;
 };
 
 const std::vector<ScreenRow<HubScreens>>& HubScreens::Rows() {
