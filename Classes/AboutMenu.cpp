@@ -1,5 +1,6 @@
 #include "AboutMenu.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
 #include "AdManager.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
@@ -30,6 +32,20 @@ namespace {
 
 std::string AboutText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
+}
+
+// The social networks' icons are white pictures, and the row builder tints an icon with its row's
+// colour: on the white rows they vanished. They take the blue of the header above them.
+void TintIcons(Node* node, const std::vector<SpriteFrame*>& frames) {
+    for (Node* child : node->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        if (sprite != nullptr && std::any_of(frames.begin(), frames.end(), [sprite](SpriteFrame* frame) {
+                return frame != nullptr && sprite->isFrameDisplayed(frame);
+            })) {
+            sprite->setColor(Color3B(DisplaySettings::ColorBlue));
+        }
+        TintIcons(child, frames);
+    }
 }
 
 }  // namespace
@@ -102,7 +118,8 @@ void AboutMenu::addRows() {
                                                     AboutText("about_screen.follow_us"), header, "",
                                                     "button_close_up.png", kClipTop, Color3B::WHITE);
     _popup->AddHeaderItemSeperator("left_stretcher.png", Color3B::WHITE);
-    _textProperties social(Fonts::GOTHAMNARROW_MEDIUM, 7, Color3B::GRAY);
+    // The grey of the popups' texts: the lighter grey was 2.4:1 on the white rows.
+    _textProperties social(Fonts::GOTHAMNARROW_MEDIUM, 7, Color3B(DisplaySettings::ColorDefaultGray));
     _firstSocialTag = _popup->AddItemWithTextAndIcons(
         "MenuItem.png", AboutText("about_screen.follow_us_twitter"), "", social, "button_icon_twitter.png",
         "", kClipNone, Color3B::WHITE, true);
@@ -111,6 +128,9 @@ void AboutMenu::addRows() {
         "MenuItem.png", AboutText("about_screen.like_us_facebook"), "", social, "button_icon_facebook.png",
         "", kClipBottom, Color3B::WHITE, true);
     _popup->CreatePopup();
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    TintIcons(_popup->GetPopup(), {frames->getSpriteFrameByName("button_icon_twitter.png"),
+                                   frames->getSpriteFrameByName("button_icon_facebook.png")});
     addChild(_popup->GetPopup(), 1);
 }
 

@@ -318,28 +318,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
-    step("3.5 design resolution");
-    GLView* view = director->getOpenGLView();
-    if (view != nullptr)
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
-
-    step("3.6 frame size");
-    const Size frame = view != nullptr ? view->getFrameSize() : Size(kDesignWidth, kDesignHeight);
-
-    step("3.7 tablet flags");
-    if (getTargetPlatform() == Platform::OS_IPAD) {
-        DisplaySettings::isIPad = true;
-        const std::string model = GameSettings::GetDeviceID();
-        DisplaySettings::isIPad2Or3 =
-            model.find("iPad2") != std::string::npos || model.find("iPad3") != std::string::npos;
-    }
-
-    step("3.8 sprite folder and scale");
-    const SpriteSheetResolution resolution = SpriteSheetResolution::ForFrameHeight(frame.height);
-    director->setContentScaleFactor(resolution.contentScaleFactor);
+    const SpriteSheetResolution resolution = SetUpWindow(director->getOpenGLView());
 
     step("3.9 sprite sheets");
-    loadSpriteSheets(resolution.folder);
+    LoadSpriteSheets(resolution.folder);
 
     step("3.10 search paths");
     FileUtils::getInstance()->addSearchPath("fonts", false);
@@ -373,7 +355,31 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::loadSpriteSheets(const std::string& folder) {
+SpriteSheetResolution AppDelegate::SetUpWindow(GLView* view) {
+    step("3.5 design resolution");
+    Director* director = Director::getInstance();
+    if (view != nullptr)
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::NO_BORDER);
+
+    step("3.6 frame size");
+    const Size frame = view != nullptr ? view->getFrameSize() : Size(kDesignWidth, kDesignHeight);
+
+    step("3.7 tablet flags");
+    Application* app = Application::getInstance();
+    if (app != nullptr && app->getTargetPlatform() == Platform::OS_IPAD) {
+        DisplaySettings::isIPad = true;
+        const std::string model = GameSettings::GetDeviceID();
+        DisplaySettings::isIPad2Or3 =
+            model.find("iPad2") != std::string::npos || model.find("iPad3") != std::string::npos;
+    }
+
+    step("3.8 sprite folder and scale");
+    const SpriteSheetResolution resolution = SpriteSheetResolution::ForFrameHeight(frame.height);
+    director->setContentScaleFactor(resolution.contentScaleFactor);
+    return resolution;
+}
+
+void AppDelegate::LoadSpriteSheets(const std::string& folder) {
     Game::kd_debug_ts_start("ImageSpriteCache");
     for (const char* sheet : kSpriteSheets) {
         const std::string file = folder + sheet;

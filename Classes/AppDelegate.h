@@ -2,8 +2,13 @@
 
 #include <functional>
 
+#include "SpriteSheetResolution.h"
 #include "base/Ref.h"
 #include "platform/Application.h"
+
+namespace cocos2d {
+class GLView;
+}
 
 // The game's one application: registers the models, starts the game's services, assets and scene in
 // a fixed order when the engine has finished launching, and enters the login 2.0 s later. It relays
@@ -35,7 +40,9 @@ public:
     static void InstallControllers();
     // Plugs the services that exist into the slots other parts left open for them.
     static void PlugServices();
-
-private:
-    void loadSpriteSheets(const std::string& folder);
+    // The window as start-up sets it up: the 480 x 320 design without borders, the tablet flags and the
+    // content scale the frame's height picks; the sprite sheets are those of the folder it returns.
+    // Tests that draw at a window call these to draw as the program does.
+    static SpriteSheetResolution SetUpWindow(cocos2d::GLView* view);
+    static void LoadSpriteSheets(const std::string& folder);
 };

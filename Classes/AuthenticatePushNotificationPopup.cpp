@@ -6,6 +6,7 @@
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
+#include "2d/TransitionScene.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "GameSettings.h"
@@ -45,6 +46,17 @@ _textProperties ButtonStyle() {
     return style;
 }
 
+// The scene the player is about to see: one that takes over at the next frame or comes in by a
+// transition, else the running one. A prompt put on the scene going out at the end of the login was
+// never seen, and as it counted as shown no other prompt came.
+Scene* SceneBeingShown() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene); transition && transition->getInScene())
+        return transition->getInScene();
+    return scene;
+}
+
 const char* TrackingKingdom(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
     if (layout == PUSH_NOTIFICATION_POPUP_LAYOUT_DRAWING_SENT) return "draw_guess";
     if (layout == PUSH_NOTIFICATION_POPUP_LAYOUT_BLITZ_QUIZ) return "blitz_quiz";
@@ -56,8 +68,7 @@ const char* TrackingKingdom(PUSH_NOTIFICATION_POPUP_LAYOUT layout) {
 void AuthenticatePushNotificationPopup::Show(PUSH_NOTIFICATION_POPUP_LAYOUT layout,
                                              std::function<void(void*)> callback) {
     if (IsShown()) return;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (scene == nullptr) scene = Director::getInstance()->getNextScene();
+    Scene* scene = SceneBeingShown();
     if (scene == nullptr) return;
     AuthenticatePushNotificationPopup* popup = create(layout);
     if (popup == nullptr) return;
@@ -134,7 +145,11 @@ bool AuthenticatePushNotificationPopup::init(PUSH_NOTIFICATION_POPUP_LAYOUT layo
 }
 
 Node* AuthenticatePushNotificationPopup::CreateLoginScreenLayoutNode() {
-    const float width = DisplaySettings::VisibleSize.width - DisplaySettings::DoubleMarginX;
+    // As wide as the card less its margins: a node as wide as the window less the margins is wider than
+    // the card, and the second message started outside it.
+    const float card = _builder != nullptr ? static_cast<float>(_builder->GetPopupWidth())
+                                           : DisplaySettings::VisibleSize.width;
+    const float width = card - DisplaySettings::DoubleMarginX;
     Node* node = Node::create();
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
     Label* label = Label::createWithTTF(
@@ -179,6 +194,9 @@ Node* AuthenticatePushNotificationPopup::CreateTextAndIconNode(const std::string
         node->addChild(label);
     }
     if (sprite != nullptr) {
+        // Two of the bundle's three pictures are white, and the row is white: each takes its caption's
+        // blue, as the icons of a white row do.
+        sprite->setColor(Rgb(DisplaySettings::ColorBlue));
         sprite->setAnchorPoint(Vec2(0.5f, 1));
         sprite->setPosition(Vec2(size.width / 2, spriteSize.height));
         node->addChild(sprite);

@@ -1,5 +1,6 @@
 #include "BadgeScene.h"
 
+#include <algorithm>
 #include <new>
 
 #include "2d/Sprite.h"
@@ -58,9 +59,19 @@ bool BadgeScene::init() {
         addChild(background);
     }
     titleBar = TitleBar::createBar(TitleBar::SINGLE_SHADOW);
-    const float barHeight = titleBar != nullptr ? titleBar->getContentSize().height : 0;
+    float barHeight = titleBar != nullptr ? titleBar->getContentSize().height : 0;
     if (titleBar != nullptr) {
-        titleBar->setPosition(Vec2(origin.x, origin.y + visible.height - barHeight));
+        // The bar's picture, title and back button reach past the bar's own height: the bar is lowered
+        // so that they end at the window's top, and the list starts below all of them.
+        float drawnTop = barHeight;
+        float drawnBottom = 0;
+        for (Node* child : titleBar->getChildren()) {
+            if (!child->isVisible()) continue;
+            drawnTop = std::max(drawnTop, child->getBoundingBox().getMaxY());
+            drawnBottom = std::min(drawnBottom, child->getBoundingBox().getMinY());
+        }
+        barHeight = drawnTop - drawnBottom;
+        titleBar->setPosition(Vec2(origin.x, origin.y + visible.height - drawnTop));
         titleBar->ShowBackButton();
         titleBar->ShowTitleText("badges");
         addChild(titleBar, 2);

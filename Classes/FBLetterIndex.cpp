@@ -57,8 +57,13 @@ void FBLetterIndex::setHeight(float height) {
 void FBLetterIndex::Layout() {
     if (_count <= 0) return;
     const Size size = getContentSize();
-    const float step = size.height / static_cast<float>(_count);
-    float y = size.height - step / 2;
+    // A letter taller than its share of a short strip (the wide window's) would stand past the strip's
+    // ends, and the first and last past the window's: the first and last letters keep within the strip.
+    float tallest = 0;
+    for (Node* child : getChildren()) tallest = std::max(tallest, child->getContentSize().height);
+    const float end = std::max(size.height / static_cast<float>(_count), tallest) / 2;
+    const float step = _count > 1 ? (size.height - 2 * end) / static_cast<float>(_count - 1) : 0;
+    float y = _count > 1 ? size.height - end : size.height / 2;
     for (Node* child : getChildren()) {
         child->setPosition(Vec2(size.width / 2, y));
         y -= step;

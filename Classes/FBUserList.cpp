@@ -80,6 +80,9 @@ void FBUserList::setWidth(float width) {
     if (width == getContentSize().width) return;
     setContentSize(Size(width, getContentSize().height));
     _header->setContentSize(Size(width, _header->getContentSize().height));
+    // Rows make their parts once near the view; those still without them take the section's width.
+    for (FBFriendMenuItem* row : _rows)
+        if (!row->HasParts()) row->setContentSize(Size(width, row->getContentSize().height));
 }
 
 FBFriendMenuItem* FBUserList::AddUser(const FacebookImpl::UserInfo* user) {
@@ -88,6 +91,8 @@ FBFriendMenuItem* FBUserList::AddUser(const FacebookImpl::UserInfo* user) {
     if (row == nullptr) return nullptr;
     const uint64_t socialId = ParseSocialId(user->id);
     row->setAnchorPoint(Vec2::ZERO);
+    // As wide as the section: the picker narrows it to leave the letter strip its room.
+    if (getContentSize().width > 0) row->setContentSize(Size(getContentSize().width, row->getContentSize().height));
     row->SetName(user->name);
     row->SetFacebookId(socialId);
     if (socialId == 0) {

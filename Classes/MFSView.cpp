@@ -133,7 +133,11 @@ void MFSView::setContentSize(const Size& size) {
     // over the select-all row and reach down over the list's first row and the strip's first letter.
     _searchBar->setContentSize(Size(size.width, std::max(kSearchBarHeight, _searchBar->getFittingHeight())));
     _listView->setContentSize(Size(size.width, size.height - _searchBar->getContentSize().height));
-    for (const auto& [letter, section] : _sections) section->setWidth(size.width);
+    // The rows end where the letter strip begins: their check boxes stand at the rows' right ends,
+    // and under the strip a tap on a box reached a letter instead.
+    const float strip =
+        _letterIndex != nullptr && _letterIndex->isVisible() ? _letterIndex->getContentSize().width : 0;
+    for (const auto& [letter, section] : _sections) section->setWidth(size.width - strip);
     if (_letterIndex != nullptr) {
         _letterIndex->setPosition(Vec2(size.width, 0));
         _letterIndex->setHeight(size.height - _searchBar->getContentSize().height);
@@ -146,7 +150,8 @@ void MFSView::EnableAlphabeticView(bool enabled) {
     _alphabeticView = enabled;
     for (const auto& [letter, section] : _sections) section->EnableAlphabeticView(enabled);
     if (_letterIndex != nullptr) _letterIndex->setVisible(enabled);
-    Layout();
+    // The rows take the strip's room, or give it back.
+    setContentSize(getContentSize());
 }
 
 void MFSView::EnableMultiSelection(bool enabled) {

@@ -67,7 +67,9 @@ cocos2d::Label* NoAdsButtonLabel(const std::string& text, int size, const cocos2
     if (label == nullptr) label = cocos2d::Label::createWithSystemFont(text, Fonts::GOTHAM_BLACK, size);
     label->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.07f), 0);
     label->setOverflow(cocos2d::Label::Overflow::SHRINK);
-    label->setDimensions(std::max(box.width, 1.0f), std::max(box.height, 1.0f));
+    // At least one line high: a box lower than a line of the text (the invite button's at every
+    // window) shrank the one word it holds below its size.
+    label->setDimensions(std::max(box.width, 1.0f), std::max({box.height, label->getLineHeight(), 1.0f}));
     return label;
 }
 

@@ -1970,8 +1970,17 @@ int Popup::AddBadgeItemWithMultiText(const std::string& background, const std::s
     if (!titleLabel || !row) return -1;
     (void)enabled;  // a badge row never reacts to touches
     const float W = static_cast<float>(m_popupWidth);
-    const float h = trunc0(10 * DisplaySettings::DefaultMarginY);
     const float dmx = DisplaySettings::DoubleMarginX, dmy = DisplaySettings::DoubleMarginY;
+    const float my = DisplaySettings::DefaultMarginY;
+    // Tall enough for the lines it shows: at ten margins the second line of words hung below the row,
+    // under the row after it.
+    float h = trunc0(10 * my);
+    if (!badges.empty()) {
+        Label* probe = PopupRowPieces::MakeLabel("Ag", Fonts::GOTHAM_BLACK, 10, Size::ZERO, 1);
+        const float lineHeight = probe ? probe->getContentSize().height : 0;
+        const float lastLineTop = 2 * my + titleLabel->getContentSize().height + (badges.size() > 1 ? 2.5f : 1) * dmy;
+        h = std::max(h, std::ceil(lastLineTop + dmy + lineHeight / 2 + my));
+    }
     bool plain = false;
     if (clip == kClipBottom) plain = PopupRowPieces::AddBottomCornerSet(row, W, h) >= 0;
     if (!plain) PopupRowPieces::SetTextureRect(row, W, h);

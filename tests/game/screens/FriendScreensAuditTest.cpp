@@ -1,79 +1,41 @@
-// The friend screens as a player sees them with the bundle's art on two phone windows and a tablet
-// window: the friends screen, the friend picker, the share choice over the friends screen and the main
-// screen's suggested players. Each is audited (SceneAudit.h) and compared with its golden picture. Long
-// and hostile lists (10,000 friends, names of 10,000 bytes, ids that are no social id) draw as a short
-// one does: the rows near the view, readable.
+// The friend screens as a player sees them on the launched game at each supported window: the friends
+// screen, the friend picker, the share choice over the friends screen and the main screen's suggested
+// players, each audited (SceneAudit.h) and compared with its golden picture. Long and hostile lists
+// (10,000 friends, names of 10,000 bytes, ids that are no social id) draw as a short one does: the rows
+// near the view, readable.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Scene.h"
 #include "AppDelegate.h"
 #include "FBFriendMenuItem.h"
 #include "FBInviteScene.h"
+#include "FBLetterIndex.h"
 #include "FBUserList.h"
 #include "FacebookImpl.h"
-#include "LocalizationManager.h"
+#include "ImageCache.h"
 #include "MFSView.h"
-#include "SceneAudit.h"
+#include "ScreenTable.h"
 #include "SocialPlugin.h"
 #include "SocialSharePopup.h"
-#include "SoundManager.h"
 #include "SuggestedPlayersMenu.h"
 #include "UserManager.h"
 #include "game/ScriptedSocialPlugin.h"
-#include "game/ui/BundleUIFixture.h"
-#include "game/ui/MenuPopup.h"
-#include "support/TempFolder.h"
+#include "ui/CheckBox.h"
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 
 using namespace cocos2d;
 
+namespace gametest {
 namespace {
-
-struct FriendScreensWindow {
-    const char* name;
-    int width;
-    int height;
-};
-
-// The game's landscape windows, at the design and scale each picks as the program's start-up does.
-const FriendScreensWindow kFriendScreensWindows[] = {
-    {"480x320", 480, 320}, {"960x640", 960, 640}, {"1136x640", 1136, 640}, {"2048x1536", 2048, 1536}};
-
-// Faults on these screens whose mend is under way: the window ("" for every one) and the start of the
-// fault. An entry goes once its screen is mended.
-struct KnownFriendFinding {
-    const char* window;
-    const char* fault;
-};
-const KnownFriendFinding kKnownFriendFindings[] = {
-    // The share choice's close row stands past the window's top edge, its "facebook" text half under
-    // the button picture.
-    {"", "cocos2d::MenuItem (in cocos2d::Menu) row \"Share\""},
-    {"", "cocos2d::MenuItem (in cocos2d::Menu) row at"},
-    {"", "label \"facebook\" is covered by the picture"},
-    // The picker's letter strip runs past the right edge at 1136 x 640.
-    {"1136x640", "cocos2d::ui::Text (in FBLetterIndex)"},
-    // The friends screen's "Play" buttons draw their text a fifth smaller than its size at 2048 x 1536.
-    {"2048x1536", "label \"Play\" is drawn"},
-};
-
-// Golden pictures are kept small, as the other screens' are: the frame shrunk to this width or less,
-// compared with a slack that absorbs the renderer's rounding.
-constexpr int kFriendGoldenWidth = 240;
-constexpr int kFriendGoldenTolerance = 12;
-
-// Text colours the design fixes with the art behind them (see SceneAudit.h): the suggested rows' pale
-// second line, as on the main screen.
-const std::vector<screenaudit::FixedColour> kFriendFixedColours = {{187, 187, 187}};
 
 // Social ids of the made-up friends who play; their game user ids are the index plus kFriendUser.
 constexpr uint64_t kFriendSocialId = 610000000000001ULL;
@@ -85,32 +47,30 @@ struct Friend {
     std::string last;
 };
 
-class FriendScreensAudit : public BundleUIFixture, public ::testing::WithParamInterface<FriendScreensWindow> {
+// The friend screens over the launched game, with the client's friends as the social network's answers
+// give them.
+class FriendScreensFixture : public ScreenAuditTest {
 protected:
-    void SetUp() override {
-        BundleUIFixture::SetUp();
-        savedWritable = FileUtils::getInstance()->getWritablePath();
-        FileUtils::getInstance()->setWritablePath(writable.path());
-        SoundManager::SetPlayHook([](SoundTrack) {});
-        ShowAtWindowSize(GetParam().width, GetParam().height);
-        LocalizationManager::GetInstance()->LoadLanguage("en_us");
-        AppDelegate::RegisterModelFactories();
-        FacebookImpl::GetInstance()->Reset();
-        SocialPlugin::Install(&plugin);
-        UserManager::GetInstance()->Reset();
-        SuggestedPlayersMenu::GetLinks().seed = [] { return 7u; };
-    }
     void TearDown() override {
-        scene()->removeAllChildren();
+        if (director()->getRunningScene()) Clear();
         MFSView::DestroyInstance();
         SuggestedPlayersMenu::GetLinks() = SuggestedPlayersMenu::Links();
         FacebookImpl::GetInstance()->Reset();
         SocialPlugin::Install(nullptr);
+        ScreenAuditTest::TearDown();
+        ImageCache::GetInstance()->Reset();
         UserManager::GetInstance()->Reset();
-        SoundManager::SetPlayHook(nullptr);
-        director()->setContentScaleFactor(1);
-        FileUtils::getInstance()->setWritablePath(savedWritable);
-        BundleUIFixture::TearDown();
+    }
+    // After the launch: the social network's answers come from the script, the suggestions' draw from
+    // one seed.
+    void LaunchWithFriendsAt(const WindowSize& window) {
+        // A new process has no pictures yet, nor downloads of them.
+        ImageCache::GetInstance()->Reset();
+        LaunchAt(window);
+        ASSERT_TRUE(MainShown());
+        FacebookImpl::GetInstance()->Reset();
+        SocialPlugin::Install(&plugin);
+        SuggestedPlayersMenu::GetLinks().seed = [] { return 7u; };
     }
 
     // The client's friends, the first `accounts` of them with a game account: each mapped to a game user
@@ -160,19 +120,47 @@ protected:
         UserManager::GetInstance()->MapIDToFacebookID(kFriendUser - 2, UINT64_MAX);
     }
 
+    Scene* RunningScene() const { return director()->getRunningScene(); }
+    // The screens this test put over the game go; the game's own stay.
+    void Clear() {
+        for (Node* node : added) node->removeFromParent();
+        added.clear();
+        if (Node* share = RunningScene()->getChildByTag(SocialSharePopup::kTag)) share->removeFromParent();
+        stepFrame();
+    }
+    template <typename T>
+    T* Add(T* node) {
+        EXPECT_NE(node, nullptr);
+        if (node == nullptr) return nullptr;
+        RunningScene()->addChild(node, 4);
+        added.push_back(node);
+        return node;
+    }
+    // The rows' pictures come from the network: a picture is taken once they are in.
+    bool PicturesIn() {
+        return AwaitIdle() &&
+               FramesUntil([] {
+                   auto* cache = ImageCache::GetInstance();
+                   return cache->GetDownloadsInFlight() == 0 && cache->GetWaitingDownloads() == 0;
+               }, 600);
+    }
+    // The main screen on the running scene: the launch's scene hands over at a drawn frame.
+    bool MainShown() {
+        return BackToMain() && FramesUntil([this] { return director()->getNextScene() == nullptr; }, 60);
+    }
+    FBInviteScene* Invite() const { return dynamic_cast<FBInviteScene*>(TopScreen()); }
+    // The friends screen as the create-game popup's invite opens it, with the friends known now.
     FBInviteScene* FriendsScreen() {
-        FBInviteScene* screen = FBInviteScene::create();
-        EXPECT_NE(screen, nullptr);
-        if (screen == nullptr) return nullptr;
-        scene()->addChild(screen);
-        screen->Refresh();
-        return screen;
+        if (!MainShown()) return nullptr;
+        Board()->setState(GameboardModel::STATE_FB_INVITE, true, true);
+        if (!FramesUntil([this] { return Invite() != nullptr; }, 120) || !Settled()) return nullptr;
+        Invite()->Refresh();
+        if (!PicturesIn()) return nullptr;
+        return Invite();
     }
     MFSView* Picker(unsigned kind) {
-        MFSView* panel = MFSView::GetInstance();
-        EXPECT_NE(panel, nullptr);
+        MFSView* panel = Add(MFSView::GetInstance());
         if (panel == nullptr) return nullptr;
-        scene()->addChild(panel);
         panel->setContentSize(director()->getVisibleSize());
         panel->setPosition(director()->getVisibleOrigin());
         panel->EnableMultiSelection(true);
@@ -182,14 +170,12 @@ protected:
     // The section as the main screen lays it: across the window, hanging from its place 20 below the
     // top of the list.
     SuggestedPlayersMenu* Suggested() {
-        SuggestedPlayersMenu* menu = SuggestedPlayersMenu::create();
-        EXPECT_NE(menu, nullptr);
+        SuggestedPlayersMenu* menu = Add(SuggestedPlayersMenu::create());
         if (menu == nullptr) return nullptr;
-        scene()->addChild(menu);
         menu->Repopulate();
-        const Rect visible = glView()->getVisibleRect();
+        const Rect visible = Window().visible;
         menu->setPosition(Vec2(visible.getMinX(), visible.getMaxY() - 20));
-        return menu;
+        return PicturesIn() ? menu : nullptr;
     }
     // The texts of the labels shown under the node.
     static std::vector<std::string> ShownTexts(Node* node) {
@@ -200,61 +186,20 @@ protected:
             for (std::string& text : ShownTexts(child)) texts.push_back(std::move(text));
         return texts;
     }
-
-    screenaudit::Window Window() const {
-        screenaudit::Window w;
-        w.visible = glView()->getVisibleRect();
-        w.scaleX = glView()->getScaleX();
-        w.scaleY = glView()->getScaleY();
-        w.viewport = glView()->getViewPortRect().origin;
-        w.frameWidth = GetParam().width;
-        w.frameHeight = GetParam().height;
-        return w;
-    }
-    // The faults of the screen once popups have zoomed in and lists come to rest; the frame as drawn.
-    std::vector<std::string> Audit(Node* root, cctest::RgbaImage& frame) {
-        for (int i = 0; i < 30; ++i) stepFrame();
-        stepFrame();
-        frame = readFrame();
-        std::vector<Node*> hidden = screenaudit::hideLabels(root);
-        // The same moment without the texts: no time passes.
-        stepFrame(0);
-        const cctest::RgbaImage bare = readFrame();
-        for (Node* label : hidden) label->setVisible(true);
-        std::vector<std::string> faults;
-        for (const std::string& fault : screenaudit::audit(root, Window(), frame, bare, kFriendFixedColours)) {
-            const bool known = std::any_of(
-                std::begin(kKnownFriendFindings), std::end(kKnownFriendFindings), [&](const KnownFriendFinding& k) {
-                    return (*k.window == 0 || GetParam().name == std::string(k.window)) &&
-                           fault.find(k.fault) != std::string::npos;
-                });
-            if (!known) faults.push_back(fault);
-        }
-        return faults;
-    }
-    // Audited without a fault; the frame as drawn.
-    cctest::RgbaImage ExpectReadable(Node* root, const std::string& what) {
-        cctest::RgbaImage frame;
-        const std::vector<std::string> faults = Audit(root, frame);
+    // Audited without a fault.
+    void ExpectReadable(Node* root, const std::string& what) {
+        const std::vector<std::string> faults = Audit(root);
         std::string listed;
         for (const std::string& fault : faults) listed += "\n  " + fault;
-        EXPECT_TRUE(faults.empty()) << what << " at " << GetParam().name << ":" << listed;
-        return frame;
-    }
-    // Audited without a fault and drawn as its golden picture.
-    void ExpectReadableAndAsBefore(Node* root, const std::string& name) {
-        const cctest::RgbaImage frame = ExpectReadable(root, name);
-        EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kFriendGoldenWidth),
-                                               "screen_" + name + "_" + GetParam().name,
-                                               kFriendGoldenTolerance));
+        EXPECT_TRUE(faults.empty()) << what << " at " << SizeName(size) << ":" << listed;
     }
     // A long list opens on readable rows, and so does its middle after a jump there: rows the frames
     // passed by while far from the view are drawn where they stand. Only rows near the places shown have
     // made their drawn parts.
-    void ExpectReadableTopAndMiddle(ui::ScrollView* list, const std::vector<FBUserList*>& sections) {
-        ExpectReadable(director()->getRunningScene(), "the top");
+    void ExpectReadableTopAndMiddle(Node* screen, ui::ScrollView* list, const std::vector<FBUserList*>& sections) {
+        ExpectReadable(screen, "the top");
         list->jumpToPercentVertical(50);
-        ExpectReadable(director()->getRunningScene(), "the middle");
+        ExpectReadable(screen, "the middle");
         EXPECT_LT(RowsWithParts(sections), 200);
     }
     // The rows of the sections under the node that have made their drawn parts.
@@ -272,101 +217,146 @@ protected:
         return all;
     }
 
-    cctest::TempFolder writable;
-    std::string savedWritable;
-    gametest::ScriptedSocialPlugin plugin;
+    std::vector<Node*> added;
+    ScriptedSocialPlugin plugin;
 };
 
-TEST_P(FriendScreensAudit, TheFriendsScreenIsReadableAndLooksAsBefore) {
-    FriendsWhoPlay(FewFriends());
-    FBInviteScene* screen = FriendsScreen();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->GetNumOfFriends(), 4u);
-    ExpectReadableAndAsBefore(director()->getRunningScene(), "friends_screen");
+class FriendScreens : public FriendScreensFixture {
+public:
+    static const std::vector<ScreenRow<FriendScreens>>& Rows();
+
+    bool FriendsScreenShown() {
+        FriendsWhoPlay(FewFriends());
+        FBInviteScene* screen = FriendsScreen();
+        return screen != nullptr && screen->GetNumOfFriends() == 4u;
+    }
+    // The picker lists the four who play and the two who can be invited; a letter's people are ticked.
+    bool PickerShown() {
+        if (!MainShown()) return false;
+        Clear();
+        InvitablePeople();
+        MFSView* panel = Picker(MFSView::kFriendsWhoPlay | MFSView::kInvitableFriends);
+        if (panel == nullptr || panel->GetNumOfFriends() != 6u) return false;
+        panel->GetSection(U'B')->SelectAll(true);
+        return PicturesIn();
+    }
+    bool ShareChoiceShown() {
+        Clear();
+        if (FriendsScreen() == nullptr) return false;
+        SocialSharePopup::Show([](SocialSharePopup::SelectionTypes) {});
+        return ShareChoice() != nullptr;
+    }
+    // The friends screen and the picker stand over the main screen here: each is audited alone.
+    Node* ScreenNode() { return added.empty() ? nullptr : added.back(); }
+    template <typename T>
+    static void Under(Node* node, std::vector<T*>& found) {
+        if (!node->isVisible()) return;
+        if (auto* match = dynamic_cast<T*>(node)) found.push_back(match);
+        for (Node* child : node->getChildren()) Under(child, found);
+    }
+    static Rect WorldRect(const Node* node) {
+        const Size s = node->getContentSize();
+        return RectApplyAffineTransform(Rect(0, 0, s.width, s.height), node->getNodeToWorldAffineTransform());
+    }
+    // The rows' check boxes end before the letter strip, which would take their taps.
+    void CheckBoxesClearOfTheStrip() {
+        std::vector<FBLetterIndex*> strips;
+        std::vector<ui::CheckBox*> boxes;
+        Under(MFSView::GetInstance(), strips);
+        Under(MFSView::GetInstance(), boxes);
+        ASSERT_EQ(strips.size(), 1u);
+        ASSERT_FALSE(boxes.empty());
+        const float strip = WorldRect(strips[0]).getMinX();
+        int rows = 0;
+        for (const ui::CheckBox* box : boxes) {
+            if (dynamic_cast<const FBFriendMenuItem*>(box->getParent()) == nullptr) continue;
+            ++rows;
+            EXPECT_LE(WorldRect(box).getMaxX(), strip);
+        }
+        EXPECT_GT(rows, 0);
+    }
+    Node* ShareChoice() { return RunningScene()->getChildByTag(SocialSharePopup::kTag); }
+    bool SuggestedShown() {
+        Clear();
+        FriendsWhoPlay({{"800", "\xC3\x89lodie", "\xC5\x81ukasz"},
+                        {"801", "Maximilianus", "Longname"},
+                        {"802", "Ola", "Berg"},
+                        {"803", "Tim", "Cole"}});
+        SuggestedPlayersMenu* menu = Suggested();
+        return menu != nullptr && menu->GetNumItems() == 3;
+    }
+};
+
+const std::vector<ScreenRow<FriendScreens>>& FriendScreens::Rows() {
+    using F = FriendScreens;
+    static const std::vector<ScreenRow<FriendScreens>> rows = {
+        {"friends_screen", &F::FriendsScreenShown, nullptr, nullptr},
+        {"friend_picker", &F::PickerShown, &F::ScreenNode, &F::CheckBoxesClearOfTheStrip},
+        {"share_choice", &F::ShareChoiceShown, &F::ShareChoice, nullptr},
+        {"suggested_players", &F::SuggestedShown, &F::ScreenNode, nullptr},
+    };
+    return rows;
 }
 
-TEST_P(FriendScreensAudit, ThePickerIsReadableAndLooksAsBefore) {
-    FriendsWhoPlay(FewFriends());
-    InvitablePeople();
-    MFSView* panel = Picker(MFSView::kFriendsWhoPlay | MFSView::kInvitableFriends);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->GetNumOfFriends(), 6u);
-    panel->GetSection(U'B')->SelectAll(true);
-    ExpectReadableAndAsBefore(director()->getRunningScene(), "friend_picker");
+TEST_P(FriendScreens, AreReachableReadableAndLookAsBefore) {
+    LaunchWithFriendsAt(GetParam());
+    AuditRows(Rows());
 }
 
-TEST_P(FriendScreensAudit, TheShareChoiceOverTheFriendsScreenIsReadableAndLooksAsBefore) {
-    FriendsWhoPlay(FewFriends());
-    ASSERT_NE(FriendsScreen(), nullptr);
-    SocialSharePopup::Show([](SocialSharePopup::SelectionTypes) {});
-    Node* popup = scene()->getChildByTag(SocialSharePopup::kTag);
-    ASSERT_NE(popup, nullptr);
-    ExpectReadableAndAsBefore(popup, "share_choice");
-    popup->removeFromParent();
-}
-
-TEST_P(FriendScreensAudit, TheSuggestedPlayersAreReadableAndLookAsBefore) {
-    FriendsWhoPlay({{"800", "\xC3\x89lodie", "\xC5\x81ukasz"},
-                    {"801", "Maximilianus", "Longname"},
-                    {"802", "Ola", "Berg"},
-                    {"803", "Tim", "Cole"}});
-    SuggestedPlayersMenu* menu = Suggested();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->GetNumItems(), 3);
-    ExpectReadableAndAsBefore(menu, "suggested_players");
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, FriendScreens, ::testing::ValuesIn(SupportedWindows()), sizeTestName);
 
 // Long and hostile lists cost seconds each on the sanitizer build: they are checked on the smallest
-// window, where the fewest rows show and a name runs out of room soonest.
-class FriendScreensHostileAudit : public FriendScreensAudit {};
+// window, where the fewest rows show and a name runs out of room soonest, on one launch.
+class FriendScreensHostile : public FriendScreensFixture {};
 
-// A list of 10,000 friends with hostile names and ids opens on its first rows, drawn and readable like a
-// short list's; only the rows near the view make their parts, and ids that are no social id list nobody.
-TEST_P(FriendScreensHostileAudit, TenThousandHostileFriendsOpenOnReadableRowsOfTheFriendsScreen) {
-    FriendsWhoPlay(HostileFriends());
+// Among 10,000 friends with hostile names and ids, the four with a game account, whose names are 10,000
+// bytes long, give the three suggestions, their names cut short; ids that are no social id give none.
+// Once all of them play, the friends screen and the picker open on their first rows, drawn and readable
+// like a short list's; only the rows near the view make their parts, and ids that are no social id list
+// nobody.
+TEST_P(FriendScreensHostile, TenThousandHostileFriendsOpenOnReadableRowsAndGiveThreeSuggestions) {
+    LaunchWithFriendsAt(GetParam());
+    const std::vector<Friend> friends = HostileFriends();
+    FriendsWhoPlay(friends, 4);
     AccountsForLaxReadings();
-    FBInviteScene* screen = FriendsScreen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetNumOfFriends(), 10000u);
-    ExpectReadableTopAndMiddle(screen->GetScrollView(),
-                               Sections([screen](char32_t l) { return screen->GetSection(l); }));
-}
-
-TEST_P(FriendScreensHostileAudit, TenThousandHostileFriendsOpenOnReadableRowsOfThePicker) {
-    FriendsWhoPlay(HostileFriends());
-    AccountsForLaxReadings();
+    {
+        SCOPED_TRACE("suggested players");
+        SuggestedPlayersMenu* menu = Suggested();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetNumItems(), 3);
+        for (const auto& [tag, info] : menu->GetRows())
+            EXPECT_TRUE(info->socialId >= kFriendSocialId && info->socialId < kFriendSocialId + 4)
+                << info->socialId;
+        for (const std::string& text : ShownTexts(menu)) {
+            for (char letter : {'A', 'B', 'C'})
+                EXPECT_EQ(text.find(std::string(13, letter)), std::string::npos) << text.substr(0, 40);
+        }
+        ExpectReadable(menu, "suggested players");
+        Clear();
+    }
+    // Now every one of them plays.
+    for (size_t i = 4; i < friends.size(); ++i) {
+        const uint64_t socialId = FBUserList::ParseSocialId(friends[i].id);
+        if (socialId != 0) UserManager::GetInstance()->MapIDToFacebookID(kFriendUser + i, socialId);
+    }
+    {
+        SCOPED_TRACE("friends screen");
+        FBInviteScene* screen = FriendsScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetNumOfFriends(), 10000u);
+        ExpectReadableTopAndMiddle(screen, screen->GetScrollView(),
+                                   Sections([screen](char32_t l) { return screen->GetSection(l); }));
+        Clear();
+    }
+    SCOPED_TRACE("picker");
     MFSView* panel = Picker(MFSView::kFriendsWhoPlay);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetNumOfFriends(), 10000u);
-    ExpectReadableTopAndMiddle(panel->GetListView(),
+    ExpectReadableTopAndMiddle(panel, panel->GetListView(),
                                Sections([panel](char32_t l) { return panel->GetSection(l); }));
 }
 
-// Among 10,000 friends, the four with a game account, whose names are 10,000 bytes long, give the three
-// suggestions, their names cut short; ids that are no social id give none.
-TEST_P(FriendScreensHostileAudit, TenThousandHostileFriendsGiveThreeReadableSuggestions) {
-    FriendsWhoPlay(HostileFriends(), 4);
-    AccountsForLaxReadings();
-    SuggestedPlayersMenu* menu = Suggested();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->GetNumItems(), 3);
-    for (const auto& [tag, info] : menu->GetRows())
-        EXPECT_TRUE(info->socialId >= kFriendSocialId && info->socialId < kFriendSocialId + 4)
-            << info->socialId;
-    for (const std::string& text : ShownTexts(menu)) {
-        for (char letter : {'A', 'B', 'C'})
-            EXPECT_EQ(text.find(std::string(13, letter)), std::string::npos) << text.substr(0, 40);
-    }
-    ExpectReadable(menu, "suggested players");
-}
-
-std::string FriendScreensWindowName(const ::testing::TestParamInfo<FriendScreensWindow>& info) {
-    return "Window" + std::string(info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, FriendScreensAudit, ::testing::ValuesIn(kFriendScreensWindows),
-                         FriendScreensWindowName);
-INSTANTIATE_TEST_SUITE_P(Windows, FriendScreensHostileAudit, ::testing::Values(kFriendScreensWindows[0]),
-                         FriendScreensWindowName);
+INSTANTIATE_TEST_SUITE_P(Sizes, FriendScreensHostile, ::testing::Values(SupportedWindows()[0]), sizeTestName);
 
 }  // namespace
+}  // namespace gametest

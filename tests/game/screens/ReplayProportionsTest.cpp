@@ -1,6 +1,7 @@
 // A circle drawn by touches on the drawing board of the launched game keeps its shape where the
-// opponent guesses it and where the drawer watches the guess: the replayed ink has the drawn ink's
-// proportions, and nothing shows that the drawer's canvas did not show. The guess, won by taps, counts
+// opponent guesses it and where the drawer watches the guess, on every window the game opens: the
+// replayed ink has the drawn ink's proportions, and the strokes the drawer carried past his canvas's
+// edges show no more of themselves than his canvas did. The guess, won by taps, counts
 // out the coins it paid.
 #include <gtest/gtest.h>
 
@@ -47,8 +48,6 @@
 
 namespace gametest {
 namespace {
-
-const WindowSize kWindows[] = {{480, 320}, {960, 640}, {1136, 640}, {2048, 1536}};
 
 // The ink of a canvas picture: its pixels that are not white, and their bounds.
 struct Ink {
@@ -150,6 +149,37 @@ protected:
         }
         UpAt(centre + cocos2d::Vec2(radius, 0));
         FramesUntil([] { return false; }, 10);
+        return RecordedTrack();
+    }
+
+    // Strokes from inside the circle out past the canvas's right and top edges: the track holds ink
+    // the drawer never saw.
+    std::vector<char> DrawPastTheEdges() {
+        const cocos2d::Rect canvas = CanvasRect();
+        const cocos2d::Rect window = Window().visible;
+        const cocos2d::Vec2 centre(canvas.getMidX(), canvas.getMidY());
+        // A finger stays on the window.
+        const cocos2d::Vec2 ends[] = {
+            cocos2d::Vec2(std::min(canvas.getMaxX() + 40, window.getMaxX() - 0.5f), centre.y),
+            cocos2d::Vec2(centre.x, std::min(canvas.getMaxY() + 30, window.getMaxY() - 0.5f))};
+        for (const cocos2d::Vec2& end : ends) {
+            constexpr int kSteps = 12;
+            for (int i = 0; i <= kSteps; ++i) {
+                const cocos2d::Vec2 p = centre + (end - centre) * (static_cast<float>(i) / kSteps);
+                if (i == 0) {
+                    DownAt(p);
+                } else {
+                    MoveTo(p);
+                }
+                stepFrame();
+            }
+            UpAt(end);
+            FramesUntil([] { return false; }, 10);
+        }
+        return RecordedTrack();
+    }
+
+    std::vector<char> RecordedTrack() {
         auto* drawing = dynamic_cast<GameboardDrawingController*>(Board()->getCurrentController());
         return drawing && drawing->getRecorder() ? drawing->getRecorder()->getDrawingForSubmit()
                                                  : std::vector<char>();
@@ -278,11 +308,14 @@ TEST_P(ReplayProportions, ACircleStaysRoundWhereItIsGuessedAndWatched) {
     LaunchAt(GetParam());
     ASSERT_TRUE(PlainWordChoice());
     ASSERT_TRUE(OpenDrawingBoard());
-    const std::vector<char> track = DrawCircle();
-    ASSERT_FALSE(track.empty());
+    ASSERT_FALSE(DrawCircle().empty());
+    const Ink circle(CanvasPicture());
+    ASSERT_GT(circle.count, 100) << "the circle reached the canvas";
+    ASSERT_NEAR(circle.aspect(), 1.0f, 0.05f) << "the drawer's circle is round";
+    // The drawer sees his strokes end at the canvas's edges; the replays show no more of them.
+    const std::vector<char> track = DrawPastTheEdges();
     const Ink drawn(CanvasPicture());
-    ASSERT_GT(drawn.count, 100) << "the circle reached the canvas";
-    ASSERT_NEAR(drawn.aspect(), 1.0f, 0.05f) << "the drawer's circle is round";
+    ASSERT_EQ(drawn.right, drawn.picture.width - 1) << "a stroke reached the right edge";
 
     ASSERT_TRUE(GuessTheDrawing(track));
     ExpectSameShape(drawn, Ink(CanvasPicture()), "guessing board");
@@ -309,7 +342,7 @@ TEST_P(ReplayProportions, ACircleStaysRoundWhereItIsGuessedAndWatched) {
     ExpectSameShape(drawn, Ink(CanvasPicture()), "replay board");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ReplayProportions, ::testing::ValuesIn(kWindows),
+INSTANTIATE_TEST_SUITE_P(Sizes, ReplayProportions, ::testing::ValuesIn(SupportedWindows()),
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
                              return "Window" + SizeName(info.param);
                          });

@@ -348,10 +348,16 @@ std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::
     // scenes that covers more of the window.
     if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(root)) root = ShownSceneOf(transition);
     std::vector<cocos2d::Node*> hidden = screenaudit::hideLabels(root);
+    // A reply answered in the frame may rebuild a list and drop its labels: they are held until shown
+    // again.
+    for (cocos2d::Node* label : hidden) label->retain();
     // The same moment again without the texts: no time passes, so nothing that moves has moved.
     stepFrame(0);
     const cctest::RgbaImage bare = readFrame();
-    for (cocos2d::Node* label : hidden) label->setVisible(true);
+    for (cocos2d::Node* label : hidden) {
+        label->setVisible(true);
+        label->release();
+    }
     if (shown) *shown = frame;
     auditedFrame = frame;
     auditedBare = bare;

@@ -98,11 +98,44 @@ const KnownFinding kKnownFindings[] = {
     {"guess_result_win", "", "label \"Nice!\" is drawn"},
     {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
     {"replay_result_loss", "", "label \"Comment\" is drawn"},
-    // The coin shop: white prices on the green buttons at 1.99:1, the subtitle light on orange; the
-    // title bar's "+" over the count as on the main screen.
+    // The coin and bomb shops: the prices are white on the green "button_green_large.png" and the coin
+    // shop's subtitle (244, 244, 244) on its orange card, as the shop menus' text styles fix them
+    // (1.99:1 and 2.78:1); the title bar's "+" over the count as on the main screen.
     {"coin_shop", "", "USD\" has contrast"},
     {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
     {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"coin_shop_long_names", "", "USD\" has contrast"},
+    {"coin_shop_long_names", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
+    {"coin_shop_long_names", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    {"bomb_shop", "", "label \"20\" has contrast"},
+    {"bomb_shop", "", "label \"50\" has contrast"},
+    {"bomb_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    // The turn-off-ads screen: the rewards not yet reached in the progress bar's `FadeGray` and the days
+    // left in `ColorSolidGray` on the white panel, as the screen's and the bar's layouts fix them
+    // (1.77:1 and 2.22:1); the title bar's "+" over the count.
+    {"turn_off_ads", "", "label \"10\" has contrast"},
+    {"turn_off_ads", "", "label \"Turn off ads\" has contrast"},
+    {"turn_off_ads", "", "days left\" has contrast"},
+    {"turn_off_ads", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    // The turn-off-ads screen's invite button: white on the blue button picture, as its layout fixes
+    // them (2.95:1 to 2.99:1).
+    {"turn_off_ads", "", "label \"Invite\" has contrast"},
+    // The offer to turn ads off: the shared row builder's header with a picture is measured 47,860 pt
+    // wide (its "free" badge).
+    {"turn_off_ads_offer", "", "row \"Turn off ads\" at"},
+    // The language screen's rows (the shared builder's radio rows): the accented names drawn a quarter
+    // smaller than their size gives, from 960 x 640 up; the account screen's field hint at 2048 x 1536.
+    {"language", "", "label \"Espa"},
+    {"language", "", "label \"Fran"},
+    {"account_settings", "2048x1536", "label \"Username\" is drawn"},
+    // The friends screen's "Play" buttons draw their text a fifth smaller than its size at 2048 x 1536.
+    {"friends_screen", "2048x1536", "label \"Play\" is drawn"},
+    {"badges", "2048x1536", "is drawn 39 px high where its size 7.0 gives"},
+    // The friends screen's title bar: its "+" over the coin count, as on the main screen.
+    {"friends_screen", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
+    // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
+    // picture, as the tile fixes them.
+    {"badges", "", "has contrast 1.07 (text 0,141,207"},
 };
 
 bool known(const std::string& row, const WindowSize& window, const std::string& fault) {

@@ -10,11 +10,13 @@
 #include "game/view/canvas/GLAndroidSurface.h"
 #include "platform/Image.h"
 #include "renderer/Renderer.h"
+#include "game/view/LaunchWindowFixture.h"
 #include "support/EngineGLTest.h"
 #include "support/GoldenImage.h"
 
-// A canvas surface in a running scene at a chosen content scale, stepped frame by frame.
-class CanvasFixture : public cctest::EngineGLTest {
+// A canvas surface in a running scene at a chosen content scale, stepped frame by frame; or on a window
+// set up as the program sets it up (showAtWindow).
+class CanvasFixture : public viewtest::LaunchWindowFixture {
 protected:
     // Render textures hand their render queues back to the director's renderer, so every node goes
     // before the director does.
@@ -24,7 +26,7 @@ protected:
             director()->setContentScaleFactor(1);
         }
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        cctest::EngineGLTest::TearDown();
+        viewtest::LaunchWindowFixture::TearDown();
     }
 
     GLAndroidSurface* makeSurface(float scale, const cocos2d::Size& size = cocos2d::Size(120, 80)) {

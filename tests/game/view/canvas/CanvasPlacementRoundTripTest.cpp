@@ -1,10 +1,12 @@
 // What the player sees on the canvas is what every replay of the track shows, wherever the board
 // puts the canvas layer: the boards place it at their fitted y less one point, so at -1, at the
-// height of a tool panel or of a tile rack, rarely at the window's origin. Undo, eraser, trash, the
+// height of a tool panel or of a tile rack, rarely at the window's origin; on each window the game
+// opens, set up as the program sets it up. Undo, eraser, trash, the
 // clear colour chosen as a pen colour and translucent ink are drawn through the area's real handlers;
 // the track is replayed at the normal and the quadruple speed and skipped part way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,31 +31,28 @@ struct PlacementSequence {
     std::function<void(PlacedCanvas&)> draw;
 };
 
+// Heights above the visible part's bottom; kTop: the highest at which the area still lies inside it.
+constexpr float kTop = 1000;
+
 struct PlacementCase {
     PlacementSequence sequence;
     float y;
+    viewtest::Window window;
 };
 
-// The area on a 512 x 512 window at (0, y): room above it for every place a board gives it.
+// The area at (0, y) over the bottom left of the visible part.
 class PlacedCanvas : public DrawingAreaFixture, public ::testing::WithParamInterface<PlacementCase> {
 public:
-    static constexpr int kSquare = 512;
-
     using DrawingAreaFixture::fire;
     using DrawingAreaFixture::frames;
 
-    void SetUp() override {
-        DrawingAreaFixture::SetUp();
-        setFrameSize(kSquare, kSquare);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(kSquare, kSquare);
-        glView()->setDesignResolutionSize(kSquare, kSquare, ResolutionPolicy::SHOW_ALL);
-        director()->setProjection(Director::Projection::_2D);
-    }
+    viewtest::Window testWindow() const override { return GetParam().window; }
 
     DrawingArea* placeArea(float y, bool interactive) {
+        // The area's content is two points taller than its canvas.
+        if (y == kTop) y = std::floor(visibleRect().size.height - kSide - 2);
         DrawingArea* area = makeArea(interactive);
-        area->setPosition(Vec2(0, y));
+        area->setPosition(visibleRect().origin + Vec2(0, y));
         area->resizeDrawingArea(Size(kSide, kSide), 0);
         areaY = y;
         stepFrame(kFrame);
@@ -119,9 +118,9 @@ public:
 private:
     void send(void (GLView::*handler)(int, intptr_t[], float[], float[]), const Vec2& p) {
         intptr_t id = 0;
-        // The area's content is two points taller than its canvas; view y runs down from the top.
-        float vx = p.x;
-        float vy = static_cast<float>(kSquare) - (areaY + kSide + 2 - p.y);
+        const Vec2 view = viewPoint(worldOf(visibleRect().origin + Vec2(0, areaY), p.x, p.y));
+        float vx = view.x;
+        float vy = view.y;
         (glView()->*handler)(1, &id, &vx, &vy);
     }
 };
@@ -269,10 +268,16 @@ const PlacementSequence kPlacementSequences[] = {
     {"UndoThenTrash", undoThenTrash},
 };
 
+// Every sequence at every place on the smallest window; the pen sizes at the top and the canvas's edges
+// at the top and below the window on the windows of other scales.
 std::vector<PlacementCase> placementCases() {
     std::vector<PlacementCase> cases;
     for (const PlacementSequence& sequence : kPlacementSequences) {
-        for (float y : {0.0f, -1.0f, 40.0f, 149.0f}) cases.push_back({sequence, y});
+        for (float y : {0.0f, -1.0f, 28.0f, kTop}) cases.push_back({sequence, y, {480, 320}});
+        if (sequence.name == std::string("SizesAndColours")) cases.push_back({sequence, kTop, {960, 640}});
+        if (sequence.name == std::string("EdgesOfTheCanvas")) {
+            for (float y : {-1.0f, kTop}) cases.push_back({sequence, y, {1136, 640}});
+        }
     }
     return cases;
 }
@@ -303,10 +308,11 @@ TEST_P(PlacedCanvas, EveryReplayShowsTheCanvasThePlayerSaw) {
 
 INSTANTIATE_TEST_SUITE_P(Canvas, PlacedCanvas, ::testing::ValuesIn(placementCases()), [](const auto& info) {
     const float y = info.param.y;
-    const std::string place = y < 0    ? "Below"
-                              : y == 0 ? "AtOrigin"
-                                       : "At" + std::to_string(static_cast<int>(y));
-    return std::string(info.param.sequence.name) + "_" + place;
+    const std::string place = y < 0       ? "Below"
+                              : y == 0    ? "AtOrigin"
+                              : y == kTop ? "AtTop"
+                                          : "At" + std::to_string(static_cast<int>(y));
+    return std::string(info.param.sequence.name) + "_" + place + "_" + viewtest::WindowName(info.param.window);
 });
 
 }  // namespace

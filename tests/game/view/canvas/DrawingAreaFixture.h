@@ -73,14 +73,13 @@ private:
     DrawingRecorder* m_recorder;
 };
 
-// An area of 240 x 240 points at the bottom left of a 512 x 256 window, laid out as a board lays
-// it out; positions are canvas points from its top left, as the track records them.
+// An area of 240 x 240 points at the bottom left of the visible part of a window set up as the
+// program sets it up (480 x 320 unless the test picks another), laid out as a board lays it out;
+// positions are canvas points from its top left, as the track records them.
 class DrawingAreaFixture : public CanvasFixture {
 protected:
     static constexpr float kSide = 240;
     static constexpr float kFrame = 1.0f / 60;
-    static constexpr int kWindowWidth = 512;
-    static constexpr int kWindowHeight = 256;
 
     struct Popup {
         std::string key;
@@ -88,16 +87,12 @@ protected:
         std::function<void()> done;
     };
 
+    // The window of the test.
+    virtual viewtest::Window testWindow() const { return viewtest::LaunchWindows().front(); }
+
     void SetUp() override {
         CanvasFixture::SetUp();
-        // The perspective projection's unprojection of a touch is off by up to a few tenths of a
-        // point, and the flat one's by float noise unless the window's sides are powers of two; so
-        // a touch lands on the whole point that the track records.
-        setFrameSize(kWindowWidth, kWindowHeight);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(kWindowWidth, kWindowHeight);
-        glView()->setDesignResolutionSize(kWindowWidth, kWindowHeight, cocos2d::ResolutionPolicy::SHOW_ALL);
-        director()->setProjection(cocos2d::Director::Projection::_2D);
+        showAtWindow(testWindow());
         auto* registry = Model::sharedModel();
         registry->clearInstanceMap();
         m_gameboard = static_cast<GameboardModel*>(GameboardModel::create());
@@ -146,7 +141,7 @@ protected:
         stepFrame();
         DrawingArea* area = DrawingArea::drawingAreaWithSize(cocos2d::Size(kSide, kSide));
         s->addChild(area);
-        area->setPosition(cocos2d::Vec2(0, 0));
+        area->setPosition(visibleRect().origin);
         area->reset();
         area->resizeDrawingArea(cocos2d::Size(kSide, kSide), 0);
         if (interactive) {
@@ -167,9 +162,15 @@ protected:
         for (int i = 0; i < count; ++i) frame();
     }
 
-    void touch(cocos2d::InputEvent::Type type, float x, float y) {
+    // The world point of a canvas point of an area at the given place.
+    static cocos2d::Vec2 worldOf(const cocos2d::Vec2& areaOrigin, float x, float y) {
         // The area's content is 2 points taller than its canvas.
-        cctest::InjectedInput(gl()).touch(type, x, kSide + 2 - y);
+        return areaOrigin + cocos2d::Vec2(x, kSide + 2 - y);
+    }
+
+    void touch(cocos2d::InputEvent::Type type, float x, float y) {
+        const cocos2d::Vec2 p = framePoint(worldOf(visibleRect().origin, x, y));
+        cctest::InjectedInput(gl()).touch(type, p.x, p.y);
     }
 
     // A stroke of one touch move per frame, and a few frames before the next.
@@ -237,9 +238,32 @@ protected:
         return count;
     }
 
+    // The first pixel at which two pictures of one size differ, for a failure's message.
+    static std::string firstDifference(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
+        if (a.width != b.width || a.height != b.height) return "sizes differ";
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                const unsigned char* p = a.at(x, y);
+                const unsigned char* q = b.at(x, y);
+                if (std::memcmp(p, q, 4) == 0) continue;
+                char text[96];
+                snprintf(text, sizeof text, "first at pixel (%d, %d): %d,%d,%d,%d against %d,%d,%d,%d", x, y, p[0],
+                         p[1], p[2], p[3], q[0], q[1], q[2], q[3]);
+                return text;
+            }
+        }
+        return "none";
+    }
+
     static bool isWhite(const cctest::RgbaImage& image, int x, int y) {
         const unsigned char* p = image.at(x, y);
         return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+    // A canvas picture holds the content scale's pixels for each point: the pixel under a canvas point
+    // of an area kSide wide.
+    static bool whiteAt(const cctest::RgbaImage& image, float x, float y) {
+        const float perPoint = static_cast<float>(image.width) / kSide;
+        return isWhite(image, static_cast<int>(x * perPoint), static_cast<int>(y * perPoint));
     }
 
     GameboardModel* m_gameboard = nullptr;

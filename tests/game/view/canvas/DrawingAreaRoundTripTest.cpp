@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "DrawingAreaFixture.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
@@ -24,8 +25,11 @@ struct RoundTripCase {
     std::function<void(RoundTrip&)> draw;
 };
 
-class RoundTrip : public DrawingAreaFixture, public ::testing::WithParamInterface<RoundTripCase> {
+class RoundTrip : public DrawingAreaFixture,
+                  public ::testing::WithParamInterface<std::tuple<RoundTripCase, viewtest::Window>> {
 public:
+    viewtest::Window testWindow() const override { return std::get<1>(GetParam()); }
+
     using DrawingAreaFixture::fire;
     using DrawingAreaFixture::frames;
     using DrawingAreaFixture::stroke;
@@ -97,7 +101,7 @@ void drawInk(RoundTrip& t) {
 // What the player drew is what the opponent's replay shows, byte for byte, at the normal and the
 // quadruple replay speed.
 TEST_P(RoundTrip, TheReplayShowsTheCanvasTheAuthorSaw) {
-    const RoundTripCase& c = GetParam();
+    const RoundTripCase& c = std::get<0>(GetParam());
     if (c.inkKilobytes) GameConstants::SetInkMaxSize(c.inkKilobytes);
     DrawingArea* live = makeArea(true);
     board->start();
@@ -112,7 +116,7 @@ TEST_P(RoundTrip, TheReplayShowsTheCanvasTheAuthorSaw) {
     for (float speed : {1.0f, 4.0f}) {
         DrawingArea* replayed = replay(track, speed);
         const cctest::RgbaImage shown = canvasOf(replayed);
-        EXPECT_EQ(differingPixels(drawn, shown), 0) << "at speed " << speed;
+        EXPECT_EQ(differingPixels(drawn, shown), 0) << "at speed " << speed << "; " << firstDifference(drawn, shown);
     }
     // The drawing is not blank: the comparison saw strokes.
     int marked = 0;
@@ -122,11 +126,16 @@ TEST_P(RoundTrip, TheReplayShowsTheCanvasTheAuthorSaw) {
     EXPECT_GT(marked, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Canvas, RoundTrip,
-    ::testing::Values(RoundTripCase{"sizes", 0, drawSizes}, RoundTripCase{"tap", 0, drawTap},
-                      RoundTripCase{"eraser", 0, drawEraser}, RoundTripCase{"undo", 0, drawUndo},
-                      RoundTripCase{"trash", 0, drawTrash}, RoundTripCase{"ink", 1, drawInk}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Each drawing on one window; the largest window's canvases are replayed by the scripted drawings.
+std::vector<std::tuple<RoundTripCase, viewtest::Window>> roundTripCases() {
+    const viewtest::Window small{480, 320}, double_{960, 640}, wide{1136, 640};
+    return {{{"sizes", 0, drawSizes}, double_}, {{"tap", 0, drawTap}, wide},
+            {{"eraser", 0, drawEraser}, small},  {{"undo", 0, drawUndo}, wide},
+            {{"trash", 0, drawTrash}, double_},  {{"ink", 1, drawInk}, small}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, RoundTrip, ::testing::ValuesIn(roundTripCases()), [](const auto& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + viewtest::WindowName(std::get<1>(info.param));
+});
 
 }  // namespace

@@ -85,9 +85,11 @@ protected:
         }
     }
 
-    bool rowHasInk(const cctest::RgbaImage& canvas, int y) {
+    // Whether the pixel row under canvas point row y holds ink.
+    bool rowHasInk(const cctest::RgbaImage& canvas, float y) {
+        const int row = static_cast<int>(y * canvas.width / kSide);
         for (int x = 0; x < canvas.width; ++x) {
-            if (!isWhite(canvas, x, y)) return true;
+            if (!isWhite(canvas, x, row)) return true;
         }
         return false;
     }
@@ -108,14 +110,19 @@ TEST_F(DrawingAreaTest, TheFirstTouchSendsTheCanvasSizeBeforeItsPenDown) {
     EXPECT_EQ(countOf(4), 2u);
 }
 
+// The window's pixel columns either side of the canvas's right edge, and its first column, at their
+// middles as a finger reports them.
 TEST_F(DrawingAreaTest, ATouchAtTheRightEdgeIsNotClaimedAndOneAtTheLeftEdgeIs) {
     DrawingArea* area = makeArea(true);
     board->start();
-    tap(kSide, 50);
+    const float half = 0.5f / glView()->getScaleX();
+    tap(kSide + half, 50);
     EXPECT_EQ(countOf(4), 0u);
     EXPECT_FALSE(area->isPenDown());
-    tap(0, 50);
+    tap(half, 50);
     EXPECT_EQ(countOf(4), 1u);
+    tap(kSide - half, 50);
+    EXPECT_EQ(countOf(4), 2u);
 }
 
 TEST_F(DrawingAreaTest, TwoSizesChosenBeforeAStrokeSendOneSizeCommand) {
@@ -138,8 +145,8 @@ TEST_F(DrawingAreaTest, TheClearColourErases) {
     fire(ToolColorChangeEvent(0xFFFF));
     stroke(vertical(120, 20, 200));
     const cctest::RgbaImage canvas = canvasOf(area);
-    EXPECT_TRUE(isWhite(canvas, 120, 100));
-    EXPECT_FALSE(isWhite(canvas, 60, 100));
+    EXPECT_TRUE(whiteAt(canvas, 120, 100));
+    EXPECT_FALSE(whiteAt(canvas, 60, 100));
 }
 
 TEST_F(DrawingAreaTest, ReplayedInputReachesNoTarget) {
@@ -156,7 +163,7 @@ TEST_F(DrawingAreaTest, ReplayedInputReachesNoTarget) {
     area->penUp();
     frames(4);
     EXPECT_TRUE(board->types.empty());
-    EXPECT_FALSE(isWhite(canvasOf(area), 100, 101));
+    EXPECT_FALSE(whiteAt(canvasOf(area), 100, 101));
 }
 
 // Without a stand-in the warning is the game's error dialog, on the running scene.
@@ -194,7 +201,7 @@ TEST_F(DrawingAreaTest, ReplayedStrokesAreNotHeldToTheInkLimit) {
     area->remotePenDown(100, 100);
     area->penUp();
     frames(4);
-    EXPECT_FALSE(isWhite(canvasOf(area), 101, 101));
+    EXPECT_FALSE(whiteAt(canvasOf(area), 101, 101));
 }
 
 // 1 KB less the 32 bytes of margin is 992 bytes: a stroke is taken up to 991 bytes of track.
@@ -302,10 +309,10 @@ TEST_F(DrawingAreaTest, ThePixelToolPaintsWholeCells) {
     // The cell of a pen of size class 1024 on a 240 wide canvas, 11.66 points, under (51, 51).
     const float cell = DrawingToolSize::scaleSizeToScreen(DrawingToolSize::getToolSizeAt(1), kSide);
     const int first = static_cast<int>(std::ceil(cell * 4));
-    EXPECT_FALSE(isWhite(canvas, first + 1, first + 1));
-    EXPECT_FALSE(isWhite(canvas, static_cast<int>(cell * 5) - 1, static_cast<int>(cell * 5) - 1));
-    EXPECT_TRUE(isWhite(canvas, first - 2, first - 2));
-    EXPECT_TRUE(isWhite(canvas, static_cast<int>(cell * 5) + 2, first + 1));
+    EXPECT_FALSE(whiteAt(canvas, first + 1, first + 1));
+    EXPECT_FALSE(whiteAt(canvas, static_cast<int>(cell * 5) - 1, static_cast<int>(cell * 5) - 1));
+    EXPECT_TRUE(whiteAt(canvas, first - 2, first - 2));
+    EXPECT_TRUE(whiteAt(canvas, static_cast<int>(cell * 5) + 2, first + 1));
 }
 
 // The light-peg board is black while the tool is selected, and white again once it is left.
@@ -322,7 +329,7 @@ TEST_F(DrawingAreaTest, TheLightPegBoardIsBlackWhileItsToolIsSelected) {
 
     pegs.tool(1).stroke({Vec2(120, 200)});
     area = replay(pegs.bytes, 1);
-    EXPECT_TRUE(isWhite(canvasOf(area), 2, 2));
+    EXPECT_TRUE(whiteAt(canvasOf(area), 2, 2));
 }
 
 struct ImageToolCase {

@@ -1,15 +1,18 @@
 // Drawings made of random scripts of strokes, taps, colours (the clear colour among them), sizes,
-// eraser, undo and trash, on the canvases the boards give a phone, a tall phone,
-// a 375 x 667 window and a tablet whose bars leave the canvas a visible part narrower than its area:
-// the replay of the track, at the normal and the quadruple speed and skipped at any frame, shows
+// eraser, undo and trash, on the canvas the game makes at each window it opens, with the visible part
+// the drawing board leaves the drawer, narrower than the canvas: the replay of the track, at the normal and the quadruple speed and skipped at any frame, shows
 // the canvas the player saw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "DisplaySettings.h"
 #include "DrawingAreaFixture.h"
+#include "ViewMetrics.h"
 #include "base/NotificationCenter.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
@@ -23,11 +26,8 @@ using namespace cocos2d;
 namespace {
 
 struct ScriptLayout {
-    const char* name;
-    int windowWidth, windowHeight;
-    Size area;
+    viewtest::Window window;
     Size visible;
-    float areaY;
 };
 
 struct ScriptCase {
@@ -37,15 +37,14 @@ struct ScriptCase {
 
 class ScriptedDrawing : public DrawingAreaFixture, public ::testing::WithParamInterface<ScriptCase> {
 protected:
-    void SetUp() override {
-        DrawingAreaFixture::SetUp();
-        const ScriptLayout& l = GetParam().layout;
-        setFrameSize(l.windowWidth, l.windowHeight);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(static_cast<float>(l.windowWidth), static_cast<float>(l.windowHeight));
-        glView()->setDesignResolutionSize(static_cast<float>(l.windowWidth),
-                                          static_cast<float>(l.windowHeight), ResolutionPolicy::SHOW_ALL);
-        director()->setProjection(Director::Projection::_2D);
+    viewtest::Window testWindow() const override { return GetParam().layout.window; }
+
+    // The canvas the game view makes for the window: the visible width, as high as the drawing
+    // screen's proportion allows.
+    static Size gameCanvas() {
+        const Size visible = ViewMetrics::_visibleSize;
+        return Size(visible.width,
+                    std::min(visible.height, std::floor(visible.width * DisplaySettings::DrawingScreenAspectRatio)));
     }
 
     // The area as a board lays it out: placed, its visible part set, then sized.
@@ -54,13 +53,15 @@ protected:
         Scene* s = scene();
         s->removeAllChildren();
         stepFrame(kFrame);
-        DrawingArea* area = DrawingArea::drawingAreaWithSize(l.area);
+        const Size canvas = gameCanvas();
+        DrawingArea* area = DrawingArea::drawingAreaWithSize(canvas);
         s->addChild(area);
         area->reset();
         area->setAnchorPoint(Vec2(0, 0));
-        area->setPosition(Vec2(0, l.areaY));
+        // At the bottom of the visible part less one point, as the boards place it.
+        area->setPosition(visibleRect().origin - Vec2(0, 1));
         area->resizeDrawingVisibleArea(l.visible);
-        area->resizeDrawingArea(l.area, 0);
+        area->resizeDrawingArea(canvas, 0);
         if (interactive) {
             area->setDrawingTarget(
                 board, static_cast<DrawingArea::TargetFunction>(&RecordingBoard::processDrawingCommand));
@@ -76,8 +77,9 @@ protected:
         GLAndroidSurface* node = live->getSurfaceNode();
         const Vec2 world = node->convertToWorldSpace(Vec2(p.x, node->getContentSize().height - p.y));
         intptr_t id = 0;
-        float vx = world.x;
-        float vy = static_cast<float>(GetParam().layout.windowHeight) - world.y;
+        const Vec2 view = viewPoint(world);
+        float vx = view.x;
+        float vy = view.y;
         (glView()->*handler)(1, &id, &vx, &vy);
     }
 
@@ -188,11 +190,13 @@ TEST_P(ScriptedDrawing, EveryReplayShowsTheCanvasThePlayerSaw) {
     }
 }
 
+// The drawer's part of the canvas: 221 x 231 points, 176 x 184 where the window cuts the design's
+// top and bottom.
 const ScriptLayout kScriptLayouts[] = {
-    {"Phone", 320, 568, Size(320, 333), Size(320, 333), 171},
-    {"TallPhone", 375, 812, Size(375, 390), Size(375, 390), 301},
-    {"Window375x667", 375, 667, Size(375, 390), Size(375, 390), 209},
-    {"TabletNarrow", 768, 1024, Size(768, 799), Size(740, 770), 138},
+    {{480, 320}, Size(221, 231)},
+    {{960, 640}, Size(221, 231)},
+    {{1136, 640}, Size(176, 184)},
+    {{2048, 1536}, Size(221, 231)},
 };
 
 std::vector<ScriptCase> scriptCases() {
@@ -204,7 +208,7 @@ std::vector<ScriptCase> scriptCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ScriptedDrawing, ::testing::ValuesIn(scriptCases()), [](const auto& info) {
-    return std::string(info.param.layout.name) + "_Seed" + std::to_string(info.param.seed);
+    return viewtest::WindowName(info.param.layout.window) + "_Seed" + std::to_string(info.param.seed);
 });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "2d/SpriteFrame.h"
 #include "game/view/canvas/DrawingAreaFixture.h"
 #include "game/view/panels/TrashDrawingMenu.h"
 
@@ -17,11 +18,13 @@ protected:
         paths.reset();
         fonts.reset();
     }
-    // The yes button: the right one of the two 100 x 30 sprites of the menu.
+    // The yes button: the right one of the two sprites of the menu's 100 x 30 pixel picture.
     static cocos2d::Vec2 yesButton(cocos2d::Node* menu) {
         std::vector<cocos2d::Node*> found;
         std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
-            if (dynamic_cast<cocos2d::Sprite*>(n) && n->getContentSize().equals(cocos2d::Size(100, 30)))
+            auto* sprite = dynamic_cast<cocos2d::Sprite*>(n);
+            if (sprite && sprite->getSpriteFrame() &&
+                sprite->getSpriteFrame()->getOriginalSizeInPixels().equals(cocos2d::Size(100, 30)))
                 found.push_back(n);
             for (cocos2d::Node* c : n->getChildren()) walk(c);
         };
@@ -54,7 +57,7 @@ TEST_F(TrashClearsCanvasTest, YesLeavesAWhiteCanvasAfterOneSecond) {
     ASSERT_NE(menu, nullptr);
     scene()->addChild(menu);
     frames(12);
-    const cocos2d::Vec2 yes = yesButton(menu);
+    const cocos2d::Vec2 yes = framePoint(yesButton(menu));
     cctest::InjectedInput(gl()).tap(yes.x, yes.y);
     frames(70);
     const cctest::RgbaImage cleared = canvasOf(area);

@@ -1,7 +1,8 @@
 #pragma once
 
-// A board on a running portrait scene of a chosen view size (one point is one pixel, origin at the
-// bottom left), with the game view's one canvas made as start-up makes it, the gameboard model
+// A board on a running scene of a chosen view size (one point is one pixel, origin at the bottom left),
+// or on a window set up as the program sets it up (useWindow), with the game view's one canvas made as
+// start-up makes it, the gameboard model
 // registered and art of known sizes and plain colours. Touches go through the GL view; time moves
 // only when a test steps a frame.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "InfoViewFixture.h"
+#include "game/view/LaunchWindowFixture.h"
 #include "2d/Label.h"
 #include "2d/RenderTexture.h"
 #include "DisplaySettings.h"
@@ -70,12 +72,12 @@ inline std::unique_ptr<cctest::SearchPathScope> writeBoardArt(cctest::TempFolder
     return panelstest::writeArt(folder);
 }
 
-class BoardFixture : public cctest::EngineGLTest {
+class BoardFixture : public viewtest::LaunchWindowFixture {
 protected:
     static constexpr float kFrame = 1.0f / 60;
 
     void SetUp() override {
-        cctest::EngineGLTest::SetUp();
+        viewtest::LaunchWindowFixture::SetUp();
         _fonts = std::make_unique<panelstest::FontScope>();
         SoundManager::SetPlayHook([](SoundTrack) {});
         ErrorPopup::ResetQueue();
@@ -95,7 +97,7 @@ protected:
         _fonts.reset();
         cocos2d::SpriteFrameCache::destroyInstance();
         Model::sharedModel()->clearInstanceMap();
-        cctest::EngineGLTest::TearDown();
+        viewtest::LaunchWindowFixture::TearDown();
         _paths.reset();
     }
 
@@ -105,6 +107,8 @@ protected:
         if (cocos2d::Scene* old = director()->getRunningScene()) old->removeAllChildren();
         GameView::sharedView()->Reset();
         view = cocos2d::Size(static_cast<float>(width), static_cast<float>(height));
+        origin = cocos2d::Vec2::ZERO;
+        window = viewtest::Window{width, height};
         setFrameSize(width, height);
         surface()->layoutSubviews();
         glView()->setFrameSize(view.width, view.height);
@@ -112,6 +116,23 @@ protected:
         director()->setProjection(cocos2d::Director::Projection::_2D);
         ViewMetrics::initScales();
         DisplaySettings::init(view, cocos2d::Vec2());
+        startBoard();
+    }
+
+    // The same on a window the game opens, set up as its launch sets it up, with the bundle's sheets of
+    // the window's scale under the fixture's own art; view is then the visible part's size and origin
+    // its bottom left.
+    void useWindow(const viewtest::Window& w) {
+        if (cocos2d::Scene* old = director()->getRunningScene()) old->removeAllChildren();
+        GameView::sharedView()->Reset();
+        showAtWindow(w);
+        AppDelegate::LoadSpriteSheets(SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder);
+        view = visibleRect().size;
+        origin = visibleRect().origin;
+        startBoard();
+    }
+
+    void startBoard() {
         scene = cocos2d::Scene::create();
         if (director()->getRunningScene()) {
             director()->replaceScene(scene);
@@ -143,7 +164,7 @@ protected:
         for (int i = 0; i < count; ++i) tick(dt);
     }
 
-    // --- Touches, window points with y up ---
+    // --- Touches, world points with y up ---
     void down(float x, float y) { send(&cocos2d::GLView::handleTouchesBegin, x, y); }
     void move(float x, float y) { send(&cocos2d::GLView::handleTouchesMove, x, y); }
     void up(float x, float y) { send(&cocos2d::GLView::handleTouchesEnd, x, y); }
@@ -152,6 +173,8 @@ protected:
         up(x, y);
     }
     void tapAt(const cocos2d::Vec2& p) { tap(p.x, p.y); }
+    // The middle of the visible part.
+    cocos2d::Vec2 middle() const { return origin + cocos2d::Vec2(view.width / 2, view.height / 2); }
     // A stroke of one touch move a frame, in window points.
     void stroke(const std::vector<cocos2d::Vec2>& points) {
         down(points.front().x, points.front().y);
@@ -169,11 +192,12 @@ protected:
         return points;
     }
 
-    // The pixel at window point (x, y), y up, of a fresh frame.
-    cocos2d::Color3B pixelAt(int x, int y) {
+    // The pixel at world point (x, y), y up, of a fresh frame.
+    cocos2d::Color3B pixelAt(float x, float y) {
         stepFrame();
         const cctest::RgbaImage frame = readFrame();
-        const uint8_t* p = frame.at(x, frame.height - 1 - y);
+        const cocos2d::Vec2 at = framePoint(cocos2d::Vec2(x, y));
+        const uint8_t* p = frame.at(static_cast<int>(at.x), frame.height - 1 - static_cast<int>(at.y));
         return cocos2d::Color3B(p[0], p[1], p[2]);
     }
 
@@ -203,6 +227,44 @@ protected:
         int count = 0;
         for (size_t i = 0; i < a.pixels.size(); i += 4) count += std::memcmp(&a.pixels[i], &b.pixels[i], 4) ? 1 : 0;
         return count;
+    }
+
+    // Cells of a grid over the drawer's canvas that hold ink in one picture while neither they nor the
+    // cells around them do in the other: the replay fits the drawer's canvas whole into its own at one
+    // factor, so the two pictures differ in size but not in proportion, and pens keep their share of
+    // the canvas's width a little thicker on a smaller canvas. -1 when the proportions differ.
+    static int cellsApart(const cctest::RgbaImage& drawn, const cctest::RgbaImage& shown, int columns = 48) {
+        const float factor = static_cast<float>(shown.width) / static_cast<float>(drawn.width);
+        if (std::abs(shown.height - drawn.height * factor) > 2) return -1;
+        const float cell = static_cast<float>(drawn.width) / static_cast<float>(columns);
+        const int rows = static_cast<int>(std::ceil(drawn.height / cell));
+        const auto inkedCells = [&](const cctest::RgbaImage& image, float scale) {
+            std::vector<char> cells(static_cast<size_t>(columns * rows), 0);
+            for (int y = 0; y < image.height; ++y) {
+                for (int x = 0; x < image.width; ++x) {
+                    if (isWhite(image, x, y)) continue;
+                    const int cx = std::min(columns - 1, static_cast<int>(x / scale / cell));
+                    const int cy = std::min(rows - 1, static_cast<int>(y / scale / cell));
+                    cells[static_cast<size_t>(cy * columns + cx)] = 1;
+                }
+            }
+            return cells;
+        };
+        const std::vector<char> a = inkedCells(drawn, 1), b = inkedCells(shown, factor);
+        const auto nearby = [&](const std::vector<char>& cells, int cx, int cy) {
+            for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
+                for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
+                    if (cells[static_cast<size_t>(y * columns + x)]) return true;
+            return false;
+        };
+        int apart = 0;
+        for (int cy = 0; cy < rows; ++cy) {
+            for (int cx = 0; cx < columns; ++cx) {
+                const size_t i = static_cast<size_t>(cy * columns + cx);
+                if ((a[i] && !nearby(b, cx, cy)) || (b[i] && !nearby(a, cx, cy))) ++apart;
+            }
+        }
+        return apart;
     }
 
     // Plays a whole track on a board frame by frame, as a replay controller steps it, and lets the
@@ -267,6 +329,7 @@ protected:
     }
 
     cocos2d::Size view;
+    cocos2d::Vec2 origin;
     cocos2d::Scene* scene = nullptr;
     GameboardModel* gameboard = nullptr;
     DrawingRecorder* clockedRecorder = nullptr;
@@ -275,7 +338,8 @@ protected:
 private:
     void send(void (cocos2d::GLView::*handler)(int, intptr_t[], float[], float[]), float x, float y) {
         intptr_t id = 0;
-        float vx = x, vy = view.height - y;
+        const cocos2d::Vec2 at = viewPoint(cocos2d::Vec2(x, y));
+        float vx = at.x, vy = at.y;
         (glView()->*handler)(1, &id, &vx, &vy);
     }
 

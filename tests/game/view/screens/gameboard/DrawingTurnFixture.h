@@ -137,10 +137,10 @@ protected:
         for (const cocos2d::Vec2& p : line(from, to, 16)) window.push_back(canvasToWindow(p));
         stroke(window);
     }
+    // Canvas points from the top left of the part the drawer sees, in world points.
     cocos2d::Vec2 canvasToWindow(const cocos2d::Vec2& p) const {
-        DrawingArea* area = canvas();
-        const cocos2d::Vec2 bottomLeft = area->convertToWorldSpace(cocos2d::Vec2::ZERO);
-        return cocos2d::Vec2(bottomLeft.x + p.x, bottomLeft.y + area->GetDrawingArea().height - p.y);
+        GLAndroidSurface* surface = canvas()->getSurfaceNode();
+        return surface->convertToWorldSpace(cocos2d::Vec2(p.x, surface->getContentSize().height - p.y));
     }
 
     // The palette's swatch of this index.

@@ -1,7 +1,8 @@
 // The drawer's turn played with random scripts on the real drawing board over the bundle's art (strokes and
 // taps on the canvas, the palette, the pen and eraser sizes, undo), then watched on the real replay board as
 // the replay controller plays it, at four times speed and skipped: the replay ends on the canvas the drawer
-// left, byte for byte, on each window. The two boards place the canvas at other heights.
+// left, at the drawer's proportions, on each window the game opens, set up as its launch sets it up. The
+// two boards place the canvas at other heights and sizes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -17,8 +18,7 @@ using cocos2d::Vec2;
 namespace {
 
 struct BoardScriptCase {
-    const char* name;
-    int width, height;
+    viewtest::Window window;
     unsigned seed;
 };
 
@@ -27,16 +27,14 @@ class DrawnAndReplayedCanvas : public boardtest::PlaybackBoardFixture,
 protected:
     void SetUp() override {
         PlaybackBoardFixture::SetUp();
-        // The bundle's own sheets over the fixture's stand-ins: the boards lay out the real art.
+        closeGame();
+        // The bundle's own sheets of the window's scale under the fixture's stand-ins: the boards lay
+        // out the real art.
+        useWindow(GetParam().window);
         auto* frames = cocos2d::SpriteFrameCache::getInstance();
-        for (const char* sheet :
-             {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist", "UIAtlas.plist"}) {
-            frames->addSpriteFramesWithFile(sheet);
-        }
+        frames->addSpriteFramesWithFile("UIAtlas.plist");
         ASSERT_NE(frames->getSpriteFrameByName("Gift_Green.png"), nullptr)
             << "the bundle's sheets are loaded";
-        closeGame();
-        useView(GetParam().width, GetParam().height);
         openGame();
         Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
         gameboard->setController(GameboardModel::STATE_PLAYBACK,
@@ -47,7 +45,7 @@ protected:
     std::vector<char> drawerTurn(unsigned seed) {
         clockedRecorder = recorder();
         chooseWord("CAT");
-        tap(160, 300);
+        tapAt(middle());
         frames(3);
         std::mt19937 random(seed);
         const cocos2d::Size visible = canvas()->GetDrawingVisibleArea();
@@ -99,14 +97,16 @@ TEST_P(DrawnAndReplayedCanvas, TheReplayEndsOnTheDrawersCanvas) {
         }
         framesUntilDrawn();
         frames(4);
-        EXPECT_EQ(differingPixels(canvasPicture(), drawn), 0);
+        const cctest::RgbaImage shown = canvasPicture();
+        EXPECT_EQ(cellsApart(drawn, shown), 0) << "drawn " << drawn.width << " x " << drawn.height << " px, replayed "
+                                              << shown.width << " x " << shown.height << " px";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DrawnAndReplayedCanvas,
-                         ::testing::Values(BoardScriptCase{"Phone", 320, 568, 7},
-                                           BoardScriptCase{"TallPhone", 375, 812, 19},
-                                           BoardScriptCase{"Window375x667", 375, 667, 43}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         // The largest window's replays are watched on the launched game itself.
+                         ::testing::Values(BoardScriptCase{{480, 320}, 7}, BoardScriptCase{{960, 640}, 19},
+                                           BoardScriptCase{{1136, 640}, 43}),
+                         [](const auto& info) { return viewtest::WindowName(info.param.window); });
 
 }  // namespace

@@ -84,18 +84,13 @@ cocos2d::Rect WorldBoxOf(const cocos2d::Node* node) {
     return cocos2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
-struct BoardSize {
-    const char* name;
-    int width;
-    int height;
-};
-
-// The out-of-bombs popup over the guessing board on windows of several sizes.
-class OutOfBombsPopupTest : public GuessingScreenTest, public ::testing::WithParamInterface<BoardSize> {
+// The out-of-bombs popup over the guessing board on each window the game opens, set up as its launch
+// sets it up.
+class OutOfBombsPopupTest : public GuessingScreenTest, public ::testing::WithParamInterface<viewtest::Window> {
 protected:
     void SetUp() override {
         boardtest::BoardFixture::SetUp();
-        useView(GetParam().width, GetParam().height);
+        useWindow(GetParam());
         openBoard();
         fake->setPause(false);
         screen->showBuyBombPopup();
@@ -123,7 +118,7 @@ protected:
 TEST_P(OutOfBombsPopupTest, YesHandsBackTheBoardThenOpensTheBombShopToResume) {
     EXPECT_EQ(popup->getLocalZOrder(), GameboardGuessingScreen::kPopupZOrder);
     EXPECT_TRUE(fake->isPaused());
-    const cocos2d::Rect window(cocos2d::Vec2::ZERO, view);
+    const cocos2d::Rect window(origin, view);
     for (bool yes : {false, true}) {
         const cocos2d::Rect box = WorldBoxOf(Button(yes));
         EXPECT_TRUE(window.containsPoint(box.origin) &&
@@ -150,12 +145,10 @@ TEST_P(OutOfBombsPopupTest, NoHandsBackTheBoardAtOnceAndZoomsAway) {
     EXPECT_FALSE(gameboard->getReturningFromShop());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OutOfBombsPopupTest,
-                         ::testing::Values(BoardSize{"Phone480x320", 480, 320},
-                                           BoardSize{"Phone960x640", 960, 640},
-                                           BoardSize{"Wide1136x640", 1136, 640},
-                                           BoardSize{"Tablet2048x1536", 2048, 1536}),
-                         [](const ::testing::TestParamInfo<BoardSize>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, OutOfBombsPopupTest, ::testing::ValuesIn(viewtest::LaunchWindows()),
+                         [](const ::testing::TestParamInfo<viewtest::Window>& info) {
+                             return viewtest::WindowName(info.param);
+                         });
 
 }  // namespace
 

@@ -97,7 +97,7 @@ protected:
     }
 
     // The tap-to-watch card covers the board: a tap anywhere on it starts the replay.
-    void tapToWatch() { tap(160, 300); }
+    void tapToWatch() { tapAt(middle()); }
 
     GameboardPlaybackScreen* replayBoard() const {
         INavigationController* nav = ScreenManager::sharedManager()->getNavController();
