@@ -172,7 +172,10 @@ void DrawingGuessResultScene::buildLabels() {
     _subline = label(subline, Fonts::GOTHAM_BLACK, 6);
     _subline->setName("subline");
     _subline->enableShadow(DisplaySettings::FadeHalfBlack, cocos2d::Size(0, 0.05f), 0);
-    _subline->setPosition(ws.width / 2, top + _headline->getContentSize().height / 2 - dmy);
+    // Just above the headline's box: set lower, on the headline's top, its letters ran into the
+    // headline's box and it read as part of it.
+    _subline->setPosition(ws.width / 2, _headline->getPositionY() + _headline->getContentSize().height / 2 +
+                                            _subline->getContentSize().height / 2);
     _subline->setOpacity(0);
     addChild(_subline, 1);
 
@@ -440,7 +443,11 @@ cocos2d::Sequence* DrawingGuessResultScene::showCoinsEarned(bool allowWatchToEar
             const cocos2d::Size vs = cocos2d::Director::getInstance()->getVisibleSize();
             const Vec2 vo = cocos2d::Director::getInstance()->getVisibleOrigin();
             button->setOpacity(0);
-            button->setPosition(_cx, _cy - _height / 2 - 3);
+            // Under the card, but whole inside the window: on the wide windows the card reaches down to
+            // the window's bottom and the bubble hung half below it.
+            const float lowest = vo.y + button->getContentSize().height * button->getAnchorPoint().y +
+                                 DisplaySettings::DefaultMarginY;
+            button->setPosition(_cx, std::max(_cy - _height / 2 - 3, lowest));
             addChild(button, 3);
             steps.pushBack(cocos2d::TargetedAction::create(
                 button, cocos2d::Sequence::create(cocos2d::FadeIn::create(0), nullptr)));

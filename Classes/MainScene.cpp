@@ -260,8 +260,10 @@ void MainScene::buildW2EButton(const Vec2& origin, const Size& visible, float ti
         Vec2(label->getContentSize().width * 0.5f + DisplaySettings::DoubleMarginX / 5.5f, s.height * 0.5f));
 }
 
+// The open news tray keeps the handle hidden (it lies where the handle hangs); the handle comes back
+// when the tray closes.
 void MainScene::refreshW2EHandle(float) {
-    if (w2eButton != nullptr && !w2eTrayOpen) w2eButton->setVisible(IsCoinAdAvailable());
+    if (w2eButton != nullptr && !w2eTrayOpen && !newsTrayOpen) w2eButton->setVisible(IsCoinAdAvailable());
 }
 
 void MainScene::buildW2ETray(const Vec2& origin, const Size& visible) {
@@ -273,6 +275,9 @@ void MainScene::buildW2ETray(const Vec2& origin, const Size& visible) {
     w2eTrayClosed =
         Vec2(origin.x + visible.width * 0.5f, titleBottom + w2eTray->getContentSize().height * 0.5f);
     w2eTray->setPosition(w2eTrayClosed);
+    // Closed, the tray is not drawn: the title bar is lower than the tray, and its lower part showed
+    // as a bar under the title bar.
+    w2eTray->setVisible(false);
     addChild(w2eTray, 1);
     w2eTrayOpenPos = w2eTrayClosed - Vec2(0, w2eTray->getBoundingBox().size.height);
 }
@@ -883,6 +888,7 @@ void MainScene::OpenW2ETray() {
     if (newsTrayOpen) CloseNewsTray();
     w2eTrayOpen = true;
     dim();
+    w2eTray->setVisible(true);
     w2eTray->setContent();
     if (titleBar != nullptr) titleBar->SetButtonsTouch(false);
     auto* move = MoveBy::create(kTrayMoveSeconds, w2eTrayOpenPos - w2eTrayClosed);
@@ -914,6 +920,7 @@ void MainScene::CloseW2ETray() {
 void MainScene::ResetW2ETray() {
     w2eTrayOpen = false;
     w2eTray->setPosition(w2eTrayClosed);
+    w2eTray->setVisible(false);
     if (w2eButton != nullptr) w2eButton->setPosition(w2eButtonHome);
     undim();
 }

@@ -1,9 +1,9 @@
 #include "StarterPackPopup.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "2d/Label.h"
 #include "2d/Menu.h"
@@ -93,6 +93,7 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
     }
     float y = height * 4 / 5;
     float lastHeight = 0;
+    std::vector<Label*> lines;
     for (const char* component : kPackComponents) {
         if (pack->GetQuantity(component) <= 0) continue;
         const auto names = pack->componentNames.find(component);
@@ -107,12 +108,14 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
         y -= lastHeight;
         line->setPosition(Vec2(width * 4 / 5, y));
         row->addChild(line);
+        lines.push_back(line);
         lastHeight = line->getContentSize().height;
     }
     CustomButton* button =
         CustomButton::create("button_green_large.png", "", "", ui::Widget::TextureResType::PLIST);
     if (button == nullptr) return row;
     placeBuyButton(button, width, height, y - lastHeight - button->getContentSize().height);
+    moveLinesOffButton(lines, button, width);
     button->setTitleText("");
     button->addTouchEventListener([this, pack](Ref*, ui::Widget::TouchEventType type) {
         if (type == ui::Widget::TouchEventType::ENDED) buy(pack);
@@ -120,6 +123,8 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
     row->addChild(button);
     if (Label* price = Label::createWithTTF(PriceText(pack->price), Fonts::GOTHAMNARROW_MEDIUM, kPriceFontSize)) {
         price->setTextColor(Color4B::WHITE);
+        // White alone is faint on the light green button: a dark green edge keeps the price readable.
+        price->enableOutline(Color4B(20, 80, 0, 255), 1);
         price->setPosition(button->getPosition());
         row->addChild(price, 1);
     }
@@ -142,6 +147,17 @@ void StarterPackPopup::placeBuyButton(Node* button, float width, float height, f
     button->setScale(scaleX, scaleY);
     const float half = own.height * scaleY / 2;
     button->setPosition(Vec2(width * 4 / 5, std::min(std::max(y, half + 1), height - half - 1)));
+}
+
+// On a low row the button, kept inside the row, comes up over the pack's lines: the lines then stand
+// in the row's middle, between the picture and the button, where nothing covers them.
+void StarterPackPopup::moveLinesOffButton(const std::vector<Label*>& lines, const Node* button, float width) {
+    const Rect buttonBox = button->getBoundingBox();
+    const bool covered = std::any_of(lines.begin(), lines.end(), [&](const Label* line) {
+        return line->getBoundingBox().intersectsRect(buttonBox);
+    });
+    if (!covered) return;
+    for (Label* line : lines) line->setPositionX(width / 2);
 }
 
 bool StarterPackPopup::storeBusy() {

@@ -3,11 +3,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "2d/Layer.h"
 #include "CurrencyConfig.h"
 #include "game/ui/IMenuCallback.h"
 
+namespace cocos2d {
+class Label;
+}
 class CustomButton;
 class Popup;
 
@@ -36,6 +40,8 @@ private:
     StarterPackPopup() = default;
     cocos2d::Node* makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width);
     static void placeBuyButton(cocos2d::Node* button, float width, float height, float y);
+    static void moveLinesOffButton(const std::vector<cocos2d::Label*>& lines, const cocos2d::Node* button,
+                                   float width);
     void buy(CurrencyConfig::StarterPackItemConfig* pack);
     static bool storeBusy();
 

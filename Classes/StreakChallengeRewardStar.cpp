@@ -48,6 +48,8 @@ bool StreakChallengeRewardStar::init() {
     if (coin == nullptr || amount == nullptr || title == nullptr || subtitle == nullptr) return false;
     coin->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     amount->setTextColor(DisplaySettings::ColorWhite);
+    // White alone fades into the light rays behind the texts: a dark brown edge keeps them readable.
+    for (Label* text : {amount, title, subtitle}) text->enableOutline(Color4B(110, 60, 0, 255), 1);
     amount->setAlignment(TextHAlignment::LEFT);
     amount->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     title->setTextColor(Color4B::WHITE);

@@ -64,6 +64,10 @@ void TextInputField::Layout(float width) {
     // Whole points, so the middle never overlaps the right end by a fraction.
     float stretched = std::trunc(width - 2 * leftWidth);
     _stretcher->setScaleX(stretched / _stretcher->getContentSize().width);
+    // The middle is as high as the ends, whatever its picture's height: left at its own, the placeholder
+    // stood over the scene's background rather than on the field.
+    const float middleHeight = _stretcher->getContentSize().height;
+    if (middleHeight > 0) _stretcher->setScaleY(_left->getContentSize().height / middleHeight);
     _stretcher->setPositionX(leftBoxWidth);
     _right->setPositionX(leftBoxWidth + _stretcher->getBoundingBox().size.width);
     _label->setPosition(leftBoxWidth + _label->getContentSize().width / 2 + kPlaceholderInset,

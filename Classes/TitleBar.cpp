@@ -312,8 +312,11 @@ void TitleBar::layoutBombs() {
     bombCountItem->setPosition(countX, y);
     if (bombLabelHolder)
         bombLabelHolder->setPosition(countX, y - bombLabelHolder->getContentSize().height * 0.5f);
-    if (bombIcon)
-        bombIcon->setPosition(countX - std::max(DisplaySettings::DoubleMarginX, countWidth * 4 / 5), y);
+    // The icon stands clear of the count's left edge, however many digits the count has.
+    if (bombIcon) {
+        const float clear = countWidth * 0.5f + bombIcon->getContentSize().width * 0.5f;
+        bombIcon->setPosition(countX - std::max(DisplaySettings::DoubleMarginX, clear), y);
+    }
     if (bombHitButton) bombHitButton->setPosition(Vec2(countX, y));
 }
 

@@ -1,5 +1,6 @@
 #include "W2ETrayContainer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "2d/Label.h"
@@ -81,7 +82,12 @@ bool W2ETrayContainer::init() {
     addChild(textNode);
     button = CustomButton::create("button_green_large.png", "", "", ui::Widget::TextureResType::PLIST);
     if (button == nullptr) return false;
-    button->setScale(2);
+    // Twice its picture's size as long as that fits the inner panel's height with a margin: on the
+    // landscape windows the tray is a sixth of a low screen, and the doubled button stood out of it, below
+    // the title bar even with the tray closed.
+    const float ownHeight = button->getContentSize().height;
+    const float room = size.height - 3 * dY;
+    button->setScale(ownHeight > 0 && room > 0 ? std::min(2.0f, room / ownHeight) : 2.0f);
     button->setZoomScale(0);
     const float innerRight = (size.width - 2 * dX) / 2;
     const float innerLeft = -innerRight;
@@ -89,6 +95,8 @@ bool W2ETrayContainer::init() {
     button->addClickEventListener([this](Ref*) { onButtonClicked(); });
     addChild(button);
     buttonLabel = Label::createWithTTF("", Fonts::GOTHAM_BLACK, 7);
+    // White alone is faint on the light green button: a dark green edge keeps the text readable.
+    buttonLabel->enableOutline(Color4B(20, 80, 0, 255), 1);
     buttonLabel->setPosition(button->getPosition());
     addChild(buttonLabel);
     coinIcon = Sprite::createWithSpriteFrameName("icon_coin_medium.png");

@@ -1,5 +1,6 @@
 #include "Watch2EarnBubbleButton.h"
 
+#include <algorithm>
 #include <new>
 
 #include "2d/Label.h"
@@ -31,8 +32,9 @@ bool Watch2EarnBubbleButton::init() {
     setContentSize(bubble->getContentSize());
     playIcon->setAnchorPoint(Vec2::ZERO);
     playIcon->setPosition(Vec2(DisplaySettings::DefaultMarginX, 1.5f * DisplaySettings::DefaultMarginY));
+    fitIcon();
     addChild(playIcon);
-    const float iconWidth = playIcon->getContentSize().width;
+    const float iconWidth = playIcon->getContentSize().width * playIcon->getScaleX();
     label = Label::createWithTTF(LocalizationManager::GetInstance()->GetLanguageString(
                                      "weekly_challenge.reward_screen.watch2earn_button_text_2"),
                                  Fonts::GOTHAMNARROW_BOLD, 8);
@@ -48,6 +50,22 @@ bool Watch2EarnBubbleButton::init() {
     setTouchEnabled(true);
     addClickEventListener([this](Ref* sender) { OnClicked(sender); });
     return true;
+}
+
+// The play icon stays inside the bubble, above its tail, and leaves the bubble's larger part to the
+// text: drawn at its own size it was wider than the bubble, and the text had no room at all.
+void Watch2EarnBubbleButton::fitIcon() {
+    const Size own = playIcon->getContentSize();
+    const Size room = bubble->getContentSize();
+    if (own.width <= 0 || own.height <= 0) return;
+    const float high = room.height - 3 * DisplaySettings::DefaultMarginY;
+    const float wide = room.width / 3 - DisplaySettings::DefaultMarginX;
+    const float scale = std::min({1.0f, high / own.height, wide / own.width});
+    if (scale <= 0) return;
+    playIcon->setScale(scale);
+    // A smaller icon stands in the middle of the bubble's body, above the tail, and the text with it.
+    const float bottom = 1.5f * DisplaySettings::DefaultMarginY;
+    playIcon->setPositionY(bottom + (room.height - bottom - own.height * scale) / 2);
 }
 
 void Watch2EarnBubbleButton::OnClicked(Ref*) {

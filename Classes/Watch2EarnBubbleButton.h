@@ -18,6 +18,8 @@ public:
     cocos2d::Label* getLabel() const { return label; }
 
 private:
+    void fitIcon();
+
     cocos2d::Sprite* bubble = nullptr;
     cocos2d::Sprite* playIcon = nullptr;
     cocos2d::Label* label = nullptr;

@@ -1,8 +1,8 @@
 #include "WelcomeBackLapsersMenu.h"
 
 #include <algorithm>
-
 #include <new>
+#include <vector>
 
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
@@ -33,6 +33,21 @@
 USING_NS_CC;
 
 namespace {
+
+// The boxes of the pictures drawn under a node, in the space of the node's parent (the card, not yet on
+// a scene). Texts are left out: a long name runs past its row and would pull the card aside.
+std::vector<Rect> DrawnBoxes(const Node* node) {
+    std::vector<Rect> boxes;
+    if (!node->isVisible() || dynamic_cast<const Label*>(node) != nullptr) return boxes;
+    const Size size = node->getContentSize();
+    if (dynamic_cast<const Sprite*>(node) != nullptr && size.width > 0 && size.height > 0)
+        boxes.push_back(RectApplyAffineTransform(Rect(Vec2::ZERO, size), node->getNodeToParentAffineTransform()));
+    for (const Node* child : node->getChildren()) {
+        for (const Rect& box : DrawnBoxes(child))
+            boxes.push_back(RectApplyAffineTransform(box, node->getNodeToParentAffineTransform()));
+    }
+    return boxes;
+}
 
 const Color4B kWelcomeBackDim(1, 21, 37, 125);
 constexpr long long kDaySeconds = 86400;
@@ -115,15 +130,17 @@ bool WelcomeBackLapsersMenu::init() {
     // top; moved by the popup's size on top of that, the card stood off the middle. It is centred on
     // what the window shows.
     node->setPosition(Vec2::ZERO);
+    // The rows are measured by what they draw: a builder row's item has no size of its own.
     float left = 0, right = 0, bottom = 0, top = 0;
     bool any = false;
     for (const Node* row : node->getChildren()) {
-        const Rect box = row->getBoundingBox();
-        left = any ? std::min(left, box.getMinX()) : box.getMinX();
-        right = any ? std::max(right, box.getMaxX()) : box.getMaxX();
-        bottom = any ? std::min(bottom, box.getMinY()) : box.getMinY();
-        top = any ? std::max(top, box.getMaxY()) : box.getMaxY();
-        any = true;
+        for (const Rect& box : DrawnBoxes(row)) {
+            left = any ? std::min(left, box.getMinX()) : box.getMinX();
+            right = any ? std::max(right, box.getMaxX()) : box.getMaxX();
+            bottom = any ? std::min(bottom, box.getMinY()) : box.getMinY();
+            top = any ? std::max(top, box.getMaxY()) : box.getMaxY();
+            any = true;
+        }
     }
     const Vec2 origin = Director::getInstance()->getVisibleOrigin();
     const Size visible = Director::getInstance()->getVisibleSize();

@@ -362,7 +362,9 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
         const float x = std::min(static_cast<float>(static_cast<int>(W - 0.6 * h * size.height / size.width) -
                                                     DisplaySettings::DoubleMarginX),
                                  W - left->getContentSize().width - size.width - DisplaySettings::DoubleMarginX / 2);
-        option->setPosition(x, static_cast<float>((2 * h) / 3));
+        // Two thirds up, as long as the button's top stays inside the header.
+        const float y = std::min(static_cast<float>((2 * h) / 3), h - size.height / 2);
+        option->setPosition(x, y);
         sprite->addChild(option, 0, kActionOptionButton);
     }
     // The body starts after the left edge piece: what is laid out across the whole header's width W
@@ -884,6 +886,9 @@ int Popup::AddItemWithTextAndIcons(const std::string& background, const std::str
     if (right) placeRightIcon(sprite, right, m_popupWidth, h, pieces, color);
     MenuItem* item = MakeRowItem(sprite, clip, clip == kClipBottom || clip == kClipAll);
     if (!item) return -1;
+    // The texts hang on the item, the icon on the row picture, which the edge pieces move right inside
+    // the item: measured from the picture alone, the text began on the icon.
+    if (icon) textX += sprite->getPositionX();
     placeIconRowText(item, texts, !subtitle.empty(), icon != nullptr, textX, m_popupWidth, h);
     const int tag = NextTag();
     finishItem(item, tag, enabled);

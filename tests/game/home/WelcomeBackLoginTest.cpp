@@ -6,6 +6,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Scene.h"
+#include "2d/Sprite.h"
 #include "EventManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
@@ -227,13 +229,19 @@ TEST_P(WelcomeBackTapTest, AnOpponentsRowOpensHisGameOnYourTurn) {
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
     for (cocos2d::Node* child : Card()->getChildren()) {
         if (dynamic_cast<cocos2d::Menu*>(child) == nullptr) continue;
-        for (cocos2d::Node* row : child->getChildren()) {
-            const cocos2d::Size rs = row->getContentSize();
-            const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, rs.width, rs.height),
-                                                                        row->getNodeToWorldAffineTransform());
-            left = std::min(left, box.getMinX()), right = std::max(right, box.getMaxX());
-            bottom = std::min(bottom, box.getMinY()), top = std::max(top, box.getMaxY());
-        }
+        // A row is what it draws: its item has no size of its own.
+        std::function<void(cocos2d::Node*)> measure = [&](cocos2d::Node* node) {
+            if (dynamic_cast<cocos2d::Label*>(node) != nullptr) return;
+            const cocos2d::Size rs = node->getContentSize();
+            if (dynamic_cast<cocos2d::Sprite*>(node) != nullptr && rs.width > 0 && rs.height > 0) {
+                const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(
+                    cocos2d::Rect(0, 0, rs.width, rs.height), node->getNodeToWorldAffineTransform());
+                left = std::min(left, box.getMinX()), right = std::max(right, box.getMaxX());
+                bottom = std::min(bottom, box.getMinY()), top = std::max(top, box.getMaxY());
+            }
+            for (cocos2d::Node* inner : node->getChildren()) measure(inner);
+        };
+        for (cocos2d::Node* row : child->getChildren()) measure(row);
     }
     const cocos2d::Vec2 origin = cocos2d::Director::getInstance()->getVisibleOrigin();
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
