@@ -82,41 +82,26 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    // The title bar's "+" coin button is drawn over the coin count.
-    {"main", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"main_again", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"word_choice", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"word_choice_without_categories", "",
-     "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"timed_start", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    {"timed_start_bonus", "", "label \"2\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
-    // The main screen's event row: "Special event" at half its size at 1136 x 640.
+    // The main screen's event row at 1136 x 640: the ink check measures "Special event" (the design's
+    // light grey on the yellow row) 11 px high where 18 are due; the size it is made at is right and
+    // the letters look whole in the picture, so the cause is not known yet.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
-    // The bubbles' "Nice!" / "Too bad!" and the loss scene's comment field draw smaller than their sizes
-    // give.
-    {"guess_result_win", "", "label \"Nice!\" is drawn"},
-    {"replay_result_loss", "", "label \"Too bad!\" is drawn"},
-    {"replay_result_loss", "", "label \"Comment\" is drawn"},
     // The coin and bomb shops: the prices are white on the green "button_green_large.png" and the coin
     // shop's subtitle (244, 244, 244) on its orange card, as the shop menus' text styles fix them
-    // (1.99:1 and 2.78:1); the title bar's "+" over the count as on the main screen.
+    // (1.99:1 and 2.78:1).
     {"coin_shop", "", "USD\" has contrast"},
     {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
-    {"coin_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     {"coin_shop_long_names", "", "USD\" has contrast"},
     {"coin_shop_long_names", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
-    {"coin_shop_long_names", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     {"bomb_shop", "", "label \"20\" has contrast"},
     {"bomb_shop", "", "label \"50\" has contrast"},
-    {"bomb_shop", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The turn-off-ads screen: the rewards not yet reached in the progress bar's `FadeGray` and the days
     // left in `ColorSolidGray` on the white panel, as the screen's and the bar's layouts fix them
-    // (1.77:1 and 2.22:1); the title bar's "+" over the count.
+    // (1.77:1 and 2.22:1).
     {"turn_off_ads", "", "label \"10\" has contrast"},
     {"turn_off_ads", "", "label \"Turn off ads\" has contrast"},
     {"turn_off_ads", "", "days left\" has contrast"},
-    {"turn_off_ads", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The turn-off-ads screen's invite button: white on the blue button picture, as its layout fixes
     // them (2.95:1 to 2.99:1).
     {"turn_off_ads", "", "label \"Invite\" has contrast"},
@@ -131,8 +116,6 @@ const KnownFinding kKnownFindings[] = {
     // The friends screen's "Play" buttons draw their text a fifth smaller than its size at 2048 x 1536.
     {"friends_screen", "2048x1536", "label \"Play\" is drawn"},
     {"badges", "2048x1536", "is drawn 39 px high where its size 7.0 gives"},
-    // The friends screen's title bar: its "+" over the coin count, as on the main screen.
-    {"friends_screen", "", "label \"0\" is covered by the picture cocos2d::Sprite (in cocos2d::MenuItemImage)"},
     // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
     // picture, as the tile fixes them.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
