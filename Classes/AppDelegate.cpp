@@ -379,12 +379,16 @@ SpriteSheetResolution AppDelegate::SetUpWindow(GLView* view) {
     return resolution;
 }
 
-void AppDelegate::LoadSpriteSheets(const std::string& folder) {
+void AppDelegate::LoadSpriteSheets(const std::string& folder, const SheetLoader& addSheet) {
     Game::kd_debug_ts_start("ImageSpriteCache");
     for (const char* sheet : kSpriteSheets) {
         const std::string file = folder + sheet;
         if (!AssetManager::sheetFilesPresent(file)) continue;
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file);
+        if (addSheet) {
+            addSheet(file);
+        } else {
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(file);
+        }
     }
     Game::kd_debug_ts_end("ImageSpriteCache");
 }

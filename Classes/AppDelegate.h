@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "SpriteSheetResolution.h"
 #include "base/Ref.h"
@@ -44,5 +45,7 @@ public:
     // content scale the frame's height picks; the sprite sheets are those of the folder it returns.
     // Tests that draw at a window call these to draw as the program does.
     static SpriteSheetResolution SetUpWindow(cocos2d::GLView* view);
-    static void LoadSpriteSheets(const std::string& folder);
+    // Adds one sprite sheet's frames to the sprite-frame cache; without one the sheets go straight to it.
+    using SheetLoader = std::function<void(const std::string& plist)>;
+    static void LoadSpriteSheets(const std::string& folder, const SheetLoader& addSheet = nullptr);
 };

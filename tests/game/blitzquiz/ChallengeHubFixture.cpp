@@ -8,9 +8,7 @@
 #include "ChallengeDashboardController.h"
 #include "ChallengeDashboardScreen.h"
 #include "ConfigDocuments.h"
-#include "DisplaySettings.h"
 #include "UserManager.h"
-#include "ViewMetrics.h"
 #include "YondelServer.h"
 #include "base/Director.h"
 #include "game/model/UserData.h"
@@ -50,13 +48,7 @@ void ChallengeHubFixture::SetUp() {
     BlitzquizFixture::SetUp();
     if (HasFatalFailure()) return;
     const HubWindow& window = GetParam();
-    const cocos2d::Size size(static_cast<float>(window.width), static_cast<float>(window.height));
-    setFrameSize(window.width, window.height);
-    surface()->layoutSubviews();
-    glView()->setFrameSize(size.width, size.height);
-    glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-    ViewMetrics::initScales();
-    DisplaySettings::init(size, cocos2d::Vec2());
+    ShowAtWindowSize(window.width, window.height, window.tablet);
     runsStarted = 0;
     Board()->setController(GameboardModel::STATE_BLITZQUIZ, new HubBoardStandIn());
     Board()->setController(GameboardModel::STATE_BLITZQUIZ_START, new BlitzquizStartController());
@@ -100,9 +92,11 @@ ChallengeDashboardScreen* ChallengeHubFixture::EnterHub() {
 }
 
 void ChallengeHubFixture::TapAt(cocos2d::Vec2 at) {
+    const cocos2d::Rect viewport = glView()->getViewPortRect();
     intptr_t id = 0;
-    float x = at.x;
-    float y = static_cast<float>(GetParam().height) - at.y;
+    float x = at.x * glView()->getScaleX() + viewport.origin.x;
+    // The window's y runs down from the top of the design rectangle.
+    float y = (glView()->getDesignResolutionSize().height - at.y) * glView()->getScaleY() + viewport.origin.y;
     glView()->handleTouchesBegin(1, &id, &x, &y);
     glView()->handleTouchesEnd(1, &id, &x, &y);
     PumpFrames(1);
@@ -130,7 +124,7 @@ cocos2d::Vec2 ChallengeHubFixture::WorldCentre(const cocos2d::Node* node) {
 }
 
 cocos2d::Rect ChallengeHubFixture::Window() const {
-    return cocos2d::Rect(0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height));
+    return glView()->getVisibleRect();
 }
 
 }  // namespace gametest

@@ -431,9 +431,7 @@ TEST_P(ChallengeHubStatusTest, PlayFollowsTheStatusAndTheEntryRestriction) {
     EXPECT_EQ(runsStarted, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest,
-                         ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
-                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubStatusTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
 // The special event's challenge menu on the hub, in landscape windows: one tap on the running
 // challenge, counted where it lands, at the server and in the board's states.
@@ -524,9 +522,8 @@ TEST_P(EventHubTest, AKeylessDrawingIsAFailedLoadAndTheHubStaysUsable) {
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, EventHubTest,
-                         ::testing::Values(HubWindow{"Landscape", 960, 640}, HubWindow{"Wide", 1136, 640}),
-                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, EventHubTest, ::testing::Values(kHubWindows[1], kHubWindows[2]),
+                         HubWindowName);
 
 // The trophy's badge: the timer to the upper right of the cup, the lock lower and further left while
 // turns are missing, none once the challenge is completed.
@@ -562,8 +559,7 @@ TEST_P(LockedTrophyTest, TheBadgeFollowsTheLockTheTimerAndTheEnd) {
     trophy->removeFromParent();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LockedTrophyTest, ::testing::Values(HubWindow{"Phone", 320, 568}),
-                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, LockedTrophyTest, ::testing::Values(kHubWindows[0]), HubWindowName);
 
 }  // namespace
 }  // namespace gametest

@@ -68,8 +68,7 @@ TEST_P(ChallengeHubTest, TheRowShowsTheRunningChallengeAndOpensTheStartState) {
     EXPECT_TRUE(menu->getTimerIcon()->isVisible());
     ASSERT_NE(menu->getProgressBar(), nullptr);
     EXPECT_EQ(menu->getProgressBar()->getParent(), menu->getRowText()->getParent());
-    const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
-                               static_cast<float>(GetParam().height));
+    const cocos2d::Rect window = Window();
     const cocos2d::Rect rows = RowBox(menu->getPopup());
     EXPECT_TRUE(window.containsPoint(cocos2d::Vec2(rows.getMidX(), rows.getMidY())));
     EXPECT_LE(WorldBox(menu->getRowText()).getMaxY(),
@@ -140,9 +139,7 @@ TEST_P(ChallengeHubTest, TheRestrictionPopupsOkayReturnsToTheStartState) {
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_BLITZQUIZ_START);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubTest,
-                         ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
-                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, ChallengeHubTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
 struct HubRankCase {
     const char* name;
@@ -217,9 +214,7 @@ TEST_P(LockedHubTest, TheLockedRowCountsTheMissingTurnsUntilTheyArePlayed) {
     EXPECT_FALSE(menu->getTrophy()->isLockShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LockedHubTest,
-                         ::testing::Values(HubWindow{"Phone", 320, 568}, HubWindow{"Tablet", 768, 1024}),
-                         [](const ::testing::TestParamInfo<HubWindow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, LockedHubTest, ::testing::ValuesIn(kHubWindows), HubWindowName);
 
 // The start screen before any drawing is guessed: the weekly rows at 0, and a play tap (twice) starts
 // one run; the column hangs directly under the band. The hub has opened the player's record already, so
@@ -238,8 +233,7 @@ TEST_P(ChallengeHubTest, TheStartScreenStartsOneRunFromItsPlayButton) {
     EXPECT_NEAR(column->getPositionY() + column->getContentSize().height, start->getBand()->getPositionY(),
                 0.5f);
     const cocos2d::Vec2 play = WorldCentre(start->getPlayButton());
-    const cocos2d::Rect window(0, 0, static_cast<float>(GetParam().width),
-                               static_cast<float>(GetParam().height));
+    const cocos2d::Rect window = Window();
     EXPECT_TRUE(window.containsPoint(play));
     server->ClearReceived();
     TapAt(play);

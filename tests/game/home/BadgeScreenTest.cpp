@@ -253,7 +253,7 @@ TEST_P(BadgeScreenTest, ATileUnderTheTitleBarOpensNothingAndDoesNotStayGrey) {
                                             CentreOf(tile).y + bar / 2);
     const cocos2d::Vec2 at = CentreOf(tile);
     ASSERT_GT(at.y, screen->getTitleBar()->convertToWorldSpace(cocos2d::Vec2::ZERO).y);
-    ASSERT_LT(at.y, DisplaySettings::VisibleSize.height);
+    ASSERT_LT(at.y, DisplaySettings::Origin.y + DisplaySettings::VisibleSize.height);
     sounds.clear();
     Press(at);
     // The tile takes the touch (it greys) but the touch began under the bar.
@@ -339,8 +339,8 @@ protected:
         screen->getList()->jumpToBottom();
         Frames(2);
         const cocos2d::Vec2 last = TextCentre(screen, "Badge " + std::to_string(count));
-        EXPECT_GE(last.y, 0) << count;
-        EXPECT_LT(last.y, DisplaySettings::VisibleSize.height) << count;
+        EXPECT_GE(last.y, DisplaySettings::Origin.y) << count;
+        EXPECT_LT(last.y, DisplaySettings::Origin.y + DisplaySettings::VisibleSize.height) << count;
         screen->backButtonHandler(nullptr);
         EXPECT_TRUE(Settled());
         EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);

@@ -110,8 +110,9 @@ TEST_P(HomeExtrasTest, AClosedTrayLetsTouchesThroughAndAnOpenOneOnlyTheHandle) {
     ASSERT_TRUE(main->isW2ETrayOpen());
     EXPECT_TRUE(tray->isEnabled());
     // Other taps do nothing while the tray is open: a tap low on the screen, well away from the tray.
-    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
-    TapAt(cocos2d::Vec2(window.width / 2, window.height / 8));
+    const cocos2d::Size window = cocos2d::Director::getInstance()->getVisibleSize();
+    TapAt(cocos2d::Director::getInstance()->getVisibleOrigin() +
+          cocos2d::Vec2(window.width / 2, window.height / 8));
     Frames(20);
     EXPECT_EQ(Running()->getChildByTag(MainScene::kOverlayTag), nullptr);
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_MAIN);

@@ -9,8 +9,6 @@
 #include "BadgeScene.h"
 #include "BadgeScreenController.h"
 #include "ConfigDocuments.h"
-#include "DisplaySettings.h"
-#include "ViewMetrics.h"
 #include "WordListBuilder.h"
 #include "game/view/screens/ScreenID.h"
 #include "game/view/screens/ScreenManager.h"
@@ -24,13 +22,7 @@ void HomeFixture::SetUp() {
     MainScreenFixture::SetUp();
     if (HasFatalFailure()) return;
     const HomeWindow& window = GetParam();
-    const cocos2d::Size size(static_cast<float>(window.width), static_cast<float>(window.height));
-    setFrameSize(window.width, window.height);
-    surface()->layoutSubviews();
-    glView()->setFrameSize(size.width, size.height);
-    glView()->setDesignResolutionSize(size.width, size.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-    ViewMetrics::initScales();
-    DisplaySettings::init(size, cocos2d::Vec2());
+    ShowAtWindowSize(window.width, window.height, window.tablet);
     // The badge pictures come from the loopback server's static host.
     trackingEnv.push_back(std::make_unique<ScopedEnv>(
         "CC_STATIC_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));
@@ -71,23 +63,40 @@ void HomeFixture::WriteBadges(int count, int wordsEach, const std::vector<std::s
     BadgeDictionary::GetInstance()->Load();
 }
 
-void HomeFixture::Press(const cocos2d::Vec2& at) {
+cocos2d::Vec2 HomeFixture::WindowPoint(const cocos2d::Vec2& world) const {
+    const cocos2d::Rect viewport = glView()->getViewPortRect();
+    const float fromTop =
+        (glView()->getDesignResolutionSize().height - world.y) * glView()->getScaleY() + viewport.origin.y;
+    return {world.x * glView()->getScaleX() + viewport.origin.x,
+            static_cast<float>(GetParam().height) - fromTop};
+}
+
+void HomeFixture::Tap(float x, float y) {
+    const cocos2d::Vec2 at = WindowPoint({x, y});
+    MainScreenFixture::Tap(at.x, at.y);
+}
+
+void HomeFixture::Press(const cocos2d::Vec2& world) {
+    const cocos2d::Vec2 at = WindowPoint(world);
     cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchBegan, at.x, at.y);
     stepFrame();
 }
 
-void HomeFixture::Move(const cocos2d::Vec2& at) {
+void HomeFixture::Move(const cocos2d::Vec2& world) {
+    const cocos2d::Vec2 at = WindowPoint(world);
     cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchMoved, at.x, at.y);
     stepFrame();
 }
 
-void HomeFixture::Release(const cocos2d::Vec2& at) {
+void HomeFixture::Release(const cocos2d::Vec2& world) {
+    const cocos2d::Vec2 at = WindowPoint(world);
     cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchEnded, at.x, at.y);
     stepFrame();
     stepFrame();
 }
 
-void HomeFixture::Cancel(const cocos2d::Vec2& at) {
+void HomeFixture::Cancel(const cocos2d::Vec2& world) {
+    const cocos2d::Vec2 at = WindowPoint(world);
     cctest::InjectedInput(gl()).touch(cocos2d::InputEvent::Type::TouchCancelled, at.x, at.y);
     stepFrame();
 }

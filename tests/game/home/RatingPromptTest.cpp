@@ -212,9 +212,5 @@ TEST_P(RatingPromptTest, TheAnswerIsStoredOnceWhenTheStoreReplyIsLost) {
 INSTANTIATE_TEST_SUITE_P(Windows, RatingPromptTest, ::testing::ValuesIn(kHomeWindows),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
-// The game's lowest landscape window.
-INSTANTIATE_TEST_SUITE_P(Landscape, RatingPromptTest, ::testing::Values(HomeWindow{"Window480x320", 480, 320}),
-                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
-
 }  // namespace
 }  // namespace gametest

@@ -160,9 +160,5 @@ TEST_P(StreakRewardCardTest, TheCardSwallowsTapsMeantForTheScreenUnderIt) {
 INSTANTIATE_TEST_SUITE_P(Windows, StreakRewardCardTest, ::testing::ValuesIn(kHomeWindows),
                          [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
 
-// The game's lowest landscape window.
-INSTANTIATE_TEST_SUITE_P(Landscape, StreakRewardCardTest, ::testing::Values(HomeWindow{"Window480x320", 480, 320}),
-                         [](const ::testing::TestParamInfo<HomeWindow>& info) { return info.param.name; });
-
 }  // namespace
 }  // namespace gametest

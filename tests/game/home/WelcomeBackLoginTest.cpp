@@ -283,7 +283,7 @@ TEST_P(WelcomeBackTapTest, QuickMatchDoubleTappedJoinsTheQueueOnce) {
     // row itself.
     cocos2d::Node* row = RowReading(Card(), "quick match");
     ASSERT_NE(row, nullptr);
-    const cocos2d::Vec2 at = CentreOf(row);
+    const cocos2d::Vec2 at = WindowPoint(CentreOf(row));
     server->ClearReceived();
     // Both taps land before the next frame.
     cctest::InjectedInput input(gl());

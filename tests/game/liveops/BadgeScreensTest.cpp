@@ -381,7 +381,7 @@ class BadgeScreensPixelTest : public BadgePopupTest, public ::testing::WithParam
 
 // The completion scene at 8 s shows its blue badge button; the popup its blue header over the dimming.
 TEST_P(BadgeScreensPixelTest, TheSceneAndThePopupShowTheirBundleArt) {
-    ShowAtWindowSize(GetParam().width, GetParam().height);
+    ShowAtWindow(GetParam());
     Badge({"owl", "bat", "fox"}, 25);
     Complete("fox", 3);
     RunFor(8);

@@ -34,14 +34,20 @@
 
 namespace liveopstest {
 
+// A window the screens are tried at; a tablet one is a device that says it is a tablet.
 struct LiveOpsWindow {
     const char* name;
     int width;
     int height;
+    bool tablet = false;
 };
 
-inline const LiveOpsWindow kLiveOpsWindows[] = {
-    {"Phone320x480", 320, 480}, {"Phone320x568", 320, 568}, {"Tablet768x1024", 768, 1024}};
+// The windows the game supports, as `make run` and a tablet open them.
+inline const LiveOpsWindow kLiveOpsWindows[] = {{"Phone480x320", 480, 320},
+                                                {"Phone960x640", 960, 640},
+                                                {"Wide1136x640", 1136, 640},
+                                                {"Large2048x1536", 2048, 1536},
+                                                {"Tablet1024x768", 1024, 768, true}};
 
 inline std::string LiveOpsWindowName(const ::testing::TestParamInfo<LiveOpsWindow>& info) {
     return info.param.name;
@@ -69,11 +75,14 @@ protected:
         BundleUIFixture::TearDown();
     }
 
-    // The window as the application sets it up: the 480 x 320 design without borders, the sprite
+    // The window as the program's start-up fits it: the 480 x 320 design without borders, the sprite
     // sheets and content scale the frame height picks.
-    void ShowAtWindowSize(int width, int height) {
+    void ShowAtWindowSize(int width, int height, bool tablet = false) {
         resized = true;
-        BundleUIFixture::ShowAtWindowSize(width, height);
+        BundleUIFixture::ShowAtWindowSize(width, height, tablet);
+    }
+    void ShowAtWindow(const LiveOpsWindow& window) {
+        ShowAtWindowSize(window.width, window.height, window.tablet);
     }
 
     // The player's feature blob as his login document carries it: feature id and record text.

@@ -154,11 +154,13 @@ class SpecialEventMenuPixelTest : public SpecialEventMenuTest,
 
 // The purple header over the running challenge's light purple row, in the window's pixels.
 TEST_P(SpecialEventMenuPixelTest, TheHeaderAndTheRunningRowArePurple) {
-    ShowAtWindowSize(GetParam().width, GetParam().height);
+    ShowAtWindow(GetParam());
     LoadFeatures({{"Events", EventRecord(R"({"1":{"Unlocked":true}})")}});
     menu = SpecialEventMenu::create();
     ASSERT_NE(menu, nullptr);
-    menu->setPosition(director()->getVisibleOrigin() + cocos2d::Vec2(0, 300));
+    // Its list hangs down from its place, near the window's top as on the hub.
+    menu->setPosition(director()->getVisibleOrigin() +
+                      cocos2d::Vec2(0, director()->getVisibleSize().height - 20));
     scene()->addChild(menu);
     stepFrame();
     const cctest::RgbaImage frame = readFrame();
@@ -178,11 +180,12 @@ TEST_P(SpecialEventMenuPixelTest, TheHeaderAndTheRunningRowArePurple) {
 
 // The word menu the word choice shows: the purple header over its light purple row of drawn words.
 TEST_P(SpecialEventMenuPixelTest, TheWordMenusHeaderAndRowArePurple) {
-    ShowAtWindowSize(GetParam().width, GetParam().height);
+    ShowAtWindow(GetParam());
     LoadFeatures({{"Events", EventRecord(R"({"1":{"Unlocked":true}})")}});
     SpecialEventDrawMenu* words = SpecialEventDrawMenu::create();
     ASSERT_NE(words, nullptr);
-    words->setPosition(director()->getVisibleOrigin() + cocos2d::Vec2(0, 200));
+    words->setPosition(director()->getVisibleOrigin() +
+                       cocos2d::Vec2(0, director()->getVisibleSize().height - 120));
     scene()->addChild(words);
     stepFrame();
     const cctest::RgbaImage frame = readFrame();

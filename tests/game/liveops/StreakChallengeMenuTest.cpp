@@ -134,7 +134,7 @@ class StreakRowPixelTest : public StreakChallengeMenuTest,
 
 // The collect button is the bundle's blue over the white row; without it the row stays white there.
 TEST_P(StreakRowPixelTest, TheCollectButtonShowsOnlyWhileARewardWaits) {
-    ShowAtWindowSize(GetParam().width, GetParam().height);
+    ShowAtWindow(GetParam());
     Build(12, "1,0,0");
     ASSERT_NE(menu->getCollectButton(), nullptr);
     const cocos2d::Size size = menu->getCollectButton()->getContentSize();
@@ -214,7 +214,7 @@ class RewardBoxPixelTest : public RewardBoxTest, public ::testing::WithParamInte
 // At each window the collected milestone's box is the bundle's blue, the open ones its grey, all three
 // inside the window.
 TEST_P(RewardBoxPixelTest, TheCollectedBoxIsBlueAndTheOpenOnesGrey) {
-    ShowAtWindowSize(GetParam().width, GetParam().height);
+    ShowAtWindow(GetParam());
     LoadFeatures({{"StreakChallengeData", StreakRecord(12, "3,0,0")}});
     ASSERT_TRUE(StreakChallengeManager::GetInstance(true)->IsChallengeActive());
     box = StreakChallengeRewardBox::create();

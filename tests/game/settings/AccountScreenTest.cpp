@@ -332,7 +332,7 @@ class AccountWindowTest : public AccountScreenTest, public ::testing::WithParamI
 protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
-        UseWindow(GetParam().width, GetParam().height);
+        UseWindow(GetParam());
     }
 };
 

@@ -134,8 +134,8 @@ void SettingsFixture::Settle() {
 
 // The window as the program's start-up sets it: the design, and the content scale and sheets the
 // frame's height picks.
-void SettingsFixture::UseWindow(int width, int height) {
-    ShowAtWindowSize(width, height);
+void SettingsFixture::UseWindow(const WindowCase& window) {
+    ShowAtWindowSize(window.width, window.height, window.tablet);
 }
 
 bool SettingsFixture::ShownInWindow(cocos2d::Node* node) const {

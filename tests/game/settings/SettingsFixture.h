@@ -12,18 +12,19 @@ class TitleBar;
 
 namespace gametest {
 
-// A window of the tests run at several sizes.
+// A window of the tests run at several sizes; a tablet one is a device that says it is a tablet.
 struct WindowCase {
     const char* name;
     int width;
     int height;
+    bool tablet = false;
 };
 
 inline const WindowCase kWindows[] = {{"Phone480x320", 480, 320},
-                                       {"Phone960x640", 960, 640},
-                                       {"Wide1136x640", 1136, 640},
-                                       {"Tablet2048x1536", 2048, 1536},
-                                       {"Tablet1024x768", 1024, 768}};
+                                      {"Phone960x640", 960, 640},
+                                      {"Wide1136x640", 1136, 640},
+                                      {"Tablet2048x1536", 2048, 1536},
+                                      {"Tablet1024x768", 1024, 768, true}};
 
 // A logged-in player on the main screen of the running scene, over the loopback server, with the
 // title bar's settings and about buttons and the settings, account and language screens of the game.
@@ -52,8 +53,8 @@ protected:
     void Retype(cocos2d::Node* root, const std::string& hintKey, const std::string& text);
     // Frames until the slides have ended.
     void Settle();
-    // The window as the application sets it up: the 480 x 320 design without borders.
-    void UseWindow(int width, int height);
+    // The window as the program's start-up fits it: the 480 x 320 design without borders.
+    void UseWindow(const WindowCase& window);
     // Whether the node and all its parents are shown and it lies within the window.
     bool ShownInWindow(cocos2d::Node* node) const;
 

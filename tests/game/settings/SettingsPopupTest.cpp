@@ -123,7 +123,7 @@ protected:
     }
     void SetUp() override {
         SettingsPopupTest::SetUp();
-        UseWindow(GetParam().width, GetParam().height);
+        UseWindow(GetParam());
     }
 };
 

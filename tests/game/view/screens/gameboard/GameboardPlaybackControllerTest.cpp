@@ -7,6 +7,7 @@
 #include "GameDataManager.h"
 #include "GameSettings.h"
 #include "ServerBlob.h"
+#include "StartNextTurnScene.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/controller/GameboardPlaybackController.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
@@ -19,6 +20,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/ReplayGame.h"
 #include "support/PeakHeap.h"
+#include "support/SpriteSheetFixture.h"
 
 namespace {
 
@@ -260,8 +262,25 @@ TEST_P(PlaybackDoneAnimation, MovesOnByTheGameMode) {
             break;
     }
     ASSERT_EQ(game->GetGameMode(), GetParam().mode);
-    cocos2d::__NotificationCenter::getInstance()->postNotification(GameboardNotificationNames::DoneAnimation);
+    // The result sequence's last scene over the board; the player taps its GO.
+    cctest::SheetFrame art;
+    art.name = "bluebutton.png";
+    art.width = art.sourceWidth = 64;
+    art.height = art.sourceHeight = 24;
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        cctest::writeSpriteSheet(folder, "go_sheet", cctest::makeSpriteSheet({art}, 64), 1));
+    StartNextTurnScene* next = StartNextTurnScene::create(1);
+    ASSERT_NE(next, nullptr);
+    cocos2d::Director::getInstance()->pushScene(next);
+    frames(2);
+    cocos2d::Node* go = next->getChildByName("go");
+    ASSERT_NE(go, nullptr);
+    const cocos2d::Vec2 at = go->convertToWorldSpace(
+        cocos2d::Vec2(go->getContentSize().width / 2, go->getContentSize().height / 2));
+    tap(at.x, at.y);
     EXPECT_EQ(gameboard->getState(), GetParam().next);
+    frames(2);
+    EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene(), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlaybackDoneAnimation,

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "DrawingGuessResultScene.h"
+#include "ExperimentManager.h"
 #include "PlaybackBoardFixture.h"
+#include "StartNextTurnScene.h"
 #include "game/model/gameboard/FakeGameboardController.h"
 #include "game/model/gameboard/processing/HostileTracks.h"
 #include "game/ui/Tooltip.h"
@@ -67,6 +69,17 @@ protected:
         const int ink = inkedOnScreen(100);
         playback->setPause(false);
         return ink;
+    }
+
+    // The result sequence's last scene, once it runs: the player taps its GO.
+    void tapGo() {
+        const auto nextTurn = [this] {
+            return dynamic_cast<StartNextTurnScene*>(director()->getRunningScene());
+        };
+        ASSERT_LT(framesUntil([&] { return nextTurn() != nullptr; }, 60 * 20), 60 * 20);
+        cocos2d::Node* go = nextTurn()->getChildByName("go");
+        ASSERT_NE(go, nullptr);
+        tapAt(centre(go));
     }
 
     std::vector<std::string> trace;
@@ -348,10 +361,47 @@ INSTANTIATE_TEST_SUITE_P(Leave, PlaybackLeavingDuringTheTear,
 
 struct NextReplayCase {
     const char* name;
-    bool afterWinLayer;  // the result scene's continue comes after the in-board win layer, or before it
+    // The result sequence's continue comes after the in-board win layer (GO on its last scene), or
+    // before it (where taps skip the sequence, a tap on the result and one on the last scene).
+    bool afterWinLayer;
 };
 
-class PlaybackNextReplay : public PlaybackScreenTest, public ::testing::WithParamInterface<NextReplayCase> {};
+class PlaybackNextReplay : public PlaybackScreenTest, public ::testing::WithParamInterface<NextReplayCase> {
+protected:
+    void SetUp() override {
+        PlaybackScreenTest::SetUp();
+        if (!GetParam().afterWinLayer) skipSequenceOnTap();
+        // The next-turn scene's GO, of a size a finger takes.
+        cctest::SheetFrame go;
+        go.name = "bluebutton.png";
+        go.width = go.sourceWidth = 64;
+        go.height = go.sourceHeight = 24;
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            cctest::writeSpriteSheet(folder, "go_sheet", cctest::makeSpriteSheet({go}, 64), 1));
+    }
+    void TearDown() override {
+        ExperimentManager::getInstance()->Reset();
+        PlaybackScreenTest::TearDown();
+    }
+    // The experiment's variant in which a tap moves the result sequence on at once.
+    static void skipSequenceOnTap() {
+        SetupDefaultExperiments();
+        rapidjson::Document doc;
+        doc.Parse(
+            ("{\"" + _experiments[ExperimentManager::KD_SKIP_TRANSITIONS_ON_TAP] + "\":{\"variant\":1}}")
+                .c_str());
+        ExperimentManager::getInstance()->parseRPOXCallResponse(doc);
+    }
+    // A tap in the middle of the window once the result sequence shows the scene.
+    template <class Shown>
+    void tapAnywhereOn() {
+        ASSERT_LT(
+            framesUntil([&] { return dynamic_cast<Shown*>(director()->getRunningScene()) != nullptr; }, 120),
+            120);
+        tap(160, 284);
+        frames(1);
+    }
+};
 
 // The result scene's continue in a game that waits for another replay shows this very board again,
 // without it disappearing first: the new replay starts clean and waits for its tap.
@@ -361,13 +411,16 @@ TEST_P(PlaybackNextReplay, StartsCleanOnTheSameBoard) {
     tapToWatch();
     framesUntilDrawn();
     ASSERT_LT(framesUntil([&] { return director()->getRunningScene() != scene; }, 200), 200);
+    GameDataManager::GetInstance()->GetActiveGameData()->SetPendingGuessTrackPlayer(2);
     if (GetParam().afterWinLayer) {
         ASSERT_LT(framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); }, 300),
                   300);
+        tapGo();
+    } else {
+        tapAnywhereOn<DrawingGuessResultScene>();
+        tapAnywhereOn<StartNextTurnScene>();
+        ASSERT_EQ(board->getChildByTag(GameboardPlaybackScreen::kResultTag), nullptr);
     }
-    GameDataManager::GetInstance()->GetActiveGameData()->SetPendingGuessTrackPlayer(2);
-    post(GameboardNotificationNames::DoneAnimation);
-    director()->popScene();
     frames(3);
     ASSERT_EQ(gameboard->getState(), GameboardModel::STATE_PLAYBACK);
     ASSERT_EQ(replayBoard(), board);
