@@ -102,9 +102,12 @@ Sprite* LbmPicture(const LeaderBoardData& entry) {
     return picture != nullptr ? picture : Sprite::createWithSpriteFrameName("generic_profile.png");
 }
 
+// A friend the board names without a user record or a user name still gets a name on the row, as the
+// player's own records do: a blank row read as a fault.
 std::string LbmDisplayName(const LeaderBoardData& entry) {
     const UserData* user = UserManager::GetInstance()->GetUserData(entry.memberId);
-    if (user == nullptr) return entry.userName;
+    if (user == nullptr)
+        return entry.userName.empty() ? LbmText("userstate.default_username") : entry.userName;
     return user->GetFacebookName().empty() ? user->GetDisplayUserName() : user->GetFacebookName();
 }
 

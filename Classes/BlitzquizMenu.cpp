@@ -36,6 +36,10 @@ namespace {
 
 // A rank the server sends before the player has one.
 constexpr int kBqMenuNoRank = 999999999;
+// The count-down is read at a glance: at 5 points it was a smudge at the phone's sizes.
+constexpr float kCountdownSize = 7;
+// Room under the row text for the progress bar and its gifts.
+constexpr float kBarRoom = 15;
 
 std::string bqMenuText(const std::string& key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
@@ -117,8 +121,8 @@ bool BlitzquizMenu::buildElements() {
     m_unlockContent = Node::create();
     m_newTag = PopupRowPieces::LoadImage("New.png");
     m_newText = bqMenuLabel("new", Fonts::GOTHAM_BLACK, 6, DisplaySettings::ColorDefaultGray, 0);
-    m_headerMessage = bqMenuLabel(bqMenuText("weekly_challenge.menu.header_msg"), Fonts::GOTHAMNARROW_BOOK, 5,
-                                  Color4B::WHITE, 0);
+    m_headerMessage = bqMenuLabel(bqMenuText("weekly_challenge.menu.header_msg"), Fonts::GOTHAMNARROW_BOOK,
+                                  kCountdownSize, DisplaySettings::ColorMediumGray, 0);
     m_timerIcon = PopupRowPieces::LoadImage("Timer.png");
     m_challengeTrophy = TrophyIcon::create();
     m_unlockTrophy = TrophyIcon::create();
@@ -153,16 +157,18 @@ bool BlitzquizMenu::buildElements() {
 void BlitzquizMenu::placeElements() {
     const float dy = DisplaySettings::DefaultMarginY;
     const float DX = DisplaySettings::DoubleMarginX;
-    m_rowHeight = dy / 2 + m_headerMessage->getContentSize().height + m_rowText->getContentSize().height + 15;
+    m_rowHeight =
+        dy / 2 + m_headerMessage->getContentSize().height + m_rowText->getContentSize().height + kBarRoom;
+    // The trophy fills the row's height but for a margin above and below: sized by the last icon row
+    // any menu built, it was nothing on a hub reached before such a row.
+    const float side = m_rowHeight - DisplaySettings::DoubleMarginY;
     for (TrophyIcon* trophy : {m_challengeTrophy, m_unlockTrophy}) {
         trophy->setAnchorPoint(Vec2(0, 0.5f));
-        trophy->setScale(DisplaySettings::GlobalIconWidth / trophy->getContentSize().width,
-                         DisplaySettings::GlobalIconHeight / trophy->getContentSize().height);
+        trophy->setScale(side / trophy->getContentSize().width, side / trophy->getContentSize().height);
         trophy->setPosition(1.2f * DX, m_rowHeight / 2);
     }
     placeHeaderMessage(false);
-    const float textX =
-        m_challengeTrophy->getPositionX() + m_challengeTrophy->getContentSize().width + DX / 2;
+    const float textX = textLeft();
     const float textY = dy / 2 + 15 + m_rowText->getContentSize().height / 2;
     m_rowText->setPosition(textX, textY);
     m_unlockTitle->setPosition(textX, textY);
@@ -173,22 +179,29 @@ void BlitzquizMenu::placeElements() {
         content->setContentSize(Size(m_width, m_rowHeight));
 }
 
-// In the bonus part the count-down drops into the row and loses its clock.
+// Where the row's texts and bar start: past the trophy as drawn.
+float BlitzquizMenu::textLeft() const {
+    return m_challengeTrophy->getPositionX() +
+           m_challengeTrophy->getContentSize().width * m_challengeTrophy->getScaleX() +
+           DisplaySettings::DoubleMarginX / 2;
+}
+
+// The count-down stands in the row's top right corner, in the row's grey, with its clock before it
+// while the weekly drawings run; in the bonus part it loses the clock. Above the row, on the orange
+// header, white 5-point text and a clock half over the header's top were hard to find and ran out of
+// the row they belong to.
 void BlitzquizMenu::placeHeaderMessage(bool bonus) {
     const float DX = DisplaySettings::DoubleMarginX;
-    const float DY = DisplaySettings::DoubleMarginY;
-    const float x = m_width - DX / 2 - m_headerMessage->getContentSize().width / 2;
-    m_headerMessage->setPositionX(x);
-    if (bonus) {
-        m_headerMessage->setPositionY(m_rowHeight - DY / 2);
-        m_headerMessage->setTextColor(DisplaySettings::ColorMediumGray);
-        m_timerIcon->setVisible(false);
-        return;
-    }
-    m_headerMessage->setPositionY(m_rowHeight + DY / 2);
-    m_headerMessage->setTextColor(Color4B::WHITE);
-    m_timerIcon->setVisible(true);
-    m_timerIcon->setPosition(x, m_headerMessage->getPositionY() + m_timerIcon->getContentSize().height);
+    const float dy = DisplaySettings::DefaultMarginY;
+    const Size text = m_headerMessage->getContentSize();
+    const float x = m_width - DX / 2 - text.width / 2;
+    m_headerMessage->setPosition(x, m_rowHeight - dy / 2 - text.height / 2);
+    m_headerMessage->setTextColor(DisplaySettings::ColorMediumGray);
+    m_timerIcon->setVisible(!bonus);
+    if (bonus) return;
+    const float clock = text.height;
+    m_timerIcon->setScale(clock / m_timerIcon->getContentSize().height);
+    m_timerIcon->setPosition(x - text.width / 2 - DX / 4 - clock / 2, m_headerMessage->getPositionY());
 }
 
 void BlitzquizMenu::Refresh() {
@@ -220,8 +233,7 @@ void BlitzquizMenu::updateLocked(int turns, const std::string& name) {
     if (!name.empty()) m_unlockTitle->setString(name);
     m_unlockText->setString(LocalizationManager::GetInstance()->FormatString(
         bqMenuText("weekly_challenge.menu.unlock"), "g_turns", turns));
-    m_unlockText->setPositionX(m_challengeTrophy->getPositionX() + m_challengeTrophy->getContentSize().width +
-                               DisplaySettings::DoubleMarginY / 2 + m_unlockText->getContentSize().width / 2);
+    m_unlockText->setPositionX(textLeft() + m_unlockText->getContentSize().width / 2);
     m_unlockTrophy->UpdateHud();
     m_unlockTrophy->SetRank("");
     CreateChallengeUnlockMenu();
@@ -279,15 +291,39 @@ void BlitzquizMenu::CreateProgressbar(int current, int maximum, const std::vecto
     m_progressBar = nullptr;
     if (BlitzquizManager::GetInstance()->GetCurrentChallenge() == nullptr) return;
     const std::vector<std::string> icons(milestones.size(), "Gift_Green.png");
-    m_progressBar = ProgressBarV2::create(current, maximum, milestones, icons,
-                                          0.72f * Director::getInstance()->getVisibleSize().width, colour);
+    const float width = 0.72f * Director::getInstance()->getVisibleSize().width;
+    m_progressBar = ProgressBarV2::create(current, maximum, milestones, icons, width, colour);
     if (m_progressBar == nullptr) return;
-    const float barHeight = m_progressBar->getContentSize().height;
-    m_progressBar->setPosition(m_challengeTrophy->getPositionX() + m_challengeTrophy->getContentSize().width +
-                                   DisplaySettings::DoubleMarginX / 2,
-                               m_rowText->getPositionY() - m_rowText->getContentSize().height / 2 -
-                                   barHeight / 2 - DisplaySettings::DefaultMarginY);
+    // The bar and its gifts keep to the room under the row text, inside the row: at their own size
+    // they hung below it. Made narrower before the scale, the bar keeps its width as drawn.
+    const float dy = DisplaySettings::DefaultMarginY;
+    const std::pair<float, float> span = drawnSpan(m_progressBar);
+    const float scale = std::min(1.0f, (kBarRoom - dy / 2) / std::max(1.0f, span.second - span.first));
+    if (scale < 1) {
+        m_progressBar =
+            ProgressBarV2::create(current, maximum, milestones, icons, width / scale, colour);
+        if (m_progressBar == nullptr) return;
+        // Scaled about its lower left corner, where it is placed.
+        m_progressBar->setAnchorPoint(Vec2::ZERO);
+        m_progressBar->setIgnoreAnchorPointForPosition(false);
+        m_progressBar->setScale(scale);
+    }
+    m_progressBar->setPosition(textLeft(), dy / 2 - span.first * scale);
     m_challengeContent->addChild(m_progressBar);
+}
+
+// The lowest and highest y the bar's pieces draw at, in the bar's own points.
+std::pair<float, float> BlitzquizMenu::drawnSpan(const Node* bar) {
+    std::pair<float, float> span{0, bar->getContentSize().height};
+    bool first = true;
+    for (const Node* child : bar->getChildren()) {
+        const Rect box = child->getBoundingBox();
+        if (box.size.height <= 0) continue;
+        span = first ? std::make_pair(box.getMinY(), box.getMaxY())
+                     : std::make_pair(std::min(span.first, box.getMinY()), std::max(span.second, box.getMaxY()));
+        first = false;
+    }
+    return span;
 }
 
 std::string BlitzquizMenu::GetRank() {

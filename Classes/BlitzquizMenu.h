@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/Layer.h"
@@ -66,6 +67,8 @@ private:
     void InitMenu(bool unlock);
     void finishPopup();
     void placeHeaderMessage(bool bonus);
+    float textLeft() const;
+    static std::pair<float, float> drawnSpan(const cocos2d::Node* bar);
     static void fireMenuUpdate();
 
     MenuPopup* m_popup = nullptr;

@@ -490,8 +490,11 @@ void BlitzquizResultsScreen::layoutListCompleted(float w, float h) {
         return;
     }
     _title->setPositionY(_subtitle->getPositionY() - _subtitle->getContentSize().height);
-    _time->setPositionY(_picture->getPositionY() + halfHeight(_picture) + dy2 + halfHeight(_time));
-    _caption->setPositionY(_time->getPositionY() + halfHeight(_time) + halfHeight(_caption));
+    // Half a margin between the time and its caption, taken from the margin over the picture: the
+    // caption's descenders reach below its box, onto the time's letters, and wide windows leave no room
+    // above the caption.
+    _time->setPositionY(_picture->getPositionY() + halfHeight(_picture) + dy2 - dy / 2 + halfHeight(_time));
+    _caption->setPositionY(_time->getPositionY() + halfHeight(_time) + dy / 2 + halfHeight(_caption));
     if (_progressBar == nullptr) return;
     const cocos2d::Size bar = _progressBar->getContentSize();
     _progressBar->setPosition(w / 2 - bar.width / 2,

@@ -7,11 +7,9 @@
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "Game.h"
-#include "GameSettings.h"
 #include "KDEventsManager.h"
 #include "LocalizationManager.h"
 #include "OnlineImageSprite.h"
-#include "base/Director.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/MenuPopup.h"
@@ -33,13 +31,6 @@ ChallengeMenu::~ChallengeMenu() {
     delete m_popup;
 }
 
-std::string ChallengeMenu::EventIconURL(const std::string& file) {
-    const char* folder =
-        static_cast<int>(Director::getInstance()->getContentScaleFactor()) >= 5 ? "1536x2048" : "768x1024";
-    return GameSettings::GetStaticAkamaiEndpointBaseString() + "/events/icons/" + folder + "/" +
-           GameSettings::Escape(file);
-}
-
 // While a special event runs the row shows its downloaded icon (kept for later runs) and the event's
 // line; otherwise the trophy and the weekly line.
 bool ChallengeMenu::init() {
@@ -52,8 +43,9 @@ bool ChallengeMenu::init() {
     Sprite* icon = nullptr;
     if (m_event) {
         OnlineImageSprite* online = OnlineImageSprite::create();
-        m_iconURL = EventIconURL(KDEventsManager::GetNameAndLogo().filename);
-        if (online != nullptr) online->loadImage(m_iconURL, true);
+        // The address the events document's parse fetched the icon from, so the row finds it cached.
+        m_iconURL = KDEventsManager::GetEventIconURL();
+        if (online != nullptr && !m_iconURL.empty()) online->loadImage(m_iconURL, true);
         icon = online;
     } else {
         icon = Sprite::createWithSpriteFrameName("trophy_button_icon.png");

@@ -21,9 +21,6 @@ public:
     void OnClickHandler(int tag, _typeofSubMenuItemAction action, cocos2d::Touch* touch,
                         cocos2d::Event* event) override;
 
-    // Where the icon of the event's file is downloaded from, by the screen's art size.
-    static std::string EventIconURL(const std::string& file);
-
     int getRowTag() const { return m_rowTag; }
     MenuPopup* getPopup() const { return m_popup; }
     bool showsEvent() const { return m_event; }

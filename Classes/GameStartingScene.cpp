@@ -162,7 +162,9 @@ void GameStartingScene::buildCard(const Size& vs) {
     };
     nameAt(w / 4, localName, localSubLine);
     nameAt(3 * w / 4, opponentName, opponentSubLine);
-    status = MakeLabel(Fonts::GOTHAMNARROW_BOLD, 7, vs.width / 2 - 2 * DisplaySettings::DefaultMarginX);
+    // As wide as the opponent's half of the card, like the name over it: half the window's width ran
+    // past the card's edge.
+    status = MakeLabel(Fonts::GOTHAMNARROW_BOLD, 7, nameWidth);
     status->setPosition(opponentSubLine->getPosition());
     card->addChild(status);
 

@@ -180,11 +180,12 @@ void KDEventsManager::ParseRewards(const rapidjson::Value& rewards) {
 }
 
 // The document names the icon file: it stays one segment of the icon folder's address, whatever it holds.
+// Every screen showing the icon asks here, so each finds the copy the document's parse fetched.
 std::string KDEventsManager::GetEventIconURL() {
     const std::string& file = _KDEventsRunningEvent.filename;
     if (file.empty() || file == "." || file == ".." || file.find_first_of("/\\") != std::string::npos)
         return "";
-    return GameSettings::GetConfigEndpointBaseString() + "/events/icons/" +
+    return GameSettings::GetStaticAkamaiEndpointBaseString() + "/events/icons/" +
            (DisplaySettings::isIPad ? "1536x2048" : "768x1024") + "/" + EscapedIconSegment(file);
 }
 

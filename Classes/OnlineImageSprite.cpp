@@ -76,7 +76,7 @@ bool OnlineImageSprite::showDownloaded(HttpResponse* response) {
     if (decoded) {
         const cocos2d::Rect whole(cocos2d::Vec2::ZERO, texture->getContentSize());
         cocos2d::SpriteFrame* frame = cocos2d::SpriteFrame::createWithTexture(texture, whole);
-        setSpriteFrame(frame);
+        showFrame(frame);
         const std::string url = response->getHttpRequest()->getUrl();
         const std::string name = ImageCache::GetSafeFileName(url);
         ImageCache::GetInstance()->storeInBadgeCache(name, cocos2d::Sprite::createWithSpriteFrame(frame));
@@ -87,6 +87,19 @@ bool OnlineImageSprite::showDownloaded(HttpResponse* response) {
     CC_SAFE_RELEASE(texture);
     CC_SAFE_RELEASE(image);
     return decoded;
+}
+
+// A picture arriving after its sprite was scaled into a row takes the place the spinner was given:
+// rows lay their texts out beside the size the sprite had when they were built, and a picture of
+// another size drawn at the row's scale covered them. A sprite left at its own size keeps the picture's.
+void OnlineImageSprite::showFrame(cocos2d::SpriteFrame* frame) {
+    const cocos2d::Size before = getContentSize();
+    const cocos2d::Size drawn(before.width * getScaleX(), before.height * getScaleY());
+    const bool laidOut = getScaleX() != 1.0f || getScaleY() != 1.0f;
+    setSpriteFrame(frame);
+    const cocos2d::Size after = getContentSize();
+    if (!laidOut || before.width <= 0 || before.height <= 0 || after.width <= 0 || after.height <= 0) return;
+    setScale(drawn.width / after.width, drawn.height / after.height);
 }
 
 void OnlineImageSprite::stopSpinning() {

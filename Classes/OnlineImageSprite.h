@@ -23,5 +23,6 @@ public:
 
 private:
     void stopSpinning();
+    void showFrame(cocos2d::SpriteFrame* frame);
     bool showDownloaded(cocos2d::network::HttpResponse* response);
 };

@@ -44,20 +44,36 @@ Sprite* eventMenuIcon() {
     return icon;
 }
 
-// The row builder stacks the three lines down from 0.85 of the row's height, the last half a
-// DoubleMarginY lower still. On a window the design's width leaves short (a wide one) a row of the
-// menu height is too low for that stack and the status would hang below the row: such a row is built
-// at the taller action-button height instead.
-bool eventRowNeedsTallRow(const _multiLineItemText& texts) {
+// How far the row builder's stack of three lines reaches down from 0.85 of the row's height: the
+// three lines, the last half a DoubleMarginY lower still.
+float eventRowStack(const _multiLineItemText& texts) {
     float stack = 0.5f * DisplaySettings::DoubleMarginY;
     const std::pair<const std::string*, const _textProperties*> lines[] = {{&texts.line1, &texts.line1Style},
                                                                            {&texts.line2, &texts.line2Style},
                                                                            {&texts.line3, &texts.line3Style}};
     for (const auto& [text, style] : lines) {
+        if (text->empty()) continue;
         if (Label* label = PopupRowPieces::RowLabel(*text, *style, Size::ZERO, 0, 0))
             stack += label->getContentSize().height * label->getScaleY();
     }
-    return stack > 0.85f * static_cast<float>(static_cast<int>(DisplaySettings::MenuHeight));
+    return stack;
+}
+
+bool eventRowHolds(const _multiLineItemText& texts, float rowHeight) {
+    return eventRowStack(texts) <= 0.85f * static_cast<float>(static_cast<int>(rowHeight));
+}
+
+// On a window the design's width leaves short (a wide one) a row of the menu height is too low for the
+// stack and the status would hang below the row, under the next one: such a row is built at the
+// taller action-button height instead; where even that is too low, the status takes the place of the
+// blank line between it and the title.
+bool fitEventRow(_multiLineItemText& texts) {
+    if (eventRowHolds(texts, DisplaySettings::MenuHeight)) return false;
+    if (eventRowHolds(texts, DisplaySettings::MenuActionButtonHeight)) return true;
+    texts.line2 = texts.line3;
+    texts.line2Style = texts.line3Style;
+    texts.line3.clear();
+    return true;
 }
 
 }  // namespace
@@ -120,9 +136,10 @@ int SpecialEventMenu::AddEventRow(MenuPopup& popup, const std::string& title, co
                         Color3B(greyed ? DisplaySettings::ColorLightGray : DisplaySettings::ColorMediumGray));
     const bool purple = running || drawMenu;
     const std::string rightIcon = running ? "carat.png" : (state == kCompleted ? "icon_check_green.png" : "");
+    const bool tall = fitEventRow(texts);
     return popup.AddItemWithMultiTextAndIcons(purple ? "stretch_light_purple.png" : "MenuItem.png", texts,
                                               eventMenuIcon(), "", rightIcon, clip, Color3B::WHITE, running,
-                                              eventRowNeedsTallRow(texts), false);
+                                              tall, false);
 }
 
 bool SpecialEventMenu::init() {

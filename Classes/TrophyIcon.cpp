@@ -78,6 +78,8 @@ void TrophyIcon::UpdateVisuals() {
     const float h = m_trophy->getContentSize().height;
     const Vec2 cup = m_trophy->getPosition();
     m_rank->setPosition(cup.x, h / 2 + h / 6);
+    // No rank yet: nothing is written on the cup, rather than a text with nothing in it.
+    m_rank->setVisible(!m_rank->getString().empty());
     if (!m_badge->isVisible()) return;
     const Size badge = m_badge->getContentSize();
     const float mx = DisplaySettings::DefaultMarginX;

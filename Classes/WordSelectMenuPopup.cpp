@@ -1,6 +1,7 @@
 #include "WordSelectMenuPopup.h"
 
 #include <cmath>
+#include <vector>
 
 #include "2d/Label.h"
 #include "2d/Menu.h"
@@ -164,10 +165,14 @@ int WordSelectMenuPopup::AddWordSelectItemWithCoinCount(std::string background, 
     const int h = static_cast<int>(row->getBoundingBox().size.height);
     row->addChild(difficulty, 3);
     difficulty->setPosition(3 * DisplaySettings::DoubleMarginX, static_cast<float>(h / 2));
+    // What stands at the row's left keeps its place in the window when a bottom row moves its body right.
+    std::vector<Node*> leftPieces{difficulty};
+    Sprite* newStar = nullptr;
     if (badge) {
         if (Sprite* marker = PopupRowPieces::LoadImage("badge_solo.png")) {
             marker->setPosition(static_cast<float>(w / 6 - w / 9), static_cast<float>(h / 2));
             row->addChild(marker, 4);
+            leftPieces.push_back(marker);
         }
     }
     if (isNew) {
@@ -177,10 +182,7 @@ int WordSelectMenuPopup::AddWordSelectItemWithCoinCount(std::string background, 
             const Vec2 at(s.width * 0.5f * 0.75f, h - s.height * 0.5f * 0.75f);
             star->setPosition(at);
             row->addChild(star, 4);
-            // The difficulty moves right of the star when the star would cover it.
-            const float starRight = at.x + s.width * 0.5f * 0.75f;
-            const float half = difficulty->getContentSize().width / 2;
-            if (difficulty->getPositionX() - half < starRight) difficulty->setPositionX(starRight + half);
+            newStar = star;
             const std::string tagText = LocalizationManager::GetInstance()->GetLanguageString("draw_select_menu.new_tag");
             if (Label* tagLabel = Label::createWithTTF(tagText, Fonts::GOTHAM_BLACK, 4)) {
                 tagLabel->setTextColor(Color4B::WHITE);
@@ -206,7 +208,7 @@ int WordSelectMenuPopup::AddWordSelectItemWithCoinCount(std::string background, 
         if (leftCorner && rightCorner && leftSide && rightSide) {
             const float cw = leftCorner->getContentSize().width;
             const float ch = leftCorner->getContentSize().height;
-            difficulty->setPositionX(difficulty->getPositionX() - cw);
+            for (Node* piece : leftPieces) piece->setPositionX(piece->getPositionX() - cw);
             PopupRowPieces::SetTextureRect(row, m_popupWidth - 2 * cw, static_cast<float>(rh));
             row->setPositionX(row->getPositionX() + cw);
             const float rowWidth = row->getContentSize().width;
@@ -228,6 +230,13 @@ int WordSelectMenuPopup::AddWordSelectItemWithCoinCount(std::string background, 
             }
             if (coinsShown) coinsShown->setPositionX(coinsShown->getPositionX() - cw);
         }
+    }
+    // The difficulty moves right of the star when the star would cover it. The star stays on the row's
+    // body, which a bottom row moves right, so this is told once the row has its place.
+    if (newStar != nullptr) {
+        const float starRight = newStar->getBoundingBox().getMaxX();
+        const float half = difficulty->getContentSize().width / 2;
+        if (difficulty->getPositionX() - half < starRight) difficulty->setPositionX(starRight + half);
     }
     return appendRow(row, clip);
 }

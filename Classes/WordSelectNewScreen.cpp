@@ -474,10 +474,26 @@ void WordSelectNewScreen::buildCategories(bool withBanner) {
         _priceMap[category.id] = price;
         callout->setAnchorPoint(Vec2(0.5f, 0.5f));
         callout->setPosition(dmx + slot / 2 * (2 * i + 1), headerY - 3 * headerHeight);
+        keepCalloutShown(callout, headerY - headerHeight / 2);
         _scrollView->addChild(callout);
         _callouts.pushBack(callout);
         if (single && !isShowingToolTip()) buildToolTip(callout, seen16 && videoTutorialDue);
     }
+}
+
+// A card stays between the header and the window's bottom as the screen opens: on a wide, low window
+// it ran off the bottom. Where that room is lower than the card, the card is drawn smaller.
+void WordSelectNewScreen::keepCalloutShown(Node* callout, float headerBottom) const {
+    const float margin = DisplaySettings::DoubleMarginY / 2;
+    // The list opens at its top; the scroll view stands on the window's bottom, under the visible area.
+    const float bottom = _scrollView->getInnerContainerSize().height - _scrollView->getContentSize().height +
+                         Director::getInstance()->getVisibleOrigin().y + margin;
+    const float room = headerBottom - margin - bottom;
+    const float height = callout->getContentSize().height;
+    if (height <= 0 || room <= 0) return;
+    if (height > room) callout->setScale(room / height);
+    const float drawn = height * callout->getScale();
+    if (callout->getPositionY() - drawn / 2 < bottom) callout->setPositionY(bottom + drawn / 2);
 }
 
 void WordSelectNewScreen::buildToolTip(Node* callout, bool videoTutorial) {

@@ -118,6 +118,7 @@ private:
     WordSelectNewScreen() = default;
 
     void buildCategories(bool withBanner);
+    void keepCalloutShown(cocos2d::Node* callout, float headerBottom) const;
     void buildToolTip(cocos2d::Node* callout, bool videoTutorial);
     WordSelectMenu* regularMenu(uint32_t seed) const;
     void detachFromScreen(cocos2d::Node* node);

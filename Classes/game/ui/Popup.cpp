@@ -342,6 +342,9 @@ int Popup::AddHeaderWithMultilineText(const std::string& background, const std::
     sprite->addChild(title);
     sprite->addChild(subtitle);
     if (icon) {
+        // The subtitle's icon is as tall as the subtitle: at its own size it reached up over the title.
+        const float iconHeight = icon->getContentSize().height;
+        if (iconHeight > subH && iconHeight > 0) icon->setScale(static_cast<float>(subH) / iconHeight);
         icon->setAnchorPoint(Vec2::ZERO);
         icon->setPosition(subtitle->getBoundingBox().getMaxX() + DisplaySettings::DoubleMarginX / 3,
                           static_cast<float>(subY));
@@ -1781,7 +1784,8 @@ int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLin
         icon->setAnchorPoint(Vec2(0, 0.5f));
         icon->setPosition(4.5f * C, static_cast<float>(mid));
         row->addChild(icon, 0);
-        textX = icon->getPositionX() + icon->getBoundingBox().size.width / 2 + 2 * DisplaySettings::DefaultMarginX;
+        // The texts start past the icon as drawn: from its middle they ran over its right half.
+        textX = icon->getBoundingBox().getMaxX() + 2 * DisplaySettings::DefaultMarginX;
     }
     addExtraIcon(row, extraIcon, icon, h, C, mid);
     addMultiLineRightIcon(row, rightIcon, m_popupWidth, p, mid);

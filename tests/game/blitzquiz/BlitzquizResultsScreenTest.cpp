@@ -298,7 +298,8 @@ TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeShowsItsTimeAndEarningsInT
     const cocos2d::Rect caption = WorldBox(screen->getCaption());
     EXPECT_TRUE(screen->getCaption()->isVisible());
     EXPECT_GT(time.getMinY(), picture.getMaxY());
-    EXPECT_NEAR(caption.getMinY(), time.getMaxY(), 0.5f);
+    // Half a margin apart: the caption's descenders stay off the time's letters.
+    EXPECT_NEAR(caption.getMinY(), time.getMaxY() + DisplaySettings::DefaultMarginY / 2, 0.5f);
     const cocos2d::Rect heading = WorldBox(screen->getHeading());
     EXPECT_EQ(screen->getHeading()->getString(), Text("weekly_challenge.reward_screen.total_earnings"));
     EXPECT_LT(heading.getMaxY(), WorldBox(screen->getPlayerName()).getMinY());

@@ -221,19 +221,18 @@ TEST_P(ChallengeHubStatusTest, TheEventMenuTakesItsPlaceOnTheHub) {
 struct RowCase {
     const char* name;
     bool event;
-    float scale;
+    bool tablet;
     const char* folder;
     const char* line;
 };
 
 // The main screen's row: the trophy and the weekly line, or with an event its icon from the static host
-// (the large art's folder from a content scale of 5) and the event's line.
+// (the large art's folder on tablets, the address every screen of the event fetches) and the event's line.
 TEST_P(ChallengeHubStatusTest, TheChallengeRowShowsTheEventOrTheTrophy) {
-    const RowCase cases[] = {{"Trophy", false, 1, "", "weekly_challenge.main_menu.s1"},
-                             {"EventIcon", true, 1, "768x1024", "weekly_challenge.main_menu.s3"},
-                             {"LargeArtEventIcon", true, 5, "1536x2048", "weekly_challenge.main_menu.s3"}};
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    const float scale = director->getContentScaleFactor();
+    const RowCase cases[] = {{"Trophy", false, false, "", "weekly_challenge.main_menu.s1"},
+                             {"EventIcon", true, false, "768x1024", "weekly_challenge.main_menu.s3"},
+                             {"TabletEventIcon", true, true, "1536x2048", "weekly_challenge.main_menu.s3"}};
+    const bool wasTablet = DisplaySettings::isIPad;
     for (const RowCase& row : cases) {
         SCOPED_TRACE(row.name);
         if (row.event) {
@@ -241,9 +240,9 @@ TEST_P(ChallengeHubStatusTest, TheChallengeRowShowsTheEventOrTheTrophy) {
         } else {
             KDEventsManager::Reset();
         }
-        director->setContentScaleFactor(row.scale);
+        DisplaySettings::isIPad = row.tablet;
         ChallengeMenu* menu = ChallengeMenu::create();
-        director->setContentScaleFactor(scale);
+        DisplaySettings::isIPad = wasTablet;
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->showsEvent(), row.event);
         EXPECT_TRUE(StatusShows(menu, Text(row.line)));

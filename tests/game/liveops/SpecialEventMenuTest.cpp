@@ -226,7 +226,7 @@ TEST_P(EventIconTest, TheIconAddressKeepsTheFileInsideTheIconFolder) {
         EXPECT_EQ(url, "");
         return;
     }
-    EXPECT_EQ(url, GameSettings::GetConfigEndpointBaseString() + c.tail);
+    EXPECT_EQ(url, GameSettings::GetStaticAkamaiEndpointBaseString() + c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(

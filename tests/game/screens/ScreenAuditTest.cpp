@@ -18,6 +18,7 @@
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/TransitionScene.h"
+#include "AppDelegate.h"
 #include "BlitzquizLeaderBoardMenu.h"
 #include "BlitzquizManager.h"
 #include "BlitzquizMenu.h"
@@ -53,9 +54,11 @@
 #include "game/model/WordListModel.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
+#include "game/ui/CCUIControlButton.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/MenuPopup.h"
+#include "game/ui/Tooltip.h"
 #include "game/view/GameView.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
@@ -217,6 +220,38 @@ public:
         }
         EXPECT_EQ(notCanvas, 0) << "of " << strip.pixels.size() / 4 << " pixels under "
                                 << screenaudit::describe(bar) << ", the first at " << first;
+    }
+    // The world rectangle of a node's shown leaves: its pictures and texts.
+    static cocos2d::Rect DrawnBox(const cocos2d::Node* node) {
+        cocos2d::Rect box;
+        if (!node->isVisible()) return box;
+        const cocos2d::Size s = node->getContentSize();
+        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
+            box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                    node->getNodeToWorldAffineTransform());
+        }
+        for (const cocos2d::Node* child : node->getChildren()) {
+            const cocos2d::Rect inner = DrawnBox(child);
+            if (inner.size.width <= 0) continue;
+            if (box.size.width <= 0) {
+                box = inner;
+                continue;
+            }
+            const float x0 = std::min(box.getMinX(), inner.getMinX()), y0 = std::min(box.getMinY(), inner.getMinY());
+            box = cocos2d::Rect(x0, y0, std::max(box.getMaxX(), inner.getMaxX()) - x0,
+                                std::max(box.getMaxY(), inner.getMaxY()) - y0);
+        }
+        return box;
+    }
+    // The played board: the canvas meets its title bar, and the bomb tip leaves the shuffle button free.
+    void ReplayedBoardLaidOut() {
+        CanvasMeetsTitleBar();
+        ASSERT_NE(GuessingScreen(), nullptr);
+        GuessingControls* controls = GuessingScreen()->getControls();
+        const cocos2d::Node* tip = controls->getTileRack()->getBombTooltip();
+        ASSERT_TRUE(screenaudit::shown(tip)) << "the first guess shows the bomb tip";
+        const cocos2d::Rect shuffle = DrawnBox(controls->getShuffleButton());
+        EXPECT_FALSE(DrawnBox(tip).intersectsRect(shuffle)) << "the bomb tip covers the shuffle button";
     }
     void CanvasMeetsTitleBar() {
         auto* screen = dynamic_cast<AbstractGameboardScreen*>(TopScreen());
@@ -577,7 +612,7 @@ const std::vector<ScreenRow<EveryScreen>>& EveryScreen::Rows() {
         // The answer slots stand on the blue guess bar, centred on it as the rack's layout places them (a
         // bar made as tall as a slot took the drop targets of long words): drawn over the bar, they are
         // what a tap reaches, and the audit counts that as the design.
-        {"guessing_board_replayed", &E::Replayed, nullptr, &E::CanvasMeetsTitleBar},
+        {"guessing_board_replayed", &E::Replayed, nullptr, &E::ReplayedBoardLaidOut},
         {"main_again", &E::Main, nullptr, nullptr},
         {"startup_strip", &E::StartupStrip, &E::StripNode, &E::StripNamesTheFile},
         {"error_dialog", &E::ErrorDialog, &E::ErrorDialogNode, nullptr},

@@ -82,20 +82,11 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    // The word choice's NEW star over "Hard"; its event title grey on blue at 1136 x 640.
-    {"word_choice", "", "label \"Hard\" is covered by the picture"},
-    {"word_choice", "1136x640", "label \"0/3 drawn\" has contrast"},
-    {"word_choice_without_categories", "1136x640", "label \"0/3 drawn\" has contrast"},
     // The main screen's event row at 1136 x 640: the ink check measures "Special event" (the design's
     // light grey on the yellow row) 11 px high where 18 are due; the size it is made at is right and
     // the letters look whole in the picture, so the cause is not known yet.
     {"main", "1136x640", "label \"Special event\" is drawn"},
     {"main_again", "1136x640", "label \"Special event\" is drawn"},
-    // The hub: the countdown runs out of the weekly row.
-    {"timed_hub", "", "label \"5 days left\""},
-    // At 1136 x 640 the event menu's rows are lower than their two lines: the second is cut by the next row.
-    {"timed_hub", "1136x640", "label \"0/3 guessed\""},
-    {"timed_hub", "1136x640", "label \"Finish Part 1 to unlock\""},
     // The coin and bomb shops: the prices are white on the green "button_green_large.png" and the coin
     // shop's subtitle (244, 244, 244) on its orange card, as the shop menus' text styles fix them
     // (1.99:1 and 2.78:1).
@@ -128,8 +119,6 @@ const KnownFinding kKnownFindings[] = {
     // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
     // picture, as the tile fixes them.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
-    // The completed challenge's time: its letters taller than the size gives.
-    {"timed_results_completed", "", "label \"11 minutes\" is drawn"},
 };
 
 bool known(const std::string& row, const WindowSize& window, const std::string& fault) {

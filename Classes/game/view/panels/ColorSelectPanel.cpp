@@ -25,6 +25,8 @@ namespace {
 const char* const kBasicColors[] = {"000000", "DB0000", "F6DE3F", "487FDF"};
 const char* const kArrowName = "colorArrow";
 constexpr float kColorLabelFontSize = 6.5f;
+// Points between two swatches of the row.
+constexpr float kSwatchGap = 3;
 
 std::vector<ColorSwatch1*> swatchesOf(cocos2d::ui::ScrollView* view) {
     std::vector<ColorSwatch1*> swatches;
@@ -157,7 +159,9 @@ void ColorSelectPanel::addColorsToScrollBar(const std::vector<std::string>& colo
                      [](ColorSwatch1* a, ColorSwatch1* b) { return a->getHSLColor() < b->getHSLColor(); });
     int step = 0;
     for (size_t i = 0; i < swatches.size(); ++i) {
-        step = static_cast<int>(0.5f * swatches[i]->getContentSize().width + 5);
+        // A swatch's whole width and a small gap: half its width and five points let each cover the
+        // next, and the "+" after the row the last one.
+        step = static_cast<int>(swatches[i]->getBoundingBox().size.width + kSwatchGap);
         const int x = static_cast<int>(i) * step;
         swatches[i]->setPosition(cocos2d::Vec2(static_cast<float>(x), 0));
         if (static_cast<float>(x) >= plusRightX - static_cast<float>(step)) colorScrollView->setEnabled(true);

@@ -16,7 +16,7 @@ using panelstest::PanelFixture;
 namespace {
 
 constexpr float kPanelY = 300;
-constexpr int kStep = 20;  // int(0.5 x 30 + 5)
+constexpr int kStep = 33;  // a 30-point swatch and a 3-point gap
 constexpr int kSwatchHalf = 15;
 constexpr int32_t kPackId = 7;
 

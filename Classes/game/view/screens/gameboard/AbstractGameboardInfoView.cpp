@@ -171,6 +171,9 @@ void AbstractGameboardInfoView::createDividers() {
         *divider = frameSprite(kDividerFrame);
         (*divider)->setAnchorPoint(Vec2(0, 0.5f));
         (*divider)->setPosition(Vec2(0, 0));
+        // Nothing places the dividers: left shown at the origin they drew a grey line along the board's
+        // bottom edge, half outside the window.
+        (*divider)->setVisible(false);
         addChild(*divider);
     }
 }

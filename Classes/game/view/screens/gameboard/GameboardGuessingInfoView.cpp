@@ -100,6 +100,9 @@ void GameboardGuessingInfoView::createGradient() {
         top->getContentSize().width, top->getContentSize().height + bottom->getContentSize().height));
     _gradientLayer->setAnchorPoint(cocos2d::Vec2::ANCHOR_BOTTOM_LEFT);
     _gradientLayer->setPosition(0, 0);
+    // Its stretchers are never stretched: shown, the layer was a blue block of two 8-point squares at the
+    // card's left edge over the card's own background, which is what the card shows.
+    _gradientLayer->setVisible(false);
     tapToPanel->addChild(_gradientLayer);
     // Again on top, above the background.
     tapToTitle->retain();

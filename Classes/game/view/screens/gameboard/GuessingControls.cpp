@@ -219,6 +219,9 @@ void GuessingControls::alignToDrawingArea(cocos2d::Node* drawingArea) {
     _recallButton->setPosition(origin.x + m + recall.width / 2, origin.y + m + recall.height / 2);
     _shuffleButton->setPosition(origin.x + area.width - m - shuffle.width / 2,
                                 origin.y + m + shuffle.height / 2);
+    _tileRack->keepBombTooltipLeftOf(_tileRack->convertToNodeSpace(
+                                         convertToWorldSpace(cocos2d::Vec2(origin.x + area.width - m - shuffle.width, 0)))
+                                         .x);
     _passButton->setPosition(origin.x + area.width - m - pass.width / 2,
                              origin.y + area.height - m - pass.height / 2);
     _fastForwardButton->setPosition(origin.x + m + skip.width / 2,

@@ -465,6 +465,18 @@ void TileRackV2::hideSelectedTiles() {
         if (holdsLetter(_tiles[i])) _tiles[i]->setVisible(false);
 }
 
+// The bubble and its pointer are kept inside the tip's bounds: bounds ending left of the shuffle button
+// keep the bubble off it, the pointer still on the bomb's upper left, which stands out past the button.
+void TileRackV2::keepBombTooltipLeftOf(float x) {
+    // The bounds the layout gives the tip, cut at x.
+    const Size visible = ViewMetrics::_visibleSize;
+    const Vec2 origin = ViewMetrics::_origin;
+    const float width = x - (origin.x + 1);
+    if (width <= 0 || width >= visible.width - 2) return;
+    _bombTooltip->SetBoundRect(Rect(origin.x + 1, origin.y, width, visible.height));
+    if (!_tooltipSeen) _bombTooltip->SetText(localized("tooltip.guess_bomb"), true);
+}
+
 void TileRackV2::showBombTooltip(bool show) {
     _bombTooltip->setVisible(show && !_tooltipSeen);
 }

@@ -93,6 +93,8 @@ public:
     void showIncorrect();
     void hideSelectedTiles();
     void showBombTooltip(bool show);
+    // The bomb tip's bubble ends left of this x (the rack's points): a button of the board stands there.
+    void keepBombTooltipLeftOf(float x);
     void showShareButton(bool show);
     void moveTiles(int from, int to);
     void updateTilePositions();
