@@ -39,6 +39,11 @@ void AdsFixture::TearDown() {
     events->UnRegisterForEvent(this, &AdsFixture::OnRewardRefresh);
     events->UnRegisterForEvent(this, &AdsFixture::OnCoinsAnimation);
     events->UnRegisterForEvent(this, &AdsFixture::OnCategoryReward);
+    // An ad a test leaves up (an interstitial left to its timer) stays on the scene the next test starts
+    // on, where it would swallow that test's taps and answer for its ad.
+    if (cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene()) {
+        while (cocos2d::Node* ad = scene->getChildByName(StandInAds::kAdName)) ad->removeFromParentAndCleanup(true);
+    }
     MainScreenFixture::TearDown();
     adsEnv.clear();
 }
