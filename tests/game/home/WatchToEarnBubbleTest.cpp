@@ -74,11 +74,6 @@ protected:
 };
 
 TEST_P(WatchToEarnBubbleTest, ATappedBubblePlaysTheCoinVideoOnceAndGoes) {
-    if (GetParam().width == 1136) {
-        GTEST_SKIP()
-            << "the bubble lies at the design rectangle's bottom edge, below the window at 1136x640, "
-               "mended on its screen's branch";
-    }
     LogIn();
     ASSERT_TRUE(PumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
     ShowResult(PageTear::kCorrectGuessCode);
