@@ -29,6 +29,7 @@
 #include "game/model/MatchmakingData.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "support/ChildTest.h"
 
 namespace {
 
@@ -434,24 +435,9 @@ TEST_F(QueueChild, DISABLED_RunsTheQueueUntilKilled) {
 }
 
 pid_t StartQueueChild(const std::map<std::string, std::string>& settings) {
-    std::vector<std::string> args = {"/proc/self/exe",
-                                     "--gtest_filter=QueueChild.DISABLED_RunsTheQueueUntilKilled",
-                                     "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     for (const auto& [name, value] : settings) env.push_back(name + "=" + value);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
+    return cctest::StartChildTest("QueueChild.DISABLED_RunsTheQueueUntilKilled", env);
 }
 
 // The opponent deleted the game. A's client marks it, its list store lands, and the process is killed

@@ -37,6 +37,7 @@
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/BundleUIFixture.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "support/ChildTest.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -551,24 +552,9 @@ TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
 }
 
 pid_t StartEconomyChild(const std::map<std::string, std::string>& settings) {
-    std::vector<std::string> args = {"/proc/self/exe",
-                                     "--gtest_filter=EconomyChild.DISABLED_MakesEveryKindUntilKilled",
-                                     "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     for (const auto& [name, value] : settings) env.push_back(name + "=" + value);
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
+    return cctest::StartChildTest("EconomyChild.DISABLED_MakesEveryKindUntilKilled", env);
 }
 
 // Every kind of call at once in a run that the system kills after the server carried each out, every

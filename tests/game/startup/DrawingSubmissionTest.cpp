@@ -48,6 +48,7 @@
 #include "game/view/screens/ScreenManager.h"
 #include "network/HttpClient.h"
 #include "platform/linux/FileUtilsLinux.h"
+#include "support/ChildTest.h"
 
 namespace gametest {
 namespace {
@@ -780,23 +781,7 @@ TEST_F(SubmissionChild, DISABLED_PlaysItsRole) {
 }
 
 pid_t StartSubmissionChild(const std::vector<std::string>& settings) {
-    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=SubmissionChild.DISABLED_PlaysItsRole",
-                                     "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.insert(env.end(), settings.begin(), settings.end());
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
+    return cctest::StartChildTest("SubmissionChild.DISABLED_PlaysItsRole", settings);
 }
 
 // A's game sends its drawing of G, or of a random game spread to A; the drawing lands, the record's

@@ -20,8 +20,7 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
-
-extern char** environ;
+#include "support/ChildTest.h"
 
 namespace gametest {
 namespace {
@@ -62,24 +61,8 @@ TEST(TrackingChild, DISABLED_CountsAndSendsUntilKilled) {
 }
 
 pid_t StartChild(const std::string& folder) {
-    std::vector<std::string> args = {"/proc/self/exe",
-                                     "--gtest_filter=TrackingChild.DISABLED_CountsAndSendsUntilKilled",
-                                     "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kChildFolder) + "=" + folder);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
+    return cctest::StartChildTest("TrackingChild.DISABLED_CountsAndSendsUntilKilled",
+                                  {std::string(kChildFolder) + "=" + folder});
 }
 
 using TrackingRestartTest = TrackingTest;

@@ -20,6 +20,7 @@
 #include "game/view/drawingtools/ToolSizeChangeEvent.h"
 #include "platform/FileUtils.h"
 #include "support/TempFolder.h"
+#include "support/ChildTest.h"
 
 using namespace cocos2d;
 
@@ -262,25 +263,9 @@ TEST_F(AutoRecoveryKill, DISABLED_ChildDrawsThreeStrokesAndIsKilledInTheFourth) 
 }
 
 pid_t startChild(const std::string& folder, int readyFd) {
-    const std::string filter =
-        "--gtest_filter=AutoRecoveryKill.DISABLED_ChildDrawsThreeStrokesAndIsKilledInTheFourth";
-    std::vector<std::string> args = {"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kChildFolder) + "=" + folder);
-    env.push_back(std::string(kChildReadyFd) + "=" + std::to_string(readyFd));
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
+    return cctest::StartChildTest("AutoRecoveryKill.DISABLED_ChildDrawsThreeStrokesAndIsKilledInTheFourth",
+                                  {std::string(kChildFolder) + "=" + folder,
+                                   std::string(kChildReadyFd) + "=" + std::to_string(readyFd)});
 }
 
 TEST_F(AutoRecoveryKill, AGameKilledWhileDrawingKeepsItsWholeStrokes) {

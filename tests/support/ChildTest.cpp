@@ -1,0 +1,29 @@
+#include "support/ChildTest.h"
+
+#include <unistd.h>
+
+extern char** environ;
+
+namespace cctest {
+
+pid_t StartChildTest(const std::string& test, const std::vector<std::string>& addedEnvironment) {
+    std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.insert(env.end(), addedEnvironment.begin(), addedEnvironment.end());
+    // Built before the fork: the child only calls execve.
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execve("/proc/self/exe", argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+}  // namespace cctest
