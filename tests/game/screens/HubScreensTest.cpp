@@ -94,18 +94,6 @@ public:
         KDEventsManager::Reset();
         return !KDEventsManager::IsEventsEnabled() && EnterHub() && !KDEventsManager::IsEventsEnabled();
     }
-    // The drawn extent (lowest, highest world y) of a node's shown leaves: pictures and texts.
-    static std::pair<float, float> DrawnSpan(const cocos2d::Node* node, std::pair<float, float> span) {
-        if (!node->isVisible()) return span;
-        const cocos2d::Size s = node->getContentSize();
-        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
-            const cocos2d::Rect r = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
-                                                                      node->getNodeToWorldAffineTransform());
-            span = {std::min(span.first, r.getMinY()), std::max(span.second, r.getMaxY())};
-        }
-        for (const cocos2d::Node* child : node->getChildren()) span = DrawnSpan(child, span);
-        return span;
-    }
     // The event's menu and the timed mode's lie apart: nothing of one is drawn over the other, and both
     // lie under the title bar.
     void MenusApart() {

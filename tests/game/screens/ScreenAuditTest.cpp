@@ -682,18 +682,6 @@ public:
         Board()->setState(GameboardModel::STATE_CHALLENGE_DASHBOARD, true, true);
         return Settled() && dynamic_cast<ChallengeDashboardScreen*>(TopScreen()) != nullptr;
     }
-    // The drawn extent (lowest, highest world y) of a node's shown leaves: pictures and texts.
-    static std::pair<float, float> DrawnSpan(const cocos2d::Node* node, std::pair<float, float> span) {
-        if (!node->isVisible()) return span;
-        const cocos2d::Size s = node->getContentSize();
-        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
-            const cocos2d::Rect r = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
-                                                                      node->getNodeToWorldAffineTransform());
-            span = {std::min(span.first, r.getMinY()), std::max(span.second, r.getMaxY())};
-        }
-        for (const cocos2d::Node* child : node->getChildren()) span = DrawnSpan(child, span);
-        return span;
-    }
     // A running event's menu and the timed mode's lie apart: nothing of one is drawn over the other.
     void MenusApart() {
         auto* hub = dynamic_cast<ChallengeDashboardScreen*>(TopScreen());

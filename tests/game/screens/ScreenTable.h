@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScreenAuditFixture.h"
@@ -53,6 +55,18 @@ public:
     // What the player looks at now (the root; the whole scene when null), under the row's name: no
     // fault but the known findings, the golden picture matched, the picture kept for `make screens`.
     void AuditScreen(const std::string& name, cocos2d::Node* root);
+    // The drawn extent (lowest, highest world y) of a node's shown leaves: pictures and texts.
+    static std::pair<float, float> DrawnSpan(const cocos2d::Node* node, std::pair<float, float> span) {
+        if (!node->isVisible()) return span;
+        const cocos2d::Size s = node->getContentSize();
+        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
+            const cocos2d::Rect r = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                                      node->getNodeToWorldAffineTransform());
+            span = {std::min(span.first, r.getMinY()), std::max(span.second, r.getMaxY())};
+        }
+        for (const cocos2d::Node* child : node->getChildren()) span = DrawnSpan(child, span);
+        return span;
+    }
     GameboardDrawingScreen* DrawingScreen() const {
         return dynamic_cast<GameboardDrawingScreen*>(TopScreen());
     }
