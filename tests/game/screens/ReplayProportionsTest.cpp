@@ -112,14 +112,7 @@ protected:
 
     // The word choice of a word list without special categories, whose rows a tap takes at once.
     bool PlainWordChoice() {
-        const std::string path = KDBridgeGameToApp::getBridge()->getWordListPath("en_us");
-        sqlite3* db = nullptr;
-        const bool emptied = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                             sqlite3_exec(db, "DELETE FROM categories; DELETE FROM special_words;", nullptr,
-                                          nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(db);
-        auto* words = Model::sharedModel()->get<WordListModel>(Model::WORD_LIST);
-        if (!emptied || !words || !words->loadLocaleWordList("en_us")) return false;
+        if (!UseWordListWithoutCategories()) return false;
         if (!OpenWordChoice()) return false;
         // Touches find the rows where they were last drawn.
         PumpFrames(30);

@@ -1,5 +1,7 @@
 #include "ScreenAuditFixture.h"
 
+#include <sqlite3.h>
+
 #include <cxxabi.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "Game.h"
 #include "GameDataManager.h"
 #include "GameSettings.h"
+#include "Helpers/KDBridgeGameToApp.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "KDDictionary.h"
 #include "NewsTrayContainer.h"
@@ -30,6 +33,7 @@
 #include "game/AssetManager.h"
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
+#include "game/model/WordListModel.h"
 #include "game/model/WordListItem.h"
 #include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -417,6 +421,17 @@ bool ScreenAuditFixture::OpenDrawingBoard() {
     if (!word) return false;
     TapOn(word);
     return Settled() && onTop<GameboardDrawingScreen>(TopScreen());
+}
+
+bool ScreenAuditFixture::UseWordListWithoutCategories() {
+    const std::string path = KDBridgeGameToApp::getBridge()->getWordListPath("en_us");
+    sqlite3* db = nullptr;
+    const bool emptied = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                         sqlite3_exec(db, "DELETE FROM categories; DELETE FROM special_words;", nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    auto* words = Model::sharedModel()->get<WordListModel>(Model::WORD_LIST);
+    return emptied && words != nullptr && words->loadLocaleWordList("en_us");
 }
 
 bool ScreenAuditFixture::OpenWordChoice() {

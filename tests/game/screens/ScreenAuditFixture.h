@@ -83,6 +83,8 @@ protected:
     cocos2d::Label* OfferedWord(cocos2d::Node* node) const;
     // Opens the word choice of the game to draw on.
     bool OpenWordChoice();
+    // The bundle's English word list with its special categories taken out, loaded again.
+    bool UseWordListWithoutCategories();
     // Opens the guessing board of the game to guess.
     bool OpenGuessingBoard();
     bool BackToMain();

@@ -143,14 +143,7 @@ public:
     }
     // A language's word list without special categories: the bundle's list with its categories taken out.
     bool WordChoiceWithoutCategories() {
-        const std::string path = KDBridgeGameToApp::getBridge()->getWordListPath("en_us");
-        sqlite3* db = nullptr;
-        const bool emptied = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                             sqlite3_exec(db, "DELETE FROM categories; DELETE FROM special_words;", nullptr,
-                                          nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(db);
-        auto* words = Model::sharedModel()->get<WordListModel>(Model::WORD_LIST);
-        if (!emptied || !words || !words->loadLocaleWordList("en_us")) return false;
+        if (!UseWordListWithoutCategories()) return false;
         return BackToMain() && OpenWordChoice();
     }
     static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
