@@ -21,7 +21,6 @@ public:
 
     // Called once a frame.
     void Tick();
-    bool HasLoggedOut() const { return _step == Step::Done; }
 
 private:
     enum class Step { Settings, Account, LogOut, Yes, Done };

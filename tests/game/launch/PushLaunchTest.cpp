@@ -139,7 +139,7 @@ protected:
 
     // Whether the program has ended (it is reaped then, with its status kept).
     bool Ended(pid_t run) {
-        if (endedStatus >= -1) return true;
+        if (endedStatus != kRunning) return true;
         int status = 0;
         if (waitpid(run, &status, WNOHANG) != run) return false;
         endedStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -149,14 +149,15 @@ protected:
     // The program's exit status once it ended after its frames.
     int AwaitEnd(pid_t run) {
         int status = 0;
-        const int ended = endedStatus >= -1                                      ? endedStatus
-                          : waitpid(run, &status, 0) == run && WIFEXITED(status) ? WEXITSTATUS(status)
-                                                                                 : -1;
+        if (endedStatus == kRunning)
+            endedStatus = waitpid(run, &status, 0) == run && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int ended = endedStatus;
         endedStatus = kRunning;
         return ended;
     }
 
-    // The pushes with that alert to the player that the server noted "delivered" or "no device".
+    // The pushes to the player that the server noted "delivered" or "no device", of that alert's length
+    // (its log names the length, not the text).
     int Noted(long long receiver, const std::string& alert, const std::string& outcome) const {
         return CountOf(
             ReadFile(folder.path() + "server/" + ServerChild::kLogName),
@@ -186,7 +187,7 @@ TEST_F(PushLaunchTest, EachPushReachesTheDeviceOnceAcrossRunsAndTheNextAccount) 
     EXPECT_EQ(CountOf(DeviceLog(), "first push to bob"), 1) << DeviceLog();
 
     ASSERT_EQ(Push(bob, "later push to bob"), "");
-    ASSERT_EQ(Noted(bob, "later push to bob", "delivered"), 2) << "both 17 bytes";
+    ASSERT_EQ(Noted(bob, "later push to bob", "delivered"), 2) << "the first and this one, 17 bytes each";
     const pid_t second = Launch(kSecondRunFrames, "carol", true);
     ASSERT_GT(second, 0);
     EXPECT_TRUE(PushOnceADeviceIsStored(second, carol, "first push to carol")) << "carol's device not stored";
