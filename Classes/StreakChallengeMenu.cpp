@@ -114,7 +114,8 @@ void StreakChallengeMenu::layOut() {
     const float titleHeight = m_titleLabel->getContentSize().height;
     const float barBox = m_progressBar != nullptr ? m_progressBar->getBoundingBox().size.height : 0;
     const float barDrawn = barBox / 2;
-    const float button = m_collectButton != nullptr ? m_collectButton->getBoundingBox().size.height + my / 2 : 0;
+    const float button =
+        m_collectButton != nullptr ? m_collectButton->getBoundingBox().size.height + my / 2 : 0;
     const float H = std::max(titleHeight + 15, my + titleHeight / 2 + my + barDrawn + button + my / 2);
     const Size iconSize = m_icon->getContentSize();
     const float side =

@@ -130,22 +130,34 @@ public:
         cocos2d::Label* word = LabelWithText(TopScreen(), kBadgeWord);
         if (!word) return false;
         TapOn(word);
-        if (!Settled() || !StartDrawing()) return false;
+        if (!Settled()) return false;
+        // The first tap on the board puts its overlay away and shows the tools.
         const cocos2d::Rect visible = Window().visible;
-        Stroke(cocos2d::Vec2(visible.getMidX() - 40, visible.getMidY()),
-               cocos2d::Vec2(visible.getMidX() + 40, visible.getMidY() + 10));
+        Pass(30);
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        if (!QuicklyUntil([this] { return Tools() && screenaudit::shown(Tools()); }, 120)) return false;
+        // One stroke across the canvas; the frames it takes are not drawn.
+        const cocos2d::Vec2 from(visible.getMidX() - 40, visible.getMidY());
+        const cocos2d::Vec2 to(visible.getMidX() + 40, visible.getMidY() + 10);
+        DownAt(from);
+        for (int i = 1; i <= 8; ++i) {
+            MoveTo(from + (to - from) * (i / 8.0f));
+            Pass(1);
+        }
+        UpAt(to);
+        Pass(4);
         Tools()->ShowPanels(false, false);
         TapOn(Tools()->getDoneButton());
-        auto* send = dynamic_cast<DrawingSendConfirmationPopup*>(
-            OnScene([](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; }));
+        auto* send = dynamic_cast<DrawingSendConfirmationPopup*>(OnScene(
+            [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; }));
         if (!send) return false;
-        PumpFrames(30);
+        Pass(30);
         TapOn(send->getSendButton());
         const auto sent = [this] {
             return OnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
         };
         if (!QuicklyUntil([&] { return sent() != nullptr && !SpinnerShown(); }, 900)) return false;
-        PumpFrames(30);
+        Pass(30);
         cocos2d::Label* okay = LabelWithText(sent(), Text("drawing_sent_menu.okay"));
         if (!okay) return false;
         // The reveal's galaxy is seeded from the C library's generator: one seed, one picture.
@@ -158,6 +170,13 @@ public:
             director()->getScheduler()->update(0.1f);
         }
         return AwaitIdle();
+    }
+    // Frames that move the game on without being drawn: what they show is not looked at.
+    void Pass(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            AnswerRequests();
+            director()->getScheduler()->update(1.0f / 60);
+        }
     }
     BadgeCompletionScene* Completion() const { return dynamic_cast<BadgeCompletionScene*>(TopScreen()); }
     // The badge's name and its reward; the badge button, whole in the window, opens the badges screen.
@@ -176,7 +195,8 @@ public:
                     box.getMinY() >= visible.getMinY() && box.getMaxY() <= visible.getMaxY())
             << "the badge button lies in the window";
         TapOn(button);
-        EXPECT_TRUE(FramesUntil([this] { return Badges() != nullptr; }, 120)) << "the badge button opens the badges";
+        EXPECT_TRUE(FramesUntil([this] { return Badges() != nullptr; }, 120))
+            << "the badge button opens the badges";
     }
 
     // "Sweet Tooth": "cake", "cookie" and "donut"; the last two drawn.

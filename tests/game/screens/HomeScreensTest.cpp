@@ -209,10 +209,10 @@ public:
     // streak of 3, its 50 coins not yet collected; the next asks for a streak of 4.
     void SeedStreakChallenge() {
         const std::string started = std::to_string(kServerNow - 600);
+        const std::string times = started + "," + started + "," + started;
         const std::string record = R"({\"StartedTime\":)" + started +
                                    R"(,\"MaxStreak\":3,\"ExperimentVariant\":2,\"RewardedState\":[1,0,0],)" +
-                                   R"(\"MilestoneStartedTimes\":[)" + started + "," + started + "," + started +
-                                   "]}";
+                                   R"(\"MilestoneStartedTimes\":[)" + times + "]}";
         ASSERT_TRUE(CreateBlobAs(player, std::to_string(player.userId) + ":incfeature",
                                  R"([{"FeatureID":"StreakChallengeData","Data":")" + record + "\"}]"));
     }

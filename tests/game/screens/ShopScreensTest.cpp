@@ -144,7 +144,8 @@ public:
                 box = inner;
                 continue;
             }
-            const float x0 = std::min(box.getMinX(), inner.getMinX()), y0 = std::min(box.getMinY(), inner.getMinY());
+            const float x0 = std::min(box.getMinX(), inner.getMinX());
+            const float y0 = std::min(box.getMinY(), inner.getMinY());
             box = cocos2d::Rect(x0, y0, std::max(box.getMaxX(), inner.getMaxX()) - x0,
                                 std::max(box.getMaxY(), inner.getMaxY()) - y0);
         }
@@ -169,7 +170,8 @@ public:
         ASSERT_TRUE(FramesUntil([this] { return OutOfCoins() != nullptr; }, 60));
         PumpFrames(30);
         TapOn(OutOfCoins()->getPopupBuilder()->GetYesButton());
-        EXPECT_TRUE(FramesUntil([this] { return Shop() != nullptr; }, 120) && Settled()) << "yes opens the coin shop";
+        EXPECT_TRUE(FramesUntil([this] { return Shop() != nullptr; }, 120) && Settled())
+            << "yes opens the coin shop";
         EXPECT_EQ(OutOfCoins(), nullptr);
     }
     bool TurnOffAds() { return FromMain(GameboardModel::STATE_NO_ADS); }

@@ -14,8 +14,8 @@ void DrawnSpan(const cocos2d::Node* node, float& low, float& high) {
     if (!node->isVisible()) return;
     const cocos2d::Size size = node->getContentSize();
     if (node->getChildrenCount() == 0 && size.width > 0 && size.height > 0) {
-        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, size.width, size.height),
-                                                                    node->getNodeToWorldAffineTransform());
+        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(
+            cocos2d::Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform());
         low = std::min(low, box.getMinY());
         high = std::max(high, box.getMaxY());
     }
