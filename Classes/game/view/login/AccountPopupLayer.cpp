@@ -1,11 +1,11 @@
 #include "game/view/login/AccountPopupLayer.h"
 
+#include <algorithm>
+
 #include "2d/Menu.h"
 #include "base/Director.h"
 #include "game/ui/Popup.h"
 #include "game/view/login/AccountPopups.h"
-
-#include <algorithm>
 
 namespace {
 
