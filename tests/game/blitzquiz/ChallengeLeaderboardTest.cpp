@@ -361,8 +361,9 @@ TEST_P(ChallengeLeaderboardTest, WithoutAScoreThePlayersRankIsTheRowNumber) {
     EXPECT_EQ(Metric("rank"), 3);
 }
 
-// A double tap on a nudge button (the first a little off its middle) pushes once; nudge-all pushes to each of the others once, even when the
-// reply of the bulk push is lost, and leaves no button; within the day the rebuilt board offers nothing.
+// A double tap on a nudge button (the first a little off its middle) pushes once; nudge-all pushes to each of
+// the others once, even when the reply of the bulk push is lost, and leaves no button; within the day the
+// rebuilt board offers nothing.
 TEST_P(ChallengeLeaderboardTest, NudgesPushOncePerFriendAndDay) {
     BlitzquizLeaderBoardMenu* menu = OpenBoard();
     ASSERT_NE(menu, nullptr);
