@@ -447,6 +447,8 @@ struct OfferCase {
     std::vector<std::string> packs;
     // Texts the offer shows, each in the window.
     std::vector<std::string> texts;
+    // Lines reading "Bombs": a component of 0 shows none.
+    int bombLines;
 };
 
 TEST_P(StarterPackRowsTest, EachBundleShowsItsContentsAndPriceAndItsButtonBuysIt) {
@@ -458,11 +460,13 @@ TEST_P(StarterPackRowsTest, EachBundleShowsItsContentsAndPriceAndItsButtonBuysIt
                    R"("ProductName":{"Coins":{"en_us":"Coins"},"Bombs":{"en_us":"Bombs"},)"
                    R"("Colors":{"en_us":"Colours"}},"Quantity":{"Coins":200,"Bombs":0,"Colors":1})"),
           PackJson("sp_b", 1999, 1, coins), PackJson("sp_c", 99, 1, bombs)},
-         {"4.99 USD", "19.99 USD", "0.99 USD", "Coins", "Colours", "Bombs"}},
+         {"4.99 USD", "19.99 USD", "0.99 USD", "Coins", "Colours", "Bombs"},
+         1},
         {"SixBundles",
          {PackJson("sp_1", 99, 0, coins), PackJson("sp_2", 199, 1, bombs), PackJson("sp_3", 299, 0, coins),
           PackJson("sp_4", 399, 1, bombs), PackJson("sp_5", 499, 0, coins), PackJson("sp_6", 599, 1, bombs)},
-         {"0.99 USD", "5.99 USD"}},
+         {"0.99 USD", "5.99 USD"},
+         3},
     };
     ScopedEnv store("CC_STORE", "cancel");
     ScopedEnv storeDelay("CC_STORE_DELAY", "0");
@@ -493,23 +497,24 @@ TEST_P(StarterPackRowsTest, EachBundleShowsItsContentsAndPriceAndItsButtonBuysIt
             const cocos2d::Rect box = WorldBox(button);
             EXPECT_TRUE(Within(WorldBox(row), window)) << id << " row inside the window";
             EXPECT_TRUE(Within(box, WorldBox(row))) << id << " button inside its row";
+            int prices = 0;
             for (cocos2d::Node* child : row->getChildren()) {
                 auto* price = dynamic_cast<cocos2d::Label*>(child);
                 if (price && price->getString() == StarterPackPopup::PriceText(pack->price)) {
+                    ++prices;
                     EXPECT_GE(price->getTTFConfig().fontSize, 7) << id << " price readable";
                     EXPECT_TRUE(Within(WorldBox(price), box)) << id << " price on its button";
                 }
             }
+            EXPECT_EQ(prices, 1) << id;
             TapAt(cocos2d::Vec2(box.getMidX(), box.getMidY()));
-            EXPECT_EQ(LoggedCount("flows", "starter_pack", id), 1) << id << " handed to the store";
+            EXPECT_EQ(LoggedCount("flows", "starter_pack", id), 1) << id << " bought by the tap";
             EXPECT_FALSE(PlatformStore::IsPurchasing()) << id;
             ASSERT_EQ(offer->getParent(), cocos2d::Director::getInstance()->getRunningScene());
         }
-        if (offerCase.packs.size() == 3) {
-            int bombLines = 0;
-            for (const std::string& shown : Texts(offer)) bombLines += shown == "Bombs" ? 1 : 0;
-            EXPECT_EQ(bombLines, 1) << "a component of 0 shows no line";
-        }
+        int bombLines = 0;
+        for (const std::string& shown : Texts(offer)) bombLines += shown == "Bombs" ? 1 : 0;
+        EXPECT_EQ(bombLines, offerCase.bombLines);
         offer->removeFromParent();
         Frames(1);
     }
