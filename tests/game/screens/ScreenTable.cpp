@@ -82,11 +82,6 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    // The main screen's event row at 1136 x 640: the ink check measures "Special event" (the design's
-    // light grey on the yellow row) 11 px high where 18 are due; the size it is made at is right and
-    // the letters look whole in the picture, so the cause is not known yet.
-    {"main", "1136x640", "label \"Special event\" is drawn"},
-    {"main_again", "1136x640", "label \"Special event\" is drawn"},
     // The coin and bomb shops: the prices are white on the green "button_green_large.png" and the coin
     // shop's subtitle (244, 244, 244) on its orange card, as the shop menus' text styles fix them
     // (1.99:1 and 2.78:1).
@@ -105,17 +100,6 @@ const KnownFinding kKnownFindings[] = {
     // The turn-off-ads screen's invite button: white on the blue button picture, as its layout fixes
     // them (2.95:1 to 2.99:1).
     {"turn_off_ads", "", "label \"Invite\" has contrast"},
-    // The offer to turn ads off: the shared row builder's header with a picture is measured 47,860 pt
-    // wide (its "free" badge).
-    {"turn_off_ads_offer", "", "row \"Turn off ads\" at"},
-    // The language screen's rows (the shared builder's radio rows): the accented names drawn a quarter
-    // smaller than their size gives, from 960 x 640 up; the account screen's field hint at 2048 x 1536.
-    {"language", "", "label \"Espa"},
-    {"language", "", "label \"Fran"},
-    {"account_settings", "2048x1536", "label \"Username\" is drawn"},
-    // The friends screen's "Play" buttons draw their text a fifth smaller than its size at 2048 x 1536.
-    {"friends_screen", "2048x1536", "label \"Play\" is drawn"},
-    {"badges", "2048x1536", "is drawn 39 px high where its size 7.0 gives"},
     // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
     // picture, as the tile fixes them.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
