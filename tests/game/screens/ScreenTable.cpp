@@ -82,9 +82,10 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    // The coin and bomb shops: the prices are white on the green "button_green_large.png" and the coin
-    // shop's subtitle (244, 244, 244) on its orange card, as the shop menus' text styles fix them
-    // (1.99:1 and 2.78:1).
+    // The coin and bomb shops: the shop menus fix the prices' white and the coin shop's subtitle
+    // (244, 244, 244); what they stand on is the bundle's art ("button_green_large.png", green
+    // 87, 209, 34; the orange card, 242, 107, 0), which every green button and orange card of the game
+    // shares (1.99:1 and 2.78:1).
     {"coin_shop", "", "USD\" has contrast"},
     {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
     {"coin_shop_long_names", "", "USD\" has contrast"},
@@ -92,16 +93,16 @@ const KnownFinding kKnownFindings[] = {
     {"bomb_shop", "", "label \"20\" has contrast"},
     {"bomb_shop", "", "label \"50\" has contrast"},
     // The turn-off-ads screen: the rewards not yet reached in the progress bar's `FadeGray` and the days
-    // left in `ColorSolidGray` on the white panel, as the screen's and the bar's layouts fix them
-    // (1.77:1 and 2.22:1).
+    // left in `ColorSolidGray` on the white panel "bg_rect_white.png", as the screen's and the bar's
+    // layouts fix them (1.77:1 and 2.22:1).
     {"turn_off_ads", "", "label \"10\" has contrast"},
     {"turn_off_ads", "", "label \"Turn off ads\" has contrast"},
     {"turn_off_ads", "", "days left\" has contrast"},
-    // The turn-off-ads screen's invite button: white on the blue button picture, as its layout fixes
-    // them (2.95:1 to 2.99:1).
+    // The turn-off-ads screen's invite button: its layout fixes the white text; the blue is the art of
+    // "bluebutton2.png", the game's common button (2.95:1 to 2.99:1).
     {"turn_off_ads", "", "label \"Invite\" has contrast"},
-    // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
-    // picture, as the tile fixes them.
+    // The badges screen: the tile fixes `ColorBlue` for the progress of a badge not begun; it stands on
+    // the badge's own picture, downloaded art.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
 };
 
