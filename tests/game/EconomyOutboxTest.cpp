@@ -16,15 +16,23 @@
 #include <string>
 #include <vector>
 
+#include "2d/Scene.h"
+#include "AdColonyRewardPopUp.h"
+#include "AdManager.h"
 #include "Catalogue.h"
+#include "CommandManager.h"
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
 #include "EconomyOutbox.h"
+#include "EventManager.h"
+#include "ExperimentManager.h"
 #include "GameServer.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "LazyRequest.h"
 #include "LeaderboardOps.h"
 #include "LocalNotificationManager.h"
+#include "LogoutEvent.h"
 #include "PlatformStore.h"
 #include "RequestRecorder.h"
 #include "Secrets.h"
@@ -34,6 +42,7 @@
 #include "WebRequest.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
+#include "base/Director.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/BundleUIFixture.h"
 #include "platform/linux/FileUtilsLinux.h"
@@ -50,6 +59,58 @@ constexpr long long kServerNow = 2000000000;
 constexpr int kOutageCalls = 8;
 // Every try the transport makes of one send: the call ends without an answer.
 constexpr int kOneSendsTries = 6;
+// Frames past a video's answer by which its reward popup shows (one second later).
+constexpr int kPopupFrames = 65;
+// The video network of the pre-login configuration, 5 coins a coin video, as the client and the
+// loopback server both read it.
+constexpr char kVideoAds[] =
+    R"("unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5, "unity_ads_bomb_reward": 1})";
+constexpr char kNoVideoAds[] =
+    R"({"unity_ads_config": {"unity_ads_enabled": false, "unity_ads_coin_reward": 0, "unity_ads_bomb_reward": 0}})";
+// An invited friend's worth under the share-incentive variant the player is given.
+constexpr int kInviteVariant = 2;
+constexpr int kInviteCoins = 10;
+constexpr uint64_t kInvitedFriend = 9001;
+
+// The client's video configuration, read as the login reads the pre-login document.
+void ReadVideoConfiguration(const std::string& notifications) {
+    rapidjson::Document document;
+    document.Parse(notifications.c_str());
+    LocalNotificationManager::ParseNotificationJson(&document);
+}
+
+// The reward popups the player was shown: the invite's and the notification's through their links,
+// the video's on the running scene.
+int& AnnouncedRewards() {
+    static int announced = 0;
+    return announced;
+}
+
+void HookRewardPopups() {
+    AnnouncedRewards() = 0;
+    InviteManager::GetLinks().showRewardPopup = [](const std::string&, const std::string&, int, bool,
+                                                   const std::string&) { ++AnnouncedRewards(); };
+    LocalNotificationManager::GetLinks().showRewardPopup = [](const std::string&, const std::string&) {
+        ++AnnouncedRewards();
+    };
+}
+
+int RewardPopupsShown() {
+    int shown = AnnouncedRewards();
+    if (cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene())
+        for (cocos2d::Node* child : scene->getChildren())
+            shown += dynamic_cast<AdColonyRewardPopUp*>(child) != nullptr ? 1 : 0;
+    return shown;
+}
+
+// What a fresh process holds of the invite rewards, the command queue, the experiments and the video
+// networks: nothing.
+void ForgetInvitesQueueAndVideos() {
+    InviteManager::GetInstance()->Reset();
+    CommandManager::GetInstance()->Clear();
+    ExperimentManager::getInstance()->Reset();
+    AdManager::Reset();
+}
 
 struct Account {
     std::string session;
@@ -64,6 +125,7 @@ protected:
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
             ->setWritablePath(writable.path());
         GameSettings::Shutdown();
+        GameSettings::Init();
         SoundManager::SetPlayHook([](SoundTrack) {});
         options.clock = [this] { return serverNow; };
         options.databasePath = serverFolder.path() + "server.db";
@@ -75,7 +137,8 @@ protected:
         options.challenge = challenge;
         // Reward 1137 (50 coins) of a reminder, claimable for an hour.
         options.notificationsJson = R"({"notification_templates": {"weekly_challenge":
-            {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}})";
+            {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}, )" +
+                                    std::string(kVideoAds) + "}";
         server = std::make_unique<gameserver::GameServer>(options);
         server->RecordRequests();
         port = server->Start();
@@ -89,6 +152,8 @@ protected:
         YondelServer::SetDeviceID("iPhone9,1");
         LazyRequest::Reset();
         CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
+        ReadVideoConfiguration("{" + std::string(kVideoAds) + "}");
+        HookRewardPopups();
         a = MakeAccount("a@example.test");
         c = MakeAccount("c@example.test");
         StartStreakChallenge(a);
@@ -102,6 +167,10 @@ protected:
         Spinner::DestroyInstance();
         LogOut();
         EconomyOutbox::GetInstance()->Reset();
+        ForgetInvitesQueueAndVideos();
+        ReadVideoConfiguration(kNoVideoAds);
+        InviteManager::GetLinks() = InviteManager::Links();
+        LocalNotificationManager::GetLinks().showRewardPopup = nullptr;
         PlatformStore::Reset();
         CurrencyConfig::Reset();
         LazyRequest::Reset();
@@ -151,10 +220,14 @@ protected:
         GameSettings::SetMobileUserID(account.id);
         manager()->RefreshBalance();
         manager()->RefreshInventory();
+        CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
         manager()->SendPendingStorePurchases();
+        AdManager::InitRewardAdProvider();
     }
     // What the logout does for the economy.
     void LogOut() {
+        LogoutEvent logout;
+        EventManager::GetInstance()->FireEvent(&logout);
         GameSettings::SetSessionID("");
         GameSettings::SetMobileUserID(0);
         manager()->setCoinCount(0);
@@ -166,8 +239,10 @@ protected:
     void KillAndRelaunch(const Account& account) {
         manager()->Reset();
         EconomyOutbox::GetInstance()->Reset();
+        ForgetInvitesQueueAndVideos();
         PlatformStore::Reset();
         GameSettings::Shutdown();
+        GameSettings::Init();
         manager()->setCoinCount(0);
         LogInAs(account);
     }
@@ -257,12 +332,16 @@ protected:
         manager()->RefreshInventory();
         settle();
     }
-    // Calls of that path under the session.
-    int Received(const std::string& path, const std::string& session) {
+    // Calls of that path made for the account: under its session, or, for the video network's
+    // confirmation, which goes under none, naming the account as the player rewarded.
+    int Received(const std::string& path, const Account& account) {
+        const std::string session = "session_id=" + account.session;
+        const std::string player = "\"server_id\":\"" + std::to_string(account.id) + "\"";
         int count = 0;
         for (const gameserver::Received& call : server->GetReceived())
             count += call.target.find(path) != std::string::npos &&
-                             call.target.find("session_id=" + session) != std::string::npos
+                             (call.target.find(session) != std::string::npos ||
+                              call.body.find(player) != std::string::npos)
                          ? 1
                          : 0;
         return count;
@@ -290,6 +369,10 @@ protected:
     std::unique_ptr<gametest::ScopedEnv> mainUrl;
     std::unique_ptr<gametest::ScopedEnv> dataUrl;
     gametest::ScopedEnv storeAnswersAtOnce{"CC_STORE_DELAY", "0"};
+    // Videos load and play to their end within a frame or two (the killed run's child inherits these).
+    gametest::ScopedEnv videosComplete{"CC_ADS", "complete"};
+    gametest::ScopedEnv videosLoadAtOnce{"CC_ADS_LOAD_SECONDS", "0"};
+    gametest::ScopedEnv videosEndAtOnce{"CC_ADS_SECONDS", "0"};
     Account a;
     Account c;
 };
@@ -305,6 +388,13 @@ struct Kind {
     int bombsAfter;
     // The player's score on the month's board afterwards.
     long long monthlyScoreAfter = 0;
+    // Reward popups shown once the call is answered: in the run that made it, and in a later run that
+    // settles it (the video's is shown only to the run that played it).
+    int popups = 0;
+    int popupsInALaterRun = 0;
+    // The call reaches the outbox a frame or two after it is made: after the store's answer or the
+    // video's end.
+    bool outboxedLater = false;
 };
 
 enum class Trouble { Outage, KilledBeforeTheAnswer, ServerRestartBeforeTheResend };
@@ -313,6 +403,13 @@ struct TroubleCase {
     const char* name;
     Trouble trouble;
 };
+
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+void PrintTo(const TroubleCase& trouble, std::ostream* out) {
+    *out << trouble.name;
+}
 
 // The milestone of a drawing of the week's challenge, claimed as the timed mode claims it.
 void ClaimMilestone(int drawing) {
@@ -351,6 +448,32 @@ void SolveChallengeDrawing(int drawing) {
     ReportScore(drawing);
 }
 
+// A coin video watched to its end: the stand-in network confirms the completion to the server through
+// the outbox, the completion id as the call's request id.
+void WatchCoinVideo() {
+    ASSERT_TRUE(cctest::pumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
+    AdManager::PlayCoinRewardAd("coin_shop");
+}
+
+// The player is given the share incentive's variant, as the experiments' answer gives it.
+void GiveInviteVariant() {
+    SetupDefaultExperiments();
+    const std::string variants = "{\"" + _experiments[ExperimentManager::NATIVE_SHARE_INCENTIVE] +
+                                 "\": {\"variant\": " + std::to_string(kInviteVariant) + "}}";
+    rapidjson::Document answer;
+    answer.Parse(variants.c_str());
+    ExperimentManager::getInstance()->parseRPOXCallResponse(answer);
+    InviteManager::GetInstance()->UpdateVariantToRewardMap(kInviteVariant, kInviteCoins);
+}
+
+// A friend the player invited installed the game: the command queue's "friend_installed" line counts
+// him and the queue's refresh grants the inviter his coins.
+void CountInvitedFriend() {
+    GiveInviteVariant();
+    InviteManager::GetInstance()->OnFriendInstalled(kInvitedFriend, "friend");
+    InviteManager::GetInstance()->CheckAndGrantReward();
+}
+
 const Kind kKinds[] = {
     {"StreakGrant", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(25, 0, "reward"); },
      "mobile_controller/reward", 25, 0},
@@ -370,7 +493,7 @@ const Kind kKinds[] = {
          CurrencyManager::GetInstance()->PurchaseItem(
              CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).front());
      },
-     "mobile_controller/store_purchase", 100, 0},
+     "mobile_controller/store_purchase", 100, 0, 0, 0, 0, true},
     {"Spend", 25, 0, [] { CurrencyManager::GetInstance()->spendCoins(5, "refresh words", ""); },
      "mobile_controller/spend_coins", 20, 0},
     {"BombUse", 0, 3, [] { CurrencyManager::GetInstance()->ConsumeBomb(1); }, "mobile_controller/consume", 0,
@@ -381,6 +504,8 @@ const Kind kKinds[] = {
      "mobile_controller/incBombs", 0, 2},
     {"MilestoneClaim", 0, 0, [] { ClaimFirstMilestone(); }, "mobile_controller/grant_challenge_reward", 0, 2},
     {"ScoreReport", 0, 0, [] { ReportScore(1); }, "mobile_controller/update_leader_board", 0, 0, 1},
+    {"VideoConfirmation", 0, 0, WatchCoinVideo, "adnetwork/reward", 5, 0, 0, 1, 0, true},
+    {"InviteGrant", 0, 0, CountInvitedFriend, "mobile_controller/reward", kInviteCoins, 0, 0, 1, 1},
     {"NotificationReward", 0, 0, [] { LocalNotificationManager::rewardNotification(1137, "x", 0); },
      "mobile_controller/reward", 50, 0},
 };
@@ -412,7 +537,7 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
             break;
     }
     kind.make();
-    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a) >= 1; }));
     if (trouble == Trouble::KilledBeforeTheAnswer) {
         ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
         KillAndRelaunch(a);
@@ -422,11 +547,15 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
         RestartServer();
     }
     settle();
+    // A video's popup follows its answer by a second.
+    cctest::pumpFrames(kPopupFrames);
     EXPECT_EQ(ServerCoins(a), kind.coinsAfter);
     EXPECT_EQ(ServerBombs(a), kind.bombsAfter);
     EXPECT_EQ(manager()->getCoinCount(), kind.coinsAfter);
     EXPECT_EQ(manager()->getBombCount(), kind.bombsAfter);
     EXPECT_EQ(BoardScore(a, MonthlyBoard()), kind.monthlyScoreAfter);
+    EXPECT_EQ(RewardPopupsShown(),
+              trouble == Trouble::KilledBeforeTheAnswer ? kind.popupsInALaterRun : kind.popups);
     EXPECT_TRUE(outbox()->Entries().empty());
 }
 
@@ -437,30 +566,48 @@ INSTANTIATE_TEST_SUITE_P(Calls, EconomyTroubleTest,
                                     std::get<1>(info.param).name;
                          });
 
-// A's grant waits through an outage when A logs out; C logs in and plays while it would have gone
-// again: nothing of A's goes under C's session or lands on C. At A's next login it lands once.
-TEST_F(EconomyOutboxTest, AGrantLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
-    const char* path = "mobile_controller/reward";
-    Arm(FaultKind::DropReply, path, kOutageCalls);
-    manager()->GrantStreakChallengeReward(25, 0, "reward");
-    ASSERT_TRUE(cctest::pumpUntil([this, path] { return Received(path, a.session) >= 1; }));
+// A's call waits through an outage when A logs out; C logs in and plays while it would have gone
+// again: nothing of A's goes while C is logged in, nothing lands on C. At A's next login it lands once.
+class EconomyLogoutTest : public EconomyOutboxTest, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(EconomyLogoutTest, ACallLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
+    const Kind& kind = GetParam();
+    Arm(FaultKind::DropReply, kind.path, kOutageCalls);
+    kind.make();
+    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a) >= 1; }));
     LogOut();
     LogInAs(c);
     settle();
+    const int sentForA = Received(kind.path, a);
     cctest::pumpFrames(60 * 40);
-    EXPECT_EQ(Received(path, c.session), 0);
+    EXPECT_EQ(Received(kind.path, a), sentForA);
+    EXPECT_EQ(Received(kind.path, c), 0);
     EXPECT_EQ(ServerCoins(c), 0);
     EXPECT_EQ(manager()->getCoinCount(), 0);
+    EXPECT_EQ(RewardPopupsShown(), 0);
     ASSERT_EQ(outbox()->Entries().size(), 1u);
     EXPECT_EQ(outbox()->Entries().front().account, a.id);
+    server->GetFaults().Clear();
     LogOut();
     LogInAs(a);
     settle();
-    EXPECT_EQ(ServerCoins(a), 25);
-    EXPECT_EQ(manager()->getCoinCount(), 25);
+    EXPECT_EQ(ServerCoins(a), kind.coinsAfter);
+    EXPECT_EQ(manager()->getCoinCount(), kind.coinsAfter);
     EXPECT_EQ(ServerCoins(c), 0);
     EXPECT_TRUE(outbox()->Entries().empty());
 }
+
+const Kind& KindNamed(const std::string& name) {
+    for (const Kind& kind : kKinds)
+        if (name == kind.name) return kind;
+    ADD_FAILURE() << "no kind " << name;
+    return kKinds[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EconomyLogoutTest,
+                         ::testing::Values(KindNamed("StreakGrant"), KindNamed("VideoConfirmation"),
+                                           KindNamed("InviteGrant")),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 // A store purchase that completes after its buyer logged out is kept for him: it is credited at his
 // next login, once, and never to the account logged in meanwhile.
@@ -471,7 +618,7 @@ TEST_F(EconomyOutboxTest, AStorePurchaseAcrossAnotherAccountsLoginIsPaidOnceToIt
     LogInAs(c);
     settle();
     EXPECT_EQ(ServerCoins(c), 0);
-    EXPECT_EQ(Received("mobile_controller/store_purchase", c.session), 0);
+    EXPECT_EQ(Received("mobile_controller/store_purchase", c), 0);
     LogOut();
     LogInAs(a);
     settle();
@@ -489,7 +636,7 @@ TEST_F(EconomyOutboxTest, ABombPackBoughtWhileARewardWaitsLeavesTheServersBalanc
     Grant(30, 0);
     Arm(FaultKind::CarryOutThenDropReply, "mobile_controller/reward", kOneSendsTries);
     manager()->OnChallengeGuessed(5);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a) >= 1; }));
     ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
     ASSERT_TRUE(manager()->PurchaseItem(Pack(CurrencyConfig::BombKey, kBombPack)));
     settle();
@@ -512,6 +659,7 @@ protected:
         ASSERT_NE(folder, nullptr);
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
         GameSettings::Shutdown();
+        GameSettings::Init();
         SoundManager::SetPlayHook([](SoundTrack) {});
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
@@ -519,12 +667,14 @@ protected:
         YondelServer::SetDeviceID("iPhone9,1");
         LazyRequest::Reset();
         CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
+        ReadVideoConfiguration("{" + std::string(kVideoAds) + "}");
     }
 };
 
 // Run only as the child of the test below: logs in, makes a call of every kind and plays on until killed.
-// The store's purchase comes back a frame after it is made, so it is made first and the others once it
-// is out: all go together, before any answer is missed.
+// The store's purchase and the video's confirmation reach the outbox a frame or two after they are made;
+// they are made first and the others once they are out: all go together, before any answer is missed
+// (calls made after one went unanswered wait behind it).
 TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
     const char* session = std::getenv(kChildSession);
     const char* user = std::getenv(kChildUser);
@@ -534,19 +684,23 @@ TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
     CurrencyManager* currency = CurrencyManager::GetInstance();
     currency->RefreshBalance();
     currency->RefreshInventory();
-    ASSERT_TRUE(cctest::pumpUntil([currency] { return !currency->HasCallsOut(); }));
-    std::vector<const Kind*> others;
-    for (const Kind& kind : kKinds) {
-        if (std::string(kind.name) == "StorePack")
-            kind.make();
-        else
-            others.push_back(&kind);
-    }
-    ASSERT_TRUE(cctest::pumpUntil([] {
-        for (const EconomyOutbox::Entry& entry : EconomyOutbox::GetInstance()->Entries())
-            if (entry.call == "store_purchase") return true;
-        return false;
+    CommandManager* queue = CommandManager::GetInstance();
+    queue->RefreshQueue(static_cast<const void*>(nullptr));
+    AdManager::InitRewardAdProvider();
+    ASSERT_TRUE(cctest::pumpUntil([currency, queue] {
+        return !currency->HasCallsOut() && queue->IsLoadedOnce() && AdManager::IsCoinAdAvailable();
     }));
+    std::vector<const Kind*> others;
+    size_t later = 0;
+    for (const Kind& kind : kKinds) {
+        if (kind.outboxedLater) {
+            kind.make();
+            ++later;
+        } else {
+            others.push_back(&kind);
+        }
+    }
+    ASSERT_TRUE(cctest::pumpUntil([later] { return EconomyOutbox::GetInstance()->Entries().size() == later; }));
     for (const Kind* kind : others) kind->make();
     cctest::pumpFrames(60 * 600);
 }
@@ -590,14 +744,20 @@ TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAf
     server->ClearReceived();
     KillAndRelaunch(a);
     settle();
-    for (const Kind& kind : kKinds)
-        EXPECT_GE(Received(kind.path, a.session), 1) << kind.name << " not resent";
+    cctest::pumpFrames(kPopupFrames);
+    int popups = 0;
+    for (const Kind& kind : kKinds) {
+        EXPECT_GE(Received(kind.path, a), 1) << kind.name << " not resent";
+        popups += kind.popupsInALaterRun;
+    }
     EXPECT_EQ(ServerCoins(a), coins);
     EXPECT_EQ(ServerBombs(a), bombs);
     EXPECT_EQ(manager()->getCoinCount(), coins);
     EXPECT_EQ(manager()->getBombCount(), bombs);
     EXPECT_EQ(BoardScore(a, MonthlyBoard()), 1);
+    EXPECT_EQ(RewardPopupsShown(), popups);
     EXPECT_TRUE(outbox()->Entries().empty());
+    EXPECT_TRUE(GameSettings::GetPendingInviteGrant().empty());
 }
 
 // The week's second drawing, a milestone's, is solved a second before the week ends, in an outage that
@@ -617,7 +777,7 @@ TEST_F(EconomyOutboxTest, AMilestoneDrawingSolvedAsTheWeekEndsCountsForItsWeekOn
                              "mobile_controller/update_leader_board"})
         Arm(FaultKind::DropReply, path, kOutageCalls);
     SolveChallengeDrawing(2);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a) >= 1; }));
     serverNow = old.end + 1;
     settle();
     EXPECT_EQ(ServerBombs(a), 4);
