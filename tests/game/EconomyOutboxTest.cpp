@@ -35,6 +35,7 @@
 #include "LogoutEvent.h"
 #include "PlatformStore.h"
 #include "RequestRecorder.h"
+#include "RetrySchedule.h"
 #include "Secrets.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -57,7 +58,8 @@ constexpr int kBombPack = 101;
 constexpr long long kServerNow = 2000000000;
 // More lost calls than the retry schedule has waits: the outage outlasts the last of them.
 constexpr int kOutageCalls = 8;
-// Every try the transport makes of one send: the call ends without an answer.
+// Every try the game server's transport makes of one send: the call ends without an answer. (The video
+// network's confirmation is tried once a send.)
 constexpr int kOneSendsTries = 6;
 // Frames past a video's answer by which its reward popup shows (one second later).
 constexpr int kPopupFrames = 65;
@@ -395,6 +397,9 @@ struct Kind {
     // The call reaches the outbox a frame or two after it is made: after the store's answer or the
     // video's end.
     bool outboxedLater = false;
+    // Tries of one send of the call, and the calls an outage past the outbox's last resend loses.
+    int triesPerSend = kOneSendsTries;
+    int outageCalls = kOutageCalls;
 };
 
 enum class Trouble { Outage, KilledBeforeTheAnswer, ServerRestartBeforeTheResend };
@@ -504,7 +509,10 @@ const Kind kKinds[] = {
      "mobile_controller/incBombs", 0, 2},
     {"MilestoneClaim", 0, 0, [] { ClaimFirstMilestone(); }, "mobile_controller/grant_challenge_reward", 0, 2},
     {"ScoreReport", 0, 0, [] { ReportScore(1); }, "mobile_controller/update_leader_board", 0, 0, 1},
-    {"VideoConfirmation", 0, 0, WatchCoinVideo, "adnetwork/reward", 5, 0, 0, 1, 0, true},
+    // Tried once a send: the first send and every resend of the retry schedule are lost, the resend
+    // after its last wait, repeated, is answered.
+    {"VideoConfirmation", 0, 0, WatchCoinVideo, "adnetwork/reward", 5, 0, 0, 1, 0, true, 1,
+     RetrySchedule::kMaxRetries + 1},
     {"InviteGrant", 0, 0, CountInvitedFriend, "mobile_controller/reward", kInviteCoins, 0, 0, 1, 1},
     {"NotificationReward", 0, 0, [] { LocalNotificationManager::rewardNotification(1137, "x", 0); },
      "mobile_controller/reward", 50, 0},
@@ -525,15 +533,15 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
     Grant(kind.coinsBefore, kind.bombsBefore);
     switch (trouble) {
         case Trouble::Outage:
-            Arm(FaultKind::DropReply, kind.path, kOutageCalls);
+            Arm(FaultKind::DropReply, kind.path, kind.outageCalls);
             break;
         case Trouble::KilledBeforeTheAnswer:
             // The server carries the call out; its answer never arrives.
-            Arm(FaultKind::CarryOutThenDropReply, kind.path, kOneSendsTries);
+            Arm(FaultKind::CarryOutThenDropReply, kind.path, kind.triesPerSend);
             break;
         case Trouble::ServerRestartBeforeTheResend:
             // The call is lost on its way; the server it goes to again is a new one.
-            Arm(FaultKind::DropReply, kind.path, kOneSendsTries);
+            Arm(FaultKind::DropReply, kind.path, kind.triesPerSend);
             break;
     }
     kind.make();
@@ -572,14 +580,15 @@ class EconomyLogoutTest : public EconomyOutboxTest, public ::testing::WithParamI
 
 TEST_P(EconomyLogoutTest, ACallLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
     const Kind& kind = GetParam();
-    Arm(FaultKind::DropReply, kind.path, kOutageCalls);
+    Arm(FaultKind::DropReply, kind.path, kind.outageCalls);
     kind.make();
     ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a) >= 1; }));
     LogOut();
     LogInAs(c);
     settle();
     const int sentForA = Received(kind.path, a);
-    cctest::pumpFrames(60 * 40);
+    // Longer than the retry schedule's longest wait.
+    cctest::pumpFrames(60 * 20);
     EXPECT_EQ(Received(kind.path, a), sentForA);
     EXPECT_EQ(Received(kind.path, c), 0);
     EXPECT_EQ(ServerCoins(c), 0);
