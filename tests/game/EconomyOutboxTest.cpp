@@ -711,6 +711,9 @@ TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
     }
     ASSERT_TRUE(cctest::pumpUntil([later] { return EconomyOutbox::GetInstance()->Entries().size() == later; }));
     for (const Kind* kind : others) kind->make();
+    // Another friend counted while the inviter's grant is out: his grant waits for its answer.
+    InviteManager::GetInstance()->OnFriendInstalled(kInvitedFriend + 1, "friend2");
+    InviteManager::GetInstance()->CheckAndGrantReward();
     cctest::pumpFrames(60 * 600);
 }
 
@@ -721,9 +724,10 @@ pid_t StartEconomyChild(const std::map<std::string, std::string>& settings) {
 }
 
 // Every kind of call at once in a run that the system kills after the server carried each out, every
-// answer lost: the next run on the same folder sends each again and the server pays each once; the counts
-// shown are the server's and nothing is left waiting. One run serves all the kinds (a process's launch is
-// the cost); the counts before and the sum of every kind's change are what the table above says.
+// answer lost, and a friend counted while the invite grant was out: the next run on the same folder sends
+// each again and the server pays each once, the friend is granted; the counts shown are the server's,
+// each grant is announced once and nothing is left waiting. One run serves all the kinds (a process's
+// launch is the cost); the counts before and the sum of every kind's change are what the table above says.
 TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAfterTheRestart) {
     int coins = 50;
     int bombs = 3;
@@ -752,9 +756,12 @@ TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAf
     server->GetFaults().Clear();
     server->ClearReceived();
     KillAndRelaunch(a);
+    // The login's experiments: the friend counted while the grant was out is granted once it is answered.
+    GiveInviteVariant();
     settle();
     cctest::pumpFrames(kPopupFrames);
-    int popups = 0;
+    coins += kInviteCoins;
+    int popups = 1;
     for (const Kind& kind : kKinds) {
         EXPECT_GE(Received(kind.path, a), 1) << kind.name << " not resent";
         popups += kind.popupsInALaterRun;
