@@ -471,8 +471,8 @@ void GiveInviteVariant() {
     InviteManager::GetInstance()->UpdateVariantToRewardMap(kInviteVariant, kInviteCoins);
 }
 
-// A friend the player invited installed the game: the command queue's "friend_installed" line counts
-// him and the queue's refresh grants the inviter his coins.
+// A friend the player invited installed the game: he is counted as the command queue's
+// "friend_installed" line counts him, and his coins are granted as the queue's read asks for them.
 void CountInvitedFriend() {
     GiveInviteVariant();
     InviteManager::GetInstance()->OnFriendInstalled(kInvitedFriend, "friend");
@@ -616,7 +616,9 @@ const Kind& KindNamed(const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(Calls, EconomyLogoutTest,
                          ::testing::Values(KindNamed("StreakGrant"), KindNamed("VideoConfirmation"),
                                            KindNamed("InviteGrant")),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A store purchase that completes after its buyer logged out is kept for him: it is credited at his
 // next login, once, and never to the account logged in meanwhile.
@@ -709,7 +711,8 @@ TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
             others.push_back(&kind);
         }
     }
-    ASSERT_TRUE(cctest::pumpUntil([later] { return EconomyOutbox::GetInstance()->Entries().size() == later; }));
+    ASSERT_TRUE(
+        cctest::pumpUntil([later] { return EconomyOutbox::GetInstance()->Entries().size() == later; }));
     for (const Kind* kind : others) kind->make();
     // Another friend counted while the inviter's grant is out: his grant waits for its answer.
     InviteManager::GetInstance()->OnFriendInstalled(kInvitedFriend + 1, "friend2");
