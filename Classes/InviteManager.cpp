@@ -414,8 +414,7 @@ void InviteManager::StoreCounted() const {
         for (const auto& [account, counted] : all) {
             if (account == 0 || (counted.joined <= 0 && !counted.armed)) continue;
             std::string name = counted.lastFriendName;
-            std::replace_if(
-                name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+            for (char& c : name) c = c == '\n' || c == '\r' ? ' ' : c;
             out << account << ' ' << counted.joined << ' ' << (counted.armed ? 1 : 0) << ' ' << name << '\n';
         }
         out.flush();
