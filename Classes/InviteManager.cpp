@@ -324,7 +324,8 @@ std::vector<std::pair<std::string, InviteManager::Grant>> InviteManager::StoredG
     std::vector<std::pair<std::string, Grant>> grants;
     std::istringstream lines(GameSettings::GetPendingInviteGrant());
     std::string line;
-    while (std::getline(lines, line)) {
+    // A line without its end was cut where the settings field ends: its account may be cut short.
+    while (std::getline(lines, line) && !lines.eof()) {
         std::istringstream fields(line);
         std::string requestId;
         Grant grant;
