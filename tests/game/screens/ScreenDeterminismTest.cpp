@@ -1,7 +1,8 @@
 // Screens that move with time draw from the frames' scripted time alone: the main screen and the win
-// scene with its video bubble, drawn twice over on one launch, come out byte for byte the same, the
-// second time while every core is kept busy. A picture that followed the wall clock, or the moment a
-// thread happens to finish, would differ between the two.
+// scene (its stars and pencil under way, then with its video bubble), drawn twice over on one launch,
+// come out byte for byte the same, the second time while every core is kept busy. A picture that
+// followed the wall clock, the moment a thread happens to finish or a random state left by the screens
+// before would differ between the two.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -79,11 +80,12 @@ public:
 
     struct Pictures {
         cctest::RgbaImage main;
+        cctest::RgbaImage opening;
         cctest::RgbaImage win;
     };
 
-    // The main screen after its news and trays have come and gone, then the won guess's scene once its
-    // count, pencil and bubble have played out, each as the audit takes its picture.
+    // The main screen after its news and trays have come and gone, then the won guess's scene a third of
+    // a second in and once its count, pencil and bubble have played out as the audit takes its picture.
     Pictures Walk() {
         Pictures out;
         Play(12);
@@ -93,6 +95,9 @@ public:
         PageTear::Finish(TopScreen(), PageTear::kCorrectGuessCode, 1);
         stepFrame();
         EXPECT_NE(dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()), nullptr);
+        // Stars, pencil and scribble on their way.
+        for (int frame = 0; frame < 20; ++frame) stepFrame();
+        out.opening = readFrame();
         Play(12);
         EXPECT_TRUE(HasBubble()) << "the win scene offers the coin video";
         out.win = Shown();
@@ -141,6 +146,7 @@ TEST_P(ScreenDeterminism, DrawsTheSameFramesWhileTheMachineIsBusy) {
         busy = Walk();
     }
     EXPECT_EQ(DifferingPixels(quiet.main, busy.main), 0) << "main screen";
+    EXPECT_EQ(DifferingPixels(quiet.opening, busy.opening), 0) << "win scene opening";
     EXPECT_EQ(DifferingPixels(quiet.win, busy.win), 0) << "win scene with its bubble";
 }
 
