@@ -19,6 +19,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "CurrencyManager.h"
 #include "GameSettings.h"
+#include "LocalizationManager.h"
 #include "SoundManager.h"
 #include "ViewMetrics.h"
 #include "XTracker.h"
@@ -118,6 +119,8 @@ protected:
         AppDelegate::LoadSpriteSheets(
             SpriteSheetResolution::ForFrameHeight(static_cast<float>(window.height)).folder,
             &cctest::SheetImageCache::addSpriteFramesWithFile);
+        // The bomb's tooltip says what the player reads, not its text key.
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
         _scene = cocos2d::Scene::create();
         director()->runWithScene(_scene);
         stepFrame();
