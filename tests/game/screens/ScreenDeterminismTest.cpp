@@ -58,7 +58,8 @@ constexpr int kBusyThreads = 8;
 int DifferingPixels(const cctest::RgbaImage& a, const cctest::RgbaImage& b) {
     if (a.width != b.width || a.height != b.height) return -1;
     int count = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4) count += std::memcmp(&a.pixels[i], &b.pixels[i], 4) ? 1 : 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        count += std::memcmp(&a.pixels[i], &b.pixels[i], 4) ? 1 : 0;
     return count;
 }
 

@@ -38,7 +38,8 @@ protected:
         // A canvas across the visible part between the rack's place and the title bar, as the guessing
         // board lays it out.
         const Rect visible = visibleRect();
-        drawing = Rect(visible.getMinX(), visible.getMinY() + 100, visible.size.width, visible.size.height - 140);
+        drawing =
+            Rect(visible.getMinX(), visible.getMinY() + 100, visible.size.width, visible.size.height - 140);
         area = cocos2d::Node::create();
         area->setPosition(drawing.origin);
         area->setContentSize(drawing.size);
@@ -88,8 +89,10 @@ TEST_P(BarCorners, EachButtonIsATwentiethOfTheWindowWideAtItsCorner) {
     EXPECT_NEAR(box.size.width, window / 20, 0.01f);
     const float m = 0.025f * drawing.size.width;
     const cocos2d::Size own = button->getContentSize();
-    const float x = GetParam().right ? drawing.getMaxX() - m - own.width / 2 : drawing.getMinX() + m + own.width / 2;
-    const float y = GetParam().top ? drawing.getMaxY() - m - own.height / 2 : drawing.getMinY() + m + own.height / 2;
+    const float x =
+        GetParam().right ? drawing.getMaxX() - m - own.width / 2 : drawing.getMinX() + m + own.width / 2;
+    const float y =
+        GetParam().top ? drawing.getMaxY() - m - own.height / 2 : drawing.getMinY() + m + own.height / 2;
     EXPECT_NEAR(box.getMidX(), x, 0.01f);
     EXPECT_NEAR(box.getMidY(), y, 0.01f);
 }

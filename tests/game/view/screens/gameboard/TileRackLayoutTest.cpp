@@ -7,8 +7,8 @@
 
 #include "2d/Sprite.h"
 #include "DisplaySettings.h"
-#include "ViewMetrics.h"
 #include "RackFixture.h"
+#include "ViewMetrics.h"
 #include "game/TutorialRecord.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/ui/CustomButton.h"
