@@ -4,8 +4,11 @@
 // server away from a drawer past its last retry. Each turn's right guess earns coins under an upset of
 // its own (an outage of 5-60 s of game time, a server restart or a SIGKILL between the grant and its
 // answer); games against players no process plays are made during play, a kill falling between the
-// list change and its store; a stranger appends hostile lines to both queues. Pushes reach each
-// player's device stand-in through the real registration path.
+// list change and its store; a stranger appends hostile lines to both queues. An earner may log out
+// with his grant waiting: another account signs up on his device, buys a coin pack whose reply is lost
+// (and, with CC_CHAOS_RANDOM_GAMES, answers a random game the other player's drawing spread to it),
+// logs out, and he logs in again. Pushes reach each player's device stand-in through the real
+// registration path.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
 // fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
