@@ -549,8 +549,6 @@ protected:
         long long bought = 0;
         // The server's coins once its purchase settled.
         long long coins = 0;
-        // The normal game its random game became.
-        std::string converted;
     };
 
     // --- The grant of a right guess ---
@@ -789,7 +787,6 @@ protected:
                           "\"" + key + "\""),
                   1)
             << "the maker is sent the normal game once";
-        account.converted = key;
 
         // The maker guesses the answer and draws back, as a player does with the game's turn his: the
         // game then waits on the other account, no process's turn.
