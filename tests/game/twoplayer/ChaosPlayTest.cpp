@@ -950,8 +950,9 @@ protected:
     // rest of a seed's schedule can run past a fault already known.
     void Play(unsigned seed, int turns, const std::string& without) {
         std::vector<ChaosTurn> schedule = DrawChaosSchedule(seed, turns);
-        // A random game's maker who answers it leaves his queue unread (an open fault): random games
-        // are played only when CC_CHAOS_RANDOM_GAMES is set, so that the rest of a schedule runs.
+        // An answer whose conversion a session end cut off never pushes the maker's turn (an open
+        // fault): random games are played only when CC_CHAOS_RANDOM_GAMES is set, so that the rest of
+        // a schedule runs.
         const bool randomGames = std::getenv("CC_CHAOS_RANDOM_GAMES") != nullptr;
         for (ChaosTurn& turn : schedule) {
             if (without == ChaosUpsetName(turn.upset)) turn.upset = ChaosUpset::None;
