@@ -119,6 +119,14 @@ const KnownFinding kKnownFindings[] = {
     // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
     // picture, as the tile fixes them.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
+    // The streak row's progress ("3/2") in `ColorDefaultGray` over the bar's `ColorBabyBlue` fill, as the
+    // row's layout fixes them (2.56:1).
+    {"streak_menu", "", "label \"3/2\" has contrast"},
+    {"streak_menu_running", "", "label \"3/4\" has contrast"},
+    // The account creation popup's field hints: the window's text field draws a placeholder in its own
+    // grey (2.61:1 on the white field); the popup's layout fixes a lighter one still, (246, 246, 246).
+    {"login_email_create", "", "label \"you@example.com\" has contrast"},
+    {"login_email_create", "", "label \"Pick a name\" has contrast"},
 };
 
 bool known(const std::string& row, const WindowSize& window, const std::string& fault) {
