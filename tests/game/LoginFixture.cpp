@@ -10,6 +10,7 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "base/ScreenCapture.h"
 #include "CommandManager.h"
 #include "ConfigDocuments.h"
 #include "ConfigManager.h"
@@ -198,10 +199,12 @@ void LoginFixture::ColdStart() {
 }
 
 void LoginFixture::AnswerRequests() {
-    // Calls to the game server, and the files and pictures fetched beside them.
+    // Calls to the game server, the files and pictures fetched beside them, and a screenshot being
+    // saved (a sent drawing goes out once its picture is on disk).
     const auto underWay = [] {
         return WebRequest::anyPendingRequests() || !FileDownloader::_ActiveDownloaders.empty() ||
-               ImageCache::GetInstance()->GetDownloadsInFlight() > 0;
+               ImageCache::GetInstance()->GetDownloadsInFlight() > 0 ||
+               cocos2d::utils::isScreenCaptureBeingSaved();
     };
     for (int wait = 0; wait < 3000 && underWay(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
