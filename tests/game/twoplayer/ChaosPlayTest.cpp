@@ -630,8 +630,14 @@ protected:
     // From the main screen: settings, the account screen, "Log Out", "Yes"; the login screen shows.
     void LogOut(PlayerProcess& player) {
         Do(player, "frames 30");
-        Do(player, "tap-title settings");
-        Await(player, "Account");
+        AnswerTheRatingCard(player);
+        const std::string at = Do(player, "tap-title settings");
+        if (!HasFailure() && !Sees(player, "Account", kStepFrames)) {
+            ADD_FAILURE() << NameOf(player) << ": settings never opened; " << player.Call("status")
+                          << "; under the tap: " << player.Call("under " + at) << "; " << player.Call("labels");
+            return;
+        }
+        Do(player, "frames 20");
         Do(player, "tap-label Account");
         Do(player, "until-button " + std::to_string(kStepFrames) + " Log Out");
         Do(player, "frames 20");
@@ -639,6 +645,14 @@ protected:
         Await(player, "Yes");
         Do(player, "tap-label Yes");
         Do(player, "until-state 14 " + std::to_string(kStepFrames));
+    }
+
+    // Back on the main screen the rating card may greet the player (a right guess brought his guesses
+    // to the next prompt): it covers the whole screen, title bar included, and he answers "Later".
+    void AnswerTheRatingCard(PlayerProcess& player) {
+        if (!Sees(player, "Enjoying the game?", 1)) return;
+        Do(player, "tap-label Later");
+        Do(player, "until-gone 60 Enjoying the game?");
     }
 
     // The login screen's e-mail path for an account the address already has: the address typed where a

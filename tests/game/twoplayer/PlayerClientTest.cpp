@@ -31,6 +31,7 @@
 #include "IncrementalFeatureManager.h"
 #include "InviteManager.h"
 #include "LoginManager.h"
+#include "MainScene.h"
 #include "RecentlyJoinedFriendsData.h"
 #include "RevisionedSaver.h"
 #include "TitleBar.h"
@@ -226,6 +227,34 @@ protected:
                 world.y * glView()->getScaleY() + port.origin.y};
     }
 
+    std::string Under(const cocos2d::Vec2& at) const {
+        const cocos2d::Rect port = glView()->getViewPortRect();
+        const cocos2d::Vec2 world((at.x - port.origin.x) / glView()->getScaleX(),
+                                  (at.y - port.origin.y) / glView()->getScaleY());
+        std::string out;
+        UnderNode(cocos2d::Director::getInstance()->getRunningScene(), world, out);
+        if (auto* home = dynamic_cast<MainScene*>(NavigationController::sharedController()->getCurrentNode()))
+            out += " trays news=" + std::to_string(home->isNewsTrayOpen()) +
+                   " w2e=" + std::to_string(home->isW2ETrayOpen());
+        return out;
+    }
+    static void UnderNode(cocos2d::Node* node, const cocos2d::Vec2& world, std::string& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        const cocos2d::Vec2 local = node->convertToNodeSpace(world);
+        const cocos2d::Size size = node->getContentSize();
+        if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height &&
+            size.width > 0 && size.height > 0) {
+            int status = 0;
+            char* name = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+            out += (status == 0 && name ? name : typeid(*node).name());
+            std::free(name);
+            if (auto* widget = dynamic_cast<cocos2d::ui::Widget*>(node))
+                out += widget->isTouchEnabled() ? "(touch)" : "(no touch)";
+            out += "|";
+        }
+        for (cocos2d::Node* child : node->getChildren()) UnderNode(child, world, out);
+    }
+
     BoardProbe::WindowPoint ToWindow() const {
         return [this](cocos2d::Node* node) { return WindowPoint(node); };
     }
@@ -309,6 +338,13 @@ std::optional<std::string> PlayerClient::RunWait(const std::string& command, std
         in >> limit;
         std::getline(in >> std::ws, text);
         return FramesUntil([&text] { return LabelShows(text); }, limit);
+    }
+    if (command == "until-gone") {
+        int limit = 0;
+        std::string text;
+        in >> limit;
+        std::getline(in >> std::ws, text);
+        return FramesUntil([&text] { return !LabelShows(text); }, limit);
     }
     if (command == "until-text") {
         // A label or a wrapped text (a popup's message) showing the text.
@@ -479,7 +515,7 @@ std::optional<std::string> PlayerClient::RunInput(const std::string& command, st
         const cocos2d::Vec2 at = WindowPoint(button);
         input.tap(at.x, at.y);
         Frame();
-        return "ok";
+        return "ok " + std::to_string(at.x) + " " + std::to_string(at.y);
     }
     if (command == "sign-up") {
         // Another account made on this device through the login screen, as the first run makes one.
@@ -545,6 +581,14 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
         in >> path;
         Frame(true);
         return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
+    }
+    if (command == "under") {
+        // What a tap at the window point X Y meets: the visible nodes there, the top one last, each
+        // with its class and, for a widget, whether it takes touches; and the main screen's trays.
+        float x = 0;
+        float y = 0;
+        in >> x >> y;
+        return "ok " + Under(cocos2d::Vec2(x, y));
     }
     if (command == "status") return "ok " + Status();
     // What the player would have noted to log in again on another day.

@@ -16,6 +16,7 @@ namespace gametest {
 //   until-screen NAME N           frames until the screen class NAME is on top, at most N
 //   until-user N | until-queue N  frames until a player is logged in | the own command queue is read
 //   until-label N TEXT | until-button N TEXT   frames until such a label | titled button shows
+//   until-gone N TEXT             frames until no label shows TEXT any more
 //   until-text N TEXT             frames until a label or a wrapped text (a popup's message) shows TEXT
 //   until-replay-done N           frames until the guessing board's replay has run and ended
 //   until-idle N                  frames until no request of the game is under way or waits to go again
@@ -23,7 +24,8 @@ namespace gametest {
 //   tap X Y | touch down|move|up X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window
 //   labels | buttons              the texts of the visible labels | button titles, "|" after each
 //   tap-label TEXT | tap-button TEXT | tap-done | tap-back   a tap on the middle of that node
-//   tap-title settings|coins      the top title bar's right button | coin plus
+//   tap-title settings|coins      the top title bar's right button | coin plus; answers "ok X Y", the
+//                                 point tapped
 //   sign-up NAME                  makes the account NAME through the login screen once it shows
 //   login                         "EMAIL PASSWORD" of the account logged in
 //   spell WORD                    taps the pool tiles of the word's letters in turn
@@ -33,6 +35,9 @@ namespace gametest {
 //                                 error dialog shown (1/0)
 //   status | user | size | shot PATH   board state and top screen; user id; frame size; one more
 //                                 frame, drawn on screen, as a PNG
+//   under X Y                     what a tap there meets: the visible nodes under the point, the top
+//                                 one last ("(touch)" on a widget that takes touches), then the main
+//                                 screen's trays open (1/0)
 //   mapped ID                     the game account the social id ID is mapped to; 0 for none
 //   until-record N                frames until the player's recently-joined record is at hand
 //   invite                        that record: "friends=ID:TYPE,... progress=P days=D" (days without ads)
