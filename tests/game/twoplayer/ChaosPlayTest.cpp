@@ -280,6 +280,8 @@ protected:
     }
     gameserver::ExperimentService experiments;
     std::atomic<long long> skippedSeconds{0};
+    // Players started again after a kill, each with a random seed of its own.
+    int restarts = 0;
 
     // A whole offline stretch: past the five retries of 1, 2, 4, 8 and 16 s, in frames of 1/60 s.
     static constexpr int kOfflineFrames = 60 * 40;
@@ -308,7 +310,9 @@ protected:
     void KillAndRestart(std::unique_ptr<PlayerProcess>& player) {
         const bool isA = player.get() == a.get();
         ASSERT_TRUE(player->Kill());
-        player = StartPlayer(isA ? "playerA" : "playerB", isA ? "1" : "2");
+        // A start of its own draws ids of its own: under the seed of the killed start the game it
+        // makes would take the key of one made before, which the server already holds.
+        player = StartPlayer(isA ? "playerA" : "playerB", std::to_string((isA ? 1 : 2) + 2 * ++restarts));
         Do(*player, "until-user " + std::to_string(kLoginFrames));
         Do(*player, "until-state 15 " + std::to_string(kStepFrames));
     }
