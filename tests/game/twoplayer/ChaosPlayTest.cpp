@@ -280,7 +280,7 @@ protected:
     }
     gameserver::ExperimentService experiments;
     std::atomic<long long> skippedSeconds{0};
-    // Players started again after a kill, each with a random seed of its own.
+    // Players started again after a kill so far: each start takes a random seed of its own.
     int restarts = 0;
 
     // A whole offline stretch: past the five retries of 1, 2, 4, 8 and 16 s, in frames of 1/60 s.
