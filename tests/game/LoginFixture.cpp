@@ -38,6 +38,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
+#include "network/HttpClient.h"
 #include "base/Scheduler.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/FreshScreenStack.h"
@@ -148,6 +149,11 @@ void LoginFixture::TearDown() {
     // A slide left running would hold every later screen request of the process.
     EXPECT_TRUE(PumpUntil(
         [] { return !Screens()->getNavController()->isBusy() && Screens()->pendingRequestCount() == 0; }));
+    // A picture or other plain download still under way keeps what asked for it (a row, a sprite and
+    // their texts) alive until its reply is handed over; handed over here, it never lands in a later
+    // test's frames, nor keeps that test's font atlases from starting empty.
+    EXPECT_TRUE(PumpUntil([] { return !cocos2d::network::HttpClient::getInstance()->hasRequestsOut(); }));
+    PumpFrames(1);
     ResetGameState();
     server->Stop();
     env.clear();
