@@ -209,7 +209,9 @@ void LoginFixture::AnswerRequests() {
         return WebRequest::anyPendingRequests() || !FileDownloader::_ActiveDownloaders.empty() ||
                ImageCache::GetInstance()->GetDownloadsInFlight() > 0;
     };
-    for (int wait = 0; wait < 3000 && underWay(); ++wait) {
+    // The bound only keeps a request that never ends from hanging the program: a loaded machine answers
+    // late, and a frame run before the answer would show another state than the same frame run after it.
+    for (int wait = 0; wait < 60000 && underWay(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // Only the handlers posted from the network thread run: no time passes.
         director()->getScheduler()->update(0);
