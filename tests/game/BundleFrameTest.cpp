@@ -15,6 +15,8 @@
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/BalanceInfoBar.h"
 #include "game/ui/BundleUIFixture.h"
+#include "game/ui/CCUIControlButton.h"
+#include "game/ui/NavigationController/NavigationController.h"
 #include "game/ui/NavigationController/NavigationTopBar.h"
 #include "game/ui/ProgressBarV2.h"
 #include "game/ui/RefreshMenu.h"
@@ -188,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFrameCase{"ProgressBarCircle", kMoreUi, "GREY_CIRCLE_BIG.png", progressBar},
                       MissingFrameCase{"NavigationBar", kUiAtlas, "UIAtlas/NavBar-Bg.png",
                                        [] { return NavigationTopBar::create(); }},
+                      MissingFrameCase{"NavigationBackButton", kUiAtlas, "UIAtlas/NavBarButton-Back-Normal.png",
+                                       [] { return NavigationController::getDefaultBackButton(); }},
+                      MissingFrameCase{"NavigationBackButtonPressed", kUiAtlas,
+                                       "UIAtlas/NavBarButton-Back-Selected.png",
+                                       [] { return NavigationController::getDefaultBackButton(); }},
                       MissingFrameCase{"StatusBox", kUiAtlas, "UIAtlas/StatusBox-Bg.png",
                                        [] { return StatusBoxLayer::create(); }},
                       MissingFrameCase{"BalanceBarCoin", kUiAtlas, "UIAtlas/NavInfoBarIcon-Coin.png",

@@ -38,6 +38,7 @@
 #include "game/model/UserData.h"
 #include "game/ui/BalanceInfoBar.h"
 #include "game/ui/CCMenuPassive.h"
+#include "game/ui/CCUIControlButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/ui/NavigationController/NavigationTopBar.h"
 #include "game/ui/ProgressBarV2.h"
@@ -389,7 +390,8 @@ TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachF
         "loading_pencil.png",      "loading_scribble.png",        "loading_spinner.png",
         "GREY_BAR_BIG_side.png",   "GREY_CIRCLE_BIG.png",         "stretcher_blue_grad_top.png",
         "bg_arrow_white.png",      "tooltip-bubble_final.png",    "fill_rect.png",
-        "UIAtlas/NavBar-Bg.png",   "UIAtlas/StatusBox-Bg.png",    "UIAtlas/NavInfoBarIcon-Coin.png"};
+        "UIAtlas/NavBar-Bg.png",   "UIAtlas/StatusBox-Bg.png",    "UIAtlas/NavInfoBarIcon-Coin.png",
+        "UIAtlas/NavBarButton-Back-Normal.png"};
     auto* files = cocos2d::FileUtils::getInstance();
     std::map<std::string, std::string> sheets;
     for (const std::string& sheet : EverySheetOfTheBundle()) {
@@ -428,6 +430,7 @@ TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachF
                                                cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0));
     // The navigation bar, the status box, the balance bar, the hint bubble and the pulled list's header.
     running->addChild(NavigationTopBar::create());
+    running->addChild(NavigationController::getDefaultBackButton());
     running->addChild(StatusBoxLayer::create());
     running->addChild(BalanceInfoBar::create());
     running->addChild(Tooltip::create(100));
