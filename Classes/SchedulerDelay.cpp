@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
 #include "base/Scheduler.h"
 
 namespace {
@@ -17,11 +20,25 @@ cocos2d::Scheduler* delayScheduler() {
     return cocos2d::Director::getInstance()->getScheduler();
 }
 
+// The director's end drops every schedule without releasing its target: the delays still waiting go
+// with it rather than outlive the game unowned. Its end also drops every listener, this one too.
+void dropWaitingAtTheDirectorsEnd() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        cocos2d::Director::EVENT_RESET, [](cocos2d::EventCustom*) {
+            listening = false;
+            SchedulerDelay::CancelAll();
+        });
+}
+
 }  // namespace
 
 SchedulerDelay::SchedulerDelay(std::function<void()> function) : _function(std::move(function)) {}
 
 void SchedulerDelay::Run(float seconds, std::function<void()> function) {
+    dropWaitingAtTheDirectorsEnd();
     auto* delay = new SchedulerDelay(std::move(function));
     waitingDelays().insert(delay);
     delayScheduler()->schedule(static_cast<cocos2d::SEL_SCHEDULE>(&SchedulerDelay::fire), delay, 0, 0,

@@ -2,10 +2,6 @@
 
 #include <string>
 
-namespace cocos2d {
-class Node;
-}
-
 // A first run without a stored account signs up through the login screen as a player would: taps and
 // typed text reach the screens through the GL view. One step a frame, each once the screen shows what
 // it needs.
@@ -31,9 +27,6 @@ private:
 
     bool LoginScreenWaits() const;
     void Advance();
-    // A tap on the middle of the node, as the window reports it.
-    static void Tap(cocos2d::Node* node);
-    static void Type(const std::string& text);
 
     std::string _name;
     Way _way;

@@ -31,6 +31,9 @@
 //   CC_OPEN_NOTIFICATION=name  starts as if the pending local notification of that name was tapped
 //   CC_SIGN_UP=way        how that first run signs up on the login screen: "email" (the default with a
 //                         name), "social", "guest" or "none" (by hand)
+//   CC_LOG_OUT=once       once the main screen is usable and the device has fetched its waiting pushes,
+//                         the player logs out by taps (settings, Account, Log out, Yes); with
+//                         CC_PLAYER_NAME the next account then signs up. "none" (the default): never
 //   CC_GRAPH_URL=url      the loopback social network (default: the child server's base + "graph");
 //                         unset with a given server: every social login is cancelled
 //   CC_SOCIAL_USER=login  the social network's test user a social login logs in as ("player2")
@@ -65,6 +68,7 @@
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "MainScene.h"
 #include "PlayerFolderLock.h"
+#include "ScriptedLogout.h"
 #include "ServerChild.h"
 #include "StartupNotice.h"
 #include "base/Director.h"
@@ -353,10 +357,13 @@ int runGame(ServerChild& server) {
     const char* playerName = setting("CC_PLAYER_NAME");
     FirstRunSignUp signUp(playerName != nullptr ? playerName : "",
                           FirstRunSignUp::WayFromEnvironment(playerName != nullptr));
+    ScriptedLogout logout(ScriptedLogout::WantedFromEnvironment(),
+                          [&pushes] { return mainScreenUsable() && pushes.hasCaughtUp(); });
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     bool mainScreenTold = false;
     DisplayLink::run([&] {
+        logout.Tick();
         signUp.Tick();
         frames = director->getTotalFrames();
         if (!mainScreenTold && mainScreenUsable()) {

@@ -1,5 +1,7 @@
 // The game program itself, launched twice on one player folder with pushes allowed, against a game
-// server of its own: the pushes sent to the player reach the device stand-in in both runs, each once.
+// server of its own: the pushes sent to the player reach the device stand-in in both runs, each once;
+// after he logs out in the second run and another account signs up on the device, hers reach it and
+// his no longer do.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -32,8 +34,10 @@ namespace {
 
 constexpr char kApp[] = "vellorymobile";
 constexpr char kSecret[] = "Tq7RvLm2XcZe9KsPw3Hd";
-// Frames of a run: the first signs up at about frame 130; a push poll every 0.2 s of game time.
-constexpr int kRunFrames = 300;
+// Frames of a run: the first signs up at about frame 130; a push poll every 0.2 s of game time. The
+// second logs in, logs out by taps and signs the next account up.
+constexpr int kFirstRunFrames = 300;
+constexpr int kSecondRunFrames = 400;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -66,8 +70,9 @@ protected:
                 ->body.c_str());
         ASSERT_TRUE(made.IsObject() && made.HasMember("session_id") && made.HasMember("user_id"));
         senderSession = made["session_id"].GetString();
-        // The program's sign-up makes the next account.
-        receiver = made["user_id"].GetInt64() + 1;
+        // The program's sign-ups make the next accounts.
+        bob = made["user_id"].GetInt64() + 1;
+        carol = bob + 1;
     }
 
     static std::string Signed() {
@@ -75,8 +80,8 @@ protected:
                gameserver::Secrets::Signature(kApp, "iPhone9,1", kSecret) + "&sku=paid&v=1&";
     }
 
-    // A's push to the player; its error code, empty when the server took it.
-    std::string Push(const std::string& alert) {
+    // A's push to that player; its error code, empty when the server took it.
+    std::string Push(long long receiver, const std::string& alert) {
         const auto reply =
             client->Post(("/mobile_controller/ios_push_notification" + Signed() +
                           "session_id=" + senderSession + "&mobile_user_id=" + std::to_string(receiver))
@@ -89,8 +94,10 @@ protected:
                                                                        : "";
     }
 
-    // Starts the game program on the player folder, signing up on its first run.
-    pid_t Launch(bool signUp) {
+    // Starts the game program on the player folder for that many frames. A run that finds no account
+    // signs up as the named player; with logOut the player logs out by taps once the main screen shows,
+    // and the named player signs up after him.
+    pid_t Launch(int frames, const std::string& name, bool logOut) {
         std::vector<std::string> texts;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -101,9 +108,9 @@ protected:
               std::string("CC_SERVER_PROGRAM=") + CC_GAMESERVER_PROGRAM,
               "CC_SERVER_DIR=" + folder.path() + "server", "CC_DATA_DIR=" + folder.path() + "data/",
               "CC_SCREENSHOT=" + folder.path() + "shot.png", std::string("CC_PUSH_PERMISSION=allowed"),
-              std::string("CC_PUSH_POLL=0.2"), "CC_MAX_FRAMES=" + std::to_string(kRunFrames)})
+              std::string("CC_PUSH_POLL=0.2"), "CC_MAX_FRAMES=" + std::to_string(frames),
+              "CC_PLAYER_NAME=" + name, std::string("CC_LOG_OUT=") + (logOut ? "once" : "none")})
             texts.push_back(setting);
-        if (signUp) texts.emplace_back("CC_PLAYER_NAME=bob");
         std::vector<char*> envp;
         for (std::string& text : texts) envp.push_back(text.data());
         envp.push_back(nullptr);
@@ -118,52 +125,85 @@ protected:
         return pid;
     }
 
-    // The program's exit status once it ended after its frames.
-    static int AwaitEnd(pid_t pid) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+    // Sends the push again while the program runs until the server notes one reaching the player's
+    // device: a push to a player without a device (no account yet, or its login has not stored the
+    // device's token) is noted "no device" and never shown. False when the run ended first.
+    bool PushOnceADeviceIsStored(pid_t run, long long receiver, const std::string& alert) {
+        while (Noted(receiver, alert, "delivered") == 0) {
+            if (Ended(run)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Push(receiver, alert);
+        }
+        return true;
     }
 
-    // The pushes to the player the server noted as reaching his device (both alerts are 17 bytes).
-    int Delivered() const {
-        return CountOf(ReadFile(folder.path() + "server/" + ServerChild::kLogName),
-                       "to " + std::to_string(receiver) + " (17 bytes), delivered");
+    // Whether the program has ended (it is reaped then, with its status kept).
+    bool Ended(pid_t run) {
+        if (endedStatus != kRunning) return true;
+        int status = 0;
+        if (waitpid(run, &status, WNOHANG) != run) return false;
+        endedStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+
+    // The program's exit status once it ended after its frames.
+    int AwaitEnd(pid_t run) {
+        int status = 0;
+        if (endedStatus == kRunning)
+            endedStatus = waitpid(run, &status, 0) == run && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int ended = endedStatus;
+        endedStatus = kRunning;
+        return ended;
+    }
+
+    // The pushes to the player that the server noted "delivered" or "no device", of that alert's length
+    // (its log names the length, not the text).
+    int Noted(long long receiver, const std::string& alert, const std::string& outcome) const {
+        return CountOf(
+            ReadFile(folder.path() + "server/" + ServerChild::kLogName),
+            "to " + std::to_string(receiver) + " (" + std::to_string(alert.size()) + " bytes), " + outcome);
     }
     std::string DeviceLog() const { return ReadFile(folder.path() + "data/pushes.log"); }
 
+    static constexpr int kRunning = -2;
     cctest::TempFolder folder;
     ServerChild server;
     std::unique_ptr<httplib::Client> client;
     std::string senderSession;
-    long long receiver = 0;
+    long long bob = 0;
+    long long carol = 0;
+    int endedStatus = kRunning;
 };
 
-// The first run signs the player up; a push sent once his device's token is stored reaches the device
-// in that run. Another push sent between the runs reaches it in the second run, which registers the device
-// again at its launch; neither is shown twice.
-TEST_F(PushLaunchTest, EachPushReachesTheDeviceOnceInEitherRun) {
-    const pid_t first = Launch(true);
+// The first run signs bob up; a push sent once his device's token is stored reaches the device in that
+// run. Another push sent between the runs reaches it in the second run, which registers the device again
+// at its launch; neither is shown twice. Then bob logs out through the account screen and carol signs
+// up on the device: her pushes reach it once each, and a push to bob after he left reaches no device.
+TEST_F(PushLaunchTest, EachPushReachesTheDeviceOnceAcrossRunsAndTheNextAccount) {
+    const pid_t first = Launch(kFirstRunFrames, "bob", false);
     ASSERT_GT(first, 0);
-    int status = 0;
-    bool ended = false;
-    bool delivered = false;
-    // Until the program's sign-up made the account and its login stored the device's token: a push to
-    // a player without a device is noted "no device" and never shown.
-    while (!delivered && !ended) {
-        ended = waitpid(first, &status, WNOHANG) == first;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        delivered = Push("first push to bob") == "" && Delivered() == 1;
-    }
-    EXPECT_TRUE(delivered) << "no account with a device was made";
-    ASSERT_EQ(ended ? (WIFEXITED(status) ? WEXITSTATUS(status) : -1) : AwaitEnd(first), 0);
+    EXPECT_TRUE(PushOnceADeviceIsStored(first, bob, "first push to bob")) << "no account with a device";
+    ASSERT_EQ(AwaitEnd(first), 0);
     EXPECT_EQ(CountOf(DeviceLog(), "first push to bob"), 1) << DeviceLog();
 
-    ASSERT_EQ(Push("later push to bob"), "");
-    ASSERT_EQ(Delivered(), 2);
-    ASSERT_EQ(AwaitEnd(Launch(false)), 0);
-    EXPECT_EQ(CountOf(DeviceLog(), "first push to bob"), 1) << DeviceLog();
-    EXPECT_EQ(CountOf(DeviceLog(), "later push to bob"), 1) << DeviceLog();
+    ASSERT_EQ(Push(bob, "later push to bob"), "");
+    ASSERT_EQ(Noted(bob, "later push to bob", "delivered"), 2) << "the first and this one, 17 bytes each";
+    const pid_t second = Launch(kSecondRunFrames, "carol", true);
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(PushOnceADeviceIsStored(second, carol, "first push to carol")) << "carol's device not stored";
+    ASSERT_EQ(Push(bob, "bob's push after he left"), "");
+    EXPECT_EQ(Noted(bob, "bob's push after he left", "no device"), 1);
+    // Her next push comes after his: once the device shows hers it has fetched past his.
+    ASSERT_EQ(Push(carol, "later push to carol"), "");
+    while (CountOf(DeviceLog(), "later push to carol") == 0 && !Ended(second))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(AwaitEnd(second), 0);
+    const std::string shown = DeviceLog();
+    for (const char* alert :
+         {"first push to bob", "later push to bob", "first push to carol", "later push to carol"})
+        EXPECT_EQ(CountOf(shown, alert), 1) << alert << "\n" << shown;
+    EXPECT_EQ(CountOf(shown, "after he left"), 0) << shown;
+    EXPECT_LT(shown.find("later push to bob"), shown.find("first push to carol")) << shown;
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ void RemoteNotificationServiceLinux::update(float dt) {
     _fetch(_token, _lastId, [this, alive](bool ok, const std::vector<Push>& pushes, int badge) {
         if (alive.expired()) return;
         _fetching = false;
+        _fetchedOnce = true;
         if (ok) deliver(pushes, badge);
     });
 }

@@ -52,6 +52,9 @@ public:
 
     void setForeground(bool foreground) { _foreground = foreground; }
     const std::string& getToken() const { return _token; }
+    // Whether what reached the device while the program was closed has come in: true with no token
+    // (nothing can), else once a fetch of this run has been answered.
+    bool hasCaughtUp() const { return !_registrationDue && (_token.empty() || _fetchedOnce); }
 
 private:
     enum class Answer { None, Granted, Refused };
@@ -70,6 +73,7 @@ private:
     Answer _answer = Answer::None;
     bool _registrationDue = false;
     bool _fetching = false;
+    bool _fetchedOnce = false;
     bool _foreground = true;
     int _badge = 0;
     float _sincePoll = 0;

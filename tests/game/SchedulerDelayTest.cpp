@@ -1,0 +1,56 @@
+#include "SchedulerDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
+#include "base/Scheduler.h"
+
+namespace {
+
+class SchedulerDelayTest : public ::testing::Test {
+protected:
+    void TearDown() override { SchedulerDelay::CancelAll(); }
+
+    static void Advance(float seconds) { cocos2d::Director::getInstance()->getScheduler()->update(seconds); }
+
+    // What the director tells everyone as the game ends, just before it drops every schedule.
+    static void EndTheGame() {
+        cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+        const bool wasEnabled = dispatcher->isEnabled();
+        dispatcher->setEnabled(true);
+        cocos2d::EventCustom reset(cocos2d::Director::EVENT_RESET);
+        dispatcher->dispatchEvent(&reset);
+        dispatcher->setEnabled(wasEnabled);
+    }
+};
+
+TEST_F(SchedulerDelayTest, RunsOnceAfterItsSeconds) {
+    int runs = 0;
+    SchedulerDelay::Run(1.0f, [&runs] { ++runs; });
+    Advance(0.5f);
+    EXPECT_EQ(runs, 0);
+    Advance(0.6f);
+    Advance(2.0f);
+    EXPECT_EQ(runs, 1);
+}
+
+// A delay still waiting when the game ends is dropped, not left behind unowned with what it holds; the
+// next game's delays are dropped at its end too.
+TEST_F(SchedulerDelayTest, TheGamesEndDropsEveryWaitingDelayUnrun) {
+    for (int game = 0; game < 2; ++game) {
+        auto held = std::make_shared<int>(0);
+        std::weak_ptr<int> watched = held;
+        bool ran = false;
+        SchedulerDelay::Run(1.0f, [held = std::move(held), &ran] { ran = true; });
+        EndTheGame();
+        Advance(2.0f);
+        EXPECT_FALSE(ran) << "game " << game;
+        EXPECT_TRUE(watched.expired()) << "game " << game;
+    }
+}
+
+}  // namespace
