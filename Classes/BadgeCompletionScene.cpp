@@ -87,12 +87,14 @@ bool BadgeCompletionScene::init() {
         sprite->setFlippedY(half == 1);
         m_gradient->addChild(sprite);
     }
-    m_background->addChild(m_gradient);
 
     m_starburst = StarburstView::create();
     m_starburst->setCascadeOpacityEnabled(true);
     m_starburst->setPosition(-director->getVisibleOrigin());
+    // The rays turn under the gradient, which darkens them towards the top and bottom, where the scene's
+    // texts stand, and lets them shine round the badge.
     m_background->addChild(m_starburst);
+    m_background->addChild(m_gradient);
 
     m_titleLabel = completionLabel("you won a badge!", 7, DisplaySettings::ColorWhite);
     m_titleLabel->setPosition(w / 2, 8 * h / 9);
@@ -105,12 +107,21 @@ bool BadgeCompletionScene::init() {
     m_nameLabel->setPosition(w / 2, m_titleLabel->getBoundingBox().getMinY() - 15);
     m_background->addChild(m_nameLabel);
 
+    // The image grows in a holder of its own: a picture arriving while the image itself was scaled kept
+    // the size the growth had reached, and its arrival stopped the growth.
+    m_badgeHolder = Node::create();
+    m_badgeHolder->setPosition(w / 2, h / 2);
+    m_background->addChild(m_badgeHolder, 1);
     m_badgeImage = OnlineImageSprite::create();
-    m_badgeImage->setPosition(w / 2, h / 2);
-    m_background->addChild(m_badgeImage, 1);
+    m_badgeHolder->addChild(m_badgeImage);
     m_badgeButton = CustomButton::create("button_home_badge.png", "", "", ui::Widget::TextureResType::PLIST);
     if (m_badgeButton != nullptr) {
-        m_badgeButton->setPosition(Vec2(w - 14, h - 14));
+        // 14 points in from the top right corner, or further when the button is larger than that: the
+        // whole button stays in the window.
+        const Size button = m_badgeButton->getBoundingBox().size;
+        const float inset = DisplaySettings::DefaultMarginY;
+        m_badgeButton->setPosition(Vec2(w - std::max(14.0f, button.width / 2 + inset),
+                                        h - std::max(14.0f, button.height / 2 + inset)));
         m_badgeButton->addClickEventListener([this](Ref* sender) { OnBadgeButtonClicked(sender); });
         m_background->addChild(m_badgeButton, 1);
     }
@@ -252,8 +263,9 @@ void BadgeCompletionScene::Animate() {
     m_starburst->PlayAnimation();
     completionFadeIn(m_starburst, kCompletionFade);
     completionFadeIn(m_badgeButton, kCompletionFade);
-    m_badgeImage->setScale(0);
-    m_badgeImage->runAction(ScaleTo::create(kCompletionFade, 1));
+    m_badgeHolder->stopAllActions();
+    m_badgeHolder->setScale(0);
+    m_badgeHolder->runAction(ScaleTo::create(kCompletionFade, 1));
     for (Node* node : {static_cast<Node*>(m_nameLabel), static_cast<Node*>(m_titleLabel),
                        static_cast<Node*>(m_youDrewLabel)})
         node->setOpacity(0);

@@ -62,6 +62,7 @@ private:
     cocos2d::LayerColor* m_background = nullptr;
     cocos2d::Node* m_gradient = nullptr;
     StarburstView* m_starburst = nullptr;
+    cocos2d::Node* m_badgeHolder = nullptr;
     OnlineImageSprite* m_badgeImage = nullptr;
     CustomButton* m_badgeButton = nullptr;
     cocos2d::Node* m_wordContainer = nullptr;

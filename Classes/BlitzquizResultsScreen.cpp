@@ -572,7 +572,10 @@ void BlitzquizResultsScreen::layoutEarnings(float rowY) {
     }
     const float bombIconW = _bombIcon->getContentSize().width;
     _bombIcon->setPositionX(w / 2 + dx2 / 2 + bombIconW / 2);
-    _bombs->setPositionX(_bombIcon->getPositionX() + bombIconW + 2 * dx);
+    // The text is centred on its position: it starts a margin right of its icon, as the coins end a
+    // margin left of theirs. Centred one icon width and two margins on, a text wider than that ran
+    // under the icon.
+    _bombs->setPositionX(_bombIcon->getPositionX() + bombIconW / 2 + dx + _bombs->getContentSize().width / 2);
     _coins->setPositionX(w / 2 - dx2 - coinsW / 2);
     _coinIcon->setPositionX(_coins->getPositionX() - coinsW / 2 - dx - coinIconW / 2);
 }

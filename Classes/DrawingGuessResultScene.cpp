@@ -47,6 +47,7 @@
 #include "game/ui/ChatBubble.h"
 #include "game/ui/CustomButton.h"
 #include "game/view/screens/gameresults/ResultArt.h"
+#include "game/view/screens/gameresults/ResultRandom.h"
 #include "renderer/TextureCache.h"
 
 using cocos2d::Vec2;
@@ -243,6 +244,10 @@ cocos2d::Sprite* DrawingGuessResultScene::pictureFor(bool local) const {
 }
 
 void DrawingGuessResultScene::play(int) {
+    // The stars and the scribble's sparks are placed from the C generator, whose state is whatever
+    // the screens before left (some seed it from the wall clock): seeded here from the result's clock,
+    // the scene shows the same sparks for the same second.
+    ResultRandom::seed();
     const int wordValue = gameboardModel()->getWordValue();
     if (wordValue >= 1) _coinCount = wordValue;
     const cocos2d::Size ws = cocos2d::Director::getInstance()->getWinSize();

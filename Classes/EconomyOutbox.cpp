@@ -348,6 +348,10 @@ void EconomyOutbox::Settle(const Entry& entry, unsigned generation, Outcome outc
         if (answered) {
             answered(outcome, reply);
             if (repeated || outcome == Outcome::Refused) CurrencyManager::GetInstance()->ReadBack();
+        } else if (_senders.count(entry.call) != 0) {
+            // A call of an earlier run or login (a video confirmation): no requester shows what it
+            // paid, the counts read back do.
+            CurrencyManager::GetInstance()->ReadBack();
         }
         if (drained) SendNextWaiting();
         return;

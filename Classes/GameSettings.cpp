@@ -98,7 +98,8 @@ struct Settings {
     char socialToken[256] = {};
     char pendingStorePurchases[2048] = {};
     char pendingInviteCheck[160] = {};
-    char pendingInviteGrant[96] = {};
+    // One line a grant still out (request id, friends, coins, account), for every account on the device.
+    char pendingInviteGrant[1024] = {};
     bool a2uMode = false;
     bool a2uNudgeNotify = false;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "AdsTurnedOffPopup.h"
@@ -26,6 +28,7 @@
 #include "XTracker.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
+#include "platform/FileUtils.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ constexpr int kInviteOfferRepeatMostDays = 14;
 constexpr int kInviteOfferFirstShowings = 2;
 constexpr char kInviteRewardReason[] = "invite-reward";
 constexpr char kInviteRewardContext[] = "invite";
+constexpr char kInviteCountedFile[] = "invite_counted.txt";
 
 std::string InviteText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
@@ -249,6 +253,7 @@ void InviteManager::SetCanGrantReward(std::string userName) {
     if (mine.joined < INT_MAX) ++mine.joined;
     mine.lastFriendName = std::move(userName);
     mine.armed = true;
+    StoreCounted();
 }
 
 void InviteManager::CheckAndGrantReward() {
@@ -271,7 +276,9 @@ void InviteManager::CheckAndGrantReward() {
                                    kInviteRewardContext, grant.amount);
     _grants[op->requestId] = grant;
     _grantOut = true;
+    // The friends go with the grant from now on.
     RememberGrant(op->requestId, grant);
+    StoreCounted();
     // Kept on disk until the server answers; an answer lost is asked again under the same request id.
     EconomyOutbox::GetInstance()->Post(op);
 }
@@ -291,6 +298,7 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
     if (op.result != 1) {
         // Refused: those friends wait for the next grant.
         mine.joined += later;
+        StoreCounted();
         return;
     }
     const bool turnOffAds = IsTurnOffAdsExperimentEnabled();
@@ -306,6 +314,7 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
     CurrencyManager::GetInstance()->setCoinCount(coins);
     XTracker::GetTracker()->logEconomy(grant.amount, "coins", coins, turnOffAds ? "turn_off_ads" : "invite",
                                        "install", "free_credit");
+    StoreCounted();
     if (Mine().armed) CheckAndGrantReward();
 }
 
@@ -315,7 +324,8 @@ std::vector<std::pair<std::string, InviteManager::Grant>> InviteManager::StoredG
     std::vector<std::pair<std::string, Grant>> grants;
     std::istringstream lines(GameSettings::GetPendingInviteGrant());
     std::string line;
-    while (std::getline(lines, line)) {
+    // A line without its end was cut where the settings field ends: its account may be cut short.
+    while (std::getline(lines, line) && !lines.eof()) {
         std::istringstream fields(line);
         std::string requestId;
         Grant grant;
@@ -354,6 +364,7 @@ void InviteManager::ForgetGrant(const std::string& requestId) {
 void InviteManager::ResumeStoredGrants() {
     const uint64_t player = GameSettings::GetMobileUserID();
     if (player == 0) return;
+    LoadCounted();
     EconomyOutbox* outbox = EconomyOutbox::GetInstance();
     for (const auto& [requestId, grant] : StoredGrants()) {
         if (grant.owner != player || _grants.count(requestId) != 0) continue;
@@ -367,6 +378,58 @@ void InviteManager::ResumeStoredGrants() {
         _grantOut = true;
         outbox->Adopt(requestId, this, kInviteRewardContext);
     }
+}
+
+std::string InviteManager::CountedPath() {
+    return cocos2d::FileUtils::getInstance()->getWritablePath() + kInviteCountedFile;
+}
+
+// One line an account: "account friends armed name", the last friend's name to the line's end.
+std::map<uint64_t, InviteManager::Counted> InviteManager::StoredCounted() {
+    std::map<uint64_t, Counted> stored;
+    std::ifstream in(CountedPath());
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        uint64_t account = 0;
+        Counted counted;
+        int armed = 0;
+        if (!(fields >> account >> counted.joined >> armed) || account == 0 || counted.joined < 0) continue;
+        counted.armed = armed != 0;
+        fields.get();
+        std::getline(fields, counted.lastFriendName);
+        stored[account] = counted;
+    }
+    return stored;
+}
+
+// Written whole to a new file that then replaces the old one: an end of the process mid-write leaves
+// one list or the other.
+void InviteManager::StoreCounted() const {
+    std::map<uint64_t, Counted> all = StoredCounted();
+    for (const auto& [account, counted] : _counted) all[account] = counted;
+    const std::string path = CountedPath();
+    const std::string fresh = path + ".new";
+    {
+        std::ofstream out(fresh, std::ios::trunc);
+        for (const auto& [account, counted] : all) {
+            if (account == 0 || (counted.joined <= 0 && !counted.armed)) continue;
+            std::string name = counted.lastFriendName;
+            for (char& c : name) c = c == '\n' || c == '\r' ? ' ' : c;
+            out << account << ' ' << counted.joined << ' ' << (counted.armed ? 1 : 0) << ' ' << name << '\n';
+        }
+        out.flush();
+        if (!out) return;
+    }
+    std::rename(fresh.c_str(), path.c_str());
+}
+
+void InviteManager::LoadCounted() {
+    const uint64_t player = GameSettings::GetMobileUserID();
+    if (player == 0 || _counted.count(player) != 0) return;
+    const std::map<uint64_t, Counted> stored = StoredCounted();
+    const auto found = stored.find(player);
+    if (found != stored.end()) _counted[player] = found->second;
 }
 
 void InviteManager::Callback(YondelServerOp* op, const void*) {

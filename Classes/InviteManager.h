@@ -138,6 +138,13 @@ private:
     static void StoreGrants(const std::vector<std::pair<std::string, Grant>>& grants);
     static void RememberGrant(const std::string& requestId, const Grant& grant);
     static void ForgetGrant(const std::string& requestId);
+    // Friends counted and not granted yet are kept on disk for every account, so that a friend counted
+    // while a grant is out (or before the variants arrived) is not lost with the process; the player's
+    // come back at his login when this process holds none.
+    static std::string CountedPath();
+    static std::map<uint64_t, Counted> StoredCounted();
+    void StoreCounted() const;
+    void LoadCounted();
     void StoreInstallCheck();
     void LoadPendingInstallCheck();
 

@@ -1,6 +1,7 @@
 #include "StarterPackPopup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "PlatformStore.h"
 #include "UserManager.h"
 #include "XTracker.h"
+#include "base/Director.h"
 #include "game/model/UserData.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/Popup.h"
@@ -56,30 +58,57 @@ std::string StarterPackPopup::PriceText(int cents) {
 
 bool StarterPackPopup::init() {
     if (!Layer::init()) return false;
+    const auto& packs = CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey);
+    const float room = DisplaySettings::VisibleSize.height - 2 * DisplaySettings::DoubleMarginY;
+    buildPopup(packs, 0);
+    const float over = popup->GetPopupSize().height - room;
+    // Each row gives up its share, a point more for the rows' whole-point heights.
+    if (over > 0 && !packs.empty()) buildPopup(packs, std::ceil(over / packs.size()) + 1);
+    ModalPopupFrame::Frame(*this, *popup);
+    placeInWindow();
+    scheduleUpdate();
+    return true;
+}
+
+// The header, then a row per bundle, each that much lower than its picture makes it.
+void StarterPackPopup::buildPopup(const CurrencyConfig::ItemList& packs, float cut) {
+    buyButtons.clear();
     popup = std::make_unique<Popup>(this, this);
     const Color3B white = Color3B::WHITE;
     headerTag =
         popup->AddHeaderWithImage("36x96_dark_orange.png", "36x96_dark_orange_left.png", "SuperPackText.png",
                                   "button_close_up.png", kClipTop, white, kAlignImageCentre);
     popup->AddHeaderItemSeperator("left_stretcher.png", white);
-    const auto& packs = CurrencyConfig::getItemsOfType(CurrencyConfig::StarterPackKey);
     const float width = DisplaySettings::VisibleSize.width * 6 / 7;
     for (size_t i = 0; i < packs.size(); ++i) {
         auto* pack = static_cast<CurrencyConfig::StarterPackItemConfig*>(packs[i]);
         if (i > 0) popup->AddItemSeperator("left_stretcher.png", white);
         const _typeClip clip = i + 1 == packs.size() ? kClipBottom : kClipNone;
-        popup->AddNodeItem("36x96_dark_orange.png", makeRow(pack, width), clip, Vec2::ANCHOR_BOTTOM_LEFT,
+        popup->AddNodeItem("36x96_dark_orange.png", makeRow(pack, width, cut), clip, Vec2::ANCHOR_BOTTOM_LEFT,
                            white, true);
     }
     popup->CreatePopup();
-    ModalPopupFrame::Frame(*this, *popup);
-    scheduleUpdate();
-    return true;
 }
 
-Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width) {
+// The offer stands where the modal frame puts it as long as it ends above the window's bottom; a
+// longer one goes up, its rows already made low enough for the whole offer to fit between the
+// window's margins: left where the frame put it, the third of three bundles lay below the window.
+void StarterPackPopup::placeInWindow() {
+    Node* node = popup->GetPopup();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const float margin = DisplaySettings::DoubleMarginY;
+    const float top = popup->GetBeginTopPos() + node->getPositionY();
+    const float bottom = top - popup->GetPopupSize().height;
+    const float highestTop = origin.y + DisplaySettings::VisibleSize.height - margin;
+    if (bottom >= origin.y + margin) return;
+    const float rise = std::max(0.0f, std::min(origin.y + margin - bottom, highestTop - top));
+    node->setPositionY(node->getPositionY() + rise);
+}
+
+Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width, float cut) {
     Sprite* picture = Sprite::createWithSpriteFrameName(pack->icon == 0 ? "Package02.png" : "Package01.png");
-    const float height = 1.5f * (picture != nullptr ? picture->getContentSize().height : 36);
+    const float own = 1.5f * (picture != nullptr ? picture->getContentSize().height : 36);
+    const float height = std::max(1.0f, own - cut);
     auto* row = Layer::create();
     row->setContentSize(Size(width, height));
     if (Sprite* back = Sprite::createWithSpriteFrameName("MenuItem.png")) {
@@ -88,6 +117,8 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
         row->addChild(back);
     }
     if (picture != nullptr) {
+        // A low row (many bundles) shows a smaller picture.
+        picture->setScale(std::min(1.0f, height / own));
         picture->setPosition(Vec2(width / 5, height / 2));
         row->addChild(picture);
     }
@@ -121,7 +152,8 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
         if (type == ui::Widget::TouchEventType::ENDED) buy(pack);
     });
     row->addChild(button);
-    if (Label* price = Label::createWithTTF(PriceText(pack->price), Fonts::GOTHAMNARROW_MEDIUM, kPriceFontSize)) {
+    if (Label* price =
+            Label::createWithTTF(PriceText(pack->price), Fonts::GOTHAMNARROW_MEDIUM, kPriceFontSize)) {
         price->setTextColor(Color4B::WHITE);
         // White alone is faint on the light green button: a dark green edge keeps the price readable.
         price->enableOutline(Color4B(20, 80, 0, 255), 1);
@@ -134,16 +166,17 @@ Node* StarterPackPopup::makeRow(CurrencyConfig::StarterPackItemConfig* pack, flo
 
 // The button stands under the pack's lines at 4/5 of the row, 2.5 times as wide and twice as high as its
 // picture as long as that stays inside the row: drawn so on a wide window it ran past the row and the
-// window. It keeps its proportions when narrowed and never hangs below the row.
+// window. It keeps its proportions when narrowed or lowered (a low row) and never hangs out of the row.
 void StarterPackPopup::placeBuyButton(Node* button, float width, float height, float y) {
     const Size own = button->getContentSize();
     float scaleX = 2.5f, scaleY = 2;
     const float widest = 2 * (width / 5 - DisplaySettings::DefaultMarginX);
-    if (own.width > 0 && own.width * scaleX > widest) {
-        const float narrow = widest / (own.width * scaleX);
-        scaleX *= narrow;
-        scaleY *= narrow;
-    }
+    float narrow = 1;
+    if (own.width > 0 && own.width * scaleX > widest) narrow = widest / (own.width * scaleX);
+    if (own.height > 0 && own.height * scaleY * narrow > height - 2)
+        narrow = std::max(0.0f, height - 2) / (own.height * scaleY);
+    scaleX *= narrow;
+    scaleY *= narrow;
     button->setScale(scaleX, scaleY);
     const float half = own.height * scaleY / 2;
     button->setPosition(Vec2(width * 4 / 5, std::min(std::max(y, half + 1), height - half - 1)));

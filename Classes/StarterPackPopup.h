@@ -38,7 +38,9 @@ public:
 
 private:
     StarterPackPopup() = default;
-    cocos2d::Node* makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width);
+    void buildPopup(const CurrencyConfig::ItemList& packs, float cut);
+    void placeInWindow();
+    cocos2d::Node* makeRow(CurrencyConfig::StarterPackItemConfig* pack, float width, float cut);
     static void placeBuyButton(cocos2d::Node* button, float width, float height, float y);
     static void moveLinesOffButton(const std::vector<cocos2d::Label*>& lines, const cocos2d::Node* button,
                                    float width);

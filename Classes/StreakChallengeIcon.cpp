@@ -30,8 +30,9 @@ bool StreakChallengeIcon::init() {
     setContentSize(size);
     m_sprite->setPosition(size.width / 2, size.height / 2);
     addChild(m_sprite);
-    const float width = 0.72f * Director::getInstance()->getVisibleSize().width;
-    m_amount = Label::createWithTTF("", Fonts::GOTHAM_BLACK, 5, Size(width, 0), TextHAlignment::CENTER);
+    // As wide as the icon: a label box as wide as the list's texts ran far out of the icon's row, though
+    // the amount is a few letters centred on the icon.
+    m_amount = Label::createWithTTF("", Fonts::GOTHAM_BLACK, 5, Size(size.width, 0), TextHAlignment::CENTER);
     m_amount->setTextColor(DisplaySettings::ColorWhite);
     m_amount->setPosition(size.width / 2, size.height / 2 - DisplaySettings::DefaultMarginY);
     addChild(m_amount, 1);

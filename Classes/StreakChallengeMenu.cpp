@@ -65,14 +65,15 @@ bool StreakChallengeMenu::init() {
     m_icon = StreakChallengeIcon::create();
     m_icon->setAnchorPoint(Vec2(0, 0.5f));
     m_content->addChild(m_icon, 1);
-    m_titleLabel =
-        streakLabel(Fonts::GOTHAM_BLACK, 9, DisplaySettings::ColorDefaultGray, TextHAlignment::LEFT);
-    m_titleLabel->setString(streakText("streak_challenge.title"));
+    // The title and the time left share one line of the list's text width, the title at its left end and
+    // the time at its right end; each label is as wide as its text, so that neither lies over the other.
+    m_titleLabel = Label::createWithTTF(streakText("streak_challenge.title"), Fonts::GOTHAM_BLACK, 9);
+    m_titleLabel->setTextColor(DisplaySettings::ColorDefaultGray);
     m_titleLabel->setAnchorPoint(Vec2(0, 0.5f));
     m_content->addChild(m_titleLabel, 1);
-    m_timeLabel =
-        streakLabel(Fonts::GOTHAMNARROW_MEDIUM, 7, DisplaySettings::ColorLightGray, TextHAlignment::RIGHT);
-    m_timeLabel->setAnchorPoint(Vec2(0, 0.5f));
+    m_timeLabel = Label::createWithTTF("", Fonts::GOTHAMNARROW_MEDIUM, 7);
+    m_timeLabel->setTextColor(DisplaySettings::ColorLightGray);
+    m_timeLabel->setAnchorPoint(Vec2(1, 0.5f));
     m_content->addChild(m_timeLabel, 1);
     m_progressLabel =
         streakLabel(Fonts::GOTHAM_BLACK, 5, DisplaySettings::ColorDefaultGray, TextHAlignment::CENTER);
@@ -103,13 +104,19 @@ bool StreakChallengeMenu::init() {
     return true;
 }
 
+// The bar's drawn track is the lower half of its box (the upper half is room for milestone marks this row
+// never shows): the row stacks what is drawn, so that the title, the bar and the collect button stand one
+// under the other inside the row, and the content is as high as they need.
 void StreakChallengeMenu::layOut() {
     const float dmx = DisplaySettings::DoubleMarginX;
     const float mx = DisplaySettings::DefaultMarginX;
     const float my = DisplaySettings::DefaultMarginY;
     const float titleHeight = m_titleLabel->getContentSize().height;
-    const float button = m_collectButton != nullptr ? m_collectButton->getBoundingBox().size.height + my : 0;
-    const float H = titleHeight + 15 + button;
+    const float barBox = m_progressBar != nullptr ? m_progressBar->getBoundingBox().size.height : 0;
+    const float barDrawn = barBox / 2;
+    const float button =
+        m_collectButton != nullptr ? m_collectButton->getBoundingBox().size.height + my / 2 : 0;
+    const float H = std::max(titleHeight + 15, my + titleHeight / 2 + my + barDrawn + button + my / 2);
     const Size iconSize = m_icon->getContentSize();
     const float side =
         iconSize.width > 0 ? iconSize.height / iconSize.width * (DisplaySettings::MenuHeight - dmx) : 0;
@@ -118,17 +125,16 @@ void StreakChallengeMenu::layOut() {
     const float textX = m_icon->getPositionX() + side + dmx / 2;
     const float titleY = H - my;
     m_titleLabel->setPosition(textX, titleY);
-    m_timeLabel->setPosition(textX, titleY);
-    const float barY = titleY - titleHeight / 2 - my;
+    m_timeLabel->setPosition(textX + streakLabelWidth(), titleY);
+    // The top of the drawn track, one margin under the title.
+    const float barTop = titleY - titleHeight / 2 - my;
     if (m_progressBar != nullptr) {
-        const float barHeight = m_progressBar->getBoundingBox().size.height;
-        m_progressBar->setPosition(textX + m_progressBar->getBoundingBox().size.width / 2,
-                                   barY - barHeight / 2);
-        m_progressLabel->setPosition(m_progressBar->getPosition() + Vec2(0, barHeight / 4));
+        m_progressBar->setPosition(textX + m_progressBar->getBoundingBox().size.width / 2, barTop);
+        // Over the drawn track, a quarter of its height above its middle.
+        m_progressLabel->setPosition(m_progressBar->getPositionX(), barTop - barDrawn / 2 + barDrawn / 4);
     }
     if (m_collectButton != nullptr) {
-        const float bottom = m_progressBar != nullptr ? m_progressBar->getBoundingBox().getMinY() : barY;
-        m_collectButton->setPosition(static_cast<float>(m_popupWidth) / 2, bottom - my / 2);
+        m_collectButton->setPosition(static_cast<float>(m_popupWidth) / 2, barTop - barDrawn - my / 2);
     }
     m_content->setContentSize(Size(static_cast<float>(m_popupWidth), H));
 }

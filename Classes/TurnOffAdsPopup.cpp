@@ -16,8 +16,9 @@
 
 namespace {
 
-// The free badge sits at this share of the popup's width, half way up the header.
-constexpr float kFreeBadgeShare = 0.23f;
+// The free badge sits at this share of the popup's width, half way up the header: the header builder
+// takes the picture's place as shares of its width and height, not as points.
+const cocos2d::Vec2 kFreeBadgePlace(0.23f, 0.5f);
 
 _textProperties OfferStyle(const std::string& font, int size, const cocos2d::Color4B& color) {
     return _textProperties(font, size, cocos2d::Color3B(color));
@@ -50,11 +51,9 @@ bool TurnOffAdsPopup::init() {
     _textProperties header(Fonts::GOTHAM_BLACK, 11, white);
     header.shadowEnabled = true;
     header.shadowColor = DisplaySettings::ColorBlack;
-    const cocos2d::Vec2 badge(kFreeBadgeShare * static_cast<float>(_popup->GetPopupWidth()),
-                              DisplaySettings::MenuActionButtonHeight / 2);
     _headerTag = _popup->AddHeaderWithTextAndImage(
         "36x96_blue.png", "36x96_blue_left.png", texts->GetLanguageString("invite.title_turn_off_ads"),
-        header, "free_label.png", "button_close_up.png", kClipTop, white, badge);
+        header, "free_label.png", "button_close_up.png", kClipTop, white, kFreeBadgePlace);
     _multiLineItemText lines;
     lines.line1 = texts->GetLanguageString("find_friends_menu.title");
     lines.line1Style = OfferStyle(Fonts::GOTHAM_BLACK, 10, DisplaySettings::ColorDefaultGray);

@@ -23,6 +23,7 @@ namespace {
 
 // The refresh button answers a touch this close to its centre, in points.
 constexpr float kRefreshReach = 10.0f;
+constexpr float kHeaderShadowDrop = 1.0f;
 const Color3B kCoinCountColour(255, 153, 0);
 
 void* asUserData(intptr_t value) {
@@ -109,8 +110,10 @@ int WordSelectMenuPopup::AddHeaderWithTextLogo(std::string background, std::stri
     Sprite* right = PopupRowPieces::LoadImage(rightCap);
     if (!label || !row || !left || !right) return -1;
     if (style.shadowEnabled) {
-        const bool dense = static_cast<int>(Director::getInstance()->getContentScaleFactor()) >= 5;
-        label->enableShadow(style.shadowColor, Size(0, dense ? -0.05f : -0.3f), 0);
+        // The word choice's yellow title on its light yellow header reads by its orange shadow: a third
+        // of a point (half a pixel to a pixel) left it yellow on yellow, so the shadow stands a whole
+        // point under the letters.
+        label->enableShadow(style.shadowColor, Size(0, -kHeaderShadowDrop), 0);
     }
     const float cw = left->getContentSize().width;
     const int h = static_cast<int>(label->getContentSize().height + 1.3f * DisplaySettings::DoubleMarginY);

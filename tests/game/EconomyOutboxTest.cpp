@@ -16,17 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "2d/Scene.h"
+#include "AdColonyRewardPopUp.h"
+#include "AdManager.h"
 #include "Catalogue.h"
+#include "CommandManager.h"
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
 #include "EconomyOutbox.h"
+#include "EventManager.h"
+#include "ExperimentManager.h"
 #include "GameServer.h"
 #include "GameSettings.h"
+#include "InviteManager.h"
 #include "LazyRequest.h"
 #include "LeaderboardOps.h"
 #include "LocalNotificationManager.h"
+#include "LogoutEvent.h"
 #include "PlatformStore.h"
 #include "RequestRecorder.h"
+#include "RetrySchedule.h"
 #include "Secrets.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -34,6 +43,7 @@
 #include "WebRequest.h"
 #include "YondelServer.h"
 #include "YondelServerOp.h"
+#include "base/Director.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/BundleUIFixture.h"
 #include "platform/linux/FileUtilsLinux.h"
@@ -48,8 +58,61 @@ constexpr int kBombPack = 101;
 constexpr long long kServerNow = 2000000000;
 // More lost calls than the retry schedule has waits: the outage outlasts the last of them.
 constexpr int kOutageCalls = 8;
-// Every try the transport makes of one send: the call ends without an answer.
+// Every try the game server's transport makes of one send: the call ends without an answer. (The video
+// network's confirmation is tried once a send.)
 constexpr int kOneSendsTries = 6;
+// Frames past a video's answer by which its reward popup shows (one second later).
+constexpr int kPopupFrames = 65;
+// The video network of the pre-login configuration, 5 coins a coin video, as the client and the
+// loopback server both read it.
+constexpr char kVideoAds[] =
+    R"("unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5, "unity_ads_bomb_reward": 1})";
+constexpr char kNoVideoAds[] =
+    R"({"unity_ads_config": {"unity_ads_enabled": false, "unity_ads_coin_reward": 0, "unity_ads_bomb_reward": 0}})";
+// An invited friend's worth under the share-incentive variant the player is given.
+constexpr int kInviteVariant = 2;
+constexpr int kInviteCoins = 10;
+constexpr uint64_t kInvitedFriend = 9001;
+
+// The client's video configuration, read as the login reads the pre-login document.
+void ReadVideoConfiguration(const std::string& notifications) {
+    rapidjson::Document document;
+    document.Parse(notifications.c_str());
+    LocalNotificationManager::ParseNotificationJson(&document);
+}
+
+// The reward popups the player was shown: the invite's and the notification's through their links,
+// the video's on the running scene.
+int& AnnouncedRewards() {
+    static int announced = 0;
+    return announced;
+}
+
+void HookRewardPopups() {
+    AnnouncedRewards() = 0;
+    InviteManager::GetLinks().showRewardPopup = [](const std::string&, const std::string&, int, bool,
+                                                   const std::string&) { ++AnnouncedRewards(); };
+    LocalNotificationManager::GetLinks().showRewardPopup = [](const std::string&, const std::string&) {
+        ++AnnouncedRewards();
+    };
+}
+
+int RewardPopupsShown() {
+    int shown = AnnouncedRewards();
+    if (cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene())
+        for (cocos2d::Node* child : scene->getChildren())
+            shown += dynamic_cast<AdColonyRewardPopUp*>(child) != nullptr ? 1 : 0;
+    return shown;
+}
+
+// What a fresh process holds of the invite rewards, the command queue, the experiments and the video
+// networks: nothing.
+void ForgetInvitesQueueAndVideos() {
+    InviteManager::GetInstance()->Reset();
+    CommandManager::GetInstance()->Clear();
+    ExperimentManager::getInstance()->Reset();
+    AdManager::Reset();
+}
 
 struct Account {
     std::string session;
@@ -64,6 +127,7 @@ protected:
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())
             ->setWritablePath(writable.path());
         GameSettings::Shutdown();
+        GameSettings::Init();
         SoundManager::SetPlayHook([](SoundTrack) {});
         options.clock = [this] { return serverNow; };
         options.databasePath = serverFolder.path() + "server.db";
@@ -75,7 +139,8 @@ protected:
         options.challenge = challenge;
         // Reward 1137 (50 coins) of a reminder, claimable for an hour.
         options.notificationsJson = R"({"notification_templates": {"weekly_challenge":
-            {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}})";
+            {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}, )" +
+                                    std::string(kVideoAds) + "}";
         server = std::make_unique<gameserver::GameServer>(options);
         server->RecordRequests();
         port = server->Start();
@@ -89,6 +154,8 @@ protected:
         YondelServer::SetDeviceID("iPhone9,1");
         LazyRequest::Reset();
         CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
+        ReadVideoConfiguration("{" + std::string(kVideoAds) + "}");
+        HookRewardPopups();
         a = MakeAccount("a@example.test");
         c = MakeAccount("c@example.test");
         StartStreakChallenge(a);
@@ -102,6 +169,10 @@ protected:
         Spinner::DestroyInstance();
         LogOut();
         EconomyOutbox::GetInstance()->Reset();
+        ForgetInvitesQueueAndVideos();
+        ReadVideoConfiguration(kNoVideoAds);
+        InviteManager::GetLinks() = InviteManager::Links();
+        LocalNotificationManager::GetLinks().showRewardPopup = nullptr;
         PlatformStore::Reset();
         CurrencyConfig::Reset();
         LazyRequest::Reset();
@@ -151,10 +222,14 @@ protected:
         GameSettings::SetMobileUserID(account.id);
         manager()->RefreshBalance();
         manager()->RefreshInventory();
+        CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
         manager()->SendPendingStorePurchases();
+        AdManager::InitRewardAdProvider();
     }
     // What the logout does for the economy.
     void LogOut() {
+        LogoutEvent logout;
+        EventManager::GetInstance()->FireEvent(&logout);
         GameSettings::SetSessionID("");
         GameSettings::SetMobileUserID(0);
         manager()->setCoinCount(0);
@@ -166,8 +241,10 @@ protected:
     void KillAndRelaunch(const Account& account) {
         manager()->Reset();
         EconomyOutbox::GetInstance()->Reset();
+        ForgetInvitesQueueAndVideos();
         PlatformStore::Reset();
         GameSettings::Shutdown();
+        GameSettings::Init();
         manager()->setCoinCount(0);
         LogInAs(account);
     }
@@ -257,12 +334,16 @@ protected:
         manager()->RefreshInventory();
         settle();
     }
-    // Calls of that path under the session.
-    int Received(const std::string& path, const std::string& session) {
+    // Calls of that path made for the account: under its session, or, for the video network's
+    // confirmation, which goes under none, naming the account as the player rewarded.
+    int Received(const std::string& path, const Account& account) {
+        const std::string session = "session_id=" + account.session;
+        const std::string player = "\"server_id\":\"" + std::to_string(account.id) + "\"";
         int count = 0;
         for (const gameserver::Received& call : server->GetReceived())
             count += call.target.find(path) != std::string::npos &&
-                             call.target.find("session_id=" + session) != std::string::npos
+                             (call.target.find(session) != std::string::npos ||
+                              call.body.find(player) != std::string::npos)
                          ? 1
                          : 0;
         return count;
@@ -290,6 +371,10 @@ protected:
     std::unique_ptr<gametest::ScopedEnv> mainUrl;
     std::unique_ptr<gametest::ScopedEnv> dataUrl;
     gametest::ScopedEnv storeAnswersAtOnce{"CC_STORE_DELAY", "0"};
+    // Videos load and play to their end within a frame or two (the killed run's child inherits these).
+    gametest::ScopedEnv videosComplete{"CC_ADS", "complete"};
+    gametest::ScopedEnv videosLoadAtOnce{"CC_ADS_LOAD_SECONDS", "0"};
+    gametest::ScopedEnv videosEndAtOnce{"CC_ADS_SECONDS", "0"};
     Account a;
     Account c;
 };
@@ -305,6 +390,16 @@ struct Kind {
     int bombsAfter;
     // The player's score on the month's board afterwards.
     long long monthlyScoreAfter = 0;
+    // Reward popups shown once the call is answered: in the run that made it, and in a later run that
+    // settles it (the video's is shown only to the run that played it).
+    int popups = 0;
+    int popupsInALaterRun = 0;
+    // The call reaches the outbox a frame or two after it is made: after the store's answer or the
+    // video's end.
+    bool outboxedLater = false;
+    // Tries of one send of the call, and the calls an outage past the outbox's last resend loses.
+    int triesPerSend = kOneSendsTries;
+    int outageCalls = kOutageCalls;
 };
 
 enum class Trouble { Outage, KilledBeforeTheAnswer, ServerRestartBeforeTheResend };
@@ -313,6 +408,13 @@ struct TroubleCase {
     const char* name;
     Trouble trouble;
 };
+
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+void PrintTo(const TroubleCase& trouble, std::ostream* out) {
+    *out << trouble.name;
+}
 
 // The milestone of a drawing of the week's challenge, claimed as the timed mode claims it.
 void ClaimMilestone(int drawing) {
@@ -351,6 +453,32 @@ void SolveChallengeDrawing(int drawing) {
     ReportScore(drawing);
 }
 
+// A coin video watched to its end: the stand-in network confirms the completion to the server through
+// the outbox, the completion id as the call's request id.
+void WatchCoinVideo() {
+    ASSERT_TRUE(cctest::pumpUntil([] { return AdManager::IsCoinAdAvailable(); }, 240));
+    AdManager::PlayCoinRewardAd("coin_shop");
+}
+
+// The player is given the share incentive's variant, as the experiments' answer gives it.
+void GiveInviteVariant() {
+    SetupDefaultExperiments();
+    const std::string variants = "{\"" + _experiments[ExperimentManager::NATIVE_SHARE_INCENTIVE] +
+                                 "\": {\"variant\": " + std::to_string(kInviteVariant) + "}}";
+    rapidjson::Document answer;
+    answer.Parse(variants.c_str());
+    ExperimentManager::getInstance()->parseRPOXCallResponse(answer);
+    InviteManager::GetInstance()->UpdateVariantToRewardMap(kInviteVariant, kInviteCoins);
+}
+
+// A friend the player invited installed the game: he is counted as the command queue's
+// "friend_installed" line counts him, and his coins are granted as the queue's read asks for them.
+void CountInvitedFriend() {
+    GiveInviteVariant();
+    InviteManager::GetInstance()->OnFriendInstalled(kInvitedFriend, "friend");
+    InviteManager::GetInstance()->CheckAndGrantReward();
+}
+
 const Kind kKinds[] = {
     {"StreakGrant", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(25, 0, "reward"); },
      "mobile_controller/reward", 25, 0},
@@ -370,7 +498,7 @@ const Kind kKinds[] = {
          CurrencyManager::GetInstance()->PurchaseItem(
              CurrencyConfig::getItemsOfType(CurrencyConfig::CoinsKey).front());
      },
-     "mobile_controller/store_purchase", 100, 0},
+     "mobile_controller/store_purchase", 100, 0, 0, 0, 0, true},
     {"Spend", 25, 0, [] { CurrencyManager::GetInstance()->spendCoins(5, "refresh words", ""); },
      "mobile_controller/spend_coins", 20, 0},
     {"BombUse", 0, 3, [] { CurrencyManager::GetInstance()->ConsumeBomb(1); }, "mobile_controller/consume", 0,
@@ -381,6 +509,11 @@ const Kind kKinds[] = {
      "mobile_controller/incBombs", 0, 2},
     {"MilestoneClaim", 0, 0, [] { ClaimFirstMilestone(); }, "mobile_controller/grant_challenge_reward", 0, 2},
     {"ScoreReport", 0, 0, [] { ReportScore(1); }, "mobile_controller/update_leader_board", 0, 0, 1},
+    // Tried once a send: the first send and every resend of the retry schedule are lost, the resend
+    // after its last wait, repeated, is answered.
+    {"VideoConfirmation", 0, 0, WatchCoinVideo, "adnetwork/reward", 5, 0, 0, 1, 0, true, 1,
+     RetrySchedule::kMaxRetries + 1},
+    {"InviteGrant", 0, 0, CountInvitedFriend, "mobile_controller/reward", kInviteCoins, 0, 0, 1, 1},
     {"NotificationReward", 0, 0, [] { LocalNotificationManager::rewardNotification(1137, "x", 0); },
      "mobile_controller/reward", 50, 0},
 };
@@ -400,19 +533,19 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
     Grant(kind.coinsBefore, kind.bombsBefore);
     switch (trouble) {
         case Trouble::Outage:
-            Arm(FaultKind::DropReply, kind.path, kOutageCalls);
+            Arm(FaultKind::DropReply, kind.path, kind.outageCalls);
             break;
         case Trouble::KilledBeforeTheAnswer:
             // The server carries the call out; its answer never arrives.
-            Arm(FaultKind::CarryOutThenDropReply, kind.path, kOneSendsTries);
+            Arm(FaultKind::CarryOutThenDropReply, kind.path, kind.triesPerSend);
             break;
         case Trouble::ServerRestartBeforeTheResend:
             // The call is lost on its way; the server it goes to again is a new one.
-            Arm(FaultKind::DropReply, kind.path, kOneSendsTries);
+            Arm(FaultKind::DropReply, kind.path, kind.triesPerSend);
             break;
     }
     kind.make();
-    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a) >= 1; }));
     if (trouble == Trouble::KilledBeforeTheAnswer) {
         ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
         KillAndRelaunch(a);
@@ -422,11 +555,15 @@ TEST_P(EconomyTroubleTest, PaidOnceAndTheCountsShownAreTheServers) {
         RestartServer();
     }
     settle();
+    // A video's popup follows its answer by a second.
+    cctest::pumpFrames(kPopupFrames);
     EXPECT_EQ(ServerCoins(a), kind.coinsAfter);
     EXPECT_EQ(ServerBombs(a), kind.bombsAfter);
     EXPECT_EQ(manager()->getCoinCount(), kind.coinsAfter);
     EXPECT_EQ(manager()->getBombCount(), kind.bombsAfter);
     EXPECT_EQ(BoardScore(a, MonthlyBoard()), kind.monthlyScoreAfter);
+    EXPECT_EQ(RewardPopupsShown(),
+              trouble == Trouble::KilledBeforeTheAnswer ? kind.popupsInALaterRun : kind.popups);
     EXPECT_TRUE(outbox()->Entries().empty());
 }
 
@@ -437,30 +574,51 @@ INSTANTIATE_TEST_SUITE_P(Calls, EconomyTroubleTest,
                                     std::get<1>(info.param).name;
                          });
 
-// A's grant waits through an outage when A logs out; C logs in and plays while it would have gone
-// again: nothing of A's goes under C's session or lands on C. At A's next login it lands once.
-TEST_F(EconomyOutboxTest, AGrantLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
-    const char* path = "mobile_controller/reward";
-    Arm(FaultKind::DropReply, path, kOutageCalls);
-    manager()->GrantStreakChallengeReward(25, 0, "reward");
-    ASSERT_TRUE(cctest::pumpUntil([this, path] { return Received(path, a.session) >= 1; }));
+// A's call waits through an outage when A logs out; C logs in and plays while it would have gone
+// again: nothing of A's goes while C is logged in, nothing lands on C. At A's next login it lands once.
+class EconomyLogoutTest : public EconomyOutboxTest, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(EconomyLogoutTest, ACallLeftWaitingAtLogoutGoesOnlyUnderItsOwnersNextLogin) {
+    const Kind& kind = GetParam();
+    Arm(FaultKind::DropReply, kind.path, kind.outageCalls);
+    kind.make();
+    ASSERT_TRUE(cctest::pumpUntil([this, &kind] { return Received(kind.path, a) >= 1; }));
     LogOut();
     LogInAs(c);
     settle();
-    cctest::pumpFrames(60 * 40);
-    EXPECT_EQ(Received(path, c.session), 0);
+    const int sentForA = Received(kind.path, a);
+    // Longer than the retry schedule's longest wait.
+    cctest::pumpFrames(60 * 20);
+    EXPECT_EQ(Received(kind.path, a), sentForA);
+    EXPECT_EQ(Received(kind.path, c), 0);
     EXPECT_EQ(ServerCoins(c), 0);
     EXPECT_EQ(manager()->getCoinCount(), 0);
+    EXPECT_EQ(RewardPopupsShown(), 0);
     ASSERT_EQ(outbox()->Entries().size(), 1u);
     EXPECT_EQ(outbox()->Entries().front().account, a.id);
+    server->GetFaults().Clear();
     LogOut();
     LogInAs(a);
     settle();
-    EXPECT_EQ(ServerCoins(a), 25);
-    EXPECT_EQ(manager()->getCoinCount(), 25);
+    EXPECT_EQ(ServerCoins(a), kind.coinsAfter);
+    EXPECT_EQ(manager()->getCoinCount(), kind.coinsAfter);
     EXPECT_EQ(ServerCoins(c), 0);
     EXPECT_TRUE(outbox()->Entries().empty());
 }
+
+const Kind& KindNamed(const std::string& name) {
+    for (const Kind& kind : kKinds)
+        if (name == kind.name) return kind;
+    ADD_FAILURE() << "no kind " << name;
+    return kKinds[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, EconomyLogoutTest,
+                         ::testing::Values(KindNamed("StreakGrant"), KindNamed("VideoConfirmation"),
+                                           KindNamed("InviteGrant")),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A store purchase that completes after its buyer logged out is kept for him: it is credited at his
 // next login, once, and never to the account logged in meanwhile.
@@ -471,7 +629,7 @@ TEST_F(EconomyOutboxTest, AStorePurchaseAcrossAnotherAccountsLoginIsPaidOnceToIt
     LogInAs(c);
     settle();
     EXPECT_EQ(ServerCoins(c), 0);
-    EXPECT_EQ(Received("mobile_controller/store_purchase", c.session), 0);
+    EXPECT_EQ(Received("mobile_controller/store_purchase", c), 0);
     LogOut();
     LogInAs(a);
     settle();
@@ -489,7 +647,7 @@ TEST_F(EconomyOutboxTest, ABombPackBoughtWhileARewardWaitsLeavesTheServersBalanc
     Grant(30, 0);
     Arm(FaultKind::CarryOutThenDropReply, "mobile_controller/reward", kOneSendsTries);
     manager()->OnChallengeGuessed(5);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a) >= 1; }));
     ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
     ASSERT_TRUE(manager()->PurchaseItem(Pack(CurrencyConfig::BombKey, kBombPack)));
     settle();
@@ -512,6 +670,7 @@ protected:
         ASSERT_NE(folder, nullptr);
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
         GameSettings::Shutdown();
+        GameSettings::Init();
         SoundManager::SetPlayHook([](SoundTrack) {});
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
@@ -519,12 +678,14 @@ protected:
         YondelServer::SetDeviceID("iPhone9,1");
         LazyRequest::Reset();
         CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
+        ReadVideoConfiguration("{" + std::string(kVideoAds) + "}");
     }
 };
 
 // Run only as the child of the test below: logs in, makes a call of every kind and plays on until killed.
-// The store's purchase comes back a frame after it is made, so it is made first and the others once it
-// is out: all go together, before any answer is missed.
+// The store's purchase and the video's confirmation reach the outbox a frame or two after they are made;
+// they are made first and the others once they are out: all go together, before any answer is missed
+// (calls made after one went unanswered wait behind it).
 TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
     const char* session = std::getenv(kChildSession);
     const char* user = std::getenv(kChildUser);
@@ -534,20 +695,28 @@ TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
     CurrencyManager* currency = CurrencyManager::GetInstance();
     currency->RefreshBalance();
     currency->RefreshInventory();
-    ASSERT_TRUE(cctest::pumpUntil([currency] { return !currency->HasCallsOut(); }));
-    std::vector<const Kind*> others;
-    for (const Kind& kind : kKinds) {
-        if (std::string(kind.name) == "StorePack")
-            kind.make();
-        else
-            others.push_back(&kind);
-    }
-    ASSERT_TRUE(cctest::pumpUntil([] {
-        for (const EconomyOutbox::Entry& entry : EconomyOutbox::GetInstance()->Entries())
-            if (entry.call == "store_purchase") return true;
-        return false;
+    CommandManager* queue = CommandManager::GetInstance();
+    queue->RefreshQueue(static_cast<const void*>(nullptr));
+    AdManager::InitRewardAdProvider();
+    ASSERT_TRUE(cctest::pumpUntil([currency, queue] {
+        return !currency->HasCallsOut() && queue->IsLoadedOnce() && AdManager::IsCoinAdAvailable();
     }));
+    std::vector<const Kind*> others;
+    size_t later = 0;
+    for (const Kind& kind : kKinds) {
+        if (kind.outboxedLater) {
+            kind.make();
+            ++later;
+        } else {
+            others.push_back(&kind);
+        }
+    }
+    ASSERT_TRUE(
+        cctest::pumpUntil([later] { return EconomyOutbox::GetInstance()->Entries().size() == later; }));
     for (const Kind* kind : others) kind->make();
+    // Another friend counted while the inviter's grant is out: his grant waits for its answer.
+    InviteManager::GetInstance()->OnFriendInstalled(kInvitedFriend + 1, "friend2");
+    InviteManager::GetInstance()->CheckAndGrantReward();
     cctest::pumpFrames(60 * 600);
 }
 
@@ -558,9 +727,10 @@ pid_t StartEconomyChild(const std::map<std::string, std::string>& settings) {
 }
 
 // Every kind of call at once in a run that the system kills after the server carried each out, every
-// answer lost: the next run on the same folder sends each again and the server pays each once; the counts
-// shown are the server's and nothing is left waiting. One run serves all the kinds (a process's launch is
-// the cost); the counts before and the sum of every kind's change are what the table above says.
+// answer lost, and a friend counted while the invite grant was out: the next run on the same folder sends
+// each again and the server pays each once, the friend is granted; the counts shown are the server's,
+// each grant is announced once and nothing is left waiting. One run serves all the kinds (a process's
+// launch is the cost); the counts before and the sum of every kind's change are what the table above says.
 TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAfterTheRestart) {
     int coins = 50;
     int bombs = 3;
@@ -589,15 +759,24 @@ TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAf
     server->GetFaults().Clear();
     server->ClearReceived();
     KillAndRelaunch(a);
+    // The login's experiments: the friend counted while the grant was out is granted once it is answered.
+    GiveInviteVariant();
     settle();
-    for (const Kind& kind : kKinds)
-        EXPECT_GE(Received(kind.path, a.session), 1) << kind.name << " not resent";
+    cctest::pumpFrames(kPopupFrames);
+    coins += kInviteCoins;
+    int popups = 1;
+    for (const Kind& kind : kKinds) {
+        EXPECT_GE(Received(kind.path, a), 1) << kind.name << " not resent";
+        popups += kind.popupsInALaterRun;
+    }
     EXPECT_EQ(ServerCoins(a), coins);
     EXPECT_EQ(ServerBombs(a), bombs);
     EXPECT_EQ(manager()->getCoinCount(), coins);
     EXPECT_EQ(manager()->getBombCount(), bombs);
     EXPECT_EQ(BoardScore(a, MonthlyBoard()), 1);
+    EXPECT_EQ(RewardPopupsShown(), popups);
     EXPECT_TRUE(outbox()->Entries().empty());
+    EXPECT_TRUE(GameSettings::GetPendingInviteGrant().empty());
 }
 
 // The week's second drawing, a milestone's, is solved a second before the week ends, in an outage that
@@ -617,7 +796,7 @@ TEST_F(EconomyOutboxTest, AMilestoneDrawingSolvedAsTheWeekEndsCountsForItsWeekOn
                              "mobile_controller/update_leader_board"})
         Arm(FaultKind::DropReply, path, kOutageCalls);
     SolveChallengeDrawing(2);
-    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a.session) >= 1; }));
+    ASSERT_TRUE(cctest::pumpUntil([this] { return Received("mobile_controller/reward", a) >= 1; }));
     serverNow = old.end + 1;
     settle();
     EXPECT_EQ(ServerBombs(a), 4);

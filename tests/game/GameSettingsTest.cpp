@@ -225,6 +225,20 @@ TEST_F(GameSettingsTest, LongTextIsCutToItsFieldOnACharacterBoundary) {
     EXPECT_EQ(GameSettings::GetCountry(), std::string(24, 'x'));
 }
 
+// Invite grants still out, one line each, for every account on the device: a few of them with a long
+// request id and account come back whole after a restart (a cut line could name another account).
+TEST_F(GameSettingsTest, TheInviteGrantsStillOutOfSeveralAccountsComeBackWhole) {
+    GameSettings::Init();
+    std::string grants;
+    for (int account = 0; account < 8; ++account) {
+        grants += "0f8fad5b-d9cb-469f-a165-70867728950" + std::to_string(account) + " 9 225 " +
+                  std::to_string(18446744073709551000ull + account) + "\n";
+    }
+    GameSettings::SetPendingInviteGrant(grants);
+    restart();
+    EXPECT_EQ(GameSettings::GetPendingInviteGrant(), grants);
+}
+
 TEST_F(GameSettingsTest, UpdateRulesKeepTheEarliestAndLatestTimes) {
     GameSettings::Init();
     GameSettings::UpdateFirstLoginTime(5000);

@@ -10,6 +10,7 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
+#include "base/ScreenCapture.h"
 #include "CommandManager.h"
 #include "ConfigDocuments.h"
 #include "ConfigManager.h"
@@ -204,10 +205,12 @@ void LoginFixture::ColdStart() {
 }
 
 void LoginFixture::AnswerRequests() {
-    // Calls to the game server, and the files and pictures fetched beside them.
+    // Calls to the game server, the files and pictures fetched beside them, and a screenshot being
+    // saved (a sent drawing goes out once its picture is on disk).
     const auto underWay = [] {
         return WebRequest::anyPendingRequests() || !FileDownloader::_ActiveDownloaders.empty() ||
-               ImageCache::GetInstance()->GetDownloadsInFlight() > 0;
+               ImageCache::GetInstance()->GetDownloadsInFlight() > 0 ||
+               cocos2d::utils::isScreenCaptureBeingSaved();
     };
     // The bound only keeps a request that never ends from hanging the program: a loaded machine answers
     // late, and a frame run before the answer would show another state than the same frame run after it.

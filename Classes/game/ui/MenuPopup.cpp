@@ -1,5 +1,6 @@
 #include "game/ui/MenuPopup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -32,6 +33,8 @@ const char* const MenuPopup::menuItemSpritePiece = "edgePiece";
 namespace {
 
 constexpr int kRankFrameTag = 9123;
+const char* const kFlagImage = "user_img_flag.png";
+const Vec2 kFlagAnchor(0.12f, 0.5f);
 
 enum ListRowType : int {
     kTypeHeader = 0,
@@ -81,6 +84,16 @@ Size drawnSize(const Sprite* sprite) {
 }
 
 Sprite* optionalImage(const std::string& name) { return name.empty() ? nullptr : PopupRowPieces::LoadImage(name); }
+
+// The streak flag hangs from the row's left edge over where the picture starts: a row that carries it
+// moves its picture (and the texts after it) right, to where the flag ends, so the flag covers no face.
+// Answers how far, in the row sprite's points, for a picture whose left edge would be at x.
+float flagShift(const Sprite* row, float x) {
+    Sprite* flag = PopupRowPieces::LoadImage(kFlagImage);
+    if (flag == nullptr) return 0;
+    const float flagEnd = (1 - kFlagAnchor.x) * flag->getContentSize().width - row->getPositionX();
+    return std::max(0.0f, flagEnd - x);
+}
 
 float heightOf(const Label* label) {
     return label != nullptr ? label->getContentSize().height * label->getScaleY() : 0;
@@ -328,9 +341,9 @@ float MenuPopup::rowBackground(Sprite* row, _typeClip clip, float height) {
 }
 
 void MenuPopup::addFlagBadge(MenuItem* item, const std::string& text, float y, const Color3B* tint) {
-    Sprite* badge = PopupRowPieces::LoadImage("user_img_flag.png");
+    Sprite* badge = PopupRowPieces::LoadImage(kFlagImage);
     if (badge == nullptr) return;
-    badge->setAnchorPoint(Vec2(0.12f, 0.5f));
+    badge->setAnchorPoint(kFlagAnchor);
     badge->setPosition(0, y);
     if (tint != nullptr) badge->setColor(*tint);
     item->addChild(badge, 2);
@@ -537,18 +550,19 @@ int MenuPopup::AddItemWithMultiTextAndIconsAndStreakCount(std::string image, _mu
     float textX = 0, textTop = 0, blockHeight = 0;
     if (avatar != nullptr) {
         const float x0 = truncf0(truncf0(0.15f * H) - c / 2);
+        const float shift = flagText.empty() ? 0 : flagShift(row, x0);
         iconFit(avatar, 0.7f, H);
         avatar->setAnchorPoint(Vec2(0, 0.5f));
-        avatar->setPosition(x0, H * 0.5f);
+        avatar->setPosition(x0 + shift, H * 0.5f);
         row->addChild(avatar, 0);
         Sprite* frameSprite = optionalImage(frame);
         if (frameSprite != nullptr) {
             iconFit(frameSprite, 0.7f, H);
             frameSprite->setAnchorPoint(Vec2(0, 0.5f));
-            frameSprite->setPosition(x0, H * 0.5f);
+            frameSprite->setPosition(x0 + shift, H * 0.5f);
             row->addChild(frameSprite, 1);
         }
-        textX = 2 * x0 + drawnSize(frameSprite != nullptr ? frameSprite : avatar).width;
+        textX = 2 * x0 + shift + drawnSize(frameSprite != nullptr ? frameSprite : avatar).width;
         textTop = 0.85f * H;
         blockHeight = drawnSize(avatar).height;
     }
@@ -579,19 +593,20 @@ int MenuPopup::AddItemWithMultiTextAndIconsAndStreakCount(std::string image, _mu
     const float x0 = truncf0(truncf0(DisplaySettings::DefaultMarginX) - c / 2);
     float textX = 0, textTop = 0, blockHeight = 0;
     if (Sprite* iconSprite = optionalImage(icon)) {
+        const float shift = flagText.empty() ? 0 : flagShift(row, x0);
         iconFit(iconSprite, 0.7f, H);
         iconSprite->setAnchorPoint(Vec2(0, 0.5f));
-        iconSprite->setPosition(x0, H * 0.5f);
+        iconSprite->setPosition(x0 + shift, H * 0.5f);
         row->addChild(iconSprite, 0);
         if (Sprite* frameSprite = optionalImage(frame)) {
             const Size iconSize = iconSprite->getContentSize();
             const float side = iconSize.height / iconSize.width * (H - DisplaySettings::DoubleMarginX);
             frameSprite->setScale(side / frameSprite->getContentSize().width, side / frameSprite->getContentSize().height);
             frameSprite->setAnchorPoint(Vec2(0, 0.5f));
-            frameSprite->setPosition(x0, H / 2);
+            frameSprite->setPosition(x0 + shift, H / 2);
             row->addChild(frameSprite, 1);
         }
-        textX = drawnSize(iconSprite).width + 2 * DisplaySettings::DefaultMarginX;
+        textX = drawnSize(iconSprite).width + 2 * DisplaySettings::DefaultMarginX + shift;
         textTop = H - DisplaySettings::DefaultMarginY;
         blockHeight = drawnSize(iconSprite).height;
     }
@@ -646,37 +661,40 @@ int MenuPopup::addOptionsRow(const std::string& image, const _multiLineItemText&
     SetRowType(row, kTypeOptions);
     const float c = rowBackground(row, clip, H);
     const float shift = avatarFirst ? c / 2 : 0;
+    const bool flagged = avatarFirst || !flagText.empty();
     float textX = 0, textTop = 0, blockHeight = 0;
     Sprite* frameSprite = optionalImage(frame);
     if (avatarFirst && frameSprite != nullptr) {
         const float x0 = 0.15f * H - shift;
+        const float clear = flagged ? flagShift(row, x0) : 0;
         iconFit(frameSprite, 0.7f, H);
         frameSprite->setAnchorPoint(Vec2(0, 0.5f));
-        frameSprite->setPosition(x0, H * 0.5f);
+        frameSprite->setPosition(x0 + clear, H * 0.5f);
         row->addChild(frameSprite, 0);
         const Size drawn = drawnSize(frameSprite);
         if (avatar != nullptr) {
             avatar->setScale(drawn.width / avatar->getContentSize().width, drawn.height / avatar->getContentSize().height);
             avatar->setAnchorPoint(Vec2(0, 0.5f));
-            avatar->setPosition(x0, H * 0.5f);
+            avatar->setPosition(x0 + clear, H * 0.5f);
             row->addChild(avatar, 1);
         }
-        textX = drawn.width + 2 * x0;
+        textX = drawn.width + 2 * x0 + clear;
         textTop = 0.85f * H;
         blockHeight = drawn.height;
     } else if (!avatarFirst && avatar != nullptr) {
         const float x0 = truncf0(0.15f * H);
+        const float clear = flagged ? flagShift(row, x0) : 0;
         iconFit(avatar, 0.7f, H);
         avatar->setAnchorPoint(Vec2(0, 0.5f));
-        avatar->setPosition(x0, H * 0.5f);
+        avatar->setPosition(x0 + clear, H * 0.5f);
         if (frameSprite != nullptr) {
             iconFit(frameSprite, 0.7f, H);
             frameSprite->setAnchorPoint(Vec2(0, 0.5f));
-            frameSprite->setPosition(x0, H * 0.5f);
+            frameSprite->setPosition(x0 + clear, H * 0.5f);
             row->addChild(frameSprite, 1);
         }
         row->addChild(avatar, 1);
-        textX = 2 * x0 + drawnSize(frameSprite != nullptr ? frameSprite : avatar).width;
+        textX = 2 * x0 + clear + drawnSize(frameSprite != nullptr ? frameSprite : avatar).width;
         textTop = 0.85f * H;
         blockHeight = drawnSize(avatar).height;
     }
@@ -696,7 +714,7 @@ int MenuPopup::addOptionsRow(const std::string& image, const _multiLineItemText&
     block.place(row, textX, textTop, blockHeight);
     MenuItem* item = MakeRowItem(row, clip, clip == kClipBottom);
     if (item == nullptr) return -1;
-    if (avatarFirst || !flagText.empty()) addFlagBadge(item, flagText, flagHeight(H), nullptr);
+    if (flagged) addFlagBadge(item, flagText, flagHeight(H), nullptr);
     return registerRow(row, item, true);
 }
 

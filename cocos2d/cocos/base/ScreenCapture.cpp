@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,8 @@ EventListenerCustom* s_captureScreenListener = nullptr;
 // A director reset removes every listener: the capture still waiting for its frame is dropped with
 // them, or it would block every later capture.
 EventListenerCustom* s_captureResetListener = nullptr;
-bool s_captureInProgress = false;
+// Cleared on the thread that reports, read on the main thread.
+std::atomic<bool> s_captureInProgress{false};
 
 void finishCapture(const std::function<void(bool, const std::string&)>& afterCaptured, bool succeeded,
                    const std::string& path) {
@@ -132,6 +134,10 @@ void dropWaitingCapture(EventDispatcher* dispatcher) {
 }
 
 }  // namespace
+
+bool isScreenCaptureBeingSaved() {
+    return s_captureInProgress;
+}
 
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
                    const std::string& filename) {

@@ -17,6 +17,8 @@ namespace utils {
 // being saved is answered with false at once.
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
                    const std::string& filename);
+// Whether a captured frame is being saved: from the frame's read until afterCaptured has run.
+bool isScreenCaptureBeingSaved();
 
 // A sprite over a texture decoded from Base64 image data, with nearest-neighbour filtering; null when
 // the data does not decode.

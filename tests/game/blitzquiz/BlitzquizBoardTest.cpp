@@ -964,12 +964,6 @@ protected:
 // On each window the card, the canvas and the rack are inside it; the card starts the drawing and the
 // skip corner leaves.
 TEST_P(BoardWindowTest, TheBoardFitsTheWindowStartsOnTheCardAndLeavesByTheSkipCorner) {
-    // Only the 3:2 windows show the whole design rectangle.
-    if (GetParam().width * 2 != GetParam().height * 3) {
-        GTEST_SKIP()
-            << "the skip corner and the rack are placed in the design rectangle, past the part of it "
-               "the window shows, mended on its screen's branch";
-    }
     EnterBoard();
     // The part of the world the window shows.
     const cocos2d::Rect window = glView()->getVisibleRect();
@@ -985,9 +979,23 @@ TEST_P(BoardWindowTest, TheBoardFitsTheWindowStartsOnTheCardAndLeavesByTheSkipCo
     EXPECT_LE(high.y, window.getMaxY() + 1.0f);
     TileRackV2* rack = board->getTileRack();
     const cocos2d::Vec2 rackBottom = rack->convertToWorldSpace(cocos2d::Vec2::ZERO);
-    // The board lays out in whole points.
-    EXPECT_GE(rackBottom.y, window.getMinY() - 1.0f);
     EXPECT_LE(rackBottom.y + rack->getContentSize().height, window.getMaxY() + 1.0f);
+    // Its letters and buttons lie in the window (its background reaches on down to the design's bottom
+    // edge); the board lays out in whole points.
+    EXPECT_FALSE(rack->getTiles().empty());
+    std::vector<const cocos2d::Node*> pieces(rack->getTiles().begin(), rack->getTiles().end());
+    pieces.push_back(rack->getBombButton());
+    pieces.push_back(rack->getShareButton());
+    for (const cocos2d::Node* piece : pieces) {
+        ASSERT_NE(piece, nullptr);
+        const cocos2d::Vec2 from = piece->convertToWorldSpace(cocos2d::Vec2::ZERO);
+        const cocos2d::Vec2 to = piece->convertToWorldSpace(
+            cocos2d::Vec2(piece->getContentSize().width, piece->getContentSize().height));
+        EXPECT_GE(std::min(from.x, to.x), window.getMinX() - 1.0f);
+        EXPECT_LE(std::max(from.x, to.x), window.getMaxX() + 1.0f);
+        EXPECT_GE(std::min(from.y, to.y), window.getMinY() - 1.0f);
+        EXPECT_LE(std::max(from.y, to.y), window.getMaxY() + 1.0f);
+    }
     EXPECT_EQ(rack->getLetterCount(), 4);
     auto* info = dynamic_cast<GameboardGuessingInfoView*>(board->getInfoView());
     ASSERT_NE(info, nullptr);

@@ -174,6 +174,8 @@ TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsC
     EXPECT_TRUE(screen->getBombsText()->isVisible());
     EXPECT_LT(WorldBox(screen->getCoinsText()).getMaxX(), view.width / 2);
     EXPECT_GT(WorldBox(screen->getBombsText()).getMinX(), view.width / 2);
+    EXPECT_GE(WorldBox(screen->getBombsText()).getMinX(), WorldBox(screen->getBombIcon()).getMaxX())
+        << "the bomb drawn over its own count";
 }
 
 TEST_P(BlitzquizResultsScreenTest, EventResultsArePurpleAndAnEventFromTheDrawingTurnGoesHome) {

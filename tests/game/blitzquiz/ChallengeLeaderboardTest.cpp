@@ -311,9 +311,6 @@ protected:
 // The rows in board order with medals on the first three, the player's row saying "You" with the rank
 // stored and shown on the hub's trophy; the friends without a score can be nudged.
 TEST_P(ChallengeLeaderboardTest, RowsFollowTheBoardWithMedalsYouAndNudges) {
-    if (GetParam().width == 1136) {
-        GTEST_SKIP() << "the header's icons lie above the window at 1136x640, mended on its screen's branch";
-    }
     ASSERT_TRUE(Report(account, 6, 20));
     BlitzquizLeaderBoardMenu* menu = OpenBoard();
     ASSERT_NE(menu, nullptr);
@@ -336,13 +333,18 @@ TEST_P(ChallengeLeaderboardTest, RowsFollowTheBoardWithMedalsYouAndNudges) {
     EXPECT_TRUE(BoardShowsFrame(Option(menu, rows[3]), "button_nudge_up.png"));
     EXPECT_TRUE(BoardShowsFrame(Option(menu, rows[4]), "button_nudge_up.png"));
     EXPECT_TRUE(NudgeAllIcon(menu)->isVisible());
-    // Both header icons lie on the header, inside the window.
+    // Both header icons lie on the header, inside the window, once the column shows the header: on the
+    // short 1136 x 640 window the column opens on the progress block and the play button, the board's
+    // header under them at the bottom edge.
+    Reveal(Row(menu, menu->getHeaderTag())->getChildren().front());
     const cocos2d::Rect header = WorldBox(Row(menu, menu->getHeaderTag())->getChildren().front());
-    for (const cocos2d::Node* icon : {NudgeAllIcon(menu), CalendarIcon(menu)}) {
-        EXPECT_TRUE(Window().containsPoint(WorldCentre(icon)));
-        EXPECT_GE(WorldBox(icon).getMinX(), 0);
-        EXPECT_LE(WorldBox(icon).getMaxX(), header.getMaxX() + 1);
-    }
+    const auto within = [](const cocos2d::Rect& inner, const cocos2d::Rect& outer) {
+        return inner.getMinX() >= outer.getMinX() - 1 && inner.getMaxX() <= outer.getMaxX() + 1 &&
+               inner.getMinY() >= outer.getMinY() - 1 && inner.getMaxY() <= outer.getMaxY() + 1;
+    };
+    EXPECT_TRUE(within(header, Window()));
+    for (const cocos2d::Node* icon : {NudgeAllIcon(menu), CalendarIcon(menu)})
+        EXPECT_TRUE(within(WorldBox(icon), header)) << icon->getTag();
     EXPECT_EQ(Metric("rank"), 2);
 
     Start()->backButtonHandler(nullptr);
@@ -359,10 +361,10 @@ TEST_P(ChallengeLeaderboardTest, WithoutAScoreThePlayersRankIsTheRowNumber) {
     EXPECT_EQ(Metric("rank"), 3);
 }
 
-// A double tap on a nudge button (the first a little off its middle) pushes once; nudge-all pushes to each of the others once, even when the
-// reply of the bulk push is lost, and leaves no button; within the day the rebuilt board offers nothing.
+// A double tap on a nudge button (the first a little off its middle) pushes once; nudge-all pushes to each of
+// the others once, even when the reply of the bulk push is lost, and leaves no button; within the day the
+// rebuilt board offers nothing.
 TEST_P(ChallengeLeaderboardTest, NudgesPushOncePerFriendAndDay) {
-    GTEST_SKIP() << "the nudge button is 15 points, under a finger's 16, mended on its screen's branch";
     BlitzquizLeaderBoardMenu* menu = OpenBoard();
     ASSERT_NE(menu, nullptr);
     cocos2d::Node* deeButton = Option(menu, menu->getRowTag(dee.userId));
@@ -373,6 +375,7 @@ TEST_P(ChallengeLeaderboardTest, NudgesPushOncePerFriendAndDay) {
     EXPECT_GE(button.size.height, 16.0f);
     EXPECT_GE(button.size.width, 16.0f);
     TapAt(cocos2d::Vec2(button.getMidX(), button.getMidY() + 6));
+    EXPECT_FALSE(deeButton->isVisible()) << "the tap off the button's middle nudged";
     TapNode(deeButton);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(PushesTo("dee-device"), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
@@ -414,64 +415,110 @@ TEST_F(StarterPackTest, ARefusedPurchaseLeavesTheOfferOpenAndCreditsNothing) {
 namespace gametest {
 namespace {
 
-// The offer's rows at several window sizes, from a catalogue of three bundles.
+// The offer's rows at each window the game supports: three bundles (the first with two lines), and six
+// bundles, more than the offer's rows at their own height fit in.
 class StarterPackRowsTest : public HomeFixture {
 protected:
     void TearDown() override {
         CurrencyConfig::init(options.products);
+        PlatformStore::Reset();
         HomeFixture::TearDown();
+    }
+    static cocos2d::Rect WorldBox(const cocos2d::Node* node) {
+        const cocos2d::Size size = node->getContentSize();
+        return cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, size.width, size.height),
+                                                 node->getNodeToWorldAffineTransform());
+    }
+    // The inner box lies in the outer one, give or take the half point of a whole-point layout.
+    static bool Within(const cocos2d::Rect& inner, const cocos2d::Rect& outer) {
+        return inner.getMinX() >= outer.getMinX() - 0.5f && inner.getMaxX() <= outer.getMaxX() + 0.5f &&
+               inner.getMinY() >= outer.getMinY() - 0.5f && inner.getMaxY() <= outer.getMaxY() + 0.5f;
     }
 };
 
-TEST_P(StarterPackRowsTest, EachBundleShowsItsPictureItsContentsAndItsPrice) {
-    GTEST_SKIP() << "the third bundle's row lies below the window, mended on its screen's branch";
+// A bundle of the catalogue: its store id, price in cents, picture and components.
+std::string PackJson(const std::string& id, int cents, int icon, const std::string& components) {
+    return R"({"ProductID":{"ios":")" + id + R"("},"Price":)" + std::to_string(cents) + R"(,"Icon":)" +
+           std::to_string(icon) + "," + components + "}";
+}
+
+struct OfferCase {
+    const char* name;
+    std::vector<std::string> packs;
+    // Texts the offer shows, each in the window.
+    std::vector<std::string> texts;
+    // Lines reading "Bombs": a component of 0 shows none.
+    int bombLines;
+};
+
+TEST_P(StarterPackRowsTest, EachBundleShowsItsContentsAndPriceAndItsButtonBuysIt) {
+    const std::string bombs = R"("ProductName":{"Bombs":{"en_us":"Bombs"}},"Quantity":{"Bombs":5})";
+    const std::string coins = R"("ProductName":{"Coins":{"en_us":"Coins"}},"Quantity":{"Coins":900})";
+    const OfferCase cases[] = {
+        {"ThreeBundles",
+         {PackJson("sp_a", 499, 0,
+                   R"("ProductName":{"Coins":{"en_us":"Coins"},"Bombs":{"en_us":"Bombs"},)"
+                   R"("Colors":{"en_us":"Colours"}},"Quantity":{"Coins":200,"Bombs":0,"Colors":1})"),
+          PackJson("sp_b", 1999, 1, coins), PackJson("sp_c", 99, 1, bombs)},
+         {"4.99 USD", "19.99 USD", "0.99 USD", "Coins", "Colours", "Bombs"},
+         1},
+        {"SixBundles",
+         {PackJson("sp_1", 99, 0, coins), PackJson("sp_2", 199, 1, bombs), PackJson("sp_3", 299, 0, coins),
+          PackJson("sp_4", 399, 1, bombs), PackJson("sp_5", 499, 0, coins), PackJson("sp_6", 599, 1, bombs)},
+         {"0.99 USD", "5.99 USD"},
+         3},
+    };
+    ScopedEnv store("CC_STORE", "cancel");
+    ScopedEnv storeDelay("CC_STORE_DELAY", "0");
     LogIn();
-    CurrencyConfig::init(
-        R"({"StarterPack":[)"
-        R"({"ProductID":{"ios":"sp_a"},"Price":499,"Icon":0,"ProductName":{"Coins":{"en_us":"Coins"},)"
-        R"("Bombs":{"en_us":"Bombs"},"Colors":{"en_us":"Colours"}},"Quantity":{"Coins":200,"Bombs":0,"Colors":1}},)"
-        R"({"ProductID":{"ios":"sp_b"},"Price":1999,"Icon":1,"ProductName":{"Coins":{"en_us":"Coins"}},)"
-        R"("Quantity":{"Coins":900}},)"
-        R"({"ProductID":{"ios":"sp_c"},"Price":99,"Icon":1,"ProductName":{"Bombs":{"en_us":"Bombs"}},)"
-        R"("Quantity":{"Bombs":5}}]})");
-    ASSERT_TRUE(StarterPackPopup::HasOffer());
-    StarterPackPopup* offer = StarterPackPopup::create();
-    ASSERT_NE(offer, nullptr);
-    cocos2d::Director::getInstance()->getRunningScene()->addChild(offer, 10, MainScene::kOverlayTag);
-    Frames(2);
-    EXPECT_EQ(offer->getBuyButtons().size(), 3u);
-    // Each text, buy button and price lies in the window.
     const cocos2d::Rect window(cocos2d::Director::getInstance()->getVisibleOrigin(),
                                cocos2d::Director::getInstance()->getVisibleSize());
-    for (const char* text : {"4.99 USD", "19.99 USD", "0.99 USD", "Coins", "Colours", "Bombs"}) {
-        const cocos2d::Vec2 at = TextCentre(offer, text);
-        EXPECT_TRUE(window.containsPoint(at)) << text << " at " << at.x << ", " << at.y;
-    }
-    // Each buy button lies inside its row and across the window, its price readable on it.
-    for (const auto& [button, pack] : offer->getBuyButtons()) {
-        const cocos2d::Node* row = button->getParent();
-        const cocos2d::Size rs = row->getContentSize();
-        const cocos2d::Rect rowBox = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, rs.width, rs.height),
-                                                                       row->getNodeToWorldAffineTransform());
-        const cocos2d::Size bs = button->getContentSize();
-        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, bs.width, bs.height),
-                                                                    button->getNodeToWorldAffineTransform());
-        EXPECT_TRUE(rowBox.containsPoint(box.origin) &&
-                    rowBox.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
-            << pack->getProductId() << " button inside its row";
-        EXPECT_GE(box.getMinX(), window.getMinX()) << pack->getProductId() << " button inside the window";
-        EXPECT_LE(box.getMaxX(), window.getMaxX()) << pack->getProductId() << " button inside the window";
-        for (cocos2d::Node* child : row->getChildren()) {
-            auto* price = dynamic_cast<cocos2d::Label*>(child);
-            if (price && price->getString() == StarterPackPopup::PriceText(pack->price))
-                EXPECT_GE(price->getTTFConfig().fontSize, 7) << "the price is readable";
+    for (const OfferCase& offerCase : cases) {
+        SCOPED_TRACE(offerCase.name);
+        std::string catalogue;
+        for (const std::string& pack : offerCase.packs) catalogue += (catalogue.empty() ? "" : ",") + pack;
+        CurrencyConfig::init(R"({"StarterPack":[)" + catalogue + "]}");
+        ASSERT_TRUE(StarterPackPopup::HasOffer());
+        StarterPackPopup* offer = StarterPackPopup::create();
+        ASSERT_NE(offer, nullptr);
+        cocos2d::Director::getInstance()->getRunningScene()->addChild(offer, 10, MainScene::kOverlayTag);
+        Frames(2);
+        EXPECT_EQ(offer->getBuyButtons().size(), offerCase.packs.size());
+        for (const std::string& text : offerCase.texts) {
+            const cocos2d::Vec2 at = TextCentre(offer, text);
+            EXPECT_TRUE(window.containsPoint(at)) << text << " at " << at.x << ", " << at.y;
         }
+        // Each row lies in the window, its buy button in it with the price readable on it; a tap on the
+        // button's middle hands its bundle to the store, which cancels at once: the offer stays for
+        // another try.
+        for (const auto& [button, pack] : offer->getBuyButtons()) {
+            const std::string id = pack->getProductId();
+            const cocos2d::Node* row = button->getParent();
+            const cocos2d::Rect box = WorldBox(button);
+            EXPECT_TRUE(Within(WorldBox(row), window)) << id << " row inside the window";
+            EXPECT_TRUE(Within(box, WorldBox(row))) << id << " button inside its row";
+            int prices = 0;
+            for (cocos2d::Node* child : row->getChildren()) {
+                auto* price = dynamic_cast<cocos2d::Label*>(child);
+                if (price && price->getString() == StarterPackPopup::PriceText(pack->price)) {
+                    ++prices;
+                    EXPECT_GE(price->getTTFConfig().fontSize, 7) << id << " price readable";
+                    EXPECT_TRUE(Within(WorldBox(price), box)) << id << " price on its button";
+                }
+            }
+            EXPECT_EQ(prices, 1) << id;
+            TapAt(cocos2d::Vec2(box.getMidX(), box.getMidY()));
+            EXPECT_EQ(LoggedCount("flows", "starter_pack", id), 1) << id << " bought by the tap";
+            EXPECT_FALSE(PlatformStore::IsPurchasing()) << id;
+            ASSERT_EQ(offer->getParent(), cocos2d::Director::getInstance()->getRunningScene());
+        }
+        int bombLines = 0;
+        for (const std::string& shown : Texts(offer)) bombLines += shown == "Bombs" ? 1 : 0;
+        EXPECT_EQ(bombLines, offerCase.bombLines);
+        offer->removeFromParent();
+        Frames(1);
     }
-    int bombLines = 0;
-    for (const std::string& shown : Texts(offer)) bombLines += shown == "Bombs" ? 1 : 0;
-    EXPECT_EQ(bombLines, 1) << "a component of 0 shows no line";
     EXPECT_EQ(StarterPackPopup::PriceText(-5), "0.00 USD");
-    offer->removeFromParent();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, StarterPackRowsTest, ::testing::ValuesIn(kHomeWindows),

@@ -4,6 +4,7 @@
 // audited and compared with its golden picture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "2d/Scene.h"
 #include "AccountSettingsScene.h"
 #include "AppDelegate.h"
+#include "BadgeCompletionScene.h"
 #include "BadgeDictionary.h"
 #include "BadgeItem.h"
 #include "BadgePopup.h"
@@ -21,6 +23,9 @@
 #include "ScreenTable.h"
 #include "TitleBar.h"
 #include "game/ui/CustomButton.h"
+#include "game/model/WordOfferRandom.h"
+#include "game/view/panels/DrawingSendConfirmationPopup.h"
+#include "game/view/panels/SentDrawingPopup.h"
 
 namespace gametest {
 namespace {
@@ -28,6 +33,11 @@ namespace {
 class AccountScreens : public ScreenAuditTest {
 public:
     static const std::vector<ScreenRow<AccountScreens>>& Rows();
+
+    void SetUp() override {
+        ScreenAuditTest::SetUp();
+        SeedBadgeProgress();
+    }
 
     cocos2d::Scene* RunningScene() const { return director()->getRunningScene(); }
     static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
@@ -100,6 +110,99 @@ public:
         Badges()->badgeItemCallback(tile);
         return FramesUntil([this] { return BadgePopupNode() != nullptr; }, 60) && AwaitIdle();
     }
+
+    // The badge the player completes: his user record on the server holds every word of it drawn but
+    // the one the drawing game's word choice offers.
+    void SeedBadgeProgress() {
+        const std::string me = std::to_string(player.userId);
+        ASSERT_TRUE(CreateBlobAs(player, me + ":user",
+                                 R"({"Badges":{")" + std::to_string(kBadge) + R"(":)" +
+                                     std::to_string(kBadgeMask) + "}}"));
+    }
+    // The player takes the badge's last word on the word choice, draws it and sends it; the sent
+    // drawing's OK row leads to the badge's completion, which plays its reveal and pays its coins.
+    bool BadgeCompletion() {
+        RunningScene()->removeChildByTag(BadgeScene::kPopupTag, true);
+        // The player opens the word choice 22 seconds after the launch: its offer, drawn from the clock,
+        // holds the badge's last word.
+        WordOfferRandom::GetLinks().clock = [] { return int64_t{kServerNow + 22}; };
+        if (!MainShown() || !OpenWordChoice()) return false;
+        cocos2d::Label* word = LabelWithText(TopScreen(), kBadgeWord);
+        if (!word) return false;
+        TapOn(word);
+        if (!Settled()) return false;
+        // The first tap on the board puts its overlay away and shows the tools.
+        const cocos2d::Rect visible = Window().visible;
+        Pass(30);
+        TapAt(cocos2d::Vec2(visible.getMidX(), visible.getMidY()));
+        if (!QuicklyUntil([this] { return Tools() && screenaudit::shown(Tools()); }, 120)) return false;
+        // One stroke across the canvas; the frames it takes are not drawn.
+        const cocos2d::Vec2 from(visible.getMidX() - 40, visible.getMidY());
+        const cocos2d::Vec2 to(visible.getMidX() + 40, visible.getMidY() + 10);
+        DownAt(from);
+        for (int i = 1; i <= 8; ++i) {
+            MoveTo(from + (to - from) * (i / 8.0f));
+            Pass(1);
+        }
+        UpAt(to);
+        Pass(4);
+        Tools()->ShowPanels(false, false);
+        TapOn(Tools()->getDoneButton());
+        auto* send = dynamic_cast<DrawingSendConfirmationPopup*>(OnScene(
+            [](cocos2d::Node* n) { return dynamic_cast<DrawingSendConfirmationPopup*>(n) != nullptr; }));
+        if (!send) return false;
+        Pass(30);
+        TapOn(send->getSendButton());
+        const auto sent = [this] {
+            return OnScene([](cocos2d::Node* n) { return dynamic_cast<SentDrawingPopup*>(n) != nullptr; });
+        };
+        if (!QuicklyUntil([&] { return sent() != nullptr && !SpinnerShown(); }, 900)) return false;
+        Pass(30);
+        cocos2d::Label* okay = LabelWithText(sent(), Text("drawing_sent_menu.okay"));
+        if (!okay) return false;
+        // The reveal's galaxy is seeded from the C library's generator: one seed, one picture.
+        std::srand(7);
+        TapOn(okay);
+        if (!FramesUntil([this] { return Completion() != nullptr; }, 120) || !Settled()) return false;
+        // The reveal, the words and the coins play out in long frames.
+        for (int frame = 0; frame < 100; ++frame) {
+            AnswerRequests();
+            director()->getScheduler()->update(0.1f);
+        }
+        return AwaitIdle();
+    }
+    // Frames that move the game on without being drawn: what they show is not looked at.
+    void Pass(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            AnswerRequests();
+            director()->getScheduler()->update(1.0f / 60);
+        }
+    }
+    BadgeCompletionScene* Completion() const { return dynamic_cast<BadgeCompletionScene*>(TopScreen()); }
+    // The badge's name and its reward; the badge button, whole in the window, opens the badges screen.
+    void BadgeButtonOpensTheBadges() {
+        BadgeCompletionScene* completion = Completion();
+        const auto& badge = BadgeDictionary::GetInstance()->GetMap().at(kBadge);
+        EXPECT_EQ(completion->getNameLabel()->getString(), badge.name);
+        EXPECT_EQ(completion->getWordLabel(0)->getString(), kBadgeWord);
+        EXPECT_EQ(completion->getCoinTotalLabel()->getString(), "+" + std::to_string(badge.coinReward));
+        const cocos2d::Node* button = completion->getBadgeButton();
+        const cocos2d::Size s = button->getContentSize();
+        const cocos2d::Rect box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                                    button->getNodeToWorldAffineTransform());
+        const cocos2d::Rect visible = Window().visible;
+        EXPECT_TRUE(box.getMinX() >= visible.getMinX() && box.getMaxX() <= visible.getMaxX() &&
+                    box.getMinY() >= visible.getMinY() && box.getMaxY() <= visible.getMaxY())
+            << "the badge button lies in the window";
+        TapOn(button);
+        EXPECT_TRUE(FramesUntil([this] { return Badges() != nullptr; }, 120))
+            << "the badge button opens the badges";
+    }
+
+    // "Sweet Tooth": "cake", "cookie" and "donut"; the last two drawn.
+    static constexpr uint32_t kBadge = 2;
+    static constexpr const char* kBadgeWord = "cake";
+    static constexpr int kBadgeMask = 0x6;
 };
 
 const std::vector<ScreenRow<AccountScreens>>& AccountScreens::Rows() {
@@ -110,6 +213,7 @@ const std::vector<ScreenRow<AccountScreens>>& AccountScreens::Rows() {
         {"language", &A::LanguageScreen, nullptr, nullptr},
         {"badges", &A::BadgesScreen, nullptr, nullptr},
         {"badge_popup_five_words", &A::FiveWordBadge, &A::BadgePopupNode, nullptr},
+        {"badge_completion", &A::BadgeCompletion, nullptr, &A::BadgeButtonOpensTheBadges},
     };
     return rows;
 }

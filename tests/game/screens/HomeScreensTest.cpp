@@ -24,6 +24,7 @@
 #include "StandInAds.h"
 #include "StandInVideos.h"
 #include "StarterPackPopup.h"
+#include "StreakChallengeManager.h"
 #include "StreakChallengeMenu.h"
 #include "StreakChallengeRewardMenu.h"
 #include "UserManager.h"
@@ -52,10 +53,13 @@ public:
             R"({"unity_ads_config": {"unity_ads_enabled": true, "unity_ads_coin_reward": 5},)"
             R"( "adcolony_control_data": {"adcolony_blitz_quiz_reward": true}})";
     }
+    void SetUp() override {
+        ScreenAuditTest::SetUp();
+        SeedStreakChallenge();
+    }
     void TearDown() override {
         CloseStandInAds();
         PlatformStore::Reset();
-        StreakChallengeRewardMenu::GetLinks() = StreakChallengeRewardMenu::Links();
         GameConstants::ResetToDefaults();
         // The win scene pushed over the board goes before the launch is taken down.
         while (dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()) != nullptr) {
@@ -64,6 +68,8 @@ public:
         }
         ScreenAuditTest::TearDown();
         AdManager::Reset();
+        // The streak challenge follows the player of one process.
+        if (StreakChallengeManager* streak = StreakChallengeManager::GetInstance(false)) streak->Clear();
     }
 
     MainScene* Main() const { return dynamic_cast<MainScene*>(TopScreen()); }
@@ -198,17 +204,54 @@ public:
         stepFrame();
     }
 
-    // The streak card of a reached milestone.
+    // The player's streak challenge as his feature record on the server holds it: the first milestone (in
+    // the server's configuration a streak of 2 within its 30 minutes, begun 10 minutes ago) reached with a
+    // streak of 3, its 50 coins not yet collected; the next asks for a streak of 4.
+    void SeedStreakChallenge() {
+        const std::string started = std::to_string(kServerNow - 600);
+        const std::string times = started + "," + started + "," + started;
+        const std::string record = R"({\"StartedTime\":)" + started +
+                                   R"(,\"MaxStreak\":3,\"ExperimentVariant\":2,\"RewardedState\":[1,0,0],)" +
+                                   R"(\"MilestoneStartedTimes\":[)" + times + "]}";
+        ASSERT_TRUE(CreateBlobAs(player, std::to_string(player.userId) + ":incfeature",
+                                 R"([{"FeatureID":"StreakChallengeData","Data":")" + record + "\"}]"));
+    }
+    StreakChallengeMenu* StreakRow() const { return Main() ? Main()->getStreakRow() : nullptr; }
+    // The main screen's streak row, brought whole into view by dragging the list as a player does.
+    bool StreakMenu() {
+        if (!BackToMain() || !StreakRowItem()) return false;
+        const cocos2d::Rect visible = Window().visible;
+        for (int drag = 0; drag < 6 && !Holds(visible, BoxOf(RowPicture(StreakRowItem()))); ++drag) {
+            const bool below = BoxOf(RowPicture(StreakRowItem())).getMinY() < visible.getMinY();
+            const float from = visible.getMidY() + (below ? -40.0f : 40.0f);
+            Stroke(cocos2d::Vec2(visible.getMidX(), from),
+                   cocos2d::Vec2(visible.getMidX(), from + (below ? 60.0f : -60.0f)));
+            Play(2);
+        }
+        return Holds(visible, BoxOf(RowPicture(StreakRowItem())));
+    }
+    cocos2d::Node* StreakRowNode() { return StreakRow() ? StreakRow()->GetPopup() : nullptr; }
+    // The row itself: the one item of the streak menu's list.
+    cocos2d::Node* StreakRowItem() const {
+        cocos2d::Node* menu = StreakRow() ? StreakRow()->GetPopup() : nullptr;
+        return menu && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
+    }
+    // The reached milestone's row: "3/2" over its bar and, in the row and the window, the collect button.
+    void StreakRowCollects() {
+        StreakChallengeMenu* row = StreakRow();
+        EXPECT_EQ(row->getProgressLabel()->getString(), "3/2");
+        EXPECT_FALSE(screenaudit::shown(row->getTimeLabel())) << "no time left while the reward waits";
+        ExpectPlaced(row->getCollectButton(), nullptr, "streak row's collect button");
+        if (row->getCollectButton())
+            EXPECT_TRUE(Holds(BoxOf(RowPicture(StreakRowItem())), BoxOf(row->getCollectButton())))
+                << "the collect button at " << RectText(BoxOf(row->getCollectButton())) << " lies in its row "
+                << RectText(BoxOf(RowPicture(StreakRowItem())));
+    }
+    // The streak card, as the row's collect button opens it.
     bool StreakCard() {
-        auto& links = StreakChallengeRewardMenu::GetLinks();
-        links.currentMilestoneIndex = [] { return 1; };
-        links.milestoneCount = [] { return 3; };
-        links.milestoneRewardAmount = [](int index) { return index == 1 ? 100 : 50 * (index + 1); };
-        links.milestoneTarget = [](int index) { return 5 * (index + 1); };
-        links.grantAllPendingRewards = [] { return 1; };
-        cocos2d::Node* card = StreakChallengeRewardMenu::create();
-        if (!card) return false;
-        Running()->addChild(card, StreakChallengeMenu::kRewardMenuZOrder, StreakChallengeMenu::kRewardMenuTag);
+        StreakChallengeMenu* row = StreakRow();
+        if (!row || !row->getCollectButton()) return false;
+        TapOn(row->getCollectButton());
         Play(1);
         return StreakCardNode() != nullptr;
     }
@@ -224,6 +267,13 @@ public:
         TapOn(ok);
         Play(1);
         EXPECT_EQ(StreakCardNode(), nullptr) << "the button closes the card";
+    }
+    // Once the reward is collected the row follows the next milestone, with its time left.
+    bool StreakMenuRunning() { return StreakMenu() && StreakRow()->getCollectButton() == nullptr; }
+    void StreakRowRuns() {
+        StreakChallengeMenu* row = StreakRow();
+        EXPECT_EQ(row->getProgressLabel()->getString(), "3/4");
+        EXPECT_TRUE(screenaudit::shown(row->getTimeLabel())) << "the running milestone's time left";
     }
     // The picture of a builder row, whose item has no size of its own: its largest sprite.
     static const cocos2d::Node* RowPicture(const cocos2d::Node* row) {
@@ -366,7 +416,9 @@ const std::vector<ScreenRow<HomeScreens>>& HomeScreens::Rows() {
         {"main_news_tray", &H::NewsTray, &H::NewsTrayNode, &H::NewsTabCloses},
         {"main_video_tray", &H::VideoTray, &H::VideoTrayNode, &H::VideoTrayPlays},
         {"starter_pack", &H::StarterPack, &H::OfferNode, &H::StarterPackBuys},
+        {"streak_menu", &H::StreakMenu, &H::StreakRowNode, &H::StreakRowCollects},
         {"streak_card", &H::StreakCard, &H::StreakCardNode, &H::StreakCardCloses},
+        {"streak_menu_running", &H::StreakMenuRunning, &H::StreakRowNode, &H::StreakRowRuns},
         {"welcome_back", &H::WelcomeBack, &H::WelcomeBackNode, &H::WelcomeBackAnswers},
         {"rating_card", &H::RatingCard, &H::RatingNode, &H::RatingCardCloses},
         {"win_with_bubble", &H::WinWithBubble, nullptr, &H::BubblePlays},

@@ -541,15 +541,31 @@ float expectedInk(const cocos2d::Label* label, const Window& window) {
     return (top - bottom) / contentScale * worldScaleY(label) * window.scaleY;
 }
 
+int colourDistance(const uint8_t* a, const uint8_t b[3]) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Another text whose box overlaps the measured one's, with the colour its letters draw in.
+struct OtherText {
+    cocos2d::Rect rect;
+    uint8_t colour[3];
+};
+
 // Rows of window pixels where the text drew (the frame differs from the bare one) inside its box.
-// Pixels of other texts that overlap this one's box are left out.
+// Where another text's box overlaps (a title's descenders over its subtitle's capitals), a pixel counts
+// only when it is nearer this text's colour than the other's; texts of one colour leave the overlap out.
 int measuredInk(const cocos2d::Label* label, const std::vector<const cocos2d::Label*>& labels, const Window& window,
                 const cctest::RgbaImage& frame, const cctest::RgbaImage& bare) {
     const cocos2d::Rect r = intersection(worldRect(label), window.visible);
     if (empty(r)) return 0;
-    std::vector<cocos2d::Rect> others;
+    uint8_t own[3];
+    textColour(label, own);
+    std::vector<OtherText> others;
     for (const cocos2d::Label* other : labels) {
-        if (other != label && !empty(intersection(worldRect(other), r))) others.push_back(worldRect(other));
+        if (other == label || empty(intersection(worldRect(other), r))) continue;
+        OtherText text{worldRect(other), {}};
+        textColour(other, text.colour);
+        others.push_back(text);
     }
     const int x0 = std::clamp(window.column(r.getMinX()), 0, frame.width - 1);
     const int x1 = std::clamp(window.column(r.getMaxX()), 0, frame.width - 1);
@@ -560,11 +576,12 @@ int measuredInk(const cocos2d::Label* label, const std::vector<const cocos2d::La
         for (int x = x0; x <= x1; ++x) {
             const cocos2d::Vec2 point((x + 0.5f - window.viewport.x) / window.scaleX,
                                       (window.frameHeight - 1 - y + 0.5f - window.viewport.y) / window.scaleY);
-            if (std::any_of(others.begin(), others.end(),
-                            [&](const cocos2d::Rect& o) { return o.containsPoint(point); }))
-                continue;
             const uint8_t* p = bare.at(x, y);
             const uint8_t* q = frame.at(x, y);
+            if (std::any_of(others.begin(), others.end(), [&](const OtherText& o) {
+                    return o.rect.containsPoint(point) && colourDistance(q, o.colour) <= colourDistance(q, own);
+                }))
+                continue;
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90) {
                 if (first < 0) first = y;
                 last = y;
@@ -586,16 +603,22 @@ void auditInkHeight(const std::vector<const cocos2d::Label*>& labels, const Wind
         if (!inside(worldRect(label), clipFor(label, window.visible))) continue;
         float expected = expectedInk(label, window);
         if (expected < 6) continue;
-        if (label->isShadowEnabled())
-            expected += std::abs(label->getShadowOffset().height) * worldScaleY(label) * window.scaleY;
         if (label->getOutlineSize() > 0) expected += 2 * label->getOutlineSize() * worldScaleY(label) * window.scaleY;
+        // A shadow lengthens the ink by its offset only where it stands out from what lies behind it: a
+        // faint shadow (a third of black on a dark button) leaves the letters' own height.
+        const float shadow = label->isShadowEnabled()
+                                 ? std::abs(label->getShadowOffset().height) * worldScaleY(label) * window.scaleY
+                                 : 0;
         const int measured = measuredInk(label, labels, window, frame, bare);
         // Nothing drawn is a matter of contrast or cover, told by those checks.
         if (measured == 0) continue;
-        if (std::abs(measured - expected) > 0.15f * expected + 1.5f) {
+        const bool tooSmall = measured < expected - (0.15f * expected + 1.5f);
+        const bool tooLarge = measured > expected + shadow + 0.15f * (expected + shadow) + 1.5f;
+        if (tooSmall || tooLarge) {
             char detail[160];
             std::snprintf(detail, sizeof detail, " is drawn %d px high where its size %.1f gives %.0f px",
-                          measured, label->getTTFConfig().fontSize * worldScaleY(label), expected);
+                          measured, label->getTTFConfig().fontSize * worldScaleY(label),
+                          tooSmall ? expected : expected + shadow);
             faults.push_back("label \"" + label->getString() + "\"" + detail);
         }
     }

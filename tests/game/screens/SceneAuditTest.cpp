@@ -111,6 +111,42 @@ TEST_F(SeededScene, ACleanScenePasses) {
     EXPECT_NEAR(controls[0].rect.size.height, 40, 1);
 }
 
+// Scenes the audit must take as they are: what they add is drawn as the player should see it.
+class CleanScenes;
+
+struct CleanScene {
+    const char* name;
+    void (CleanScenes::*make)();
+};
+
+class CleanScenes : public SeededScene, public ::testing::WithParamInterface<CleanScene> {
+public:
+    // A grey subtitle tucked under a dark title: the title's box reaches over the subtitle's capitals,
+    // the letters of both whole.
+    void SubtitleUnderItsTitle() {
+        Label* subtitle = text("Special event", 10);
+        subtitle->setTextColor(Color4B(130, 130, 130, 255));
+        subtitle->setPosition(150, cardText->getBoundingBox().getMinY() + 1);
+        card->addChild(subtitle);
+    }
+    // A shadow too faint on the white card to count as ink: the letters alone are measured.
+    void FaintShadow() { cardText->enableShadow(Color4B(0, 0, 0, 25), Size(0, -6), 0); }
+};
+
+TEST_P(CleanScenes, Pass) {
+    (this->*GetParam().make)();
+    const std::vector<std::string> faults = Faults();
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+const CleanScene kCleanScenes[] = {
+    {"SubtitleUnderItsTitle", &CleanScenes::SubtitleUnderItsTitle},
+    {"FaintShadow", &CleanScenes::FaintShadow},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CleanScenes, ::testing::ValuesIn(kCleanScenes),
+                         [](const ::testing::TestParamInfo<CleanScene>& info) { return std::string(info.param.name); });
+
 class SeededFaults;
 
 struct SeededFault {

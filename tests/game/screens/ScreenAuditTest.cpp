@@ -59,6 +59,11 @@
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/MenuPopup.h"
 #include "game/ui/Tooltip.h"
+#include "game/view/login/EmailCreatePopup.h"
+#include "game/view/login/EmailLoginPopup.h"
+#include "game/view/login/GetPasswordPopup.h"
+#include "game/view/login/InvalidEmailPopup.h"
+#include "game/view/login/LoginScene.h"
 #include "game/view/GameView.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
@@ -82,8 +87,10 @@
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "game/view/screens/gameboard/guessing/GameboardBlitzquizScreen.h"
 #include "game/view/screens/gameboard/guessing/GameboardGuessingScreen.h"
+#include "support/InjectedInput.h"
 #include "support/TempFolder.h"
 #include "ui/ImageView.h"
+#include "ui/EditBox.h"
 #include "ui/ScrollView.h"
 
 namespace gametest {
@@ -628,12 +635,133 @@ TEST_P(EveryScreen, IsReachableReadableAndLooksAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, ::testing::ValuesIn(SupportedWindows()), sizeTestName);
 
-// The login screen a new player meets: a launch with no account stored.
-class LoginScreenAudit : public ScreenAuditTest {};
+// The login screen a new player meets (a launch with no account stored) and its account popups, each
+// opened where the player taps: the e-mail button's creation popup, the message a blank address
+// brings, the forgotten-password dialog and back, the login popup that the address of an existing
+// account leads to, and the error a wrong password brings over it.
+class LoginScreenAudit : public ScreenAuditTest {
+public:
+    static const std::vector<ScreenRow<LoginScreenAudit>>& Rows();
 
-TEST_P(LoginScreenAudit, IsReadableAndLooksAsBefore) {
+    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
+        if (!node->isVisible()) return nullptr;
+        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
+            return label;
+        for (cocos2d::Node* child : node->getChildren()) {
+            if (cocos2d::Label* found = LabelWithText(child, text)) return found;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    T* Shown() const {
+        T* top = nullptr;
+        for (cocos2d::Node* child : director()->getRunningScene()->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) top = found;
+        }
+        return top;
+    }
+    // A tap on the row that shows the key's text in the popup.
+    bool TapText(cocos2d::Node* popup, const std::string& key) {
+        cocos2d::Label* label = popup ? LabelWithText(popup, Text(key)) : nullptr;
+        if (!label) return false;
+        TapOn(label);
+        return true;
+    }
+    // A tap on the field that shows the hint, then the text typed into it.
+    bool Type(cocos2d::Node* popup, const std::string& hintKey, const std::string& text) {
+        const std::string hint = Text(hintKey);
+        std::function<cocos2d::ui::EditBox*(cocos2d::Node*)> field = [&](cocos2d::Node* node) {
+            if (auto* box = dynamic_cast<cocos2d::ui::EditBox*>(node); box && box->getPlaceHolder() == hint)
+                return box;
+            for (cocos2d::Node* child : node->getChildren()) {
+                if (cocos2d::ui::EditBox* found = field(child)) return found;
+            }
+            return static_cast<cocos2d::ui::EditBox*>(nullptr);
+        };
+        cocos2d::ui::EditBox* box = popup ? field(popup) : nullptr;
+        if (!box) return false;
+        TapOn(box);
+        stepFrame();
+        cctest::InjectedInput(gl()).text(text);
+        stepFrame();
+        return box->getText() == text;
+    }
+
+    bool AtLogin() { return ShownLoginScene() != nullptr; }
+    // The login screen's e-mail button opens the creation popup.
+    bool Creation() {
+        TapOn(ShownLoginScene()->GetEmailButton());
+        return FramesUntil([this] { return Shown<EmailCreatePopup>() != nullptr; }, 60);
+    }
+    cocos2d::Node* CreationNode() { return Shown<EmailCreatePopup>(); }
+    // Play with the address left blank says so over the creation popup.
+    bool BlankAddress() {
+        return TapText(Shown<EmailCreatePopup>(), "email_create_menu.play") &&
+               FramesUntil([this] { return Shown<InvalidEmailPopup>() != nullptr; }, 60);
+    }
+    cocos2d::Node* MessageNode() { return Shown<InvalidEmailPopup>(); }
+    // The message's button takes only the message away.
+    void MessageCloses() {
+        EXPECT_TRUE(TapText(Shown<InvalidEmailPopup>(), "errors.default.button"));
+        EXPECT_TRUE(FramesUntil([this] { return Shown<InvalidEmailPopup>() == nullptr; }, 60));
+        EXPECT_NE(Shown<EmailCreatePopup>(), nullptr) << "the creation popup stays";
+    }
+    bool ForgotPassword() {
+        return TapText(Shown<EmailCreatePopup>(), "email_create_menu.forgot_password") &&
+               FramesUntil([this] { return Shown<GetPasswordPopup>() != nullptr; }, 60);
+    }
+    cocos2d::Node* ForgotNode() { return Shown<GetPasswordPopup>(); }
+    // Its back row leads to the creation popup it came from.
+    void ForgotBackToCreation() {
+        EXPECT_TRUE(TapText(Shown<GetPasswordPopup>(), "forgot_password_menu.back"));
+        EXPECT_TRUE(FramesUntil([this] { return Shown<EmailCreatePopup>() != nullptr; }, 60));
+        EXPECT_EQ(Shown<GetPasswordPopup>(), nullptr);
+    }
+    // The address of an existing account, typed into the creation popup, leads to the login popup.
+    bool ExistingAddress() {
+        auto* creation = Shown<EmailCreatePopup>();
+        if (!creation || !Type(creation, "email_create_menu.email_hint", player.email)) return false;
+        if (!TapText(creation, "email_create_menu.play")) return false;
+        return FramesUntil([this] { return Shown<EmailLoginPopup>() != nullptr && !SpinnerShown(); }, 600) &&
+               LoginPopupText() == player.email;
+    }
+    cocos2d::Node* LoginNode() { return Shown<EmailLoginPopup>(); }
+    // A wrong password brings the error over a fresh login popup.
+    bool WrongPassword() {
+        auto* login = Shown<EmailLoginPopup>();
+        if (!login || !Type(login, "associate_account_menu.password", "not-" + player.password)) return false;
+        if (!TapText(login, "email_login_menu.login")) return false;
+        const std::string message = Text("errors.login_failed.invalid_password.message");
+        return FramesUntil(
+            [&] { return ErrorNode() && LabelWithText(ErrorNode(), message) && !SpinnerShown(); }, 600);
+    }
+    cocos2d::Node* ErrorNode() {
+        return OnScene([](cocos2d::Node* n) { return dynamic_cast<ErrorPopup*>(n) != nullptr; });
+    }
+    // The error's button puts it away; the login popup stays for another try.
+    void ErrorCloses() {
+        EXPECT_TRUE(TapText(ErrorNode(), "errors.login_failed.invalid_password.button"));
+        EXPECT_TRUE(FramesUntil([] { return !ErrorPopup::IsShowing(); }, 60));
+        EXPECT_NE(Shown<EmailLoginPopup>(), nullptr);
+    }
+};
+
+const std::vector<ScreenRow<LoginScreenAudit>>& LoginScreenAudit::Rows() {
+    using L = LoginScreenAudit;
+    static const std::vector<ScreenRow<LoginScreenAudit>> rows = {
+        {"login", &L::AtLogin, nullptr, nullptr},
+        {"login_email_create", &L::Creation, &L::CreationNode, nullptr},
+        {"login_blank_address", &L::BlankAddress, &L::MessageNode, &L::MessageCloses},
+        {"login_forgot_password", &L::ForgotPassword, &L::ForgotNode, &L::ForgotBackToCreation},
+        {"login_email_login", &L::ExistingAddress, &L::LoginNode, nullptr},
+        {"login_wrong_password", &L::WrongPassword, &L::ErrorNode, &L::ErrorCloses},
+    };
+    return rows;
+}
+
+TEST_P(LoginScreenAudit, AndItsPopupsAreReachableReadableAndLookAsBefore) {
     LaunchWithoutAccountAt(GetParam());
-    AuditScreen("login", nullptr);
+    AuditRows(Rows());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoginScreenAudit, ::testing::ValuesIn(SupportedWindows()), sizeTestName);

@@ -82,14 +82,10 @@ struct KnownFinding {
 };
 
 const KnownFinding kKnownFindings[] = {
-    // The main screen's event row at 1136 x 640: the ink check measures "Special event" (the design's
-    // light grey on the yellow row) 11 px high where 18 are due; the size it is made at is right and
-    // the letters look whole in the picture, so the cause is not known yet.
-    {"main", "1136x640", "label \"Special event\" is drawn"},
-    {"main_again", "1136x640", "label \"Special event\" is drawn"},
-    // The coin and bomb shops: the prices are white on the green "button_green_large.png" and the coin
-    // shop's subtitle (244, 244, 244) on its orange card, as the shop menus' text styles fix them
-    // (1.99:1 and 2.78:1).
+    // The coin and bomb shops: the shop menus fix the prices' white and the coin shop's subtitle
+    // (244, 244, 244); what they stand on is the bundle's art ("button_green_large.png", green
+    // 87, 209, 34; the orange card, 242, 107, 0), which every green button and orange card of the game
+    // shares (1.99:1 and 2.78:1).
     {"coin_shop", "", "USD\" has contrast"},
     {"coin_shop", "", "label \"Use coins for bombs, colours and new words.\" has contrast"},
     {"coin_shop_long_names", "", "USD\" has contrast"},
@@ -97,28 +93,25 @@ const KnownFinding kKnownFindings[] = {
     {"bomb_shop", "", "label \"20\" has contrast"},
     {"bomb_shop", "", "label \"50\" has contrast"},
     // The turn-off-ads screen: the rewards not yet reached in the progress bar's `FadeGray` and the days
-    // left in `ColorSolidGray` on the white panel, as the screen's and the bar's layouts fix them
-    // (1.77:1 and 2.22:1).
+    // left in `ColorSolidGray` on the white panel "bg_rect_white.png", as the screen's and the bar's
+    // layouts fix them (1.77:1 and 2.22:1).
     {"turn_off_ads", "", "label \"10\" has contrast"},
     {"turn_off_ads", "", "label \"Turn off ads\" has contrast"},
     {"turn_off_ads", "", "days left\" has contrast"},
-    // The turn-off-ads screen's invite button: white on the blue button picture, as its layout fixes
-    // them (2.95:1 to 2.99:1).
+    // The turn-off-ads screen's invite button: its layout fixes the white text; the blue is the art of
+    // "bluebutton2.png", the game's common button (2.95:1 to 2.99:1).
     {"turn_off_ads", "", "label \"Invite\" has contrast"},
-    // The offer to turn ads off: the shared row builder's header with a picture is measured 47,860 pt
-    // wide (its "free" badge).
-    {"turn_off_ads_offer", "", "row \"Turn off ads\" at"},
-    // The language screen's rows (the shared builder's radio rows): the accented names drawn a quarter
-    // smaller than their size gives, from 960 x 640 up; the account screen's field hint at 2048 x 1536.
-    {"language", "", "label \"Espa"},
-    {"language", "", "label \"Fran"},
-    {"account_settings", "2048x1536", "label \"Username\" is drawn"},
-    // The friends screen's "Play" buttons draw their text a fifth smaller than its size at 2048 x 1536.
-    {"friends_screen", "2048x1536", "label \"Play\" is drawn"},
-    {"badges", "2048x1536", "is drawn 39 px high where its size 7.0 gives"},
-    // The badges screen: the tiles' progress of a badge not begun in `ColorBlue` on the locked badge's
-    // picture, as the tile fixes them.
+    // The badges screen: the tile fixes `ColorBlue` for the progress of a badge not begun; it stands on
+    // the badge's own picture, downloaded art.
     {"badges", "", "has contrast 1.07 (text 0,141,207"},
+    // The streak row's progress ("3/2") in `ColorDefaultGray` over the bar's `ColorBabyBlue` fill, as the
+    // row's layout fixes them (2.56:1).
+    {"streak_menu", "", "label \"3/2\" has contrast"},
+    {"streak_menu_running", "", "label \"3/4\" has contrast"},
+    // The account creation popup's field hints: the window's text field draws a placeholder in its own
+    // grey (2.61:1 on the white field); the popup's layout fixes a lighter one still, (246, 246, 246).
+    {"login_email_create", "", "label \"you@example.com\" has contrast"},
+    {"login_email_create", "", "label \"Pick a name\" has contrast"},
 };
 
 bool known(const std::string& row, const WindowSize& window, const std::string& fault) {

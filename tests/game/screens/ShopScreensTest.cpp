@@ -4,12 +4,17 @@
 // price shows whole; the bomb shop; the turn-off-ads screen, its offer and the news that ads are off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "AppDelegate.h"
+#include "BombShopScene.h"
+#include "ColorShopMenu.h"
+#include "GetCoins.h"
+#include "game/ui/YesNoPopup.h"
 #include "Catalogue.h"
 #include "MFSView.h"
 #include "CoinShopMenu.h"
@@ -98,6 +103,77 @@ public:
         return FramesUntil([this, state] { return Board()->getState() == state; }, 120) && Settled();
     }
     bool BombShop() { return FromMain(GameboardModel::STATE_BOMB_SHOP); }
+    BombShopScene* BombShopShown() const { return dynamic_cast<BombShopScene*>(TopScreen()); }
+    // The first colour pack's row of the bomb shop's colour list.
+    cocos2d::Node* ColourPackRow() const {
+        if (!BombShopShown() || !BombShopShown()->getColorMenu()) return nullptr;
+        for (cocos2d::Node* item : BombShopShown()->getColorMenu()->getMenu()->getChildren()) {
+            const auto* record = static_cast<const ColorShopMenu::RowRecord*>(item->getUserData());
+            if (record && record->pack) return item;
+        }
+        return nullptr;
+    }
+    // The player, with no coins, taps a colour pack's row, dragged whole into view as a player drags
+    // the list: the out-of-coins popup comes over the shop.
+    bool ColourPackWithoutCoins() {
+        if (!ColourPackRow()) return false;
+        const cocos2d::Rect visible = Window().visible;
+        const auto inView = [&] {
+            const cocos2d::Rect box = DrawnBox(ColourPackRow());
+            return box.getMinY() >= visible.getMinY() && box.getMaxY() <= visible.getMaxY() - 40;
+        };
+        for (int drag = 0; drag < 8 && !inView(); ++drag) {
+            Stroke(cocos2d::Vec2(visible.getMidX(), visible.getMidY() - 40),
+                   cocos2d::Vec2(visible.getMidX(), visible.getMidY() + 20));
+            PumpFrames(60);
+        }
+        if (!inView()) return false;
+        TapPack();
+        return FramesUntil([this] { return OutOfCoins() != nullptr; }, 60);
+    }
+    // The world rectangle of what a node draws: its pictures and texts (a row's item has no size).
+    static cocos2d::Rect DrawnBox(const cocos2d::Node* node) {
+        cocos2d::Rect box;
+        if (!node->isVisible()) return box;
+        const cocos2d::Size s = node->getContentSize();
+        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) box = WorldRect(node);
+        for (const cocos2d::Node* child : node->getChildren()) {
+            const cocos2d::Rect inner = DrawnBox(child);
+            if (inner.size.width <= 0) continue;
+            if (box.size.width <= 0) {
+                box = inner;
+                continue;
+            }
+            const float x0 = std::min(box.getMinX(), inner.getMinX());
+            const float y0 = std::min(box.getMinY(), inner.getMinY());
+            box = cocos2d::Rect(x0, y0, std::max(box.getMaxX(), inner.getMaxX()) - x0,
+                                std::max(box.getMaxY(), inner.getMaxY()) - y0);
+        }
+        return box;
+    }
+    // A tap in the middle of the first colour pack's row.
+    void TapPack() {
+        const cocos2d::Rect box = DrawnBox(ColourPackRow());
+        TapAt(cocos2d::Vec2(box.getMidX(), box.getMidY()));
+    }
+    GetCoins* OutOfCoins() const {
+        return dynamic_cast<GetCoins*>(director()->getRunningScene()->getChildByName("buyCoinPopup"));
+    }
+    cocos2d::Node* OutOfCoinsNode() { return OutOfCoins(); }
+    // "No", tapped where it shows, zooms the popup away; on a second try "Yes" opens the coin shop.
+    void OutOfCoinsAnswers() {
+        ASSERT_NE(OutOfCoins(), nullptr);
+        TapOn(OutOfCoins()->getPopupBuilder()->GetNoButton());
+        EXPECT_TRUE(FramesUntil([this] { return OutOfCoins() == nullptr; }, 60)) << "no closes the popup";
+        EXPECT_NE(BombShopShown(), nullptr) << "the shop stays";
+        TapPack();
+        ASSERT_TRUE(FramesUntil([this] { return OutOfCoins() != nullptr; }, 60));
+        PumpFrames(30);
+        TapOn(OutOfCoins()->getPopupBuilder()->GetYesButton());
+        EXPECT_TRUE(FramesUntil([this] { return Shop() != nullptr; }, 120) && Settled())
+            << "yes opens the coin shop";
+        EXPECT_EQ(OutOfCoins(), nullptr);
+    }
     bool TurnOffAds() { return FromMain(GameboardModel::STATE_NO_ADS); }
     cocos2d::Node* ModalNode() { return director()->getRunningScene()->getChildByTag(TurnOffAdsPopup::kTag); }
     // The offer to turn ads off over the main screen.
@@ -119,6 +195,7 @@ const std::vector<ScreenRow<ShopScreens>>& ShopScreens::Rows() {
     static const std::vector<ScreenRow<ShopScreens>> rows = {
         {"coin_shop_long_names", &S::CoinShop, nullptr, &S::LongNamesEndBeforeTheWholePrice},
         {"bomb_shop", &S::BombShop, nullptr, nullptr},
+        {"colour_shop_out_of_coins", &S::ColourPackWithoutCoins, &S::OutOfCoinsNode, &S::OutOfCoinsAnswers},
         {"turn_off_ads", &S::TurnOffAds, nullptr, nullptr},
         {"turn_off_ads_offer", &S::TurnOffAdsOffer, &S::ModalNode, nullptr},
         {"ads_turned_off", &S::AdsTurnedOff, &S::ModalNode, nullptr},

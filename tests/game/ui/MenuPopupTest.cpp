@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,6 +466,67 @@ TEST_P(MenuPopupFlagHeight, TheStreakFlagSitsLowerOnATablet) {
 INSTANTIATE_TEST_SUITE_P(Devices, MenuPopupFlagHeight,
                          ::testing::Values(DeviceCase{"tablet", true, 0.7f}, DeviceCase{"phone", false, 0.75f}),
                          [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
+
+struct FlaggedRowCase {
+    const char* name;
+    std::function<int(MenuPopup*, const _multiLineItemText&)> add;
+};
+
+class MenuPopupFlaggedRow : public MenuPopupTest, public ::testing::WithParamInterface<FlaggedRowCase> {};
+
+// The streak flag hangs from the row's left edge at the height of the picture's upper half: the picture
+// and the texts after it start where the flag ends, clip or no clip.
+TEST_P(MenuPopupFlaggedRow, KeepsThePictureAndTextsClearOfTheFlag) {
+    make();
+    ASSERT_EQ(GetParam().add(list, texts), 1);
+    show();
+    Node* item = list->GetPopup()->getChildren().at(0);
+    const Node* flag = nullptr;
+    for (Node* child : item->getChildren())
+        if (child->getLocalZOrder() == 2) flag = child;
+    ASSERT_NE(flag, nullptr);
+    const float flagEnd = item->convertToWorldSpace(Vec2(flag->getBoundingBox().getMaxX(), 0)).x;
+    float pictureStart = 1e9f, textStart = 1e9f;
+    for (Node* child : rowSprite(1)->getChildren()) {
+        if (child->getName() == MenuPopup::caratChild || child->getName() == MenuPopup::menuItemSpritePiece) continue;
+        const float left = rowSprite(1)->convertToWorldSpace(Vec2(child->getBoundingBox().getMinX(), 0)).x;
+        if (dynamic_cast<Label*>(child) != nullptr) {
+            textStart = std::min(textStart, left);
+        } else if (child->getBoundingBox().getMaxX() < 100) {
+            pictureStart = std::min(pictureStart, left);
+        }
+    }
+    EXPECT_GE(pictureStart, flagEnd - 0.01f) << "the flag over the picture";
+    EXPECT_GT(textStart, pictureStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MenuPopupFlaggedRow,
+    ::testing::Values(
+        FlaggedRowCase{"icons_avatar",
+                       [](MenuPopup* list, const _multiLineItemText& texts) {
+                           return list->AddItemWithMultiTextAndIconsAndStreakCount(
+                               "MenuItem.png", texts, Sprite::createWithSpriteFrameName("avatar.png"), "frame.png",
+                               "carat.png", "3", kClipBottom);
+                       }},
+        FlaggedRowCase{"icons_frame_name",
+                       [](MenuPopup* list, const _multiLineItemText& texts) {
+                           return list->AddItemWithMultiTextAndIconsAndStreakCount(
+                               "MenuItem.png", texts, "avatar.png", "frame.png", "carat.png", "3", kClipNone);
+                       }},
+        FlaggedRowCase{"options_avatar_first",
+                       [](MenuPopup* list, const _multiLineItemText& texts) {
+                           return list->AddItemWithMultiTextAndOptionsAndStreakCount(
+                               "MenuItem.png", texts, Sprite::createWithSpriteFrameName("avatar.png"), "frame.png", "",
+                               "carat.png", "", kClipBottom);
+                       }},
+        FlaggedRowCase{"options_frame_first",
+                       [](MenuPopup* list, const _multiLineItemText& texts) {
+                           return list->AddItemWithMultiTextAndOptionsAndStreakCount(
+                               "MenuItem.png", texts, "frame.png", Sprite::createWithSpriteFrameName("avatar.png"),
+                               "", "option.png", "3", kClipNone);
+                       }}),
+    [](const ::testing::TestParamInfo<FlaggedRowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuPopupTest, IconFitDrawsASquareAsAKHSquareAndAWideImageKHHigh) {
     frame("wide.png", 40, 20, 255, 255, 0);

@@ -23,6 +23,8 @@ protected:
     void MakeBuilder(float lowerTopByShare);
     // Builds the dialog and adds the dimming layer and the dialog node under the name.
     void Finish(const std::string& name = kPopupName);
+    // Raises the dialog, already on this layer, so that a low window shows its last rows.
+    static void KeepInWindow(cocos2d::Node* dialog);
 
     Popup* _builder = nullptr;
 };

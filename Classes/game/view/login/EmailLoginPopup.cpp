@@ -44,9 +44,11 @@ bool EmailLoginPopup::init() {
         "MenuItem.png", "left_stretcher.png", AccountPopups::Text("associate_account_menu.password"), hint,
         kClipNone, cocos2d::ui::EditBox::InputMode::SINGLE_LINE, white, field, true, 1.4f, kPaddingCentre);
     _textProperties link(Fonts::GOTHAMNARROW_MEDIUM, 5, cocos2d::Color3B(DisplaySettings::ColorSkyBlue));
+    // The row is twice the link's height, the builder's own: a row just as high as the link let the
+    // row below cut off the link's descenders.
     _forgotTag =
         _builder->AddClickableText("MenuItem.png", AccountPopups::Text("email_login_menu.forgot_password"),
-                                   link, kClipNone, white, true, 1.0f);
+                                   link, kClipNone, white, true, 2.0f);
     const cocos2d::Color3B divider(DisplaySettings::ColorDividerShadow);
     _builder->AddItemSeperator("left_stretcher.png", divider);
     _textProperties login(Fonts::GOTHAM_BLACK, 12, cocos2d::Color3B(DisplaySettings::ColorSkyBlue));

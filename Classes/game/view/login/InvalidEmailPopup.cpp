@@ -40,6 +40,8 @@ bool InvalidEmailPopup::init() {
     auto* holder = cocos2d::Node::create();
     holder->setContentSize(
         cocos2d::Size(visible.width - DisplaySettings::DoubleMarginX, DisplaySettings::MenuHeight));
+    // The row places the holder by its middle, as it does the label inside it.
+    holder->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
     _label->setPosition(holder->getContentSize().width / 2, holder->getContentSize().height / 2);
     holder->addChild(_label);
     _builder->AddNodeItem("left_stretcher.png", holder, kClipNone, cocos2d::Vec2(0.5f, 0.5f),

@@ -113,6 +113,8 @@ protected:
         surface()->layoutSubviews();
         glView()->setFrameSize(view.width, view.height);
         glView()->setDesignResolutionSize(view.width, view.height, cocos2d::ResolutionPolicy::SHOW_ALL);
+        // One point is one pixel here, whatever window a set-up showed before.
+        director()->setContentScaleFactor(1);
         director()->setProjection(cocos2d::Director::Projection::_2D);
         ViewMetrics::initScales();
         DisplaySettings::init(view, cocos2d::Vec2());

@@ -1,5 +1,5 @@
-// The guessing control bar on a running portrait scene with the game's sprite sheets: where its
-// buttons sit over the drawing area, and when a fast-forward tap speeds the replay up.
+// The guessing control bar on the game's windows with their sprite sheets: where its buttons sit over
+// the drawing area, and when a fast-forward tap speeds the replay up.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,9 +35,14 @@ protected:
         fake = new gameboard_test::FakeGameboardController(GameboardModel::STATE_BLITZQUIZ, &trace);
         board->setController(GameboardModel::STATE_BLITZQUIZ, fake);
         board->setState(GameboardModel::STATE_BLITZQUIZ, false, false);
+        // A canvas across the visible part between the rack's place and the title bar, as the guessing
+        // board lays it out.
+        const Rect visible = visibleRect();
+        drawing =
+            Rect(visible.getMinX(), visible.getMinY() + 100, visible.size.width, visible.size.height - 140);
         area = cocos2d::Node::create();
-        area->setPosition(Vec2(10, 140));
-        area->setContentSize(cocos2d::Size(300, 312));
+        area->setPosition(drawing.origin);
+        area->setContentSize(drawing.size);
         scene()->addChild(area);
         controls = GuessingControls::create();
         scene()->addChild(controls, 1);
@@ -61,6 +66,7 @@ protected:
     GameboardModel* board = nullptr;
     gameboard_test::FakeGameboardController* fake = nullptr;
     cocos2d::Node* area = nullptr;
+    Rect drawing;
     GuessingControls* controls = nullptr;
 };
 
@@ -81,10 +87,12 @@ TEST_P(BarCorners, EachButtonIsATwentiethOfTheWindowWideAtItsCorner) {
     const float window = cocos2d::Director::getInstance()->getWinSize().width;
     const Rect box = worldBox(button);
     EXPECT_NEAR(box.size.width, window / 20, 0.01f);
-    const float m = 0.025f * 300;
+    const float m = 0.025f * drawing.size.width;
     const cocos2d::Size own = button->getContentSize();
-    const float x = GetParam().right ? 10 + 300 - m - own.width / 2 : 10 + m + own.width / 2;
-    const float y = GetParam().top ? 140 + 312 - m - own.height / 2 : 140 + m + own.height / 2;
+    const float x =
+        GetParam().right ? drawing.getMaxX() - m - own.width / 2 : drawing.getMinX() + m + own.width / 2;
+    const float y =
+        GetParam().top ? drawing.getMaxY() - m - own.height / 2 : drawing.getMinY() + m + own.height / 2;
     EXPECT_NEAR(box.getMidX(), x, 0.01f);
     EXPECT_NEAR(box.getMidY(), y, 0.01f);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// A tile rack on a running portrait scene (320 points wide; one point is one pixel), with the game's
-// own sprite sheets and fonts from the bundle. Touches go through the GL view as a finger's would.
+// A tile rack on a running scene of a window the game opens (480 x 320 unless a test picks another),
+// set up by the program's own window code with the sheets of the window's scale and the fonts from the
+// bundle. Touches go through the GL view as a finger's would, at the frame pixels of world points.
 // The fixture records what the rack reports: commands to its receiver, the board's notifications and
 // the sounds played. The player has no bombs; the rack's other services are fakes the test sets
 // (tooltip unseen, reveal start 0 by default); the letter pool is seeded with a fixed second.
@@ -10,6 +11,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "CurrencyManager.h"
 #include "GameSettings.h"
+#include "LocalizationManager.h"
 #include "SoundManager.h"
 #include "ViewMetrics.h"
 #include "XTracker.h"
@@ -30,10 +33,10 @@
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/model/gameboard/processing/GuessingCommand.h"
 #include "game/model/gameboard/processing/GuessingRecorder.h"
+#include "game/view/LaunchWindowFixture.h"
 #include "game/view/screens/gameboard/LetterTile.h"
 #include "game/view/screens/gameboard/TileRackV2.h"
 #include "platform/linux/GLViewImpl.h"
-#include "support/EngineGLTest.h"
 #include "support/SheetImageCache.h"
 #include "support/SpriteSheetFixture.h"
 
@@ -103,25 +106,21 @@ public:
     std::vector<std::string> requests;
 };
 
-class RackFixture : public cctest::EngineGLTest {
+class RackFixture : public viewtest::LaunchWindowFixture {
 protected:
-    // Design and frame of this size; the default is the small phone.
-    virtual cocos2d::Size screenSize() const { return cocos2d::Size(320, 480); }
+    // The window the rack is shown on; the default is the smallest the game opens.
+    virtual viewtest::Window launchWindow() const { return {480, 320}; }
 
     void SetUp() override {
-        cctest::EngineGLTest::SetUp();
-        const cocos2d::Size screen = screenSize();
-        setFrameSize(static_cast<int>(screen.width), static_cast<int>(screen.height));
-        glView()->setFrameSize(screen.width, screen.height);
-        glView()->setDesignResolutionSize(screen.width, screen.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-        director()->setProjection(cocos2d::Director::Projection::_2D);
-        // The sheets of the 768 x 1024 folder at this scale give frames of the manifest's sizes in points.
-        director()->setContentScaleFactor(1024.0f / 480.0f);
+        viewtest::LaunchWindowFixture::SetUp();
         _fonts = std::make_unique<cctest::SearchPathScope>("fonts");
         _audio = std::make_unique<cctest::SearchPathScope>("audio");
-        for (const char* sheet : {"SpriteSheets/768x1024/UI.plist", "SpriteSheets/768x1024/more_ui.plist"})
-            cctest::SheetImageCache::addSpriteFramesWithFile(sheet);
-        ViewMetrics::initScales();
+        showAtWindow(launchWindow());
+        AppDelegate::LoadSpriteSheets(
+            SpriteSheetResolution::ForFrameHeight(static_cast<float>(window.height)).folder,
+            &cctest::SheetImageCache::addSpriteFramesWithFile);
+        // The bomb's tooltip says what the player reads, not its text key.
+        LocalizationManager::GetInstance()->LoadLanguage("en_us");
         _scene = cocos2d::Scene::create();
         director()->runWithScene(_scene);
         stepFrame();
@@ -150,26 +149,28 @@ protected:
         _fonts.reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         cocos2d::SpriteFrameCache::destroyInstance();
-        cctest::EngineGLTest::TearDown();
+        viewtest::LaunchWindowFixture::TearDown();
     }
 
     static TileRackModel* model() { return Model::sharedModel()->get<TileRackModel>(Model::TILE_RACK); }
     cocos2d::Scene* scene() const { return _scene; }
 
-    // A rack placed as its owner places it: under a drawing area whose bottom is at the given y.
-    TileRackV2* makeRack(float drawingBottom = 300) {
+    // A rack placed as its owner places it: under a drawing area whose bottom is at the given y; by
+    // default the lowest the guessing board puts its canvas, the rack's own height.
+    TileRackV2* makeRack(std::optional<float> bottom = std::nullopt) {
         TileRackV2* rack = TileRackV2::create();
         EXPECT_NE(rack, nullptr);
         rack->setGuessingTarget(commands, static_cast<TileRackV2::CommandHandler>(&CommandLog::onCommand));
         _scene->addChild(rack);
         rack->reset();
+        const float drawingBottom = bottom.value_or(rack->getContentSize().height);
         rack->setPosition(cocos2d::Vec2(0, drawingBottom - rack->getContentSize().height));
         rack->updateDisplayLayout(drawingBottom);
         return rack;
     }
 
     // A rack with the answer's slots and its letter pool, taking touches.
-    TileRackV2* guessingRack(const std::string& word, float drawingBottom = 300) {
+    TileRackV2* guessingRack(const std::string& word, std::optional<float> drawingBottom = std::nullopt) {
         TileRackV2* rack = makeRack(drawingBottom);
         std::string answer = word;
         rack->initForGuessing(answer);
@@ -178,7 +179,7 @@ protected:
         return rack;
     }
 
-    // --- Touches, in screen points with y up ---
+    // --- Touches, in world points with y up ---
     void down(const cocos2d::Vec2& p) { send(&cocos2d::GLView::handleTouchesBegin, p); }
     void move(const cocos2d::Vec2& p) { send(&cocos2d::GLView::handleTouchesMove, p); }
     void up(const cocos2d::Vec2& p) { send(&cocos2d::GLView::handleTouchesEnd, p); }
@@ -251,7 +252,8 @@ protected:
 private:
     void send(void (cocos2d::GLView::*handler)(int, intptr_t[], float[], float[]), const cocos2d::Vec2& p) {
         intptr_t id = 0;
-        float x = p.x, y = screenSize().height - p.y;
+        const cocos2d::Vec2 at = viewPoint(p);
+        float x = at.x, y = at.y;
         (glView()->*handler)(1, &id, &x, &y);
     }
 

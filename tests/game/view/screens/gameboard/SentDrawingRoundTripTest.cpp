@@ -1,6 +1,9 @@
 // A drawing made with touches on the drawing board, sent through the confirmation to the loopback game
 // server, then fetched back from the drawings host as another player's device fetches it: replayed on
-// a canvas of the same size it gives the same picture.
+// a canvas of the same size it gives the same picture. The board is on the smallest window the game
+// opens, set up as its launch sets it up, with the bundle's art: one point is one pixel there, so touches
+// between whole points fall between pixels too. (The replays of the other windows are compared in
+// DrawnAndReplayedCanvasTest.)
 #include <httplib.h>
 #undef DELETE
 #include <rapidjson/document.h>
@@ -64,6 +67,10 @@ class SentDrawingRoundTripTest : public boardtest::DrawingTurnFixture {
 protected:
     void SetUp() override {
         DrawingTurnFixture::SetUp();
+        closeGame();
+        useWindow({480, 320});
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("UIAtlas.plist");
+        openGame();
         writeSpinnerArt();
         gameserver::Options options;
         options.databasePath = serverFolder.path() + "/server.db3";
@@ -204,16 +211,19 @@ TEST_F(SentDrawingRoundTripTest, TheDrawingFetchedBackFromTheServerReplaysToTheS
     clockedRecorder = recorder();
     chooseWord("flower", 2, 3);
     ASSERT_NE(overlay(), nullptr);
-    tap(160, 300);
+    tapAt(middle());
     frames(3);
+    // Points of the part of the canvas the drawer sees, as shares of its width and height.
+    const cocos2d::Size seen = canvas()->GetDrawingVisibleArea();
+    const auto at = [&seen](float x, float y) { return Vec2(x * seen.width, y * seen.height); };
     // Touches between whole points too, as a screen of another scale reports them: the stroke is drawn
     // where the track records it.
-    drawOnCanvas(Vec2(32, 40), Vec2(288, 200));
-    drawOnCanvas(Vec2(30.5f, 120.25f), Vec2(270.75f, 150.6f));
+    drawOnCanvas(at(0.1f, 0.12f), at(0.9f, 0.6f));
+    drawOnCanvas(at(0.0953f, 0.3608f), at(0.8461f, 0.4522f));
     tapNode(swatch(1));
     tapNode(controls()->getPencilButton());
     tapNode(controls()->getPencilSizePanel()->getSizeButton(3));
-    drawOnCanvas(Vec2(40, 250), Vec2(280, 90));
+    drawOnCanvas(at(0.125f, 0.75f), at(0.875f, 0.27f));
     const cctest::RgbaImage drawn = canvasPicture();
     ASSERT_GT(inkedPixels(drawn), 500);
 

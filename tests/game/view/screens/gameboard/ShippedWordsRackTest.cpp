@@ -1,5 +1,6 @@
-// Every word of the game's own word list on a real rack on the small phone: its answer slots stand
-// inside the window, and the word can be spelt from the pool with taps, as a guesser would.
+// Every word of the game's own word list on a real rack on the window that shows the narrowest part of
+// the design: its answer slots stand inside the window, and the word can be spelt from the pool with
+// taps, as a guesser would.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -64,15 +65,19 @@ std::string upper(std::string word) {
 
 class ShippedWordsRackTest : public RackFixture {
 protected:
+    // The window that shows the narrowest part of the design: what fits there fits every window.
+    viewtest::Window launchWindow() const override { return {2048, 1536}; }
+
     // Every answer place, empty frame or placed letter, shows whole inside the window.
-    static void expectSlotsOnScreen(const TileRackV2* rack) {
+    void expectSlotsOnScreen(const TileRackV2* rack) const {
+        const cocos2d::Rect visible = visibleRect();
         for (int i = 0; i < rack->getLetterCount(); ++i) {
             const cocos2d::Rect box = onScreen(rack->getTiles()[i]);
             EXPECT_GT(box.size.width, 0) << "slot " << i;
-            EXPECT_GE(box.getMinX(), 0) << "slot " << i;
-            EXPECT_LE(box.getMaxX(), 320) << "slot " << i;
-            EXPECT_GE(box.getMinY(), 0) << "slot " << i;
-            EXPECT_LE(box.getMaxY(), 480) << "slot " << i;
+            EXPECT_GE(box.getMinX(), visible.getMinX()) << "slot " << i;
+            EXPECT_LE(box.getMaxX(), visible.getMaxX()) << "slot " << i;
+            EXPECT_GE(box.getMinY(), visible.getMinY()) << "slot " << i;
+            EXPECT_LE(box.getMaxY(), visible.getMaxY()) << "slot " << i;
         }
     }
 };
@@ -103,27 +108,16 @@ TEST_F(ShippedWordsRackTest, EveryWordFitsTheWindowAndCanBeSpeltFromThePool) {
     EXPECT_EQ(longest, static_cast<size_t>(WordListDB::kMaxWordLetters));
 }
 
-// The bound itself: the longest word the offer takes still shows whole once spelt, one letter more
-// no longer does.
-TEST_F(ShippedWordsRackTest, TheLongestOfferableWordIsTheLongestTheRackShows) {
+// The bound itself: the longest word the offer takes still shows whole once spelt. (The landscape
+// windows have room for a letter or more past it; the bound stays where the recorded tile ids keep it.)
+TEST_F(ShippedWordsRackTest, TheLongestOfferableWordShowsWholeOnceSpelt) {
     const std::string longest(WordListDB::kMaxWordLetters, 'W');
-    const std::string tooLong(WordListDB::kMaxWordLetters + 1, 'W');
     EXPECT_TRUE(WordListDB::IsOfferableWord(longest));
-    EXPECT_FALSE(WordListDB::IsOfferableWord(tooLong));
-    const auto speltInside = [this](const std::string& word) {
-        TileRackV2* rack = guessingRack(word);
-        for (size_t i = 0; i < word.size(); ++i) tapPoolLetter(rack, "W");
-        EXPECT_EQ(slots(rack), word);
-        bool inside = true;
-        for (int i = 0; i < rack->getLetterCount(); ++i) {
-            const cocos2d::Rect box = onScreen(rack->getTiles()[i]);
-            inside = inside && box.getMinX() >= 0 && box.getMaxX() <= 320;
-        }
-        rack->removeFromParent();
-        return inside;
-    };
-    EXPECT_TRUE(speltInside(longest));
-    EXPECT_FALSE(speltInside(tooLong));
+    EXPECT_FALSE(WordListDB::IsOfferableWord(longest + "W"));
+    TileRackV2* rack = guessingRack(longest);
+    for (size_t i = 0; i < longest.size(); ++i) tapPoolLetter(rack, "W");
+    EXPECT_EQ(slots(rack), longest);
+    expectSlotsOnScreen(rack);
 }
 
 }  // namespace

@@ -72,11 +72,15 @@ GuessingControls* GameboardGuessingScreen::getGuessingControls() {
 
 bool GameboardGuessingScreen::init() {
     if (!AbstractGameboardScreen::init()) return false;
-    const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
     _skipSprite = cocos2d::Sprite::createWithSpriteFrameName("button_skip.png");
     if (_skipSprite == nullptr) _skipSprite = cocos2d::Sprite::create();
+    // The corner of the part of the design the window shows: placed in the design's own corner, the
+    // button lay above a wide window's top edge and past a squarer window's right edge.
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Size visible = director->getVisibleSize();
+    const cocos2d::Vec2 corner = director->getVisibleOrigin() + cocos2d::Vec2(visible.width, visible.height);
     const cocos2d::Size skip = _skipSprite->getContentSize();
-    _skipSprite->setPosition(window.width - skip.width, window.height - skip.height);
+    _skipSprite->setPosition(corner.x - skip.width, corner.y - skip.height);
     addChild(_skipSprite);
     auto* listener = cocos2d::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
