@@ -172,6 +172,9 @@ void CommandManager::RefreshQueue(const void* context) {
 }
 
 void CommandManager::RefreshQueue(const rapidjson::Value& doc) {
+    // A new login: a read of the queue the old session cut off is dropped unanswered, and must not
+    // keep every later refresh from reading.
+    _pendingQueueOperation = 0;
     const rapidjson::Value* queues = RecordJson::Find(doc, kQueueName);
     const rapidjson::Value* own =
         queues != nullptr ? RecordJson::Find(*queues, std::to_string(LocalId()).c_str()) : nullptr;

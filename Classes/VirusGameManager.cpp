@@ -684,6 +684,8 @@ void VirusGameManager::CreateNormalGameFromVGame(VGameData* game) {
     ServerBlob made(normal->GetGameKey().c_str(), "");
     normal->WriteToBlob(&made);
     _conversionRecords[vkey] = made.GetData();
+    if (const ServerBlob* answer = game->GetLocalUser()->drawingBlob.get())
+        _conversionAnswers[vkey] = answer->GetData();
     SendConversion(vkey, *normal);
 }
 
@@ -737,6 +739,7 @@ void VirusGameManager::ResumeAfterLogin() {
         if (normal == nullptr) {
             _conversions.erase(vkey);
             _conversionRecords.erase(vkey);
+            _conversionAnswers.erase(vkey);
             continue;
         }
         cocos2d::log("The conversion of %s cut off by the session's end goes on", vkey.c_str());
@@ -772,6 +775,7 @@ void VirusGameManager::OnConversionReadBack(YondelServerOp& op, const std::strin
     }
     _conversions.erase(conversion);
     _conversionRecords.erase(vkey);
+    _conversionAnswers.erase(vkey);
     _refusedConversions.insert(vkey);
 }
 
@@ -787,6 +791,11 @@ void VirusGameManager::RetryRefusedConversions() {
 void VirusGameManager::FinishConversion(const std::string& vkey, GameData* normal) {
     _conversions.erase(vkey);
     _conversionRecords.erase(vkey);
+    std::vector<unsigned char> answer;
+    if (const auto kept = _conversionAnswers.find(vkey); kept != _conversionAnswers.end()) {
+        answer = std::move(kept->second);
+        _conversionAnswers.erase(kept);
+    }
     ServerBlob stored(normal->GetGameKey().c_str(), "");
     normal->WriteToBlob(&stored);
     stored.SetRevision(static_cast<long long>(normal->GetRevision()));
@@ -801,9 +810,13 @@ void VirusGameManager::FinishConversion(const std::string& vkey, GameData* norma
     if (game == nullptr)
         game = GetActiveVGameData() != nullptr && _activeKey == vkey ? GetActiveVGameData() : nullptr;
     const ServerBlob* drawing = game != nullptr ? game->GetLocalUser()->drawingBlob.get() : nullptr;
-    if (drawing != nullptr) {
+    // The random game reloaded by a login during the conversion holds no answer: the one it was
+    // converted with is stored.
+    const std::vector<unsigned char>* bytes = drawing != nullptr ? &drawing->GetData() : nullptr;
+    if (bytes == nullptr && !answer.empty()) bytes = &answer;
+    if (bytes != nullptr) {
         auto copy = std::make_unique<ServerBlob>(normal->GetLocalPlayerDrawingKey(), "");
-        copy->SetData(drawing->GetData().data(), static_cast<int>(drawing->GetData().size()));
+        copy->SetData(bytes->data(), static_cast<int>(bytes->size()));
         copy->SetRevision(0);
         // On disk before the random game that held it is erased below.
         StoreDrawing(normal->GetGameKey(), std::move(copy));
@@ -999,6 +1012,7 @@ void VirusGameManager::OnLogoutEvent(LogoutEvent*) {
     _refusedConversions.clear();
     _conversions.clear();
     _conversionRecords.clear();
+    _conversionAnswers.clear();
     // Unstored answers stay on disk for the account's next login; their savers stay (a late reply
     // finds them), and one left sending drops its change when another account is in.
     _answerGames.clear();

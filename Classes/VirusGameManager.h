@@ -155,6 +155,9 @@ private:
     std::map<std::string, std::string> _conversions;
     // The first record of each conversion's normal game, by the random game's key.
     std::map<std::string, std::vector<unsigned char>> _conversionRecords;
+    // The answer drawing of each conversion in flight: a re-login meanwhile reloads the random game
+    // without it.
+    std::map<std::string, std::vector<unsigned char>> _conversionAnswers;
     // The answer drawings not stored yet: the normal game's key by the drawing's key, and their savers.
     std::map<std::string, std::string> _answerGames;
     std::map<std::string, std::unique_ptr<RevisionedSaver>> _answerSavers;

@@ -215,6 +215,20 @@ TEST_F(CommandQueueServerTest, ACommandAppendedAfterALostClearRunsOnce) {
     ExpectAgreement(1, 1, 0);
 }
 
+// A read of the queue answered "login" is dropped unanswered; after the re-login every refresh reads the
+// queue again. Before, the dropped read kept each later refresh from starting: the list stayed pulled
+// and the player's commands waited for the next launch.
+TEST_F(CommandQueueServerTest, AQueueReadCutByASessionEndKeepsNoLaterRefreshFromReading) {
+    server->EndAllSessions();
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(relogins, 1);
+    ReloginB();
+    ASSERT_EQ(AppendAsB(queueA, Friend(503)), "");
+    ASSERT_TRUE(Refresh());
+    EXPECT_EQ(friends, (std::vector<uint64_t>{503}));
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
+}
+
 // A third command appended while the clearing store is on its way: only that one runs next.
 TEST_F(CommandQueueServerTest, TheClearingRaceRunsOnlyTheNewCommand) {
     ASSERT_EQ(AppendAsB(queueA, Friend(1001)), "");

@@ -464,6 +464,30 @@ std::optional<std::string> PlayerClient::RunInput(const std::string& command, st
         Frame();
         return "ok";
     }
+    if (command == "tap-title") {
+        // A button of the title bar on top: "settings" (its right button) or "coins" (the coin plus).
+        std::string which;
+        in >> which;
+        std::vector<TitleBar*> bars;
+        FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
+        cocos2d::Node* button = nullptr;
+        for (TitleBar* bar : bars) {
+            cocos2d::Node* candidate = which == "coins" ? bar->getCoinPlusButton() : bar->getRightButton();
+            if (candidate != nullptr && candidate->isVisible()) button = candidate;
+        }
+        if (button == nullptr) return "fail no title button " + which + " " + Status();
+        const cocos2d::Vec2 at = WindowPoint(button);
+        input.tap(at.x, at.y);
+        Frame();
+        return "ok";
+    }
+    if (command == "sign-up") {
+        // Another account made on this device through the login screen, as the first run makes one.
+        std::string name;
+        in >> name;
+        signUp = std::make_unique<FirstRunSignUp>(name, FirstRunSignUp::Way::Email);
+        return "ok";
+    }
     if (command == "tap-done") {
         auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
         if (panel == nullptr || panel->getDoneButton() == nullptr) return "fail no draw panel " + Status();
@@ -523,6 +547,8 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
         return cctest::writePng(path, readFrame()) ? "ok" : "fail no picture";
     }
     if (command == "status") return "ok " + Status();
+    // What the player would have noted to log in again on another day.
+    if (command == "login") return "ok " + GameSettings::GetEmailLogin() + " " + GameSettings::GetEmailLoginPassword();
     if (command == "user") {
         return "ok " + UserManager::GetInstance()->GetLocalUserId();
     }

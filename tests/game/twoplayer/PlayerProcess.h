@@ -23,6 +23,9 @@ namespace gametest {
 //   tap X Y | touch down|move|up X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window
 //   labels | buttons              the texts of the visible labels | button titles, "|" after each
 //   tap-label TEXT | tap-button TEXT | tap-done | tap-back   a tap on the middle of that node
+//   tap-title settings|coins      the top title bar's right button | coin plus
+//   sign-up NAME                  makes the account NAME through the login screen once it shows
+//   login                         "EMAIL PASSWORD" of the account logged in
 //   spell WORD                    taps the pool tiles of the word's letters in turn
 //   word | track | canvas         the board's word; its drawing track (hex); the canvas (BoardProbe)
 //   replay W H VW VH HEX          (referee) the track replayed on a fresh canvas of those sizes

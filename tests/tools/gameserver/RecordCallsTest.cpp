@@ -106,6 +106,21 @@ TEST_F(RecordCallsTest, AFaultAimedAtOneKeyPassesOtherCallsBy) {
     EXPECT_EQ(client->Get(Blob("read", a, Id(a) + "%3Atwo").c_str())->status, 200);
 }
 
+// A key ending in "*" aims at every key that starts with the rest: a drawing whose name the game
+// makes as it sends it.
+TEST_F(RecordCallsTest, AFaultAimedAtAKeyPrefixTakesOnlyKeysStartingSo) {
+    ASSERT_EQ(Create(a, Id(a) + ":drawing_x1", "1"), "");
+    ASSERT_EQ(Create(a, Id(a) + ":guess_x1", "2"), "");
+    Fault fault;
+    fault.kind = FaultKind::ServerError;
+    fault.path = "mobile_controller/blob/read";
+    fault.key = Id(a) + ":drawing_*";
+    server->GetFaults().Add(fault);
+    EXPECT_EQ(client->Get(Blob("read", a, Id(a) + "%3Aguess_x1").c_str())->status, 200);
+    EXPECT_EQ(client->Get(Blob("read", a, Id(a) + "%3Adrawing_x1").c_str())->status, 500);
+    EXPECT_EQ(client->Get(Blob("read", a, Id(a) + "%3Adrawing_x1").c_str())->status, 200);
+}
+
 TEST_F(RecordCallsTest, ACutBlobBodyStillNamesTheWholeLength) {
     ASSERT_EQ(Create(a, Id(a) + ":one", "0123456789"), "");
     Fault fault;

@@ -51,6 +51,7 @@ std::string WithVirusModule(std::string document, const Options& options) {
         "\"virus_module\": {\"game_enabled\": true, \"hb_enabled\": true, "
         "\"pulseRateInSeconds\": " +
         std::to_string(options.pulseRateSeconds) +
+        ", \"viral_game_creation_cooldown\": " + std::to_string(options.viralSpreadCooldownSeconds) +
         ", \"restrict_in_random_match_only\": " + (options.viralSpreadFromAnyGame ? "false" : "true") + "}";
     return document.replace(at, mark.size(), module);
 }

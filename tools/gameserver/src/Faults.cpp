@@ -4,6 +4,16 @@
 
 namespace gameserver {
 
+namespace {
+
+bool KeyMatches(const std::string& armed, const std::string& key) {
+    if (armed.empty()) return true;
+    if (armed.back() == '*') return key.compare(0, armed.size() - 1, armed, 0, armed.size() - 1) == 0;
+    return armed == key;
+}
+
+}  // namespace
+
 void Faults::Add(Fault fault, int calls) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (int i = 0; i < calls; ++i) _queue.push_back(fault);
@@ -13,7 +23,7 @@ std::optional<Fault> Faults::Next(const std::string& path, const std::string& ke
     std::lock_guard<std::mutex> lock(_mutex);
     for (auto fault = _queue.begin(); fault != _queue.end(); ++fault) {
         if (!fault->path.empty() && fault->path != path) continue;
-        if (!fault->key.empty() && fault->key != key) continue;
+        if (!KeyMatches(fault->key, key)) continue;
         const Fault taken = *fault;
         _queue.erase(fault);
         return taken;

@@ -34,7 +34,8 @@ struct Fault {
     int delayMilliseconds = 0;
     std::function<void()> hold = nullptr;
     // When set, only a call of this path ("mobile_controller/blob/cas") and this "key" parameter takes
-    // the fault; other calls pass it by.
+    // the fault; other calls pass it by. A key ending in "*" takes every key that starts with the rest:
+    // a record whose name the game makes as it sends it ("<user>:drawing_*").
     std::string path = {};
     std::string key = {};
 };

@@ -68,6 +68,8 @@ struct Options {
     int pulseRateSeconds = 120;
     // Whether a drawing sent in any game spreads; by default only those of random matches do.
     bool viralSpreadFromAnyGame = false;
+    // How long a player waits between two spreads, served to the game and kept by the server.
+    long long viralSpreadCooldownSeconds = 60;
     // The weekly challenge of the post-login document; none switches the mode off. With one, score
     // reports, milestone claims and board rows follow it.
     std::optional<Challenge> challenge;

@@ -17,13 +17,13 @@ namespace gameserver {
 namespace {
 
 constexpr char kViralBucket[] = "virus";
-constexpr long long kSpreadCooldownSeconds = 60;
 constexpr long long kMaxGameCount = 100000;
 constexpr size_t kMaxViralMessageBytes = 1024;
 
 struct SpreadSettings {
     int copies = 1;
     long long poolWindowSeconds = 240;
+    long long cooldownSeconds = 60;
 };
 
 std::string NewViralId() {
@@ -210,7 +210,7 @@ PoolHandler SpreadCall(SpreadSettings settings) {
         const auto drawing = call.storage.ReadBlob("", DrawingKeyOf(record, slot));
         if (!drawing || drawing->data.empty()) return call.Error("invalid_game");
         const auto last = pools.lastSpread.find(user);
-        if (last != pools.lastSpread.end() && call.now - last->second < kSpreadCooldownSeconds)
+        if (last != pools.lastSpread.end() && call.now - last->second < settings.cooldownSeconds)
             return call.Error("too_soon");
         pools.lastSpread[user] = call.now;
         for (const long long receiver : Receivers(call, user, pools, settings))
@@ -222,8 +222,8 @@ PoolHandler SpreadCall(SpreadSettings settings) {
 }  // namespace
 
 void AddViralCalls(GameServer& server, const std::shared_ptr<PlayerPools>& pools) {
-    const SpreadSettings settings{server.GetOptions().viralCopies,
-                                  2LL * server.GetOptions().pulseRateSeconds};
+    const SpreadSettings settings{server.GetOptions().viralCopies, 2LL * server.GetOptions().pulseRateSeconds,
+                                  server.GetOptions().viralSpreadCooldownSeconds};
     server.AddCall("mobile_controller/init_viral_game", Method::Post, Form::Signed, ReplyKind::Json,
                    WithPoolUser(pools, SpreadCall(settings)));
     server.AddCall("mobile_controller/leave_from_viral_pool", Method::Get, Form::Signed, ReplyKind::Json,
