@@ -8,6 +8,7 @@
 #include "2d/Menu.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "CommandManager.h"
 #include "CreateGameWithEmailUsernamePopup.h"
 #include "DisplaySettings.h"
@@ -105,8 +106,7 @@ _multiLineItemText HeaderTexts(const char* first, const char* second) {
 }
 
 Sprite* TurningSpinner() {
-    Sprite* spinner = Sprite::createWithSpriteFrameName("loading_spinner.png");
-    if (spinner == nullptr) return nullptr;
+    Sprite* spinner = BundleFrame::SpriteOrPlaceholder("loading_spinner.png");
     spinner->setColor(Color3B::BLACK);
     spinner->runAction(RepeatForever::create(RotateBy::create(0.8f, 180)));
     return spinner;

@@ -5,7 +5,6 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
 #include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
@@ -17,9 +16,7 @@ namespace {
 constexpr const char* kNoAdsLastEmpty = "bg_rect_white.png";
 constexpr const char* kNoAdsLastFilled = "bg_rect_green.png";
 
-cocos2d::SpriteFrame* NoAdsFrame(const std::string& name) {
-    return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-}
+cocos2d::SpriteFrame* NoAdsFrame(const std::string& name) { return BundleFrame::FrameOrPlaceholder(name); }
 
 cocos2d::Sprite* NoAdsIcon(const std::string& name) {
     if (!name.empty() && cocos2d::FileUtils::getInstance()->isFileExist(name)) {

@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "BundleFrame.h"
 #include "ImageCache.h"
 #include "2d/ActionInterval.h"
 #include "2d/SpriteFrame.h"
@@ -37,9 +38,8 @@ bool OnlineImageSprite::init() {
 }
 
 void OnlineImageSprite::loadImage(std::string url, bool keep) {
-    if (auto* spinner = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kSpinnerFrame)) {
-        setSpriteFrame(spinner);
-    }
+    // A damaged bundle without the spinner's frame turns the shared placeholder instead.
+    if (cocos2d::SpriteFrame* spinner = BundleFrame::FrameOrPlaceholder(kSpinnerFrame)) setSpriteFrame(spinner);
     runAction(cocos2d::RepeatForever::create(cocos2d::RotateBy::create(kSpinSeconds, kSpinDegrees)));
     ImageCache* cache = ImageCache::GetInstance();
     const std::string name = ImageCache::GetSafeFileName(url);

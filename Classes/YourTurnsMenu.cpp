@@ -7,6 +7,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "BlitzquizManager.h"
+#include "BundleFrame.h"
 #include "CommandManager.h"
 #include "CreateGamePopup.h"
 #include "DeleteConfirmationPopup.h"
@@ -149,11 +150,9 @@ bool YourTurnsMenu::init(std::vector<Entry*> games, bool creatingGame) {
         texts.line2 = Text("menu_action_button.creating_text");
         texts.line2Style = GamesListRows::DetailStyle();
         texts.line3Style = _textProperties(Fonts::GOTHAM_BLACK, 7, Color3B::YELLOW);
-        Sprite* spinner = Sprite::createWithSpriteFrameName("loading_spinner.png");
-        if (spinner != nullptr) {
-            spinner->setColor(Color3B::BLACK);
-            spinner->runAction(RepeatForever::create(RotateBy::create(0.8f, 180)));
-        }
+        Sprite* spinner = BundleFrame::SpriteOrPlaceholder("loading_spinner.png");
+        spinner->setColor(Color3B::BLACK);
+        spinner->runAction(RepeatForever::create(RotateBy::create(0.8f, 180)));
         menuPopup->AddItemWithMultiTextAndSpinner("MenuItem.png", texts, "generic_profile.png", "", spinner,
                                                   kClipNone, Color3B::WHITE, false, true);
         menuPopup->AddItemSeperator("left_stretcher.png", Color3B::WHITE);

@@ -9,11 +9,18 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "NoAdsProgressBar.h"
+#include "OnlineImageSprite.h"
 #include "Spinner.h"
 #include "TitleBar.h"
+#include "engine/network/NetworkTestSupport.h"
+#include "game/ui/BalanceInfoBar.h"
 #include "game/ui/BundleUIFixture.h"
+#include "game/ui/CCUIControlButton.h"
+#include "game/ui/NavigationController/NavigationController.h"
 #include "game/ui/NavigationController/NavigationTopBar.h"
 #include "game/ui/ProgressBarV2.h"
+#include "game/ui/RefreshMenu.h"
+#include "game/ui/Tooltip.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "game/view/statusbox/StatusBoxLayer.h"
 #include "platform/FileUtils.h"
@@ -24,7 +31,7 @@
 namespace gametest {
 namespace {
 
-// Each bar's, the spinner's, the status box's and the milestone box's frames, one at a time missing from a
+// Each bar's, each spinner's, the status box's, the milestone box's and the hint bubble's frames, one at a time missing from a
 // damaged bundle: the widget is built with a transparent placeholder where the frame would be, and the log
 // names the frame in one line, however many widgets ask for it.
 struct MissingFrameCase {
@@ -65,6 +72,23 @@ cocos2d::Node* milestoneBar() {
 cocos2d::Node* progressBar() {
     return ProgressBarV2::create(1, 2, {0, 1}, {"Gift_Green.png", "Gift_Green.png"}, 200,
                                  cocos2d::Color4B::RED);
+}
+
+cocos2d::Node* tooltip() {
+    Tooltip* tip = Tooltip::create(100);
+    tip->SetPointerPosition(cocos2d::Vec2(240, 160), TTPointerBottom);
+    return tip;
+}
+
+// A picture that never comes (a scheme the client refuses): the spinner's frame is the one left standing,
+// once the failed reply has landed.
+cocos2d::Node* onlineImageSpinner() {
+    OnlineImageSprite* sprite = OnlineImageSprite::create();
+    const unsigned int before = sprite->getReferenceCount();
+    sprite->loadImage("refused://picture.png", false);
+    // The sprite holds itself while its download is out.
+    cctest::pumpUntil([sprite, before] { return sprite->getReferenceCount() == before; });
+    return sprite;
 }
 
 // A sprite drawn from the placeholder: its frame is the placeholder's few points.
@@ -160,13 +184,30 @@ INSTANTIATE_TEST_SUITE_P(
                                        [] { return DrawingTitleBar::create(); }},
                       MissingFrameCase{"MilestoneBarEmpty", kMoreUi, "bg_arrow_white.png", milestoneBar},
                       MissingFrameCase{"MilestoneBarFilled", kMoreUi, "bg_arrow_green.png", milestoneBar},
+                      MissingFrameCase{"MilestoneBarLast", kMoreUi, "bg_rect_white.png", milestoneBar},
                       MissingFrameCase{"ProgressBarSide", kMoreUi, "GREY_BAR_BIG_side.png", progressBar},
                       MissingFrameCase{"ProgressBarMiddle", kMoreUi, "GREY_BAR_BIG_middle.png", progressBar},
                       MissingFrameCase{"ProgressBarCircle", kMoreUi, "GREY_CIRCLE_BIG.png", progressBar},
                       MissingFrameCase{"NavigationBar", kUiAtlas, "UIAtlas/NavBar-Bg.png",
                                        [] { return NavigationTopBar::create(); }},
+                      MissingFrameCase{"NavigationBackButton", kUiAtlas, "UIAtlas/NavBarButton-Back-Normal.png",
+                                       [] { return NavigationController::getDefaultBackButton(); }},
+                      MissingFrameCase{"NavigationBackButtonPressed", kUiAtlas,
+                                       "UIAtlas/NavBarButton-Back-Selected.png",
+                                       [] { return NavigationController::getDefaultBackButton(); }},
                       MissingFrameCase{"StatusBox", kUiAtlas, "UIAtlas/StatusBox-Bg.png",
-                                       [] { return StatusBoxLayer::create(); }}),
+                                       [] { return StatusBoxLayer::create(); }},
+                      MissingFrameCase{"BalanceBarCoin", kUiAtlas, "UIAtlas/NavInfoBarIcon-Coin.png",
+                                       [] { return BalanceInfoBar::create(); }},
+                      MissingFrameCase{"TooltipBubble", kMoreUi, "tooltip-bubble_final.png", tooltip},
+                      MissingFrameCase{"TooltipArrow", kMoreUi, "tooltip-arrow-head.png", tooltip},
+                      MissingFrameCase{"TooltipCorner", kMoreUi, "tooltip-bubble-corner.png", tooltip},
+                      MissingFrameCase{"RefreshMenuBox", kUi, "fill_rect.png", [] { return RefreshMenu::create(); }},
+                      MissingFrameCase{"RefreshMenuArrow", kUi, "arrow.png", [] { return RefreshMenu::create(); }},
+                      MissingFrameCase{"RefreshMenuSpinner", kLoadScreen, "loading_spinner.png",
+                                       [] { return RefreshMenu::create(); }},
+                      MissingFrameCase{"OnlineImageSpinner", kLoadScreen, "loading_spinner.png",
+                                       onlineImageSpinner}),
     [](const ::testing::TestParamInfo<MissingFrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

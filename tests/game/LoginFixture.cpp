@@ -39,6 +39,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/Director.h"
+#include "network/HttpClient.h"
 #include "base/Scheduler.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/FreshScreenStack.h"
@@ -149,6 +150,11 @@ void LoginFixture::TearDown() {
     // A slide left running would hold every later screen request of the process.
     EXPECT_TRUE(PumpUntil(
         [] { return !Screens()->getNavController()->isBusy() && Screens()->pendingRequestCount() == 0; }));
+    // A picture or other plain download still under way keeps what asked for it (a row, a sprite and
+    // their texts) alive until its reply is handed over; handed over here, it never lands in a later
+    // test's frames, nor keeps that test's font atlases from starting empty.
+    EXPECT_TRUE(PumpUntil([] { return !cocos2d::network::HttpClient::getInstance()->hasRequestsOut(); }));
+    PumpFrames(1);
     ResetGameState();
     server->Stop();
     env.clear();
@@ -206,7 +212,9 @@ void LoginFixture::AnswerRequests() {
                ImageCache::GetInstance()->GetDownloadsInFlight() > 0 ||
                cocos2d::utils::isScreenCaptureBeingSaved();
     };
-    for (int wait = 0; wait < 3000 && underWay(); ++wait) {
+    // The bound only keeps a request that never ends from hanging the program: a loaded machine answers
+    // late, and a frame run before the answer would show another state than the same frame run after it.
+    for (int wait = 0; wait < 60000 && underWay(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // Only the handlers posted from the network thread run: no time passes.
         director()->getScheduler()->update(0);

@@ -43,9 +43,9 @@ protected:
     void PumpFrames(int frames);
     bool ReachesState(GameboardModel::State state, int maxFrames = 6000);
     bool AwaitIdle();
-    // Waits (on the wall clock, at most a few seconds) until every request sent has been answered and
-    // its handler run, without moving the game's time: with answerBeforeFrames set, each frame starts
-    // from the same state however fast the server answers.
+    // Waits until every request sent has been answered and its handler run (at most a minute, for a
+    // request that never ends), without moving the game's time: with answerBeforeFrames set, each frame
+    // starts from the same state however fast the server answers.
     void AnswerRequests();
 
     GameboardModel* Board() const;

@@ -5,9 +5,8 @@
 #include <memory>
 
 #include "base/Director.h"
-#include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
+#include "support/DirectorEnd.h"
 
 namespace {
 
@@ -16,16 +15,6 @@ protected:
     void TearDown() override { SchedulerDelay::CancelAll(); }
 
     static void Advance(float seconds) { cocos2d::Director::getInstance()->getScheduler()->update(seconds); }
-
-    // What the director tells everyone as the game ends, just before it drops every schedule.
-    static void EndTheGame() {
-        cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
-        const bool wasEnabled = dispatcher->isEnabled();
-        dispatcher->setEnabled(true);
-        cocos2d::EventCustom reset(cocos2d::Director::EVENT_RESET);
-        dispatcher->dispatchEvent(&reset);
-        dispatcher->setEnabled(wasEnabled);
-    }
 };
 
 TEST_F(SchedulerDelayTest, RunsOnceAfterItsSeconds) {
@@ -46,7 +35,7 @@ TEST_F(SchedulerDelayTest, TheGamesEndDropsEveryWaitingDelayUnrun) {
         std::weak_ptr<int> watched = held;
         bool ran = false;
         SchedulerDelay::Run(1.0f, [held = std::move(held), &ran] { ran = true; });
-        EndTheGame();
+        cctest::tellTheGamesEnd();
         Advance(2.0f);
         EXPECT_FALSE(ran) << "game " << game;
         EXPECT_TRUE(watched.expired()) << "game " << game;

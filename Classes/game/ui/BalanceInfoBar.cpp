@@ -3,6 +3,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "CurrencyManager.h"
 #include "base/Director.h"
 #include "game/ui/StyleSheet.h"
@@ -24,7 +25,7 @@ bool BalanceInfoBar::init() {
     ignoreAnchorPointForPosition(false);
     setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
     const Style::IconStyle& style = StyleSheet::BalanceCoinIcon;
-    auto* icon = cocos2d::Sprite::createWithSpriteFrameName(style.iconFrame);
+    auto* icon = BundleFrame::SpriteOrPlaceholder(style.iconFrame);
     m_coinLabel = StyledLabelTTF::create("", style);
     m_coinLabel->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
     if (icon) {

@@ -5,11 +5,11 @@
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "Fonts.h"
 #include "LocalizationManager.h"
 #include "base/Director.h"
-#include "base/Log.h"
 
 using cocos2d::Vec2;
 
@@ -17,11 +17,8 @@ namespace {
 
 const cocos2d::Color3B kBackgroundColour(0, 141, 207);
 
-cocos2d::Sprite* refreshMenuSprite(const char* name) {
-    cocos2d::Sprite* sprite = cocos2d::Sprite::createWithSpriteFrameName(name);
-    if (sprite == nullptr) cocos2d::log("RefreshMenu: sprite frame '%s' is missing; left out", name);
-    return sprite;
-}
+// A frame missing from a damaged bundle gets the shared placeholder, so that the header keeps its layout.
+cocos2d::Sprite* refreshMenuSprite(const char* name) { return BundleFrame::SpriteOrPlaceholder(name); }
 
 }  // namespace
 

@@ -5,12 +5,12 @@
 
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "Fonts.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
-#include "base/Log.h"
 
 using cocos2d::Vec2;
 
@@ -66,13 +66,10 @@ bool Tooltip::init(float width) {
     return true;
 }
 
-// A missing frame leaves that piece out of the bubble.
+// A frame missing from a damaged bundle gets the shared placeholder: the bubble keeps its pieces, and a
+// tap on it still hides it.
 cocos2d::Sprite* Tooltip::addPiece(const char* frameName, float rotation) {
-    cocos2d::Sprite* piece = cocos2d::Sprite::createWithSpriteFrameName(frameName);
-    if (piece == nullptr) {
-        cocos2d::log("Tooltip: sprite frame '%s' is missing; left out", frameName);
-        return nullptr;
-    }
+    cocos2d::Sprite* piece = BundleFrame::SpriteOrPlaceholder(frameName);
     piece->setOpacity(kPieceOpacity);
     piece->setAnchorPoint(Vec2::ZERO);
     piece->setRotation(rotation);

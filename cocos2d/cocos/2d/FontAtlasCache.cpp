@@ -30,11 +30,14 @@ FontAtlas* FontAtlasCache::store(const std::string& key, FontAtlas* atlas) {
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const _ttfConfig* config) {
     const bool useDistanceField = config->distanceFieldEnabled && config->outlineSize <= 0;
     // The font is rasterised at size x content scale: an atlas made before the window picked its scale
-    // would draw every later label of the font at the old scale's size.
+    // would draw every later label of the font at the old scale's size. An atlas still held by a label
+    // that outlived a FreeType shutdown (a director's end) has lost its face and draws no new letters:
+    // labels made afterwards get an atlas of their own.
     const float contentScale = Director::getInstance()->getContentScaleFactor();
     const std::string key =
         (useDistanceField ? "df " : "") +
-        StringUtils::format("%.2f %d x%.3f ", config->fontSize, config->outlineSize, contentScale) +
+        StringUtils::format("%.2f %d x%.3f g%u ", config->fontSize, config->outlineSize, contentScale,
+                            FontFreeType::generation()) +
         config->fontFilePath;
     if (FontAtlas* cached = find(key)) return cached;
     FontFreeType* font = FontFreeType::create(config->fontFilePath, config->fontSize, config->glyphs,

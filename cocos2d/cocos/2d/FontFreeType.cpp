@@ -27,6 +27,7 @@ FT_Library FontFreeType::_FTlibrary = nullptr;
 bool FontFreeType::_FTInitialized = false;
 std::unordered_map<std::string, FontFreeType::DataRef> FontFreeType::s_cacheFontData;
 std::unordered_set<FontFreeType*> FontFreeType::s_liveFonts;
+unsigned FontFreeType::s_generation = 0;
 
 namespace {
 
@@ -65,6 +66,7 @@ void FontFreeType::shutdownFreeType() {
     _FTlibrary = nullptr;
     s_cacheFontData.clear();
     _FTInitialized = false;
+    ++s_generation;
 }
 
 FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline) : _distanceFieldEnabled(distanceFieldEnabled) {

@@ -29,7 +29,10 @@ public:
     // Reference count 1, not autoreleased; null when the file cannot be read or opened.
     static FontFreeType* create(const std::string& fontName, float fontSize, GlyphCollection glyphs,
                                 const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
+    // Releases the faces of every live font: those fonts draw no new letters afterwards.
     static void shutdownFreeType();
+    // Counts the shutdowns: a font made under an earlier count has lost its face.
+    static unsigned generation() { return s_generation; }
 
     bool isDistanceFieldEnabled() const { return _distanceFieldEnabled; }
     float getOutlineSize() const { return _outlineSize; }
@@ -87,6 +90,7 @@ private:
     static std::unordered_map<std::string, DataRef> s_cacheFontData;
     // Fonts still alive when FreeType shuts down give their FreeType objects back first.
     static std::unordered_set<FontFreeType*> s_liveFonts;
+    static unsigned s_generation;
 };
 
 // Signed distance field of a coverage image: (width + 6) x (height + 6) bytes, 128 on the glyph's edge.

@@ -220,6 +220,22 @@ TEST_F(FontAtlasTest, LabelsShareAtlasesAndTheLastReleaseDeletesIt) {
     foreign->release();
 }
 
+// A label still alive when the director ends (held by a reply not yet handed over, say) keeps its atlas,
+// whose font loses its FreeType face with the shutdown. A label of the same font and size made under the
+// next director gets an atlas that can still draw new letters.
+TEST_F(FontAtlasTest, ALabelMadeAfterAFreeTypeShutdownMeasuresItsLetters) {
+    TTFConfig config(cctest::kDejaVuSans, 23);
+    Label* survivor = Label::createWithTTF(config, "a");
+    ASSERT_NE(survivor, nullptr);
+    survivor->retain();
+    // What the director's purge does.
+    FontFreeType::shutdownFreeType();
+    Label* later = Label::createWithTTF(config, "WWW");
+    ASSERT_NE(later, nullptr);
+    EXPECT_GT(later->getContentSize().width, 0);
+    survivor->release();
+}
+
 TEST_F(FontAtlasTest, FontFileIsReadOnceForEverySize) {
     FontAtlas* small = atlasFor(cctest::kLiberationSans, 10);
     FontAtlas* large = atlasFor(cctest::kLiberationSans, 30);

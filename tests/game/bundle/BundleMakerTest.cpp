@@ -60,13 +60,12 @@ void expectSameFiles(const std::map<std::string, std::string>& a, const std::map
     }
 }
 
+// The build's bundle is the first run, made by the build's own maker in another process with its own
+// threads; this run is the second.
 TEST(BundleMakerTest, TwoRunsWriteByteIdenticalBundlesEqualToTheBuilds) {
-    cctest::TempFolder first, second;
-    makeBundle(first.path() + "bundle");
-    makeBundle(second.path() + "bundle");
-    const auto a = filesUnder(first.path() + "bundle");
-    expectSameFiles(a, filesUnder(second.path() + "bundle"));
-    expectSameFiles(a, filesUnder(bundletest::bundleRoot()));
+    cctest::TempFolder again;
+    makeBundle(again.path() + "bundle");
+    expectSameFiles(filesUnder(again.path() + "bundle"), filesUnder(bundletest::bundleRoot()));
 }
 
 TEST(BundleMakerTest, RefusesToEmptyAFolderItDidNotWrite) {

@@ -40,14 +40,6 @@ public:
     }
 
     cocos2d::Scene* RunningScene() const { return director()->getRunningScene(); }
-    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
-        if (!node->isVisible()) return nullptr;
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text) return label;
-        for (cocos2d::Node* child : node->getChildren()) {
-            if (cocos2d::Label* found = LabelWithText(child, text)) return found;
-        }
-        return nullptr;
-    }
     // The main screen on the running scene: the launch's scene hands over at a drawn frame.
     bool MainShown() {
         return BackToMain() && FramesUntil([this] { return director()->getNextScene() == nullptr; }, 60);

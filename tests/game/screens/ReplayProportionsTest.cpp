@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
@@ -97,10 +95,11 @@ protected:
     }
 
     // Only the scheduler runs, with a drawn frame now and then: long waits stay cheap on large windows.
+    // Each frame starts with the requests out answered, as every frame of the fixture's does.
     bool QuicklyUntil(const std::function<bool()>& done, int limit) {
         for (int frame = 0; frame < limit; ++frame) {
             if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            AnswerRequests();
             if (frame % 30 == 29 || director()->getNextScene() != nullptr) {
                 stepFrame();
             } else {

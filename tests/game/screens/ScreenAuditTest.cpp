@@ -153,15 +153,6 @@ public:
         if (!UseWordListWithoutCategories()) return false;
         return BackToMain() && OpenWordChoice();
     }
-    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
-        if (!node->isVisible()) return nullptr;
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
-            return label;
-        for (cocos2d::Node* child : node->getChildren()) {
-            if (cocos2d::Label* found = LabelWithText(child, text)) return found;
-        }
-        return nullptr;
-    }
     bool OpenBoard() { return OpenDrawingBoard(); }
     // The board's 7-point texts ("Draw RING" in its title bar) are drawn at their size at the window's
     // scale, as the program draws them.
@@ -220,28 +211,6 @@ public:
         }
         EXPECT_EQ(notCanvas, 0) << "of " << strip.pixels.size() / 4 << " pixels under "
                                 << screenaudit::describe(bar) << ", the first at " << first;
-    }
-    // The world rectangle of a node's shown leaves: its pictures and texts.
-    static cocos2d::Rect DrawnBox(const cocos2d::Node* node) {
-        cocos2d::Rect box;
-        if (!node->isVisible()) return box;
-        const cocos2d::Size s = node->getContentSize();
-        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
-            box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
-                                                    node->getNodeToWorldAffineTransform());
-        }
-        for (const cocos2d::Node* child : node->getChildren()) {
-            const cocos2d::Rect inner = DrawnBox(child);
-            if (inner.size.width <= 0) continue;
-            if (box.size.width <= 0) {
-                box = inner;
-                continue;
-            }
-            const float x0 = std::min(box.getMinX(), inner.getMinX()), y0 = std::min(box.getMinY(), inner.getMinY());
-            box = cocos2d::Rect(x0, y0, std::max(box.getMaxX(), inner.getMaxX()) - x0,
-                                std::max(box.getMaxY(), inner.getMaxY()) - y0);
-        }
-        return box;
     }
     // The played board: the canvas meets its title bar, and the bomb tip leaves the shuffle button free.
     void ReplayedBoardLaidOut() {
@@ -643,15 +612,6 @@ class LoginScreenAudit : public ScreenAuditTest {
 public:
     static const std::vector<ScreenRow<LoginScreenAudit>>& Rows();
 
-    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text) {
-        if (!node->isVisible()) return nullptr;
-        if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text)
-            return label;
-        for (cocos2d::Node* child : node->getChildren()) {
-            if (cocos2d::Label* found = LabelWithText(child, text)) return found;
-        }
-        return nullptr;
-    }
     template <typename T>
     T* Shown() const {
         T* top = nullptr;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "2d/Label.h"
+
 namespace gametest {
 namespace {
 
@@ -149,6 +151,38 @@ void ScreenAuditTest::AuditScreen(const std::string& name, cocos2d::Node* root) 
 
 std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {
     return "Window" + SizeName(info.param);
+}
+
+cocos2d::Label* ScreenAuditTest::LabelWithText(cocos2d::Node* node, const std::string& text) {
+    if (!node->isVisible()) return nullptr;
+    if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text) return label;
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (cocos2d::Label* found = LabelWithText(child, text)) return found;
+    }
+    return nullptr;
+}
+
+cocos2d::Rect ScreenAuditTest::DrawnBox(const cocos2d::Node* node) {
+    cocos2d::Rect box;
+    if (!node->isVisible()) return box;
+    const cocos2d::Size s = node->getContentSize();
+    if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) {
+        box = cocos2d::RectApplyAffineTransform(cocos2d::Rect(0, 0, s.width, s.height),
+                                                node->getNodeToWorldAffineTransform());
+    }
+    for (const cocos2d::Node* child : node->getChildren()) {
+        const cocos2d::Rect inner = DrawnBox(child);
+        if (inner.size.width <= 0) continue;
+        if (box.size.width <= 0) {
+            box = inner;
+            continue;
+        }
+        const float x0 = std::min(box.getMinX(), inner.getMinX());
+        const float y0 = std::min(box.getMinY(), inner.getMinY());
+        box = cocos2d::Rect(x0, y0, std::max(box.getMaxX(), inner.getMaxX()) - x0,
+                            std::max(box.getMaxY(), inner.getMaxY()) - y0);
+    }
+    return box;
 }
 
 }  // namespace gametest

@@ -55,6 +55,10 @@ public:
     // What the player looks at now (the root; the whole scene when null), under the row's name: no
     // fault but the known findings, the golden picture matched, the picture kept for `make screens`.
     void AuditScreen(const std::string& name, cocos2d::Node* root);
+    // The first shown label under node (itself included) that reads text; null when none does.
+    static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text);
+    // The world rectangle of what a node draws: its shown pictures and texts (a row's item has no size).
+    static cocos2d::Rect DrawnBox(const cocos2d::Node* node);
     // The drawn extent (lowest, highest world y) of a node's shown leaves: pictures and texts.
     static std::pair<float, float> DrawnSpan(const cocos2d::Node* node, std::pair<float, float> span) {
         if (!node->isVisible()) return span;

@@ -131,26 +131,6 @@ public:
         TapPack();
         return FramesUntil([this] { return OutOfCoins() != nullptr; }, 60);
     }
-    // The world rectangle of what a node draws: its pictures and texts (a row's item has no size).
-    static cocos2d::Rect DrawnBox(const cocos2d::Node* node) {
-        cocos2d::Rect box;
-        if (!node->isVisible()) return box;
-        const cocos2d::Size s = node->getContentSize();
-        if (node->getChildrenCount() == 0 && s.width > 0 && s.height > 0) box = WorldRect(node);
-        for (const cocos2d::Node* child : node->getChildren()) {
-            const cocos2d::Rect inner = DrawnBox(child);
-            if (inner.size.width <= 0) continue;
-            if (box.size.width <= 0) {
-                box = inner;
-                continue;
-            }
-            const float x0 = std::min(box.getMinX(), inner.getMinX());
-            const float y0 = std::min(box.getMinY(), inner.getMinY());
-            box = cocos2d::Rect(x0, y0, std::max(box.getMaxX(), inner.getMaxX()) - x0,
-                                std::max(box.getMaxY(), inner.getMaxY()) - y0);
-        }
-        return box;
-    }
     // A tap in the middle of the first colour pack's row.
     void TapPack() {
         const cocos2d::Rect box = DrawnBox(ColourPackRow());

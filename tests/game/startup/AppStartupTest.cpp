@@ -36,9 +36,14 @@
 #include "game/model/GameData.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
+#include "game/ui/BalanceInfoBar.h"
 #include "game/ui/CCMenuPassive.h"
+#include "game/ui/CCUIControlButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
+#include "game/ui/NavigationController/NavigationTopBar.h"
 #include "game/ui/ProgressBarV2.h"
+#include "game/ui/RefreshMenu.h"
+#include "game/ui/Tooltip.h"
 #include "game/view/GameView.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
@@ -46,6 +51,7 @@
 #include "game/view/screens/BridgeTestPanel.h"
 #include "game/view/screens/ScreenManager.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
+#include "game/view/statusbox/StatusBoxLayer.h"
 #include "platform/FileUtils.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
@@ -359,29 +365,47 @@ TEST_F(AppStartupTest, AMissingSheetPictureIsToldOnTheStrip) {
     EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
 }
 
-// A bundle whose sheets lack the bars', the boxes' and the loading overlay's frames: the launch goes on to
-// the login with a placeholder for each (the bars keep their places, the game scene runs), the bars of the
-// later screens build over the same damaged bundle, and the log names each missing frame in one line,
-// however many bars and overlays ask for it.
+// Every sheet of the bundle a launch may load, whatever scale the window picks: the sprite sheets of
+// both folders and each size's atlases of the user interface.
+std::vector<std::string> EverySheetOfTheBundle() {
+    std::vector<std::string> sheets;
+    for (const char* folder : {"SpriteSheets/768x1024/", "SpriteSheets/1536x2048/"}) {
+        for (const char* sheet : {"UI.plist", "more_ui.plist", "LoadScreen.plist", "Graphic.plist"})
+            sheets.push_back(std::string(folder) + sheet);
+    }
+    for (const char* atlas : {"UIAtlas.plist", "UIAtlas-hd.plist", "UIAtlas-ipad.plist", "UIAtlas-ipadhd.plist",
+                              "UIAtlas1-ipadhd.plist", "UIAtlas2-ipadhd.plist", "UIAtlas3-ipadhd.plist",
+                              "UIAtlas4-ipadhd.plist"})
+        sheets.push_back(atlas);
+    return sheets;
+}
+
+// A bundle whose sheets, at every size, lack the bars', the boxes', the spinners' and the loading
+// overlay's frames: the launch goes on to the login with a placeholder for each (the bars keep their
+// places, the game scene runs), the bars, boxes and spinners of the later screens build over the same
+// damaged bundle, and the log names each missing frame in one line, however many ask for it.
 TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachFrameOnce) {
-    const std::vector<std::pair<std::string, std::string>> removed = {
-        {"SpriteSheets/768x1024/more_ui.plist", "topbar_stretcher2.png"},
-        {"SpriteSheets/768x1024/more_ui.plist", "infobar_stretcher.png"},
-        {"SpriteSheets/768x1024/LoadScreen.plist", "kvt_logo.png"},
-        {"SpriteSheets/768x1024/LoadScreen.plist", "loading_pencil.png"},
-        {"SpriteSheets/768x1024/LoadScreen.plist", "loading_scribble.png"},
-        {"SpriteSheets/768x1024/more_ui.plist", "GREY_BAR_BIG_side.png"},
-        {"SpriteSheets/768x1024/more_ui.plist", "GREY_CIRCLE_BIG.png"},
-        {"SpriteSheets/768x1024/more_ui.plist", "stretcher_blue_grad_top.png"},
-        {"SpriteSheets/768x1024/more_ui.plist", "bg_arrow_white.png"}};
+    const std::vector<std::string> removed = {
+        "topbar_stretcher2.png",   "infobar_stretcher.png",       "kvt_logo.png",
+        "loading_pencil.png",      "loading_scribble.png",        "loading_spinner.png",
+        "GREY_BAR_BIG_side.png",   "GREY_CIRCLE_BIG.png",         "stretcher_blue_grad_top.png",
+        "bg_arrow_white.png",      "tooltip-bubble_final.png",    "fill_rect.png",
+        "UIAtlas/NavBar-Bg.png",   "UIAtlas/StatusBox-Bg.png",    "UIAtlas/NavInfoBarIcon-Coin.png",
+        "UIAtlas/NavBarButton-Back-Normal.png"};
     auto* files = cocos2d::FileUtils::getInstance();
     std::map<std::string, std::string> sheets;
-    for (const auto& [sheet, frame] : removed) {
-        if (sheets.count(sheet) == 0) sheets[sheet] = files->getStringFromFile(sheet);
-        std::string& text = sheets[sheet];
-        const size_t at = text.find("<key>" + frame + "</key>");
-        ASSERT_NE(at, std::string::npos) << frame;
-        text.erase(at, text.find('\n', at) + 1 - at);
+    for (const std::string& sheet : EverySheetOfTheBundle()) {
+        if (files->isFileExist(sheet)) sheets[sheet] = files->getStringFromFile(sheet);
+    }
+    for (const std::string& frame : removed) {
+        int copies = 0;
+        for (auto& [sheet, text] : sheets) {
+            const size_t at = text.find("<key>" + frame + "</key>");
+            if (at == std::string::npos) continue;
+            text.erase(at, text.find('\n', at) + 1 - at);
+            ++copies;
+        }
+        ASSERT_GT(copies, 0) << frame << " is in no sheet of the bundle";
     }
     cctest::TempFolder bundle;
     for (const auto& [sheet, text] : sheets) bundle.write(sheet, text);
@@ -404,11 +428,18 @@ TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachF
     running->addChild(NoAdsProgressBar::create("bg_arrow_white.png", "bg_arrow_green.png",
                                                cocos2d::Rect(16, 0, 3, 55), cocos2d::Rect(16, 0, 3, 55),
                                                cocos2d::Color3B::WHITE, cocos2d::Color3B::WHITE, 0));
+    // The navigation bar, the status box, the balance bar, the hint bubble and the pulled list's header.
+    running->addChild(NavigationTopBar::create());
+    running->addChild(NavigationController::getDefaultBackButton());
+    running->addChild(StatusBoxLayer::create());
+    running->addChild(BalanceInfoBar::create());
+    running->addChild(Tooltip::create(100));
+    running->addChild(RefreshMenu::create());
     stepFrame();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(launched);
     EXPECT_EQ(director()->getRunningScene(), GameView::sharedView()->scene);
-    for (const auto& [sheet, frame] : removed) {
+    for (const std::string& frame : removed) {
         const std::string line = "sprite frame '" + frame + "' is missing; a placeholder stands in";
         const size_t at = log.find(line);
         EXPECT_NE(at, std::string::npos) << line << "\n" << log;

@@ -10,8 +10,7 @@
 #include "GameSettings.h"
 #include "TrackingFixture.h"
 #include "base/Director.h"
-#include "base/EventCustom.h"
-#include "base/EventDispatcher.h"
+#include "support/DirectorEnd.h"
 #include "tracking/TrackingApps.h"
 #include "tracking/TrackingLimits.h"
 
@@ -297,14 +296,8 @@ TEST_F(TrackingFaultsTest, CallsOfTheFrameTheGameEndsInAreSentAfterTheNextStart)
     StartGame();
     ASSERT_TRUE(Settle());
     web->AddCall(Count("last"));
-    // The game ends: the director's reset, and nothing of the client runs after it. The game's
-    // dispatcher is on from its window's start; this process may have none.
-    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
-    const bool wasEnabled = dispatcher->isEnabled();
-    dispatcher->setEnabled(true);
-    cocos2d::EventCustom reset(cocos2d::Director::EVENT_RESET);
-    dispatcher->dispatchEvent(&reset);
-    dispatcher->setEnabled(wasEnabled);
+    // The game ends: the director's reset, and nothing of the client runs after it.
+    cctest::tellTheGamesEnd();
     StopGame();
     StartGame();
     ASSERT_TRUE(Settle());

@@ -138,7 +138,7 @@ TEST_F(TooltipTest, ATapOutsideTheBubbleDoesNothing) {
     EXPECT_TRUE(tooltip->isVisible());
 }
 
-TEST_F(TooltipTest, MissingArtLeavesPiecesOutWithoutACrash) {
+TEST_F(TooltipTest, MissingArtStandsInWithoutACrash) {
     SpriteFrameCache::destroyInstance();
     Tooltip* bare = Tooltip::create(100);
     ASSERT_NE(bare, nullptr);

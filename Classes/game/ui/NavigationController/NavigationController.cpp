@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "BundleFrame.h"
 #include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -349,11 +350,12 @@ void NavigationController::addTopBarChild(Node* item, const Vec2& target, NodeTr
         nullptr));
 }
 
+// A damaged bundle without the button's frames gets the shared placeholder: the bar keeps a back button.
 CCUIControlButton* NavigationController::getDefaultBackButton() {
-    auto* normal =
-        cocos2d::ui::Scale9Sprite::createWithSpriteFrameName("UIAtlas/NavBarButton-Back-Normal.png");
-    auto* highlighted =
-        cocos2d::ui::Scale9Sprite::createWithSpriteFrameName("UIAtlas/NavBarButton-Back-Selected.png");
+    auto* normal = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
+        BundleFrame::FrameOrPlaceholder("UIAtlas/NavBarButton-Back-Normal.png"));
+    auto* highlighted = cocos2d::ui::Scale9Sprite::createWithSpriteFrame(
+        BundleFrame::FrameOrPlaceholder("UIAtlas/NavBarButton-Back-Selected.png"));
     StyledLabelTTF* title = StyledLabelTTF::create("defback", StyleSheet::navBarButton);
     CCUIControlButton* button = CCUIControlButton::create(title, normal);
     using State = cocos2d::extension::Control::State;

@@ -1,11 +1,9 @@
 #include "PanelFixture.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include <rapidjson/document.h>
 
@@ -36,6 +34,7 @@
 #include "game/ui/PopupTypes.h"
 #include "game/view/panels/SentDrawingPopup.h"
 #include "platform/FileUtils.h"
+#include "support/AsyncTasks.h"
 
 using panelstest::PanelFixture;
 
@@ -134,10 +133,11 @@ protected:
     void takeScreenShot() {
         bool done = false;
         SocialShareHelper::SaveScreenShot([&](bool, const std::string&) { done = true; });
-        // The picture is written on a worker thread; its answer comes at a frame after that.
-        for (int i = 0; i < 3000 && !done; ++i) {
+        // The picture is taken at a drawn frame and written on the pool's file worker; its answer comes
+        // at the frame after the write.
+        for (int i = 0; i < 10 && !done; ++i) {
             frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            cctest::finishQueuedTasks(cocos2d::AsyncTaskPool::TaskType::TASK_IO);
         }
         ASSERT_TRUE(done);
     }

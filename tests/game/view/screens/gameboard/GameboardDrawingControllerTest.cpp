@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "2d/SpriteFrameCache.h"
@@ -26,6 +24,7 @@
 #include "game/model/GameData.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/view/BaseScene.h"
+#include "support/AsyncTasks.h"
 #include "support/GoldenImage.h"
 #include "ui/ScrollView.h"
 
@@ -220,10 +219,11 @@ TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesN
     frames(12);
     ASSERT_NE(sendConfirmation(), nullptr);
     tapNode(sendConfirmation()->getSendButton());
-    // The picture is written on a worker thread; its answer comes at a frame after that.
-    for (int i = 0; i < 3000 && SocialShareHelper::IsScreenShotPending(); ++i) {
+    // The picture is taken at a drawn frame and written on the pool's file worker; its answer comes at
+    // the frame after the write.
+    for (int i = 0; i < 10 && SocialShareHelper::IsScreenShotPending(); ++i) {
         frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        cctest::finishQueuedTasks(cocos2d::AsyncTaskPool::TaskType::TASK_IO);
     }
     ASSERT_FALSE(SocialShareHelper::IsScreenShotPending());
     const std::vector<char> sent = recorder()->getDrawingForSubmit();
