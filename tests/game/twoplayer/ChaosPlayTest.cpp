@@ -1164,16 +1164,6 @@ protected:
         return bombs;
     }
 
-    std::string FileOf(const std::string& player, const std::string& file) {
-        std::ifstream in(dataFolder.path() + "/" + player + "/" + file);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static int CountOf(const std::string& text, const std::string& part) {
-        int count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++count;
-        return count;
-    }
 
     std::optional<Stranger> hostile;
     std::vector<Switched> switched;

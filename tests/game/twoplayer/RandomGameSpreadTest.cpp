@@ -65,18 +65,6 @@ protected:
         return user;
     }
 
-    std::string PushesSeenBy(const std::string& player) {
-        std::ifstream in(dataFolder.path() + "/" + player + "/pushes.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static int CountOf(const std::string& text, const std::string& part) {
-        int count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++count;
-        return count;
-    }
-
     gameserver::ExperimentService experiments;
     std::string idX;
 };
@@ -98,7 +86,7 @@ TEST_F(RandomGameSpread, ASentDrawingReachesAStrangerWhoseAnswerMakesANormalGame
     EXPECT_EQ(received.find(';'), std::string::npos) << "one copy: " << received;
     EXPECT_EQ(FieldOf(received, "GameType"), 1) << received;
     Do(*b, "frames 600");
-    const std::string pushesOfB = PushesSeenBy("playerB");
+    const std::string pushesOfB = FileOf("playerB", "pushes.log");
     // The tap reads A's drawing first; the game opens once it is in.
     Do(*b, "tap-label playerA");
     const Guessed guessedByB = GuessTurn(*b, byA);

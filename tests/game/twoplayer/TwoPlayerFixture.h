@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -495,6 +497,18 @@ protected:
         reference.TearDown();
     }
     void TestBody() override {}
+    // A file of a player's data folder, whole; empty when there is none.
+    std::string FileOf(const std::string& player, const std::string& file) {
+        std::ifstream in(dataFolder.path() + "/" + player + "/" + file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // How often part stands in text, the runs apart.
+    static int CountOf(const std::string& text, const std::string& part) {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
 
     gameserver::Options options;
     // Settings every player process starts with besides the fixture's own (a run of its own kind).
