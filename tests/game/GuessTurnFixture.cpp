@@ -31,6 +31,9 @@ namespace {
 constexpr float kTick = 0.016f;
 // A move every 50 ticks stays under the longest pause one record can carry.
 constexpr int kTicksPerMove = 50;
+// The width of the canvas the drawer draws on at the smallest window the game opens (480 x 320): the
+// pens are sized from it.
+constexpr int kDrawerCanvasWidth = 221;
 
 void post(const char* name, cocos2d::Ref* object = nullptr) {
     cocos2d::__NotificationCenter::getInstance()->postNotification(name, object);
@@ -47,7 +50,7 @@ void record(DrawingRecorder& recorder, uint32_t type, float x, float y) {
 
 std::vector<char> MakeDrawingTrack(const std::string& word, int difficulty, int wordValue, float seconds,
                                    const std::string& category) {
-    DrawingToolSize::ComputeMinMaxPenSize(320);
+    DrawingToolSize::ComputeMinMaxPenSize(kDrawerCanvasWidth);
     DrawingRecorder recorder;
     recorder.startRecording();
     recorder.recordCurrWord(word);

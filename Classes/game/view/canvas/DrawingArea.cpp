@@ -647,8 +647,11 @@ void DrawingArea::resizeDrawingArea(const Size& size, int scalingMode) {
     if (m_surfaceNode) m_surfaceNode->setAnchorPoint(Vec2(0, 0));
     if (m_pageTear) m_pageTear->setPosition(Vec2(0, size.height));
     m_canvasOffsetX = 0;
-    m_canvasOffsetY =
-        Director::getInstance()->getVisibleSize().height - (getPositionY() + getContentSize().height);
+    // From the top of what the window shows, as touches are taken: a window that shows only part of
+    // the design's height shows it from the visible origin, not from 0.
+    Director* director = Director::getInstance();
+    const float visibleTop = director->getVisibleOrigin().y + director->getVisibleSize().height;
+    m_canvasOffsetY = visibleTop - (getPositionY() + getContentSize().height);
     resizeDrawingVisibleArea(m_visibleAreaSize);
 }
 

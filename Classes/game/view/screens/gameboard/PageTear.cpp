@@ -21,11 +21,14 @@ constexpr float kCoverStepDuration = 0.005f;
 }  // namespace
 
 void PageTear::Run(cocos2d::Node* screen, bool success, const std::function<void(int)>& finished) {
-    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Size visible = director->getVisibleSize();
     const float w = visible.width;
     const float h = visible.height;
     const float f = w < 0.75f * h ? 0.75f : 0.5f;
-    const cocos2d::Vec2 spot(f * w, h);
+    // On the top edge of what the window shows: a window wider or taller than the design shows only
+    // part of it, from the visible origin.
+    const cocos2d::Vec2 spot = director->getVisibleOrigin() + cocos2d::Vec2(f * w, h);
     cocos2d::Sprite* tear = cocos2d::Sprite::createWithSpriteFrameName("UIAtlas/Page-Tear.png");
     if (!tear) tear = cocos2d::Sprite::create();
     tear->setVisible(true);

@@ -76,7 +76,7 @@ protected:
         return board;
     }
     // Shown with the canvas on screen, under a 64-point top band.
-    TestBoard* showOnScreen() { return show(static_cast<int>(view.height) - 64, 0); }
+    TestBoard* showOnScreen() { return show(static_cast<int>(origin.y + view.height) - 64, 0); }
     // Replayed commands as a replay delivers them, a few a frame: here one a frame.
     void feed(const AbstractGameboardScreen::Commands& commands) {
         for (const auto& each : commands) {
@@ -113,7 +113,7 @@ protected:
         canvas()->setDrawingTarget(target, static_cast<DrawingArea::TargetFunction>(&Recorder::onCommand));
         canvas()->setIsInteractive(true);
         std::vector<Vec2> window;
-        for (const Vec2& p : canvasPoints) window.push_back(toWindow(p));
+        for (const Vec2& p : canvasPoints) window.push_back(canvasToWindow(p));
         stroke(window);
         canvas()->setIsInteractive(false);
         canvas()->setDrawingTarget(nullptr, nullptr);
@@ -121,12 +121,6 @@ protected:
         clockedRecorder = nullptr;
         return recorder->getDrawingForSubmit();
     }
-    // Canvas points from the canvas's top left to window points.
-    Vec2 toWindow(const Vec2& p) const {
-        const Vec2 bottomLeft = canvas()->convertToWorldSpace(Vec2::ZERO);
-        return Vec2(bottomLeft.x + p.x, bottomLeft.y + canvas()->GetDrawingArea().height - p.y);
-    }
-
     TestBoard* board = nullptr;
 };
 
@@ -134,7 +128,7 @@ protected:
 
 struct FitCase {
     const char* name;
-    int viewWidth, viewHeight;
+    viewtest::Window window;
     // Overlay limits of successive showings of one board; the last showing is checked.
     std::vector<std::pair<int, int>> showings;
     Size canvas;
@@ -142,64 +136,90 @@ struct FitCase {
     int top, bottom;
 };
 
-class BoardFitTest : public BoardScreenTest, public ::testing::WithParamInterface<FitCase> {};
+class BoardFitTest : public BoardScreenTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    viewtest::Window boardWindow() const override { return GetParam().window; }
+};
 
+// Sizes in points of the visible part of the window: 480 x 320 at 480 x 320 and 960 x 640, 480 x 270.4
+// at 1136 x 640, 426.7 x 320 at 2048 x 1536.
 TEST_P(BoardFitTest, CanvasTakesTheNarrowestLimitsAndTheProportion) {
     const FitCase& c = GetParam();
-    useView(c.viewWidth, c.viewHeight);
     for (const auto& [top, bottom] : c.showings) {
         show(top, bottom);
         leave();
     }
     show(c.showings.back().first, c.showings.back().second);
-    EXPECT_EQ(canvas()->GetDrawingArea(), c.canvas);
-    EXPECT_EQ(canvas()->GetDrawingVisibleArea(), c.visible);
+    const Size area = canvas()->GetDrawingArea(), visible = canvas()->GetDrawingVisibleArea();
+    EXPECT_NEAR(area.width, c.canvas.width, 0.5f);
+    EXPECT_NEAR(area.height, c.canvas.height, 0.5f);
+    EXPECT_NEAR(visible.width, c.visible.width, 0.5f);
+    EXPECT_NEAR(visible.height, c.visible.height, 0.5f);
     EXPECT_EQ(board->getDAMinTopPosition(), c.top);
     EXPECT_EQ(board->getDAMinBottomPosition(), c.bottom);
     // The canvas's top edge sits on the overlay's top.
     if (c.showings.back().first > 0) {
-        EXPECT_EQ(board->getDrawingPosition().y, c.showings.back().first - c.canvas.height);
+        EXPECT_EQ(board->getDrawingPosition().y, c.showings.back().first - area.height);
     }
 }
 
+constexpr int kNoTop = 2147483647;
 const FitCase kFitCases[] = {
-    {"NoLimits568", 320, 568, {{0, 0}}, Size(320, 333), Size(320, 333), 2147483647, 0},
-    {"NoLimits480", 320, 480, {{0, 0}}, Size(320, 333), Size(320, 333), 2147483647, 0},
-    {"NoLimitsTablet", 768, 1024, {{0, 0}}, Size(768, 799), Size(768, 799), 2147483647, 0},
-    {"Top400Bottom120", 320, 568, {{400, 120}}, Size(320, 280), Size(269, 280), 400, 120},
-    {"TopsKeepTheSmallest", 320, 568, {{400, 0}, {450, 0}}, Size(320, 333), Size(320, 333), 400, 0},
-    {"BottomsKeepTheLargest", 320, 568, {{500, 120}, {500, 90}}, Size(320, 333), Size(320, 333), 500, 120},
-    {"NegativesIgnored", 320, 568, {{400, 120}, {-5, -7}}, Size(320, 280), Size(269, 280), 400, 120},
+    {"NoLimits480x320", {480, 320}, {{0, 0}}, Size(480, 320), Size(307, 320), kNoTop, 0},
+    {"NoLimits960x640", {960, 640}, {{0, 0}}, Size(480, 320), Size(307, 320), kNoTop, 0},
+    {"NoLimits1136x640", {1136, 640}, {{0, 0}}, Size(480, 270.4f), Size(259, 270.4f), kNoTop, 0},
+    {"NoLimits2048x1536", {2048, 1536}, {{0, 0}}, Size(426.7f, 320), Size(307, 320), kNoTop, 0},
+    {"Top300Bottom60", {480, 320}, {{300, 60}}, Size(480, 240), Size(230, 240), 300, 60},
+    {"TopsKeepTheSmallest", {480, 320}, {{280, 0}, {300, 0}}, Size(480, 280), Size(269, 280), 280, 0},
+    {"BottomsKeepTheLargest", {480, 320}, {{300, 40}, {300, 20}}, Size(480, 260), Size(249, 260), 300, 40},
+    {"NegativesIgnored", {480, 320}, {{300, 60}, {-5, -7}}, Size(480, 240), Size(230, 240), 300, 60},
 };
 
 INSTANTIATE_TEST_SUITE_P(Limits, BoardFitTest, ::testing::ValuesIn(kFitCases),
                          [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
-TEST_F(BoardScreenTest, ANarrowCanvasShowsGreyStripsBesideAWhitePicture) {
-    show(400, 120);
-    // The canvas spans y 119..399; its visible 269 points are centred, 25.5 points of strip each side.
-    EXPECT_EQ(pixelAt(10, 250), Color3B(245, 245, 245));
-    EXPECT_EQ(pixelAt(310, 250), Color3B(245, 245, 245));
-    EXPECT_EQ(pixelAt(160, 250), Color3B(255, 255, 255));
+class BoardOnWindowTest : public BoardScreenTest, public ::testing::WithParamInterface<viewtest::Window> {
+protected:
+    viewtest::Window boardWindow() const override { return GetParam(); }
+};
+
+// A canvas held lower than the window is tall shows its white picture at the drawing's proportions in
+// the middle, grey strips beside it to the window's edges.
+TEST_P(BoardOnWindowTest, ANarrowCanvasShowsGreyStripsBesideAWhitePicture) {
+    const float top = origin.y + view.height - 20, bottom = origin.y + 40;
+    show(static_cast<int>(top), static_cast<int>(bottom));
+    const float y = (top + bottom) / 2;
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    EXPECT_EQ(pixelOf(frame, Vec2(origin.x + 4, y)), Color3B(245, 245, 245));
+    EXPECT_EQ(pixelOf(frame, Vec2(origin.x + view.width - 4, y)), Color3B(245, 245, 245));
+    EXPECT_EQ(pixelOf(frame, Vec2(origin.x + view.width / 2, y)), Color3B(255, 255, 255));
+    const Size visible = canvas()->GetDrawingVisibleArea();
+    EXPECT_NEAR(visible.height / visible.width, DisplaySettings::DrawingScreenAspectRatio, 0.005f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, BoardOnWindowTest, ::testing::ValuesIn(viewtest::LaunchWindows()),
+                         [](const ::testing::TestParamInfo<viewtest::Window>& info) {
+                             return viewtest::WindowName(info.param);
+                         });
 
 TEST_F(BoardScreenTest, LimitsFromAnotherShowingCanBeSetDirectly) {
     board = TestBoard::create();
     board->retain();
-    board->setDAMinTopPosition(400);
-    board->setDAMinTopPosition(450);
+    board->setDAMinTopPosition(280);
+    board->setDAMinTopPosition(300);
     board->setDAMinTopPosition(-1);
-    board->setDAMinBottomPosition(120);
-    board->setDAMinBottomPosition(90);
+    board->setDAMinBottomPosition(40);
+    board->setDAMinBottomPosition(20);
     board->setDAMinBottomPosition(-1);
-    EXPECT_EQ(board->getDrawingSize(), Size(320, 280));
-    EXPECT_EQ(board->getDrawingVisibleSize(), Size(269, 280));
+    EXPECT_EQ(board->getDrawingSize(), Size(480, 240));
+    EXPECT_EQ(board->getDrawingVisibleSize(), Size(230, 240));
 }
 
 // --- Borrowing the canvas ---
 
 TEST_F(BoardScreenTest, TheCanvasIsForgottenWhenLeftForGoodAndKeptBehindAShop) {
-    show(504, 0);
+    showOnScreen();
     EXPECT_EQ(board->getDrawingAreaNode(), canvas());
     EXPECT_TRUE(canvas()->getParent() != nullptr);
 
@@ -216,35 +236,39 @@ TEST_F(BoardScreenTest, TheCanvasIsForgottenWhenLeftForGoodAndKeptBehindAShop) {
 
 TEST_F(BoardScreenTest, TheBlockerSwallowsTouchesFromLeavingUntilShownAgain) {
     panelstest::NotificationLog clicks({BlockerNode::kClickedNotification});
-    show(504, 0);
-    tap(160, 300);
+    showOnScreen();
+    tapAt(middle());
     stepFrame();
     EXPECT_EQ(clicks.count, 0);
     board->screenWillDisappear();
     stepFrame();
-    tap(160, 300);
+    tapAt(middle());
     stepFrame();
     EXPECT_EQ(clicks.count, 1);
     board->screenDidDisappear();
-    show(504, 0);
-    tap(160, 300);
+    showOnScreen();
+    tapAt(middle());
     stepFrame();
     EXPECT_EQ(clicks.count, 1);
 }
 
 // --- Replay ---
 
-TEST_F(BoardScreenTest, ATrackDrawnOnATallPhoneReplaysPixelForPixelOnAShortOne) {
-    show(504, 0);
-    const std::vector<char> track = drawLive(line(Vec2(40, 60), Vec2(260, 250), 10));
+// Windows of one visible size draw the canvas at one pixel density: a track drawn on one replays pixel
+// for pixel on the other.
+TEST_F(BoardScreenTest, ATrackDrawnOnOneWindowReplaysPixelForPixelOnAnotherOfItsVisibleSize) {
+    showOnScreen();
+    const Size drawnOn = canvas()->GetDrawingVisibleArea();
+    const std::vector<char> track = drawLive(line(Vec2(40, 60), Vec2(220, 230), 10));
     const cctest::RgbaImage live = canvasPicture();
     ASSERT_GT(inkedPixels(live), 100);
     leave();
     board->release();
     board = nullptr;
 
-    useView(320, 480);
-    show(421, 0);
+    useWindow({960, 640});
+    showOnScreen();
+    ASSERT_EQ(canvas()->GetDrawingVisibleArea(), drawnOn);
     replay(board, track);
     const cctest::RgbaImage replayed = canvasPicture();
     EXPECT_EQ(inkedPixels(replayed), inkedPixels(live));
@@ -254,7 +278,6 @@ TEST_F(BoardScreenTest, ATrackDrawnOnATallPhoneReplaysPixelForPixelOnAShortOne) 
 
 struct ScaleCase {
     const char* name;
-    int viewWidth, viewHeight;
     Size author;
     // A horizontal stroke in the author's canvas points, and where its middle must land locally.
     Vec2 from, to;
@@ -265,30 +288,28 @@ struct ScaleCase {
 
 class ReplayScaleTest : public BoardScreenTest, public ::testing::WithParamInterface<ScaleCase> {};
 
+// At 480 x 320 under the 64-point band the canvas shows 246 x 256 points.
 TEST_P(ReplayScaleTest, InkLandsWhereTheAuthorsCanvasMapsOntoThisOne) {
     const ScaleCase& c = GetParam();
-    useView(c.viewWidth, c.viewHeight);
     showOnScreen();
+    ASSERT_EQ(canvas()->GetDrawingVisibleArea(), Size(246, 256));
     AbstractGameboardScreen::Commands commands = {canvasSize(c.author.width, c.author.height),
                                                   penSize(DrawingToolSize::getToolSizeAt(1))};
     const auto down = appendStroke(commands, c.from, c.to);
     feed(commands);
     const cctest::RgbaImage picture = canvasPicture();
-    EXPECT_FALSE(isWhite(picture, static_cast<int>(c.inkedMiddle.x), static_cast<int>(c.inkedMiddle.y)));
-    EXPECT_TRUE(isWhite(picture, static_cast<int>(c.unscaledMiddle.x), static_cast<int>(c.unscaledMiddle.y)));
-    // The commands now hold the local points: one factor for both sides, the author's canvas centred,
-    // which moves a point by less than one across these canvases.
+    EXPECT_TRUE(inkedAt(picture, c.inkedMiddle));
+    EXPECT_FALSE(inkedAt(picture, c.unscaledMiddle));
+    // The commands now hold the local points: one factor for both sides, the author's canvas centred.
     const float scaleX = c.inkedMiddle.x / ((c.from.x + c.to.x) / 2);
-    EXPECT_NEAR(down->x, c.from.x * scaleX, 0.5f);
-    EXPECT_NEAR(down->y / c.from.y, down->x / c.from.x, 0.01f) << "the same factor down as across";
+    EXPECT_NEAR(down->x - origin.x, c.from.x * scaleX, 0.5f);
+    EXPECT_NEAR((down->y - origin.y) / c.from.y, (down->x - origin.x) / c.from.x, 0.01f)
+        << "the same factor down as across";
 }
 
 const ScaleCase kScaleCases[] = {
-    // 768 / 320 = 2.4 across, 799 / 333 down.
-    {"PhoneOntoTablet", 768, 1024, Size(320, 333), Vec2(100, 100), Vec2(200, 100), Vec2(360, 100 * 799.0f / 333),
-     Vec2(150, 100)},
-    {"DoubleSizeAuthorHalves", 320, 568, Size(640, 666), Vec2(200, 200), Vec2(400, 200), Vec2(150, 100),
-     Vec2(300, 200)},
+    {"HalfSizeAuthorDoubles", Size(123, 128), Vec2(40, 50), Vec2(80, 50), Vec2(120, 100), Vec2(60, 50)},
+    {"DoubleSizeAuthorHalves", Size(492, 512), Vec2(200, 200), Vec2(400, 200), Vec2(150, 100), Vec2(300, 200)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Authors, ReplayScaleTest, ::testing::ValuesIn(kScaleCases),
@@ -296,10 +317,14 @@ INSTANTIATE_TEST_SUITE_P(Authors, ReplayScaleTest, ::testing::ValuesIn(kScaleCas
 
 TEST_F(BoardScreenTest, AnAuthorOfTheSameRoundedSizeIsDrawnUnscaled) {
     showOnScreen();
+    const Size area = canvas()->GetDrawingArea();
     auto down = command(4, 100.4f, 50.6f);
-    board->processRemoteDrawingCommands({canvasSize(320.3f, 332.8f), penSize(DrawingToolSize::getToolSizeAt(3)), down, command(5)}, false);
-    EXPECT_FLOAT_EQ(down->x, 100.4f);
-    EXPECT_FLOAT_EQ(down->y, 50.6f);
+    board->processRemoteDrawingCommands(
+        {canvasSize(area.width + 0.3f, area.height - 0.2f), penSize(DrawingToolSize::getToolSizeAt(3)), down,
+         command(5)},
+        false);
+    EXPECT_FLOAT_EQ(down->x, 100.4f + origin.x);
+    EXPECT_FLOAT_EQ(down->y, 50.6f + origin.y);
 }
 
 struct BadSizeCase {
@@ -318,15 +343,15 @@ TEST_P(UnusableAuthorSizeTest, PointsAreDrawnUnscaled) {
     commands.push_back(penSize(DrawingToolSize::getToolSizeAt(1)));
     const auto down = appendStroke(commands, Vec2(60, 80), Vec2(160, 80));
     feed(commands);
-    EXPECT_FLOAT_EQ(down->x, 60);
-    EXPECT_FLOAT_EQ(down->y, 80);
+    EXPECT_FLOAT_EQ(down->x, 60 + origin.x);
+    EXPECT_FLOAT_EQ(down->y, 80 + origin.y);
     for (const auto& each : commands) {
         EXPECT_TRUE(std::isfinite(each->x) && std::isfinite(each->y));
         EXPECT_GE(each->x, 0);
     }
     const cctest::RgbaImage picture = canvasPicture();
-    EXPECT_FALSE(isWhite(picture, 110, 80));
-    EXPECT_TRUE(isWhite(picture, 110, 200));
+    EXPECT_TRUE(inkedAt(picture, Vec2(110, 80)));
+    EXPECT_FALSE(inkedAt(picture, Vec2(110, 200)));
 }
 
 const BadSizeCase kBadSizes[] = {
@@ -342,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UnusableAuthorSizeTest, ::testing::ValuesIn(kBad
 
 TEST_F(BoardScreenTest, ATrashTearsThePageOnlyOutsideFastPlay) {
     showOnScreen();
-    feed({canvasSize(320, 333), penSize(DrawingToolSize::getToolSizeAt(3)), command(4, 50, 50),
+    feed({canvasSize(246, 256), penSize(DrawingToolSize::getToolSizeAt(3)), command(4, 50, 50),
           command(DrawingCommand::PEN_MOVE, 150, 50), command(5)});
     ASSERT_GT(inkedPixels(canvasPicture()), 0);
     board->processRemoteDrawingCommands({command(12)}, true);

@@ -1,10 +1,10 @@
 #pragma once
 
-// A board on a running scene of a chosen view size (one point is one pixel, origin at the bottom left),
-// or on a window set up as the program sets it up (useWindow), with the game view's one canvas made as
-// start-up makes it, the gameboard model
-// registered and art of known sizes and plain colours. Touches go through the GL view; time moves
-// only when a test steps a frame.
+// A board on a running scene of a window the game opens (480 x 320 unless a test picks another), set
+// up as the program's launch sets it up: the 480 x 320 design without borders, the content scale, the
+// bundle's sprite sheets and fonts the window picks, and the game view's one canvas made as start-up
+// makes it, with the gameboard model registered. Touches go through the GL view at the window's pixels;
+// time moves only when a test steps a frame.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 
 #include "InfoViewFixture.h"
 #include "game/view/LaunchWindowFixture.h"
+#include "support/SheetImageCache.h"
 #include "2d/Label.h"
+#include "game/AssetManager.h"
 #include "2d/RenderTexture.h"
 #include "DisplaySettings.h"
 #include "ViewMetrics.h"
@@ -31,59 +33,22 @@
 
 namespace boardtest {
 
-// The board frames the panels' and the overlay's art lack: the canvas's tear, the blocker and the
-// screen stack's bar.
-inline std::unique_ptr<cctest::SearchPathScope> writeBoardArt(cctest::TempFolder& folder) {
-    infoviewtest::writeOverlayArt(folder);
-    struct Frame {
-        const char* name;
-        int width, height;
-        uint8_t r, g, b, a;
-    };
-    static const Frame kFrames[] = {
-        {"UIAtlas/Page-Tear.png", 16, 16, 200, 200, 200, 255},
-        {"UIAtlas/ResultsGameLoss-Bg.png", 16, 16, 0, 0, 0, 255},
-        {"UIAtlas/NavBar-Bg.png", 320, 44, 90, 90, 90, 255},
-        {"UIAtlas/NavBarButton-Back-Normal.png", 40, 30, 0, 0, 0, 0},
-        {"UIAtlas/NavBarButton-Back-Selected.png", 40, 30, 0, 0, 0, 0},
-    };
-    std::vector<cctest::SheetFrame> frames;
-    for (const Frame& art : kFrames) {
-        cctest::SheetFrame f;
-        f.name = art.name;
-        f.width = f.sourceWidth = art.width;
-        f.height = f.sourceHeight = art.height;
-        frames.push_back(f);
-    }
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
-    for (const cctest::SheetFrame& f : sheet.frames) {
-        for (const Frame& art : kFrames) {
-            if (f.name != art.name) continue;
-            for (int y = 0; y < art.height; ++y) {
-                for (int x = 0; x < art.width; ++x) {
-                    uint8_t* p = const_cast<uint8_t*>(sheet.texture.at(f.x + x, f.y + y));
-                    p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
-                }
-            }
-        }
-    }
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        cctest::writeSpriteSheet(folder, "board_sheet", sheet, 1));
-    return panelstest::writeArt(folder);
-}
-
 class BoardFixture : public viewtest::LaunchWindowFixture {
 protected:
     static constexpr float kFrame = 1.0f / 60;
 
+    // The window the board is shown on; tests of other windows pick theirs here, so that each test
+    // sets one window up.
+    virtual viewtest::Window boardWindow() const { return {480, 320}; }
+
     void SetUp() override {
         viewtest::LaunchWindowFixture::SetUp();
-        _fonts = std::make_unique<panelstest::FontScope>();
+        _fonts = std::make_unique<cctest::SearchPathScope>("fonts");
+        _audio = std::make_unique<cctest::SearchPathScope>("audio");
         SoundManager::SetPlayHook([](SoundTrack) {});
         ErrorPopup::ResetQueue();
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
-        _paths = writeBoardArt(folder);
-        useView(320, 568);
+        useWindow(boardWindow());
     }
 
     void TearDown() override {
@@ -94,41 +59,29 @@ protected:
         GameView::sharedView()->Reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         SoundManager::SetPlayHook(nullptr);
-        _fonts.reset();
+        AssetManager::sharedAssetManager()->Reset();
         cocos2d::SpriteFrameCache::destroyInstance();
         Model::sharedModel()->clearInstanceMap();
         viewtest::LaunchWindowFixture::TearDown();
-        _paths.reset();
+        _audio.reset();
+        _fonts.reset();
     }
 
-    // A fresh scene and gameboard model on a view of this size, and the game view's canvas made as
-    // start-up makes it: the view's width by min(height, int(width x 333/320)).
-    void useView(int width, int height) {
-        if (cocos2d::Scene* old = director()->getRunningScene()) old->removeAllChildren();
-        GameView::sharedView()->Reset();
-        view = cocos2d::Size(static_cast<float>(width), static_cast<float>(height));
-        origin = cocos2d::Vec2::ZERO;
-        window = viewtest::Window{width, height};
-        setFrameSize(width, height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(view.width, view.height);
-        glView()->setDesignResolutionSize(view.width, view.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-        // One point is one pixel here, whatever window a set-up showed before.
-        director()->setContentScaleFactor(1);
-        director()->setProjection(cocos2d::Director::Projection::_2D);
-        ViewMetrics::initScales();
-        DisplaySettings::init(view, cocos2d::Vec2());
-        startBoard();
-    }
-
-    // The same on a window the game opens, set up as its launch sets it up, with the bundle's sheets of
-    // the window's scale under the fixture's own art; view is then the visible part's size and origin
-    // its bottom left.
+    // A fresh scene and gameboard model on a window the game opens, set up as its launch sets it up,
+    // with the bundle's sheets of the window's scale, and the game view's canvas made as start-up
+    // makes it: the visible width by min(visible height, int(width x 333/320)). view is the visible
+    // part's size and origin its bottom left, in world points.
     void useWindow(const viewtest::Window& w) {
         if (cocos2d::Scene* old = director()->getRunningScene()) old->removeAllChildren();
         GameView::sharedView()->Reset();
+        cocos2d::SpriteFrameCache::destroyInstance();
         showAtWindow(w);
-        AppDelegate::LoadSpriteSheets(SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder);
+        AppDelegate::LoadSpriteSheets(SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder,
+                                      &cctest::SheetImageCache::addSpriteFramesWithFile);
+        // The atlases the game loads once the start-up's sheets are in (the page tear, the blocker, the
+        // bars), and the view metrics measured from them.
+        AssetManager::sharedAssetManager()->Reset();
+        AssetManager::sharedAssetManager()->loadAssets(nullptr);
         view = visibleRect().size;
         origin = visibleRect().origin;
         startBoard();
@@ -155,6 +108,11 @@ protected:
     }
 
     DrawingArea* canvas() const { return GameView::sharedView()->drawingArea; }
+    // Canvas points from the top left of the part the drawer sees, in world points.
+    cocos2d::Vec2 canvasToWindow(const cocos2d::Vec2& p) const {
+        GLAndroidSurface* surface = canvas()->getSurfaceNode();
+        return surface->convertToWorldSpace(cocos2d::Vec2(p.x, surface->getContentSize().height - p.y));
+    }
 
     // One display frame; the recorder's clock moves with it when a test gives one, as the drawing
     // turn's controller steps it.
@@ -197,8 +155,11 @@ protected:
     // The pixel at world point (x, y), y up, of a fresh frame.
     cocos2d::Color3B pixelAt(float x, float y) {
         stepFrame();
-        const cctest::RgbaImage frame = readFrame();
-        const cocos2d::Vec2 at = framePoint(cocos2d::Vec2(x, y));
+        return pixelOf(readFrame(), cocos2d::Vec2(x, y));
+    }
+    // The pixel of a read frame at a world point, y up.
+    cocos2d::Color3B pixelOf(const cctest::RgbaImage& frame, const cocos2d::Vec2& world) const {
+        const cocos2d::Vec2 at = framePoint(world);
         const uint8_t* p = frame.at(static_cast<int>(at.x), frame.height - 1 - static_cast<int>(at.y));
         return cocos2d::Color3B(p[0], p[1], p[2]);
     }
@@ -217,6 +178,13 @@ protected:
     static bool isWhite(const cctest::RgbaImage& image, int x, int y) {
         const uint8_t* p = image.at(x, y);
         return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+    // Whether the canvas's picture holds ink at a canvas point from its top left: the picture has the
+    // window's pixels, the content scale of them to a point.
+    bool inkedAt(const cctest::RgbaImage& picture, const cocos2d::Vec2& p) const {
+        const float perPoint =
+            static_cast<float>(picture.width) / canvas()->getSurfaceNode()->getContentSize().width;
+        return !isWhite(picture, static_cast<int>(p.x * perPoint), static_cast<int>(p.y * perPoint));
     }
     static int inkedPixels(const cctest::RgbaImage& image) {
         int count = 0;
@@ -345,8 +313,8 @@ private:
         (glView()->*handler)(1, &id, &vx, &vy);
     }
 
-    std::unique_ptr<panelstest::FontScope> _fonts;
-    std::unique_ptr<cctest::SearchPathScope> _paths;
+    std::unique_ptr<cctest::SearchPathScope> _fonts;
+    std::unique_ptr<cctest::SearchPathScope> _audio;
 };
 
 }  // namespace boardtest

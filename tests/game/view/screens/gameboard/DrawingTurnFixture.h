@@ -131,16 +131,23 @@ protected:
         frames(2);
     }
 
+    // The tap-to-start card, wherever this window puts it: the turn starts.
+    void tapToStart() {
+        tapNode(overlay()->getTapToPanel());
+        frames(3);
+    }
+
     // A stroke on the canvas, in canvas points from its top left.
     void drawOnCanvas(cocos2d::Vec2 from, cocos2d::Vec2 to) {
         std::vector<cocos2d::Vec2> window;
         for (const cocos2d::Vec2& p : line(from, to, 16)) window.push_back(canvasToWindow(p));
         stroke(window);
     }
-    // Canvas points from the top left of the part the drawer sees, in world points.
-    cocos2d::Vec2 canvasToWindow(const cocos2d::Vec2& p) const {
-        GLAndroidSurface* surface = canvas()->getSurfaceNode();
-        return surface->convertToWorldSpace(cocos2d::Vec2(p.x, surface->getContentSize().height - p.y));
+    // The point at these shares of the drawer's canvas across and down, in canvas points from its top
+    // left.
+    cocos2d::Vec2 share(float across, float down) const {
+        const cocos2d::Size s = canvas()->getSurfaceNode()->getContentSize();
+        return cocos2d::Vec2(across * s.width, down * s.height);
     }
 
     // The palette's swatch of this index.
@@ -154,19 +161,8 @@ protected:
         return index < static_cast<int>(found.size()) ? found[index] : nullptr;
     }
 
-    // The right-hand one of the two 100 x 30 button sprites of a yes/no menu on the scene.
-    cocos2d::Vec2 yesButton() const {
-        cocos2d::Vec2 best(-1, 0);
-        std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
-            if (dynamic_cast<cocos2d::Sprite*>(n) && n->getContentSize().equals(cocos2d::Size(100, 30))) {
-                const cocos2d::Vec2 c = centre(n);
-                if (c.x > best.x) best = c;
-            }
-            for (cocos2d::Node* child : n->getChildren()) walk(child);
-        };
-        walk(scene);
-        return best;
-    }
+    // The yes of the yes/no question on the scene (the trash's), tapped at its text's middle.
+    bool tapYes() { return tapText(scene, text("yes_no_menu_item.yes")); }
     DrawingSendConfirmationPopup* sendConfirmation() const {
         return dynamic_cast<DrawingSendConfirmationPopup*>(
             scene->getChildByTag(DrawControlPanel::kSendConfirmationTag));

@@ -25,28 +25,18 @@ struct BoardScriptCase {
 class DrawnAndReplayedCanvas : public boardtest::PlaybackBoardFixture,
                                public ::testing::WithParamInterface<BoardScriptCase> {
 protected:
+    viewtest::Window boardWindow() const override { return GetParam().window; }
     void SetUp() override {
         PlaybackBoardFixture::SetUp();
-        closeGame();
-        // The bundle's own sheets of the window's scale under the fixture's stand-ins: the boards lay
-        // out the real art.
-        useWindow(GetParam().window);
-        auto* frames = cocos2d::SpriteFrameCache::getInstance();
-        frames->addSpriteFramesWithFile("UIAtlas.plist");
-        ASSERT_NE(frames->getSpriteFrameByName("Gift_Green.png"), nullptr)
+        ASSERT_NE(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("Gift_Green.png"), nullptr)
             << "the bundle's sheets are loaded";
-        openGame();
-        Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
-        gameboard->setController(GameboardModel::STATE_PLAYBACK,
-                                 playback = GameboardPlaybackController::create());
     }
 
     // The drawer's turn, played by a script; the track it sends.
     std::vector<char> drawerTurn(unsigned seed) {
         clockedRecorder = recorder();
         chooseWord("CAT");
-        tapAt(middle());
-        frames(3);
+        tapToStart();
         std::mt19937 random(seed);
         const cocos2d::Size visible = canvas()->GetDrawingVisibleArea();
         auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };

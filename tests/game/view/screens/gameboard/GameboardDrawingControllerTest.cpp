@@ -52,8 +52,7 @@ protected:
     }
     void startDrawing() {
         chooseWord();
-        tap(160, 300);
-        frames(3);
+        tapToStart();
     }
     // The drawer's game, active as the word choice leaves it.
     void activateGame() {
@@ -103,12 +102,11 @@ protected:
 TEST_F(DrawingControllerTest, EveryStrokeEndKeepsTheTrackAndTheNextTurnOfTheGamePutsItBack) {
     activateGame();
     chooseWord("flower", 2, 3);
-    tap(160, 300);
-    frames(3);
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    tapToStart();
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.18f));
     EXPECT_EQ(keptFile(), recorder()->getDrawingForSubmit()) << "the game writes the file at the pen up";
     tapNode(swatch(1));
-    drawOnCanvas(Vec2(40, 250), Vec2(280, 90));
+    drawOnCanvas(share(0.12f, 0.75f), share(0.88f, 0.27f));
     frames(4);
     const std::vector<char> kept = recorder()->getDrawingForSubmit();
     EXPECT_EQ(keptFile(), kept);
@@ -126,7 +124,7 @@ TEST_F(DrawingControllerTest, EveryStrokeEndKeepsTheTrackAndTheNextTurnOfTheGame
     EXPECT_EQ(differingPixels(canvasPicture(), picture), 0) << "and on the canvas as it was";
     EXPECT_EQ(trackWord(), "flower");
 
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(share(0.09f, 0.48f), share(0.91f, 0.48f));
     const std::vector<char> drawnOn = recorder()->getDrawingForSubmit();
     ASSERT_GT(drawnOn.size(), kept.size());
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), drawnOn.begin())) << "the player draws on after it";
@@ -137,9 +135,9 @@ TEST_F(DrawingControllerTest, EveryStrokeEndKeepsTheTrackAndTheNextTurnOfTheGame
 TEST_F(DrawingControllerTest, AnUndoTakesTheStrokeOutOfTheKeptFileToo) {
     activateGame();
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
     const std::vector<char> oneStroke = recorder()->getDrawingForSubmit();
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(share(0.09f, 0.48f), share(0.91f, 0.48f));
     tapNode(controls()->getUndoButton());
     EXPECT_EQ(recorder()->getDrawingForSubmit(), oneStroke);
     EXPECT_EQ(keptFile(), oneStroke);
@@ -149,26 +147,16 @@ TEST_F(DrawingControllerTest, AnUndoTakesTheStrokeOutOfTheKeptFileToo) {
 // right after it takes nothing back, from the canvas or the track; the next stroke is taken back alone.
 class KeptDrawingUndoTest : public DrawingControllerTest {
 protected:
-    void SetUp() override {
-        DrawingControllerTest::SetUp();
-        closeGame();
-        useView(960, 640);
-        openGame();
-    }
-    // The tap-to-start card, wherever this window puts it.
-    void tapToStart() {
-        tapNode(overlay()->getTapToPanel());
-        frames(3);
-    }
+    viewtest::Window boardWindow() const override { return {960, 640}; }
 };
 
 TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAndTrackAsTheTrackDraws) {
     activateGame();
     chooseWord();
     tapToStart();
-    drawOnCanvas(Vec2(300, 200), Vec2(700, 260));
+    drawOnCanvas(share(0.27f, 0.31f), share(0.78f, 0.41f));
     tapNode(swatch(1));
-    drawOnCanvas(Vec2(320, 420), Vec2(680, 300));
+    drawOnCanvas(share(0.3f, 0.66f), share(0.75f, 0.47f));
     frames(4);
     const std::vector<char> kept = recorder()->getDrawingForSubmit();
     ASSERT_EQ(keptFile(), kept);
@@ -187,7 +175,7 @@ TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAnd
     EXPECT_EQ(recorder()->getDrawingForSubmit(), kept) << "and so does the track";
     EXPECT_EQ(keptFile(), kept);
 
-    drawOnCanvas(Vec2(300, 330), Vec2(700, 330));
+    drawOnCanvas(share(0.27f, 0.52f), share(0.78f, 0.52f));
     ASSERT_NE(recorder()->getDrawingForSubmit(), kept);
     ASSERT_GT(differingPixels(canvasPicture(), returned), 0);
     tapNode(controls()->getUndoButton());
@@ -208,11 +196,11 @@ TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAnd
 TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesNoMoreStrokes) {
     SocialShareHelper::Reset();
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
-    drawOnCanvas(Vec2(40, 250), Vec2(280, 90));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.18f));
+    drawOnCanvas(share(0.12f, 0.75f), share(0.88f, 0.27f));
     tapNode(controls()->getTrashButton());
     frames(12);
-    tapAt(yesButton());
+    ASSERT_TRUE(tapYes());
     frames(2);
     ASSERT_NE(canvas()->getChildByName("pgtear"), nullptr) << "the page tears";
     tapNode(controls()->getDoneButton());
@@ -232,9 +220,9 @@ TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesN
 
     cctest::RgbaImage shot;
     ASSERT_TRUE(cctest::readPng(SocialShareHelper::GetScreenShotFileName(), shot));
-    const Vec2 topLeft = canvasToWindow(Vec2(2, 2));
-    const Vec2 bottomRight = canvasToWindow(
-        Vec2(canvas()->GetDrawingVisibleArea().width - 2, canvas()->GetDrawingVisibleArea().height - 2));
+    const Vec2 topLeft = framePoint(canvasToWindow(Vec2(2, 2)));
+    const Vec2 bottomRight = framePoint(canvasToWindow(
+        Vec2(canvas()->GetDrawingVisibleArea().width - 2, canvas()->GetDrawingVisibleArea().height - 2)));
     int inked = 0;
     for (int y = static_cast<int>(bottomRight.y); y <= static_cast<int>(topLeft.y); ++y) {
         for (int x = static_cast<int>(topLeft.x); x <= static_cast<int>(bottomRight.x); ++x) {
@@ -244,7 +232,7 @@ TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesN
     EXPECT_EQ(inked, 0) << "the picture shows the cleared page, without the tear";
 
     frames(80);
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(share(0.09f, 0.48f), share(0.91f, 0.48f));
     EXPECT_FALSE(canvas()->getIsInteractive());
     EXPECT_EQ(recorder()->getDrawingForSubmit(), sent);
     EXPECT_EQ(inkedPixels(canvasPicture()), 0);
@@ -260,7 +248,7 @@ TEST_F(DrawingControllerTest, APictureThatEndsAfterTheTurnIsGoneSendsNothing) {
                                                                 const std::string&) { heldAnswer = done; };
     activateGame();
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 60));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.18f));
     tapNode(controls()->getDoneButton());
     frames(12);
     ASSERT_NE(sendConfirmation(), nullptr);
@@ -286,8 +274,8 @@ TEST_F(DrawingControllerTest, APictureThatEndsAfterTheTurnIsGoneSendsNothing) {
 
 TEST_F(DrawingControllerTest, ASecondUndoFindsNothingToTakeBack) {
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
+    drawOnCanvas(share(0.09f, 0.48f), share(0.91f, 0.48f));
     ASSERT_EQ(trackPenDowns(), 2);
     tapNode(controls()->getUndoButton());
     EXPECT_EQ(trackPenDowns(), 1);
@@ -306,7 +294,7 @@ TEST_F(DrawingControllerTest, AnUndoAfterACancelledSendBeforeAnyStrokeKeepsTheWo
     frames(12);
     tapNode(controls()->getUndoButton());
     EXPECT_EQ(trackWord(), "flower");
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
     EXPECT_EQ(trackWord(), "flower");
     EXPECT_EQ(trackPenDowns(), 1);
 }
@@ -323,7 +311,7 @@ TEST_F(DrawingControllerTest, ATapToStartBeforeAnyWordIsIgnored) {
 
 TEST_F(DrawingControllerTest, ALongFrameAdvancesTheTrackByOneSixtieth) {
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
     const double before = recorder()->getElapsedTime();
     stepFrame(0.5f);
     EXPECT_NEAR(recorder()->getElapsedTime() - before, 1.0 / 60, 0.002);
@@ -331,7 +319,7 @@ TEST_F(DrawingControllerTest, ALongFrameAdvancesTheTrackByOneSixtieth) {
 
 TEST_F(DrawingControllerTest, ASecondWordSelectionKeepsOneFrameUpdate) {
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
     post(GameboardNotificationNames::SelectWord);
     const double before = recorder()->getElapsedTime();
     stepFrame(0.1f);
@@ -348,8 +336,8 @@ TEST_F(DrawingControllerTest, TheShopKeepsTheBoardTheRecordingAndTheUndo) {
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     CurrencyConfig::init(gameserver::Catalogue::DefaultProducts());
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
+    drawOnCanvas(share(0.09f, 0.48f), share(0.91f, 0.48f));
     GameboardDrawingInfoView* before = overlay();
     const cctest::RgbaImage picture = canvasPicture();
     const std::vector<char> track = recorder()->getDrawingForSubmit();
@@ -388,7 +376,7 @@ TEST_F(DrawingControllerTest, TheShopKeepsTheBoardTheRecordingAndTheUndo) {
 
 TEST_F(DrawingControllerTest, TheNextTurnHasOneFreshOverlayAndAWhiteCanvas) {
     startDrawing();
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.12f));
     // The main screen stands in for the games between the turns.
     gameboard->setState(GameboardModel::STATE_MAIN, false, false);
     ScreenManager::sharedManager()->setScreen(ScreenID::BLANK, false);
@@ -412,8 +400,7 @@ TEST_F(DrawingControllerTest, ATapDuringTheSlideStartsTheTurnAtMostOnce) {
     stepFrame(0.03f);
     tap(160, 300);
     frames(12);
-    tap(160, 300);
-    frames(3);
+    tapToStart();
     EXPECT_LE(starts.count, 1);
 }
 

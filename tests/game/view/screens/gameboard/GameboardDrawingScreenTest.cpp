@@ -17,50 +17,89 @@ namespace {
 
 class DrawingScreenTest : public DrawingTurnFixture {};
 
-// --- Fitting on each phone ---
+// --- Fitting on each window ---
 
 struct ScreenFitCase {
-    const char* name;
-    int width, height;
-    int canvasTop;
-    Size canvas;
-    float drawingY;
+    viewtest::Window window;
+    // What the drawer sees of the canvas, in points.
+    Size visible;
 };
 
-class DrawingScreenFitTest : public DrawingTurnFixture, public ::testing::WithParamInterface<ScreenFitCase> {};
+class DrawingScreenFitTest : public DrawingTurnFixture, public ::testing::WithParamInterface<ScreenFitCase> {
+protected:
+    viewtest::Window boardWindow() const override { return GetParam().window; }
+};
 
-TEST_P(DrawingScreenFitTest, TheCanvasHangsUnderTheColourPanel) {
+// The canvas hangs under the colour panel, lies in the window above the tools and shows the drawer a
+// part at the drawing's proportions; a stroke across its middle is inked under the finger, from its
+// left edge across.
+TEST_P(DrawingScreenFitTest, TheCanvasHangsUnderTheColourPanelAtTheDrawingsProportions) {
     const ScreenFitCase& c = GetParam();
-    closeGame();
-    useView(c.width, c.height);
-    openGame();
     chooseWord();
     ASSERT_NE(board(), nullptr);
-    EXPECT_EQ(canvas()->GetDrawingArea(), c.canvas);
-    EXPECT_EQ(board()->getDrawingPosition().y, c.drawingY);
-    EXPECT_EQ(board()->getDrawingPosition().y + board()->getFittedDrawingSize().height, c.canvasTop);
+    tapToStart();
+    EXPECT_EQ(canvas()->GetDrawingVisibleArea(), c.visible);
+    const float top = board()->getDrawingPosition().y + board()->getFittedDrawingSize().height;
+    const Rect palette = overlay()->getColorSelectPanel()->getBoundingBox();
+    EXPECT_NEAR(top, overlay()->convertToWorldSpace(Vec2(0, palette.getMinY())).y, 1);
+    const Rect shown = canvas()->getSurfaceNode()->getBoundingBox();
+    const Vec2 low = canvas()->getSurfaceNode()->getParent()->convertToWorldSpace(shown.origin);
+    EXPECT_GE(low.y, origin.y - 1) << "canvas bottom " << low.y;
+    EXPECT_LE(low.y + shown.size.height, origin.y + view.height + 1);
+
+    drawOnCanvas(share(0.02f, 0.5f), share(0.98f, 0.5f));
+    const cctest::RgbaImage picture = canvasPicture();
+    EXPECT_TRUE(inkedAt(picture, share(0.03f, 0.5f)));
+    EXPECT_TRUE(inkedAt(picture, share(0.85f, 0.5f)));
+    // The middle of the ink's rows, in points from the top.
+    double rows = 0, inked = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (isWhite(picture, x, y)) continue;
+            rows += y;
+            ++inked;
+        }
+    }
+    ASSERT_GT(inked, 0);
+    const float perPoint = static_cast<float>(picture.width) / canvas()->getSurfaceNode()->getContentSize().width;
+    EXPECT_NEAR(rows / inked / perPoint, share(0, 0.5f).y, 2) << "the ink lies under the finger";
 }
 
 const ScreenFitCase kScreenFits[] = {
-    {"Phone568", 320, 568, 504, Size(320, 333), 171},
-    {"Phone480", 320, 480, 421, Size(320, 333), 88},
-    {"Tablet", 768, 1024, 937, Size(768, 799), 138},
+    {{480, 320}, Size(221, 231)},
+    {{960, 640}, Size(221, 231)},
+    {{1136, 640}, Size(176, 184)},
+    {{2048, 1536}, Size(221, 231)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Views, DrawingScreenFitTest, ::testing::ValuesIn(kScreenFits),
-                         [](const ::testing::TestParamInfo<ScreenFitCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, DrawingScreenFitTest, ::testing::ValuesIn(kScreenFits),
+                         [](const ::testing::TestParamInfo<ScreenFitCase>& info) {
+                             return viewtest::WindowName(info.param.window);
+                         });
 
+// Before the tap the card covers the canvas and the banner shows; the tap on the card's middle starts
+// the turn: the banner goes and the canvas shows white where the card was.
 TEST_F(DrawingScreenTest, BeforeTheTapTheCardCoversTheBoardAndAfterItTheCanvasShows) {
     chooseWord();
     ASSERT_NE(overlay(), nullptr);
-    // Below the title bar, white but for the card.
-    EXPECT_EQ(pixelAt(160, 5), Color3B(255, 255, 255));
+    // The frame's pixels over the part of the canvas the drawer sees that are not white.
+    const auto marksOverCanvas = [this] {
+        stepFrame();
+        const cctest::RgbaImage frame = readFrame();
+        const Size seen = canvas()->getSurfaceNode()->getContentSize();
+        int marks = 0;
+        for (float y = 2; y < seen.height - 2; y += 2)
+            for (float x = 2; x < seen.width - 2; x += 2)
+                marks += pixelOf(frame, canvasToWindow(Vec2(x, y))) != Color3B(255, 255, 255) ? 1 : 0;
+        return marks;
+    };
+    EXPECT_GT(marksOverCanvas(), 0);
     EXPECT_TRUE(AdManager::IsBannerShown());
-    tap(160, 300);
-    frames(3);
+    EXPECT_FALSE(canvas()->getIsInteractive());
+    tapToStart();
     EXPECT_FALSE(AdManager::IsBannerShown());
-    EXPECT_EQ(pixelAt(160, 5), Color3B(219, 224, 219));
-    EXPECT_EQ(pixelAt(160, 300), Color3B(255, 255, 255));
+    EXPECT_TRUE(canvas()->getIsInteractive());
+    EXPECT_EQ(marksOverCanvas(), 0);
 }
 
 // --- The turn ---
@@ -69,22 +108,21 @@ TEST_F(DrawingScreenTest, TheTurnRecordsTheWordAndOnlyWhatIsLeftOnTheCanvas) {
     panelstest::NotificationLog submits({GameboardNotificationNames::SubmitDrawingTest});
     chooseWord("flower", 2, 3);
     ASSERT_NE(overlay(), nullptr);
-    tap(160, 300);
-    frames(3);
+    tapToStart();
     ASSERT_TRUE(canvas()->getIsInteractive());
 
-    drawOnCanvas(Vec2(30, 40), Vec2(290, 40));
+    drawOnCanvas(share(0.1f, 0.15f), share(0.9f, 0.15f));
     tapNode(swatch(1));
     tapNode(controls()->getPencilButton());
     tapNode(controls()->getPencilSizePanel()->getSizeButton(3));
-    drawOnCanvas(Vec2(30, 160), Vec2(290, 160));
+    drawOnCanvas(share(0.1f, 0.5f), share(0.9f, 0.5f));
     tapNode(controls()->getUndoButton());
     frames(4);
     tapNode(controls()->getTrashButton());
     frames(12);
-    tapAt(yesButton());
+    ASSERT_TRUE(tapYes());
     frames(80);
-    drawOnCanvas(Vec2(30, 280), Vec2(290, 280));
+    drawOnCanvas(share(0.1f, 0.85f), share(0.9f, 0.85f));
     tapNode(controls()->getDoneButton());
     frames(12);
     ASSERT_NE(sendConfirmation(), nullptr);
@@ -110,13 +148,13 @@ TEST_F(DrawingScreenTest, TheTurnRecordsTheWordAndOnlyWhatIsLeftOnTheCanvas) {
     }
     EXPECT_EQ(trashes, 1);
     ASSERT_EQ(downs.size(), 2u);
-    EXPECT_NEAR(downs[0], 40, 2);
-    EXPECT_NEAR(downs[1], 280, 2);
+    EXPECT_NEAR(downs[0], share(0, 0.15f).y, 2);
+    EXPECT_NEAR(downs[1], share(0, 0.85f).y, 2);
 
     const cctest::RgbaImage picture = canvasPicture();
-    EXPECT_FALSE(isWhite(picture, 160, 280));
-    EXPECT_TRUE(isWhite(picture, 160, 40));
-    EXPECT_TRUE(isWhite(picture, 160, 160));
+    EXPECT_TRUE(inkedAt(picture, share(0.5f, 0.85f)));
+    EXPECT_FALSE(inkedAt(picture, share(0.5f, 0.15f)));
+    EXPECT_FALSE(inkedAt(picture, share(0.5f, 0.5f)));
 }
 
 // A drawing board whose overlay cannot be made.
@@ -140,7 +178,7 @@ TEST_F(DrawingScreenTest, ABoardWithoutItsOverlayStillShowsAndTakesNoTap) {
     frames(3);
     EXPECT_EQ(bare->getDrawingAreaNode(), canvas());
     EXPECT_EQ(bare->getInfoView(), nullptr);
-    tap(160, 300);
+    tapAt(middle());
     frames(3);
     EXPECT_EQ(starts.count, 0);
     bare->screenWillDisappear();

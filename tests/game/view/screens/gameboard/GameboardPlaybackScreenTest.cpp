@@ -31,42 +31,45 @@ protected:
     // The drawer's turn: three strokes on the drawing board; the canvas as the drawer left it.
     std::vector<char> drawerTurn(cctest::RgbaImage& drawn) {
         chooseWord("CAT");
-        tap(160, 300);
-        frames(3);
-        drawOnCanvas(Vec2(30, 40), Vec2(286, 56));
-        drawOnCanvas(Vec2(30, 120), Vec2(270, 104));
-        drawOnCanvas(Vec2(40, 300), Vec2(280, 188));
+        tapToStart();
+        drawOnCanvas(share(0.09f, 0.12f), share(0.89f, 0.17f));
+        drawOnCanvas(share(0.09f, 0.36f), share(0.84f, 0.31f));
+        drawOnCanvas(share(0.13f, 0.9f), share(0.88f, 0.56f));
         frames(4);
         drawn = canvasPicture();
         return recorder()->getDrawingForSubmit();
     }
 
-    // The drawer's one stroke along canvas row 100 from x = 10 to x = 310, a move a frame for 1.0 s.
+    // The drawer's one stroke along the middle row of his canvas from a twentieth of its width to
+    // nineteen, a move a frame for 1.0 s.
     std::vector<char> drawnStroke(const std::string& word = "CAT") {
         chooseWord(word);
-        tap(160, 300);
+        tapToStart();
         std::vector<Vec2> window;
-        for (const Vec2& p : line(Vec2(10, 100), Vec2(310, 100), 60)) window.push_back(canvasToWindow(p));
+        for (const Vec2& p : line(share(0.05f, 0.5f), share(0.95f, 0.5f), 60)) window.push_back(canvasToWindow(p));
         stroke(window);
         return recorder()->getDrawingForSubmit();
     }
+    // The points a second of that stroke covers on the replay's canvas, which shows the drawer's
+    // canvas whole across its own width.
+    float replayedPerSecond() const { return 0.9f * canvas()->getSurfaceNode()->getContentSize().width; }
 
-    // The ink the player sees along canvas row y, stroke in progress included: the largest canvas x
-    // that is not white, or -1.
-    int inkedOnScreen(int y) {
+    // The ink the player sees along the canvas's middle row, stroke in progress included: the largest
+    // canvas x that is not white, or -1.
+    int inkedOnScreen() {
         stepFrame();
         const cctest::RgbaImage frame = readFrame();
-        for (int x = static_cast<int>(canvas()->GetDrawingArea().width) - 1; x >= 0; --x) {
-            const Vec2 p = canvasToWindow(Vec2(static_cast<float>(x), static_cast<float>(y)));
-            const uint8_t* pixel = frame.at(static_cast<int>(p.x), frame.height - 1 - static_cast<int>(p.y));
-            if (pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255) return x;
+        const cocos2d::Size shown = canvas()->getSurfaceNode()->getContentSize();
+        for (int x = static_cast<int>(shown.width) - 1; x >= 0; --x) {
+            const Vec2 p = canvasToWindow(Vec2(static_cast<float>(x), shown.height / 2));
+            if (pixelOf(frame, p) != cocos2d::Color3B(255, 255, 255)) return x;
         }
         return -1;
     }
 
     int inkedPaused() {
         playback->setPause(true);
-        const int ink = inkedOnScreen(100);
+        const int ink = inkedOnScreen();
         playback->setPause(false);
         return ink;
     }
@@ -99,9 +102,10 @@ struct FinishCase {
 class PlaybackEndsOnTheDrawing : public PlaybackScreenTest,
                                  public ::testing::WithParamInterface<FinishCase> {};
 
-// The drawer's own canvas, byte for byte, and the same as the track replayed frame by frame into a
-// fresh canvas of the replay board. The strokes' touches reach the canvas with float noise, which the
-// drawn stroke must not keep.
+// The track replayed frame by frame into a fresh canvas of the replay board, byte for byte, and the
+// drawer's own canvas at its proportions: the replay's canvas is smaller than the drawer's and shows
+// it whole. The strokes' touches reach the canvas with float noise, which the drawn stroke must not
+// keep.
 TEST_P(PlaybackEndsOnTheDrawing, TheCanvasEndsOnTheDrawing) {
     cctest::RgbaImage drawn;
     const std::vector<char> track = drawerTurn(drawn);
@@ -127,7 +131,7 @@ TEST_P(PlaybackEndsOnTheDrawing, TheCanvasEndsOnTheDrawing) {
     EXPECT_EQ(playback->isFastFinish(), GetParam().finish != Finish::Speed4);
     const cctest::RgbaImage replayed = canvasPicture();
     EXPECT_EQ(differingPixels(replayed, reference), 0);
-    EXPECT_EQ(differingPixels(replayed, drawn), 0);
+    EXPECT_EQ(cellsApart(drawn, replayed), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, PlaybackEndsOnTheDrawing,
@@ -152,7 +156,7 @@ TEST_F(PlaybackScreenTest, AReplayAfterASkippedOneEndsOnTheDrawing) {
     framesUntilDrawn();
     frames(4);
     EXPECT_FALSE(playback->isFastFinish());
-    EXPECT_EQ(differingPixels(canvasPicture(), drawn), 0);
+    EXPECT_EQ(cellsApart(drawn, canvasPicture()), 0);
 }
 
 // --- Drawings from a hostile peer, on the real canvas ---
@@ -194,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct FrameCase {
     const char* name;
     float dt;
-    // The replayed stroke runs 300 points in 1.0 s of recorded time.
-    int growthFrom, growthBelow;
+    // The seconds of the recorded stroke the frame plays.
+    float played;
 };
 
 class PlaybackFrameTime : public PlaybackScreenTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -204,7 +208,7 @@ class PlaybackFrameTime : public PlaybackScreenTest, public ::testing::WithParam
 TEST_P(PlaybackFrameTime, NothingMovesBeforeTheTapThenAFramePlaysFourTimesItsTime) {
     enterReplay(drawnStroke(), slowGuess());
     frames(20, 0.5f);
-    EXPECT_EQ(inkedOnScreen(100), -1);
+    EXPECT_EQ(inkedPixels(canvasPicture()), 0);
     EXPECT_FALSE(replayBoard()->getPlaybackControls()->isVisible());
     tapToWatch();
     EXPECT_TRUE(replayBoard()->getPlaybackControls()->isVisible());
@@ -212,14 +216,14 @@ TEST_P(PlaybackFrameTime, NothingMovesBeforeTheTapThenAFramePlaysFourTimesItsTim
     const int before = inkedPaused();
     ASSERT_GT(before, 0);
     tick(GetParam().dt);
-    const int growth = inkedPaused() - before;
-    EXPECT_GE(growth, GetParam().growthFrom);
-    EXPECT_LT(growth, GetParam().growthBelow);
+    const float growth = static_cast<float>(inkedPaused() - before);
+    const float expected = GetParam().played * replayedPerSecond();
+    EXPECT_NEAR(growth, expected, std::max(6.0f, 0.07f * expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlaybackFrameTime,
-                         ::testing::Values(FrameCase{"Stall", 0.5f, 10, 35},     // 1/60 s x 4: 20 points
-                                           FrameCase{"Short", 0.2f, 225, 255}),  // 0.8 s: 240 points
+                         ::testing::Values(FrameCase{"Stall", 0.5f, 4.0f / 60},  // 1/60 s x 4
+                                           FrameCase{"Short", 0.2f, 0.8f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackScreenTest, AWrongWordShowsOnTheRackAndTheDrawingGoesOnAtFourTimesSpeed) {
@@ -233,10 +237,9 @@ TEST_F(PlaybackScreenTest, AWrongWordShowsOnTheRackAndTheDrawingGoesOnAtFourTime
     const int shown = framesUntil([&] { return rack->getRedBar()->isVisible(); }, 12);
     ASSERT_LT(shown, 12);
     const int before = inkedPaused();
-    frames(3);  // 3 x 4/60 s of the drawing: 60 points
-    const int growth = inkedPaused() - before;
-    EXPECT_GE(growth, 50);
-    EXPECT_LT(growth, 70);
+    frames(3);  // 3 x 4/60 s of the drawing
+    const float growth = static_cast<float>(inkedPaused() - before);
+    EXPECT_NEAR(growth, 0.2f * replayedPerSecond(), 0.15f * 0.2f * replayedPerSecond());
 }
 
 TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSuccessAndTheWinLayer) {
@@ -253,7 +256,7 @@ TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSu
     EXPECT_NEAR(toScene, 60, 1);
     EXPECT_NE(dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()), nullptr);
     EXPECT_EQ(director()->getRunningScene()->getTag(), GameboardPlaybackScreen::kResultTag);
-    EXPECT_EQ(pixelAt(4, 4), DisplaySettings::ColorYellowSuccessBG);
+    EXPECT_EQ(pixelAt(origin.x + 4, origin.y + 4), DisplaySettings::ColorYellowSuccessBG);
     const int toLayer =
         framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); });
     EXPECT_NEAR(toScene + toLayer, 180, 1);
@@ -308,7 +311,7 @@ TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwar
     EXPECT_FALSE(playback->wasGuessCorrect());
     EXPECT_NE(board->getChildByName("pgtear"), nullptr);
     framesUntil([&] { return director()->getRunningScene() != scene; });
-    EXPECT_EQ(pixelAt(4, 4), DisplaySettings::ColorGrayFailureBG);
+    EXPECT_EQ(pixelAt(origin.x + 4, origin.y + 4), DisplaySettings::ColorGrayFailureBG);
     framesUntil([&] { return board->getChildByTag(GameboardPlaybackScreen::kResultTag); }, 300);
     EXPECT_NE(dynamic_cast<GameResultsLossLayer*>(board->getResultLayer()), nullptr);
     EXPECT_EQ(gameboard->getResult(), 2);
@@ -371,13 +374,6 @@ protected:
     void SetUp() override {
         PlaybackScreenTest::SetUp();
         if (!GetParam().afterWinLayer) skipSequenceOnTap();
-        // The next-turn scene's GO, of a size a finger takes.
-        cctest::SheetFrame go;
-        go.name = "bluebutton.png";
-        go.width = go.sourceWidth = 64;
-        go.height = go.sourceHeight = 24;
-        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-            cctest::writeSpriteSheet(folder, "go_sheet", cctest::makeSpriteSheet({go}, 64), 1));
     }
     void TearDown() override {
         ExperimentManager::getInstance()->Reset();
@@ -398,7 +394,7 @@ protected:
         ASSERT_LT(
             framesUntil([&] { return dynamic_cast<Shown*>(director()->getRunningScene()) != nullptr; }, 120),
             120);
-        tap(160, 284);
+        tapAt(middle());
         frames(1);
     }
 };
@@ -437,41 +433,60 @@ INSTANTIATE_TEST_SUITE_P(Continue, PlaybackNextReplay,
 
 // --- The tear and the skip button on each window ---
 
-struct ViewCase {
-    const char* name;
-    int width, height;
+struct WindowCase {
+    viewtest::Window window;
+    // Where the tear starts: half across the visible part, on its top edge.
     Vec2 tearSpot;
 };
 
-class PlaybackBoardOnView : public PlaybackScreenTest, public ::testing::WithParamInterface<ViewCase> {
+class PlaybackBoardOnWindow : public PlaybackScreenTest, public ::testing::WithParamInterface<WindowCase> {
 protected:
+    viewtest::Window boardWindow() const override { return GetParam().window; }
     void SetUp() override {
         PlaybackScreenTest::SetUp();
-        closeGame();
-        useView(GetParam().width, GetParam().height);
-        openGame();
-        Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
-        gameboard->setController(GameboardModel::STATE_PLAYBACK,
-                                 playback = GameboardPlaybackController::create());
         enterReplay(drawnStroke(), slowGuess());
         tapToWatch();
         tick();
     }
 };
 
-TEST_P(PlaybackBoardOnView, TheTearStartsOnTheTopEdgeUnderTheResultColour) {
+TEST_P(PlaybackBoardOnWindow, TheTearStartsOnTheTopEdgeUnderTheResultColour) {
     GameboardPlaybackScreen* board = replayBoard();
     board->doPageTearFailure();
     cocos2d::Node* tear = board->getChildByName("pgtear");
     ASSERT_NE(tear, nullptr);
-    EXPECT_EQ(tear->getPosition(), GetParam().tearSpot);
+    EXPECT_NEAR(tear->getPositionX(), GetParam().tearSpot.x, 0.1f);
+    EXPECT_NEAR(tear->getPositionY(), GetParam().tearSpot.y, 0.1f);
     tick();
-    EXPECT_EQ(pixelAt(3, GetParam().height - 3), DisplaySettings::ColorGrayFailureBG);
+    EXPECT_EQ(pixelAt(origin.x + 3, origin.y + view.height - 3), DisplaySettings::ColorGrayFailureBG);
 }
 
-TEST_P(PlaybackBoardOnView, SkipIsATwentiethOfTheWindowAndInertUnderAnotherController) {
-    const float width = skipButton()->getBoundingBox().size.width;
-    EXPECT_NEAR(width, GetParam().width / 20.0f, 0.01f);
+// The skip button is a twentieth of the design's width, lies in the window, and a tap at its middle
+// hurries the replay and hides it.
+TEST_P(PlaybackBoardOnWindow, SkipIsATwentiethOfTheWindowInsideItAndActsOnATapAtItsMiddle) {
+    const cocos2d::Rect box = skipButton()->getBoundingBox();
+    EXPECT_NEAR(box.size.width, director()->getWinSize().width / 20.0f, 0.01f);
+    const Vec2 low = skipButton()->getParent()->convertToWorldSpace(box.origin);
+    const Vec2 high = skipButton()->getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
+    const cocos2d::Rect window(origin, view);
+    EXPECT_TRUE(window.containsPoint(low) && window.containsPoint(high))
+        << low.x << "," << low.y << " to " << high.x << "," << high.y;
+    tapSkip();
+    EXPECT_FALSE(skipButton()->isVisible());
+    EXPECT_TRUE(playback->isFastPlay());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PlaybackBoardOnWindow,
+                         ::testing::Values(WindowCase{{480, 320}, Vec2(240, 320)},
+                                           WindowCase{{960, 640}, Vec2(240, 320)},
+                                           WindowCase{{1136, 640}, Vec2(240, 295.2f)},
+                                           WindowCase{{2048, 1536}, Vec2(240, 320)}),
+                         [](const auto& info) { return viewtest::WindowName(info.param.window); });
+
+TEST_F(PlaybackScreenTest, SkipIsInertUnderAnotherController) {
+    enterReplay(drawnStroke(), slowGuess());
+    tapToWatch();
+    tick();
     auto* other = new gameboard_test::FakeGameboardController(GameboardModel::STATE_MAIN, &trace);
     gameboard->setController(GameboardModel::STATE_MAIN, other);
     gameboard->setState(GameboardModel::STATE_MAIN, false, false);
@@ -479,11 +494,6 @@ TEST_P(PlaybackBoardOnView, SkipIsATwentiethOfTheWindowAndInertUnderAnotherContr
     EXPECT_TRUE(skipButton()->isVisible());
     EXPECT_FALSE(playback->isFastPlay());
 }
-
-INSTANTIATE_TEST_SUITE_P(Views, PlaybackBoardOnView,
-                         ::testing::Values(ViewCase{"Phone", 320, 568, Vec2(240, 568)},
-                                           ViewCase{"Tablet", 768, 1024, Vec2(384, 1024)}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Nothing to replay ---
 

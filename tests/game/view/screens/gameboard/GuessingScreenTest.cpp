@@ -1,5 +1,5 @@
-// The guessing board on a running portrait scene: what a new guess lays out, and how its popups pause
-// and hand back the turn.
+// The guessing board on the windows the game opens: what a new guess lays out, how its popups pause
+// and hand back the turn, and the page tear into the result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,10 +88,9 @@ cocos2d::Rect WorldBoxOf(const cocos2d::Node* node) {
 // sets it up.
 class OutOfBombsPopupTest : public GuessingScreenTest, public ::testing::WithParamInterface<viewtest::Window> {
 protected:
+    viewtest::Window boardWindow() const override { return GetParam(); }
     void SetUp() override {
-        boardtest::BoardFixture::SetUp();
-        useWindow(GetParam());
-        openBoard();
+        GuessingScreenTest::SetUp();
         fake->setPause(false);
         screen->showBuyBombPopup();
         for (cocos2d::Node* child : screen->getChildren())
@@ -156,15 +155,20 @@ namespace {
 
 struct TearCase {
     const char* name;
+    viewtest::Window window;
     bool success;
     cocos2d::Color3B cover;
 };
 
-class PageTearTest : public GuessingScreenTest, public ::testing::WithParamInterface<TearCase> {};
+class PageTearTest : public GuessingScreenTest, public ::testing::WithParamInterface<TearCase> {
+protected:
+    viewtest::Window boardWindow() const override { return GetParam().window; }
+};
 
-// On a portrait phone (W < 0.75 H) the tear starts at 0.75 W on the top edge and walks to the bottom
-// right in 100 steps of 0.01 s; its cover shows the result's colour; the result scene comes after 1 s.
-TEST_P(PageTearTest, WalksFromThreeQuartersAcrossForOneSecondUnderTheResultColour) {
+// On a landscape window (W >= 0.75 H) the tear starts half across the visible part on its top edge and
+// walks to its bottom right in 100 steps of 0.01 s; its cover shows the result's colour over the top
+// left corner; the result scene comes after 1 s.
+TEST_P(PageTearTest, WalksFromHalfAcrossTheTopEdgeForOneSecondUnderTheResultColour) {
     const TearCase& c = GetParam();
     fake->setPause(false);
     if (c.success) {
@@ -174,15 +178,15 @@ TEST_P(PageTearTest, WalksFromThreeQuartersAcrossForOneSecondUnderTheResultColou
     }
     cocos2d::Node* tear = screen->getChildByName("pgtear");
     ASSERT_NE(tear, nullptr);
-    EXPECT_FLOAT_EQ(tear->getPositionX(), 240);
-    EXPECT_FLOAT_EQ(tear->getPositionY(), 568);
+    const cocos2d::Vec2 spot = origin + cocos2d::Vec2(view.width / 2, view.height);
+    EXPECT_NEAR(tear->getPositionX(), spot.x, 0.1f);
+    EXPECT_NEAR(tear->getPositionY(), spot.y, 0.1f);
     tick();
-    const cocos2d::Color3B covered = pixelAt(5, 560);
-    EXPECT_EQ(covered, c.cover);
+    EXPECT_EQ(pixelAt(origin.x + 5, origin.y + view.height - 5), c.cover);
     // Half way: 50 steps of (W/100, -H/100); the step being run adds at most one more.
     frames(29);
-    EXPECT_NEAR(tear->getPositionX(), 240 + 160, 3.2f + 0.5f);
-    EXPECT_NEAR(tear->getPositionY(), 568 - 284, 5.68f + 0.5f);
+    EXPECT_NEAR(tear->getPositionX(), spot.x + view.width / 2, view.width / 100 + 0.5f);
+    EXPECT_NEAR(tear->getPositionY(), spot.y - view.height / 2, view.height / 100 + 0.5f);
     frames(25);
     EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene()->getTag(),
               GameboardGuessingScreen::kResultSceneTag);
@@ -192,9 +196,14 @@ TEST_P(PageTearTest, WalksFromThreeQuartersAcrossForOneSecondUnderTheResultColou
     EXPECT_EQ(screen->getChildByName("pgtear"), nullptr);
 }
 
+const cocos2d::Color3B kSuccess(253, 164, 63), kFailure(171, 171, 171);
+
 INSTANTIATE_TEST_SUITE_P(Results, PageTearTest,
-                         ::testing::Values(TearCase{"Success", true, cocos2d::Color3B(253, 164, 63)},
-                                           TearCase{"Failure", false, cocos2d::Color3B(171, 171, 171)}),
+                         ::testing::Values(TearCase{"Success480x320", {480, 320}, true, kSuccess},
+                                           TearCase{"Failure480x320", {480, 320}, false, kFailure},
+                                           TearCase{"Failure960x640", {960, 640}, false, kFailure},
+                                           TearCase{"Success1136x640", {1136, 640}, true, kSuccess},
+                                           TearCase{"Failure2048x1536", {2048, 1536}, false, kFailure}),
                          [](const ::testing::TestParamInfo<TearCase>& info) {
                              return std::string(info.param.name);
                          });

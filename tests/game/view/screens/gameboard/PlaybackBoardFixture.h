@@ -1,7 +1,7 @@
 #pragma once
 
 // The replay (state 3) on the game view's real screen stack: the drawing turn's fixture with the
-// replay controller installed for state 3, the rack's model and the replay board's own art. A game
+// replay controller installed for state 3 and the rack's model. A game
 // holds the local player's drawing track and the opponent's guess track; the host bridge writes down
 // the coins it is asked to grant.
 
@@ -24,24 +24,6 @@
 
 namespace boardtest {
 
-inline constexpr int kSkipArtWidth = 40;
-
-// The replay board's frames, of known sizes.
-inline void writePlaybackArt(cctest::TempFolder& folder) {
-    std::vector<cctest::SheetFrame> frames;
-    for (const auto& [name, side] : {std::pair<const char*, int>{"button_skip.png", kSkipArtWidth},
-                                     std::pair<const char*, int>{"tap_to_watch.png", 48}}) {
-        cctest::SheetFrame f;
-        f.name = name;
-        f.width = f.sourceWidth = side;
-        f.height = f.sourceHeight = side;
-        frames.push_back(f);
-    }
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 128);
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        cctest::writeSpriteSheet(folder, "playback_sheet", sheet, 1));
-}
-
 // The host application's side of the coins.
 class GrantLog : public TRQBridgeGameToApp {
 public:
@@ -59,7 +41,6 @@ protected:
 
     void SetUp() override {
         DrawingTurnFixture::SetUp();
-        writePlaybackArt(folder);
         Model::sharedModel()->addFactory(Model::TILE_RACK, &TileRackModel::create);
         GameSettings::SetMobileUserID(kLocal);
         // The hints are the replaying player's.

@@ -67,11 +67,6 @@ class SentDrawingRoundTripTest : public boardtest::DrawingTurnFixture {
 protected:
     void SetUp() override {
         DrawingTurnFixture::SetUp();
-        closeGame();
-        useWindow({480, 320});
-        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("UIAtlas.plist");
-        openGame();
-        writeSpinnerArt();
         gameserver::Options options;
         options.databasePath = serverFolder.path() + "/server.db3";
         server = std::make_unique<gameserver::GameServer>(options);
@@ -113,20 +108,6 @@ protected:
         server->Stop();
         variables.clear();
         DrawingTurnFixture::TearDown();
-    }
-
-    // The spinner's art, which the send shows while the store is out.
-    void writeSpinnerArt() {
-        std::vector<cctest::SheetFrame> frames;
-        for (const char* name : {"loading_scribble.png", "loading_pencil.png"}) {
-            cctest::SheetFrame f;
-            f.name = name;
-            f.width = f.sourceWidth = 40;
-            f.height = f.sourceHeight = 40;
-            frames.push_back(f);
-        }
-        cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-            cctest::writeSpriteSheet(folder, "spinner_sheet", cctest::makeSpriteSheet(frames, 128), 1));
     }
 
     Player signUp(const std::string& email) {
@@ -211,8 +192,7 @@ TEST_F(SentDrawingRoundTripTest, TheDrawingFetchedBackFromTheServerReplaysToTheS
     clockedRecorder = recorder();
     chooseWord("flower", 2, 3);
     ASSERT_NE(overlay(), nullptr);
-    tapAt(middle());
-    frames(3);
+    tapToStart();
     // Points of the part of the canvas the drawer sees, as shares of its width and height.
     const cocos2d::Size seen = canvas()->GetDrawingVisibleArea();
     const auto at = [&seen](float x, float y) { return Vec2(x * seen.width, y * seen.height); };
