@@ -21,17 +21,29 @@
 
 using namespace cocos2d;
 
-BrushTextureManager::~BrushTextureManager() { releaseTextures(); }
+BrushTextureManager::~BrushTextureManager() {
+    releaseTextures();
+}
 
 void BrushTextureManager::releaseTextures() {
     for (auto& entry : m_textures) CC_SAFE_RELEASE(entry.second);
     m_textures.clear();
+    m_madeSizes.clear();
+    m_madeScale = 0;
 }
 
+// Every showing of a board sizes its canvas anew; the discs, large at a high content scale, are
+// drawn again only when a pen size or the scale changed.
 void BrushTextureManager::createBrushTextures(int /*canvasWidth*/) {
+    std::vector<int> sizes;
+    for (int i = 0; i < DrawingToolSize::getNumberOfToolSizes(); ++i)
+        sizes.push_back(DrawingToolSize::getNormalizedSize(i));
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    if (!m_textures.empty() && sizes == m_madeSizes && scale == m_madeScale) return;
     releaseTextures();
-    for (int i = 0; i < DrawingToolSize::getNumberOfToolSizes(); ++i) {
-        const int size = DrawingToolSize::getNormalizedSize(i);
+    m_madeSizes = sizes;
+    m_madeScale = scale;
+    for (const int size : sizes) {
         Texture2D* texture = generateBrushTexture(static_cast<float>(size));
         if (!texture) continue;
         auto [it, inserted] = m_textures.emplace(size, texture);
@@ -66,7 +78,8 @@ Texture2D* BrushTextureManager::generateBrushTexture(float size) {
     if (side <= 0) return nullptr;
     std::vector<unsigned char> pixels(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
 
-    agg::rendering_buffer buffer(pixels.data(), static_cast<unsigned>(side), static_cast<unsigned>(side), side);
+    agg::rendering_buffer buffer(pixels.data(), static_cast<unsigned>(side), static_cast<unsigned>(side),
+                                 side);
     agg::pixfmt_gray8 format(buffer);
     agg::renderer_base<agg::pixfmt_gray8> base(format);
     agg::rasterizer_scanline_aa<> rasterizer;
@@ -83,8 +96,9 @@ Texture2D* BrushTextureManager::generateBrushTexture(float size) {
     agg::render_scanlines_aa_solid(rasterizer, scanline, base, agg::gray8(255));
 
     auto* texture = new (std::nothrow) Texture2D();
-    if (!texture || !texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::A8,
-                                           side, side, Size(static_cast<float>(side), static_cast<float>(side)))) {
+    if (!texture ||
+        !texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::A8,
+                               side, side, Size(static_cast<float>(side), static_cast<float>(side)))) {
         CC_SAFE_RELEASE(texture);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 namespace cocos2d {
 class Texture2D;
@@ -15,7 +16,8 @@ public:
     BrushTextureManager(const BrushTextureManager&) = delete;
     BrushTextureManager& operator=(const BrushTextureManager&) = delete;
 
-    // Rebuilds the images for the four pen sizes of a canvas of the given width.
+    // Rebuilds the images for the four pen sizes of a canvas of the given width; the images already
+    // made stay when the sizes and the content scale are the ones they were made for.
     void createBrushTextures(int canvasWidth);
     // The image made for exactly that size, else the one whose width is nearest (the larger size on a
     // tie); null before any image exists.
@@ -27,4 +29,7 @@ private:
     void releaseTextures();
 
     std::map<int, cocos2d::Texture2D*> m_textures;
+    // The pen sizes and content scale the images were made for.
+    std::vector<int> m_madeSizes;
+    float m_madeScale = 0;
 };

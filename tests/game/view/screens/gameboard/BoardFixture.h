@@ -59,7 +59,6 @@ protected:
         GameView::sharedView()->Reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         SoundManager::SetPlayHook(nullptr);
-        AssetManager::sharedAssetManager()->Reset();
         cocos2d::SpriteFrameCache::destroyInstance();
         Model::sharedModel()->clearInstanceMap();
         viewtest::LaunchWindowFixture::TearDown();
@@ -79,9 +78,14 @@ protected:
         AppDelegate::LoadSpriteSheets(SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder,
                                       &cctest::SheetImageCache::addSpriteFramesWithFile);
         // The atlases the game loads once the start-up's sheets are in (the page tear, the blocker, the
-        // bars), and the view metrics measured from them.
-        AssetManager::sharedAssetManager()->Reset();
-        AssetManager::sharedAssetManager()->loadAssets(nullptr);
+        // bars), the files the asset manager picks for this scale, and the view metrics measured from
+        // them; their pictures decoded once for the whole run.
+        for (const char* name : {"BGAtlas", "UIAtlas"}) {
+            for (const std::string& atlas : AssetManager::buildAssetPath(name, "plist", 4)) {
+                if (AssetManager::sheetFilesPresent(atlas)) cctest::SheetImageCache::addSpriteFramesWithFile(atlas);
+            }
+        }
+        ViewMetrics::initMetrics();
         view = visibleRect().size;
         origin = visibleRect().origin;
         startBoard();
