@@ -37,7 +37,23 @@ TEST_P(DrawingScreenFitTest, TheCanvasHangsUnderTheColourPanelAtTheDrawingsPropo
     const ScreenFitCase& c = GetParam();
     chooseWord();
     ASSERT_NE(board(), nullptr);
+    // The card and the tools lie in the window (to half a point: the card spans it); the card starts
+    // the turn on a tap at its middle.
+    const Rect window(origin - Vec2(0.5f, 0.5f), Size(view.width + 1, view.height + 1));
+    const auto inWindow = [&window](Node* node) {
+        const Size size = node->getContentSize();
+        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO), high = node->convertToWorldSpace(Vec2(size.width, size.height));
+        return window.containsPoint(low) && window.containsPoint(high);
+    };
+    EXPECT_TRUE(inWindow(overlay()->getTapToPanel()));
+    for (Node* tool : std::vector<Node*>{controls()->getPencilButton(), controls()->getEraserFrame(),
+                                         controls()->getUndoButton(), controls()->getTrashButton(),
+                                         controls()->getDoneButton(), swatch(0), swatch(3)}) {
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(inWindow(tool)) << tool->getName();
+    }
     tapToStart();
+    ASSERT_TRUE(canvas()->getIsInteractive());
     EXPECT_EQ(canvas()->GetDrawingVisibleArea(), c.visible);
     const float top = board()->getDrawingPosition().y + board()->getFittedDrawingSize().height;
     const Rect palette = overlay()->getColorSelectPanel()->getBoundingBox();
