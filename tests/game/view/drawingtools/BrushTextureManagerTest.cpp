@@ -39,4 +39,28 @@ TEST_F(BrushTextureManagerTest, ImageSideIsTheSizePlusAPointOfMarginOnEachSide) 
     brush->release();
 }
 
+// A canvas sized anew at the same pen sizes and scale keeps its discs; a new pen size or content scale
+// draws them again at their new side.
+TEST_F(BrushTextureManagerTest, TheImagesAreMadeAgainOnlyForNewPenSizesOrANewScale) {
+    DrawingToolSize::ComputeMinMaxPenSize(320);  // 47, 266, 494, 722
+    BrushTextureManager brushes;
+    brushes.createBrushTextures(320);
+    Texture2D* small = brushes.getBrushTexture(47);
+    ASSERT_NE(small, nullptr);
+    brushes.createBrushTextures(320);
+    EXPECT_EQ(brushes.getBrushTexture(47), small);
+
+    director()->setContentScaleFactor(2);
+    brushes.createBrushTextures(320);
+    EXPECT_EQ(brushes.getBrushTexture(47)->getPixelsWide(), 98);
+    director()->setContentScaleFactor(1);
+
+    DrawingToolSize::ComputeMinMaxPenSize(221);
+    brushes.createBrushTextures(221);
+    const int smallest = DrawingToolSize::getNormalizedSize(0);
+    ASSERT_NE(smallest, 47);
+    EXPECT_EQ(brushes.getBrushTexture(smallest)->getPixelsWide(), smallest + 2);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 }  // namespace
