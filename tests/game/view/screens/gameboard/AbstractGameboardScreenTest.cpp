@@ -309,7 +309,8 @@ TEST_P(ReplayScaleTest, InkLandsWhereTheAuthorsCanvasMapsOntoThisOne) {
 
 const ScaleCase kScaleCases[] = {
     {"HalfSizeAuthorDoubles", Size(123, 128), Vec2(40, 50), Vec2(80, 50), Vec2(120, 100), Vec2(60, 50)},
-    {"DoubleSizeAuthorHalves", Size(492, 512), Vec2(200, 200), Vec2(400, 200), Vec2(150, 100), Vec2(300, 200)},
+    {"DoubleSizeAuthorHalves", Size(492, 512), Vec2(200, 200), Vec2(400, 200), Vec2(150, 100),
+     Vec2(300, 200)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Authors, ReplayScaleTest, ::testing::ValuesIn(kScaleCases),
@@ -319,10 +320,9 @@ TEST_F(BoardScreenTest, AnAuthorOfTheSameRoundedSizeIsDrawnUnscaled) {
     showOnScreen();
     const Size area = canvas()->GetDrawingArea();
     auto down = command(4, 100.4f, 50.6f);
-    board->processRemoteDrawingCommands(
-        {canvasSize(area.width + 0.3f, area.height - 0.2f), penSize(DrawingToolSize::getToolSizeAt(3)), down,
-         command(5)},
-        false);
+    board->processRemoteDrawingCommands({canvasSize(area.width + 0.3f, area.height - 0.2f),
+                                         penSize(DrawingToolSize::getToolSizeAt(3)), down, command(5)},
+                                        false);
     EXPECT_FLOAT_EQ(down->x, 100.4f + origin.x);
     EXPECT_FLOAT_EQ(down->y, 50.6f + origin.y);
 }

@@ -14,22 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "InfoViewFixture.h"
-#include "game/view/LaunchWindowFixture.h"
-#include "support/SheetImageCache.h"
 #include "2d/Label.h"
-#include "game/AssetManager.h"
 #include "2d/RenderTexture.h"
 #include "DisplaySettings.h"
+#include "InfoViewFixture.h"
 #include "ViewMetrics.h"
+#include "game/AssetManager.h"
 #include "game/model/gameboard/processing/DrawingCommand.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/model/gameboard/processing/DrawingRecorder.h"
 #include "game/ui/ErrorPopup.h"
 #include "game/view/GameView.h"
+#include "game/view/LaunchWindowFixture.h"
 #include "game/view/canvas/DrawingArea.h"
 #include "game/view/canvas/GLAndroidSurface.h"
 #include "game/view/screens/gameboard/AbstractGameboardScreen.h"
+#include "support/SheetImageCache.h"
 
 namespace boardtest {
 
@@ -75,14 +75,16 @@ protected:
         GameView::sharedView()->Reset();
         cocos2d::SpriteFrameCache::destroyInstance();
         showAtWindow(w);
-        AppDelegate::LoadSpriteSheets(SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder,
-                                      &cctest::SheetImageCache::addSpriteFramesWithFile);
+        AppDelegate::LoadSpriteSheets(
+            SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder,
+            &cctest::SheetImageCache::addSpriteFramesWithFile);
         // The atlases the game loads once the start-up's sheets are in (the page tear, the blocker, the
         // bars), the files the asset manager picks for this scale, and the view metrics measured from
         // them; their pictures decoded once for the whole run.
         for (const char* name : {"BGAtlas", "UIAtlas"}) {
             for (const std::string& atlas : AssetManager::buildAssetPath(name, "plist", 4)) {
-                if (AssetManager::sheetFilesPresent(atlas)) cctest::SheetImageCache::addSpriteFramesWithFile(atlas);
+                if (AssetManager::sheetFilesPresent(atlas))
+                    cctest::SheetImageCache::addSpriteFramesWithFile(atlas);
             }
         }
         ViewMetrics::initMetrics();

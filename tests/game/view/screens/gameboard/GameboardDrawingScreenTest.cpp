@@ -42,7 +42,8 @@ TEST_P(DrawingScreenFitTest, TheCanvasHangsUnderTheColourPanelAtTheDrawingsPropo
     const Rect window(origin - Vec2(0.5f, 0.5f), Size(view.width + 1, view.height + 1));
     const auto inWindow = [&window](Node* node) {
         const Size size = node->getContentSize();
-        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO), high = node->convertToWorldSpace(Vec2(size.width, size.height));
+        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO),
+                   high = node->convertToWorldSpace(Vec2(size.width, size.height));
         return window.containsPoint(low) && window.containsPoint(high);
     };
     EXPECT_TRUE(inWindow(overlay()->getTapToPanel()));
@@ -77,7 +78,8 @@ TEST_P(DrawingScreenFitTest, TheCanvasHangsUnderTheColourPanelAtTheDrawingsPropo
         }
     }
     ASSERT_GT(inked, 0);
-    const float perPoint = static_cast<float>(picture.width) / canvas()->getSurfaceNode()->getContentSize().width;
+    const float perPoint =
+        static_cast<float>(picture.width) / canvas()->getSurfaceNode()->getContentSize().width;
     EXPECT_NEAR(rows / inked / perPoint, share(0, 0.5f).y, 2) << "the ink lies under the finger";
 }
 

@@ -46,7 +46,8 @@ protected:
         chooseWord(word);
         tapToStart();
         std::vector<Vec2> window;
-        for (const Vec2& p : line(share(0.05f, 0.5f), share(0.95f, 0.5f), 60)) window.push_back(canvasToWindow(p));
+        for (const Vec2& p : line(share(0.05f, 0.5f), share(0.95f, 0.5f), 60))
+            window.push_back(canvasToWindow(p));
         stroke(window);
         return recorder()->getDrawingForSubmit();
     }
