@@ -1,5 +1,6 @@
 #include "PanelFixture.h"
 
+#include <functional>
 #include <optional>
 
 #include "2d/Label.h"
@@ -18,32 +19,33 @@ using panelstest::PanelFixture;
 
 namespace {
 
-class DrawingSendConfirmationPopupTest : public PanelFixture {
+template <class Base>
+class SendConfirmationBase : public Base {
 protected:
     void SetUp() override {
-        PanelFixture::SetUp();
+        Base::SetUp();
         XTracker::GetTracker()->ClearLoggedCounts();
         DrawingSendConfirmationPopup::Links& links = DrawingSendConfirmationPopup::GetLinks();
         links.hasActiveGame = [this] { return gameActive; };
         links.setLastDrawComment = [this](const std::string& c) { storedComments.push_back(c); };
         links.opponentUserId = [this] { return opponent; };
         links.setActiveGameId = [this](const std::string& id) { activeIds.push_back(id); };
-        scene()->addChild(cocos2d::LayerColor::create(cocos2d::Color4B::WHITE), -1);
+        this->scene()->addChild(cocos2d::LayerColor::create(cocos2d::Color4B::WHITE), -1);
     }
     void TearDown() override {
         DrawingSendConfirmationPopup::GetLinks() = DrawingSendConfirmationPopup::Links();
         XTracker::GetTracker()->ClearLoggedCounts();
-        PanelFixture::TearDown();
+        Base::TearDown();
     }
     void open() {
         popup = DrawingSendConfirmationPopup::create();
         ASSERT_NE(popup, nullptr);
-        scene()->addChild(popup, 5, 10);
-        frames(12);
+        this->scene()->addChild(popup, 5, 10);
+        this->frames(4, 0.05f);  // past the zoom-in
     }
-    bool shown() const { return scene()->getChildByTag(10) != nullptr; }
+    bool shown() const { return this->scene()->getChildByTag(10) != nullptr; }
     InputDialog* dialog() const {
-        for (cocos2d::Node* child : scene()->getChildren())
+        for (cocos2d::Node* child : this->scene()->getChildren())
             if (auto* d = dynamic_cast<InputDialog*>(child)) return d;
         return nullptr;
     }
@@ -55,9 +57,50 @@ protected:
     std::vector<std::string> activeIds;
 };
 
+using DrawingSendConfirmationPopupTest = SendConfirmationBase<PanelFixture>;
+using SendConfirmationWindows = SendConfirmationBase<panelstest::PanelWindowTest>;
+
+// Every text of the popup lies in the window; the comment row, cancel and send lie in it too and each
+// acts on a tap at its centre.
+TEST_P(SendConfirmationWindows, TextsAndButtonsLieInTheWindowAndActOnATapAtTheirCentres) {
+    open();
+    std::vector<cocos2d::Label*> labels;
+    std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
+        if (auto* label = dynamic_cast<cocos2d::Label*>(n); label && !label->getString().empty())
+            labels.push_back(label);
+        for (cocos2d::Node* c : n->getChildren()) walk(c);
+    };
+    walk(popup);
+    ASSERT_GE(labels.size(), 2u) << "the question and send";
+    for (cocos2d::Label* label : labels) {
+        const cocos2d::Rect box = worldBox(label);
+        EXPECT_TRUE(inWindow(box)) << label->getString() << " at " << box.origin.x << ", " << box.origin.y;
+        EXPECT_GT(box.size.height, 4.0f) << label->getString();
+    }
+    for (cocos2d::Node* control : {static_cast<cocos2d::Node*>(popup->getCommentLabel()), popup->getCancelButton(),
+                                   popup->getSendButton()})
+        EXPECT_TRUE(inWindow(worldBox(control)));
+    panelstest::NotificationLog cancels({GameboardNotificationNames::SendDrawingCancel});
+    tapAt(centre(popup->getCancelButton()));
+    EXPECT_EQ(cancels.count, 1);
+    frames(4, 0.05f);
+    open();
+    tapAt(centre(popup->getCommentLabel()));
+    ASSERT_NE(dialog(), nullptr);
+    InputDialog* asked = dialog();
+    asked->OnClickHandler(asked->getButtonsTag(), static_cast<_typeofSubMenuItemAction>(0), nullptr, nullptr);
+    frames(2);
+    panelstest::NotificationLog submits({GameboardNotificationNames::SubmitDrawingTest});
+    tapAt(centre(popup->getSendButton()));
+    EXPECT_EQ(submits.count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SendConfirmationWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
+                         panelstest::windowTestName);
+
 TEST_F(DrawingSendConfirmationPopupTest, DimsTheBoardWithTheTurnsColour) {
     open();
-    const cocos2d::Color3B p = pixelAt(3, 3);
+    const cocos2d::Color3B p = pixelAt(origin().x + 3, origin().y + 3);
     EXPECT_NEAR(p.r, 130, 1);
     EXPECT_NEAR(p.g, 140, 1);
     EXPECT_NEAR(p.b, 148, 1);
@@ -147,10 +190,7 @@ TEST_F(DrawingSendConfirmationPopupTest, TwoFingersLiftedOnSendInOneFramePostOnc
     const cocos2d::Vec2 send = centre(popup->getSendButton());
     down(send.x, send.y, 1);
     down(send.x + 2, send.y, 2);
-    intptr_t ids[2] = {1, 2};
-    float xs[2] = {send.x, send.x + 2};
-    float ys[2] = {kHeight - send.y, kHeight - send.y};
-    glView()->handleTouchesEnd(2, ids, xs, ys);
+    upTogether({send, send + cocos2d::Vec2(2, 0)}, {1, 2});
     EXPECT_EQ(submits.count, 1);
 }
 
@@ -182,10 +222,10 @@ TEST_F(DrawingSendConfirmationPopupTest, TouchesOutsideTheButtonsReachNothingBeh
     auto* behind =
         CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
-    behind->setPosition(cocos2d::Vec2(30, 30));
+    behind->setPosition(origin() + cocos2d::Vec2(30, 30));
     scene()->addChild(behind, 1);
     open();
-    tap(30, 30);
+    tapAt(origin() + cocos2d::Vec2(30, 30));
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(shown());
 }
@@ -235,14 +275,14 @@ TEST_F(DrawingSendConfirmationPopupTest, TheDialogIsModalAndItsFieldStopsAtAHund
     int clicks = 0;
     auto* behind = CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
-    behind->setPosition(cocos2d::Vec2(30, 30));
+    behind->setPosition(origin() + cocos2d::Vec2(30, 30));
     scene()->addChild(behind, 1);
     Heard heard;
     InputDialogManager::GetInstance()->ShowInputDialog("", "Chat", "", "OK", "Cancel", false);
     frames(2);
     InputDialog* asked = dialog();
     ASSERT_NE(asked, nullptr);
-    tap(30, 30);
+    tapAt(origin() + cocos2d::Vec2(30, 30));
     frames(2);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(dialog(), asked);
