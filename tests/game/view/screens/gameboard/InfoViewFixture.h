@@ -36,7 +36,7 @@ inline constexpr Colour kGeneric{194, 195, 196};  // the generic player picture'
 inline constexpr Colour kSquiggle{0, 192, 235};
 inline constexpr Colour kInkLabel{77, 76, 76};
 inline constexpr Colour kBottom{219, 224, 219};
-// The sizes of the stand-in ink label below.
+// The stand-in art's own (below): the ink label's size and the hand's colour.
 inline constexpr int kInkLabelWidth = 40;
 inline constexpr int kInkLabelHeight = 14;
 inline constexpr Colour kHand{250, 180, 140};
