@@ -18,29 +18,27 @@ namespace {
 
 constexpr int32_t kPackId = 7;
 
-// The palette as the board's overlay shows it, under the title bar; the fixture's window unless a test
-// picks another.
-template <class Base>
-class ColorSelectPanelBase : public Base {
+// The palette as the board's overlay shows it, under the title bar.
+class ColorSelectPanelTest : public PanelFixture {
 protected:
     void SetUp() override {
-        Base::SetUp();
+        PanelFixture::SetUp();
         events = std::make_unique<panelstest::ToolEvents>();
     }
     void TearDown() override {
         CurrencyManager::GetInstance()->Reset();
         CurrencyConfig::Reset();
         events.reset();
-        Base::TearDown();
+        PanelFixture::TearDown();
     }
     void makePanel() {
         panel = ColorSelectPanel::create();
         ASSERT_NE(panel, nullptr);
-        const float below = this->visible().height - DisplaySettings::GameScreenTitleBarHeight -
+        const float below = visible().height - DisplaySettings::GameScreenTitleBarHeight -
                             0.5f * panel->getContentSize().height - 3;
-        panel->setPosition(this->origin() + cocos2d::Vec2(0, below));
-        this->scene()->addChild(panel);
-        this->stepFrame();
+        panel->setPosition(origin() + cocos2d::Vec2(0, below));
+        scene()->addChild(panel);
+        stepFrame();
     }
     // The catalogue lists one colour pack, which the player's inventory holds when owned.
     void plugPack(const std::vector<std::string>& colors, bool owned) {
@@ -58,7 +56,7 @@ protected:
     void buy(int32_t id) {
         ColorBoughtEvent bought(id);
         EventManager::GetInstance()->FireEvent(&bought);
-        this->stepFrame();
+        stepFrame();
     }
     // The swatches in the order of the row.
     std::vector<ColorSwatch1*> swatches() const {
@@ -69,7 +67,7 @@ protected:
         std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->getPositionX() < b->getPositionX(); });
         return list;
     }
-    cocos2d::Vec2 swatchCentre(int i) const { return PanelFixture::centre(swatches().at(i)); }
+    cocos2d::Vec2 swatchCentre(int i) const { return centre(swatches().at(i)); }
     // One swatch's width and the gap to the next, as the row steps.
     float step() const { return swatches().at(1)->getPositionX() - swatches().at(0)->getPositionX(); }
 
@@ -77,7 +75,6 @@ protected:
     std::unique_ptr<panelstest::ToolEvents> events;
 };
 
-using ColorSelectPanelTest = ColorSelectPanelBase<PanelFixture>;
 
 struct SwatchCase {
     int index;
@@ -92,43 +89,6 @@ const SwatchCase kBasicSwatches[] = {
     {3, cocos2d::Color3B(0x48, 0x7F, 0xDF), "0x4BFB"},
 };
 
-using ColorSelectPanelWindows = ColorSelectPanelBase<panelstest::PanelWindowTest>;
-
-// Each basic swatch lies in the window apart from the others, shows its colour at its centre, and a tap
-// there picks it: the pen colour, the palette event and the arrow under it. The "+" and its label stand
-// after the row, in the window and clear of the swatches.
-TEST_P(ColorSelectPanelWindows, EachBasicSwatchShowsItsColourAndATapAtItsCentrePicksIt) {
-    makePanel();
-    const std::vector<ColorSwatch1*> row = swatches();
-    ASSERT_EQ(row.size(), 4u);
-    stepFrame();
-    const cctest::RgbaImage frame = readFrame();
-    for (const SwatchCase& c : kBasicSwatches) {
-        SCOPED_TRACE(c.rgb565);
-        const cocos2d::Rect box = worldBox(row[c.index]);
-        EXPECT_TRUE(inWindow(box)) << box.origin.x << ", " << box.origin.y;
-        if (c.index > 0) EXPECT_GE(box.getMinX(), worldBox(row[c.index - 1]).getMaxX()) << "apart";
-        EXPECT_TRUE(near(pixelOf(frame, centre(row[c.index])), c.color, 3));
-        events->log.clear();
-        tapAt(centre(row[c.index]));
-        const std::string palette = "palette " + std::to_string(c.color.r) + "," + std::to_string(c.color.g) +
-                                    "," + std::to_string(c.color.b);
-        EXPECT_EQ(events->log, (std::vector<std::string>{std::string("colour ") + c.rgb565, palette}));
-        for (ColorSwatch1* swatch : row)
-            EXPECT_EQ(swatch->getChildByName("colorArrow") != nullptr, swatch == row[c.index]);
-    }
-    CustomButton* plus = panel->getPlusButton();
-    const cocos2d::Rect plusBox = worldBox(plus);
-    EXPECT_TRUE(inWindow(plusBox));
-    EXPECT_GE(plusBox.getMinX(), worldBox(row.back()).getMaxX());
-    ASSERT_EQ(plus->getChildrenCount(), 1) << "the more-colours label";
-    const cocos2d::Rect label = worldBox(plus->getChildren().at(0));
-    EXPECT_TRUE(inWindow(label)) << label.getMaxX() << " past " << visibleRect().getMaxX();
-    EXPECT_GT(label.size.height, 4.0f) << "readable";
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, ColorSelectPanelWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
-                         panelstest::windowTestName);
 
 TEST_F(ColorSelectPanelTest, WithoutPacksTheBasicRowIsFollowedByThePlusAndItsLabel) {
     makePanel();

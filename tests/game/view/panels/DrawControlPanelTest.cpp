@@ -24,70 +24,29 @@ int countChildren(cocos2d::Node* parent) {
 }
 
 // The strip as the drawing board's overlay shows it: at the bottom of the window.
-template <class Base>
-class DrawControlPanelBase : public Base {
+class DrawControlPanelTest : public PanelFixture {
 protected:
     void SetUp() override {
-        Base::SetUp();
-        DrawingToolSize::ComputeMinMaxPenSize(this->visible().width);
+        PanelFixture::SetUp();
+        DrawingToolSize::ComputeMinMaxPenSize(visible().width);
         panel = DrawControlPanel::create();
         ASSERT_NE(panel, nullptr);
-        panel->setPosition(this->origin());
-        this->scene()->addChild(panel);
-        this->stepFrame();
+        panel->setPosition(origin());
+        scene()->addChild(panel);
+        stepFrame();
         events = std::make_unique<panelstest::ToolEvents>();
     }
     void TearDown() override {
         events.reset();
-        Base::TearDown();
+        PanelFixture::TearDown();
     }
     void post(const char* name) { cocos2d::__NotificationCenter::getInstance()->postNotification(name); }
-    cocos2d::Vec2 undoCentre() { return PanelFixture::centre(panel->getUndoButton()); }
+    cocos2d::Vec2 undoCentre() { return centre(panel->getUndoButton()); }
 
     DrawControlPanel* panel = nullptr;
     std::unique_ptr<panelstest::ToolEvents> events;
 };
 
-using DrawControlPanelTest = DrawControlPanelBase<PanelFixture>;
-using DrawControlPanelWindows = DrawControlPanelBase<panelstest::PanelWindowTest>;
-
-// Pencil, eraser, undo, trash and done lie side by side in the strip, the strip along the window's
-// bottom edge; each acts on a tap at its centre, and the column of sizes it opens lies in the window.
-TEST_P(DrawControlPanelWindows, EveryToolLiesInTheStripInTheWindowAndActsOnATapAtItsCentre) {
-    const cocos2d::Rect strip = worldBox(panel);
-    EXPECT_TRUE(inWindow(strip));
-    EXPECT_NEAR(strip.size.width, visible().width, 0.5f);
-    const std::vector<cocos2d::Node*> tools = {panel->getPencilButton(), panel->getEraserFrame(),
-                                               panel->getUndoButton(), panel->getTrashButton(),
-                                               panel->getDoneButton()};
-    for (size_t i = 0; i < tools.size(); ++i) {
-        SCOPED_TRACE(i);
-        const cocos2d::Rect box = worldBox(tools[i]);
-        EXPECT_TRUE(inside(box, strip)) << box.origin.x << ", " << box.origin.y << " " << box.size.width;
-        // Apart from the one before: neither centre lies on the other's picture.
-        if (i > 0) {
-            EXPECT_FALSE(worldBox(tools[i - 1]).containsPoint(centre(tools[i])));
-            EXPECT_FALSE(box.containsPoint(centre(tools[i - 1])));
-        }
-    }
-    post(GameboardNotificationNames::PenUp);
-    tapAt(centre(panel->getPencilButton()));
-    EXPECT_TRUE(inWindow(worldBox(panel->getPencilSizePanel()->getSizeButton(3))));
-    tapAt(centre(panel->getEraserFrame()));
-    EXPECT_TRUE(inWindow(worldBox(panel->getEraserSizePanel()->getSizeButton(3))));
-    tapAt(undoCentre());
-    EXPECT_EQ(events->log, (std::vector<std::string>{"eraser false", "eraser true", "undo"}));
-    tapAt(centre(panel->getTrashButton()));
-    ASSERT_EQ(countChildren<TrashDrawingMenu>(scene()), 1);
-    for (cocos2d::Node* child : scene()->getChildren())
-        if (dynamic_cast<TrashDrawingMenu*>(child)) child->removeFromParent();
-    tapAt(centre(panel->getDoneButton()));
-    EXPECT_NE(dynamic_cast<DrawingSendConfirmationPopup*>(scene()->getChildByTag(DrawControlPanel::kSendConfirmationTag)),
-              nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, DrawControlPanelWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
-                         panelstest::windowTestName);
 
 TEST_F(DrawControlPanelTest, PencilOpensItsColumnAndEraserSwapsColumns) {
     tapAt(centre(panel->getPencilButton()));

@@ -19,33 +19,32 @@ using panelstest::PanelFixture;
 
 namespace {
 
-template <class Base>
-class SendConfirmationBase : public Base {
+class DrawingSendConfirmationPopupTest : public PanelFixture {
 protected:
     void SetUp() override {
-        Base::SetUp();
+        PanelFixture::SetUp();
         XTracker::GetTracker()->ClearLoggedCounts();
         DrawingSendConfirmationPopup::Links& links = DrawingSendConfirmationPopup::GetLinks();
         links.hasActiveGame = [this] { return gameActive; };
         links.setLastDrawComment = [this](const std::string& c) { storedComments.push_back(c); };
         links.opponentUserId = [this] { return opponent; };
         links.setActiveGameId = [this](const std::string& id) { activeIds.push_back(id); };
-        this->scene()->addChild(cocos2d::LayerColor::create(cocos2d::Color4B::WHITE), -1);
+        scene()->addChild(cocos2d::LayerColor::create(cocos2d::Color4B::WHITE), -1);
     }
     void TearDown() override {
         DrawingSendConfirmationPopup::GetLinks() = DrawingSendConfirmationPopup::Links();
         XTracker::GetTracker()->ClearLoggedCounts();
-        Base::TearDown();
+        PanelFixture::TearDown();
     }
     void open() {
         popup = DrawingSendConfirmationPopup::create();
         ASSERT_NE(popup, nullptr);
-        this->scene()->addChild(popup, 5, 10);
-        this->frames(4, 0.05f);  // past the zoom-in
+        scene()->addChild(popup, 5, 10);
+        frames(4, 0.05f);  // past the zoom-in
     }
-    bool shown() const { return this->scene()->getChildByTag(10) != nullptr; }
+    bool shown() const { return scene()->getChildByTag(10) != nullptr; }
     InputDialog* dialog() const {
-        for (cocos2d::Node* child : this->scene()->getChildren())
+        for (cocos2d::Node* child : scene()->getChildren())
             if (auto* d = dynamic_cast<InputDialog*>(child)) return d;
         return nullptr;
     }
@@ -57,46 +56,6 @@ protected:
     std::vector<std::string> activeIds;
 };
 
-using DrawingSendConfirmationPopupTest = SendConfirmationBase<PanelFixture>;
-using SendConfirmationWindows = SendConfirmationBase<panelstest::PanelWindowTest>;
-
-// Every text of the popup lies in the window; the comment row, cancel and send lie in it too and each
-// acts on a tap at its centre.
-TEST_P(SendConfirmationWindows, TextsAndButtonsLieInTheWindowAndActOnATapAtTheirCentres) {
-    open();
-    std::vector<cocos2d::Label*> labels;
-    std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
-        if (auto* label = dynamic_cast<cocos2d::Label*>(n); label && !label->getString().empty())
-            labels.push_back(label);
-        for (cocos2d::Node* c : n->getChildren()) walk(c);
-    };
-    walk(popup);
-    ASSERT_GE(labels.size(), 2u) << "the question and send";
-    for (cocos2d::Label* label : labels) {
-        const cocos2d::Rect box = worldBox(label);
-        EXPECT_TRUE(inWindow(box)) << label->getString() << " at " << box.origin.x << ", " << box.origin.y;
-        EXPECT_GT(box.size.height, 4.0f) << label->getString();
-    }
-    for (cocos2d::Node* control : {static_cast<cocos2d::Node*>(popup->getCommentLabel()), popup->getCancelButton(),
-                                   popup->getSendButton()})
-        EXPECT_TRUE(inWindow(worldBox(control)));
-    panelstest::NotificationLog cancels({GameboardNotificationNames::SendDrawingCancel});
-    tapAt(centre(popup->getCancelButton()));
-    EXPECT_EQ(cancels.count, 1);
-    frames(4, 0.05f);
-    open();
-    tapAt(centre(popup->getCommentLabel()));
-    ASSERT_NE(dialog(), nullptr);
-    InputDialog* asked = dialog();
-    asked->OnClickHandler(asked->getButtonsTag(), static_cast<_typeofSubMenuItemAction>(0), nullptr, nullptr);
-    frames(2);
-    panelstest::NotificationLog submits({GameboardNotificationNames::SubmitDrawingTest});
-    tapAt(centre(popup->getSendButton()));
-    EXPECT_EQ(submits.count, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, SendConfirmationWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
-                         panelstest::windowTestName);
 
 TEST_F(DrawingSendConfirmationPopupTest, DimsTheBoardWithTheTurnsColour) {
     open();

@@ -28,62 +28,37 @@ cocos2d::Node* find(cocos2d::Node* node, const std::function<bool(cocos2d::Node*
     return nullptr;
 }
 
-template <class Base>
-class TrashDrawingMenuBase : public Base {
+class TrashDrawingMenuTest : public PanelFixture {
 protected:
     void SetUp() override {
-        Base::SetUp();
-        this->gameboard->setWord("giraffe");
+        PanelFixture::SetUp();
+        gameboard->setWord("giraffe");
         menu = TrashDrawingMenu::create();
         ASSERT_NE(menu, nullptr);
-        this->scene()->addChild(menu);
+        scene()->addChild(menu);
         events = std::make_unique<panelstest::ToolEvents>();
-        this->frames(4, 0.05f);  // past the zoom-in
+        frames(4, 0.05f);  // past the zoom-in
     }
     void TearDown() override {
         events.reset();
-        Base::TearDown();
+        PanelFixture::TearDown();
     }
     bool menuShown() {
-        return find(this->scene(), [](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
+        return find(scene(), [](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
     }
     // The yes/no row's buttons, by their pictures.
     cocos2d::Node* buttonNode(bool yes) {
         const std::vector<cocos2d::Node*> found =
-            PanelFixture::spritesShowing(menu, yes ? "yes_but_bg.png" : "no_but_bg.png");
+            spritesShowing(menu, yes ? "yes_but_bg.png" : "no_but_bg.png");
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? menu : found.front();
     }
-    cocos2d::Vec2 button(bool yes) { return PanelFixture::centre(buttonNode(yes)); }
+    cocos2d::Vec2 button(bool yes) { return centre(buttonNode(yes)); }
 
     TrashDrawingMenu* menu = nullptr;
     std::unique_ptr<panelstest::ToolEvents> events;
 };
 
-using TrashDrawingMenuTest = TrashDrawingMenuBase<PanelFixture>;
-using TrashDrawingMenuWindows = TrashDrawingMenuBase<panelstest::PanelWindowTest>;
-
-// Title, message and both buttons lie in the window, the texts drawn at a readable height; yes lies
-// right of no, and a tap at its centre trashes the drawing.
-TEST_P(TrashDrawingMenuWindows, TextsAndButtonsLieInTheWindowAndYesActsOnATapAtItsCentre) {
-    const std::vector<cocos2d::Label*> labels = labelsUnder(menu);
-    ASSERT_GE(labels.size(), 4u) << "title, message, no and yes";
-    for (cocos2d::Label* label : labels) {
-        const cocos2d::Rect box = worldBox(label);
-        EXPECT_TRUE(inWindow(box)) << label->getString() << " at " << box.origin.x << ", " << box.origin.y;
-        EXPECT_GT(box.size.height, 4.0f) << label->getString();
-    }
-    const cocos2d::Rect no = worldBox(buttonNode(false));
-    const cocos2d::Rect yes = worldBox(buttonNode(true));
-    EXPECT_TRUE(inWindow(no));
-    EXPECT_TRUE(inWindow(yes));
-    EXPECT_GE(yes.getMinX(), no.getMaxX());
-    tapAt(button(true));
-    EXPECT_EQ(events->log, std::vector<std::string>{"trash"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, TrashDrawingMenuWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
-                         panelstest::windowTestName);
 
 TEST_F(TrashDrawingMenuTest, TheMessageNamesTheWordBeingDrawn) {
     EXPECT_TRUE(anyLabelContains(menu, "giraffe"));

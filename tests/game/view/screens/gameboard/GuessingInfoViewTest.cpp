@@ -13,6 +13,7 @@
 #include "2d/Sprite.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
+#include "ui/Widget.h"
 
 namespace {
 
