@@ -1,6 +1,5 @@
 #include "PanelFixture.h"
 
-#include "2d/Label.h"
 #include "ColorBoughtEvent.h"
 #include "CurrencyConfig.h"
 #include "CurrencyManager.h"
@@ -75,21 +74,6 @@ protected:
     std::unique_ptr<panelstest::ToolEvents> events;
 };
 
-
-struct SwatchCase {
-    int index;
-    cocos2d::Color3B color;
-    const char* rgb565;
-};
-
-const SwatchCase kBasicSwatches[] = {
-    {0, cocos2d::Color3B(0x00, 0x00, 0x00), "0x0000"},
-    {1, cocos2d::Color3B(0xDB, 0x00, 0x00), "0xD800"},
-    {2, cocos2d::Color3B(0xF6, 0xDE, 0x3F), "0xF6E7"},
-    {3, cocos2d::Color3B(0x48, 0x7F, 0xDF), "0x4BFB"},
-};
-
-
 TEST_F(ColorSelectPanelTest, WithoutPacksTheBasicRowIsFollowedByThePlusAndItsLabel) {
     makePanel();
     const std::vector<ColorSwatch1*> row = swatches();
@@ -151,10 +135,9 @@ TEST_F(ColorSelectPanelTest, ABoughtPackIsSortedInAndThePlusMovesToTheRightEdge)
     buy(kPackId);
     const std::vector<ColorSwatch1*> row = swatches();
     ASSERT_EQ(row.size(), 6u);
-    const std::vector<ColorSwatch1*>& byX = row;
-    for (size_t i = 1; i < byX.size(); ++i)
-        EXPECT_LE(byX[i - 1]->getHSLColor().sortKey, byX[i]->getHSLColor().sortKey);
-    EXPECT_EQ(byX.back()->getColor(), cocos2d::Color3B::WHITE);
+    for (size_t i = 1; i < row.size(); ++i)
+        EXPECT_LE(row[i - 1]->getHSLColor().sortKey, row[i]->getHSLColor().sortKey);
+    EXPECT_EQ(row.back()->getColor(), cocos2d::Color3B::WHITE);
     CustomButton* plus = panel->getPlusButton();
     EXPECT_FLOAT_EQ(plus->getPositionX(), visible().width - 0.5f * plus->getContentSize().width);
     EXPECT_TRUE(inWindow(worldBox(plus)));

@@ -47,7 +47,6 @@ protected:
     std::unique_ptr<panelstest::ToolEvents> events;
 };
 
-
 TEST_F(DrawControlPanelTest, PencilOpensItsColumnAndEraserSwapsColumns) {
     tapAt(centre(panel->getPencilButton()));
     tapAt(centre(panel->getPencilButton()));

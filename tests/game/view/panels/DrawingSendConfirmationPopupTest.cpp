@@ -1,6 +1,5 @@
 #include "PanelFixture.h"
 
-#include <functional>
 #include <optional>
 
 #include "2d/Label.h"
@@ -55,7 +54,6 @@ protected:
     std::vector<std::string> storedComments;
     std::vector<std::string> activeIds;
 };
-
 
 TEST_F(DrawingSendConfirmationPopupTest, DimsTheBoardWithTheTurnsColour) {
     open();

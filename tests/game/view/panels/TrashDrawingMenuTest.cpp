@@ -48,8 +48,7 @@ protected:
     }
     // The yes/no row's buttons, by their pictures.
     cocos2d::Node* buttonNode(bool yes) {
-        const std::vector<cocos2d::Node*> found =
-            spritesShowing(menu, yes ? "yes_but_bg.png" : "no_but_bg.png");
+        const std::vector<cocos2d::Node*> found = spritesShowing(menu, yes ? "yes_but_bg.png" : "no_but_bg.png");
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? menu : found.front();
     }
@@ -58,7 +57,6 @@ protected:
     TrashDrawingMenu* menu = nullptr;
     std::unique_ptr<panelstest::ToolEvents> events;
 };
-
 
 TEST_F(TrashDrawingMenuTest, TheMessageNamesTheWordBeingDrawn) {
     EXPECT_TRUE(anyLabelContains(menu, "giraffe"));
