@@ -807,7 +807,11 @@ protected:
             << "the maker is sent the normal game once";
 
         // The maker guesses the answer and draws back, as a player does with the game's turn his: the
-        // game then waits on the other account, no process's turn.
+        // game then waits on the other account, no process's turn. The session end ended the maker's
+        // session too: his first call logs him in again, which brings him back to the main screen, and
+        // he opens the game once that is done.
+        Pull(*maker);
+        Do(*maker, "until-state 15 " + std::to_string(kStepFrames));
         PullUntilReady(*maker, account.name);
         Do(*maker, "frames 20");
         Do(*maker, "tap-label " + account.name);
