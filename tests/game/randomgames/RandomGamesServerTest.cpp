@@ -17,6 +17,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "PushNotificationManager.h"
 #include "RecordsServerFixture.h"
 #include "RetrySchedule.h"
 #include "Secrets.h"
@@ -137,6 +138,15 @@ public:
     }
     std::unique_ptr<gametest::ScopedEnv> language;
 
+    // Both players' records are known, as they are in the game once a copy was received.
+    void KnowBothPlayers() {
+        const std::string a = std::to_string(userA);
+        const std::string b = std::to_string(userB);
+        ServerBlob users(userA, "%s", "gamelist");
+        users.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"UserName\":\"alice\"},\"" + b +
+                      "\":{\"ID\":" + b + ",\"UserName\":\"bob\"}}}");
+        UserManager::GetInstance()->LoadUserDataFromLoginResponse(&users);
+    }
     // The pushes that reached the device of that token, as the device fetches them.
     std::string DevicePushes(const std::string& token) {
         httplib::Client client("127.0.0.1", port);
@@ -380,13 +390,7 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     StoreToken(sessionB, "b-device");
     LoadLoginBundleA();
     ASSERT_TRUE(AwaitIdle());
-    // Both players' records are known, as they are in the game once the copy is received.
-    const std::string a = std::to_string(userA);
-    const std::string b = std::to_string(userB);
-    ServerBlob users(userA, "%s", "gamelist");
-    users.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"UserName\":\"alice\"},\"" + b +
-                  "\":{\"ID\":" + b + ",\"UserName\":\"bob\"}}}");
-    UserManager::GetInstance()->LoadUserDataFromLoginResponse(&users);
+    KnowBothPlayers();
     ASSERT_TRUE(AwaitIdle());
     VirusGameManager* viral = VirusGameManager::GetInstance();
     viral->LoadVGameList(userA);
@@ -470,6 +474,24 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     // The answer made it B's turn: his device is told once.
     const std::string pushes = DevicePushes("b-device");
     EXPECT_EQ(CountOf(pushes, "\"turn_event\""), 1) << pushes;
+}
+
+// The answer's push goes out just as every session ends: the server refuses it unheard, and once A is
+// logged in again it goes once more and B's device shows it once.
+TEST_F(RandomGamesServerTest, ATurnPushCutOffByASessionEndReachesTheMakerOnceAfterTheRelogin) {
+    StoreToken(sessionB, "b-device");
+    KnowBothPlayers();
+    ASSERT_TRUE(AwaitIdle());
+    server->ClearReceived();
+    server->EndAllSessions();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(relogins, 1);
+    const std::string pushes = DevicePushes("b-device");
+    EXPECT_EQ(CountOf(pushes, "\"turn_event\""), 1) << pushes;
+    int sent = 0;
+    for (const auto& request : server->GetReceived()) sent += CountOf(request.target, "ios_push_notification");
+    EXPECT_EQ(sent, 2) << "refused under the ended session, then taken under the new one";
 }
 
 INSTANTIATE_TEST_SUITE_P(
