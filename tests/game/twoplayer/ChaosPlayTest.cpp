@@ -5,9 +5,9 @@
 // its own (an outage of 5-60 s of game time, a server restart or a SIGKILL between the grant and its
 // answer); games against players no process plays are made during play, a kill falling between the
 // list change and its store; a stranger appends hostile lines to both queues. An earner may log out
-// with his grant waiting: another account signs up on his device, buys a coin pack whose reply is lost
-// (and, with CC_CHAOS_RANDOM_GAMES, answers a random game the other player's drawing spread to it),
-// logs out, and he logs in again. Pushes reach each player's device stand-in through the real
+// with his grant waiting: another account signs up on his device, answers a random game the other
+// player's drawing spread to it (the first time), buys a coin pack whose reply is lost, logs out, and he
+// logs in again. Pushes reach each player's device stand-in through the real
 // registration path.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
@@ -808,13 +808,16 @@ protected:
 
         // The maker guesses the answer and draws back, as a player does with the game's turn his: the
         // game then waits on the other account, no process's turn. The session end ended the maker's
-        // session too: his first call logs him in again, which brings him back to the main screen, and
-        // he opens the game once that is done.
-        Pull(*maker);
-        Do(*maker, "until-state 15 " + std::to_string(kStepFrames));
+        // session too: his first call logs him in again, and the new main screen's list may still be
+        // sliding back under the title bar when he taps his row. A tap that opened nothing is made
+        // again once the list rests.
         PullUntilReady(*maker, account.name);
-        Do(*maker, "frames 20");
-        Do(*maker, "tap-label " + account.name);
+        for (int tap = 0; tap < 3 && !HasFailure(); ++tap) {
+            Do(*maker, "until-screen MainScene " + std::to_string(kStepFrames));
+            Do(*maker, "frames " + std::to_string(20 + 140 * tap));
+            Do(*maker, "tap-label " + account.name);
+            if (Do(*maker, "status").rfind("state=15", 0) != 0) break;
+        }
         Do(*maker, "until-state 2 " + std::to_string(kStepFrames));
         Await(*maker, "Tap to guess");
         const std::string answered = Do(*maker, "word");
@@ -972,13 +975,8 @@ protected:
     // rest of a seed's schedule can run past a fault already known.
     void Play(unsigned seed, int turns, const std::string& without) {
         std::vector<ChaosTurn> schedule = DrawChaosSchedule(seed, turns);
-        // An answer whose conversion a session end cut off never pushes the maker's turn (an open
-        // fault): random games are played only when CC_CHAOS_RANDOM_GAMES is set, so that the rest of
-        // a schedule runs.
-        const bool randomGames = std::getenv("CC_CHAOS_RANDOM_GAMES") != nullptr;
         for (ChaosTurn& turn : schedule) {
             if (without == ChaosUpsetName(turn.upset)) turn.upset = ChaosUpset::None;
-            turn.randomGame = turn.randomGame && randomGames;
         }
         const std::string told = DescribeChaosSchedule(seed, schedule);
         std::cout << told << std::flush;
