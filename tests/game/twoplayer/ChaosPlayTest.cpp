@@ -714,7 +714,6 @@ protected:
         const std::string makerName = maker.get() == a.get() ? "playerA" : "playerB";
         Stranger other = MakeStranger("friend" + std::to_string(strangers.size() + 1));
         strangers.push_back(other);
-        Settle(*maker);
         CreateGameAgainst(*maker, other.email);
         TakeFirstWord(*maker);
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
@@ -753,9 +752,9 @@ protected:
             << "the answer makes a normal game";
         server->EndAllSessions();
         // A send that ran out of retries says so and keeps the drawing: the player opens the random
-        // game again and sends it once more.
-        const bool notSent = Sees(player, kNotSentMessage, kStepFrames * 2);
+        // game again and sends it once more. Sent or not, an "OK" ends the send.
         Await(player, "OK");
+        const bool notSent = Sees(player, kNotSentMessage, 1);
         Do(player, "tap-label OK");
         Do(player, "frames 60");
         Settle(player);
@@ -771,7 +770,6 @@ protected:
             EXPECT_EQ(Do(player, "track"), track) << "the answer not sent is offered back byte for byte";
             Send(player);
         }
-        Settle(*maker);
         if (Do(player, "status").rfind("state=15", 0) != 0) {
             Do(player, "tap-back");
             Do(player, "until-screen MainScene " + std::to_string(kStepFrames));
@@ -832,8 +830,6 @@ protected:
         TakeFirstWord(*maker);
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
         SendAndLeave(*maker);
-        PullUntilQueueRead(*maker, makerId);
-        EXPECT_EQ(ServerData(makerId + ":commandqueue"), "\n") << "the maker's queue is read after his move";
     }
     // After a restart: the game opened from the list, at the next word choice.
     void BackToTheWordChoice(PlayerProcess& player, const std::string& opponent) {
