@@ -706,7 +706,7 @@ protected:
     // The other player makes a game against a player no process plays and draws its first turn; the
     // server spreads the drawing to the account on the switched device, the one player in the pool who
     // shares no game with him. That account opens it, guesses the drawing and draws back; the answer's
-    // store is refused three times, and the session ends while the conversion's create is out, its
+    // store is refused three times, and its session ends while the conversion's create is out, its
     // reply lost: the random game becomes one normal game of the two, made once, the answer stored once.
     void AnswerARandomGame(PlayerProcess& player, Switched& account) {
         std::unique_ptr<PlayerProcess>& maker = &player == a.get() ? b : a;
@@ -750,7 +750,7 @@ protected:
         Do(player, "tap-button Send");
         EXPECT_TRUE(StepUntilReceived(player, "mobile_controller/blob/create", account.id + "%3Agame_"))
             << "the answer makes a normal game";
-        server->EndAllSessions();
+        EndSessionOf(account.id);
         // A send that ran out of retries says so and keeps the drawing: the player opens the random
         // game again and sends it once more. Sent or not, an "OK" ends the send.
         Await(player, "OK");
@@ -805,17 +805,10 @@ protected:
             << "the maker is sent the normal game once";
 
         // The maker guesses the answer and draws back, as a player does with the game's turn his: the
-        // game then waits on the other account, no process's turn. The session end ended the maker's
-        // session too: his first call logs him in again, and the new main screen's list may still be
-        // sliding back under the title bar when he taps his row. A tap that opened nothing is made
-        // again once the list rests.
+        // game then waits on the other account, no process's turn.
         PullUntilReady(*maker, account.name);
-        for (int tap = 0; tap < 3 && !HasFailure(); ++tap) {
-            Do(*maker, "until-screen MainScene " + std::to_string(kStepFrames));
-            Do(*maker, "frames " + std::to_string(20 + 140 * tap));
-            Do(*maker, "tap-label " + account.name);
-            if (Do(*maker, "status").rfind("state=15", 0) != 0) break;
-        }
+        Do(*maker, "frames 20");
+        Do(*maker, "tap-label " + account.name);
         Do(*maker, "until-state 2 " + std::to_string(kStepFrames));
         Await(*maker, "Tap to guess");
         const std::string answered = Do(*maker, "word");
@@ -830,6 +823,12 @@ protected:
         TakeFirstWord(*maker);
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
         SendAndLeave(*maker);
+    }
+    // The account's session ends, as a session the server expires; other players' go on.
+    void EndSessionOf(const std::string& userId) {
+        gameserver::Storage storage(options.databasePath, 5000);
+        storage.Run("DELETE FROM sessions WHERE user_id = ?", {std::stoll(userId)});
+        storage.FinishCall();
     }
     // After a restart: the game opened from the list, at the next word choice.
     void BackToTheWordChoice(PlayerProcess& player, const std::string& opponent) {
