@@ -7,8 +7,7 @@
 // list change and its store; a stranger appends hostile lines to both queues. An earner may log out
 // with his grant waiting: another account signs up on his device, answers a random game the other
 // player's drawing spread to it (the first time), buys a coin pack whose reply is lost, logs out, and he
-// logs in again. Pushes reach each player's device stand-in through the real
-// registration path.
+// logs in again. Pushes reach each player's device stand-in through the real registration path.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
 // fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
@@ -717,7 +716,13 @@ protected:
         CreateGameAgainst(*maker, other.email);
         TakeFirstWord(*maker);
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
-        Send(*maker);
+        // Sent, not settled: the other account pulls until the spread copy is ready.
+        Do(*maker, "tap-done");
+        Do(*maker, "frames 20");
+        Do(*maker, "tap-button Send");
+        Await(*maker, "OK");
+        Do(*maker, "tap-label OK");
+        Do(*maker, "until-state 15 " + std::to_string(kStepFrames));
         madeBy[makerId] += 1;
 
         PullUntilReady(player, makerName);
