@@ -160,7 +160,8 @@ PushesOut& Outgoing() {
 
 void SendOne(uint64_t recipient, const std::string& alert, const char* name) {
     Outgoing().Send([recipient, alert, name](IRequestCallBack* callback, const void* context) {
-        return YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, callback, context);
+        return YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, callback,
+                                                  context);
     });
 }
 

@@ -69,7 +69,8 @@ public:
     static void SendChallengeStartedNotification(const std::vector<uint64_t>& userIds,
                                                  const std::vector<uint64_t>& socialIds);
 
-    // A new session is in place: pushes the old one cut off unanswered go again, if this account sent them.
+    // A new session is in place: the pushes the old one cut off unanswered go again, when this account
+    // sent them.
     static void ResumeAfterLogin();
 
     // The state of a fresh process (tests).

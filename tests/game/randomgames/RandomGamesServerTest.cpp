@@ -156,9 +156,9 @@ public:
     }
     void StoreToken(const std::string& session, const std::string& token) {
         httplib::Client client("127.0.0.1", port);
-        ASSERT_TRUE(client.Get(
-            ("/mobile_controller/store_apns_token" + SignedQuery() + "token=" + token + "&session_id=" + session)
-                .c_str()));
+        ASSERT_TRUE(client.Get(("/mobile_controller/store_apns_token" + SignedQuery() + "token=" + token +
+                                "&session_id=" + session)
+                                   .c_str()));
     }
 
     int LeaveRequests() {
@@ -490,7 +490,8 @@ TEST_F(RandomGamesServerTest, ATurnPushCutOffByASessionEndReachesTheMakerOnceAft
     const std::string pushes = DevicePushes("b-device");
     EXPECT_EQ(CountOf(pushes, "\"turn_event\""), 1) << pushes;
     int sent = 0;
-    for (const auto& request : server->GetReceived()) sent += CountOf(request.target, "ios_push_notification");
+    for (const auto& request : server->GetReceived())
+        sent += CountOf(request.target, "ios_push_notification");
     EXPECT_EQ(sent, 2) << "refused under the ended session, then taken under the new one";
 }
 
