@@ -1,6 +1,6 @@
-// The friend screens drawn with the bundle's art at three window sizes: the friends screen's rows, letter
-// strip and bar, the friend picker's rows under its search field, and the share choice over a dimmed
-// screen.
+// The friend screens drawn with the bundle's art on the landscape windows the game opens (and a
+// tablet's), each set up by the program's own start-up code: the friends screen's rows, letter strip and
+// bar, the friend picker's rows under its search field, and the share choice over a dimmed screen.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +39,14 @@ struct FriendsWindow {
     const char* name;
     int width;
     int height;
+    bool tablet;
 };
 
-const FriendsWindow kFriendsWindows[] = {
-    {"Phone320x480", 320, 480}, {"Phone320x568", 320, 568}, {"Tablet768x1024", 768, 1024}};
+const FriendsWindow kFriendsWindows[] = {{"W480x320", 480, 320, false},
+                                         {"W960x640", 960, 640, false},
+                                         {"W1136x640", 1136, 640, false},
+                                         {"W2048x1536", 2048, 1536, false},
+                                         {"Tablet1024x768", 1024, 768, true}};
 
 class FriendsPicturesTest : public BundleUIFixture, public ::testing::WithParamInterface<FriendsWindow> {
 protected:
@@ -51,7 +55,7 @@ protected:
         savedWritable = FileUtils::getInstance()->getWritablePath();
         FileUtils::getInstance()->setWritablePath(writable.path());
         SoundManager::SetPlayHook([](SoundTrack) {});
-        ShowAtWindowSize(GetParam().width, GetParam().height);
+        ShowAtWindowSize(GetParam().width, GetParam().height, GetParam().tablet);
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         AppDelegate::RegisterModelFactories();
         FacebookImpl::GetInstance()->Reset();

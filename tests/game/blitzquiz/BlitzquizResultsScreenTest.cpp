@@ -1,5 +1,6 @@
-// The timed mode's results screen on windows of several sizes with the bundle's art: what each kind of
-// result shows and where, and where each continue leads.
+// The timed mode's results screen on the landscape windows the game opens (and a tablet's), set up by the
+// program's own start-up code with the bundle's art: what each kind of result shows and where in the
+// visible part of the design, and where each continue leads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,7 @@
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/TextureCache.h"
+#include "support/InjectedInput.h"
 
 namespace {
 
@@ -39,9 +41,14 @@ struct ResultsWindow {
     const char* name;
     int width;
     int height;
+    bool tablet;
 };
 
-const ResultsWindow kResultsWindows[] = {{"Phone", 320, 568}, {"Landscape", 480, 320}, {"Tablet", 768, 1024}};
+const ResultsWindow kResultsWindows[] = {{"W480x320", 480, 320, false},
+                                         {"W960x640", 960, 640, false},
+                                         {"W1136x640", 1136, 640, false},
+                                         {"W2048x1536", 2048, 1536, false},
+                                         {"Tablet1024x768", 1024, 768, true}};
 
 int gRevealSounds = 0;
 int gStatesEntered = 0;
@@ -60,13 +67,8 @@ protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
         const ResultsWindow& window = GetParam();
-        view = cocos2d::Size(static_cast<float>(window.width), static_cast<float>(window.height));
-        setFrameSize(window.width, window.height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(view.width, view.height);
-        glView()->setDesignResolutionSize(view.width, view.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-        ViewMetrics::initScales();
-        DisplaySettings::init(view, cocos2d::Vec2());
+        ShowAtWindowSize(window.width, window.height, window.tablet);
+        visible = glView()->getVisibleRect();
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         gRevealSounds = 0;
         SoundManager::SetPlayHook([](SoundTrack track) { gRevealSounds += track == SoundTrackReveal; });
@@ -100,7 +102,16 @@ protected:
         screen->screenWillAppear();
         stepFrame();
     }
-    void Continue() { screen->OnContinueClicked(screen->getContinueButton()); }
+    // A tap at the middle of the continue button as drawn, through the window's input.
+    void Continue() {
+        const cocos2d::Rect button = WorldBox(screen->getContinueButton());
+        ASSERT_TRUE(visible.containsPoint(cocos2d::Vec2(button.getMidX(), button.getMidY())));
+        const cocos2d::Rect port = glView()->getViewPortRect();
+        cctest::InjectedInput(gl()).tap(button.getMidX() * glView()->getScaleX() + port.origin.x,
+                                        button.getMidY() * glView()->getScaleY() + port.origin.y);
+        // The window's input reaches the screen at the next frame's poll.
+        stepFrame();
+    }
     static std::string Text(const char* key) {
         return LocalizationManager::GetInstance()->GetLanguageString(key);
     }
@@ -111,7 +122,8 @@ protected:
             node->getNodeToWorldAffineTransform());
     }
 
-    cocos2d::Size view;
+    // The part of the 480 x 320 design the window shows, in world points.
+    cocos2d::Rect visible;
     GameboardModel* board = nullptr;
     BlitzquizResultsScreen* screen = nullptr;
 };
@@ -121,8 +133,8 @@ TEST_P(BlitzquizResultsScreenTest, AMilestoneShowsItsBombsOnBlueAroundTheBigBomb
     EXPECT_EQ(Background(), cocos2d::Color3B(80, 203, 245));
     EXPECT_EQ(screen->getLineB()->getString(), Text("weekly_challenge.reward_screen.reward_quant_1"));
     const cocos2d::Rect bomb = WorldBox(screen->getBigBomb());
-    EXPECT_NEAR(bomb.getMidX(), view.width / 2, 0.5f);
-    EXPECT_NEAR(bomb.getMidY(), view.height / 2, 0.5f);
+    EXPECT_NEAR(bomb.getMidX(), visible.getMidX(), 0.5f);
+    EXPECT_NEAR(bomb.getMidY(), visible.getMidY(), 0.5f);
     EXPECT_TRUE(screen->getBigBomb()->isVisible());
     EXPECT_EQ(gRevealSounds, 1);
     screen->screenDidDisappear();
@@ -150,7 +162,7 @@ TEST_P(BlitzquizResultsScreenTest, TheRaysTurnAtOnePaceHoweverOftenTheScreenAppe
     for (int frame = 0; frame < 60; ++frame) stepFrame();
     EXPECT_NEAR(ray->getRotation() - before, 18.0f + 9.0f, 0.5f);
     EXPECT_FALSE(screen->getShareButton()->isVisible()) << "no social login";
-    EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), view.width / 2, 0.5f);
+    EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), visible.getMidX(), 0.5f);
     // Alone, the button is a tenth bigger on a tablet; its title is not.
     CustomButton* button = screen->getContinueButton();
     EXPECT_NEAR(WorldBox(button).size.width / button->getContentSize().width,
@@ -166,14 +178,14 @@ TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsC
     EXPECT_EQ(screen->getTime()->getString(), StringFormatter::TimeToString(0));
     EXPECT_FALSE(screen->getBombsText()->isVisible());
     const cocos2d::Rect coins = WorldBox(screen->getCoinsText());
-    EXPECT_GT(coins.getMidX(), view.width / 2) << "the icon left of the text, the pair centred";
-    EXPECT_LT(coins.getMinX(), view.width / 2 + coins.size.width);
-    EXPECT_LE(WorldBox(screen->getTitle()).size.width, view.width + 0.5f);
+    EXPECT_GT(coins.getMidX(), visible.getMidX()) << "the icon left of the text, the pair centred";
+    EXPECT_LT(coins.getMinX(), visible.getMidX() + coins.size.width);
+    EXPECT_LE(WorldBox(screen->getTitle()).size.width, visible.size.width + 0.5f);
     screen->screenDidDisappear();
     Show(1, 2, 12);
     EXPECT_TRUE(screen->getBombsText()->isVisible());
-    EXPECT_LT(WorldBox(screen->getCoinsText()).getMaxX(), view.width / 2);
-    EXPECT_GT(WorldBox(screen->getBombsText()).getMinX(), view.width / 2);
+    EXPECT_LT(WorldBox(screen->getCoinsText()).getMaxX(), visible.getMidX());
+    EXPECT_GT(WorldBox(screen->getBombsText()).getMinX(), visible.getMidX());
     EXPECT_GE(WorldBox(screen->getBombsText()).getMinX(), WorldBox(screen->getBombIcon()).getMaxX())
         << "the bomb drawn over its own count";
 }
@@ -257,8 +269,8 @@ TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
         EXPECT_EQ(galaxy->getTexture(), specks);
         EXPECT_GT(galaxy->getParticleCount(), 0);
         const cocos2d::Vec2 centre = galaxy->convertToWorldSpace(cocos2d::Vec2::ZERO);
-        EXPECT_NEAR(centre.x, view.width / 2, 0.5f);
-        EXPECT_NEAR(centre.y, view.height / 2, 0.5f);
+        EXPECT_NEAR(centre.x, visible.getMidX(), 0.5f);
+        EXPECT_NEAR(centre.y, visible.getMidY(), 0.5f);
         cocos2d::LayerGradient* lower = screen->getLowerBand();
         cocos2d::LayerGradient* upper = screen->getUpperBand();
         EXPECT_EQ(lower->isVisible(), look.bands);
@@ -266,9 +278,9 @@ TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
         if (!look.bands) continue;
         EXPECT_EQ(lower->getStartColor(), look.edge);
         EXPECT_EQ(upper->getEndColor(), look.edge);
-        EXPECT_NEAR(WorldBox(lower).getMinY(), 0, 0.5f);
-        EXPECT_NEAR(WorldBox(lower).size.height, view.height / 3, 0.5f);
-        EXPECT_NEAR(WorldBox(upper).getMinY(), 0.67f * view.height, 0.5f);
+        EXPECT_NEAR(WorldBox(lower).getMinY(), visible.getMinY(), 0.5f);
+        EXPECT_NEAR(WorldBox(lower).size.height, visible.size.height / 3, 0.5f);
+        EXPECT_NEAR(WorldBox(upper).getMinY(), visible.getMinY() + 0.67f * visible.size.height, 0.5f);
     }
 }
 
@@ -281,7 +293,7 @@ TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListShowsItsCoinsAloneCentredIn
     EXPECT_TRUE(screen->getHeading()->isVisible());
     const cocos2d::Rect icon = WorldBox(screen->getCoinIcon());
     const cocos2d::Rect coins = WorldBox(screen->getCoinsText());
-    EXPECT_NEAR((icon.getMinX() + coins.getMaxX()) / 2, view.width / 2, 0.5f) << "the pair is centred";
+    EXPECT_NEAR((icon.getMinX() + coins.getMaxX()) / 2, visible.getMidX(), 0.5f) << "the pair is centred";
     EXPECT_LT(icon.getMaxX(), coins.getMinX());
     EXPECT_NEAR(icon.getMidY(), coins.getMidY(), 0.5f);
     const cocos2d::Rect subtitle = WorldBox(screen->getSubtitle());
@@ -351,8 +363,8 @@ TEST_P(EventResultsTest, AnEventChallengeNamesItselfAndTheOneItUnlockedAroundThe
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->getContentSize(), icon->getContentSize()) << "the downloaded icon, not the spinner";
     const cocos2d::Rect box = WorldBox(shown);
-    EXPECT_NEAR(box.getMidX(), view.width / 2, 0.5f);
-    EXPECT_NEAR(box.getMidY(), view.height / 2, 0.5f);
+    EXPECT_NEAR(box.getMidX(), visible.getMidX(), 0.5f);
+    EXPECT_NEAR(box.getMidY(), visible.getMidY(), 0.5f);
     EXPECT_FALSE(screen->getPicture()->isVisible());
     EXPECT_FALSE(screen->getPlayerName()->isVisible());
     EXPECT_FALSE(screen->getShareButton()->isVisible());
@@ -375,8 +387,8 @@ TEST_P(EventResultsTest, TheWholeEventShowsItsBombsBigOverTheMiddle) {
     const cocos2d::Sprite* bomb = screen->getBombIcon();
     EXPECT_TRUE(bomb->isVisible());
     EXPECT_FLOAT_EQ(bomb->getScale(), 1.4f);
-    EXPECT_NEAR(WorldBox(bomb).getMidX(), view.width / 2 + DisplaySettings::DoubleMarginX / 3, 0.5f);
-    EXPECT_NEAR(WorldBox(bomb).getMidY(), view.height / 2 + DisplaySettings::DoubleMarginY / 2, 0.5f);
+    EXPECT_NEAR(WorldBox(bomb).getMidX(), visible.getMidX() + DisplaySettings::DoubleMarginX / 3, 0.5f);
+    EXPECT_NEAR(WorldBox(bomb).getMidY(), visible.getMidY() + DisplaySettings::DoubleMarginY / 2, 0.5f);
     EXPECT_GT(WorldBox(screen->getBombsText()).getMinY(), WorldBox(bomb).getMaxY() - 0.5f);
     EXPECT_FALSE(screen->getGalaxy()->isVisible());
 }
