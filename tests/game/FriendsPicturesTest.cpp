@@ -24,6 +24,8 @@
 #include "SpriteSheetResolution.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "game/ScriptedSocialPlugin.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/CustomButton.h"
@@ -97,6 +99,19 @@ protected:
         const Color4B want = DisplaySettings::ColorMenuBackground;
         return std::abs(p[0] - want.r) < 8 && std::abs(p[1] - want.g) < 8 && std::abs(p[2] - want.b) < 8;
     }
+    // The share of a node's box drawn in the rows' background colour.
+    float BackgroundShare(const cctest::RgbaImage& frame, Node* node) {
+        const Size size = node->getContentSize();
+        int background = 0;
+        int all = 0;
+        for (float y = 0.5f; y < size.height; y += 1) {
+            for (float x = 0.5f; x < size.width; x += 1) {
+                background += IsMenuBackground(PixelAt(frame, node, Vec2(x, y))) ? 1 : 0;
+                ++all;
+            }
+        }
+        return all ? static_cast<float>(background) / all : 1.0f;
+    }
     static int Brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
     // Whether any pixel of the node's box is dark, as black letters are.
     bool HasDarkPixel(const cctest::RgbaImage& frame, Node* node) {
@@ -126,8 +141,9 @@ TEST_P(FriendsPicturesTest, TheFriendsScreenDrawsItsRowsLettersAndBar) {
     EXPECT_TRUE(HasDarkPixel(frame, static_cast<Node*>(ada->GetNameLabel())));
     EXPECT_TRUE(HasDarkPixel(frame, screen->GetLetterIndex()));
     CustomButton* share = screen->GetShareButton();
-    EXPECT_FALSE(IsMenuBackground(
-        PixelAt(frame, share, Vec2(share->getContentSize().width / 2, share->getContentSize().height / 2))));
+    // The button's own picture, not the rows' background: its middle holds its white title, so the
+    // whole box is looked at.
+    EXPECT_LT(BackgroundShare(frame, share), 0.1f);
 }
 
 TEST_P(FriendsPicturesTest, ThePickerDrawsItsRowsUnderTheSearchField) {
@@ -152,7 +168,8 @@ TEST_P(FriendsPicturesTest, TheShareChoiceDimsTheScreenAroundItsButtons) {
     SocialSharePopup::Show([](SocialSharePopup::SelectionTypes) {});
     Node* popup = scene()->getChildByTag(SocialSharePopup::kTag);
     ASSERT_NE(popup, nullptr);
-    for (int i = 0; i < 30; ++i) stepFrame();
+    // The popup's fade runs its course; only its end is looked at.
+    for (int i = 0; i < 30; ++i) director()->getScheduler()->update(1.0f / 60);
     const cctest::RgbaImage after = Frame();
     const uint8_t* cornerBefore = before.at(2, 2);
     const uint8_t* cornerAfter = after.at(2, 2);

@@ -23,6 +23,7 @@
 #include "StringFormatter.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -115,6 +116,11 @@ protected:
     static std::string Text(const char* key) {
         return LocalizationManager::GetInstance()->GetLanguageString(key);
     }
+    // Frames whose motion is looked at, not their pictures: the scheduler alone moves them, so that the
+    // largest windows cost no more than the smallest.
+    void Play(int frames) {
+        for (int frame = 0; frame < frames; ++frame) director()->getScheduler()->update(1.0f / 60);
+    }
     cocos2d::Color3B Background() const { return screen->getBackground()->getColor(); }
     static cocos2d::Rect WorldBox(const cocos2d::Node* node) {
         return cocos2d::RectApplyAffineTransform(
@@ -159,7 +165,7 @@ TEST_P(BlitzquizResultsScreenTest, TheRaysTurnAtOnePaceHoweverOftenTheScreenAppe
     ASSERT_TRUE(screen->getRays()->isVisible());
     cocos2d::Node* ray = screen->getRays()->getChildren().at(0);
     const float before = ray->getRotation();
-    for (int frame = 0; frame < 60; ++frame) stepFrame();
+    Play(60);
     EXPECT_NEAR(ray->getRotation() - before, 18.0f + 9.0f, 0.5f);
     EXPECT_FALSE(screen->getShareButton()->isVisible()) << "no social login";
     EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), visible.getMidX(), 0.5f);
@@ -259,7 +265,7 @@ TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
         SCOPED_TRACE(look.name);
         if (screen != nullptr) screen->screenDidDisappear();
         Show(look.kind, 1, 5);
-        for (int frame = 0; frame < 30; ++frame) stepFrame();
+        Play(30);
         cocos2d::ParticleGalaxy* galaxy = screen->getGalaxy();
         ASSERT_NE(galaxy, nullptr);
         EXPECT_EQ(galaxy->isVisible(), look.galaxy);

@@ -666,7 +666,7 @@ public:
         TapOn(box);
         stepFrame();
         // What the field holds already is erased first, as a player would.
-        for (size_t i = box->getText().size(); i > 0; --i) {
+        for (size_t i = std::string(box->getText()).size(); i > 0; --i) {
             cctest::InjectedInput(gl()).key(cocos2d::GLKey::Backspace);
         }
         stepFrame();
@@ -757,9 +757,9 @@ public:
             },
             600);
     }
-    CreateUsernamePopup* UserNameNode() { return Shown<CreateUsernamePopup>(); }
+    cocos2d::Node* UserNameNode() { return Shown<CreateUsernamePopup>(); }
     std::string OfferedName() {
-        CreateUsernamePopup* popup = UserNameNode();
+        auto* popup = Shown<CreateUsernamePopup>();
         return popup ? popup->GetEditText(popup->GetUserNameFieldTag()) : std::string();
     }
     // The refusal's button puts it away over the popup with the refused name.
@@ -772,7 +772,7 @@ public:
     // Its save row sends the name in the field: still taken, it is refused again, and a fresh popup
     // holds it.
     void SaveSendsTheName() {
-        CreateUsernamePopup* before = UserNameNode();
+        cocos2d::Node* before = UserNameNode();
         server->ClearReceived();
         EXPECT_TRUE(TapText(before, "create_username_menu.create"));
         EXPECT_TRUE(NameRefused());
@@ -782,13 +782,15 @@ public:
         EXPECT_TRUE(TapText(ErrorNode(), "errors.create_user_name.button"));
         EXPECT_TRUE(FramesUntil([] { return !ErrorPopup::IsShowing(); }, 60));
     }
-    // The server bans the new account; the skip row completes the login without a name, and the main
-    // screen comes under the popup telling the player so.
+    // The server bans the new account: its user record says so, beside an empty game list. The skip row
+    // completes the login without a name, and the main screen comes under the popup telling the player.
     bool BannedAfterSkip() {
         const unsigned long long newcomer = GameSettings::GetMobileUserID();
         if (newcomer == 0 || newcomer == player.userId || newcomer == opponent.userId) return false;
-        server->PutBlob(std::to_string(newcomer) + ":user", static_cast<long long>(newcomer),
-                        R"({"UserBanned":{"NoOfDaysUserBanned":7,"BannedStartTime":)" +
+        const std::string id = std::to_string(newcomer);
+        server->PutBlob(id + ":gamelist", static_cast<long long>(newcomer), "[]");
+        server->PutBlob(id + ":user", static_cast<long long>(newcomer),
+                        R"({"ID":)" + id + R"(,"UserBanned":{"NoOfDaysUserBanned":7,"BannedStartTime":)" +
                             std::to_string(kServerNow - 86400) + R"(,"BannedReason":"test"}})");
         if (!TapText(UserNameNode(), "create_username_menu.skip")) return false;
         return FramesUntil([this] { return BannedNode() != nullptr; }, 900) && Settled() && AwaitIdle();
