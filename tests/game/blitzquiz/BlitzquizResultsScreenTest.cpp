@@ -196,7 +196,10 @@ TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsC
         << "the bomb drawn over its own count";
 }
 
-TEST_P(BlitzquizResultsScreenTest, EventResultsArePurpleAndAnEventFromTheDrawingTurnGoesHome) {
+// Where the screen leads depends on no window: these run on the smallest one only.
+class BlitzquizResultsFlowTest : public BlitzquizResultsScreenTest {};
+
+TEST_P(BlitzquizResultsFlowTest, EventResultsArePurpleAndAnEventFromTheDrawingTurnGoesHome) {
     Show(3, 0, 0);
     EXPECT_EQ(Background(), cocos2d::Color3B(131, 108, 188));
     screen->screenDidDisappear();
@@ -208,7 +211,7 @@ TEST_P(BlitzquizResultsScreenTest, EventResultsArePurpleAndAnEventFromTheDrawing
 
 // A finished bonus list goes to the start state like the weekly one, whose board would only hear that
 // nothing is left.
-TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListGoesToTheStartStateOnceWhateverElseAsks) {
+TEST_P(BlitzquizResultsFlowTest, AFinishedBonusListGoesToTheStartStateOnceWhateverElseAsks) {
     Show(2, 0, 5);
     gStatesEntered = 0;
     Continue();
@@ -225,7 +228,7 @@ TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListGoesToTheStartStateOnceWhat
     EXPECT_EQ(gStatesEntered, once);
 }
 
-TEST_P(BlitzquizResultsScreenTest, BackTogglesTheContinueLaterQuestionAndItsYesLeaves) {
+TEST_P(BlitzquizResultsFlowTest, BackTogglesTheContinueLaterQuestionAndItsYesLeaves) {
     Show(7, 0, 0);
     screen->backButtonHandler(nullptr);
     ASSERT_NE(screen->getChildByName("giveuppopup"), nullptr);
@@ -403,6 +406,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, EventResultsTest, ::testing::ValuesIn(kResults
                          [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Windows, BlitzquizResultsScreenTest, ::testing::ValuesIn(kResultsWindows),
+                         [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Windows, BlitzquizResultsFlowTest, ::testing::Values(kResultsWindows[0]),
                          [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
 
 }  // namespace
