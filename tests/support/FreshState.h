@@ -7,7 +7,8 @@
 // and settings), then ends the engine's director, which takes the scheduler, the event dispatcher, the
 // texture, sprite-frame, animation and shader caches and the file utilities with their search paths
 // along; the next Director::getInstance() makes them anew. The engine fixtures (EngineGLTest and what
-// derives from it) and the game's store fixture call it before and after each test.
+// derives from it) and the game's store fixture call it before and after each test. A font atlas that
+// survives the director's end (a node with text left alive) fails the test that left it.
 //
 //   // In a header every fixture of the game's tests includes: registered once per program.
 //   inline const bool kGameStateRegistered = cctest::addFreshStateStep(&resetGameState);

@@ -598,6 +598,12 @@ void Director::resume() {
 // --- Tear-down ---
 
 void Director::reset() {
+    // A scene under the running one, or pushed and not entered yet, may still have actions: the action
+    // manager holds their targets, and each node holds the action manager, so such a scene and all it
+    // shows would outlive the director. Put away, it lets go of them and goes with the stack.
+    for (Scene* scene : _scenesStack) {
+        if (scene != _runningScene) scene->cleanup();
+    }
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();
