@@ -29,20 +29,6 @@ void endDirector() {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-// Every text node holds its font atlas; once the director has ended, an atlas still cached belongs to a
-// text node that outlived it (a node retained and never released, a static that keeps one, an action
-// that holds a scene nobody put away). Its textures are of a context that is gone. The growth is
-// reported, so that the test that left them fails, not every test after it.
-void checkNoTextOutlivedTheDirector() {
-    static size_t known = 0;
-    const size_t alive = cocos2d::FontAtlasCache::size();
-    if (alive > known) {
-        ADD_FAILURE() << alive - known
-                      << " font atlas(es) outlived the director: a node with text is still held";
-    }
-    known = alive;
-}
-
 }  // namespace
 
 bool addFreshStateStep(FreshStateStep step) {
@@ -55,7 +41,18 @@ void startFresh() {
     // The steps may still reach the director (nodes let go of their actions and timers), so it ends last.
     for (FreshStateStep step : steps()) step();
     endDirector();
-    checkNoTextOutlivedTheDirector();
+}
+
+size_t fontAtlasesAlive() {
+    return cocos2d::FontAtlasCache::size();
+}
+
+void expectNoTextOutlivedTheDirector(size_t before) {
+    const size_t alive = fontAtlasesAlive();
+    if (alive > before) {
+        ADD_FAILURE() << alive - before
+                      << " font atlas(es) outlived the director: a node with text is still held";
+    }
 }
 
 }  // namespace cctest

@@ -7,11 +7,12 @@
 // and settings), then ends the engine's director, which takes the scheduler, the event dispatcher, the
 // texture, sprite-frame, animation and shader caches and the file utilities with their search paths
 // along; the next Director::getInstance() makes them anew. The engine fixtures (EngineGLTest and what
-// derives from it) and the game's store fixture call it before and after each test. A font atlas that
-// survives the director's end (a node with text left alive) fails the test that left it.
+// derives from it) and the game's store fixture call it before and after each test.
 //
 //   // In a header every fixture of the game's tests includes: registered once per program.
 //   inline const bool kGameStateRegistered = cctest::addFreshStateStep(&resetGameState);
+
+#include <cstddef>
 
 namespace cctest {
 
@@ -21,5 +22,12 @@ using FreshStateStep = void (*)();
 bool addFreshStateStep(FreshStateStep step);
 
 void startFresh();
+
+// Every text node holds its font atlas: once the director has ended, an atlas still cached belongs to a
+// text node that outlived it (a node retained and never released, a static that keeps one), whose
+// textures are of a context that is gone. A fixture takes the count after one fresh start and expects
+// no more after the next.
+size_t fontAtlasesAlive();
+void expectNoTextOutlivedTheDirector(size_t before);
 
 }  // namespace cctest

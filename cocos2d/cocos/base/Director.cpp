@@ -598,12 +598,6 @@ void Director::resume() {
 // --- Tear-down ---
 
 void Director::reset() {
-    // A scene under the running one, or pushed and not entered yet, may still have actions: the action
-    // manager holds their targets, and each node holds the action manager, so such a scene and all it
-    // shows would outlive the director. Put away, it lets go of them and goes with the stack.
-    for (Scene* scene : _scenesStack) {
-        if (scene != _runningScene) scene->cleanup();
-    }
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();
@@ -616,6 +610,10 @@ void Director::reset() {
 
     // Also drops the action manager's per-frame update.
     _scheduler->unscheduleAll();
+    // The action manager holds the targets of its actions, and each node holds the action manager: a node
+    // that never ran or was never put away (a scene under the running one or pushed and not entered, a
+    // popup built and dropped) would outlive the director with all it shows.
+    _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
 
     _scenesStack.clear();
