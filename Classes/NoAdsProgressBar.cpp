@@ -46,11 +46,6 @@ bool NoAdsProgressBar::init(const std::string& emptyFrame, const std::string& fi
                             const cocos2d::Rect& emptyInsets, const cocos2d::Rect& filledInsets,
                             const cocos2d::Color3B& emptyColour, const cocos2d::Color3B& filledColour,
                             float spacing) {
-    // A fragment's frame missing from a damaged bundle is stood in for, as every bar's frames are.
-    for (const std::string* name : {&emptyFrame, &filledFrame}) {
-        if (!name->empty() && !cocos2d::FileUtils::getInstance()->isFileExist(*name))
-            BundleFrame::FrameOrPlaceholder(*name);
-    }
     if (!FragmentedProgressBar::init(emptyFrame, filledFrame, emptyInsets, filledInsets, emptyColour,
                                      filledColour, spacing))
         return false;

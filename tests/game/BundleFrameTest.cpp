@@ -14,13 +14,17 @@
 #include "TitleBar.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/ui/BalanceInfoBar.h"
+#include "game/ui/BlockerNode.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/ui/NavigationController/NavigationTopBar.h"
 #include "game/ui/ProgressBarV2.h"
 #include "game/ui/RefreshMenu.h"
+#include "game/ui/StyleSheet.h"
+#include "game/ui/StyledLabelTTFWithIcon.h"
 #include "game/ui/Tooltip.h"
+#include "game/view/navbar/NavBarRibbon.h"
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "game/view/statusbox/StatusBoxLayer.h"
 #include "platform/FileUtils.h"
@@ -31,9 +35,10 @@
 namespace gametest {
 namespace {
 
-// Each bar's, each spinner's, the status box's, the milestone box's and the hint bubble's frames, one at a time missing from a
-// damaged bundle: the widget is built with a transparent placeholder where the frame would be, and the log
-// names the frame in one line, however many widgets ask for it.
+// Each bar's, each spinner's, the status box's, the milestone box's, the hint bubble's, the ribbon's, the
+// blocker's and the coin total's frames, one at a time missing from a damaged bundle: the widget is built
+// with a transparent placeholder where the frame would be, and the log names the frame in one line,
+// however many widgets ask for it.
 struct MissingFrameCase {
     const char* name;
     const char* sheet;
@@ -78,6 +83,23 @@ cocos2d::Node* tooltip() {
     Tooltip* tip = Tooltip::create(100);
     tip->SetPointerPosition(cocos2d::Vec2(240, 160), TTPointerBottom);
     return tip;
+}
+
+cocos2d::Node* dailyGuessRibbon() {
+    NavBarRibbon* ribbon = NavBarRibbon::create();
+    if (ribbon != nullptr) ribbon->setState(6);
+    return ribbon;
+}
+
+cocos2d::Node* blocker() {
+    return BlockerNode::create("UIAtlas/ResultsGameLoss-Bg.png", cocos2d::Size(480, 320), 1);
+}
+
+// The coin total of the win layer: its icon is a frame too, and the text keeps its place beside it.
+cocos2d::Node* coinTotal() {
+    StyledLabelTTFWithIcon* label = StyledLabelTTFWithIcon::create("12", StyleSheet::gameResultsCoinIcon);
+    if (label != nullptr) label->setAnchorPoint(cocos2d::Vec2::ZERO);
+    return label;
 }
 
 // A picture that never comes (a scheme the client refuses): the spinner's frame is the one left standing,
@@ -207,7 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFrameCase{"RefreshMenuSpinner", kLoadScreen, "loading_spinner.png",
                                        [] { return RefreshMenu::create(); }},
                       MissingFrameCase{"OnlineImageSpinner", kLoadScreen, "loading_spinner.png",
-                                       onlineImageSpinner}),
+                                       onlineImageSpinner},
+                      MissingFrameCase{"NavBarRibbon", kUiAtlas, "UIAtlas/NavBarRibbon-Game.png",
+                                       [] { return NavBarRibbon::create(); }},
+                      MissingFrameCase{"NavBarRibbonDailyGuess", kUiAtlas,
+                                       "UIAtlas/NavBarRibbon-DailyGuess.png", dailyGuessRibbon},
+                      MissingFrameCase{"Blocker", kUiAtlas, "UIAtlas/ResultsGameLoss-Bg.png", blocker},
+                      MissingFrameCase{"CoinTotalIcon", kUiAtlas, "UIAtlas/ResultsIcon-Coin.png", coinTotal}),
     [](const ::testing::TestParamInfo<MissingFrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "support/FreshState.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
 
+#include "2d/FontAtlasCache.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/PoolManager.h"
@@ -38,6 +41,18 @@ void startFresh() {
     // The steps may still reach the director (nodes let go of their actions and timers), so it ends last.
     for (FreshStateStep step : steps()) step();
     endDirector();
+}
+
+size_t fontAtlasesAlive() {
+    return cocos2d::FontAtlasCache::size();
+}
+
+void expectNoTextOutlivedTheDirector(size_t before) {
+    const size_t alive = fontAtlasesAlive();
+    if (alive > before) {
+        ADD_FAILURE() << alive - before
+                      << " font atlas(es) outlived the director: a node with text is still held";
+    }
 }
 
 }  // namespace cctest

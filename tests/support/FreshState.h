@@ -12,6 +12,8 @@
 //   // In a header every fixture of the game's tests includes: registered once per program.
 //   inline const bool kGameStateRegistered = cctest::addFreshStateStep(&resetGameState);
 
+#include <cstddef>
+
 namespace cctest {
 
 using FreshStateStep = void (*)();
@@ -20,5 +22,12 @@ using FreshStateStep = void (*)();
 bool addFreshStateStep(FreshStateStep step);
 
 void startFresh();
+
+// Every text node holds its font atlas: once the director has ended, an atlas still cached belongs to a
+// text node that outlived it (a node retained and never released, a static that keeps one), whose
+// textures are of a context that is gone. A fixture takes the count after one fresh start and expects
+// no more after the next.
+size_t fontAtlasesAlive();
+void expectNoTextOutlivedTheDirector(size_t before);
 
 }  // namespace cctest

@@ -1,6 +1,7 @@
 #include "game/ui/BlockerNode.h"
 
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "ViewMetrics.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouchOneByOne.h"
@@ -17,11 +18,11 @@ BlockerNode* BlockerNode::create(const std::string& frameName, const cocos2d::Si
 }
 
 // The blocker exists to stop the board below from being used, so a made blocker always has its
-// touch handlers, and they swallow what they claim.
+// touch handlers, and they swallow what they claim. An image missing from the bundle must not take the
+// blocking away with it: the shared placeholder stands in.
 bool BlockerNode::initWithSizeAndImage(const std::string& frameName, const cocos2d::Size&, int) {
     if (!init()) return false;
-    backgroundSprite = cocos2d::Sprite::createWithSpriteFrameName(frameName);
-    if (!backgroundSprite) return false;
+    backgroundSprite = BundleFrame::SpriteOrPlaceholder(frameName);
     const cocos2d::Size image = backgroundSprite->getContentSize();
     backgroundSprite->setScaleX(ViewMetrics::_size.width / image.width);
     backgroundSprite->setScaleY(ViewMetrics::_size.height / image.height);

@@ -17,7 +17,8 @@ class BlockerNode : public cocos2d::LayerColor {
 public:
     static constexpr const char* kClickedNotification = "GameboardNotification_BlockerClicked";
 
-    // The size and the number are accepted and not used. Null when the blocker cannot be built.
+    // The size and the number are accepted and not used. A frame missing from the bundle is stood in for
+    // by the shared placeholder. Null when the blocker cannot be built.
     static BlockerNode* create(const std::string& frameName, const cocos2d::Size& size, int unused);
 
     bool initWithSizeAndImage(const std::string& frameName, const cocos2d::Size& size, int unused);

@@ -4,8 +4,8 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "BundleFrame.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "ui/Scale9Sprite.h"
 
@@ -13,17 +13,16 @@ using namespace cocos2d;
 
 namespace {
 
-// The frame a name stands for: the image file of that name, else the sprite frame of that name. The
-// copy is autoreleased; null when the name is neither.
+// The frame a name stands for: the image file of that name, else the sprite frame of that name. A name
+// that is neither is a frame missing from the bundle: the shared placeholder stands in, so that the bar
+// still builds and lays out. The copy is autoreleased; null only when not even a placeholder was made.
 SpriteFrame* copyFrameNamed(const std::string& name) {
-    Sprite* sprite = nullptr;
-    if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) sprite = Sprite::create(name);
-    if (!sprite) sprite = Sprite::createWithSpriteFrameName(name);
-    if (!sprite || !sprite->getSpriteFrame()) {
-        log("FragmentedProgressBar: \"%s\" is neither an image file nor a sprite frame", name.c_str());
-        return nullptr;
+    if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
+        if (Sprite* sprite = Sprite::create(name); sprite != nullptr && sprite->getSpriteFrame() != nullptr)
+            return sprite->getSpriteFrame()->clone();
     }
-    return sprite->getSpriteFrame()->clone();
+    SpriteFrame* frame = BundleFrame::FrameOrPlaceholder(name);
+    return frame != nullptr ? frame->clone() : nullptr;
 }
 
 Rect dividedBy(const Rect& rect, float factor) {

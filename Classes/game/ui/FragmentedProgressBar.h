@@ -28,8 +28,8 @@ public:
     virtual void setCurrentProgress(unsigned int current);
     virtual float getSpacingX() const { return spacing; }
     virtual void setSpacingX(float spacingX);
-    // Each frame name is an image file or, failing that, a sprite frame; a name that is neither fails.
-    // Insets are in pixels.
+    // Each frame name is an image file or, failing that, a sprite frame; a name that is neither is a
+    // frame missing from the bundle, stood in for by the shared placeholder. Insets are in pixels.
     virtual bool init(const std::string& emptyFrameName, const std::string& filledFrameName,
                       const cocos2d::Rect& emptyInsets, const cocos2d::Rect& filledInsets,
                       const cocos2d::Color3B& emptyColour, const cocos2d::Color3B& filledColour, float spacing);

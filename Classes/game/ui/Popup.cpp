@@ -16,6 +16,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "AppWillEnterForegroundEvent.h"
+#include "BundleFrame.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
 #include "Fonts.h"
@@ -1655,7 +1656,7 @@ void fitLeftIcon(Sprite* icon, int h) {
 }
 
 void addExtraIcon(Sprite* row, const std::string& name, const Sprite* left, int h, float x, int mid) {
-    Sprite* extra = name.empty() ? nullptr : PopupRowPieces::LoadImage(name);
+    Sprite* extra = name.empty() ? nullptr : PopupRowPieces::LoadIcon(name);
     if (!extra) return;
     const float ratio = left ? left->getContentSize().height / left->getContentSize().width : 1;
     extra->setScale(0.7f * h * ratio / extra->getContentSize().width, 0.7f * h / extra->getContentSize().height);
@@ -1665,7 +1666,7 @@ void addExtraIcon(Sprite* row, const std::string& name, const Sprite* left, int 
 }
 
 void addMultiLineRightIcon(Sprite* row, const std::string& name, int width, float pieces, int mid) {
-    Sprite* icon = name.empty() ? nullptr : PopupRowPieces::LoadImage(name);
+    Sprite* icon = name.empty() ? nullptr : PopupRowPieces::LoadIcon(name);
     if (!icon) return;
     const Size size = icon->getContentSize();
     const float mh = DisplaySettings::MenuHeight;
@@ -1724,7 +1725,8 @@ int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLin
     const float C = p > 0 ? trunc0(trunc0(0.15f * h) - p / 2) : trunc0(0.15f * h);
     Sprite* left = nullptr;
     if (!leftIcon.empty()) {
-        left = leftIconType == ui::Widget::TextureResType::PLIST ? Sprite::createWithSpriteFrameName(leftIcon)
+        // A frame missing from the bundle gets the shared placeholder; a missing file is left out.
+        left = leftIconType == ui::Widget::TextureResType::PLIST ? BundleFrame::SpriteOrPlaceholder(leftIcon)
                                                                   : Sprite::create(leftIcon);
         if (!left) log("Popup: no icon \"%s\"; left out", leftIcon.c_str());
     }
@@ -1738,7 +1740,7 @@ int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLin
         row->addChild(left, 0);
         if (leftIcon == "button_icon_invite_friend.png" && extraIcon == "show_coin_image") {
             extra.clear();
-            if (Sprite* coin = PopupRowPieces::LoadImage("icon_coin_small.png")) {
+            if (Sprite* coin = PopupRowPieces::LoadIcon("icon_coin_small.png")) {
                 coin->setAnchorPoint(Vec2(0.75f, 0.75f));
                 coin->setPosition(left->getPositionX() + left->getContentSize().width,
                                   left->getPositionY() + left->getContentSize().height / 2);
@@ -1815,7 +1817,8 @@ int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLin
     for (int i = 0; i < 2; ++i) {
         const IconProperties_t& d = *descriptions[i];
         if (d.name.empty()) continue;
-        icons[i] = d.resourceType == 1 ? Sprite::createWithSpriteFrameName(d.name) : Sprite::create(d.name);
+        // A frame missing from the bundle gets the shared placeholder; a missing file is left out.
+        icons[i] = d.resourceType == 1 ? BundleFrame::SpriteOrPlaceholder(d.name) : Sprite::create(d.name);
         if (!icons[i]) {
             log("Popup: no icon \"%s\"; left out", d.name.c_str());
             continue;
@@ -1826,7 +1829,7 @@ int Popup::AddItemWithMultiTextAndIcons(const std::string& background, _multiLin
         row->addChild(icons[i], 0);
     }
     if (caret) {
-        if (Sprite* carat = PopupRowPieces::LoadImage("carat.png")) {
+        if (Sprite* carat = PopupRowPieces::LoadIcon("carat.png")) {
             carat->setAnchorPoint(Vec2(1, 0.5f));
             carat->setPosition(m_popupWidth - 0.7f * DisplaySettings::DoubleMarginX, 0.5f * h);
             row->addChild(carat);

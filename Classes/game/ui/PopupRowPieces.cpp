@@ -3,6 +3,7 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "BundleFrame.h"
 #include "base/Log.h"
 #include "game/ui/_textProperties.h"
 #include "platform/FileUtils.h"
@@ -20,6 +21,13 @@ Sprite* PopupRowPieces::LoadImage(const std::string& name) {
     }
     log("Popup: no image file or sprite frame named \"%s\"", name.c_str());
     return nullptr;
+}
+
+Sprite* PopupRowPieces::LoadIcon(const std::string& name) {
+    if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
+        if (Sprite* sprite = Sprite::create(name)) return sprite;
+    }
+    return BundleFrame::SpriteOrPlaceholder(name);
 }
 
 Label* PopupRowPieces::MakeLabel(const std::string& text, const std::string& font, int fontSize,

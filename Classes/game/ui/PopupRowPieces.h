@@ -23,6 +23,10 @@ public:
 
     // An image file, else a sprite frame of that name; null (and a log line naming it) when neither.
     static cocos2d::Sprite* LoadImage(const std::string& name);
+    // An icon: an image file, else a sprite frame of that name. A name that is neither is a frame missing
+    // from the bundle: the shared placeholder stands in (and the log names it once), so that the row keeps
+    // the layout it has with its icon.
+    static cocos2d::Sprite* LoadIcon(const std::string& name);
     // A TrueType label; the system font of that name stands in when the file cannot be read.
     static cocos2d::Label* MakeLabel(const std::string& text, const std::string& font, int fontSize,
                                      const cocos2d::Size& box, int hAlignment, bool systemFont = false,

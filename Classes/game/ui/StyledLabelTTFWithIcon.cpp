@@ -5,7 +5,7 @@
 
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
-#include "base/Log.h"
+#include "BundleFrame.h"
 
 using cocos2d::Size;
 using cocos2d::Vec2;
@@ -29,13 +29,11 @@ bool StyledLabelTTFWithIcon::initWithString(const char* text, Style::IconStyle i
     return true;
 }
 
-// A missing frame leaves the label without an icon (and without a box, as the layout needs both).
+// A frame missing from the bundle gets the shared placeholder, so that the text keeps the place the
+// layout gives it beside its icon. No name is no icon.
 void StyledLabelTTFWithIcon::addIcon(const std::string& frameName) {
-    icon = cocos2d::Sprite::createWithSpriteFrameName(frameName);
-    if (icon == nullptr) {
-        cocos2d::log("StyledLabelTTFWithIcon: sprite frame '%s' is missing; no icon", frameName.c_str());
-        return;
-    }
+    if (frameName.empty()) return;
+    icon = BundleFrame::SpriteOrPlaceholder(frameName);
     addChild(icon);
 }
 

@@ -98,6 +98,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     }
 }
 
+void ActionManager::removeAllActions() {
+    // A target that goes may take others along with their elements: the first one left is taken each time.
+    while (_targets != nullptr && _targets != _currentTarget) removeAllActionsFromTarget(_targets->target);
+}
+
 void ActionManager::removeActionAtIndex(int index, _hashElement* element) {
     auto& actions = *element->actions;
     Action* action = actions[index];

@@ -20,6 +20,8 @@ public:
     // Starts the action on the target at once; an action must not be added twice.
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActionsFromTarget(Node* target);
+    // Every action of every target; a target held only by its actions goes.
+    void removeAllActions();
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;

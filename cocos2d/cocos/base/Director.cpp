@@ -610,6 +610,10 @@ void Director::reset() {
 
     // Also drops the action manager's per-frame update.
     _scheduler->unscheduleAll();
+    // The action manager holds the targets of its actions, and each node holds the action manager: a node
+    // that never ran or was never put away (a scene under the running one or pushed and not entered, a
+    // popup built and dropped) would outlive the director with all it shows.
+    _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
 
     _scenesStack.clear();

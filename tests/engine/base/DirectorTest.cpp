@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "2d/ActionInterval.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "base/AutoreleasePool.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
+#include "base/PoolManager.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
 #include "platform/linux/FileUtilsLinux.h"
@@ -54,6 +57,24 @@ private:
     std::string _logName;
     std::vector<std::string>* _log = nullptr;
 };
+
+// A scene that counts the live ones.
+class CountedScene : public Scene {
+public:
+    static CountedScene* create() {
+        auto* scene = new CountedScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    ~CountedScene() override { --alive; }
+    static int alive;
+
+private:
+    CountedScene() { ++alive; }
+};
+
+int CountedScene::alive = 0;
 
 class DirectorTest : public cctest::EngineGLTest {
 protected:
@@ -192,6 +213,23 @@ TEST_F(DirectorTest, PushKeepsTheCoveredSceneAndPopCleansUpTheLeavingOne) {
     stepFrame();
     EXPECT_EQ(log,
               (std::vector<std::string>{"a enter", "a exit", "b enter", "b exit", "b cleanup", "a enter"}));
+}
+
+// Scenes with actions under the running one and pushed but not entered yet: ending the director lets
+// go of every one, and of all they show.
+TEST_F(DirectorTest, ResetLetsGoOfEveryStackedSceneWithItsActions) {
+    director()->runWithScene(CountedScene::create());
+    stepFrame();
+    Scene* covered = CountedScene::create();
+    covered->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    director()->pushScene(covered);
+    stepFrame();
+    Scene* pending = CountedScene::create();
+    pending->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    director()->pushScene(pending);
+    director()->reset();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(CountedScene::alive, 0);
 }
 
 TEST_F(DirectorTest, PoppingTheOnlySceneEndsTheDirectorAtTheNextTick) {

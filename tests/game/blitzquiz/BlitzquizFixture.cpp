@@ -17,6 +17,7 @@
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
+#include "support/FreshState.h"
 
 namespace gametest {
 
@@ -53,6 +54,8 @@ void BlitzquizFixture::Configure(gameserver::Options& options) {
 }
 
 void BlitzquizFixture::SetUp() {
+    // The director an earlier test ran has ended by now.
+    atlasesBefore = cctest::fontAtlasesAlive();
     LoginFixture::SetUp();
     env.push_back(std::make_unique<ScopedEnv>("CC_DRAWINGS_URL", (server->BaseURL() + "drawings").c_str()));
     SoundManager::SetPlayHook([](SoundTrack) {});
@@ -85,6 +88,8 @@ void BlitzquizFixture::TearDown() {
     center->removeObserver(observer, "GameboardNotification_ChallengeCompleted");
     observer->release();
     LoginFixture::TearDown();
+    // The board's screens, popups and result scenes are gone with the director.
+    cctest::expectNoTextOutlivedTheDirector(atlasesBefore);
 }
 
 void BlitzquizFixture::RunJobs() {

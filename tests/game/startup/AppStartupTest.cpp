@@ -37,6 +37,7 @@
 #include "game/model/Model.h"
 #include "game/model/UserData.h"
 #include "game/ui/BalanceInfoBar.h"
+#include "game/ui/BlockerNode.h"
 #include "game/ui/CCMenuPassive.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/ui/NavigationController/NavigationController.h"
@@ -46,6 +47,7 @@
 #include "game/ui/Tooltip.h"
 #include "game/view/GameView.h"
 #include "game/view/canvas/DrawingArea.h"
+#include "game/view/navbar/NavBarRibbon.h"
 #include "game/view/panels/DrawingSendConfirmationPopup.h"
 #include "game/view/screens/BlankScreen.h"
 #include "game/view/screens/BridgeTestPanel.h"
@@ -391,7 +393,8 @@ TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachF
         "GREY_BAR_BIG_side.png",   "GREY_CIRCLE_BIG.png",         "stretcher_blue_grad_top.png",
         "bg_arrow_white.png",      "tooltip-bubble_final.png",    "fill_rect.png",
         "UIAtlas/NavBar-Bg.png",   "UIAtlas/StatusBox-Bg.png",    "UIAtlas/NavInfoBarIcon-Coin.png",
-        "UIAtlas/NavBarButton-Back-Normal.png"};
+        "UIAtlas/NavBarButton-Back-Normal.png", "UIAtlas/NavBarRibbon-Game.png",
+        "UIAtlas/ResultsGameLoss-Bg.png"};
     auto* files = cocos2d::FileUtils::getInstance();
     std::map<std::string, std::string> sheets;
     for (const std::string& sheet : EverySheetOfTheBundle()) {
@@ -435,6 +438,9 @@ TEST_F(AppStartupTest, ALaunchWithoutTheBarsAndSpinnersFramesGoesOnAndNamesEachF
     running->addChild(BalanceInfoBar::create());
     running->addChild(Tooltip::create(100));
     running->addChild(RefreshMenu::create());
+    // The board's ribbon and the blocker a board puts over itself.
+    running->addChild(NavBarRibbon::create());
+    running->addChild(BlockerNode::create("UIAtlas/ResultsGameLoss-Bg.png", cocos2d::Size::ZERO, 1));
     stepFrame();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(launched);

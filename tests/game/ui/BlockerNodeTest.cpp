@@ -102,6 +102,39 @@ TEST_F(BlockerNodeTest, ATapPostsOneNotificationAndReachesNothingBelow) {
     EXPECT_EQ(touchesBelow, 1);
 }
 
+// An image missing from the bundle: the blocker is built with the transparent placeholder, still stops
+// every touch, and the log names the frame once however many blockers ask.
+TEST_F(BlockerNodeTest, AMissingImageStillBlocksAndIsNamedOnce) {
+    auto* below = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 255, 255));
+    scene()->addChild(below);
+    int touchesBelow = 0;
+    auto* listener = cocos2d::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&touchesBelow](cocos2d::Touch*, cocos2d::Event*) {
+        ++touchesBelow;
+        return true;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+    testing::internal::CaptureStdout();
+    BlockerNode* blocker = BlockerNode::create("UIAtlas/NoSuchBlocker-Bg.png", cocos2d::Size::ZERO, 0);
+    BlockerNode* again = BlockerNode::create("UIAtlas/NoSuchBlocker-Bg.png", cocos2d::Size::ZERO, 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(blocker, nullptr);
+    ASSERT_NE(again, nullptr);
+    const std::string line =
+        "sprite frame 'UIAtlas/NoSuchBlocker-Bg.png' is missing; a placeholder stands in";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told twice\n" << log;
+
+    scene()->addChild(blocker);
+    ClickCounter counter;
+    tap(100, 100);
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(touchesBelow, 0);
+    stepFrame();
+    EXPECT_TRUE(isColor(readFrame(), 240, 160, 0, 0, 255)) << "the placeholder is transparent";
+}
+
 // The screen that listens for the blocker's tap takes the blocker away in its handler; the scene was
 // its only owner.
 class BlockerRemover : public cocos2d::Ref {

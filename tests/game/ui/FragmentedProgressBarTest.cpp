@@ -158,10 +158,38 @@ TEST_F(FragmentedProgressBarTest, FrameNamesAreImageFilesOrSpriteFrames) {
     EXPECT_NE(makeBar("bar_white.png", "bar_full.png"), nullptr);
 }
 
-TEST_F(FragmentedProgressBarTest, AFrameNameThatIsNoFileOrFrameFailsInit) {
-    EXPECT_EQ(makeBar("no_such_frame.png", "bar_full.png"), nullptr);
-    EXPECT_EQ(makeBar("bar_empty.png", "no_such_frame.png"), nullptr);
-    EXPECT_EQ(makeBar("", ""), nullptr);
+// A frame missing from the bundle: the bar is built all the same, the missing look drawn by a transparent
+// placeholder, the other look as usual, and the log names the frame in one line however many bars ask.
+TEST_F(FragmentedProgressBarTest, AMissingFrameIsStoodInForAndNamedOnce) {
+    testing::internal::CaptureStdout();
+    ProbedBar* emptyMissing = makeBar("no_such_frame.png", "bar_white.png", 5);
+    ProbedBar* filledMissing = makeBar("bar_white.png", "no_such_frame.png", 5);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(emptyMissing, nullptr);
+    ASSERT_NE(filledMissing, nullptr);
+    const std::string line = "sprite frame 'no_such_frame.png' is missing; a placeholder stands in";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told twice\n" << log;
+
+    for (ProbedBar* bar : {emptyMissing, filledMissing}) {
+        bar->setTotalProgress(3);
+        bar->setCurrentProgress(1);
+        bar->setProgressBarSize(Size(100, 20));
+        scene()->addChild(bar);
+    }
+    emptyMissing->setPosition(50, 50);
+    filledMissing->setPosition(50, 150);
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    // Filled, then two empty segments 30 wide with gaps of 5: only the segments with a frame show.
+    EXPECT_TRUE(isColor(frame, 50 + 15, 60, 255, 0, 0));
+    EXPECT_TRUE(isColor(frame, 50 + 50, 60, 0, 0, 0));
+    EXPECT_TRUE(isColor(frame, 50 + 15, 160, 0, 0, 0));
+    EXPECT_TRUE(isColor(frame, 50 + 50, 160, 0, 0, 255));
+    EXPECT_TRUE(isColor(frame, 50 + 85, 160, 0, 0, 255));
+    // The placeholder's segments keep the bar's layout.
+    EXPECT_TRUE(emptyMissing->segments[2]->getBoundingBox().equals(Rect(70, 0, 30, 20)));
 }
 
 }  // namespace

@@ -192,6 +192,28 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FLOAT_EQ(t.row(0)->getContentSize().height, 36);
                      EXPECT_FLOAT_EQ(t.row(1)->getContentSize().height, 28);
                  }},
+        EdgeCase{"a_missing_icon_frame_is_stood_in_for_and_the_texts_keep_their_place",
+                 [](PopupMultiLineRowsTest& t) {
+                     t.popup->AddItemWithTextAndIcons("MenuItem.png", "Add", "", t.style,
+                                                      "button_icon_addgame.png", "", kClipNone, Color3B::WHITE, true);
+                     testing::internal::CaptureStdout();
+                     t.iconRow("icon.png");
+                     t.iconRow("no_icon.png", "no_icon.png");
+                     const std::string log = testing::internal::GetCapturedStdout();
+                     t.show();
+                     const std::string line =
+                         "sprite frame 'no_icon.png' is missing; a placeholder stands in";
+                     const size_t at = log.find(line);
+                     EXPECT_NE(at, std::string::npos) << log;
+                     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told twice\n" << log;
+                     std::vector<Vec2> texts[2];
+                     for (int i = 0; i < 2; ++i)
+                         for (Node* child : t.row(i + 1)->getChildren())
+                             if (dynamic_cast<Label*>(child)) texts[i].push_back(child->getPosition());
+                     ASSERT_EQ(texts[0].size(), 3u);
+                     EXPECT_EQ(texts[1], texts[0]) << "placed as beside an icon";
+                     EXPECT_NE(t.childWithFrame(t.row(2), "no_icon.png"), nullptr);
+                 }},
         EdgeCase{"a_missing_background_adds_no_row",
                  [](PopupMultiLineRowsTest& t) {
                      EXPECT_EQ(t.popup->AddItemWithMultiText("none.png", t.texts, kClipNone, Color3B::WHITE, true), -1);

@@ -7,6 +7,7 @@
 #include "2d/Label.h"
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
+#include "BundleFrame.h"
 #include "ViewMetrics.h"
 #include "game/ui/ArtFixture.h"
 #include "game/ui/StyleSheet.h"
@@ -126,14 +127,28 @@ TEST_F(StyledLabelTTFWithIconTest, HidingAndFadingReachTheIconScalingDoesNot) {
     EXPECT_EQ(label->getContentSize(), Size(32, 10));
 }
 
-TEST_F(StyledLabelTTFWithIconTest, AMissingIconFrameLeavesTheIconOut) {
+// A frame missing from the bundle: the placeholder takes the icon's place, so that the text keeps the
+// layout it has beside an icon, and the log names the frame once however many labels ask.
+TEST_F(StyledLabelTTFWithIconTest, AMissingIconFrameIsStoodInForAndNamedOnce) {
     Style::IconStyle style = styleWith(1, 1, 2);
     style.iconFrame = "no_such_icon.png";
+    testing::internal::CaptureStdout();
     StyledLabelTTFWithIcon* label = make(style);
-    EXPECT_EQ(label->getIcon(), nullptr);
-    EXPECT_EQ(label->getContentSize(), Size::ZERO);
-    label->setString("3");
+    make(style);
+    label->setIcon("no_such_icon.png");
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "sprite frame 'no_such_icon.png' is missing; a placeholder stands in";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told twice\n" << log;
+    const float side = BundleFrame::kPlaceholderPoints;
+    ASSERT_NE(label->getIcon(), nullptr);
+    EXPECT_EQ(label->getIcon()->getContentSize(), Size(side, side));
+    // Text first, 20 wide, then the gap of 2 and the placeholder, centred on the text's height.
+    EXPECT_EQ(label->getContentSize(), Size(20 + 2 + side, 10));
+    EXPECT_EQ(label->getIcon()->getPosition(), Vec2(22, (10 - side) / 2));
     label->setVisible(false);
+    EXPECT_FALSE(label->getIcon()->isVisible());
 }
 
 // --- The shared style sheet, drawn through the labels that take it ---

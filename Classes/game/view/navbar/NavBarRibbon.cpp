@@ -4,7 +4,7 @@
 #include <string>
 
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
+#include "BundleFrame.h"
 #include "game/ui/StyleSheet.h"
 #include "game/ui/StyledLabelTTF.h"
 
@@ -51,8 +51,8 @@ bool NavBarRibbon::init() {
     if (!LayerColor::init()) return false;
     ignoreAnchorPointForPosition(false);
     LayerColor::setOpacity(0);
-    ribbonSprite = cocos2d::Sprite::createWithSpriteFrameName(kGameRibbon);
-    if (!ribbonSprite) return false;
+    // A ribbon missing from the bundle is stood in for by the shared placeholder, as every bar's art is.
+    ribbonSprite = BundleFrame::SpriteOrPlaceholder(kGameRibbon);
     const cocos2d::Size ribbon = ribbonSprite->getContentSize();
     ribbonSprite->setPosition(ribbon.width * 0.5f, ribbon.height * 0.025f + ribbon.height * 0.5f);
     addChild(ribbonSprite);
@@ -72,7 +72,8 @@ void NavBarRibbon::layout() {
     if (hidesStreak) streak = -1;
     if (ribbonFrameName != frame) {
         ribbonFrameName = frame;
-        ribbonSprite->initWithSpriteFrameName(frame);
+        if (cocos2d::SpriteFrame* art = BundleFrame::FrameOrPlaceholder(frame))
+            ribbonSprite->initWithSpriteFrame(art);
         ribbonSprite->setOpacity(opacity);
     }
     ribbonSprite->setVisible(true);
