@@ -47,6 +47,9 @@ protected:
     // request that never ends), without moving the game's time: with answerBeforeFrames set, each frame
     // starts from the same state however fast the server answers.
     void AnswerRequests();
+    // A call, file or picture is on its way, or a screenshot is being saved: what other threads hand
+    // back to the game.
+    static bool RequestsUnderWay();
 
     GameboardModel* Board() const;
     // The screen on top of the navigation stack is the login screen.

@@ -54,6 +54,9 @@ protected:
     ::testing::AssertionResult matchesGolden(const std::string& name,
                                              int tolerance = kDefaultGoldenTolerance);
 
+    // The frames are drawn into one pixel (EngineGLTest::drawFramesUnseen): the screen holds no frame.
+    bool framesUnseen = false;
+
 private:
     void drainEvents();
 
