@@ -237,12 +237,22 @@ bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
     for (int frame = 0; frame < maxFrames; ++frame) {
         scheduler->update(1.0f / 60.0f);
         if (check()) return true;
-        // A reply on its way gets a moment to come back before the next frame, as on a phone; with
-        // nothing under way there is nothing to wait for, and the frames of a long wait (a login's, a
-        // settling screen's) would otherwise spend most of the run asleep.
-        if (RequestsUnderWay()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // A reply on its way gets up to 2 ms to come back before the next frame. The frame goes on as
+        // soon as nothing is out on another thread, and at once with nothing under way: the frames of a
+        // long wait (a login's, a settling screen's) would otherwise spend most of the run asleep.
+        if (RequestsUnderWay()) AwaitOtherThreads(std::chrono::milliseconds(2));
     }
     return check();
+}
+
+void LoginFixture::AwaitOtherThreads(std::chrono::microseconds limit) {
+    const auto onOtherThreads = [] {
+        return cocos2d::network::HttpClient::getInstance()->hasRequestsOut() ||
+               !FileDownloader::_ActiveDownloaders.empty() || cocos2d::utils::isScreenCaptureBeingSaved();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (onOtherThreads() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void LoginFixture::PumpFrames(int frames) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ protected:
     // A call, file or picture is on its way, or a screenshot is being saved: what other threads hand
     // back to the game.
     static bool RequestsUnderWay();
+    // Until no call or file is out on the network threads and no screenshot is being saved, at most
+    // the limit.
+    static void AwaitOtherThreads(std::chrono::microseconds limit);
 
     GameboardModel* Board() const;
     // The screen on top of the navigation stack is the login screen.

@@ -78,7 +78,7 @@ void EngineGLTest::SetUp() {
 
 void EngineGLTest::TearDown() {
     _unseen.reset();
-    framesUnseen = false;
+    lastFrameUnseen = false;
     if (_glView) {
         static_cast<FingerTrackingView*>(_glView)->liftFingersSilently();
         _glView->release();
@@ -105,15 +105,20 @@ void EngineGLTest::stepFrame(float seconds) {
     _unseen->bind();
     _director->mainLoop();
     glBindFramebuffer(GL_FRAMEBUFFER, gl().getDefaultFramebuffer());
+    lastFrameUnseen = true;
     EXPECT_FALSE(cocos2d::utils::isScreenCaptureBeingSaved()) << "a screen capture of a frame drawn unseen";
+}
+
+void EngineGLTest::stepFrameOnScreen(float seconds) {
+    advanceClock(seconds);
+    _director->mainLoop();
+    lastFrameUnseen = false;
 }
 
 void EngineGLTest::drawFramesUnseen() {
     auto target = std::make_unique<UnseenFrameTarget>();
     // Without a complete target every frame is drawn on screen, as before.
-    if (!target->ready()) return;
-    _unseen = std::move(target);
-    framesUnseen = true;
+    if (target->ready()) _unseen = std::move(target);
 }
 
 }  // namespace cctest

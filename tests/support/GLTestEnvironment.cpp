@@ -53,7 +53,7 @@ void GLTest::setFrameSize(int width, int height) {
 }
 
 RgbaImage GLTest::readFrame() {
-    EXPECT_FALSE(framesUnseen) << "the frames of this test are drawn unseen: the screen shows none of them";
+    EXPECT_FALSE(lastFrameUnseen) << "the last frame was drawn unseen: the screen does not show it";
     RgbaImage image;
     image.width = _gl->getFrameWidth();
     image.height = _gl->getFrameHeight();

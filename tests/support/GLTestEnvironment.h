@@ -54,8 +54,9 @@ protected:
     ::testing::AssertionResult matchesGolden(const std::string& name,
                                              int tolerance = kDefaultGoldenTolerance);
 
-    // The frames are drawn into one pixel (EngineGLTest::drawFramesUnseen): the screen holds no frame.
-    bool framesUnseen = false;
+    // The last frame was drawn into one pixel (EngineGLTest::drawFramesUnseen): the screen does not
+    // hold it.
+    bool lastFrameUnseen = false;
 
 private:
     void drainEvents();

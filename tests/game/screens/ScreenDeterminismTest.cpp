@@ -97,7 +97,8 @@ public:
         stepFrame();
         EXPECT_NE(dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()), nullptr);
         // Stars, pencil and scribble on their way.
-        for (int frame = 0; frame < 20; ++frame) stepFrame();
+        for (int frame = 0; frame < 19; ++frame) stepFrame();
+        stepFrameOnScreen();
         out.opening = readFrame();
         Play(12);
         EXPECT_TRUE(HasBubble()) << "the win scene offers the coin video";
