@@ -102,11 +102,14 @@ void EngineGLTest::stepFrame(float seconds) {
         _director->mainLoop();
         return;
     }
+    // A capture still being saved was taken of a frame drawn earlier.
+    const bool savingBefore = cocos2d::utils::isScreenCaptureBeingSaved();
     _unseen->bind();
     _director->mainLoop();
     glBindFramebuffer(GL_FRAMEBUFFER, gl().getDefaultFramebuffer());
     lastFrameUnseen = true;
-    EXPECT_FALSE(cocos2d::utils::isScreenCaptureBeingSaved()) << "a screen capture of a frame drawn unseen";
+    EXPECT_FALSE(!savingBefore && cocos2d::utils::isScreenCaptureBeingSaved())
+        << "a screen capture of a frame drawn unseen";
 }
 
 void EngineGLTest::stepFrameOnScreen(float seconds) {

@@ -125,9 +125,6 @@ void ScreenAuditFixture::SetUp() {
     // What a screen shows after a count of frames follows from the frames alone.
     answerBeforeFrames = true;
     LoginFixture::SetUp();
-    // Only the frames an audit or a check reads are drawn on screen (Frame): filling the others at the
-    // larger windows cost more than all else the tables do.
-    drawFramesUnseen();
     StartupLog::Clear();
     StartupNotice::Clear();
     player = MakeAccount("player@example.test");
@@ -322,7 +319,7 @@ screenaudit::Window ScreenAuditFixture::Window() const {
 }
 
 cctest::RgbaImage ScreenAuditFixture::Frame() {
-    stepFrameOnScreen();
+    stepFrame();
     return readFrame();
 }
 
@@ -357,7 +354,7 @@ std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::
     // again.
     for (cocos2d::Node* label : hidden) label->retain();
     // The same moment again without the texts: no time passes, so nothing that moves has moved.
-    stepFrameOnScreen(0);
+    stepFrame(0);
     const cctest::RgbaImage bare = readFrame();
     for (cocos2d::Node* label : hidden) {
         label->setVisible(true);

@@ -66,7 +66,6 @@ protected:
     cocos2d::Vec2 CentreOf(const cocos2d::Node* node) const;
 
     screenaudit::Window Window() const;
-    // One more frame, drawn on screen, as the window shows it.
     cctest::RgbaImage Frame();
     // The frame's pixels inside a world rectangle, top row first.
     cctest::RgbaImage Crop(const cctest::RgbaImage& frame, const cocos2d::Rect& rect) const;

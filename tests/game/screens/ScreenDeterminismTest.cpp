@@ -97,8 +97,7 @@ public:
         stepFrame();
         EXPECT_NE(dynamic_cast<DrawingGuessResultScene*>(director()->getRunningScene()), nullptr);
         // Stars, pencil and scribble on their way.
-        for (int frame = 0; frame < 19; ++frame) stepFrame();
-        stepFrameOnScreen();
+        for (int frame = 0; frame < 20; ++frame) stepFrame();
         out.opening = readFrame();
         Play(12);
         EXPECT_TRUE(HasBubble()) << "the win scene offers the coin video";

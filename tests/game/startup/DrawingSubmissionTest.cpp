@@ -709,7 +709,7 @@ constexpr char kChildRole[] = "CC_SUBMIT_CHILD_ROLE";
 constexpr char kRandomGameName[] = "vkill";
 
 // A wait for the other process, which runs on the machine's clock and not on this one's frames: each
-// frame of the wait gives it a moment.
+// frame of the wait gives it (and this process's own work beside the frames) a moment.
 std::function<bool()> GivingTheOtherProcessTime(std::function<bool()> done) {
     return [done = std::move(done)] {
         if (done()) return true;
@@ -787,7 +787,8 @@ TEST_F(SubmissionChild, DISABLED_PlaysItsRole) {
         // Until the parent kills it.
         PumpUntil(GivingTheOtherProcessTime([] { return false; }), 60 * 600);
     } else {
-        PumpFrames(60 * 5);
+        // What the restart finds on disk and takes up again runs beside the frames as well.
+        PumpUntil(GivingTheOtherProcessTime([] { return false; }), 60 * 5);
         EXPECT_TRUE(AwaitIdle());
     }
 }
