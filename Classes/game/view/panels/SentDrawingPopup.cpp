@@ -1,5 +1,7 @@
 #include "game/view/panels/SentDrawingPopup.h"
 
+#include <algorithm>
+
 #include "PushNotificationManager.h"
 
 #include <new>
@@ -203,11 +205,16 @@ void SentDrawingPopup::buildIcons() {
                              : GameSettings::GetOS() == GameSettings::OS_ANDROID ? "share_android.png"
                                                                                  : "share_ios.png";
     InviteManager::GetInstance()->SetCanShowInviteFriendsPopup();
-    const float y = strip->getContentSize().height / 2;
+    // On the strip, which starts at the visible part's bottom: a window wider than the design shows
+    // less of its height, and icons at the design's bottom would lie below the window.
+    const float y = origin.y + strip->getContentSize().height / 2;
     shareIcon = makeIcon(shareFrame, "drawing_sent_menu.share_it", origin.x + w / 3, y);
+    // An icon taller than the strip rises until its bottom is on the window's edge.
+    shareIcon->setPositionY(std::max(y, origin.y + shareIcon->getContentSize().height / 2));
     shareIcon->setVisible(shareVisible);
     saveIcon = makeIcon("button_savephoto.png", "drawing_sent_menu.save_it",
                         origin.x + (shareVisible ? 2 * w / 3 : w / 2), y);
+    saveIcon->setPositionY(std::max(y, origin.y + saveIcon->getContentSize().height / 2));
     cocos2d::LayerColor* dim = cocos2d::LayerColor::create(kDim, w, h);
     strip->setPosition(origin);
     dim->setPosition(origin);

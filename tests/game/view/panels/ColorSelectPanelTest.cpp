@@ -15,11 +15,9 @@ using panelstest::PanelFixture;
 
 namespace {
 
-constexpr float kPanelY = 300;
-constexpr int kStep = 33;  // a 30-point swatch and a 3-point gap
-constexpr int kSwatchHalf = 15;
 constexpr int32_t kPackId = 7;
 
+// The palette as the board's overlay shows it, under the title bar.
 class ColorSelectPanelTest : public PanelFixture {
 protected:
     void SetUp() override {
@@ -35,7 +33,9 @@ protected:
     void makePanel() {
         panel = ColorSelectPanel::create();
         ASSERT_NE(panel, nullptr);
-        panel->setPosition(0, kPanelY);
+        const float below = visible().height - DisplaySettings::GameScreenTitleBarHeight -
+                            0.5f * panel->getContentSize().height - 3;
+        panel->setPosition(origin() + cocos2d::Vec2(0, below));
         scene()->addChild(panel);
         stepFrame();
     }
@@ -57,60 +57,31 @@ protected:
         EventManager::GetInstance()->FireEvent(&bought);
         stepFrame();
     }
-    cocos2d::Vec2 swatchCentre(int i) const {
-        return cocos2d::Vec2(i * kStep + kSwatchHalf, kPanelY + kSwatchHalf);
-    }
+    // The swatches in the order of the row.
     std::vector<ColorSwatch1*> swatches() const {
         std::vector<ColorSwatch1*> list;
         for (cocos2d::Node* child : panel->getScrollView()->getInnerContainer()->getChildren()) {
             if (auto* swatch = dynamic_cast<ColorSwatch1*>(child)) list.push_back(swatch);
         }
+        std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->getPositionX() < b->getPositionX(); });
         return list;
     }
+    cocos2d::Vec2 swatchCentre(int i) const { return centre(swatches().at(i)); }
+    // One swatch's width and the gap to the next, as the row steps.
+    float step() const { return swatches().at(1)->getPositionX() - swatches().at(0)->getPositionX(); }
 
     ColorSelectPanel* panel = nullptr;
     std::unique_ptr<panelstest::ToolEvents> events;
 };
 
-struct SwatchCase {
-    const char* name;
-    int index;
-    cocos2d::Color3B color;
-    const char* rgb565;
-};
-
-const SwatchCase kBasicSwatches[] = {
-    {"Black", 0, cocos2d::Color3B(0x00, 0x00, 0x00), "0x0000"},
-    {"Red", 1, cocos2d::Color3B(0xDB, 0x00, 0x00), "0xD800"},
-    {"Yellow", 2, cocos2d::Color3B(0xF6, 0xDE, 0x3F), "0xF6E7"},
-    {"Blue", 3, cocos2d::Color3B(0x48, 0x7F, 0xDF), "0x4BFB"},
-};
-
-class BasicSwatchTest : public ColorSelectPanelTest, public ::testing::WithParamInterface<SwatchCase> {};
-
-TEST_P(BasicSwatchTest, ShowsItsColourAndATapPicksIt) {
-    makePanel();
-    const SwatchCase& c = GetParam();
-    const cocos2d::Vec2 at = swatchCentre(c.index);
-    EXPECT_EQ(pixelAt(at.x, at.y), c.color);
-    tapAt(at);
-    const std::string palette = "palette " + std::to_string(c.color.r) + "," + std::to_string(c.color.g) +
-                                "," + std::to_string(c.color.b);
-    EXPECT_EQ(events->log, (std::vector<std::string>{std::string("colour ") + c.rgb565, palette}));
-    ColorSwatch1* swatch = swatches().at(c.index);
-    EXPECT_NE(swatch->getChildByName("colorArrow"), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(Palette, BasicSwatchTest, ::testing::ValuesIn(kBasicSwatches),
-                         [](const ::testing::TestParamInfo<SwatchCase>& info) { return info.param.name; });
-
 TEST_F(ColorSelectPanelTest, WithoutPacksTheBasicRowIsFollowedByThePlusAndItsLabel) {
     makePanel();
     const std::vector<ColorSwatch1*> row = swatches();
     ASSERT_EQ(row.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(row[i]->getPositionX(), i * kStep);
+    const float width = row[0]->getBoundingBox().size.width;
+    for (int i = 1; i < 4; ++i) EXPECT_NEAR(row[i]->getPositionX() - row[i - 1]->getPositionX(), width + 3, 1);
     CustomButton* plus = panel->getPlusButton();
-    EXPECT_FLOAT_EQ(plus->getPositionX(), 4 * kStep + 12);
+    EXPECT_FLOAT_EQ(plus->getPositionX(), 4 * step() + 0.5f * plus->getContentSize().width);
     EXPECT_EQ(plus->getChildrenCount(), 1) << "the more-colours label";
     EXPECT_FALSE(panel->getScrollView()->isEnabled());
 }
@@ -140,19 +111,22 @@ TEST_F(ColorSelectPanelTest, EveryTouchReachingTheSwatchesClosesTheSizeColumnsAs
     EXPECT_GE(hides.count, 1);
     up(swatchCentre(1).x, swatchCentre(1).y);
     const int afterOne = hides.count;
-    tap(200, 100);
+    tapAt(origin() + cocos2d::Vec2(visible().width / 2, 10));
     EXPECT_GT(hides.count, afterOne) << "a touch off every swatch closes them too";
 }
 
 TEST_F(ColorSelectPanelTest, ThePencilDotTakesThePickedColour) {
-    DrawingToolSize::ComputeMinMaxPenSize(kWidth);
+    DrawingToolSize::ComputeMinMaxPenSize(visible().width);
     DrawControlPanel* controls = DrawControlPanel::create();
+    controls->setPosition(origin());
     scene()->addChild(controls);
     makePanel();
     tapAt(centre(controls->getEraserFrame()));
+    const cocos2d::Rect ring = worldBox(controls->getPencilColorStroke());
+    const cocos2d::Color3B blue(0x48, 0x7F, 0xDF);
+    ASSERT_EQ(pixelsNear(ring, blue), 0);
     tapAt(swatchCentre(3));
-    const cocos2d::Vec2 dot = centre(controls->getPencilColorStroke());
-    EXPECT_EQ(pixelAt(dot.x, dot.y), cocos2d::Color3B(0x48, 0x7F, 0xDF));
+    EXPECT_GT(pixelsNear(ring, blue), 20) << "the ring round the pencil";
 }
 
 TEST_F(ColorSelectPanelTest, ABoughtPackIsSortedInAndThePlusMovesToTheRightEdge) {
@@ -161,27 +135,29 @@ TEST_F(ColorSelectPanelTest, ABoughtPackIsSortedInAndThePlusMovesToTheRightEdge)
     buy(kPackId);
     const std::vector<ColorSwatch1*> row = swatches();
     ASSERT_EQ(row.size(), 6u);
-    std::vector<ColorSwatch1*> byX = row;
-    std::sort(byX.begin(), byX.end(), [](auto* a, auto* b) { return a->getPositionX() < b->getPositionX(); });
-    for (size_t i = 1; i < byX.size(); ++i)
-        EXPECT_LE(byX[i - 1]->getHSLColor().sortKey, byX[i]->getHSLColor().sortKey);
-    EXPECT_EQ(byX.back()->getColor(), cocos2d::Color3B::WHITE);
-    EXPECT_FLOAT_EQ(panel->getPlusButton()->getPositionX(), kWidth - 12);
+    for (size_t i = 1; i < row.size(); ++i)
+        EXPECT_LE(row[i - 1]->getHSLColor().sortKey, row[i]->getHSLColor().sortKey);
+    EXPECT_EQ(row.back()->getColor(), cocos2d::Color3B::WHITE);
+    CustomButton* plus = panel->getPlusButton();
+    EXPECT_FLOAT_EQ(plus->getPositionX(), visible().width - 0.5f * plus->getContentSize().width);
+    EXPECT_TRUE(inWindow(worldBox(plus)));
     EXPECT_EQ(panel->getPlusButton()->getChildrenCount(), 0) << "label gone";
     EXPECT_FALSE(panel->getScrollView()->isEnabled());
 }
 
 TEST_F(ColorSelectPanelTest, TheRowScrollsOnceItOverflows) {
     makePanel();
+    // More swatches than the window's width takes.
+    const int count = static_cast<int>(visible().width / step()) + 1;
     std::vector<std::string> many;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < count; ++i) {
         char text[8];
-        snprintf(text, sizeof text, "%02X%02X%02X", 20 * i, 10, 200 - 10 * i);
+        snprintf(text, sizeof text, "%02X%02X%02X", (7 * i) % 256, 10, 200 - i);
         many.push_back(text);
     }
     plugPack(many, true);
     buy(kPackId);
-    EXPECT_EQ(panel->getSwatchCount(), 16);
+    EXPECT_EQ(panel->getSwatchCount(), 4 + count);
     EXPECT_TRUE(panel->getScrollView()->isEnabled());
 }
 

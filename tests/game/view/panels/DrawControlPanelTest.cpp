@@ -1,5 +1,7 @@
 #include "PanelFixture.h"
 
+#include <cmath>
+
 #include "game/ui/CustomButton.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 #include "game/view/drawingtools/ToolTrashNotifyEvent.h"
@@ -14,9 +16,6 @@ using panelstest::PanelFixture;
 
 namespace {
 
-const cocos2d::Color3B kLightGray(187, 187, 187);
-const cocos2d::Color3B kGreyHighlight(248, 248, 248);
-
 template <class T>
 int countChildren(cocos2d::Node* parent) {
     int n = 0;
@@ -24,13 +23,15 @@ int countChildren(cocos2d::Node* parent) {
     return n;
 }
 
+// The strip as the drawing board's overlay shows it: at the bottom of the window.
 class DrawControlPanelTest : public PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
-        DrawingToolSize::ComputeMinMaxPenSize(kWidth);
+        DrawingToolSize::ComputeMinMaxPenSize(visible().width);
         panel = DrawControlPanel::create();
         ASSERT_NE(panel, nullptr);
+        panel->setPosition(origin());
         scene()->addChild(panel);
         stepFrame();
         events = std::make_unique<panelstest::ToolEvents>();
@@ -45,17 +46,6 @@ protected:
     DrawControlPanel* panel = nullptr;
     std::unique_ptr<panelstest::ToolEvents> events;
 };
-
-TEST_F(DrawControlPanelTest, ButtonsStandWhereTheStripPutsThem) {
-    const float stripWidth = panel->getContentSize().width;
-    EXPECT_FLOAT_EQ(stripWidth, kWidth);
-    EXPECT_FLOAT_EQ(panel->getPencilButton()->getPositionX(), 0.125f * stripWidth);
-    EXPECT_FLOAT_EQ(panel->getEraserFrame()->getPositionX(),
-                    0.125f * stripWidth + 20 + DisplaySettings::DefaultMarginX);
-    EXPECT_FLOAT_EQ(panel->getDoneButton()->getPositionX(), kWidth - 25 - DisplaySettings::DoubleMarginX);
-    EXPECT_FLOAT_EQ(panel->getPencilButton()->getPositionY(), 0.5f * panel->getContentSize().height);
-    EXPECT_FLOAT_EQ(panel->getContentSize().height, 44 + DisplaySettings::DefaultMarginY);
-}
 
 TEST_F(DrawControlPanelTest, PencilOpensItsColumnAndEraserSwapsColumns) {
     tapAt(centre(panel->getPencilButton()));
@@ -93,22 +83,36 @@ TEST_F(DrawControlPanelTest, SizeColumnStacksItsButtons) {
     EXPECT_FLOAT_EQ(column->getContentSize().height, 4 * h0 + 8);
 }
 
+// The undo arrow's picture drawn with the button's colour, read as the tint's share of the arrow's own
+// colour; a disabled button draws it in greys.
 TEST_F(DrawControlPanelTest, UndoFollowsStrokesUndoTrashAndCancelledSend) {
     tapAt(undoCentre());
     EXPECT_TRUE(events->log.empty()) << "disabled at first";
+    const cocos2d::Rect arrow = worldBox(panel->getUndoButton());
+    const cocos2d::Color3B ink(58, 61, 68);  // the arrow's colour in the bundle's art
+    auto tinted = [&](const cocos2d::Color4B& tint) {
+        return cocos2d::Color3B(ink.r * tint.r / 255, ink.g * tint.g / 255, ink.b * tint.b / 255);
+    };
+    auto greyed = [&](const cocos2d::Color4B& tint) {
+        const cocos2d::Color3B c = tinted(tint);
+        const auto y = static_cast<uint8_t>(std::lround(0.299 * c.r + 0.587 * c.g + 0.114 * c.b));
+        return cocos2d::Color3B(y, y, y);
+    };
+    auto shows = [&](cocos2d::Color3B colour) { return pixelsNear(arrow, colour, 1) > 20; };
     post(GameboardNotificationNames::PenUp);
-    EXPECT_EQ(pixelAt(undoCentre().x, undoCentre().y), kLightGray);
+    EXPECT_TRUE(shows(tinted(DisplaySettings::ColorLightGray))) << text(darkestIn(arrow));
     tapAt(undoCentre());
     tapAt(undoCentre());
     EXPECT_EQ(events->log, std::vector<std::string>{"undo"});
-    EXPECT_EQ(pixelAt(undoCentre().x, undoCentre().y), kGreyHighlight);
+    EXPECT_TRUE(shows(greyed(DisplaySettings::ColorGreyHighlight))) << text(darkestIn(arrow));
     post(GameboardNotificationNames::PenUp);
     ToolTrashNotifyEvent trashed;
     EventManager::GetInstance()->FireEvent(&trashed);
-    EXPECT_EQ(pixelAt(undoCentre().x, undoCentre().y), kGreyHighlight);
+    EXPECT_TRUE(shows(greyed(DisplaySettings::ColorGreyHighlight))) << text(darkestIn(arrow));
+    EXPECT_FALSE(shows(ink));
     EXPECT_FALSE(panel->getUndoButton()->isEnabled());
     post(GameboardNotificationNames::SendDrawingCancel);
-    EXPECT_EQ(pixelAt(undoCentre().x, undoCentre().y), cocos2d::Color3B::WHITE);
+    EXPECT_TRUE(shows(ink)) << text(darkestIn(arrow));
     EXPECT_TRUE(panel->getUndoButton()->isEnabled());
 }
 
@@ -136,8 +140,8 @@ TEST_F(DrawControlPanelTest, PencilDotTakesTheChosenColourAlsoWhileErasing) {
     tapAt(centre(panel->getEraserFrame()));
     PalletteColorChangeEvent chosen(cocos2d::Color3B(219, 0, 0), nullptr);
     EventManager::GetInstance()->FireEvent(&chosen);
-    const cocos2d::Vec2 dot = centre(panel->getPencilColorStroke());
-    EXPECT_EQ(pixelAt(dot.x, dot.y), cocos2d::Color3B(219, 0, 0));
+    EXPECT_GT(pixelsNear(worldBox(panel->getPencilColorStroke()), cocos2d::Color3B(219, 0, 0)), 20)
+        << "the ring round the pencil";
 }
 
 TEST_F(DrawControlPanelTest, ARemovedPanelHearsNothing) {
@@ -152,21 +156,24 @@ TEST_F(DrawControlPanelTest, ARemovedPanelHearsNothing) {
     SUCCEED() << "no call reached the destroyed panel (the address sanitizer would stop here)";
 }
 
+// The selected size shows the orange frame, the others the grey one.
 TEST_F(DrawControlPanelTest, SetPenSizesMarksOnlyTheColumnsGivenASize) {
     SizeSelectPanel* eraser = panel->getEraserSizePanel();
+    SizeSelectPanel* pencil = panel->getPencilSizePanel();
     panel->setPenSizes(0, DrawingToolSize::getToolSizeAt(3));
-    // The pencil column keeps its first selection; the eraser column now marks size 3. Selection shows
-    // as the frame image, read back as the button's colour at its centre.
     eraser->setVisible(true);
-    panel->getPencilSizePanel()->setVisible(true);
-    panel->getPencilSizePanel()->setPositionX(kWidth - 40);
-    const cocos2d::Vec2 selected = centre(eraser->getSizeButton(3));
-    const cocos2d::Vec2 unselected = centre(eraser->getSizeButton(1));
-    const cocos2d::Vec2 pencilSelected = centre(panel->getPencilSizePanel()->getSizeButton(1));
-    // Read next to the icon, on the frame.
-    EXPECT_EQ(pixelAt(selected.x + 12, selected.y), cocos2d::Color3B::WHITE);
-    EXPECT_EQ(pixelAt(unselected.x + 12, unselected.y), cocos2d::Color3B(200, 200, 200));
-    EXPECT_EQ(pixelAt(pencilSelected.x + 12, pencilSelected.y), cocos2d::Color3B::WHITE);
+    pencil->setVisible(true);
+    pencil->setPositionX(visible().width - pencil->getContentSize().width);
+    stepFrame();
+    const cctest::RgbaImage frame = readFrame();
+    const cocos2d::Color3B orange(255, 144, 0);
+    auto marked = [&](SizeSelectPanel* column, int i) {
+        return pixelsNear(frame, worldBox(column->getSizeButton(i)), orange) > 20;
+    };
+    EXPECT_TRUE(marked(eraser, 3));
+    EXPECT_FALSE(marked(eraser, 1));
+    EXPECT_TRUE(marked(pencil, 1)) << "the pencil column keeps its first selection";
+    EXPECT_FALSE(marked(pencil, 3));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
         popup = DrawingSendConfirmationPopup::create();
         ASSERT_NE(popup, nullptr);
         scene()->addChild(popup, 5, 10);
-        frames(12);
+        frames(4, 0.05f);  // past the zoom-in
     }
     bool shown() const { return scene()->getChildByTag(10) != nullptr; }
     InputDialog* dialog() const {
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(DrawingSendConfirmationPopupTest, DimsTheBoardWithTheTurnsColour) {
     open();
-    const cocos2d::Color3B p = pixelAt(3, 3);
+    const cocos2d::Color3B p = pixelAt(origin().x + 3, origin().y + 3);
     EXPECT_NEAR(p.r, 130, 1);
     EXPECT_NEAR(p.g, 140, 1);
     EXPECT_NEAR(p.b, 148, 1);
@@ -147,10 +147,7 @@ TEST_F(DrawingSendConfirmationPopupTest, TwoFingersLiftedOnSendInOneFramePostOnc
     const cocos2d::Vec2 send = centre(popup->getSendButton());
     down(send.x, send.y, 1);
     down(send.x + 2, send.y, 2);
-    intptr_t ids[2] = {1, 2};
-    float xs[2] = {send.x, send.x + 2};
-    float ys[2] = {kHeight - send.y, kHeight - send.y};
-    glView()->handleTouchesEnd(2, ids, xs, ys);
+    upTogether({send, send + cocos2d::Vec2(2, 0)}, {1, 2});
     EXPECT_EQ(submits.count, 1);
 }
 
@@ -182,10 +179,10 @@ TEST_F(DrawingSendConfirmationPopupTest, TouchesOutsideTheButtonsReachNothingBeh
     auto* behind =
         CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
-    behind->setPosition(cocos2d::Vec2(30, 30));
+    behind->setPosition(origin() + cocos2d::Vec2(30, 30));
     scene()->addChild(behind, 1);
     open();
-    tap(30, 30);
+    tapAt(origin() + cocos2d::Vec2(30, 30));
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(shown());
 }
@@ -235,14 +232,14 @@ TEST_F(DrawingSendConfirmationPopupTest, TheDialogIsModalAndItsFieldStopsAtAHund
     int clicks = 0;
     auto* behind = CustomButton::create("button_done.png", "", "", cocos2d::ui::Widget::TextureResType::PLIST);
     behind->addClickEventListener([&clicks](cocos2d::Ref*) { ++clicks; });
-    behind->setPosition(cocos2d::Vec2(30, 30));
+    behind->setPosition(origin() + cocos2d::Vec2(30, 30));
     scene()->addChild(behind, 1);
     Heard heard;
     InputDialogManager::GetInstance()->ShowInputDialog("", "Chat", "", "OK", "Cancel", false);
     frames(2);
     InputDialog* asked = dialog();
     ASSERT_NE(asked, nullptr);
-    tap(30, 30);
+    tapAt(origin() + cocos2d::Vec2(30, 30));
     frames(2);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(dialog(), asked);

@@ -1,23 +1,31 @@
 #pragma once
 
-// The drawing board's panels in a running scene of a 320 x 568 phone (one point is one pixel, origin
-// at the bottom left): art of known sizes and plain colours, the gameboard model registered, every
-// sound, tool event and board notification written down. Touches go through the GL view; time moves
-// only when a test steps a frame.
+// The drawing board's panels in a running scene of a window the game opens (480 x 320 unless a test
+// picks another), set up by the program's own window code: the 480 x 320 design without borders, the
+// content scale and the bundle's sprite sheets the window picks, the bundle's fonts. Points are world
+// (design) points, y up; the part of the design the window shows starts at origin(). The gameboard
+// model is registered, and every sound, tool event and board notification written down. Touches go
+// through the GL view at the frame pixels of world points, as a finger's would; time moves only when a
+// test steps a frame.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
 #include "2d/Scene.h"
+#include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
+#include "AppDelegate.h"
 #include "DisplaySettings.h"
 #include "EventManager.h"
-#include "Fonts.h"
 #include "LocalizationManager.h"
 #include "SoundManager.h"
+#include "SpriteSheetResolution.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/NotificationCenter.h"
@@ -26,18 +34,19 @@
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/GameboardNotificationNames.h"
+#include "game/view/LaunchWindowFixture.h"
 #include "game/view/drawingtools/ToolColorChangeEvent.h"
 #include "game/view/drawingtools/ToolEraserEnabledEvent.h"
 #include "game/view/drawingtools/ToolSizeChangeEvent.h"
 #include "game/view/drawingtools/ToolTrashEvent.h"
 #include "game/view/drawingtools/ToolUndoEvent.h"
 #include "game/view/panels/PalletteColorChangeEvent.h"
+#include "game/view/panels/StandInPanelArt.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
-#include "support/EngineGLTest.h"
+#include "support/SheetImageCache.h"
 #include "support/SpriteSheetFixture.h"
 #include "support/TempFolder.h"
-#include "support/TestFonts.h"
 
 namespace panelstest {
 
@@ -100,114 +109,48 @@ private:
     std::vector<std::string> m_names;
 };
 
-struct Art {
-    const char* name;
-    int width;
-    int height;
-    uint8_t r, g, b, a;
-};
-
-// Art of known sizes and plain colours for the panels and their popups, found through the folder.
-inline std::unique_ptr<cctest::SearchPathScope> writeArt(cctest::TempFolder& folder) {
-    static const Art kFrames[] = {
-        {"bg_colorpicker.png", 160, 40, 255, 255, 255, 255},
-        {"icon_pencil_small.png", 40, 40, 255, 255, 255, 255},
-        {"stroke_pen_selected.png", 20, 20, 255, 255, 255, 255},
-        {"button_eraser_large.png", 16, 16, 255, 255, 255, 255},
-        {"button_undoarrow.png", 30, 30, 255, 255, 255, 255},
-        {"button_trashcan.png", 30, 30, 255, 255, 255, 255},
-        {"button_trashcan_open.png", 30, 30, 255, 255, 255, 255},
-        {"button_done.png", 50, 44, 255, 255, 255, 255},
-        {"frame_pensize_selected.png", 30, 34, 255, 255, 255, 255},
-        {"frame_pensize_unselected.png", 30, 34, 200, 200, 200, 255},
-        {"pensize_1.png", 6, 6, 0, 0, 0, 255},
-        {"pensize_2.png", 8, 8, 0, 0, 0, 255},
-        {"pensize_3.png", 10, 10, 0, 0, 0, 255},
-        {"pensize_4.png", 12, 12, 0, 0, 0, 255},
-        {"colorswatch_small.png", 30, 30, 255, 255, 255, 255},
-        {"colorswatch_small_gloss.png", 30, 30, 0, 0, 0, 0},
-        {"triangle.png", 10, 8, 255, 255, 255, 255},
-        {"button_plus_small.png", 24, 24, 255, 255, 255, 255},
-        {"main_shadow_stretcher.png", 8, 8, 0, 0, 0, 0},
-        {"main_shadow_corner.png", 6, 6, 0, 0, 0, 0},
-        {"bg_round_white.png", 24, 24, 255, 255, 255, 255},
-        {"edit_box_sprite.png", 40, 24, 255, 255, 255, 255},
-        {"no_but_bg.png", 100, 30, 255, 255, 255, 255},
-        {"yes_but_bg.png", 100, 30, 255, 255, 255, 255},
-    };
-    std::vector<cctest::SheetFrame> frames;
-    for (const Art& art : kFrames) {
-        cctest::SheetFrame f;
-        f.name = art.name;
-        f.width = f.sourceWidth = art.width;
-        f.height = f.sourceHeight = art.height;
-        frames.push_back(f);
+// The sprites under the node that show the named frame of the sprite-frame cache.
+inline std::vector<cocos2d::Node*> spritesShowing(cocos2d::Node* root, const char* frameName) {
+    std::vector<cocos2d::Node*> found;
+    cocos2d::SpriteFrame* frame = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    std::vector<cocos2d::Node*> open{root};
+    while (!open.empty()) {
+        cocos2d::Node* n = open.back();
+        open.pop_back();
+        if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(n); sprite && sprite->isFrameDisplayed(frame))
+            found.push_back(n);
+        for (cocos2d::Node* child : n->getChildren()) open.push_back(child);
     }
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
-    // Plain colours in place of the patterns, so that a tint reads back exactly.
-    for (const cctest::SheetFrame& f : sheet.frames) {
-        for (const Art& art : kFrames) {
-            if (f.name != art.name) continue;
-            for (int y = 0; y < art.height; ++y) {
-                for (int x = 0; x < art.width; ++x) {
-                    uint8_t* p = const_cast<uint8_t*>(sheet.texture.at(f.x + x, f.y + y));
-                    p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
-                }
-            }
-        }
-    }
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        cctest::writeSpriteSheet(folder, "panels_sheet", sheet, 1));
-    for (const char* file : {"MenuItem.png", "36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png",
-                             "left_stretcher.png", "white_bg_gradient.png", "row.png"}) {
-        folder.write(file, cctest::encodePngBytes(cctest::solidImage(64, 32, 255, 255, 255)));
-    }
-    return std::make_unique<cctest::SearchPathScope>(folder.path());
+    return found;
 }
 
-// Fonts by file, so that labels measure the same on every machine.
-class FontScope {
-public:
-    FontScope()
-        : _saved{Fonts::GOTHAM_BLACK, Fonts::GOTHAMNARROW_BOLD, Fonts::GOTHAMNARROW_BOOK,
-                 Fonts::GOTHAMNARROW_MEDIUM} {
-        Fonts::GOTHAM_BLACK = Fonts::GOTHAMNARROW_BOLD = Fonts::GOTHAMNARROW_BOOK =
-            Fonts::GOTHAMNARROW_MEDIUM = cctest::kDejaVuSans;
-    }
-    ~FontScope() {
-        Fonts::GOTHAM_BLACK = _saved[0];
-        Fonts::GOTHAMNARROW_BOLD = _saved[1];
-        Fonts::GOTHAMNARROW_BOOK = _saved[2];
-        Fonts::GOTHAMNARROW_MEDIUM = _saved[3];
-    }
+// The centre of a node's picture in world points.
+inline cocos2d::Vec2 centreOf(cocos2d::Node* node) {
+    const cocos2d::Size s = node->getContentSize();
+    return node->convertToWorldSpace(cocos2d::Vec2(s.width / 2, s.height / 2));
+}
 
-private:
-    std::string _saved[4];
-};
-
-class PanelFixture : public cctest::EngineGLTest {
+class PanelFixture : public viewtest::LaunchWindowFixture {
 protected:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 568;
+    // The window the panels are shown on; the default is the smallest the game opens.
+    virtual viewtest::Window launchWindow() const { return {480, 320}; }
 
     void SetUp() override {
-        cctest::EngineGLTest::SetUp();
-        setFrameSize(kWidth, kHeight);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(kWidth, kHeight);
-        glView()->setDesignResolutionSize(kWidth, kHeight, cocos2d::ResolutionPolicy::SHOW_ALL);
-        director()->setProjection(cocos2d::Director::Projection::_2D);
+        viewtest::LaunchWindowFixture::SetUp();
+        _fonts = std::make_unique<cctest::SearchPathScope>("fonts");
+        _audio = std::make_unique<cctest::SearchPathScope>("audio");
+        showAtWindow(launchWindow());
+        AppDelegate::LoadSpriteSheets(
+            SpriteSheetResolution::ForFrameHeight(static_cast<float>(window.height)).folder,
+            &cctest::SheetImageCache::addSpriteFramesWithFile);
         _scene = cocos2d::Scene::create();
         director()->runWithScene(_scene);
         stepFrame();
-        DisplaySettings::init(cocos2d::Size(kWidth, kHeight), cocos2d::Vec2());
-        _fonts = std::make_unique<FontScope>();
         SoundManager::SetPlayHook([this](SoundTrack track) { sounds.push_back(track); });
         auto* registry = Model::sharedModel();
         registry->clearInstanceMap();
         gameboard = static_cast<GameboardModel*>(GameboardModel::create());
         registry->add(Model::GAMEBOARD, gameboard);
-        _paths = writeArt(folder);
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
     }
     void TearDown() override {
@@ -216,15 +159,19 @@ protected:
         }
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         SoundManager::SetPlayHook(nullptr);
-        _fonts.reset();
         cocos2d::SpriteFrameCache::destroyInstance();
-        cctest::EngineGLTest::TearDown();
         Model::sharedModel()->clearInstanceMap();
-        _paths.reset();
+        _audio.reset();
+        _fonts.reset();
+        viewtest::LaunchWindowFixture::TearDown();
     }
 
     cocos2d::Scene* scene() const { return _scene; }
+    // The bottom left of the part of the design the window shows, and that part's size.
+    cocos2d::Vec2 origin() const { return visibleRect().origin; }
+    cocos2d::Size visible() const { return visibleRect().size; }
 
+    // --- Touches, world points with y up ---
     void down(float x, float y, intptr_t id = 0) { send(&cocos2d::GLView::handleTouchesBegin, x, y, id); }
     void move(float x, float y, intptr_t id = 0) { send(&cocos2d::GLView::handleTouchesMove, x, y, id); }
     void up(float x, float y, intptr_t id = 0) { send(&cocos2d::GLView::handleTouchesEnd, x, y, id); }
@@ -233,37 +180,137 @@ protected:
         up(x, y);
     }
     void tapAt(const cocos2d::Vec2& p) { tap(p.x, p.y); }
-    // The centre of a node in window points.
+    // Fingers lifted together in one report of the view.
+    void upTogether(const std::vector<cocos2d::Vec2>& points, const std::vector<intptr_t>& ids) {
+        std::vector<intptr_t> touchIds = ids;
+        std::vector<float> xs, ys;
+        for (const cocos2d::Vec2& p : points) {
+            const cocos2d::Vec2 at = viewPoint(p);
+            xs.push_back(at.x);
+            ys.push_back(at.y);
+        }
+        glView()->handleTouchesEnd(static_cast<int>(points.size()), touchIds.data(), xs.data(), ys.data());
+    }
+
+    // The centre of a node's picture in world points.
     static cocos2d::Vec2 centre(cocos2d::Node* node) {
         const cocos2d::Size s = node->getContentSize();
         return node->convertToWorldSpace(cocos2d::Vec2(s.width / 2, s.height / 2));
     }
+    // What a node covers on the screen, in world points.
+    static cocos2d::Rect worldBox(cocos2d::Node* node) {
+        const cocos2d::Size s = node->getContentSize();
+        const cocos2d::Vec2 a = node->convertToWorldSpace(cocos2d::Vec2::ZERO);
+        const cocos2d::Vec2 b = node->convertToWorldSpace(cocos2d::Vec2(s.width, s.height));
+        return cocos2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    static std::vector<cocos2d::Node*> spritesShowing(cocos2d::Node* root, const char* frameName) {
+        return panelstest::spritesShowing(root, frameName);
+    }
+    // The labels under the node that show a text.
+    static std::vector<cocos2d::Label*> labelsUnder(cocos2d::Node* root) {
+        std::vector<cocos2d::Label*> found;
+        std::vector<cocos2d::Node*> open{root};
+        while (!open.empty()) {
+            cocos2d::Node* n = open.back();
+            open.pop_back();
+            if (auto* label = dynamic_cast<cocos2d::Label*>(n); label && !label->getString().empty())
+                found.push_back(label);
+            for (cocos2d::Node* child : n->getChildren()) open.push_back(child);
+        }
+        return found;
+    }
+    // Whether the rectangle lies in the part of the design the window shows (half a point of rounding).
+    bool inWindow(const cocos2d::Rect& r) const { return inside(r, visibleRect()); }
+    static bool inside(const cocos2d::Rect& r, const cocos2d::Rect& outer, float slack = 0.5f) {
+        return r.getMinX() >= outer.getMinX() - slack && r.getMaxX() <= outer.getMaxX() + slack &&
+               r.getMinY() >= outer.getMinY() - slack && r.getMaxY() <= outer.getMaxY() + slack;
+    }
+
     void frames(int count, float dt = 1.0f / 60) {
         for (int i = 0; i < count; ++i) stepFrame(dt);
     }
 
-    // The pixel at window point (x, y), y up, of a fresh frame.
-    cocos2d::Color3B pixelAt(int x, int y) {
+    // The pixel the window shows at a world point, of a fresh frame.
+    cocos2d::Color3B pixelAt(float x, float y) {
+        stepFrame();
+        return pixelOf(readFrame(), cocos2d::Vec2(x, y));
+    }
+    // The frame's pixel at a world point.
+    cocos2d::Color3B pixelOf(const cctest::RgbaImage& frame, const cocos2d::Vec2& world) const {
+        const cocos2d::Vec2 p = framePoint(world);
+        const int x = std::clamp(static_cast<int>(std::floor(p.x)), 0, frame.width - 1);
+        const int y = std::clamp(static_cast<int>(std::floor(p.y)), 0, frame.height - 1);
+        const uint8_t* px = frame.at(x, frame.height - 1 - y);
+        return cocos2d::Color3B(px[0], px[1], px[2]);
+    }
+    // The frame pixels inside a world rectangle that show the colour.
+    int pixelsNear(const cctest::RgbaImage& frame, const cocos2d::Rect& world, cocos2d::Color3B colour,
+                   int tolerance = 2) const {
+        const cocos2d::Vec2 a = framePoint(world.origin);
+        const cocos2d::Vec2 b = framePoint(cocos2d::Vec2(world.getMaxX(), world.getMaxY()));
+        int count = 0;
+        for (int y = std::max(0, static_cast<int>(a.y)); y < std::min(frame.height, static_cast<int>(b.y)); ++y) {
+            for (int x = std::max(0, static_cast<int>(a.x)); x < std::min(frame.width, static_cast<int>(b.x)); ++x) {
+                const uint8_t* p = frame.at(x, frame.height - 1 - y);
+                count += near(cocos2d::Color3B(p[0], p[1], p[2]), colour, tolerance) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    int pixelsNear(const cocos2d::Rect& world, cocos2d::Color3B colour, int tolerance = 2) {
+        stepFrame();
+        return pixelsNear(readFrame(), world, colour, tolerance);
+    }
+    // The darkest frame pixel inside a world rectangle.
+    cocos2d::Color3B darkestIn(const cocos2d::Rect& world) {
         stepFrame();
         const cctest::RgbaImage frame = readFrame();
-        const uint8_t* p = frame.at(x, frame.height - 1 - y);
-        return cocos2d::Color3B(p[0], p[1], p[2]);
+        const cocos2d::Vec2 a = framePoint(world.origin);
+        const cocos2d::Vec2 b = framePoint(cocos2d::Vec2(world.getMaxX(), world.getMaxY()));
+        cocos2d::Color3B best(255, 255, 255);
+        for (int y = std::max(0, static_cast<int>(a.y)); y < std::min(frame.height, static_cast<int>(b.y)); ++y) {
+            for (int x = std::max(0, static_cast<int>(a.x)); x < std::min(frame.width, static_cast<int>(b.x)); ++x) {
+                const uint8_t* p = frame.at(x, frame.height - 1 - y);
+                if (p[0] + p[1] + p[2] < best.r + best.g + best.b) best = cocos2d::Color3B(p[0], p[1], p[2]);
+            }
+        }
+        return best;
+    }
+    static std::string text(cocos2d::Color3B c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
+    static bool near(cocos2d::Color3B c, cocos2d::Color3B want, int tolerance = 2) {
+        return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+               std::abs(c.b - want.b) <= tolerance;
     }
 
     GameboardModel* gameboard = nullptr;
     std::vector<SoundTrack> sounds;
+    // A folder of the test's own, for files and art a test writes.
     cctest::TempFolder folder;
 
 private:
     void send(void (cocos2d::GLView::*handler)(int, intptr_t[], float[], float[]), float x, float y,
               intptr_t id) {
-        float vx = x, vy = kHeight - y;
+        const cocos2d::Vec2 at = viewPoint(cocos2d::Vec2(x, y));
+        float vx = at.x, vy = at.y;
         (glView()->*handler)(1, &id, &vx, &vy);
     }
 
     cocos2d::Scene* _scene = nullptr;
-    std::unique_ptr<FontScope> _fonts;
-    std::unique_ptr<cctest::SearchPathScope> _paths;
+    std::unique_ptr<cctest::SearchPathScope> _fonts;
+    std::unique_ptr<cctest::SearchPathScope> _audio;
 };
+
+// The same over each landscape window of the game.
+class PanelWindowTest : public PanelFixture, public ::testing::WithParamInterface<viewtest::Window> {
+protected:
+    viewtest::Window launchWindow() const override { return GetParam(); }
+};
+
+inline std::string windowTestName(const ::testing::TestParamInfo<viewtest::Window>& info) {
+    return viewtest::WindowName(info.param);
+}
 
 }  // namespace panelstest

@@ -40,24 +40,6 @@ using panelstest::PanelFixture;
 
 namespace {
 
-constexpr int kIconSize = 40;
-
-// The popup's own icons and the spinner's art, as frames of known size.
-void writeIcons(cctest::TempFolder& folder) {
-    std::vector<cctest::SheetFrame> frames;
-    for (const char* name :
-         {"share_ios.png", "share_android.png", "button_icon_facebook.png", "button_savephoto.png",
-          "button_close_up.png", "loading_scribble.png", "loading_pencil.png"}) {
-        cctest::SheetFrame f;
-        f.name = name;
-        f.width = f.sourceWidth = kIconSize;
-        f.height = f.sourceHeight = kIconSize;
-        frames.push_back(f);
-    }
-    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        cctest::writeSpriteSheet(folder, "sent_sheet", cctest::makeSpriteSheet(frames, 256), 1));
-}
-
 // The label under the node showing exactly this text, or null.
 cocos2d::Label* findLabel(cocos2d::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<cocos2d::Label*>(node); label && label->getString() == text) return label;
@@ -70,11 +52,11 @@ bool showsText(cocos2d::Node* node, const std::string& text) {
     return findLabel(node, text) != nullptr;
 }
 
-class SentDrawingPopupTest : public PanelFixture {
+template <class Base>
+class SentDrawingPopupBase : public Base {
 protected:
     void SetUp() override {
-        PanelFixture::SetUp();
-        writeIcons(folder);
+        Base::SetUp();
         savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
         cocos2d::FileUtils::getInstance()->setWritablePath(writable.path() + "/");
         setShareExperiment(0);
@@ -93,7 +75,7 @@ protected:
             std::vector<std::string>{GameboardNotificationNames::ModelStateChange});
         // The turn's interstitial, loaded before the popup shows.
         AdManager::PreloadInterstitial(AD_SOURCE_DRAW_GUESS);
-        frames(1);
+        this->frames(1);
     }
     void TearDown() override {
         BadgeDictionary::GetInstance()->Reset();
@@ -107,7 +89,7 @@ protected:
         SocialShareHelper::Reset();
         SocialShareHelper::GetLinks() = SocialShareHelper::Links();
         setShareExperiment(0);
-        PanelFixture::TearDown();
+        Base::TearDown();
         cocos2d::FileUtils::getInstance()->setWritablePath(savedWritable);
     }
     static void setShareExperiment(int variant) {
@@ -119,15 +101,15 @@ protected:
     void open() {
         popup = SentDrawingPopup::create();
         ASSERT_NE(popup, nullptr);
-        scene()->addChild(popup, SentDrawingPopup::kZOrder, SentDrawingPopup::kTag);
-        frames(12);
+        this->scene()->addChild(popup, SentDrawingPopup::kZOrder, SentDrawingPopup::kTag);
+        this->frames(4, 0.05f);  // past the zoom-in
     }
-    bool shown() const { return scene()->getChildByTag(SentDrawingPopup::kTag) != nullptr; }
+    bool shown() const { return this->scene()->getChildByTag(SentDrawingPopup::kTag) != nullptr; }
     cocos2d::Vec2 okayRow() const {
         cocos2d::Label* okay =
             findLabel(popup, LocalizationManager::GetInstance()->GetLanguageString("drawing_sent_menu.okay"));
         EXPECT_NE(okay, nullptr);
-        return okay ? centre(okay) : cocos2d::Vec2();
+        return okay ? PanelFixture::centre(okay) : cocos2d::Vec2();
     }
     // A screenshot file as the drawing turn leaves it, through the helper's own capture.
     void takeScreenShot() {
@@ -136,7 +118,7 @@ protected:
         // The picture is taken at a drawn frame and written on the pool's file worker; its answer comes
         // at the frame after the write.
         for (int i = 0; i < 10 && !done; ++i) {
-            frames(1);
+            this->frames(1);
             cctest::finishQueuedTasks(cocos2d::AsyncTaskPool::TaskType::TASK_IO);
         }
         ASSERT_TRUE(done);
@@ -168,7 +150,7 @@ protected:
     // The turn's full-screen ads on the scene.
     int ads() const {
         int shown = 0;
-        for (cocos2d::Node* child : scene()->getChildren()) shown += child->getName() == StandInAds::kAdName;
+        for (cocos2d::Node* child : this->scene()->getChildren()) shown += child->getName() == StandInAds::kAdName;
         return shown;
     }
 
@@ -182,11 +164,13 @@ protected:
     std::map<uint32_t, uint8_t> badgeMasks;
 };
 
+using SentDrawingPopupTest = SentDrawingPopupBase<PanelFixture>;
+
 struct IconCase {
     const char* name;
     int variant;
     bool shareVisible;
-    float saveX;  // in widths of the window
+    float saveX;  // in widths of the visible part
 };
 
 class SentDrawingPopupIcons : public SentDrawingPopupTest, public ::testing::WithParamInterface<IconCase> {};
@@ -195,9 +179,8 @@ TEST_P(SentDrawingPopupIcons, SitInTheBottomStripByMode) {
     setShareExperiment(GetParam().variant);
     open();
     EXPECT_EQ(popup->getShareIcon()->isVisible(), GetParam().shareVisible);
-    EXPECT_FLOAT_EQ(popup->getShareIcon()->getPositionX(), kWidth / 3.0f);
-    EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionX(), kWidth * GetParam().saveX);
-    EXPECT_FLOAT_EQ(popup->getSaveIcon()->getPositionY(), kHeight / 10.0f / 2);
+    EXPECT_FLOAT_EQ(centre(popup->getShareIcon()).x, origin().x + visible().width / 3.0f);
+    EXPECT_FLOAT_EQ(centre(popup->getSaveIcon()).x, origin().x + visible().width * GetParam().saveX);
     EXPECT_TRUE(
         showsText(static_cast<cocos2d::Node*>(popup->getPopupBuilder()->GetPopup()),
                   LocalizationManager::GetInstance()->GetLanguageString(
@@ -209,6 +192,40 @@ INSTANTIATE_TEST_SUITE_P(Modes, SentDrawingPopupIcons,
                                            IconCase{"UnknownVariant", -1, true, 2.0f / 3},
                                            IconCase{"ShareModeWithoutSocialLogin", 2, false, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using SentDrawingPopupWindows = SentDrawingPopupBase<panelstest::PanelWindowTest>;
+
+// The icons and their captions lie in the window, on the strip along its bottom edge; a tap at the save
+// icon's centre saves the drawing and one at the okay row's centre moves on.
+TEST_P(SentDrawingPopupWindows, IconsAndRowsLieInTheWindowAndActOnATapAtTheirCentres) {
+    takeScreenShot();
+    open();
+    for (cocos2d::Sprite* icon : {popup->getShareIcon(), popup->getSaveIcon()}) {
+        const cocos2d::Rect box = worldBox(icon);
+        EXPECT_TRUE(inWindow(box)) << box.origin.x << ", " << box.origin.y;
+        EXPECT_LE(box.getMinY(), origin().y + visible().height / 10) << "on the strip";
+        ASSERT_EQ(icon->getChildrenCount(), 1);
+        EXPECT_TRUE(inWindow(worldBox(icon->getChildren().at(0)))) << "its caption";
+    }
+    std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
+        if (auto* label = dynamic_cast<cocos2d::Label*>(n); label && !label->getString().empty()) {
+            const cocos2d::Rect box = worldBox(label);
+            EXPECT_TRUE(inWindow(box)) << label->getString() << " at " << box.origin.x << ", " << box.origin.y;
+        }
+        for (cocos2d::Node* c : n->getChildren()) walk(c);
+    };
+    walk(popup);
+    tapAt(okayRow());
+    EXPECT_EQ(states->count, 1);
+    gametest::CloseStandInAds();  // the turn's ad, over everything
+    frames(4, 0.05f);
+    open();
+    tapAt(centre(popup->getSaveIcon()));
+    EXPECT_EQ(picturesSaved(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SentDrawingPopupWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
+                         panelstest::windowTestName);
 
 TEST_F(SentDrawingPopupTest, OkayGoesToTheMainScreenWithTheTurnsAdAndLeavesAfterTheZoom) {
     open();
@@ -388,7 +405,7 @@ TEST_F(SentDrawingPopupTest, AFailedSaveSaysSoAndKeepsThePopup) {
 TEST_F(SentDrawingPopupTest, TheCloseIconOfTheHeaderMovesOnTheCaptionDoesNothing) {
     open();
     cocos2d::Sprite* save = popup->getSaveIcon();
-    const cocos2d::Vec2 caption = save->convertToWorldSpace(cocos2d::Vec2(4, kIconSize + 3));
+    const cocos2d::Vec2 caption = save->convertToWorldSpace(cocos2d::Vec2(4, save->getContentSize().height + 3));
     tapAt(caption);
     frames(5);
     EXPECT_EQ(picturesSaved(), 0);

@@ -1,47 +1,31 @@
 #include "PanelFixture.h"
 #include "2d/SpriteFrame.h"
+#include "AppDelegate.h"
+#include "SpriteSheetResolution.h"
+#include "support/SheetImageCache.h"
 #include "game/view/canvas/DrawingAreaFixture.h"
 #include "game/view/panels/TrashDrawingMenu.h"
 
 namespace {
 
+// The canvas fixture runs on the program's own window set-up; the menu is drawn with the bundle's
+// sheets and fonts of that window.
 class TrashClearsCanvasTest : public DrawingAreaFixture {
 protected:
     void SetUp() override {
         DrawingAreaFixture::SetUp();
-        fonts = std::make_unique<panelstest::FontScope>();
-        paths = panelstest::writeArt(folder);
+        fonts = std::make_unique<cctest::SearchPathScope>("fonts");
+        AppDelegate::LoadSpriteSheets(
+            SpriteSheetResolution::ForFrameHeight(static_cast<float>(window.height)).folder,
+            &cctest::SheetImageCache::addSpriteFramesWithFile);
     }
     void TearDown() override {
         DrawingAreaFixture::TearDown();
         cocos2d::SpriteFrameCache::destroyInstance();
-        paths.reset();
         fonts.reset();
     }
-    // The yes button: the right one of the two sprites of the menu's 100 x 30 pixel picture.
-    static cocos2d::Vec2 yesButton(cocos2d::Node* menu) {
-        std::vector<cocos2d::Node*> found;
-        std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
-            auto* sprite = dynamic_cast<cocos2d::Sprite*>(n);
-            if (sprite && sprite->getSpriteFrame() &&
-                sprite->getSpriteFrame()->getOriginalSizeInPixels().equals(cocos2d::Size(100, 30)))
-                found.push_back(n);
-            for (cocos2d::Node* c : n->getChildren()) walk(c);
-        };
-        walk(menu);
-        EXPECT_EQ(found.size(), 2u);
-        cocos2d::Vec2 best(-1, 0);
-        for (cocos2d::Node* n : found) {
-            const cocos2d::Vec2 c =
-                n->convertToWorldSpace(cocos2d::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
-            if (c.x > best.x) best = c;
-        }
-        return best;
-    }
 
-    cctest::TempFolder folder;
-    std::unique_ptr<panelstest::FontScope> fonts;
-    std::unique_ptr<cctest::SearchPathScope> paths;
+    std::unique_ptr<cctest::SearchPathScope> fonts;
 };
 
 TEST_F(TrashClearsCanvasTest, YesLeavesAWhiteCanvasAfterOneSecond) {
@@ -57,7 +41,9 @@ TEST_F(TrashClearsCanvasTest, YesLeavesAWhiteCanvasAfterOneSecond) {
     ASSERT_NE(menu, nullptr);
     scene()->addChild(menu);
     frames(12);
-    const cocos2d::Vec2 yes = framePoint(yesButton(menu));
+    const std::vector<cocos2d::Node*> yesButtons = panelstest::spritesShowing(menu, "yes_but_bg.png");
+    ASSERT_EQ(yesButtons.size(), 1u);
+    const cocos2d::Vec2 yes = framePoint(panelstest::centreOf(yesButtons.front()));
     cctest::InjectedInput(gl()).tap(yes.x, yes.y);
     frames(70);
     const cctest::RgbaImage cleared = canvasOf(area);

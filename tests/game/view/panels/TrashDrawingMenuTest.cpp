@@ -37,7 +37,7 @@ protected:
         ASSERT_NE(menu, nullptr);
         scene()->addChild(menu);
         events = std::make_unique<panelstest::ToolEvents>();
-        frames(12);  // past the zoom-in
+        frames(4, 0.05f);  // past the zoom-in
     }
     void TearDown() override {
         events.reset();
@@ -46,20 +46,13 @@ protected:
     bool menuShown() {
         return find(scene(), [](cocos2d::Node* n) { return dynamic_cast<TrashDrawingMenu*>(n) != nullptr; });
     }
-    // The yes/no row's buttons are the only sprites of their frame sizes: 100 x 30.
-    cocos2d::Vec2 button(bool yes) {
-        std::vector<cocos2d::Node*> found;
-        std::function<void(cocos2d::Node*)> walk = [&](cocos2d::Node* n) {
-            if (dynamic_cast<cocos2d::Sprite*>(n) && n->getContentSize().equals(cocos2d::Size(100, 30)))
-                found.push_back(n);
-            for (cocos2d::Node* c : n->getChildren()) walk(c);
-        };
-        walk(menu);
-        EXPECT_EQ(found.size(), 2u);
-        std::sort(found.begin(), found.end(),
-                  [](cocos2d::Node* a, cocos2d::Node* b) { return centre(a).x < centre(b).x; });
-        return centre(found.at(yes ? 1 : 0));
+    // The yes/no row's buttons, by their pictures.
+    cocos2d::Node* buttonNode(bool yes) {
+        const std::vector<cocos2d::Node*> found = spritesShowing(menu, yes ? "yes_but_bg.png" : "no_but_bg.png");
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? menu : found.front();
     }
+    cocos2d::Vec2 button(bool yes) { return centre(buttonNode(yes)); }
 
     TrashDrawingMenu* menu = nullptr;
     std::unique_ptr<panelstest::ToolEvents> events;

@@ -1,5 +1,6 @@
 #include "game/view/screens/gameboard/DrawingTitleBar.h"
 
+#include <algorithm>
 #include <new>
 
 #include "2d/Label.h"
@@ -120,7 +121,10 @@ bool DrawingTitleBar::init() {
     timerShown = false;
     timerRunning = false;
     timerSeconds = 0;
-    genericPictureHeight = frameSprite(kGenericPicture)->getContentSize().height;
+    // Every picture takes the generic picture's height, but no more than the bar's: a taller one would
+    // stand out of the window's top edge and over the palette below.
+    genericPictureHeight = std::min(frameSprite(kGenericPicture)->getContentSize().height,
+                                    DisplaySettings::GameScreenTitleBarHeight);
 
     addStrips();
     GameData* game = GameDataManager::GetInstance()->GetActiveGameData();
@@ -259,6 +263,7 @@ void DrawingTitleBar::addPicture(const Texts& texts) {
         fitHeight(avatar, genericPictureHeight);
     } else {
         if (!avatar) avatar = frameSprite(kGenericPicture);
+        if (avatar->getContentSize().height > genericPictureHeight) fitHeight(avatar, genericPictureHeight);
         if (id != 0) {
             awaitedPictureId = id;
             EventManager::GetInstance()->RegisterForEvent<DrawingTitleBar, ImageCachingCompleteEvent>(
@@ -313,8 +318,13 @@ void DrawingTitleBar::addTimer() {
     timerLabel = cocos2d::Label::createWithTTF("00:00", Fonts::GOTHAMNARROW_BOLD, 8, Size::ZERO,
                                                cocos2d::TextHAlignment::CENTER);
     timerLabel->setTextColor(DisplaySettings::ColorDefaultGray);
-    const float iconHeight = timerIcon->getContentSize().height;
     const float labelHeight = timerLabel->getContentSize().height;
+    // The clock and its time stand one above the other inside the bar: a clock picture too tall for
+    // that is drawn smaller, so that the time stays on the bar.
+    const float iconRoom = side - labelHeight;
+    const float iconOwn = timerIcon->getContentSize().height;
+    if (iconOwn > iconRoom && iconRoom > 0) timerIcon->setScale(iconRoom / iconOwn);
+    const float iconHeight = timerIcon->getBoundingBox().size.height;
     const float middle = (side + iconHeight + labelHeight) / 2;
     timerIcon->setPosition(Vec2(side / 2, middle - iconHeight / 2));
     timerLabel->setPosition(Vec2(side / 2, middle - iconHeight - labelHeight / 2));

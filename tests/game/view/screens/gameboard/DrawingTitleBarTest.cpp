@@ -38,12 +38,12 @@ protected:
         InfoViewFixture::SetUp();
         opponent = std::make_unique<UserData>();
         opponent->SetUserName("Bob");
-        gameboard->setOtherUser(opponent.get());
+        this->gameboard->setOtherUser(opponent.get());
     }
     void TearDown() override {
         GameDataManager::GetInstance()->SetActiveGameID("");
         GameDataManager::GetInstance()->Clear();
-        gameboard->setOtherUser(nullptr);
+        this->gameboard->setOtherUser(nullptr);
         KDEventsManager::Reset();
         InfoViewFixture::TearDown();
     }
@@ -82,16 +82,25 @@ protected:
         KDEventsManager::_KDEventsRunningChallengeDrawingIndex = 2;
     }
 
+    // At the top of the window, as the board's overlay puts it.
     DrawingTitleBar* showBar() {
         DrawingTitleBar* bar = DrawingTitleBar::create();
-        scene()->addChild(bar);
+        bar->setPosition(this->origin() + Vec2(0, this->visible().height - bar->getContentSize().height));
+        this->scene()->addChild(bar);
         return bar;
     }
 
-    // The colour at the middle of the bar's picture.
-    cocos2d::Color3B pictureColour(DrawingTitleBar* bar) {
-        const Vec2 centre = bar->convertToWorldSpace(bar->getAvatar()->getPosition());
-        return pixelAt(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    // Whether the bar's picture shows the colour over most of a disc.
+    bool pictureShows(DrawingTitleBar* bar, Colour colour) {
+        const cocos2d::Rect box = worldBox(bar->getAvatar());
+        const float pixels = box.size.width * box.size.height * this->glView()->getScaleX() * this->glView()->getScaleY();
+        return this->pixelsNear(box, this->rgb(colour), 3) > pixels / 4;
+    }
+    // The generic picture's height, which every picture of the bar takes, but no more than the bar's.
+    static float genericHeight() {
+        return std::min(
+            cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("generic_profile.png")->getOriginalSize().height,
+            DisplaySettings::GameScreenTitleBarHeight);
     }
 
     std::unique_ptr<UserData> opponent;
@@ -137,18 +146,18 @@ TEST_F(DrawingTitleBarTest, AnotherPlayersPictureLeavesTheGenericOneAndItsOwnRep
     UserManager::GetInstance()->MapIDToFacebookID(kOpponentId, kOpponentSocialId);
     activeGame(Turn::Drawing);
     DrawingTitleBar* bar = showBar();
-    ASSERT_TRUE(near(pictureColour(bar), infoviewtest::kGeneric));
+    ASSERT_TRUE(pictureShows(bar, infoviewtest::kGeneric));
     EXPECT_EQ(bar->getAwaitedPictureId(), kOpponentSocialId);
 
     cachePicture(9999, kOtherPicture);
     pictureArrived(9999);
-    EXPECT_TRUE(near(pictureColour(bar), infoviewtest::kGeneric));
+    EXPECT_TRUE(pictureShows(bar, infoviewtest::kGeneric));
 
     // The cache announces only the last picture of a batch: the bar's own may come under another id.
     cachePicture(kOpponentSocialId, kOwnPicture);
     pictureArrived(9999);
-    EXPECT_TRUE(near(pictureColour(bar), kOwnPicture));
-    EXPECT_FLOAT_EQ(bar->getAvatar()->getBoundingBox().size.height, 24);
+    EXPECT_TRUE(pictureShows(bar, kOwnPicture));
+    EXPECT_FLOAT_EQ(bar->getAvatar()->getBoundingBox().size.height, genericHeight());
 }
 
 TEST_F(DrawingTitleBarTest, ACachedPictureShowsAtOnceAtTheGenericPicturesHeight) {
@@ -157,15 +166,15 @@ TEST_F(DrawingTitleBarTest, ACachedPictureShowsAtOnceAtTheGenericPicturesHeight)
     cachePicture(kOpponentSocialId, kOwnPicture, 60);
     activeGame(Turn::Drawing);
     DrawingTitleBar* bar = showBar();
-    EXPECT_TRUE(near(pictureColour(bar), kOwnPicture));
-    EXPECT_FLOAT_EQ(bar->getAvatar()->getBoundingBox().size.height, 24);
+    EXPECT_TRUE(pictureShows(bar, kOwnPicture));
+    EXPECT_FLOAT_EQ(bar->getAvatar()->getBoundingBox().size.height, genericHeight());
     EXPECT_EQ(bar->getAwaitedPictureId(), 0u);
 }
 
 TEST_F(DrawingTitleBarTest, AnEventWithoutACachedBadgeShowsTheGenericPictureAndWaitsForNone) {
     timedMode(2);
     DrawingTitleBar* bar = showBar();
-    EXPECT_TRUE(near(pictureColour(bar), infoviewtest::kGeneric));
+    EXPECT_TRUE(pictureShows(bar, infoviewtest::kGeneric));
     EXPECT_EQ(bar->getAwaitedPictureId(), 0u);
 }
 

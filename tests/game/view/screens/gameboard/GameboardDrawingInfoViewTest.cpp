@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/LayerColor.h"
+#include "2d/SpriteFrameCache.h"
 #include "GameConstants.h"
 #include "InfoViewFixture.h"
 #include "LocalizationManager.h"
@@ -20,6 +23,7 @@
 #include "game/view/panels/SizeSelectPanel.h"
 #include "game/view/screens/gameboard/GameboardDrawingInfoView.h"
 #include "game/view/screens/gameboard/InkMeter.h"
+#include "game/view/screens/gameboard/DrawingTitleBar.h"
 #include "ui/Widget.h"
 
 using cocos2d::Rect;
@@ -48,22 +52,31 @@ public:
     int began = 0;
 };
 
-class GameboardDrawingInfoViewTest : public infoviewtest::InfoViewFixture {
+template <class Base>
+class DrawingInfoViewBase : public Base {
 protected:
+    float W() const { return this->visible().width; }
+    float H() const { return this->visible().height; }
+    // Points of the overlay, whose origin is the visible part's bottom left.
+    Vec2 at(float x, float y) const { return this->origin() + Vec2(x, y); }
+    void tapAt(float x, float y) { this->tapAt(at(x, y)); }
+    using Base::tapAt;
+    cocos2d::Color3B pixel(float x, float y) { return this->pixelAt(at(x, y).x, at(x, y).y); }
+
     // The drawing board as its screen composes it: the shared canvas under the overlay, fitted
     // between the overlay's limits and the aspect ratio, the panel moved under the canvas.
     void composeBoard() {
         below = TouchCounter::create();
-        scene()->addChild(below);
+        this->scene()->addChild(below);
         auto* container = cocos2d::Node::create();
-        scene()->addChild(container);
+        container->setPosition(this->origin());
+        this->scene()->addChild(container);
         overlay = GameboardDrawingInfoView::create();
         ASSERT_NE(overlay, nullptr);
-        const int cap = static_cast<int>(kWidth * kAspectRatio);
+        const int cap = static_cast<int>(W() * kAspectRatio);
         top = overlay->getDrawingAreaTopPosition();
-        const int bottom = overlay->getDrawingAreaBottomPosition(Size(kWidth, cap));
-        canvas = Size(kWidth,
-                      std::min<float>({kHeight, static_cast<float>(top - bottom), static_cast<float>(cap)}));
+        const int bottom = overlay->getDrawingAreaBottomPosition(Size(W(), cap));
+        canvas = Size(W(), std::min<float>({H(), static_cast<float>(top - bottom), static_cast<float>(cap)}));
         area = DrawingArea::drawingAreaWithSize(canvas);
         container->addChild(area);
         area->reset();
@@ -73,31 +86,34 @@ protected:
         area->resizeDrawingArea(canvas, 0);
         overlay->adjustOnDrawingAreaSize(canvas);
         area->setInfoViewPointer(overlay);
-        container->addChild(overlay);
-        frames(2);
+        this->scene()->addChild(overlay);
+        this->frames(2);
     }
 
-    // The card's pictures and title, in window points, one point wider on every side.
+    // The card's pictures and title, in world points, one point wider on every side.
     std::vector<Rect> cardContent() const {
         std::vector<Rect> rects;
-        cocos2d::Node* card = overlay->getTapToPanel();
         for (cocos2d::Node* node : std::vector<cocos2d::Node*>{
                  overlay->getHandSprite(), overlay->getSquiggleSprite(), overlay->getTapToTitle()}) {
-            const Rect box = node->getBoundingBox();
-            const Vec2 origin = card->convertToWorldSpace(box.origin);
-            rects.emplace_back(origin.x - 1, origin.y - 1, box.size.width + 2, box.size.height + 2);
+            const Rect box = panelstest::PanelFixture::worldBox(node);
+            rects.emplace_back(box.origin.x - 1, box.origin.y - 1, box.size.width + 2, box.size.height + 2);
         }
         return rects;
     }
 
-    // Pixels below the given height that are not white, outside the given rectangles.
-    int nonWhiteBelow(int height, const std::vector<Rect>& except) {
-        stepFrame();
-        const cctest::RgbaImage frame = readFrame();
+    // Pixels of the window below the given height of the overlay that are not white, outside the given
+    // world rectangles.
+    int nonWhiteBelow(float height, const std::vector<Rect>& except) {
+        this->stepFrame();
+        const cctest::RgbaImage frame = this->readFrame();
+        const Vec2 low = this->framePoint(at(0, 0));
+        const Vec2 high = this->framePoint(at(W(), height));
+        const float sx = this->glView()->getScaleX(), sy = this->glView()->getScaleY();
+        const Rect viewport = this->glView()->getViewPortRect();
         int count = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const Vec2 p(x + 0.5f, y + 0.5f);
+        for (int y = std::max(0, static_cast<int>(low.y)); y < static_cast<int>(high.y); ++y) {
+            for (int x = std::max(0, static_cast<int>(low.x)); x < std::min(frame.width, static_cast<int>(high.x)); ++x) {
+                const Vec2 p((x + 0.5f - viewport.origin.x) / sx, (y + 0.5f - viewport.origin.y) / sy);
                 if (std::any_of(except.begin(), except.end(),
                                 [&](const Rect& r) { return r.containsPoint(p); }))
                     continue;
@@ -115,26 +131,88 @@ protected:
     int top = 0;
 };
 
+using GameboardDrawingInfoViewTest = DrawingInfoViewBase<infoviewtest::InfoViewFixture>;
+using DrawingInfoViewWindows = DrawingInfoViewBase<infoviewtest::InfoViewWindowTest>;
+
+// The board as a player meets it at each window: the title bar along the top with its count, picture,
+// lines and timer in it; the card until the first tap, then the palette under the bar and the tools
+// under the canvas, everything in the window and the canvas between the two strips; the ink meter on
+// the tools' top edge, across the window.
+TEST_P(DrawingInfoViewWindows, TheBoardsBarsStripsAndCanvasLieInTheWindowAfterTheFirstTap) {
+    composeBoard();
+    const Rect window = visibleRect();
+    DrawingTitleBar* bar = overlay->getTitleBar();
+    bar->ShowTimer(true);
+    const Rect title = worldBox(bar);
+    EXPECT_TRUE(inside(title, window));
+    EXPECT_NEAR(title.size.width, W(), 0.5f);
+    EXPECT_NEAR(title.getMaxY(), window.getMaxY(), 0.5f);
+    const Rect picture = worldBox(bar->getAvatar());
+    const Rect timer = worldBox(bar->getTimerNode());
+    EXPECT_TRUE(inside(picture, title));
+    EXPECT_TRUE(inside(timer, title));
+    for (cocos2d::Label* label : labelsUnder(bar)) {
+        const Rect box = worldBox(label);
+        EXPECT_TRUE(inside(box, title)) << label->getString() << " at " << box.origin.x << ", " << box.origin.y;
+        EXPECT_GT(box.size.height, 4.0f) << label->getString();
+    }
+    // The second line's box, the longer text, ends before the timer.
+    EXPECT_LE(worldBox(bar->getSecondLine()).getMaxX(), timer.getMinX() + 0.5f);
+    EXPECT_TRUE(inside(worldBox(overlay->getTapToTitle()), window));
+
+    tapAt(W() / 2, top - canvas.height / 2);
+    EXPECT_FALSE(overlay->isTapToArmed());
+    const Rect colours = worldBox(overlay->getColorSelectPanel());
+    const Rect controls = worldBox(overlay->getDrawControlPanel());
+    const Rect board = worldBox(area);
+    EXPECT_TRUE(inside(colours, window)) << colours.origin.y << " + " << colours.size.height;
+    EXPECT_TRUE(inside(controls, window)) << controls.origin.y;
+    EXPECT_NEAR(controls.getMinY(), window.getMinY(), 0.5f) << "along the bottom edge";
+    EXPECT_LE(board.getMaxY(), colours.getMinY() + 3) << "the canvas hangs from the palette";
+    EXPECT_GE(colours.getMinY(), title.getMinY() - colours.size.height) << "the palette under the bar";
+    EXPECT_NEAR(controls.getMaxY(), board.getMinY() + 1, 1.5f) << "the tools right under the canvas";
+
+    InkMeter* meter = InkMeter::create();
+    overlay->addInkMeterNode(meter);
+    meter->setMeterValue(0.8f);
+    const Rect ink = worldBox(meter);
+    EXPECT_TRUE(inside(ink, window));
+    EXPECT_NEAR(ink.size.width, W(), 0.5f);
+    EXPECT_NEAR(ink.getMidY(), controls.getMaxY(), 0.5f);
+    EXPECT_TRUE(inside(worldBox(meter->getMeterLabel()), ink));
+    EXPECT_TRUE(inside(worldBox(meter->getMeterFill()), ink));
+    EXPECT_NEAR(worldBox(meter->getMeterTrack()).getMaxX(), window.getMaxX() - 4, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DrawingInfoViewWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
+                         panelstest::windowTestName);
+
 TEST_F(GameboardDrawingInfoViewTest, TheCardCoversTheBoardUntilTheFirstTapThenThePanelsAndBottomShow) {
     panelstest::NotificationLog tapToStart({GameboardNotificationNames::TapToStart});
     composeBoard();
-    const int barBottom = kHeight - 32;
-    EXPECT_TRUE(near(pixelAt(300, barBottom), infoviewtest::kYellow));
-    EXPECT_TRUE(near(pixelAt(300, kHeight - 1), infoviewtest::kYellow));
-    EXPECT_TRUE(near(pixelAt(4, barBottom + 16), infoviewtest::kBlue));
+    const float barBottom = H() - DisplaySettings::GameScreenTitleBarHeight;
+    // Left of the timer's place, right of the texts.
+    const float yellowX = W() - DisplaySettings::GameScreenTitleBarHeight - 10;
+    // The yellow strip darkens downwards; the blue strip holds the count at the left.
+    auto yellowish = [](cocos2d::Color3B c) { return c.r >= 240 && c.g >= 190 && c.b <= 120; };
+    EXPECT_TRUE(yellowish(pixel(yellowX, barBottom + 1))) << text(pixel(yellowX, barBottom + 1));
+    EXPECT_TRUE(near(pixel(yellowX, H() - 1), infoviewtest::kYellow, 4)) << text(pixel(yellowX, H() - 1));
+    EXPECT_TRUE(near(pixel(4, H() - 1), infoviewtest::kBlue, 4)) << text(pixel(4, H() - 1));
     EXPECT_EQ(nonWhiteBelow(barBottom, cardContent()), 0);
-    const Vec2 hand = centre(overlay->getHandSprite());
-    EXPECT_TRUE(near(pixelAt(static_cast<int>(hand.x), static_cast<int>(hand.y)), infoviewtest::kHand));
+    EXPECT_GT(pixelsNear(worldBox(overlay->getSquiggleSprite()), rgb(infoviewtest::kSquiggle)), 20);
 
-    tap(160, 300);
+    tapAt(W() / 2, top - canvas.height / 2);
     EXPECT_EQ(tapToStart.count, 1);
-    EXPECT_TRUE(near(pixelAt(160, 5), infoviewtest::kBottom));
-    EXPECT_EQ(pixelAt(160, top - static_cast<int>(canvas.height) / 2), cocos2d::Color3B::WHITE);
+    EXPECT_EQ(pixel(W() / 2, top - canvas.height / 2), cocos2d::Color3B::WHITE);
     // The control panel's top edge meets the canvas's bottom edge; the bottom reaches up to the panel.
     DrawControlPanel* panel = overlay->getDrawControlPanel();
     // The canvas's top is the colour panel's y cut to whole points; the panel follows the exact y.
     EXPECT_NEAR(panel->getPositionY() + panel->getContentSize().height, top - canvas.height, 1.0f);
-    EXPECT_TRUE(near(pixelAt(160, static_cast<int>(panel->getPositionY()) - 1), infoviewtest::kBottom));
+    // Where the window leaves room under the panel, the bottom fills it.
+    if (panel->getPositionY() >= 2) {
+        EXPECT_TRUE(near(pixel(W() / 2, 1), infoviewtest::kBottom));
+        EXPECT_TRUE(near(pixel(W() / 2, panel->getPositionY() - 1), infoviewtest::kBottom));
+    }
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(overlay->getColorSelectPanel()->isVisible());
     EXPECT_EQ(sounds, std::vector<SoundTrack>{SoundTrackButtonPressed});
@@ -145,14 +223,14 @@ TEST_F(GameboardDrawingInfoViewTest, TheArmedCardTakesTheFirstTouchAnywhereAndSt
     panelstest::NotificationLog unpause({GameboardNotificationNames::Unpause});
     composeBoard();
     // On the title bar's strip, outside the card's own rectangle.
-    tap(160, kHeight - 8);
+    tapAt(W() / 2, H() - 8);
     EXPECT_EQ(below->began, 0);
     EXPECT_EQ(tapToStart.count, 1);
     EXPECT_EQ(unpause.count, 1);
     EXPECT_FALSE(overlay->isTapToArmed());
     EXPECT_FALSE(overlay->isInputEnabled());
 
-    tap(160, 300);
+    tapAt(W() / 2, top - canvas.height / 2);
     EXPECT_EQ(below->began, 1);
     EXPECT_EQ(tapToStart.count, 1);
     EXPECT_EQ(unpause.count, 1);
@@ -163,13 +241,13 @@ TEST_F(GameboardDrawingInfoViewTest, TheCanvasHangsFromTheColourPanelAndLeavesRo
     scene()->addChild(overlay);
     ColorSelectPanel* colours = overlay->getColorSelectPanel();
     DrawControlPanel* controls = overlay->getDrawControlPanel();
-    EXPECT_FLOAT_EQ(colours->getPositionY(), kHeight - 32 - 0.5f * colours->getContentSize().height - 3);
+    EXPECT_FLOAT_EQ(colours->getPositionY(), H() - 32 - 0.5f * colours->getContentSize().height - 3);
     EXPECT_EQ(overlay->getDrawingAreaTopPosition(), static_cast<int>(colours->getPositionY()));
-    EXPECT_EQ(overlay->getDrawingAreaBottomPosition(Size(kWidth, 333)),
+    EXPECT_EQ(overlay->getDrawingAreaBottomPosition(Size(W(), 333)),
               static_cast<int>(controls->getContentSize().height));
 
     // A canvas taller than the room above the control panel moves nothing.
-    overlay->adjustOnDrawingAreaSize(Size(kWidth, overlay->getTopPosition()));
+    overlay->adjustOnDrawingAreaSize(Size(W(), overlay->getTopPosition()));
     EXPECT_FLOAT_EQ(controls->getPositionY(), 0);
     EXPECT_FALSE(overlay->getBottomBackground()->isVisible());
 }
@@ -177,10 +255,10 @@ TEST_F(GameboardDrawingInfoViewTest, TheCanvasHangsFromTheColourPanelAndLeavesRo
 TEST_F(GameboardDrawingInfoViewTest, TheBottomBackgroundIsExactlyTheGivenHeight) {
     overlay = GameboardDrawingInfoView::create();
     scene()->addChild(overlay);
-    overlay->redrawBottomBG(Size(kWidth, 57));
+    overlay->redrawBottomBG(Size(W(), 57));
     EXPECT_TRUE(overlay->getBottomBackground()->isVisible());
     EXPECT_FLOAT_EQ(overlay->getBottomBackground()->getBoundingBox().size.height, 57);
-    EXPECT_FLOAT_EQ(overlay->getBottomBackground()->getBoundingBox().size.width, kWidth);
+    EXPECT_FLOAT_EQ(overlay->getBottomBackground()->getBoundingBox().size.width, W());
 }
 
 TEST_F(GameboardDrawingInfoViewTest, AStrokeOrASwatchClosesTheOpenPenSizes) {
@@ -198,11 +276,11 @@ TEST_F(GameboardDrawingInfoViewTest, ACardTitleWiderThanTheCardIsSqueezedToItsWi
 
     LocalizationManager::GetInstance()->GetStringTable().LoadJsonString(
         "{\"game_screen\":{\"tap_to_draw\":\"Tap anywhere on this card to start drawing the word you "
-        "chose\"}}");
+        "chose for your friend, who then guesses it\"}}");
     GameboardDrawingInfoView* squeezed = GameboardDrawingInfoView::create();
     LocalizationManager::GetInstance()->LoadLanguage("en_us");
     EXPECT_LT(squeezed->getTapToTitle()->getScaleX(), 1);
-    EXPECT_FLOAT_EQ(squeezed->getTapToTitle()->getBoundingBox().size.width, kWidth);
+    EXPECT_FLOAT_EQ(squeezed->getTapToTitle()->getBoundingBox().size.width, W());
 }
 
 // An overlay that keeps taking touches after its card: the base's own listener at work.
@@ -229,16 +307,16 @@ TEST_F(GameboardDrawingInfoViewTest, AfterTheCardTheTitleStripIsLeftAloneAndOthe
     frames(1);
     ASSERT_TRUE(plain->getGuessTimerTooltip()->isVisible());
 
-    tap(100, 200);
+    tapAt(100, H() / 2);
     EXPECT_EQ(tapToStart.count, 1);
     EXPECT_EQ(unpause.count, 1);
     EXPECT_TRUE(plain->getGuessTimerTooltip()->isVisible()) << "the armed card took the touch";
 
-    tap(100, kHeight - 10);
+    tapAt(100, H() - 10);
     EXPECT_EQ(unpause.count, 1);
     EXPECT_TRUE(plain->getGuessTimerTooltip()->isVisible());
 
-    tap(100, 200);
+    tapAt(100, H() / 2);
     EXPECT_EQ(unpause.count, 2);
     EXPECT_EQ(tapToStart.count, 1);
     EXPECT_FALSE(plain->getGuessTimerTooltip()->isVisible());
@@ -319,7 +397,7 @@ protected:
     // The board after the first tap, recording into the gameboard's recorder.
     void startDrawing() {
         composeBoard();
-        tap(160, 300);
+        tapAt(W() / 2, top - canvas.height / 2);
         target = new RecordingTarget(recorder);
         area->setDrawingTarget(
             target, static_cast<DrawingArea::TargetFunction>(&RecordingTarget::processDrawingCommand));
@@ -339,13 +417,13 @@ protected:
 
     // A short horizontal stroke across the canvas at the given height.
     void stroke(float y) {
-        down(100, y);
+        down(at(100, y).x, at(100, y).y);
         frames(1);
         for (float x = 104; x <= 140; x += 4) {
-            move(x, y);
+            move(at(x, y).x, at(x, y).y);
             frames(1);
         }
-        up(140, y);
+        up(at(140, y).x, at(140, y).y);
         frames(3);
     }
 
@@ -415,13 +493,12 @@ TEST_F(GameboardDrawingInkTest, ThreeQuartersOfTheInkShowTheMeterOnTheControlPan
     const float edgeY = overlay->getDrawControlPanel()->getPositionY() +
                         overlay->getDrawControlPanel()->getContentSize().height;
     EXPECT_FLOAT_EQ(meter->getPositionY() + meter->getContentSize().height / 2, edgeY);
-    const float used = gameboard->getDrawingRecorderUsagePercentage();
-    const float fillEdge =
-        infoviewtest::kInkLabelWidth + 9 + used * (kWidth - infoviewtest::kInkLabelWidth - 13);
-    EXPECT_EQ(pixelAt(static_cast<int>(fillEdge) - 2, static_cast<int>(edgeY)),
-              cocos2d::Color3B(189, 189, 189));
-    EXPECT_EQ(pixelAt(static_cast<int>(fillEdge) + 2, static_cast<int>(edgeY)),
-              cocos2d::Color3B(225, 225, 225));
+    // The fill's end, as far as the ink used when the last stroke began.
+    const float fillEdge = meter->getPositionX() + meter->getMeterFill()->getPositionX() +
+                           meter->getMeterFill()->getContentSize().width;
+    EXPECT_GT(meter->getMeterFill()->getContentSize().width, 0.75f * meter->getMeterFullSize().width);
+    EXPECT_EQ(pixel(std::floor(fillEdge) - 2, edgeY), cocos2d::Color3B(189, 189, 189));
+    EXPECT_EQ(pixel(std::floor(fillEdge) + 2, edgeY), cocos2d::Color3B(225, 225, 225));
 }
 
 TEST_F(GameboardDrawingInkTest, AllTheInkUsedRefusesTheStrokeAndOffersToSendWithoutAComment) {
@@ -436,10 +513,10 @@ TEST_F(GameboardDrawingInkTest, AllTheInkUsedRefusesTheStrokeAndOffersToSendWith
     fillTrackTo(992);
     stroke(strokeY - 40);
     EXPECT_EQ(target->penDowns, penDowns);
-    EXPECT_EQ(pixelAt(120, static_cast<int>(strokeY - 40)), cocos2d::Color3B::WHITE);
     ASSERT_TRUE(dialogSays("out_of_ink_menu"));
     EXPECT_EQ(submits.count, 0);
     tapDialogButton("out_of_ink_menu");
+    EXPECT_EQ(pixel(120, strokeY - 40), cocos2d::Color3B::WHITE) << "no ink of the refused stroke";
     EXPECT_EQ(submits.count, 1);
     EXPECT_EQ(comments, std::vector<std::string>{""});
 }

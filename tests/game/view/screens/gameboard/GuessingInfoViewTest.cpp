@@ -2,14 +2,18 @@
 // guessing board, the hint on the timed board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "DisplaySettings.h"
 #include "RackFixture.h"
 #include "2d/Label.h"
+#include "2d/Sprite.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/view/screens/gameboard/GameboardGuessingInfoView.h"
+#include "ui/Widget.h"
 
 namespace {
 
@@ -78,5 +82,51 @@ TEST_F(GuessingInfoViewTest, APlainWordShowsTheHint) {
     EXPECT_FALSE(view->isSpecialCategory());
     EXPECT_NE(view->getDrawnTile(), nullptr);
 }
+
+// The card at each window the game opens: every text, the coins, the tiles and the hand of either card
+// lie in the window.
+class GuessingInfoViewWindows : public GuessingInfoViewTest, public ::testing::WithParamInterface<viewtest::Window> {
+protected:
+    viewtest::Window launchWindow() const override { return GetParam(); }
+
+    static cocos2d::Rect worldBox(cocos2d::Node* node) {
+        const cocos2d::Size s = node->getContentSize();
+        const cocos2d::Vec2 a = node->convertToWorldSpace(cocos2d::Vec2::ZERO);
+        const cocos2d::Vec2 b = node->convertToWorldSpace(cocos2d::Vec2(s.width, s.height));
+        return cocos2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    void expectInWindow(cocos2d::Node* node, const std::string& what) {
+        const cocos2d::Rect box = worldBox(node);
+        const cocos2d::Rect window = visibleRect();
+        EXPECT_TRUE(box.getMinX() >= window.getMinX() - 0.5f && box.getMaxX() <= window.getMaxX() + 0.5f &&
+                    box.getMinY() >= window.getMinY() - 0.5f && box.getMaxY() <= window.getMaxY() + 0.5f)
+            << what << " at " << box.origin.x << ", " << box.origin.y << " " << box.size.width << " x "
+            << box.size.height;
+    }
+};
+
+TEST_P(GuessingInfoViewWindows, EitherCardsTextsAndPicturesLieInTheWindow) {
+    for (int mode : {-1, GameboardGuessingInfoView::kTimedMode}) {
+        SCOPED_TRACE(mode);
+        GameboardGuessingInfoView* view = card(3, 3, mode);
+        std::vector<cocos2d::Node*> open{view->getTapToPanel()};
+        while (!open.empty()) {
+            cocos2d::Node* n = open.back();
+            open.pop_back();
+            if (!n->isVisible()) continue;
+            if (auto* label = dynamic_cast<cocos2d::Label*>(n); label && !label->getString().empty()) {
+                expectInWindow(label, label->getString());
+                EXPECT_GT(worldBox(label).size.height, 4.0f) << label->getString();
+            } else if (dynamic_cast<cocos2d::Sprite*>(n) && n->getContentSize().width > 0) {
+                expectInWindow(n, "a picture");
+            }
+            for (cocos2d::Node* child : n->getChildren()) open.push_back(child);
+        }
+        view->removeFromParent();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GuessingInfoViewWindows, ::testing::ValuesIn(viewtest::LaunchWindows()),
+                         [](const auto& info) { return viewtest::WindowName(info.param); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// The drawing board's overlay on a 320 x 568 phone, over the drawing panels' art (PanelFixture) and
-// art of its own of known sizes and plain colours. The one-time hints, the timed mode, the special
+// The drawing board's overlay on a window the game opens, set up as the program sets it up, with the
+// bundle's sprite sheets and fonts (PanelFixture). The one-time hints, the timed mode, the special
 // events and the random game are fakes that each test sets; the user registry and the picture cache
 // start empty in a folder of the test's own.
 
@@ -29,17 +29,20 @@ struct Colour {
     uint8_t r, g, b;
 };
 
-inline constexpr Colour kYellow{255, 227, 107};
-inline constexpr Colour kBlue{0, 141, 207};
-inline constexpr Colour kGeneric{194, 195, 196};
-inline constexpr Colour kHand{250, 180, 140};
+// Colours of the bundle's art, as the window shows them.
+inline constexpr Colour kYellow{255, 226, 105};  // the title bar's strip (a gradient: compare loosely)
+inline constexpr Colour kBlue{20, 147, 210};     // the count's strip (a gradient too)
+inline constexpr Colour kGeneric{194, 195, 196};  // the generic player picture's disc
 inline constexpr Colour kSquiggle{0, 192, 235};
 inline constexpr Colour kInkLabel{77, 76, 76};
 inline constexpr Colour kBottom{219, 224, 219};
+// The stand-in art's own (below): the ink label's size and the hand's colour.
 inline constexpr int kInkLabelWidth = 40;
 inline constexpr int kInkLabelHeight = 14;
+inline constexpr Colour kHand{250, 180, 140};
 
-// The overlay's own frames, found through the fixture's folder beside the panels' sheet.
+// Stand-in art of known sizes and plain colours under the overlay's frame names, found through the
+// folder beside the panels' (StandInPanelArt.h); the board fixture lays it over the bundle's.
 inline void writeOverlayArt(cctest::TempFolder& folder) {
     struct Art {
         const char* name;
@@ -109,7 +112,6 @@ class InfoViewFixture : public panelstest::PanelFixture {
 protected:
     void SetUp() override {
         PanelFixture::SetUp();
-        writeOverlayArt(folder);
         savedWritable = cocos2d::FileUtils::getInstance()->getWritablePath();
         cocos2d::FileUtils::getInstance()->setWritablePath(folder.path());
         ImageCache::GetInstance()->Reset();
@@ -153,12 +155,19 @@ protected:
     }
 
     static bool near(cocos2d::Color3B c, Colour want, int tolerance = 2) {
-        return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
-               std::abs(c.b - want.b) <= tolerance;
+        return PanelFixture::near(c, cocos2d::Color3B(want.r, want.g, want.b), tolerance);
     }
+    using PanelFixture::near;
+    static cocos2d::Color3B rgb(Colour c) { return cocos2d::Color3B(c.r, c.g, c.b); }
 
     PlayerTutorial tutorial;
     std::string savedWritable;
+};
+
+// The same over each landscape window of the game.
+class InfoViewWindowTest : public InfoViewFixture, public ::testing::WithParamInterface<viewtest::Window> {
+protected:
+    viewtest::Window launchWindow() const override { return GetParam(); }
 };
 
 }  // namespace infoviewtest
