@@ -112,12 +112,6 @@ void EngineGLTest::stepFrame(float seconds) {
         << "a screen capture of a frame drawn unseen";
 }
 
-void EngineGLTest::stepFrameOnScreen(float seconds) {
-    advanceClock(seconds);
-    _director->mainLoop();
-    lastFrameUnseen = false;
-}
-
 void EngineGLTest::drawFramesUnseen() {
     auto target = std::make_unique<UnseenFrameTarget>();
     // Without a complete target every frame is drawn on screen, as before.

@@ -49,13 +49,11 @@ protected:
     void advanceClock(float seconds);
     // Moves the clock by the given time and runs one tick of the frame loop.
     void stepFrame(float seconds = 1.0f / 60);
-    // From now to the end of the test, the frames of stepFrame run whole but draw into one pixel
-    // (UnseenFrameTarget.h): for fixtures whose checks read nodes, state and taps, or read the screen only
-    // on frames they draw there (stepFrameOnScreen). A screen read after a frame drawn unseen fails the
-    // test, as does a screen capture of one (it would save a picture of that one pixel).
+    // From now to the end of the test, frames run whole but draw into one pixel (UnseenFrameTarget.h):
+    // for fixtures whose checks read nodes, state and taps, never the screen. A screen read after a frame
+    // drawn unseen fails the test, as does a screen capture of one (it would save a picture of that one
+    // pixel: the screen tables, whose sent drawing is captured, draw every frame on screen).
     void drawFramesUnseen();
-    // Like stepFrame, drawn on screen whatever the fixture draws its other frames into.
-    void stepFrameOnScreen(float seconds = 1.0f / 60);
 
     struct timeval _now = {1000, 0};
 
