@@ -71,7 +71,6 @@ TURNS ?= 20
 chaos: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target game_twoplayer_test
 	source $(TEST_DIR)/tests/environment.sh && CC_CHAOS_SEED=$(SEED) CC_CHAOS_TURNS=$(TURNS) CC_TEST_LIMIT_SECONDS=3600 \
-	  $(if $(RANDOM_GAMES),CC_CHAOS_RANDOM_GAMES=1) \
 	  $(TEST_DIR)/tests/game_twoplayer_test --gtest_filter='ChaosPlay.EverySeeded*' --gtest_brief=1
 
 configure-release: deps

@@ -404,6 +404,7 @@ void LoginManager::LoadRecordsOneByOne(bool wasGuest) {
 void LoginManager::ResumeCutCalls() {
     RevisionedSaver::ResumeAfterLogin();
     VirusGameManager::GetInstance()->ResumeAfterLogin();
+    PushNotificationManager::ResumeAfterLogin();
 }
 
 void LoginManager::StartNewUser(bool wasGuest) {

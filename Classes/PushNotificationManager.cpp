@@ -1,5 +1,7 @@
 #include "PushNotificationManager.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 
 #include "AuthenticatePushNotificationPopup.h"
@@ -9,6 +11,7 @@
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
+#include "YondelServerOp.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
@@ -108,14 +111,66 @@ std::string Fill(const std::string& text, const char* placeholder, const std::st
     return LocalizationManager::GetInstance()->FormatString(text, placeholder, value);
 }
 
+// The pushes sent and not answered yet. A push whose session ended before the server took it is
+// deleted without a reply (the server carried nothing out) while the game logs in again: once the new
+// session is in place it is sent again, by the same account, so that no move goes untold.
+class PushesOut : public IRequestCallBack {
+public:
+    using Call = std::function<int(IRequestCallBack*, const void*)>;
+
+    void Send(Call call) {
+        const uintptr_t number = ++_lastNumber;
+        _out[number] = Out{call, GameSettings::GetSessionID(), GameSettings::GetMobileUserID()};
+        call(this, reinterpret_cast<const void*>(number));
+    }
+    // Every reply, whatever it says, ends the push: only a push cut off unanswered is sent again.
+    void Callback(YondelServerOp*, const void* context) override {
+        _out.erase(reinterpret_cast<uintptr_t>(context));
+    }
+    void ResendCut() {
+        const std::string session = GameSettings::GetSessionID();
+        const uint64_t account = GameSettings::GetMobileUserID();
+        std::vector<Call> cut;
+        for (auto out = _out.begin(); out != _out.end();) {
+            if (out->second.session == session) {
+                ++out;
+                continue;
+            }
+            if (out->second.account == account) cut.push_back(out->second.call);
+            out = _out.erase(out);
+        }
+        for (const Call& call : cut) Send(call);
+    }
+    void Clear() { _out.clear(); }
+
+private:
+    struct Out {
+        Call call;
+        std::string session;
+        uint64_t account = 0;
+    };
+    std::map<uintptr_t, Out> _out;
+    uintptr_t _lastNumber = 0;
+};
+
+PushesOut& Outgoing() {
+    static PushesOut* pushes = new PushesOut();
+    return *pushes;
+}
+
 void SendOne(uint64_t recipient, const std::string& alert, const char* name) {
-    YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, nullptr, nullptr);
+    Outgoing().Send([recipient, alert, name](IRequestCallBack* callback, const void* context) {
+        return YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, callback,
+                                                  context);
+    });
 }
 
 void SendBulk(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds,
               const std::string& alert, const char* name) {
-    YondelServer::SendBulkPushNotification(userIds, socialIds, alert.c_str(), name, kPushBadge, nullptr,
-                                           nullptr);
+    Outgoing().Send([userIds, socialIds, alert, name](IRequestCallBack* callback, const void* context) {
+        return YondelServer::SendBulkPushNotification(userIds, socialIds, alert.c_str(), name, kPushBadge,
+                                                      callback, context);
+    });
 }
 
 void TrackSend(const char* kingdom, const std::string& phylum, const std::string& className = "",
@@ -398,8 +453,13 @@ void PushNotificationManager::SendChallengeStartedNotification(const std::vector
               "challenge_started_event", "sn_wc_started_all");
 }
 
+void PushNotificationManager::ResumeAfterLogin() {
+    Outgoing().ResendCut();
+}
+
 void PushNotificationManager::Reset() {
     Push() = PushState();
+    Outgoing().Clear();
     ScheduleNotificationAfterRegistration* replanner = Replanner();
     replanner->step = 0;
     cocos2d::Director::getInstance()->getScheduler()->unschedule(

@@ -69,6 +69,10 @@ public:
     static void SendChallengeStartedNotification(const std::vector<uint64_t>& userIds,
                                                  const std::vector<uint64_t>& socialIds);
 
+    // A new session is in place: the pushes the old one cut off unanswered go again, when this account
+    // sent them.
+    static void ResumeAfterLogin();
+
     // The state of a fresh process (tests).
     static void Reset();
 };

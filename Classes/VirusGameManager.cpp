@@ -590,16 +590,32 @@ void VirusGameManager::OnGameStored(const ServerBlob& stored) {
     if (game == nullptr && GetActiveVGameData() != nullptr &&
         GetActiveVGameData()->GetGameKey() == stored.GetKey())
         game = GetActiveVGameData();
-    if (game == nullptr) return;
+    if (game == nullptr) return OnErasedGameStored(stored);
     game->saveRequest = SaverOf(stored.GetKey()).IsBusy() ? 1 : 0;
-    const uint64_t opponent = ViralOpponentOf(game);
-    EnsureUserKnown(opponent);
+    EnsureUserKnown(ViralOpponentOf(game));
     game->SetRevision(static_cast<unsigned long long>(stored.GetRevision()));
     game->SendUpdateGame();
+    PushStoredMove(*game, stored);
+}
+
+// The answer's conversion may finish, and erase the random game, before the store of the move that
+// answered it is answered (the create is quicker, or a session end cut both and the conversion went
+// on first after the re-login). The move is on the server all the same and its opponent is told of it,
+// from the record as it was stored; the erased game itself is neither kept nor announced again.
+void VirusGameManager::OnErasedGameStored(const ServerBlob& stored) {
+    if (stored.GetNotify() == 0) return;
+    VGameData copy;
+    if (!copy.ReadFromBlob(&stored)) return;
+    EnsureUserKnown(ViralOpponentOf(&copy));
+    PushStoredMove(copy, stored);
+}
+
+void VirusGameManager::PushStoredMove(GameData& game, const ServerBlob& stored) {
+    const uint64_t opponent = ViralOpponentOf(&game);
     if (opponent == 0 || stored.GetNotify() == 0) return;
-    if (!game->GetLocalUser()->LastDrawComment.empty()) {
+    if (!game.GetLocalUser()->LastDrawComment.empty()) {
         PushNotificationManager::SendChatNotification(opponent);
-    } else if (!game->GetIsLocalPlayersTurn()) {
+    } else if (!game.GetIsLocalPlayersTurn()) {
         PushNotificationManager::SendYourTurnNotification(opponent);
     }
     if (YondelServer::GetNow() - GameSettings::GetLastChatNotificationTime() >

@@ -110,6 +110,8 @@ private:
     void OnGameRead(VGameData* game, const ServerBlob& blob);
     void OnGameReceivedInTurn(VGameData* game);
     void OnGameStored(const ServerBlob& stored);
+    void OnErasedGameStored(const ServerBlob& stored);
+    void PushStoredMove(GameData& game, const ServerBlob& stored);
     void OnGameConflict(const ServerBlob& server);
     void OnListStored(const ServerBlob& stored);
     void OnListConflict(const ServerBlob& server);

@@ -1,6 +1,6 @@
-// The friend screens drawn with the bundle's art at three window sizes: the friends screen's rows, letter
-// strip and bar, the friend picker's rows under its search field, and the share choice over a dimmed
-// screen.
+// The friend screens drawn with the bundle's art on the landscape windows the game opens (and a
+// tablet's), each set up by the program's own start-up code: the friends screen's rows, letter strip and
+// bar, the friend picker's rows under its search field, and the share choice over a dimmed screen.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include "SpriteSheetResolution.h"
 #include "UserManager.h"
 #include "ViewMetrics.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "game/ScriptedSocialPlugin.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/CustomButton.h"
@@ -39,10 +41,14 @@ struct FriendsWindow {
     const char* name;
     int width;
     int height;
+    bool tablet;
 };
 
-const FriendsWindow kFriendsWindows[] = {
-    {"Phone320x480", 320, 480}, {"Phone320x568", 320, 568}, {"Tablet768x1024", 768, 1024}};
+const FriendsWindow kFriendsWindows[] = {{"W480x320", 480, 320, false},
+                                         {"W960x640", 960, 640, false},
+                                         {"W1136x640", 1136, 640, false},
+                                         {"W2048x1536", 2048, 1536, false},
+                                         {"Tablet1024x768", 1024, 768, true}};
 
 class FriendsPicturesTest : public BundleUIFixture, public ::testing::WithParamInterface<FriendsWindow> {
 protected:
@@ -51,7 +57,7 @@ protected:
         savedWritable = FileUtils::getInstance()->getWritablePath();
         FileUtils::getInstance()->setWritablePath(writable.path());
         SoundManager::SetPlayHook([](SoundTrack) {});
-        ShowAtWindowSize(GetParam().width, GetParam().height);
+        ShowAtWindowSize(GetParam().width, GetParam().height, GetParam().tablet);
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         AppDelegate::RegisterModelFactories();
         FacebookImpl::GetInstance()->Reset();
@@ -93,6 +99,19 @@ protected:
         const Color4B want = DisplaySettings::ColorMenuBackground;
         return std::abs(p[0] - want.r) < 8 && std::abs(p[1] - want.g) < 8 && std::abs(p[2] - want.b) < 8;
     }
+    // The share of a node's box drawn in the rows' background colour.
+    float BackgroundShare(const cctest::RgbaImage& frame, Node* node) {
+        const Size size = node->getContentSize();
+        int background = 0;
+        int all = 0;
+        for (float y = 0.5f; y < size.height; y += 1) {
+            for (float x = 0.5f; x < size.width; x += 1) {
+                background += IsMenuBackground(PixelAt(frame, node, Vec2(x, y))) ? 1 : 0;
+                ++all;
+            }
+        }
+        return all ? static_cast<float>(background) / all : 1.0f;
+    }
     static int Brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
     // Whether any pixel of the node's box is dark, as black letters are.
     bool HasDarkPixel(const cctest::RgbaImage& frame, Node* node) {
@@ -122,8 +141,9 @@ TEST_P(FriendsPicturesTest, TheFriendsScreenDrawsItsRowsLettersAndBar) {
     EXPECT_TRUE(HasDarkPixel(frame, static_cast<Node*>(ada->GetNameLabel())));
     EXPECT_TRUE(HasDarkPixel(frame, screen->GetLetterIndex()));
     CustomButton* share = screen->GetShareButton();
-    EXPECT_FALSE(IsMenuBackground(
-        PixelAt(frame, share, Vec2(share->getContentSize().width / 2, share->getContentSize().height / 2))));
+    // The button's own picture, not the rows' background: its middle holds its white title, so the
+    // whole box is looked at.
+    EXPECT_LT(BackgroundShare(frame, share), 0.1f);
 }
 
 TEST_P(FriendsPicturesTest, ThePickerDrawsItsRowsUnderTheSearchField) {
@@ -148,7 +168,8 @@ TEST_P(FriendsPicturesTest, TheShareChoiceDimsTheScreenAroundItsButtons) {
     SocialSharePopup::Show([](SocialSharePopup::SelectionTypes) {});
     Node* popup = scene()->getChildByTag(SocialSharePopup::kTag);
     ASSERT_NE(popup, nullptr);
-    for (int i = 0; i < 30; ++i) stepFrame();
+    // The popup's fade runs its course; only its end is looked at.
+    for (int i = 0; i < 30; ++i) director()->getScheduler()->update(1.0f / 60);
     const cctest::RgbaImage after = Frame();
     const uint8_t* cornerBefore = before.at(2, 2);
     const uint8_t* cornerAfter = after.at(2, 2);

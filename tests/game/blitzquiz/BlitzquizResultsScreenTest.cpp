@@ -1,5 +1,6 @@
-// The timed mode's results screen on windows of several sizes with the bundle's art: what each kind of
-// result shows and where, and where each continue leads.
+// The timed mode's results screen on the landscape windows the game opens (and a tablet's), set up by the
+// program's own start-up code with the bundle's art: what each kind of result shows and where in the
+// visible part of the design, and where each continue leads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "StringFormatter.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "game/model/BlitzquizModel.h"
 #include "game/model/Model.h"
 #include "game/model/gameboard/GameboardModel.h"
@@ -32,6 +34,7 @@
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "renderer/TextureCache.h"
+#include "support/InjectedInput.h"
 
 namespace {
 
@@ -39,9 +42,14 @@ struct ResultsWindow {
     const char* name;
     int width;
     int height;
+    bool tablet;
 };
 
-const ResultsWindow kResultsWindows[] = {{"Phone", 320, 568}, {"Landscape", 480, 320}, {"Tablet", 768, 1024}};
+const ResultsWindow kResultsWindows[] = {{"W480x320", 480, 320, false},
+                                         {"W960x640", 960, 640, false},
+                                         {"W1136x640", 1136, 640, false},
+                                         {"W2048x1536", 2048, 1536, false},
+                                         {"Tablet1024x768", 1024, 768, true}};
 
 int gRevealSounds = 0;
 int gStatesEntered = 0;
@@ -60,13 +68,8 @@ protected:
     void SetUp() override {
         BundleUIFixture::SetUp();
         const ResultsWindow& window = GetParam();
-        view = cocos2d::Size(static_cast<float>(window.width), static_cast<float>(window.height));
-        setFrameSize(window.width, window.height);
-        surface()->layoutSubviews();
-        glView()->setFrameSize(view.width, view.height);
-        glView()->setDesignResolutionSize(view.width, view.height, cocos2d::ResolutionPolicy::SHOW_ALL);
-        ViewMetrics::initScales();
-        DisplaySettings::init(view, cocos2d::Vec2());
+        ShowAtWindowSize(window.width, window.height, window.tablet);
+        visible = glView()->getVisibleRect();
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         gRevealSounds = 0;
         SoundManager::SetPlayHook([](SoundTrack track) { gRevealSounds += track == SoundTrackReveal; });
@@ -100,9 +103,23 @@ protected:
         screen->screenWillAppear();
         stepFrame();
     }
-    void Continue() { screen->OnContinueClicked(screen->getContinueButton()); }
+    // A tap at the middle of the continue button as drawn, through the window's input.
+    void Continue() {
+        const cocos2d::Rect button = WorldBox(screen->getContinueButton());
+        ASSERT_TRUE(visible.containsPoint(cocos2d::Vec2(button.getMidX(), button.getMidY())));
+        const cocos2d::Rect port = glView()->getViewPortRect();
+        cctest::InjectedInput(gl()).tap(button.getMidX() * glView()->getScaleX() + port.origin.x,
+                                        button.getMidY() * glView()->getScaleY() + port.origin.y);
+        // The window's input reaches the screen at the next frame's poll.
+        stepFrame();
+    }
     static std::string Text(const char* key) {
         return LocalizationManager::GetInstance()->GetLanguageString(key);
+    }
+    // Frames whose motion is looked at, not their pictures: the scheduler alone moves them, so that the
+    // largest windows cost no more than the smallest.
+    void Play(int frames) {
+        for (int frame = 0; frame < frames; ++frame) director()->getScheduler()->update(1.0f / 60);
     }
     cocos2d::Color3B Background() const { return screen->getBackground()->getColor(); }
     static cocos2d::Rect WorldBox(const cocos2d::Node* node) {
@@ -111,7 +128,8 @@ protected:
             node->getNodeToWorldAffineTransform());
     }
 
-    cocos2d::Size view;
+    // The part of the 480 x 320 design the window shows, in world points.
+    cocos2d::Rect visible;
     GameboardModel* board = nullptr;
     BlitzquizResultsScreen* screen = nullptr;
 };
@@ -121,8 +139,8 @@ TEST_P(BlitzquizResultsScreenTest, AMilestoneShowsItsBombsOnBlueAroundTheBigBomb
     EXPECT_EQ(Background(), cocos2d::Color3B(80, 203, 245));
     EXPECT_EQ(screen->getLineB()->getString(), Text("weekly_challenge.reward_screen.reward_quant_1"));
     const cocos2d::Rect bomb = WorldBox(screen->getBigBomb());
-    EXPECT_NEAR(bomb.getMidX(), view.width / 2, 0.5f);
-    EXPECT_NEAR(bomb.getMidY(), view.height / 2, 0.5f);
+    EXPECT_NEAR(bomb.getMidX(), visible.getMidX(), 0.5f);
+    EXPECT_NEAR(bomb.getMidY(), visible.getMidY(), 0.5f);
     EXPECT_TRUE(screen->getBigBomb()->isVisible());
     EXPECT_EQ(gRevealSounds, 1);
     screen->screenDidDisappear();
@@ -147,10 +165,10 @@ TEST_P(BlitzquizResultsScreenTest, TheRaysTurnAtOnePaceHoweverOftenTheScreenAppe
     ASSERT_TRUE(screen->getRays()->isVisible());
     cocos2d::Node* ray = screen->getRays()->getChildren().at(0);
     const float before = ray->getRotation();
-    for (int frame = 0; frame < 60; ++frame) stepFrame();
+    Play(60);
     EXPECT_NEAR(ray->getRotation() - before, 18.0f + 9.0f, 0.5f);
     EXPECT_FALSE(screen->getShareButton()->isVisible()) << "no social login";
-    EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), view.width / 2, 0.5f);
+    EXPECT_NEAR(WorldBox(screen->getContinueButton()).getMidX(), visible.getMidX(), 0.5f);
     // Alone, the button is a tenth bigger on a tablet; its title is not.
     CustomButton* button = screen->getContinueButton();
     EXPECT_NEAR(WorldBox(button).size.width / button->getContentSize().width,
@@ -166,19 +184,22 @@ TEST_P(BlitzquizResultsScreenTest, ACompletedChallengeCentresLoneCoinsAndSplitsC
     EXPECT_EQ(screen->getTime()->getString(), StringFormatter::TimeToString(0));
     EXPECT_FALSE(screen->getBombsText()->isVisible());
     const cocos2d::Rect coins = WorldBox(screen->getCoinsText());
-    EXPECT_GT(coins.getMidX(), view.width / 2) << "the icon left of the text, the pair centred";
-    EXPECT_LT(coins.getMinX(), view.width / 2 + coins.size.width);
-    EXPECT_LE(WorldBox(screen->getTitle()).size.width, view.width + 0.5f);
+    EXPECT_GT(coins.getMidX(), visible.getMidX()) << "the icon left of the text, the pair centred";
+    EXPECT_LT(coins.getMinX(), visible.getMidX() + coins.size.width);
+    EXPECT_LE(WorldBox(screen->getTitle()).size.width, visible.size.width + 0.5f);
     screen->screenDidDisappear();
     Show(1, 2, 12);
     EXPECT_TRUE(screen->getBombsText()->isVisible());
-    EXPECT_LT(WorldBox(screen->getCoinsText()).getMaxX(), view.width / 2);
-    EXPECT_GT(WorldBox(screen->getBombsText()).getMinX(), view.width / 2);
+    EXPECT_LT(WorldBox(screen->getCoinsText()).getMaxX(), visible.getMidX());
+    EXPECT_GT(WorldBox(screen->getBombsText()).getMinX(), visible.getMidX());
     EXPECT_GE(WorldBox(screen->getBombsText()).getMinX(), WorldBox(screen->getBombIcon()).getMaxX())
         << "the bomb drawn over its own count";
 }
 
-TEST_P(BlitzquizResultsScreenTest, EventResultsArePurpleAndAnEventFromTheDrawingTurnGoesHome) {
+// Where the screen leads depends on no window: these run on the smallest one only.
+class BlitzquizResultsFlowTest : public BlitzquizResultsScreenTest {};
+
+TEST_P(BlitzquizResultsFlowTest, EventResultsArePurpleAndAnEventFromTheDrawingTurnGoesHome) {
     Show(3, 0, 0);
     EXPECT_EQ(Background(), cocos2d::Color3B(131, 108, 188));
     screen->screenDidDisappear();
@@ -190,7 +211,7 @@ TEST_P(BlitzquizResultsScreenTest, EventResultsArePurpleAndAnEventFromTheDrawing
 
 // A finished bonus list goes to the start state like the weekly one, whose board would only hear that
 // nothing is left.
-TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListGoesToTheStartStateOnceWhateverElseAsks) {
+TEST_P(BlitzquizResultsFlowTest, AFinishedBonusListGoesToTheStartStateOnceWhateverElseAsks) {
     Show(2, 0, 5);
     gStatesEntered = 0;
     Continue();
@@ -207,7 +228,7 @@ TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListGoesToTheStartStateOnceWhat
     EXPECT_EQ(gStatesEntered, once);
 }
 
-TEST_P(BlitzquizResultsScreenTest, BackTogglesTheContinueLaterQuestionAndItsYesLeaves) {
+TEST_P(BlitzquizResultsFlowTest, BackTogglesTheContinueLaterQuestionAndItsYesLeaves) {
     Show(7, 0, 0);
     screen->backButtonHandler(nullptr);
     ASSERT_NE(screen->getChildByName("giveuppopup"), nullptr);
@@ -247,7 +268,7 @@ TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
         SCOPED_TRACE(look.name);
         if (screen != nullptr) screen->screenDidDisappear();
         Show(look.kind, 1, 5);
-        for (int frame = 0; frame < 30; ++frame) stepFrame();
+        Play(30);
         cocos2d::ParticleGalaxy* galaxy = screen->getGalaxy();
         ASSERT_NE(galaxy, nullptr);
         EXPECT_EQ(galaxy->isVisible(), look.galaxy);
@@ -257,8 +278,8 @@ TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
         EXPECT_EQ(galaxy->getTexture(), specks);
         EXPECT_GT(galaxy->getParticleCount(), 0);
         const cocos2d::Vec2 centre = galaxy->convertToWorldSpace(cocos2d::Vec2::ZERO);
-        EXPECT_NEAR(centre.x, view.width / 2, 0.5f);
-        EXPECT_NEAR(centre.y, view.height / 2, 0.5f);
+        EXPECT_NEAR(centre.x, visible.getMidX(), 0.5f);
+        EXPECT_NEAR(centre.y, visible.getMidY(), 0.5f);
         cocos2d::LayerGradient* lower = screen->getLowerBand();
         cocos2d::LayerGradient* upper = screen->getUpperBand();
         EXPECT_EQ(lower->isVisible(), look.bands);
@@ -266,9 +287,9 @@ TEST_P(BlitzquizResultsScreenTest, TheGalaxyAndTheBandsFollowTheKind) {
         if (!look.bands) continue;
         EXPECT_EQ(lower->getStartColor(), look.edge);
         EXPECT_EQ(upper->getEndColor(), look.edge);
-        EXPECT_NEAR(WorldBox(lower).getMinY(), 0, 0.5f);
-        EXPECT_NEAR(WorldBox(lower).size.height, view.height / 3, 0.5f);
-        EXPECT_NEAR(WorldBox(upper).getMinY(), 0.67f * view.height, 0.5f);
+        EXPECT_NEAR(WorldBox(lower).getMinY(), visible.getMinY(), 0.5f);
+        EXPECT_NEAR(WorldBox(lower).size.height, visible.size.height / 3, 0.5f);
+        EXPECT_NEAR(WorldBox(upper).getMinY(), visible.getMinY() + 0.67f * visible.size.height, 0.5f);
     }
 }
 
@@ -281,7 +302,7 @@ TEST_P(BlitzquizResultsScreenTest, AFinishedBonusListShowsItsCoinsAloneCentredIn
     EXPECT_TRUE(screen->getHeading()->isVisible());
     const cocos2d::Rect icon = WorldBox(screen->getCoinIcon());
     const cocos2d::Rect coins = WorldBox(screen->getCoinsText());
-    EXPECT_NEAR((icon.getMinX() + coins.getMaxX()) / 2, view.width / 2, 0.5f) << "the pair is centred";
+    EXPECT_NEAR((icon.getMinX() + coins.getMaxX()) / 2, visible.getMidX(), 0.5f) << "the pair is centred";
     EXPECT_LT(icon.getMaxX(), coins.getMinX());
     EXPECT_NEAR(icon.getMidY(), coins.getMidY(), 0.5f);
     const cocos2d::Rect subtitle = WorldBox(screen->getSubtitle());
@@ -351,8 +372,8 @@ TEST_P(EventResultsTest, AnEventChallengeNamesItselfAndTheOneItUnlockedAroundThe
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->getContentSize(), icon->getContentSize()) << "the downloaded icon, not the spinner";
     const cocos2d::Rect box = WorldBox(shown);
-    EXPECT_NEAR(box.getMidX(), view.width / 2, 0.5f);
-    EXPECT_NEAR(box.getMidY(), view.height / 2, 0.5f);
+    EXPECT_NEAR(box.getMidX(), visible.getMidX(), 0.5f);
+    EXPECT_NEAR(box.getMidY(), visible.getMidY(), 0.5f);
     EXPECT_FALSE(screen->getPicture()->isVisible());
     EXPECT_FALSE(screen->getPlayerName()->isVisible());
     EXPECT_FALSE(screen->getShareButton()->isVisible());
@@ -375,8 +396,8 @@ TEST_P(EventResultsTest, TheWholeEventShowsItsBombsBigOverTheMiddle) {
     const cocos2d::Sprite* bomb = screen->getBombIcon();
     EXPECT_TRUE(bomb->isVisible());
     EXPECT_FLOAT_EQ(bomb->getScale(), 1.4f);
-    EXPECT_NEAR(WorldBox(bomb).getMidX(), view.width / 2 + DisplaySettings::DoubleMarginX / 3, 0.5f);
-    EXPECT_NEAR(WorldBox(bomb).getMidY(), view.height / 2 + DisplaySettings::DoubleMarginY / 2, 0.5f);
+    EXPECT_NEAR(WorldBox(bomb).getMidX(), visible.getMidX() + DisplaySettings::DoubleMarginX / 3, 0.5f);
+    EXPECT_NEAR(WorldBox(bomb).getMidY(), visible.getMidY() + DisplaySettings::DoubleMarginY / 2, 0.5f);
     EXPECT_GT(WorldBox(screen->getBombsText()).getMinY(), WorldBox(bomb).getMaxY() - 0.5f);
     EXPECT_FALSE(screen->getGalaxy()->isVisible());
 }
@@ -385,6 +406,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, EventResultsTest, ::testing::ValuesIn(kResults
                          [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Windows, BlitzquizResultsScreenTest, ::testing::ValuesIn(kResultsWindows),
+                         [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Windows, BlitzquizResultsFlowTest, ::testing::Values(kResultsWindows[0]),
                          [](const ::testing::TestParamInfo<ResultsWindow>& info) { return info.param.name; });
 
 }  // namespace

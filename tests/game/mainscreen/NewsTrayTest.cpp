@@ -591,10 +591,12 @@ INSTANTIATE_TEST_SUITE_P(Trays, TrayLanguageTest,
                              return std::string(info.param.name);
                          });
 
+// A window the game opens, set up by the program's own start-up code.
 struct TrayWindow {
     const char* name;
     int width;
     int height;
+    bool tablet = false;
 };
 
 class TrayPixelTest : public NewsTrayTest, public ::testing::WithParamInterface<TrayWindow> {
@@ -631,7 +633,7 @@ protected:
 // The open tray spans the window with the campaign's grey banner; its link is written in blue on it,
 // where the banner's other end at the same height holds no blue.
 TEST_P(TrayPixelTest, TheOpenTrayShowsTheBannerAcrossTheWindowWithItsLinkInBlue) {
-    ShowAtWindowSize(GetParam().width, GetParam().height);
+    ShowAtWindowSize(GetParam().width, GetParam().height, GetParam().tablet);
     Serve("\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + Url("tray/campaign.png") +
           "\",\"newstab_campaign_click\":\"open_locale\",\"newstab_campaign_frequency_count\":2,"
           "\"newstab_campaign_enabled\":true,\"newstab_campaign_url_text\":\"Read more\","
@@ -659,9 +661,10 @@ TEST_P(TrayPixelTest, TheOpenTrayShowsTheBannerAcrossTheWindowWithItsLinkInBlue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TrayPixelTest,
-                         ::testing::Values(TrayWindow{"Phone320x480", 320, 480},
-                                           TrayWindow{"Phone320x568", 320, 568},
-                                           TrayWindow{"Tablet768x1024", 768, 1024}),
+                         ::testing::Values(TrayWindow{"W480x320", 480, 320}, TrayWindow{"W960x640", 960, 640},
+                                           TrayWindow{"W1136x640", 1136, 640},
+                                           TrayWindow{"W2048x1536", 2048, 1536},
+                                           TrayWindow{"Tablet1024x768", 1024, 768, true}),
                          [](const ::testing::TestParamInfo<TrayWindow>& info) {
                              return std::string(info.param.name);
                          });

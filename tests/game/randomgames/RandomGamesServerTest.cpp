@@ -17,6 +17,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "PushNotificationManager.h"
 #include "RecordsServerFixture.h"
 #include "RetrySchedule.h"
 #include "Secrets.h"
@@ -137,6 +138,29 @@ public:
     }
     std::unique_ptr<gametest::ScopedEnv> language;
 
+    // Both players' records are known, as they are in the game once a copy was received.
+    void KnowBothPlayers() {
+        const std::string a = std::to_string(userA);
+        const std::string b = std::to_string(userB);
+        ServerBlob users(userA, "%s", "gamelist");
+        users.SetData("{\"users\":{\"" + a + "\":{\"ID\":" + a + ",\"UserName\":\"alice\"},\"" + b +
+                      "\":{\"ID\":" + b + ",\"UserName\":\"bob\"}}}");
+        UserManager::GetInstance()->LoadUserDataFromLoginResponse(&users);
+    }
+    // The pushes that reached the device of that token, as the device fetches them.
+    std::string DevicePushes(const std::string& token) {
+        httplib::Client client("127.0.0.1", port);
+        const auto pushes = client.Get(
+            ("/mobile_controller/device_pushes" + SignedQuery() + "token=" + token + "&after=0").c_str());
+        return pushes ? pushes->body : "no reply";
+    }
+    void StoreToken(const std::string& session, const std::string& token) {
+        httplib::Client client("127.0.0.1", port);
+        ASSERT_TRUE(client.Get(("/mobile_controller/store_apns_token" + SignedQuery() + "token=" + token +
+                                "&session_id=" + session)
+                                   .c_str()));
+    }
+
     int LeaveRequests() {
         int count = 0;
         for (const auto& request : server->GetReceived())
@@ -149,10 +173,7 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
     const Player c = NewPlayer("c@example.test");
     const Player d = NewPlayer("d@example.test");
     for (const std::string& session : {sessionB, c.session, d.session}) Beat(session);
-    httplib::Client tokenClient("127.0.0.1", port);
-    ASSERT_TRUE(tokenClient.Get(
-        ("/mobile_controller/store_apns_token" + SignedQuery() + "token=c-device&session_id=" + c.session)
-            .c_str()));
+    StoreToken(c.session, "c-device");
     const std::string key = StoreAsSentGame();
     std::unique_ptr<GameData> game = ReadGame(key);
     DrawingSubmission::SpreadToStrangers(game.get());
@@ -178,12 +199,9 @@ TEST_F(RandomGamesServerTest, ASentDrawingSpreadsToOnePoolPlayerWhoSharesNoGameW
     const gametest::Held drawing = ViralHolds(record["Players"][0]["DrawingKey"].GetString());
     EXPECT_EQ(drawing.data, "a-drawing-track");
 
-    httplib::Client client("127.0.0.1", port);
-    const auto pushes =
-        client.Get(("/mobile_controller/device_pushes" + SignedQuery() + "token=c-device&after=0").c_str());
-    ASSERT_TRUE(pushes);
-    EXPECT_NE(pushes->body.find("alice"), std::string::npos) << pushes->body;
-    EXPECT_EQ(pushes->body.find("{{"), std::string::npos) << pushes->body;
+    const std::string pushes = DevicePushes("c-device");
+    EXPECT_NE(pushes.find("alice"), std::string::npos) << pushes;
+    EXPECT_EQ(pushes.find("{{"), std::string::npos) << pushes;
 }
 
 // A spread whose reply was lost or spoilt after the server made the copies makes them once.
@@ -369,7 +387,10 @@ protected:
 
 TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalGame) {
     ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", "[]"), "");
+    StoreToken(sessionB, "b-device");
     LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    KnowBothPlayers();
     ASSERT_TRUE(AwaitIdle());
     VirusGameManager* viral = VirusGameManager::GetInstance();
     viral->LoadVGameList(userA);
@@ -450,6 +471,28 @@ TEST_P(RandomGameConversionTest, AReceivedCopyPlayedAndAnsweredBecomesOneNormalG
     EXPECT_EQ(CountOf(queueB, "\"Type\":\"erase_game\",\"GameID\":\"" + copyKey + "\""), 1) << queueB;
     EXPECT_TRUE(viral->GetActiveGames().empty());
     EXPECT_EQ(viral->GetVGameData(copyKey), nullptr);
+    // The answer made it B's turn: his device is told once.
+    const std::string pushes = DevicePushes("b-device");
+    EXPECT_EQ(CountOf(pushes, "\"turn_event\""), 1) << pushes;
+}
+
+// The answer's push goes out just as every session ends: the server refuses it unheard, and once A is
+// logged in again it goes once more and B's device shows it once.
+TEST_F(RandomGamesServerTest, ATurnPushCutOffByASessionEndReachesTheMakerOnceAfterTheRelogin) {
+    StoreToken(sessionB, "b-device");
+    KnowBothPlayers();
+    ASSERT_TRUE(AwaitIdle());
+    server->ClearReceived();
+    server->EndAllSessions();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(relogins, 1);
+    const std::string pushes = DevicePushes("b-device");
+    EXPECT_EQ(CountOf(pushes, "\"turn_event\""), 1) << pushes;
+    int sent = 0;
+    for (const auto& request : server->GetReceived())
+        sent += CountOf(request.target, "ios_push_notification");
+    EXPECT_EQ(sent, 2) << "refused under the ended session, then taken under the new one";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,11 +35,13 @@
 #include "DrawingGuessResultScene.h"
 #include "EventManager.h"
 #include "GameDataManager.h"
+#include "GameSettings.h"
 #include "GameStartingScene.h"
 #include "Helpers/KDBridgeGameToApp.h"
 #include "KDDictionary.h"
 #include "MainScene.h"
 #include "ScreenTable.h"
+#include "Secrets.h"
 #include "SpecialEventMenu.h"
 #include "StartGameMenu.h"
 #include "StartupNotice.h"
@@ -59,6 +61,8 @@
 #include "game/ui/ErrorPopup.h"
 #include "game/ui/MenuPopup.h"
 #include "game/ui/Tooltip.h"
+#include "game/view/login/BannedUserPopup.h"
+#include "game/view/login/CreateUsernamePopup.h"
 #include "game/view/login/EmailCreatePopup.h"
 #include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/GetPasswordPopup.h"
@@ -607,10 +611,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreen, ::testing::ValuesIn(SupportedWindow
 // The login screen a new player meets (a launch with no account stored) and its account popups, each
 // opened where the player taps: the e-mail button's creation popup, the message a blank address
 // brings, the forgotten-password dialog and back, the login popup that the address of an existing
-// account leads to, and the error a wrong password brings over it.
+// account leads to, and the error a wrong password brings over it. Back on the creation popup the
+// player asks for a new account under the opponent's user name: the server makes the account, refuses
+// the name, and the user-name popup offers another; the server then bans the new account, and skipping
+// the name leads to the main screen under the banned player's popup.
 class LoginScreenAudit : public ScreenAuditTest {
 public:
     static const std::vector<ScreenRow<LoginScreenAudit>>& Rows();
+
+    void SetUp() override {
+        ScreenAuditTest::SetUp();
+        ASSERT_TRUE(NameOnServer(opponent, kTakenName));
+    }
+    // The account takes a user name on the server as its own game would set it.
+    bool NameOnServer(const Account& account, const std::string& name) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string signature =
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
+        const std::string target =
+            "/mobile_controller/update_account?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
+            signature + "&sku=paid&v=1&username=" + name + "&session_id=" + account.session;
+        const auto reply = client.Get(target.c_str());
+        return reply && reply->status == 200 && !reply->has_header("error_code");
+    }
 
     template <typename T>
     T* Shown() const {
@@ -641,6 +664,11 @@ public:
         cocos2d::ui::EditBox* box = popup ? field(popup) : nullptr;
         if (!box) return false;
         TapOn(box);
+        stepFrame();
+        // What the field holds already is erased first, as a player would.
+        for (size_t i = std::string(box->getText()).size(); i > 0; --i) {
+            cctest::InjectedInput(gl()).key(cocos2d::GLKey::Backspace);
+        }
         stepFrame();
         cctest::InjectedInput(gl()).text(text);
         stepFrame();
@@ -704,6 +732,89 @@ public:
         EXPECT_TRUE(FramesUntil([] { return !ErrorPopup::IsShowing(); }, 60));
         EXPECT_NE(Shown<EmailLoginPopup>(), nullptr);
     }
+    // The login popup's back row leads to the creation popup, where a new address and the opponent's
+    // user name ask for a new account; the server makes it and refuses the name.
+    bool TakenName() {
+        if (!TapText(Shown<EmailLoginPopup>(), "email_login_menu.back") ||
+            !FramesUntil([this] { return Shown<EmailCreatePopup>() != nullptr; }, 60)) {
+            return false;
+        }
+        auto* creation = Shown<EmailCreatePopup>();
+        if (!Type(creation, "email_create_menu.email_hint", kNewcomer) ||
+            !Type(creation, "email_create_menu.username_hint", kTakenName) ||
+            !TapText(creation, "email_create_menu.play")) {
+            return false;
+        }
+        return NameRefused();
+    }
+    // The refusal over the user-name popup, which holds the refused name.
+    bool NameRefused() {
+        const std::string message = Text("errors.create_user_name.message");
+        return FramesUntil(
+            [&] {
+                return ErrorNode() && LabelWithText(ErrorNode(), message) && UserNameNode() &&
+                       !SpinnerShown();
+            },
+            600);
+    }
+    cocos2d::Node* UserNameNode() { return Shown<CreateUsernamePopup>(); }
+    std::string OfferedName() {
+        auto* popup = Shown<CreateUsernamePopup>();
+        return popup ? popup->GetEditText(popup->GetUserNameFieldTag()) : std::string();
+    }
+    // The refusal's button puts it away over the popup with the refused name.
+    void RefusalCloses() {
+        EXPECT_TRUE(TapText(ErrorNode(), "errors.create_user_name.button"));
+        EXPECT_TRUE(FramesUntil([] { return !ErrorPopup::IsShowing(); }, 60));
+        EXPECT_EQ(OfferedName(), kTakenName);
+    }
+    bool UserNamePopup() { return UserNameNode() != nullptr && Settled(); }
+    // Its save row sends the name in the field: still taken, it is refused again, and a fresh popup
+    // holds it.
+    void SaveSendsTheName() {
+        cocos2d::Node* before = UserNameNode();
+        server->ClearReceived();
+        EXPECT_TRUE(TapText(before, "create_username_menu.create"));
+        EXPECT_TRUE(NameRefused());
+        EXPECT_EQ(Received("mobile_controller/update_account"), 1);
+        EXPECT_NE(UserNameNode(), before);
+        EXPECT_EQ(OfferedName(), kTakenName);
+        EXPECT_TRUE(TapText(ErrorNode(), "errors.create_user_name.button"));
+        EXPECT_TRUE(FramesUntil([] { return !ErrorPopup::IsShowing(); }, 60));
+    }
+    // The server bans the new account: its user record says so, beside an empty game list. The skip row
+    // completes the login without a name, and the main screen comes under the popup telling the player.
+    bool BannedAfterSkip() {
+        const unsigned long long newcomer = GameSettings::GetMobileUserID();
+        if (newcomer == 0 || newcomer == player.userId || newcomer == opponent.userId) return false;
+        const std::string id = std::to_string(newcomer);
+        server->PutBlob(id + ":gamelist", static_cast<long long>(newcomer), "[]");
+        server->PutBlob(id + ":user", static_cast<long long>(newcomer),
+                        R"({"ID":)" + id + R"(,"UserBanned":{"NoOfDaysUserBanned":7,"BannedStartTime":)" +
+                            std::to_string(kServerNow - 86400) + R"(,"BannedReason":"test"}})");
+        if (!TapText(UserNameNode(), "create_username_menu.skip")) return false;
+        return FramesUntil([this] { return BannedNode() != nullptr; }, 900) && Settled() && AwaitIdle();
+    }
+    cocos2d::Node* BannedNode() {
+        return director()->getRunningScene()->getChildByName(BannedUserPopup::kName);
+    }
+    // The popup takes every touch: the title bar's settings button under it opens nothing, while its
+    // customer-care line opens the help centre.
+    void BannedTakesEveryTouch() {
+        auto* main = dynamic_cast<MainScene*>(TopScreen());
+        ASSERT_NE(main, nullptr);
+        TapOn(main->getTitleBar()->getRightButton());
+        PumpFrames(30);
+        EXPECT_EQ(director()->getRunningScene()->getChildByTag(TitleBar::kMenuTag), nullptr)
+            << "the settings opened under the popup";
+        const size_t opened = app->getRecordedURLs().size();
+        EXPECT_TRUE(TapText(BannedNode(), "banned_screen.customer_care"));
+        ASSERT_EQ(app->getRecordedURLs().size(), opened + 1);
+        EXPECT_EQ(app->getRecordedURLs().back().rfind("https://", 0), 0u);
+    }
+
+    static constexpr const char* kTakenName = "opponent_one";
+    static constexpr const char* kNewcomer = "newcomer@example.test";
 };
 
 const std::vector<ScreenRow<LoginScreenAudit>>& LoginScreenAudit::Rows() {
@@ -715,6 +826,9 @@ const std::vector<ScreenRow<LoginScreenAudit>>& LoginScreenAudit::Rows() {
         {"login_forgot_password", &L::ForgotPassword, &L::ForgotNode, &L::ForgotBackToCreation},
         {"login_email_login", &L::ExistingAddress, &L::LoginNode, nullptr},
         {"login_wrong_password", &L::WrongPassword, &L::ErrorNode, &L::ErrorCloses},
+        {"login_user_name_refused", &L::TakenName, &L::ErrorNode, &L::RefusalCloses},
+        {"login_user_name", &L::UserNamePopup, &L::UserNameNode, &L::SaveSendsTheName},
+        {"banned_player", &L::BannedAfterSkip, &L::BannedNode, &L::BannedTakesEveryTouch},
     };
     return rows;
 }

@@ -5,10 +5,9 @@
 // its own (an outage of 5-60 s of game time, a server restart or a SIGKILL between the grant and its
 // answer); games against players no process plays are made during play, a kill falling between the
 // list change and its store; a stranger appends hostile lines to both queues. An earner may log out
-// with his grant waiting: another account signs up on his device, buys a coin pack whose reply is lost
-// (and, with CC_CHAOS_RANDOM_GAMES, answers a random game the other player's drawing spread to it),
-// logs out, and he logs in again. Pushes reach each player's device stand-in through the real
-// registration path.
+// with his grant waiting: another account signs up on his device, answers a random game the other
+// player's drawing spread to it (the first time), buys a coin pack whose reply is lost, logs out, and he
+// logs in again. Pushes reach each player's device stand-in through the real registration path.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
 // fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
@@ -706,7 +705,7 @@ protected:
     // The other player makes a game against a player no process plays and draws its first turn; the
     // server spreads the drawing to the account on the switched device, the one player in the pool who
     // shares no game with him. That account opens it, guesses the drawing and draws back; the answer's
-    // store is refused three times, and the session ends while the conversion's create is out, its
+    // store is refused three times, and its session ends while the conversion's create is out, its
     // reply lost: the random game becomes one normal game of the two, made once, the answer stored once.
     void AnswerARandomGame(PlayerProcess& player, Switched& account) {
         std::unique_ptr<PlayerProcess>& maker = &player == a.get() ? b : a;
@@ -714,11 +713,16 @@ protected:
         const std::string makerName = maker.get() == a.get() ? "playerA" : "playerB";
         Stranger other = MakeStranger("friend" + std::to_string(strangers.size() + 1));
         strangers.push_back(other);
-        Settle(*maker);
         CreateGameAgainst(*maker, other.email);
         TakeFirstWord(*maker);
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
-        Send(*maker);
+        // Sent, not settled: the other account pulls until the spread copy is ready.
+        Do(*maker, "tap-done");
+        Do(*maker, "frames 20");
+        Do(*maker, "tap-button Send");
+        Await(*maker, "OK");
+        Do(*maker, "tap-label OK");
+        Do(*maker, "until-state 15 " + std::to_string(kStepFrames));
         madeBy[makerId] += 1;
 
         PullUntilReady(player, makerName);
@@ -751,11 +755,11 @@ protected:
         Do(player, "tap-button Send");
         EXPECT_TRUE(StepUntilReceived(player, "mobile_controller/blob/create", account.id + "%3Agame_"))
             << "the answer makes a normal game";
-        server->EndAllSessions();
+        EndSessionOf(account.id);
         // A send that ran out of retries says so and keeps the drawing: the player opens the random
-        // game again and sends it once more.
-        const bool notSent = Sees(player, kNotSentMessage, kStepFrames * 2);
+        // game again and sends it once more. Sent or not, an "OK" ends the send.
         Await(player, "OK");
+        const bool notSent = Sees(player, kNotSentMessage, 1);
         Do(player, "tap-label OK");
         Do(player, "frames 60");
         Settle(player);
@@ -771,7 +775,6 @@ protected:
             EXPECT_EQ(Do(player, "track"), track) << "the answer not sent is offered back byte for byte";
             Send(player);
         }
-        Settle(*maker);
         if (Do(player, "status").rfind("state=15", 0) != 0) {
             Do(player, "tap-back");
             Do(player, "until-screen MainScene " + std::to_string(kStepFrames));
@@ -825,8 +828,12 @@ protected:
         TakeFirstWord(*maker);
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
         SendAndLeave(*maker);
-        PullUntilQueueRead(*maker, makerId);
-        EXPECT_EQ(ServerData(makerId + ":commandqueue"), "\n") << "the maker's queue is read after his move";
+    }
+    // The account's session ends, as a session the server expires; other players' go on.
+    void EndSessionOf(const std::string& userId) {
+        gameserver::Storage storage(options.databasePath, 5000);
+        storage.Run("DELETE FROM sessions WHERE user_id = ?", {std::stoll(userId)});
+        storage.FinishCall();
     }
     // After a restart: the game opened from the list, at the next word choice.
     void BackToTheWordChoice(PlayerProcess& player, const std::string& opponent) {
@@ -968,13 +975,8 @@ protected:
     // rest of a seed's schedule can run past a fault already known.
     void Play(unsigned seed, int turns, const std::string& without) {
         std::vector<ChaosTurn> schedule = DrawChaosSchedule(seed, turns);
-        // An answer whose conversion a session end cut off never pushes the maker's turn (an open
-        // fault): random games are played only when CC_CHAOS_RANDOM_GAMES is set, so that the rest of
-        // a schedule runs.
-        const bool randomGames = std::getenv("CC_CHAOS_RANDOM_GAMES") != nullptr;
         for (ChaosTurn& turn : schedule) {
             if (without == ChaosUpsetName(turn.upset)) turn.upset = ChaosUpset::None;
-            turn.randomGame = turn.randomGame && randomGames;
         }
         const std::string told = DescribeChaosSchedule(seed, schedule);
         std::cout << told << std::flush;

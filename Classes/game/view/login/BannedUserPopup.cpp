@@ -1,5 +1,7 @@
 #include "game/view/login/BannedUserPopup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "2d/Label.h"
@@ -62,21 +64,29 @@ int BannedUserPopup::AddItemWithBlockedInfo() {
     cocos2d::Label* care = BannedLabel("banned_screen.customer_care", cocos2d::Color3B::BLUE, 0);
     if (first == nullptr || second == nullptr || care == nullptr) return -1;
     const float careHeight = care->getContentSize().height;
-    const int height = static_cast<int>(first->getContentSize().height + second->getContentSize().height +
-                                        careHeight + 3 * DisplaySettings::DoubleMarginY);
+    const float firstHeight = first->getContentSize().height;
+    const float secondHeight = second->getContentSize().height;
+    // The lines stand two link heights apart, below a top margin: the row is at least as tall as they
+    // need with a margin under the link, so that the link is never cut by the row's rounded bottom.
+    const float laidOut = DisplaySettings::DoubleMarginX + firstHeight + 2 * careHeight + secondHeight / 2 +
+                          2 * careHeight + careHeight / 2 + DisplaySettings::DoubleMarginY;
+    const int height = std::max(
+        static_cast<int>(firstHeight + secondHeight + careHeight + 3 * DisplaySettings::DoubleMarginY),
+        static_cast<int>(std::ceil(laidOut)));
     SetBeginTopPos(static_cast<int>(m_visibleOrigin.y + m_visibleSize.height / 2 + height / 2.0f));
     cocos2d::Sprite* background = PopupRowPieces::LoadImage("MenuItem.png");
     if (background == nullptr) return -1;
-    PopupRowPieces::SetTextureRect(background, inner, static_cast<float>(height));
+    // The row spans the popup as its header does; the texts wrap at the narrower inner width.
+    const float rowWidth = static_cast<float>(GetPopupWidth());
+    PopupRowPieces::SetTextureRect(background, rowWidth, static_cast<float>(height));
     background->setAnchorPoint(cocos2d::Vec2::ZERO);
     SetRowType(background, 4);
     cocos2d::MenuItem* row = MakeRowItem(background, kClipBottom, false);
     if (row == nullptr) return -1;
     row->setAnchorPoint(cocos2d::Vec2::ZERO);
-    first->setPosition(inner / 2,
-                       height - DisplaySettings::DoubleMarginX - first->getContentSize().height / 2);
-    second->setPosition(inner / 2, first->getBoundingBox().getMinY() - 2 * careHeight);
-    care->setPosition(inner / 2, second->getBoundingBox().getMinY() - 2 * careHeight);
+    first->setPosition(rowWidth / 2, height - DisplaySettings::DoubleMarginX - firstHeight / 2);
+    second->setPosition(rowWidth / 2, first->getBoundingBox().getMinY() - 2 * careHeight);
+    care->setPosition(rowWidth / 2, second->getBoundingBox().getMinY() - 2 * careHeight);
     row->addChild(first);
     row->addChild(second);
     row->addChild(care);
