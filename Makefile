@@ -20,15 +20,20 @@ configure-test: deps
 # Each test program is one CTest entry (the longest a few) that prints only its failures, each under
 # its test's name. A failing program's output is kept whole up to 4 MB, else its start and end. The
 # build and test times come last, followed again by CTest's closing lines.
+# CTest runs twice as many entries as the build's jobs: much of an entry's time is spent waiting for
+# its loopback server's replies or for its players' turns, and one entry per core leaves the cores
+# idle through those waits.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+
 test: configure-test
 	@start=$$(date +%s); \
 	cmake --build $(TEST_DIR) -j $(JOBS) || exit 1; \
 	built=$$(date +%s); \
 	cd $(TEST_DIR) && ctest --output-on-failure --test-output-size-failed 4194304 \
-	  --test-output-truncation middle -j $(JOBS) 2>&1 | tee ctest.log; status=$${PIPESTATUS[0]}; \
+	  --test-output-truncation middle -j $(TEST_JOBS) 2>&1 | tee ctest.log; status=$${PIPESTATUS[0]}; \
 	ended=$$(date +%s); \
 	echo; \
-	echo "Build time: $$(( (built - start) / 60 )) min $$(( (built - start) % 60 )) s; test time: $$(( (ended - built) / 60 )) min $$(( (ended - built) % 60 )) s ($(JOBS) jobs)"; \
+	echo "Build time: $$(( (built - start) / 60 )) min $$(( (built - start) % 60 )) s; test time: $$(( (ended - built) / 60 )) min $$(( (ended - built) % 60 )) s ($(JOBS) build jobs, $(TEST_JOBS) test jobs)"; \
 	grep -E 'tests passed|tests failed out of|Total Test time' ctest.log | tail -n 2; \
 	exit $$status
 

@@ -204,35 +204,55 @@ void LoginFixture::ColdStart() {
     LoginManager::GetInstance()->Start();
 }
 
+bool LoginFixture::RequestsUnderWay() {
+    // Calls to the game server and the tracking service, the files and pictures fetched beside them, and
+    // a screenshot being saved (a sent drawing goes out once its picture is on disk).
+    return WebRequest::anyPendingRequests() || cocos2d::network::HttpClient::getInstance()->hasRequestsOut() ||
+           !FileDownloader::_ActiveDownloaders.empty() || ImageCache::GetInstance()->GetDownloadsInFlight() > 0 ||
+           cocos2d::utils::isScreenCaptureBeingSaved();
+}
+
 void LoginFixture::AnswerRequests() {
-    // Calls to the game server, the files and pictures fetched beside them, and a screenshot being
-    // saved (a sent drawing goes out once its picture is on disk).
-    const auto underWay = [] {
-        return WebRequest::anyPendingRequests() || !FileDownloader::_ActiveDownloaders.empty() ||
-               ImageCache::GetInstance()->GetDownloadsInFlight() > 0 ||
-               cocos2d::utils::isScreenCaptureBeingSaved();
-    };
     // The bound only keeps a request that never ends from hanging the program: a loaded machine answers
     // late, and a frame run before the answer would show another state than the same frame run after it.
-    for (int wait = 0; wait < 60000 && underWay(); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Polled often: a loopback reply takes a fraction of a millisecond, and every wait of the run adds up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (RequestsUnderWay() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         // Only the handlers posted from the network thread run: no time passes.
         director()->getScheduler()->update(0);
     }
 }
 
 bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
-    return cctest::pumpUntil(
-        [this, &done] {
-            if (answerBeforeFrames) AnswerRequests();
-            const std::string text = SpinnerShown() ? SpinnerText() : std::string();
-            if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text))
-                spinnerTexts.push_back(text);
-            const GameboardModel::State state = Board()->getState();
-            if (states.empty() || states.back() != state) states.push_back(state);
-            return done();
-        },
-        maxFrames);
+    const auto check = [this, &done] {
+        if (answerBeforeFrames) AnswerRequests();
+        const std::string text = SpinnerShown() ? SpinnerText() : std::string();
+        if (!text.empty() && (spinnerTexts.empty() || spinnerTexts.back() != text)) spinnerTexts.push_back(text);
+        const GameboardModel::State state = Board()->getState();
+        if (states.empty() || states.back() != state) states.push_back(state);
+        return done();
+    };
+    cocos2d::Scheduler* scheduler = director()->getScheduler();
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        scheduler->update(1.0f / 60.0f);
+        if (check()) return true;
+        // A reply on its way gets up to 2 ms to come back before the next frame. The frame goes on as
+        // soon as nothing is out on another thread, and at once with nothing under way: the frames of a
+        // long wait (a login's, a settling screen's) would otherwise spend most of the run asleep.
+        if (RequestsUnderWay()) AwaitOtherThreads(std::chrono::milliseconds(2));
+    }
+    return check();
+}
+
+void LoginFixture::AwaitOtherThreads(std::chrono::microseconds limit) {
+    const auto onOtherThreads = [] {
+        return cocos2d::network::HttpClient::getInstance()->hasRequestsOut() ||
+               !FileDownloader::_ActiveDownloaders.empty() || cocos2d::utils::isScreenCaptureBeingSaved();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (onOtherThreads() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void LoginFixture::PumpFrames(int frames) {

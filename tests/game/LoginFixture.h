@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ protected:
     // request that never ends), without moving the game's time: with answerBeforeFrames set, each frame
     // starts from the same state however fast the server answers.
     void AnswerRequests();
+    // A call, file or picture is on its way, or a screenshot is being saved: what other threads hand
+    // back to the game.
+    static bool RequestsUnderWay();
+    // Until no call or file is out on the network threads and no screenshot is being saved, at most
+    // the limit.
+    static void AwaitOtherThreads(std::chrono::microseconds limit);
 
     GameboardModel* Board() const;
     // The screen on top of the navigation stack is the login screen.

@@ -7,6 +7,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/PoolManager.h"
+#include "base/ScreenCapture.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "support/FreshState.h"
@@ -76,6 +77,8 @@ void EngineGLTest::SetUp() {
 }
 
 void EngineGLTest::TearDown() {
+    _unseen.reset();
+    lastFrameUnseen = false;
     if (_glView) {
         static_cast<FingerTrackingView*>(_glView)->liftFingersSilently();
         _glView->release();
@@ -95,7 +98,24 @@ void EngineGLTest::advanceClock(float seconds) {
 
 void EngineGLTest::stepFrame(float seconds) {
     advanceClock(seconds);
+    if (!_unseen) {
+        _director->mainLoop();
+        return;
+    }
+    // A capture still being saved was taken of a frame drawn earlier.
+    const bool savingBefore = cocos2d::utils::isScreenCaptureBeingSaved();
+    _unseen->bind();
     _director->mainLoop();
+    glBindFramebuffer(GL_FRAMEBUFFER, gl().getDefaultFramebuffer());
+    lastFrameUnseen = true;
+    EXPECT_FALSE(!savingBefore && cocos2d::utils::isScreenCaptureBeingSaved())
+        << "a screen capture of a frame drawn unseen";
+}
+
+void EngineGLTest::drawFramesUnseen() {
+    auto target = std::make_unique<UnseenFrameTarget>();
+    // Without a complete target every frame is drawn on screen, as before.
+    if (target->ready()) _unseen = std::move(target);
 }
 
 }  // namespace cctest

@@ -18,7 +18,10 @@
 
 #include <sys/time.h>
 
+#include <memory>
+
 #include "support/GLTestEnvironment.h"
+#include "support/UnseenFrameTarget.h"
 
 namespace cocos2d {
 class Director;
@@ -46,6 +49,11 @@ protected:
     void advanceClock(float seconds);
     // Moves the clock by the given time and runs one tick of the frame loop.
     void stepFrame(float seconds = 1.0f / 60);
+    // From now to the end of the test, frames run whole but draw into one pixel (UnseenFrameTarget.h):
+    // for fixtures whose checks read nodes, state and taps, never the screen. A screen read after a frame
+    // drawn unseen fails the test, as does a screen capture of one (it would save a picture of that one
+    // pixel: the screen tables, whose sent drawing is captured, draw every frame on screen).
+    void drawFramesUnseen();
 
     struct timeval _now = {1000, 0};
 
@@ -53,6 +61,7 @@ private:
     cocos2d::Director* _director = nullptr;
     cocos2d::GLViewImpl* _glView = nullptr;
     cocos2d::GLSurfaceView* _surface = nullptr;
+    std::unique_ptr<UnseenFrameTarget> _unseen;
 };
 
 }  // namespace cctest

@@ -53,6 +53,7 @@ void GLTest::setFrameSize(int width, int height) {
 }
 
 RgbaImage GLTest::readFrame() {
+    EXPECT_FALSE(lastFrameUnseen) << "the last frame was drawn unseen: the screen does not show it";
     RgbaImage image;
     image.width = _gl->getFrameWidth();
     image.height = _gl->getFrameHeight();

@@ -54,6 +54,10 @@ protected:
     ::testing::AssertionResult matchesGolden(const std::string& name,
                                              int tolerance = kDefaultGoldenTolerance);
 
+    // The last frame was drawn into one pixel (EngineGLTest::drawFramesUnseen): the screen does not
+    // hold it.
+    bool lastFrameUnseen = false;
+
 private:
     void drainEvents();
 

@@ -23,6 +23,9 @@ void HomeFixture::SetUp() {
     if (HasFatalFailure()) return;
     const HomeWindow& window = GetParam();
     ShowAtWindowSize(window.width, window.height, window.tablet);
+    // The checks read nodes, taps and records, never the screen: at the larger windows filling the
+    // frames cost more than all else.
+    drawFramesUnseen();
     // The badge pictures come from the loopback server's static host.
     trackingEnv.push_back(std::make_unique<ScopedEnv>(
         "CC_STATIC_URL", (server->BaseURL() + gameserver::kStaticBasePath).c_str()));

@@ -708,6 +708,16 @@ constexpr char kChildRole[] = "CC_SUBMIT_CHILD_ROLE";
 // The random game the creator's drawing spread to A.
 constexpr char kRandomGameName[] = "vkill";
 
+// A wait for the other process, which runs on the machine's clock and not on this one's frames: each
+// frame of the wait gives it (and this process's own work beside the frames) a moment.
+std::function<bool()> GivingTheOtherProcessTime(std::function<bool()> done) {
+    return [done = std::move(done)] {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+    };
+}
+
 class SubmissionChild : public DrawingSubmissionTest {
 protected:
     void SetUp() override {
@@ -748,7 +758,8 @@ TEST_F(SubmissionChild, DISABLED_PlaysItsRole) {
         // Logged in: the parent arms its server, then lets the drawing go.
         const std::string folder = std::getenv(kChildFolder);
         std::ofstream(folder + "child-ready").put('1');
-        ASSERT_TRUE(PumpUntil([&folder] { return std::ifstream(folder + "child-go").good(); }, 60 * 120));
+        ASSERT_TRUE(PumpUntil(
+            GivingTheOtherProcessTime([&folder] { return std::ifstream(folder + "child-go").good(); }), 60 * 120));
         std::string key = gameKey;
         int number = DrawingSubmission::AutosaveNumber(*Game());
         if (const char* creator = std::getenv(kChildCreator)) {
@@ -773,9 +784,11 @@ TEST_F(SubmissionChild, DISABLED_PlaysItsRole) {
         autosave.setDrawingId(key, number);
         ASSERT_TRUE(autosave.saveAutosave());
         submission->Submit(nullptr, timeval{0, 0});
-        PumpFrames(60 * 600);
+        // Until the parent kills it.
+        PumpUntil(GivingTheOtherProcessTime([] { return false; }), 60 * 600);
     } else {
-        PumpFrames(60 * 5);
+        // What the restart finds on disk and takes up again runs beside the frames as well.
+        PumpUntil(GivingTheOtherProcessTime([] { return false; }), 60 * 5);
         EXPECT_TRUE(AwaitIdle());
     }
 }
@@ -843,8 +856,9 @@ TEST_P(KilledProcessBetweenStores, TheTurnIsStoredOrTheDrawingOffered) {
     const pid_t sender = StartSubmissionChild(send);
     ASSERT_GT(sender, 0);
     // Once the child is logged in, the record's store is lost on its way from then on.
-    const bool ready =
-        PumpUntil([this] { return std::ifstream(writable.path() + "child-ready").good(); }, 60 * 120);
+    const bool ready = PumpUntil(
+        GivingTheOtherProcessTime([this] { return std::ifstream(writable.path() + "child-ready").good(); }),
+        60 * 120);
     gameserver::Fault lost;
     lost.kind = gameserver::FaultKind::DropReply;
     lost.path = kCas;
@@ -852,7 +866,8 @@ TEST_P(KilledProcessBetweenStores, TheTurnIsStoredOrTheDrawingOffered) {
     server->GetFaults().Add(lost, 1000);
     server->ClearReceived();
     std::ofstream(writable.path() + "child-go").put('1');
-    const bool between = PumpUntil([this, &key] { return CasCalls(key) >= 1; }, 60 * 120);
+    const bool between =
+        PumpUntil(GivingTheOtherProcessTime([this, &key] { return CasCalls(key) >= 1; }), 60 * 120);
     kill(sender, SIGKILL);
     int status = 0;
     waitpid(sender, &status, 0);

@@ -35,7 +35,7 @@
 #include "RecentlyJoinedFriendsData.h"
 #include "RevisionedSaver.h"
 #include "TitleBar.h"
-#include "UnseenFrameTarget.h"
+#include "support/UnseenFrameTarget.h"
 #include "UserManager.h"
 #include "WebRequest.h"
 #include "base/Director.h"
@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         if (std::getenv("CC_TWOPLAYER_CLIENT") == nullptr) GTEST_SKIP() << "run by the two-player test only";
         BundleUIFixture::SetUp();
-        unseen = std::make_unique<UnseenFrameTarget>();
+        unseen = std::make_unique<cctest::UnseenFrameTarget>();
         const std::string folder = std::string(std::getenv("CC_DATA_DIR")) + "/";
         cocos2d::FileUtils::getInstance()->createDirectory(folder);
         static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
@@ -273,7 +273,7 @@ protected:
         cocos2d::RemoteNotificationService::setInstance(pushes.get());
     }
 
-    std::unique_ptr<UnseenFrameTarget> unseen;
+    std::unique_ptr<cctest::UnseenFrameTarget> unseen;
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<FirstRunSignUp> signUp;
     AppController pushController;

@@ -1,8 +1,8 @@
-#include "UnseenFrameTarget.h"
+#include "support/UnseenFrameTarget.h"
 
 #include <GLES2/gl2ext.h>
 
-namespace gametest {
+namespace cctest {
 
 UnseenFrameTarget::UnseenFrameTarget() {
     GLint previous = 0;
@@ -34,4 +34,4 @@ void UnseenFrameTarget::bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
 }
 
-}  // namespace gametest
+}  // namespace cctest

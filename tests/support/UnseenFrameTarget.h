@@ -2,11 +2,12 @@
 
 #include <GLES2/gl2.h>
 
-namespace gametest {
+namespace cctest {
 
-// A frame buffer of one pixel that stands in for the screen on the frames no check looks at. The
-// player clients run every scripted frame of a game, and the software rasteriser spends most of a
-// client's time filling the screen; drawn into one pixel, a frame costs the fill of that pixel only.
+// A frame buffer of one pixel that stands in for the screen on the frames no check looks at. Tests run
+// many scripted frames of a game, and the software rasteriser spends most of their time filling the
+// screen (twenty times as much at 2048 x 1536 as at 480 x 320); drawn into one pixel, a frame costs the
+// fill of that pixel only.
 // Everything else of the frame runs as on screen: the update, the scene's visit and layout, the
 // render commands, and the canvas and other render textures, which draw into frame buffers of their
 // own and bind back whatever was bound before them.
@@ -31,4 +32,4 @@ private:
     bool _ready = false;
 };
 
-}  // namespace gametest
+}  // namespace cctest
