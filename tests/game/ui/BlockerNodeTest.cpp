@@ -30,7 +30,20 @@ public:
     int clicks = 0;
 };
 
-class BlockerNodeTest : public BundleUIFixture {};
+class BlockerNodeTest : public BundleUIFixture {
+protected:
+    // A blue layer over the whole scene that counts the touches reaching it.
+    void addBlueLayerCounting(int& touches) {
+        auto* below = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 255, 255));
+        scene()->addChild(below);
+        auto* listener = cocos2d::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [&touches](cocos2d::Touch*, cocos2d::Event*) {
+            ++touches;
+            return true;
+        };
+        director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+    }
+};
 
 struct ImageCase {
     const char* name;
@@ -72,15 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, BlockerImageTest,
                          [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });
 
 TEST_F(BlockerNodeTest, ATapPostsOneNotificationAndReachesNothingBelow) {
-    auto* below = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 255, 255));
-    scene()->addChild(below);
     int touchesBelow = 0;
-    auto* listener = cocos2d::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&touchesBelow](cocos2d::Touch*, cocos2d::Event*) {
-        ++touchesBelow;
-        return true;
-    };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+    addBlueLayerCounting(touchesBelow);
     BlockerNode* blocker = BlockerNode::create("UIAtlas/ResultsGameLoss-Bg.png", cocos2d::Size::ZERO, 0);
     scene()->addChild(blocker);
     ClickCounter counter;
@@ -105,15 +111,8 @@ TEST_F(BlockerNodeTest, ATapPostsOneNotificationAndReachesNothingBelow) {
 // An image missing from the bundle: the blocker is built with the transparent placeholder, still stops
 // every touch, and the log names the frame once however many blockers ask.
 TEST_F(BlockerNodeTest, AMissingImageStillBlocksAndIsNamedOnce) {
-    auto* below = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 255, 255));
-    scene()->addChild(below);
     int touchesBelow = 0;
-    auto* listener = cocos2d::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&touchesBelow](cocos2d::Touch*, cocos2d::Event*) {
-        ++touchesBelow;
-        return true;
-    };
-    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+    addBlueLayerCounting(touchesBelow);
     testing::internal::CaptureStdout();
     BlockerNode* blocker = BlockerNode::create("UIAtlas/NoSuchBlocker-Bg.png", cocos2d::Size::ZERO, 0);
     BlockerNode* again = BlockerNode::create("UIAtlas/NoSuchBlocker-Bg.png", cocos2d::Size::ZERO, 0);

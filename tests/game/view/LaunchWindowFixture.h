@@ -5,17 +5,21 @@
 // display measures of its visible part. Boards, racks, canvases and panels are drawn here as the game
 // draws them on the landscape windows it opens.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "DisplaySettings.h"
+#include "SpriteSheetResolution.h"
 #include "ViewMetrics.h"
 #include "base/Director.h"
 #include "math/Vec2.h"
 #include "platform/linux/GLSurfaceView.h"
 #include "platform/linux/GLViewImpl.h"
 #include "support/EngineGLTest.h"
+#include "support/SheetImageCache.h"
+#include "support/SpriteSheetFixture.h"
 
 namespace viewtest {
 
@@ -37,6 +41,8 @@ inline std::string WindowName(const Window& w) {
 class LaunchWindowFixture : public cctest::EngineGLTest {
 protected:
     void TearDown() override {
+        _bundleAudio.reset();
+        _bundleFonts.reset();
         ViewMetrics::scaleFactor = _scale;
         ViewMetrics::fontScaleFactor = _fontScale;
         if (director()) director()->setContentScaleFactor(1);
@@ -53,6 +59,16 @@ protected:
         AppDelegate::SetUpWindow(glView());
         DisplaySettings::init();
         ViewMetrics::initScales();
+    }
+
+    // The same with the bundle's fonts and sounds on the search path and the sheets the window's height
+    // picks (each decoded once a run).
+    void showWithBundleArt(const Window& w) {
+        _bundleFonts = std::make_unique<cctest::SearchPathScope>("fonts");
+        _bundleAudio = std::make_unique<cctest::SearchPathScope>("audio");
+        showAtWindow(w);
+        AppDelegate::LoadSpriteSheets(SpriteSheetResolution::ForFrameHeight(static_cast<float>(w.height)).folder,
+                                      &cctest::SheetImageCache::addSpriteFramesWithFile);
     }
 
     // The part of the design the window shows, in world points.
@@ -76,6 +92,8 @@ protected:
 private:
     float _scale = 1;
     float _fontScale = 1;
+    std::unique_ptr<cctest::SearchPathScope> _bundleFonts;
+    std::unique_ptr<cctest::SearchPathScope> _bundleAudio;
 };
 
 }  // namespace viewtest

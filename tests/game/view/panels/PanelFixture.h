@@ -137,12 +137,7 @@ protected:
 
     void SetUp() override {
         viewtest::LaunchWindowFixture::SetUp();
-        _fonts = std::make_unique<cctest::SearchPathScope>("fonts");
-        _audio = std::make_unique<cctest::SearchPathScope>("audio");
-        showAtWindow(launchWindow());
-        AppDelegate::LoadSpriteSheets(
-            SpriteSheetResolution::ForFrameHeight(static_cast<float>(window.height)).folder,
-            &cctest::SheetImageCache::addSpriteFramesWithFile);
+        showWithBundleArt(launchWindow());
         _scene = cocos2d::Scene::create();
         director()->runWithScene(_scene);
         stepFrame();
@@ -161,8 +156,6 @@ protected:
         SoundManager::SetPlayHook(nullptr);
         cocos2d::SpriteFrameCache::destroyInstance();
         Model::sharedModel()->clearInstanceMap();
-        _audio.reset();
-        _fonts.reset();
         viewtest::LaunchWindowFixture::TearDown();
     }
 
@@ -299,8 +292,6 @@ private:
     }
 
     cocos2d::Scene* _scene = nullptr;
-    std::unique_ptr<cctest::SearchPathScope> _fonts;
-    std::unique_ptr<cctest::SearchPathScope> _audio;
 };
 
 // The same over each landscape window of the game.

@@ -113,12 +113,7 @@ protected:
 
     void SetUp() override {
         viewtest::LaunchWindowFixture::SetUp();
-        _fonts = std::make_unique<cctest::SearchPathScope>("fonts");
-        _audio = std::make_unique<cctest::SearchPathScope>("audio");
-        showAtWindow(launchWindow());
-        AppDelegate::LoadSpriteSheets(
-            SpriteSheetResolution::ForFrameHeight(static_cast<float>(window.height)).folder,
-            &cctest::SheetImageCache::addSpriteFramesWithFile);
+        showWithBundleArt(launchWindow());
         // The bomb's tooltip says what the player reads, not its text key.
         LocalizationManager::GetInstance()->LoadLanguage("en_us");
         _scene = cocos2d::Scene::create();
@@ -145,8 +140,6 @@ protected:
         Model::sharedModel()->clearInstanceMap();
         notifications->release();
         commands->release();
-        _audio.reset();
-        _fonts.reset();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         cocos2d::SpriteFrameCache::destroyInstance();
         viewtest::LaunchWindowFixture::TearDown();
@@ -258,8 +251,6 @@ private:
     }
 
     cocos2d::Scene* _scene = nullptr;
-    std::unique_ptr<cctest::SearchPathScope> _fonts;
-    std::unique_ptr<cctest::SearchPathScope> _audio;
 };
 
 }  // namespace racktest
