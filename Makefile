@@ -20,10 +20,11 @@ configure-test: deps
 # Each test program is one CTest entry (the longest a few) that prints only its failures, each under
 # its test's name. A failing program's output is kept whole up to 4 MB, else its start and end. The
 # build and test times come last, followed again by CTest's closing lines.
-# CTest runs twice as many entries as the build's jobs: much of an entry's time is spent waiting for
-# its loopback server's replies or for its players' turns, and one entry per core leaves the cores
-# idle through those waits.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# CTest runs two more entries than the build's jobs (on two cores, twice as many): much of an
+# entry's time is spent waiting for its loopback server's replies or for its players' turns, and one
+# entry per core leaves the cores idle through those waits; many more crowd the processes that test
+# runs keep on their own clocks.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 
 test: configure-test
 	@start=$$(date +%s); \
