@@ -9,8 +9,10 @@
 #include <unistd.h>
 #undef DELETE
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -684,8 +686,8 @@ protected:
 
 // Run only as the child of the test below: logs in, makes a call of every kind and plays on until killed.
 // The store's purchase and the video's confirmation reach the outbox a frame or two after they are made;
-// they are made first and the others once they are out: all go together, before any answer is missed
-// (calls made after one went unanswered wait behind it).
+// they are made first and the others once they are kept (the test's server holds the first two until
+// all are).
 TEST_F(EconomyChild, DISABLED_MakesEveryKindUntilKilled) {
     const char* session = std::getenv(kChildSession);
     const char* user = std::getenv(kChildUser);
@@ -735,20 +737,37 @@ TEST_F(EconomyOutboxTest, EveryKindOfCallOfARunKilledBeforeItsAnswerIsPaidOnceAf
     int coins = 50;
     int bombs = 3;
     Grant(coins, bombs);
+    // The game sends one call at a time. The calls that reach the outbox late go first, and the server
+    // holds them until the run has put every call on disk: no answer is lost before the last call is
+    // made, however loaded the machine (a call made after one went unanswered would wait behind it).
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
     for (const Kind& kind : kKinds) {
         coins += kind.coinsAfter - kind.coinsBefore;
         bombs += kind.bombsAfter - kind.bombsBefore;
-        Arm(FaultKind::CarryOutThenDropReply, kind.path, 1000);
+        gameserver::Fault fault{FaultKind::CarryOutThenDropReply};
+        if (kind.outboxedLater) {
+            fault = {FaultKind::HoldThenDropReply, 0,
+                     [released] { released.wait_for(std::chrono::minutes(5)); }};
+        }
+        fault.path = kind.path;
+        server->GetFaults().Add(fault, 1000);
     }
     const pid_t child = StartEconomyChild(
         {{kChildFolder, writable.path()}, {kChildSession, a.session}, {kChildUser, std::to_string(a.id)}});
     ASSERT_GT(child, 0);
+    bool allMade = false;
     // Each carried out once: the server holds the sum of them all.
     const bool carriedOut = cctest::pumpUntil(
-        [this, coins, bombs] {
+        [&] {
+            if (!allMade && outbox()->Entries().size() == std::size(kKinds)) {
+                allMade = true;
+                release.set_value();
+            }
             return ServerCoins(a) == coins && ServerBombs(a) == bombs && BoardScore(a, MonthlyBoard()) == 1;
         },
         60 * 120);
+    if (!allMade) release.set_value();
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -107,4 +107,25 @@ TEST_F(RepeatedCallsTest, FaultsThatCarryTheCallOutStillApplyItOnce) {
     EXPECT_EQ(Queue(), "AB@3");
 }
 
+// A held call whose reply is then lost: nothing is carried out until it is released, then it is, once.
+TEST_F(RepeatedCallsTest, AHeldCallIsCarriedOutOnlyOnceReleasedAndItsReplyLost) {
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server->GetFaults().Add({gameserver::FaultKind::HoldThenDropReply, 0, [&holding, released] {
+                                 holding.set_value();
+                                 released.wait();
+                             }});
+    std::pair<int, std::string> held{-1, ""};
+    std::thread call([&] { held = Post("append", "id-1", "A"); });
+    holding.get_future().wait();
+    EXPECT_EQ(Queue(), "@1");
+    release.set_value();
+    call.join();
+    EXPECT_EQ(held.first, 0);
+    EXPECT_EQ(Queue(), "A@2");
+    EXPECT_EQ(Post("append", "id-1", "A").first, 200);
+    EXPECT_EQ(Queue(), "A@2");
+}
+
 }  // namespace

@@ -27,6 +27,8 @@ enum class FaultKind {
     CarryOutThenServerError,
     // The call waits in hold() once its request id is taken, then is carried out and answered.
     Hold,
+    // The call waits in hold() once its request id is taken, then is carried out and its reply lost.
+    HoldThenDropReply,
 };
 
 struct Fault {

@@ -183,9 +183,11 @@ void GameServer::Serve(const std::string& path, Form form, ReplyKind kind, const
     if (fault && faultKind == FaultKind::Delay) {
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMilliseconds));
     }
-    const std::function<void()> hold = fault && faultKind == FaultKind::Hold ? fault->hold : nullptr;
+    const bool holds = faultKind == FaultKind::Hold || faultKind == FaultKind::HoldThenDropReply;
+    const std::function<void()> hold = fault && holds ? fault->hold : nullptr;
     Reply reply = HandleOnce(path, form, kind, handler, request, hold);
-    if (fault && faultKind == FaultKind::CarryOutThenDropReply) return Drop(response);
+    if (fault && (faultKind == FaultKind::CarryOutThenDropReply || faultKind == FaultKind::HoldThenDropReply))
+        return Drop(response);
     if (fault && faultKind == FaultKind::CarryOutThenServerError) return Write(ServerError(), response);
     if (fault && faultKind == FaultKind::TruncateBody) reply.body.resize(reply.body.size() / 2);
     Write(reply, response);
@@ -309,7 +311,8 @@ void GameServer::SetCoins(long long userId, long long coins) {
     _storage->FinishCall();
 }
 
-void GameServer::PutBlob(const std::string& key, long long owner, const std::string& data, long long revision) {
+void GameServer::PutBlob(const std::string& key, long long owner, const std::string& data,
+                         long long revision) {
     std::lock_guard<std::mutex> lock(_callMutex);
     _storage->WriteBlob("", key, StoredBlob{owner, "", revision, data});
     _storage->FinishCall();
