@@ -31,6 +31,7 @@
 #include "LocalNotificationManager.h"
 #include "LocalizationManager.h"
 #include "LoginManager.h"
+#include "MFSView.h"
 #include "NetworkInfo.h"
 #include "Notifications.h"
 #include "PushNotificationManager.h"
@@ -56,6 +57,8 @@ namespace gametest {
 // The screens and the spinner go first: they still reach the managers and the director on their way out.
 inline void ResetGameScreens() {
     Spinner::DestroyInstance();
+    // The friends panel is one per process and outlives scenes.
+    MFSView::DestroyInstance();
     // A test that shows screens sets the stack up on its scene (FreshScreenStack.h).
     ScreenManager::destroySharedManager();
     ScreenManager::setNavControllerSource(nullptr);
