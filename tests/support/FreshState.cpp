@@ -41,17 +41,8 @@ void startFresh() {
     // The steps may still reach the director (nodes let go of their actions and timers), so it ends last.
     for (FreshStateStep step : steps()) step();
     endDirector();
-}
-
-size_t fontAtlasesAlive() {
-    return cocos2d::FontAtlasCache::size();
-}
-
-void expectNoTextOutlivedTheDirector(size_t before) {
-    const size_t alive = fontAtlasesAlive();
-    if (alive > before) {
-        ADD_FAILURE() << alive - before
-                      << " font atlas(es) outlived the director: a node with text is still held";
+    if (const size_t alive = cocos2d::FontAtlasCache::size(); alive > 0) {
+        ADD_FAILURE() << alive << " font atlas(es) outlived the director: a node with text is still held";
     }
 }
 

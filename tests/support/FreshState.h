@@ -6,13 +6,13 @@
 // startFresh() first runs the steps that code above the engine registered (the game's managers, screens
 // and settings), then ends the engine's director, which takes the scheduler, the event dispatcher, the
 // texture, sprite-frame, animation and shader caches and the file utilities with their search paths
-// along; the next Director::getInstance() makes them anew. The engine fixtures (EngineGLTest and what
+// along; the next Director::getInstance() makes them anew. A font atlas still cached then fails the
+// test: every text node holds its atlas, so one outlived the director (retained and never released, or
+// kept by a static), with textures of a context that is gone. The engine fixtures (EngineGLTest and what
 // derives from it) and the game's store fixture call it before and after each test.
 //
 //   // In a header every fixture of the game's tests includes: registered once per program.
 //   inline const bool kGameStateRegistered = cctest::addFreshStateStep(&resetGameState);
-
-#include <cstddef>
 
 namespace cctest {
 
@@ -22,12 +22,5 @@ using FreshStateStep = void (*)();
 bool addFreshStateStep(FreshStateStep step);
 
 void startFresh();
-
-// Every text node holds its font atlas: once the director has ended, an atlas still cached belongs to a
-// text node that outlived it (a node retained and never released, a static that keeps one), whose
-// textures are of a context that is gone. A fixture takes the count after one fresh start and expects
-// no more after the next.
-size_t fontAtlasesAlive();
-void expectNoTextOutlivedTheDirector(size_t before);
 
 }  // namespace cctest

@@ -54,8 +54,6 @@ void BlitzquizFixture::Configure(gameserver::Options& options) {
 }
 
 void BlitzquizFixture::SetUp() {
-    // The director an earlier test ran has ended by now.
-    atlasesBefore = cctest::fontAtlasesAlive();
     LoginFixture::SetUp();
     env.push_back(std::make_unique<ScopedEnv>("CC_DRAWINGS_URL", (server->BaseURL() + "drawings").c_str()));
     SoundManager::SetPlayHook([](SoundTrack) {});
@@ -88,8 +86,6 @@ void BlitzquizFixture::TearDown() {
     center->removeObserver(observer, "GameboardNotification_ChallengeCompleted");
     observer->release();
     LoginFixture::TearDown();
-    // The board's screens, popups and result scenes are gone with the director.
-    cctest::expectNoTextOutlivedTheDirector(atlasesBefore);
 }
 
 void BlitzquizFixture::RunJobs() {

@@ -67,7 +67,6 @@ protected:
     std::vector<std::string> shownWords;
     int completedNotices = 0;
     cocos2d::Ref* observer = nullptr;
-    size_t atlasesBefore = 0;
 };
 
 }  // namespace gametest
