@@ -37,6 +37,7 @@
 #include "PushNotificationManager.h"
 #include "SalesManager.h"
 #include "ServerBlobCache.h"
+#include "SocialShareHelper.h"
 #include "SocialPlugin.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -59,6 +60,11 @@ inline void ResetGameScreens() {
     Spinner::DestroyInstance();
     // The friends panel is one per process and outlives scenes.
     MFSView::DestroyInstance();
+    // A screenshot still being saved holds the popup it hid until its answer comes, and the answer then
+    // waits in the scheduler that the popup itself keeps: the popup goes here, and an answer that comes as
+    // the director goes finds no screenshot pending (it would make a spinner on a director half gone).
+    SocialShareHelper::Reset();
+    SocialShareHelper::GetLinks() = SocialShareHelper::Links();
     // A test that shows screens sets the stack up on its scene (FreshScreenStack.h).
     ScreenManager::destroySharedManager();
     ScreenManager::setNavControllerSource(nullptr);

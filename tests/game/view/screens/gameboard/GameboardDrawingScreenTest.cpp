@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AdManager.h"
 #include "DrawingTurnFixture.h"
+#include "SocialShareHelper.h"
 #include "game/model/gameboard/processing/DrawingParser.h"
 #include "game/view/drawingtools/DrawingToolSize.h"
 
@@ -173,6 +175,25 @@ TEST_F(DrawingScreenTest, TheTurnRecordsTheWordAndOnlyWhatIsLeftOnTheCanvas) {
     EXPECT_TRUE(inkedAt(picture, share(0.5f, 0.85f)));
     EXPECT_FALSE(inkedAt(picture, share(0.5f, 0.15f)));
     EXPECT_FALSE(inkedAt(picture, share(0.5f, 0.5f)));
+}
+
+// The send's screenshot is still being saved when the board goes (a loaded machine writes it late):
+// the send confirmation it hid goes with the fresh start that ends the test, which fails the test when a
+// text outlives the director.
+TEST_F(DrawingScreenTest, ASendWhoseScreenshotIsStillBeingSavedLeavesNothingShownBehind) {
+    auto answer = std::make_shared<SocialShareHelper::ScreenShotDone>();
+    SocialShareHelper::GetLinks().captureScreen = [answer](SocialShareHelper::ScreenShotDone done,
+                                                           const std::string&) { *answer = done; };
+    chooseWord();
+    tapToStart();
+    tapNode(controls()->getDoneButton());
+    frames(12);
+    ASSERT_NE(sendConfirmation(), nullptr);
+    tapNode(sendConfirmation()->getSendButton());
+    frames(2);
+    ASSERT_TRUE(*answer) << "the screenshot is asked for";
+    EXPECT_TRUE(SocialShareHelper::IsScreenShotPending());
+    EXPECT_EQ(sendConfirmation(), nullptr);
 }
 
 // A drawing board whose overlay cannot be made.
