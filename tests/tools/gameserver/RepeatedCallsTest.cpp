@@ -11,6 +11,19 @@
 
 namespace {
 
+// A call held by its fault: `holding` is set once it waits, and it goes on once `release` is.
+struct HeldCall {
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    gameserver::Fault Fault(gameserver::FaultKind kind) {
+        return {kind, 0, [this, released = released] {
+                    holding.set_value();
+                    released.wait();
+                }};
+    }
+};
+
 class RepeatedCallsTest : public gameservertest::GameServerFixture {
 protected:
     void SetUp() override {
@@ -61,16 +74,11 @@ TEST_F(RepeatedCallsTest, ARepeatedIdGetsTheFirstReplyAndAppliesNothing) {
 }
 
 TEST_F(RepeatedCallsTest, ARepeatWhileTheFirstIsCarriedOutWaitsForIt) {
-    std::promise<void> holding;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    server->GetFaults().Add({gameserver::FaultKind::Hold, 0, [&holding, released] {
-                                 holding.set_value();
-                                 released.wait();
-                             }});
+    HeldCall held;
+    server->GetFaults().Add(held.Fault(gameserver::FaultKind::Hold));
     std::pair<int, std::string> first;
     std::thread firstCall([&] { first = Post("append", "id-1", "A"); });
-    holding.get_future().wait();
+    held.holding.get_future().wait();
     std::pair<int, std::string> repeat;
     std::thread repeatCall([&] { repeat = Post("append", "id-1", "A"); });
     bool waited = false;
@@ -78,7 +86,7 @@ TEST_F(RepeatedCallsTest, ARepeatWhileTheFirstIsCarriedOutWaitsForIt) {
         waited = server->GetRequestLedger().Waiting() == 1;
         if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    release.set_value();
+    held.release.set_value();
     firstCall.join();
     repeatCall.join();
     EXPECT_TRUE(waited);
@@ -109,20 +117,15 @@ TEST_F(RepeatedCallsTest, FaultsThatCarryTheCallOutStillApplyItOnce) {
 
 // A held call whose reply is then lost: nothing is carried out until it is released, then it is, once.
 TEST_F(RepeatedCallsTest, AHeldCallIsCarriedOutOnlyOnceReleasedAndItsReplyLost) {
-    std::promise<void> holding;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    server->GetFaults().Add({gameserver::FaultKind::HoldThenDropReply, 0, [&holding, released] {
-                                 holding.set_value();
-                                 released.wait();
-                             }});
-    std::pair<int, std::string> held{-1, ""};
-    std::thread call([&] { held = Post("append", "id-1", "A"); });
-    holding.get_future().wait();
+    HeldCall held;
+    server->GetFaults().Add(held.Fault(gameserver::FaultKind::HoldThenDropReply));
+    std::pair<int, std::string> answer{-1, ""};
+    std::thread call([&] { answer = Post("append", "id-1", "A"); });
+    held.holding.get_future().wait();
     EXPECT_EQ(Queue(), "@1");
-    release.set_value();
+    held.release.set_value();
     call.join();
-    EXPECT_EQ(held.first, 0);
+    EXPECT_EQ(answer.first, 0);
     EXPECT_EQ(Queue(), "A@2");
     EXPECT_EQ(Post("append", "id-1", "A").first, 200);
     EXPECT_EQ(Queue(), "A@2");
