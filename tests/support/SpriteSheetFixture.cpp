@@ -139,6 +139,35 @@ SpriteSheet makeSpriteSheet(std::vector<SheetFrame> frames, int textureSize) {
     return sheet;
 }
 
+SpriteSheet makePlainSpriteSheet(const std::vector<PlainFrame>& plain, int textureSize, bool extrude) {
+    const int border = extrude ? 1 : 0;
+    std::vector<SheetFrame> frames;
+    for (const PlainFrame& art : plain) {
+        SheetFrame f;
+        f.name = art.name;
+        f.width = f.sourceWidth = art.width + 2 * border;
+        f.height = f.sourceHeight = art.height + 2 * border;
+        frames.push_back(f);
+    }
+    SpriteSheet sheet = makeSpriteSheet(frames, textureSize);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const PlainFrame& art = plain[i];
+        SheetFrame& f = sheet.frames[i];
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                uint8_t* p =
+                    &sheet.texture.pixels[(static_cast<size_t>(f.y + y) * sheet.texture.width + f.x + x) * 4];
+                p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
+            }
+        }
+        f.x += border;
+        f.y += border;
+        f.width = f.sourceWidth = art.width;
+        f.height = f.sourceHeight = art.height;
+    }
+    return sheet;
+}
+
 std::string spriteSheetPlist(const SpriteSheet& sheet, int format, const std::string& textureFileName,
                              const std::string& extraMetadata) {
     std::string xml =

@@ -45,6 +45,17 @@ struct SpriteSheet {
 std::vector<SheetFrame> standardFrames();
 // Packs the frames into a texture and paints them.
 SpriteSheet makeSpriteSheet(std::vector<SheetFrame> frames, int textureSize = 128);
+// A frame of one colour, for art whose tint must read back exactly.
+struct PlainFrame {
+    const char* name;
+    int width;
+    int height;
+    uint8_t r, g, b, a;
+};
+// Packs frames of one colour each. With `extrude`, each is packed one pixel larger on every side and
+// that border painted with its colour, as the game's packer extrudes its frames: stretched sprites then
+// show no seams at their edges.
+SpriteSheet makePlainSpriteSheet(const std::vector<PlainFrame>& plain, int textureSize, bool extrude);
 // The colour of pixel (u, v) of a frame as shown, counted from its top-left corner.
 void framePixel(int frameIndex, int u, int v, int width, int height, uint8_t rgba[4]);
 

@@ -16,16 +16,9 @@
 
 namespace panelstest {
 
-struct Art {
-    const char* name;
-    int width;
-    int height;
-    uint8_t r, g, b, a;
-};
-
 // Art of known sizes and plain colours for the panels and their popups, found through the folder.
 inline std::unique_ptr<cctest::SearchPathScope> writeArt(cctest::TempFolder& folder) {
-    static const Art kFrames[] = {
+    static const std::vector<cctest::PlainFrame> kFrames = {
         {"bg_colorpicker.png", 160, 40, 255, 255, 255, 255},
         {"icon_pencil_small.png", 40, 40, 255, 255, 255, 255},
         {"stroke_pen_selected.png", 20, 20, 255, 255, 255, 255},
@@ -51,27 +44,8 @@ inline std::unique_ptr<cctest::SearchPathScope> writeArt(cctest::TempFolder& fol
         {"no_but_bg.png", 100, 30, 255, 255, 255, 255},
         {"yes_but_bg.png", 100, 30, 255, 255, 255, 255},
     };
-    std::vector<cctest::SheetFrame> frames;
-    for (const Art& art : kFrames) {
-        cctest::SheetFrame f;
-        f.name = art.name;
-        f.width = f.sourceWidth = art.width;
-        f.height = f.sourceHeight = art.height;
-        frames.push_back(f);
-    }
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
     // Plain colours in place of the patterns, so that a tint reads back exactly.
-    for (const cctest::SheetFrame& f : sheet.frames) {
-        for (const Art& art : kFrames) {
-            if (f.name != art.name) continue;
-            for (int y = 0; y < art.height; ++y) {
-                for (int x = 0; x < art.width; ++x) {
-                    uint8_t* p = const_cast<uint8_t*>(sheet.texture.at(f.x + x, f.y + y));
-                    p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
-                }
-            }
-        }
-    }
+    const cctest::SpriteSheet sheet = cctest::makePlainSpriteSheet(kFrames, 512, false);
     cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         cctest::writeSpriteSheet(folder, "panels_sheet", sheet, 1));
     for (const char* file : {"MenuItem.png", "36x96_blue.png", "36x96_blue_left.png", "36x96_blue_right.png",

@@ -30,8 +30,8 @@ struct Colour {
 };
 
 // Colours of the bundle's art, as the window shows them.
-inline constexpr Colour kYellow{255, 226, 105};  // the title bar's strip (a gradient: compare loosely)
-inline constexpr Colour kBlue{20, 147, 210};     // the count's strip (a gradient too)
+inline constexpr Colour kYellow{255, 226, 105};   // the title bar's strip (a gradient: compare loosely)
+inline constexpr Colour kBlue{20, 147, 210};      // the count's strip (a gradient too)
 inline constexpr Colour kGeneric{194, 195, 196};  // the generic player picture's disc
 inline constexpr Colour kSquiggle{0, 192, 235};
 inline constexpr Colour kInkLabel{77, 76, 76};
@@ -44,12 +44,7 @@ inline constexpr Colour kHand{250, 180, 140};
 // Stand-in art of known sizes and plain colours under the overlay's frame names, found through the
 // folder beside the panels' (StandInPanelArt.h); the board fixture lays it over the bundle's.
 inline void writeOverlayArt(cctest::TempFolder& folder) {
-    struct Art {
-        const char* name;
-        int width, height;
-        uint8_t r, g, b, a;
-    };
-    static const Art kFrames[] = {
+    static const std::vector<cctest::PlainFrame> kFrames = {
         {"fill_rect.png", 8, 8, 255, 255, 255, 255},
         {"UIAtlas/InfoView-Divider.png", 300, 2, 0, 0, 0, 0},
         {"stretcher_yellow_grad_top.png", 8, 8, kYellow.r, kYellow.g, kYellow.b, 255},
@@ -64,32 +59,8 @@ inline void writeOverlayArt(cctest::TempFolder& folder) {
         {"tooltip-arrow-head.png", 8, 8, 255, 255, 255, 255},
         {"tooltip-bubble-corner.png", 6, 6, 255, 255, 255, 255},
     };
-    // Each frame is packed one pixel larger on every side and that border painted with its colour,
-    // as the game's packer extrudes its frames: stretched sprites then show no seams at their edges.
-    std::vector<cctest::SheetFrame> frames;
-    for (const Art& art : kFrames) {
-        cctest::SheetFrame f;
-        f.name = art.name;
-        f.width = f.sourceWidth = art.width + 2;
-        f.height = f.sourceHeight = art.height + 2;
-        frames.push_back(f);
-    }
-    cctest::SpriteSheet sheet = cctest::makeSpriteSheet(frames, 512);
-    for (cctest::SheetFrame& f : sheet.frames) {
-        for (const Art& art : kFrames) {
-            if (f.name != art.name) continue;
-            for (int y = 0; y < f.height; ++y) {
-                for (int x = 0; x < f.width; ++x) {
-                    uint8_t* p = const_cast<uint8_t*>(sheet.texture.at(f.x + x, f.y + y));
-                    p[0] = art.r, p[1] = art.g, p[2] = art.b, p[3] = art.a;
-                }
-            }
-            f.x += 1;
-            f.y += 1;
-            f.width = f.sourceWidth = art.width;
-            f.height = f.sourceHeight = art.height;
-        }
-    }
+    // Extruded as the game's packer does, so that stretched sprites show no seams.
+    const cctest::SpriteSheet sheet = cctest::makePlainSpriteSheet(kFrames, 512, true);
     cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         cctest::writeSpriteSheet(folder, "overlay_sheet", sheet, 1));
 }
