@@ -81,7 +81,9 @@ configure-release: deps
 # prints. CC_MAX_FRAMES=n ends the run after n frames. Player 1 starts its own game server beside the
 # game (database, log and address in $(PLAY_DIR)/server/); `make run PLAYER=2` plays a second player on
 # the same machine against that running server (the server's folder lock tells whether it still runs; a
-# `url` left by a killed game is not trusted). Each player keeps its data in $(PLAY_DIR)/player<n>/, and one
+# `url` left by a killed game is not trusted), which it finds through the server's folder. The server
+# stops with player 1's game: end player 1 last; a game whose server went away shows the offline overlay
+# until it is back. Each player keeps its data in $(PLAY_DIR)/player<n>/, and one
 # game at a time plays on a player's folder.
 # The server offers the weekly challenge of the timed mode that the build records (build/release/challenge).
 # `make run SALE=getmore` (or SALE=discount) has the server offer a sale.
@@ -102,10 +104,6 @@ run: configure-release
 	@if [ "$(PLAYER)" != 1 ] && [ -z "$$CC_SERVER_MAIN_URL" ]; then \
 	  if [ ! -s $(PLAY_DIR)/server/url ] || flock -n $(PLAY_DIR)/server/server.lock true; then \
 	    echo "No game server is running: start player 1 first with make run"; exit 1; fi; \
-	  u=$$(cat $(PLAY_DIR)/server/url); \
-	  export CC_SERVER_MAIN_URL=$$u CC_SERVER_MOBILE_DATA_URL=$$u CC_CONFIG_URL=$${u}drawguess \
-	    CC_DRAWINGS_URL=$${u}drawings CC_TRACKING_URL=$${u}tracking/ CC_TRACKING_SCHEME=http CC_GRAPH_URL=$${u}graph \
-	    CC_STATIC_URL=$${u}drawguess; \
 	fi; \
 	if [ "$(QUICK_REMINDERS)" = 1 ]; then export CC_SERVER_NOTIFICATIONS=$(CURDIR)/tools/gameserver/notifications-quick.json; fi; \
 	if [ -n "$(EDITION)" ]; then export CC_EDITION=$(EDITION); fi; \

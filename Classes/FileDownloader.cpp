@@ -1,11 +1,11 @@
 #include "FileDownloader.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "DownloadedFile.h"
 #include "InternalFileDownloader.h"
 #include "base/Director.h"
+#include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 
@@ -45,7 +45,8 @@ void FileDownloader::DownloadFile(const char* url, const char* fileName, ICallba
         return;
     }
     _PendingDownloaders[url] = std::make_shared<InternalFileDownloader>(url, fileName, callback, userData);
-    std::printf("%s\n", url);
+    // A trace for debug builds only: the optimised game's output is for what a player should know.
+    CCLOG("%s", url);
 }
 
 bool FileDownloader::Decompress(std::string fileName) {

@@ -89,6 +89,11 @@ void share(std::shared_ptr<ShareRequest> request) {
 
 }  // namespace
 
+bool NativeShare::Init() {
+    shareSheetMode();
+    return true;
+}
+
 void NativeShare::ShareMessage(const std::string& text, const std::string& url, Callback callback) {
     auto request = std::make_shared<ShareRequest>();
     request->text = text;

@@ -25,7 +25,8 @@ public:
     static constexpr const char* kSubject = "Sketchara";
     static constexpr const char* kWhatsAppExtension = "net.whatsapp.WhatsApp.ShareExtension";
 
-    static bool Init() { return true; }
+    // Reads CC_SHARE_SHEET, telling a bad value at start-up rather than at the first share.
+    static bool Init();
     static void ShareMessage(const std::string& text, const std::string& url, Callback callback);
     static void ShareImage(const std::string& text, const std::string& url, const std::string& imageFile,
                            Callback callback);

@@ -73,6 +73,11 @@ void answerPhotosLater(bool granted) {
 
 }  // namespace
 
+bool PermissionRequester::Init() {
+    photosSetting();
+    return true;
+}
+
 bool PermissionRequester::checkPermission(const std::string&) {
     return photosStatus() == PhotosStatus::Authorized;
 }

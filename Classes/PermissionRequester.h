@@ -18,7 +18,8 @@ public:
     static constexpr const char* kAnswerFile = "photos-permission.txt";
     static constexpr float kAutoAnswerSeconds = 0.5f;
 
-    static bool Init() { return true; }
+    // Reads CC_PHOTOS, telling a bad value at start-up rather than at the first question.
+    static bool Init();
     static bool checkPermission(const std::string& name);
     // Decided already: the answer at once (authorised, false). Otherwise the question is asked and its
     // answer, (true, false) or (false, true), goes to the callback of the latest request.

@@ -23,12 +23,7 @@ PlatformStore::Outcome outcomeFromEnvironment() {
 }
 
 float delayFromEnvironment() {
-    const char* text = std::getenv("CC_STORE_DELAY");
-    if (text == nullptr || *text == '\0') return kDefaultStoreDelay;
-    char* end = nullptr;
-    const float seconds = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !(seconds >= 0) || seconds > kMaxStoreDelay) return kDefaultStoreDelay;
-    return seconds;
+    return StandInSwitch::Seconds("CC_STORE_DELAY", kDefaultStoreDelay, kMaxStoreDelay);
 }
 
 // A transaction id no other purchase of any device has: 32 hexadecimal digits.
@@ -90,6 +85,11 @@ private:
 };
 
 }  // namespace
+
+void PlatformStore::ReadSwitches() {
+    outcomeFromEnvironment();
+    delayFromEnvironment();
+}
 
 bool PlatformStore::Purchase(const std::string& storeProductId, Completion completion) {
     return StandInStore::Get().start(storeProductId, std::move(completion));

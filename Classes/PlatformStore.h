@@ -29,6 +29,9 @@ public:
     // Lower-case hex MD5 of key, product id and transaction id, each followed by ":".
     static std::string SignReceipt(const std::string& key, const std::string& storeProductId,
                                    const std::string& transactionId);
+    // Reads CC_STORE and CC_STORE_DELAY, telling a bad value; the launch calls it, so that a bad value is
+    // told at start-up rather than at the first purchase.
+    static void ReadSwitches();
     // Tests: forgets a purchase that is out, which then never completes.
     static void Reset();
 };

@@ -42,15 +42,6 @@ StandInAds::Answer answerNamed(const std::string& word) {
     return StandInAds::Answer::Complete;
 }
 
-float adSeconds(const char* name, float fallback) {
-    const char* text = std::getenv(name);
-    if (text == nullptr || *text == '\0') return fallback;
-    char* end = nullptr;
-    const float seconds = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !(seconds >= 0) || seconds > kMaxAdSeconds) return fallback;
-    return seconds;
-}
-
 // Whether every answer of the setting is one the stand-in knows.
 // The "KIND=ANSWER" entries of a per-kind setting, split at commas; an entry without "=" has an
 // empty kind.
@@ -62,8 +53,10 @@ std::vector<std::pair<std::string, std::string>> adsEntries(const std::string& s
         if (end == std::string::npos) end = setting.size();
         const std::string entry = setting.substr(start, end - start);
         const size_t equals = entry.find('=');
-        if (equals == std::string::npos) entries.emplace_back("", entry);
-        else entries.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        if (equals == std::string::npos)
+            entries.emplace_back("", entry);
+        else
+            entries.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
         start = end + 1;
     }
     return entries;
@@ -87,10 +80,11 @@ bool knownAdsSetting(const std::string& setting) {
 
 StandInAds::Answer StandInAds::AnswerFor(const std::string& kind) {
     const std::string setting = adsSetting();
-    StandInSwitch::Known("CC_ADS", setting, knownAdsSetting(setting),
-                         "complete, skip, fail, nofill, or KIND=ANSWER,... for the kinds video, interstitial, "
-                         "launch and banner",
-                         "complete");
+    StandInSwitch::Known(
+        "CC_ADS", setting, knownAdsSetting(setting),
+        "complete, skip, fail, nofill, or KIND=ANSWER,... for the kinds video, interstitial, "
+        "launch and banner",
+        "complete");
     if (setting.find('=') == std::string::npos) return answerNamed(setting);
     for (const auto& [entryKind, answer] : adsEntries(setting)) {
         if (!entryKind.empty() && entryKind == kind) return answerNamed(answer);
@@ -98,19 +92,26 @@ StandInAds::Answer StandInAds::AnswerFor(const std::string& kind) {
     return Answer::Complete;
 }
 
+void StandInAds::ReadSwitches() {
+    AnswerFor("");
+    LoadSeconds();
+    ShowSeconds();
+}
+
 float StandInAds::LoadSeconds() {
-    return adSeconds("CC_ADS_LOAD_SECONDS", kDefaultAdLoadSeconds);
+    return StandInSwitch::Seconds("CC_ADS_LOAD_SECONDS", kDefaultAdLoadSeconds, kMaxAdSeconds);
 }
 
 float StandInAds::ShowSeconds() {
-    return adSeconds("CC_ADS_SECONDS", kDefaultAdShowSeconds);
+    return StandInSwitch::Seconds("CC_ADS_SECONDS", kDefaultAdShowSeconds, kMaxAdSeconds);
 }
 
 // During a replace the running scene is the one on its way out, which takes an ad along with it: the
 // ad goes on the scene that comes in (the one a transition brings in).
 Scene* StandInAds::ShownScene() {
     Director* director = Director::getInstance();
-    Scene* scene = director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
+    Scene* scene =
+        director->getNextScene() != nullptr ? director->getNextScene() : director->getRunningScene();
     if (auto* transition = dynamic_cast<TransitionScene*>(scene); transition && transition->getInScene())
         return transition->getInScene();
     return scene;

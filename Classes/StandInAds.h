@@ -6,7 +6,7 @@
 namespace cocos2d {
 class Node;
 class Scene;
-}
+}  // namespace cocos2d
 
 // The ads of this desktop build: plain grey placeholders in-process, with no network and no earnings.
 // CC_ADS says how every ad answers: "complete" (the default), "skip", "fail" or "nofill", or one answer
@@ -25,6 +25,9 @@ public:
     static constexpr const char* kButtonName = "StandInAdButton";
 
     static Answer AnswerFor(const std::string& kind);
+    // Reads CC_ADS, CC_ADS_LOAD_SECONDS and CC_ADS_SECONDS, telling a bad value; the launch calls it, so
+    // that a bad value is told at start-up rather than at the first ad.
+    static void ReadSwitches();
     static float LoadSeconds();
     static float ShowSeconds();
     // Covers the running scene with the grey layer "StandInAd" at Z 1000, which takes every touch. After

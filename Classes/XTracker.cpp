@@ -41,6 +41,14 @@ void XTracker::StartSending(const std::string& queuePath) {
     cocos2d::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false);
 }
 
+void XTracker::StopSending() {
+    if (_web == nullptr) return;
+    // The per-frame step stays scheduled (the director may be gone by now): it does nothing without the
+    // interface.
+    _web->release();
+    _web = nullptr;
+}
+
 void XTracker::update(float dt) {
     if (_web == nullptr) return;
     _web->Advance(dt);

@@ -72,6 +72,9 @@ public:
     // Creates the web interface on the queue file (the writable folder's "tracking.db3" when empty),
     // hands it the calls made so far and schedules the per-frame step. Later calls do nothing.
     void StartSending(const std::string& queuePath = "");
+    // Closes the queue file at the game's end (what is queued stays in it for the next start); a later
+    // StartSending opens it again.
+    void StopSending();
     // Null until sending has started.
     XTRackWebInterface* GetWebInterface() const { return _web; }
     void update(float dt);

@@ -1,5 +1,6 @@
 #include "FirstRunSignUp.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,21 @@ std::string localText(const char* key) {
     return LocalizationManager::GetInstance()->GetLanguageString(key);
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The n of "<name>-<n>" (n of 2 or more), 1 for the name itself, 0 for any other name.
+long numberOfName(const std::string& candidate, const std::string& name) {
+    if (candidate == name) return 1;
+    if (candidate.size() <= name.size() + 1 || candidate.compare(0, name.size() + 1, name + "-") != 0)
+        return 0;
+    const std::string digits = candidate.substr(name.size() + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::strtol(digits.c_str(), nullptr, 10);
+}
+
 }  // namespace
 
 FirstRunSignUp::Way FirstRunSignUp::WayFromEnvironment(bool haveName) {
@@ -51,8 +67,20 @@ bool FirstRunSignUp::LoginScreenWaits() const {
     return !spinnerShown();
 }
 
+std::string FirstRunSignUp::NameAfter(const std::string& name, const std::string& accountSeen,
+                                      const std::string& mailDomain) {
+    const std::string account = lowered(accountSeen);
+    const std::string suffix = "@" + lowered(mailDomain);
+    if (account.size() <= suffix.size() ||
+        account.compare(account.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return name;
+    const long number = numberOfName(account.substr(0, account.size() - suffix.size()), lowered(name));
+    return number > 0 ? name + "-" + std::to_string(number + 1) : name;
+}
+
 void FirstRunSignUp::Tick() {
     if (_signedUp || _way == Way::None) return;
+    if (const std::string email = GameSettings::GetEmailLogin(); !email.empty()) _accountSeen = email;
     if (!LoginScreenWaits()) return;
     Advance();
 }
@@ -83,6 +111,7 @@ void FirstRunSignUp::Advance() {
             _step = Step::EmailText;
             return;
         case Step::EmailText:
+            _name = NameAfter(_name, _accountSeen, GameSettings::GetGuestMailDomain());
             WindowInput::Type(_name + "@" + GameSettings::GetGuestMailDomain());
             _step = Step::NameField;
             return;

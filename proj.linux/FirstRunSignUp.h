@@ -9,6 +9,8 @@
 //   Social the social row.
 //   Guest  the e-mail button where it starts a guest login.
 //   None   nothing: the player signs up by hand.
+// After a logout in the same run the e-mail sign-up must not take the name of the account that just
+// left (the server would ask for its password): it takes the next "<name>-<n>" after that account's own.
 class FirstRunSignUp {
 public:
     enum class Way { None, Email, Social, Guest };
@@ -21,6 +23,10 @@ public:
     // Called once a frame; signs up at most once.
     void Tick();
     bool HasSignedUp() const { return _signedUp; }
+    // The name the e-mail sign-up types, given the e-mail login of the account seen in this run (empty:
+    // none) and the guest mail domain.
+    static std::string NameAfter(const std::string& name, const std::string& accountSeen,
+                                 const std::string& mailDomain);
 
 private:
     enum class Step { Choose, EmailField, EmailText, NameField, NameText, Play, Done };
@@ -29,6 +35,8 @@ private:
     void Advance();
 
     std::string _name;
+    // The e-mail login of the account this run last saw logged in.
+    std::string _accountSeen;
     Way _way;
     Step _step = Step::Choose;
     bool _signedUp = false;

@@ -57,6 +57,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,10 +68,17 @@
 #include "GameSettings.h"
 #include "Helpers/TRQBridgeAppToGame.h"
 #include "MainScene.h"
+#include "NativeShare.h"
+#include "PermissionRequester.h"
+#include "PlatformStore.h"
 #include "PlayerFolderLock.h"
 #include "ScriptedLogout.h"
 #include "ServerChild.h"
+#include "ServerWatch.h"
+#include "StandInAds.h"
 #include "StartupNotice.h"
+#include "XTracker.h"
+#include "audio/SimpleAudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/RandomHelper.h"
@@ -213,12 +221,13 @@ void useServer(const std::string& base) {
 }
 
 // Without an address given, a server of our own runs beside the game; a server that cannot be had
-// leaves the game playing offline, with its login retrying.
-void startServer(ServerChild& child) {
+// leaves the game playing offline, with its login retrying. True when the game plays on the server of
+// another game, which may end before this one.
+bool startServer(ServerChild& child) {
     if (const char* given = setting("CC_SERVER_MAIN_URL")) {
         if (!ServerChild::IsReachable(given))
             StartupNotice::Report("startup.server_unreachable", "address", given);
-        return;
+        return false;
     }
     const std::string build = folderOfProgram() + "/..";
     const char* program = setting("CC_SERVER_PROGRAM");
@@ -230,23 +239,33 @@ void startServer(ServerChild& child) {
         case ServerChild::Outcome::Started:
             std::printf("Game server at %s (log %s)\n", child.BaseURL().c_str(), child.LogPath().c_str());
             useServer(child.BaseURL());
-            return;
+            return false;
         case ServerChild::Outcome::Shared:
             std::printf("Game server of another game at %s (log %s)\n", child.BaseURL().c_str(),
                         child.LogPath().c_str());
             useServer(child.BaseURL());
-            return;
+            return true;
         case ServerChild::Outcome::ProgramMissing:
             StartupNotice::Report("startup.server_missing", "file", programPath);
-            return;
+            return false;
         case ServerChild::Outcome::NotListening:
             StartupNotice::Report("startup.server_unreachable", "address",
                                   "127.0.0.1 (see " + child.LogPath() + ")");
-            return;
+            return false;
     }
+    return false;
+}
+
+// Every stand-in switch is read here, so that a bad value is told at start-up, not at its first use.
+void readStandInSwitches() {
+    StandInAds::ReadSwitches();
+    PlatformStore::ReadSwitches();
+    NativeShare::Init();
+    PermissionRequester::Init();
 }
 
 void applySettings() {
+    readStandInSwitches();
     if (const char* url = setting("CC_GAME_URL")) TRQBridgeAppToGame::pendingGameURL = url;
     if (const char* seed = setting("CC_RANDOM_SEED")) {
         RandomHelper::getEngine().seed(
@@ -304,7 +323,7 @@ int runGame(ServerChild& server) {
 
     PlayerFolderLock folderLock;
     if (!useDataFolder(folderLock)) return 1;
-    startServer(server);
+    const bool sharedServer = startServer(server);
     applySettings();
 
     GLContextProvider* provider = nullptr;
@@ -359,6 +378,8 @@ int runGame(ServerChild& server) {
                           FirstRunSignUp::WayFromEnvironment(playerName != nullptr));
     ScriptedLogout logout(ScriptedLogout::WantedFromEnvironment(),
                           [&pushes] { return mainScreenUsable() && pushes.hasCaughtUp(); });
+    std::optional<ServerWatch> serverWatch;
+    if (sharedServer) serverWatch.emplace(server.BaseURL(), &ServerChild::IsReachable).Start();
     unsigned int lastShot = 0;
     unsigned int frames = 0;
     bool mainScreenTold = false;
@@ -382,13 +403,19 @@ int runGame(ServerChild& server) {
         }
         if (lastFrame) director->end();
     });
+    serverWatch.reset();
     RemoteNotificationService::setInstance(nullptr);
+    // What the device opened is closed: the audio device, and the tracking queue's file (its calls stay
+    // in it for the next start).
+    CocosDenshion::SimpleAudioEngine::end();
+    XTracker::GetTracker()->StopSending();
     std::printf("Stopped after %u frames\n", frames);
     return 0;
 }
 
-// The server outlives every way the game can end: a return of runGame, and an exit() from within it,
-// when the exit handler stops it. The handler is disarmed before the server goes out of scope.
+// The server child ends with the game, whichever way the game ends: after a return of runGame, and at an
+// exit() from within it, through the exit handler. The handler is disarmed before the server goes out of
+// scope.
 int main() {
     ServerChild server;
     runningServer = &server;

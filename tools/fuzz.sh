@@ -5,6 +5,11 @@
 # Usage: tools/fuzz.sh <build folder> <seconds per target>
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# The build folder is taken from the checkout's top, as the Makefile passes it.
+if [ $# -ne 2 ] || [ ! -f "$1/tests/environment.sh" ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
+  echo "usage: tools/fuzz.sh <build folder> <seconds per target>" >&2
+  exit 2
+fi
 build=$1
 seconds=$2
 corpus_root=tests/fuzz/corpus

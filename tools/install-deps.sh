@@ -2,6 +2,10 @@
 # Installs every system package the build, the tests and the game need.
 # Safe to run again: when everything is present it only checks and returns.
 set -euo pipefail
+if [ $# -ne 0 ]; then
+  echo "usage: tools/install-deps.sh (it takes no options)" >&2
+  exit 2
+fi
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang lld libclang-rt-14-dev

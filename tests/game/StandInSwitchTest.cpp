@@ -63,9 +63,34 @@ INSTANTIATE_TEST_SUITE_P(
                               return true;
                           },
                           "signed-in, fail, ask", "game center: placeholder service (signed-in)"},
-        UnknownSwitchCase{"CC_EDITION", "Free", [] { return !GameSettings::GetIsFreeVersion(); }, "paid, free",
-                          "(paid runs)"}),
+        UnknownSwitchCase{"CC_EDITION", "Free", [] { return !GameSettings::GetIsFreeVersion(); },
+                          "paid, free", "(paid runs)"}),
     [](const ::testing::TestParamInfo<UnknownSwitchCase>& info) { return std::string(info.param.name + 3); });
+
+// A number switch takes seconds from 0 to its most; anything else runs the default and is told in one line
+// naming the switch and what it takes.
+TEST(StandInSwitchTest, ANumberSwitchTakesOnlySecondsWithinItsRange) {
+    struct Case {
+        const char* value;
+        float seconds;
+        bool told;
+    };
+    for (const Case& c : {Case{"0", 0.0f, false}, Case{"2.5", 2.5f, false}, Case{"3600", 3600.0f, false},
+                          Case{"abc", 1.0f, true}, Case{"-1", 1.0f, true}, Case{"2s", 1.0f, true},
+                          Case{"nan", 1.0f, true}, Case{"inf", 1.0f, true}, Case{"3601", 1.0f, true}}) {
+        setenv("CC_STORE_DELAY", c.value, 1);
+        testing::internal::CaptureStdout();
+        const float seconds = StandInSwitch::Seconds("CC_STORE_DELAY", 1.0f, 3600.0f);
+        const std::string log = testing::internal::GetCapturedStdout();
+        unsetenv("CC_STORE_DELAY");
+        // Read unset, the switch forgets the value it told.
+        StandInSwitch::Seconds("CC_STORE_DELAY", 1.0f, 3600.0f);
+        EXPECT_EQ(seconds, c.seconds) << c.value;
+        const std::string line = std::string("CC_STORE_DELAY: unknown value \"") + c.value +
+                                 "\"; a number of seconds from 0 to 3600 (1 runs)";
+        EXPECT_EQ(log.find(line) != std::string::npos, c.told) << c.value << ": " << log;
+    }
+}
 
 // A known value passes as it is and is not told.
 TEST(StandInSwitchTest, AKnownValueIsTakenSilently) {

@@ -37,18 +37,20 @@ bool drawStrip(const char* fontPath, std::vector<unsigned char>* rgba, int width
         return false;
     }
     const int baseline = (kCellHeight + static_cast<int>(face->size->metrics.ascender >> 6) -
-                          static_cast<int>(-face->size->metrics.descender >> 6)) / 2;
+                          static_cast<int>(-face->size->metrics.descender >> 6)) /
+                         2;
     for (size_t i = 0; i < kCharacters.size(); ++i) {
         if (FT_Load_Char(face, static_cast<unsigned char>(kCharacters[i]), FT_LOAD_RENDER)) return false;
         const FT_GlyphSlot slot = face->glyph;
-        const int left = static_cast<int>(i) * kCellWidth + (kCellWidth - static_cast<int>(slot->bitmap.width)) / 2;
+        const int left =
+            static_cast<int>(i) * kCellWidth + (kCellWidth - static_cast<int>(slot->bitmap.width)) / 2;
         const int top = baseline - slot->bitmap_top;
         for (unsigned row = 0; row < slot->bitmap.rows; ++row) {
             for (unsigned col = 0; col < slot->bitmap.width; ++col) {
                 const int x = left + static_cast<int>(col);
                 const int y = top + static_cast<int>(row);
-                if (x < static_cast<int>(i) * kCellWidth || x >= static_cast<int>(i + 1) * kCellWidth || y < 0 ||
-                    y >= kCellHeight) {
+                if (x < static_cast<int>(i) * kCellWidth || x >= static_cast<int>(i + 1) * kCellWidth ||
+                    y < 0 || y >= kCellHeight) {
                     continue;
                 }
                 unsigned char* pixel = rgba->data() + (static_cast<size_t>(y) * width + x) * 4;
@@ -65,7 +67,7 @@ bool drawStrip(const char* fontPath, std::vector<unsigned char>* rgba, int width
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: make_fps_images FONT.ttf > ccFPSImages.cpp\n");
         return 2;
     }
@@ -84,11 +86,14 @@ int main(int argc, char** argv) {
     png_set_IHDR(png, info, width, kCellHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < kCellHeight; ++y) png_write_row(png, rgba.data() + static_cast<size_t>(y) * width * 4);
+    for (int y = 0; y < kCellHeight; ++y)
+        png_write_row(png, rgba.data() + static_cast<size_t>(y) * width * 4);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
 
-    std::printf("// The director's statistics digits: \"./0123456789\" in 12 x 32 cells, drawn with DejaVu Sans Mono\n");
+    std::printf(
+        "// The director's statistics digits: \"./0123456789\" in 12 x 32 cells, drawn with DejaVu Sans "
+        "Mono\n");
     std::printf("// Bold (free licence). Made by tools/fpsimages/make_fps_images.cpp; do not edit.\n\n");
     std::printf("#include \"base/ccFPSImages.h\"\n\n");
     std::printf("namespace {\n\nconst unsigned char kFpsImagesPng[] = {");

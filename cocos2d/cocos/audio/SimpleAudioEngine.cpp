@@ -27,6 +27,10 @@ SimpleAudioEngineImpl* impl() {
 
 }  // namespace
 
+void SimpleAudioEngine::end() {
+    SimpleAudioEngineImpl::end();
+}
+
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
     if (!s_instance) s_instance = new (std::nothrow) SimpleAudioEngine();
     return s_instance;

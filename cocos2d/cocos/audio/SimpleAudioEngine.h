@@ -7,6 +7,8 @@ namespace CocosDenshion {
 class SimpleAudioEngine {
 public:
     static SimpleAudioEngine* getInstance();
+    // Stops every sound and closes the audio device; a later use opens it again.
+    static void end();
 
     virtual void preloadBackgroundMusic(const char* filePath);
     virtual void playBackgroundMusic(const char* filePath, bool loop = false);

@@ -68,9 +68,10 @@ TEST(ServerChildTest, TheChildEndsWhenTheGameThatStartedItDies) {
     if (game == 0) {
         close(pipeFds[0]);
         ServerChild child;
-        const pid_t server = child.Start(CC_GAMESERVER_PROGRAM, folder.path()) == ServerChild::Outcome::Started
-                                 ? child.GetPid()
-                                 : -1;
+        const pid_t server =
+            child.Start(CC_GAMESERVER_PROGRAM, folder.path()) == ServerChild::Outcome::Started
+                ? child.GetPid()
+                : -1;
         (void)!write(pipeFds[1], &server, sizeof(server));
         raise(SIGKILL);
     }
@@ -95,7 +96,8 @@ TEST(ServerChildTest, TheChildEndsWhenTheGameThatStartedItDies) {
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(ended) << "the server outlived the game that started it";
-    EXPECT_NE(ReadAll(folder.path() + "/" + ServerChild::kLogName).find("listening on port"), std::string::npos);
+    EXPECT_NE(ReadAll(folder.path() + "/" + ServerChild::kLogName).find("listening on port"),
+              std::string::npos);
 }
 
 // What `make run` does: the server started beside the game offers the recorded weekly challenge, and the
@@ -124,7 +126,8 @@ TEST(ServerChildTest, TheChildOffersTheRecordedWeeklyChallenge) {
 TEST(ServerChildTest, AMissingProgramIsToldAndNothingRuns) {
     cctest::TempFolder folder;
     ServerChild child;
-    EXPECT_EQ(child.Start(folder.path() + "/no-such-server", folder.path()), ServerChild::Outcome::ProgramMissing);
+    EXPECT_EQ(child.Start(folder.path() + "/no-such-server", folder.path()),
+              ServerChild::Outcome::ProgramMissing);
     EXPECT_FALSE(child.IsRunning());
 }
 
@@ -140,10 +143,10 @@ TEST(ServerChildTest, ThePortComesFromTheLastCompleteLine) {
         const char* log;
         int port;
     };
-    for (const Case& c : {Case{"", 0}, Case{"gameserver: listening on port 4242\n", 4242},
-                          Case{"gameserver: listening on port 42", 0},
-                          Case{"listening on port 1\nlistening on port 2\n", 2},
-                          Case{"listening on port 99999\n", 0}}) {
+    for (const Case& c :
+         {Case{"", 0}, Case{"gameserver: listening on port 4242\n", 4242},
+          Case{"gameserver: listening on port 42", 0}, Case{"listening on port 1\nlistening on port 2\n", 2},
+          Case{"listening on port 99999\n", 0}}) {
         EXPECT_EQ(ServerChild::PortInLog(c.log), c.port) << c.log;
     }
 }

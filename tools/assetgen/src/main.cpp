@@ -12,6 +12,15 @@
 #include "Manifest.h"
 #include "Painter.h"
 
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: assetgen --manifest DIR --font FILE [--resources DIR] --out DIR...\n");
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string manifestDir;
     std::string fontPath;
@@ -20,19 +29,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];
-        if (flag == "--manifest") manifestDir = value;
-        else if (flag == "--resources") options.resourcesDir = value;
-        else if (flag == "--font") fontPath = value;
-        else if (flag == "--out") options.outDirs.push_back(value);
+        if (flag == "--manifest")
+            manifestDir = value;
+        else if (flag == "--resources")
+            options.resourcesDir = value;
+        else if (flag == "--font")
+            fontPath = value;
+        else if (flag == "--out")
+            options.outDirs.push_back(value);
         else {
             std::fprintf(stderr, "assetgen: unknown option %s\n", flag.c_str());
-            return 2;
+            return usage();
         }
     }
-    if (manifestDir.empty() || fontPath.empty() || options.outDirs.empty() || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: assetgen --manifest DIR --font FILE [--resources DIR] --out DIR...\n");
-        return 2;
-    }
+    if (manifestDir.empty() || fontPath.empty() || options.outDirs.empty() || argc % 2 == 0) return usage();
     try {
         assetgen::Painter::setFontPath(fontPath);
         const assetgen::Manifest manifest = assetgen::Manifest::load(manifestDir);

@@ -8,7 +8,8 @@
 #include "ChallengeGenerator.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option (--help included) is never taken for a folder to write into.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return 2;
     }

@@ -31,6 +31,16 @@ void StopOnSignal(int) {
     sStopRequested = 1;
 }
 
+// Printed, with a non-zero exit, before anything opens a database or a port.
+int Usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
+                 "[--notifications FILE] [--event FILE|off] [--social-graph FILE] "
+                 "[--experiment NAME=VARIANT]...\n",
+                 program);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,6 +49,8 @@ int main(int argc, char** argv) {
     gameserver::Options options;
     options.databasePath = "gameserver.db3";
     gameserver::ExperimentService experiments;
+    // Every option takes a value: a lone one (--help among them) is a mistake, not a request to serve.
+    if (argc % 2 == 0) return Usage(argv[0]);
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--host") == 0) {
             host = argv[i + 1];
@@ -90,16 +102,12 @@ int main(int argc, char** argv) {
             }
             options.notificationsJson = text.str();
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--host ADDRESS] [--port N] [--db FILE] [--challenge DIR] "
-                         "[--notifications FILE] [--event FILE|off] [--social-graph FILE] "
-                         "[--experiment NAME=VARIANT]...\n",
-                         argv[0]);
-            return 2;
+            return Usage(argv[0]);
         }
     }
     // Local play shows where ads go: the bundled reminders with the demo ad keys.
-    if (options.notificationsJson.empty()) options.notificationsJson = gameserver::DemoAdsNotificationsDocument();
+    if (options.notificationsJson.empty())
+        options.notificationsJson = gameserver::DemoAdsNotificationsDocument();
     if (const char* sale = std::getenv("CC_SERVER_SALE"); sale != nullptr) options.sale = sale;
     if (const char* secret = std::getenv("CC_SERVER_SECRET"); secret != nullptr && secret[0] != '\0') {
         options.secret = secret;

@@ -6,7 +6,9 @@
 
 // wordlistbuilder <out-folder> [locale]: writes special_wordlist_<locale>.db and its .db.gz.
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    // An option (--help included) is never taken for a folder or a locale.
+    const bool optionGiven = (argc > 1 && argv[1][0] == '-') || (argc > 2 && argv[2][0] == '-');
+    if (argc < 2 || argc > 3 || optionGiven) {
         std::fprintf(stderr, "usage: %s <out-folder> [locale]\n", argv[0]);
         return 2;
     }

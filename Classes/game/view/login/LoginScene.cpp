@@ -1,6 +1,5 @@
 #include "game/view/login/LoginScene.h"
 
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -24,6 +23,7 @@
 #include "Util.h"
 #include "XTracker.h"
 #include "base/Director.h"
+#include "base/Macros.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/MenuPopup.h"
 #include "game/view/login/AccountPopups.h"
@@ -77,7 +77,7 @@ bool LoginScene::isClientAllowed() {
     std::istringstream tokens(GameConstants::GetLoginOptionsClientIds());
     bool allowed = false;
     for (std::string token; std::getline(tokens, token, ',');) {
-        std::cout << token << '\n';
+        CCLOG("%s", token.c_str());
         allowed = allowed || token == client;
     }
     return allowed;

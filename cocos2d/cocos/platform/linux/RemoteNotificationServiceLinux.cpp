@@ -12,6 +12,9 @@ namespace cocos2d {
 
 namespace {
 
+// A poll rarer than an hour is no poll a player would wait for.
+constexpr float kMostPollSeconds = 3600.0f;
+
 constexpr const char* kPermissionFile = "/push_permission.txt";
 constexpr const char* kPushLog = "/pushes.log";
 // The id of the last push that reached the device, so that a restarted device shows none twice.
@@ -61,8 +64,16 @@ RemoteNotificationServiceLinux::Settings RemoteNotificationServiceLinux::Setting
         settings.permission == Permission::Ask)
         log("CC_PUSH_PERMISSION: unknown value \"%s\"; one of ask, refuse, allowed (ask runs)", permission);
     const char* poll = std::getenv("CC_PUSH_POLL");
-    const float seconds = poll != nullptr ? std::strtof(poll, nullptr) : 0.0f;
-    if (seconds > 0) settings.pollSeconds = seconds;
+    if (poll == nullptr || *poll == '\0') return settings;
+    char* end = nullptr;
+    const float seconds = std::strtof(poll, &end);
+    // NaN fails the comparisons.
+    if (end != poll && *end == '\0' && seconds > 0 && seconds <= kMostPollSeconds) {
+        settings.pollSeconds = seconds;
+    } else {
+        log("CC_PUSH_POLL: unknown value \"%s\"; a number of seconds above 0, up to %g (%g runs)", poll,
+            static_cast<double>(kMostPollSeconds), static_cast<double>(settings.pollSeconds));
+    }
     return settings;
 }
 
