@@ -173,6 +173,7 @@ TEST(HeadlessRun, TellsBadSwitchesAtStartUpAndClosesWhatItOpened) {
 TEST(HeadlessRun, AGameOnAnotherGamesServerGoesOfflineWhenThatServerEnds) {
     cctest::TempFolder folder;
     const std::string serverFolder = folder.path() + "server";
+    folder.write("server/gameserver.log", "");
     ServerChild firstPlayers;
     ASSERT_EQ(firstPlayers.Start(CC_GAMESERVER_PROGRAM, serverFolder), ServerChild::Outcome::Started);
     const pid_t second = StartGameProgram(
