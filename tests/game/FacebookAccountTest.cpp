@@ -16,10 +16,12 @@
 #include "LocalNotificationManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
+#include "Notifications.h"
 #include "PreLoginExperimentVariantEvent.h"
 #include "ScriptedSocialPlugin.h"
 #include "Secrets.h"
 #include "game/view/login/LoginScene.h"
+#include "platform/LocalNotificationService.h"
 
 namespace gametest {
 namespace {
@@ -151,6 +153,29 @@ TEST_F(FacebookAccountTest, WithoutASocialClientEveryLoginFailsVisibly) {
     SocialLogin();
     PumpFrames(2);
     EXPECT_TRUE(ShowsError("errors.facebook_login_failed"));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
+}
+
+// The social account kept on the device is refused (its token no longer valid): it leaves the device as
+// at a logout, its reminders with it, and the login screen comes once the player read why.
+TEST_F(FacebookAccountTest, ARefusedStoredSocialLoginLogsTheAccountOut) {
+    MakeSocialAccount();
+    GameSettings::SetIsLoggedIntoFacebook(true);
+    GameSettings::SetEmailLogin("fb@example.test");
+    GameSettings::SetMobileUserID(77);
+    LocalNotificationManager::Init();
+    GameSettings::SetAlertsEnabled(true);
+    Notifications::ConnectDevice();
+    ASSERT_TRUE(LocalNotificationManager::ScheduleNotification("an42_0", kServerNow + 3600, "Ann waits", 0,
+                                                               "auto_nudge"));
+    plugin.token = "a-token-the-graph-never-issued";
+    ColdStart();
+    ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.facebook_login_failed"); }));
+    EXPECT_FALSE(GameSettings::GetIsLoggedIntoFacebook());
+    EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "");
+    EXPECT_TRUE(cocos2d::LocalNotificationService::getInstance()->pending().empty());
+    EXPECT_TRUE(PumpUntil([this] { return ShownLoginScene() != nullptr; }));
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
 }
 
