@@ -8,20 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EmailCreateEvent.h"
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationInfo.h"
 #include "LocalNotificationManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
-#include "Notifications.h"
+#include "NotificationDatabase.h"
 #include "PreLoginExperimentVariantEvent.h"
 #include "ScriptedSocialPlugin.h"
 #include "Secrets.h"
 #include "game/view/login/LoginScene.h"
-#include "platform/LocalNotificationService.h"
 
 namespace gametest {
 namespace {
@@ -164,17 +165,23 @@ TEST_F(FacebookAccountTest, ARefusedStoredSocialLoginLogsTheAccountOut) {
     GameSettings::SetEmailLogin("fb@example.test");
     GameSettings::SetMobileUserID(77);
     LocalNotificationManager::Init();
-    GameSettings::SetAlertsEnabled(true);
-    Notifications::ConnectDevice();
-    ASSERT_TRUE(LocalNotificationManager::ScheduleNotification("an42_0", kServerNow + 3600, "Ann waits", 0,
-                                                               "auto_nudge"));
+    LocalNotificationTemplate nudge;
+    nudge.notificationType = NOTIFY_AUTO_NUDGE;
+    LocalNotificationInfo planned;
+    planned.notificationTemplate = &nudge;
+    planned.id = "an42_0";
+    planned.fireTime = kServerNow + 3600;
+    LocalNotificationManager::GetDatabase()->SaveNotificationSync(&planned);
     plugin.token = "a-token-the-graph-never-issued";
     ColdStart();
     ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.facebook_login_failed"); }));
     EXPECT_FALSE(GameSettings::GetIsLoggedIntoFacebook());
     EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
     EXPECT_EQ(GameSettings::GetEmailLogin(), "");
-    EXPECT_TRUE(cocos2d::LocalNotificationService::getInstance()->pending().empty());
+    std::vector<NotificationDatabaseRow*> rows;
+    LocalNotificationManager::GetDatabase()->LoadAllNotificationsSync(&rows);
+    EXPECT_TRUE(rows.empty()) << "the account's reminders went with it";
+    LocalNotificationManager::GetDatabase()->UnloadNotificationsSync(&rows);
     EXPECT_TRUE(PumpUntil([this] { return ShownLoginScene() != nullptr; }));
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
 }
