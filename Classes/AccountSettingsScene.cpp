@@ -9,20 +9,18 @@
 #include "2d/Sprite.h"
 #include "CloseAccntSettingsMenuEvent.h"
 #include "DisplaySettings.h"
-#include "EmailLogoutEvent.h"
 #include "EmailUpdateClickedEvent.h"
 #include "EmailUpdateEvent.h"
 #include "EventManager.h"
 #include "ExperimentManager.h"
-#include "FBLogoutEvent.h"
 #include "FacebookImpl.h"
 #include "Fonts.h"
 #include "Game.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "LoginManager.h"
 #include "LogoutClickedEvent.h"
 #include "LogoutConfirmation.h"
-#include "LogoutEvent.h"
 #include "ModifyAccountMenu.h"
 #include "ModifyPasswordMenu.h"
 #include "TitleBar.h"
@@ -254,12 +252,7 @@ void AccountSettingsScene::callbackfunc(EmailUpdateClickedEvent* event) {
 
 void AccountSettingsScene::callbackfunc(LogoutClickedEvent* event) {
     if (event == nullptr) return;
-    LogoutEvent logout;
-    EventManager::GetInstance()->FireEvent(&logout);
-    EmailLogoutEvent emailLogout;
-    EventManager::GetInstance()->FireEvent(&emailLogout);
-    FBLogoutEvent socialLogout;
-    EventManager::GetInstance()->FireEvent(&socialLogout);
+    LoginManager::LogOutAccount();
 }
 
 void AccountSettingsScene::callbackfunc(CloseAccntSettingsMenuEvent* event) {

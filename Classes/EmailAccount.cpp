@@ -1,5 +1,7 @@
 #include "EmailAccount.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,8 @@
 #include "game/view/login/CreateUsernamePopup.h"
 #include "game/view/login/EmailLoginPopup.h"
 #include "game/view/login/GetPasswordPopup.h"
+#include "game/view/login/LoginScene.h"
+#include "game/view/screens/ScreenManager.h"
 
 namespace {
 
@@ -49,6 +53,14 @@ unsigned long long MobileUserID(YondelServerOp* op) {
     const unsigned long long id = ReplyNumber(op->reply, "user_id", found);
     if (found) return id;
     return ReplyNumber(op->reply, "mobile_user_id", found);
+}
+
+// One mailbox, however its letters were typed: the server tells addresses apart without case.
+bool SameAddress(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 void ShowError(const char* key) {
@@ -171,9 +183,13 @@ void EmailAccount::ReopenGetPasswordPopup() {
 }
 
 void EmailAccount::SaveAccountDetails(YondelServerOp* op) {
+    const unsigned long long userId = MobileUserID(op);
+    // Another account logging in on this device: the one kept here leaves first, as at a logout, so
+    // that nothing of it reaches the newcomer.
+    const unsigned long long kept = GameSettings::GetMobileUserID();
+    if (kept != 0 && kept != userId) LoginManager::LogOutAccount();
     LoginManager::GetInstance()->SetCurrentEmailAddress("");
     GameSettings::SetCountry(ReplyText(op, "country"));
-    const unsigned long long userId = MobileUserID(op);
     const std::string oldId = std::to_string(GameSettings::GetXID());
     const std::string newId = std::to_string(userId);
     XTracker::GetTracker()->LogCount("associate_account", "Postlogin _uid_changed_to", oldId.c_str(),
@@ -242,19 +258,50 @@ void EmailAccount::OnLoginReply(YondelServerOp* op) {
         ExperimentManager::getInstance()->RPOXExperimentCall(0);
         return;
     }
+    const bool stored = IsStoredAccount(op->GetEmailAddress());
+    // A server that could not answer has refused nothing: a stored account's login waits for it.
+    const bool serverTrouble = op->result == 3 && (op->errorCode == YondelServer::ErrorServer ||
+                                                   op->errorCode == YondelServer::ErrorLock);
+    if (stored && (op->result == 5 || serverTrouble)) {
+        RetryStoredLogin();
+        return;
+    }
+    if (op->result == 3 && stored) {
+        LeaveRefusedAccount(op->GetEmailAddress());
+        return;
+    }
     if (op->result == 3) {
         ReopenEmailLoginPopup();
         ShowError("errors.login_failed.invalid_password");
         return;
     }
-    // No reply means the server could not be reached: a stored account's login waits for it, a typed
-    // login tells the player and leaves the popup up.
-    const bool stored = !GameSettings::GetEmailLogin().empty();
-    if (op->result == 5 && stored) {
-        RetryStoredLogin();
-        return;
-    }
+    // No reply means the server could not be reached: a typed login tells the player and leaves the
+    // popup up.
     ShowError(op->result == 2 || op->result == 5 ? "errors.web_error" : "errors.login_failed");
+}
+
+bool EmailAccount::IsStoredAccount(const std::string& email) {
+    const std::string stored = GameSettings::GetEmailLogin();
+    return !stored.empty() && SameAddress(email, stored);
+}
+
+// The player sees why, and gets the login popup with the address to type the new password.
+void EmailAccount::LeaveRefusedAccount(const std::string& email) {
+    LoginManager::LeaveRefusedAccount("errors.login_failed.invalid_password", [email](void* unused) {
+        if (GameSettings::GetIsLoggedIn() || AccountPopups::OnRunningScene() != nullptr) return;
+        INavigationController* nav = ScreenManager::sharedManager()->getNavController();
+        auto* login = nav != nullptr ? dynamic_cast<LoginScene*>(nav->getCurrentNode()) : nullptr;
+        if (login == nullptr) {
+            AccountPopups::ChoicesBackOnDismissal(unused);
+            return;
+        }
+        LoginManager::GetInstance()->SetCurrentEmailAddress(email.c_str());
+        EmailLoginPopup* popup = EmailLoginPopup::create();
+        if (popup == nullptr) return;
+        popup->SetReturnToLogin(true);
+        login->hideLoginScene();
+        AccountPopups::ShowOnRunningScene(popup);
+    });
 }
 
 void EmailAccount::RetryStoredLogin() {

@@ -56,6 +56,9 @@ private:
     void OnForgotPasswordReply(YondelServerOp* op);
     // A stored account's login that got no reply is sent again once the server may be back.
     void RetryStoredLogin();
+    // The address is the account kept on the device.
+    static bool IsStoredAccount(const std::string& email);
+    static void LeaveRefusedAccount(const std::string& email);
     void ReopenEmailLoginPopup();
     void ReopenGetPasswordPopup();
 

@@ -161,10 +161,18 @@ void FacebookAccount::OnLoginReply(YondelServerOp* op) {
         Create("", nullptr);
         return;
     }
-    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", &AccountPopups::ChoicesBackOnDismissal,
-                                 EP_Standard);
     GameSettings::SetFrictionlessFBLogin(false);
     LoginManager::_IsFrictionLess = false;
+    // The social account kept on the device was refused: it leaves the device as at a logout.
+    const bool refused = op->result == 3 && op->errorCode != YondelServer::ErrorServer &&
+                         op->errorCode != YondelServer::ErrorLock;
+    if (refused && GameSettings::GetIsLoggedIntoFacebook()) {
+        LoginManager::LeaveRefusedAccount("errors.facebook_login_failed",
+                                          &AccountPopups::ChoicesBackOnDismissal);
+        return;
+    }
+    ErrorPopup::ShowErrorMessage("errors.facebook_login_failed", &AccountPopups::ChoicesBackOnDismissal,
+                                 EP_Standard);
 }
 
 void FacebookAccount::OnCreateReply(YondelServerOp* op) {

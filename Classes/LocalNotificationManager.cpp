@@ -1,5 +1,6 @@
 #include "LocalNotificationManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -193,8 +194,14 @@ const rapidjson::Value* localizedMember(const rapidjson::Value& object) {
     return member != nullptr ? member : memberOf(object, "en_us");
 }
 
+// A suspended account is not to be drawn back to the game: it gets no reminder, note or reward.
+bool localPlayerSuspended() {
+    UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    return local != nullptr && local->IsUserBanned();
+}
+
 bool alertsOn() {
-    return GameSettings::GetAlertsEnabled();
+    return GameSettings::GetAlertsEnabled() && !localPlayerSuspended();
 }
 
 long long serverNow() {
@@ -256,19 +263,45 @@ void setRewardMessage(LocalNotificationInfo& info, const LocalNotificationTempla
 }
 
 // The games of the local list with their records, in list order; a game marked for deletion is on
-// its way out and gets no reminder.
+// its way out, and one that ran out is shown "expired" and erased at a tap: neither gets a reminder.
 std::vector<GameData*> listedGames() {
     std::vector<GameData*> games;
     for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
         if (entry->markedForDelete) continue;
-        if (GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id)) games.push_back(game);
+        GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id);
+        if (game != nullptr && !game->IsExpired()) games.push_back(game);
     }
     return games;
 }
 
-// The game waits for the local player: not removed, moved in at least once, the local player's turn.
+// The games of the local list that ran out while waiting for the local player.
+std::vector<GameData*> expiredTurns() {
+    std::vector<GameData*> games;
+    for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        GameData* game = GameDataManager::GetInstance()->GetGameData(entry->id);
+        if (game != nullptr && game->IsExpired() && game->GetIsLocalPlayersTurn()) games.push_back(game);
+    }
+    return games;
+}
+
+bool isTurnWith(GameData* game, unsigned long long opponentId) {
+    return game->GetIsLocalPlayersTurn() && game->GetOtherUser() != nullptr &&
+           game->GetOtherUser()->UserID == opponentId;
+}
+
+// The local list's games against the opponent that wait for the local player have all run out.
+bool onlyExpiredTurnsWith(unsigned long long opponentId) {
+    const auto with = [opponentId](GameData* game) { return isTurnWith(game, opponentId); };
+    const std::vector<GameData*> expired = expiredTurns();
+    const std::vector<GameData*> running = listedGames();
+    return std::any_of(expired.begin(), expired.end(), with) &&
+           std::none_of(running.begin(), running.end(), with);
+}
+
+// The game waits for the local player: not removed, not run out, moved in at least once, the local
+// player's turn.
 bool awaitsLocalPlayer(GameData* game) {
-    return game != nullptr && !game->IsDeleted() && game->GetLastMoveTime() != 0 &&
+    return game != nullptr && !game->IsDeleted() && !game->IsExpired() && game->GetLastMoveTime() != 0 &&
            game->GetIsLocalPlayersTurn();
 }
 
@@ -636,7 +669,7 @@ void LocalNotificationManager::ClearExpiredNotifications() {
 }
 
 void LocalNotificationManager::tryRewardingNotification(NotificationDatabaseRow* row) {
-    if (row == nullptr || row->rewardId <= 0) return;
+    if (row == nullptr || row->rewardId <= 0 || localPlayerSuspended()) return;
     const long long sinceFired = serverNow() - row->timeToFire;
     if (sinceFired <= 0 || sinceFired >= row->rewardExpireTime) return;
     PendingReward& pending = Instance()->_pendingRewards[static_cast<int>(row->rewardId)];
@@ -707,6 +740,7 @@ void LocalNotificationManager::ScheduleAutoNudgeNotification(unsigned long long 
     LocalNotificationTemplate* t = templateOf(NOTIFY_AUTO_NUDGE);
     if (t == nullptr || t->times.empty() || database() == nullptr) return;
     if (UserManager::GetInstance()->GetUserData(opponentId) == nullptr) return;
+    if (onlyExpiredTurnsWith(opponentId)) return;
     if (database()->GetNotifyTypeCountSync(NOTIFY_AUTO_NUDGE) >= t->cap) return;
     PlannerCall call;
     scheduleNudges(opponentId, *t);
@@ -734,6 +768,14 @@ void LocalNotificationManager::ScheduleAutoNudgeNotification(bool reschedule) {
     const LocalNotificationTemplate* t = templateOf(NOTIFY_AUTO_NUDGE);
     if (t == nullptr || t->times.empty() || database() == nullptr) return;
     PlannerCall call;
+    // Nudges planned while a game still ran go with it; an opponent with another game waiting is
+    // planned again below.
+    if (reschedule) {
+        for (GameData* game : expiredTurns()) {
+            if (game->GetOtherUser() != nullptr)
+                UnscheduleAutoNudgeNotification(game->GetOtherUser()->UserID);
+        }
+    }
     for (GameData* game : listedGames()) {
         if (!game->GetIsLocalPlayersTurn()) continue;
         if (game->GetNonLocalPlayer() == nullptr) continue;

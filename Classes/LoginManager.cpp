@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "2d/Scene.h"
 #include "AccountOps.h"
 #include "CommandManager.h"
 #include "ConfigManager.h"
@@ -19,8 +20,10 @@
 #include "DictionaryManager.h"
 #include "EmailAccount.h"
 #include "EmailLoginEvent.h"
+#include "EmailLogoutEvent.h"
 #include "EmailUpdateEvent.h"
 #include "ExperimentManager.h"
+#include "FBLogoutEvent.h"
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameDataManager.h"
@@ -44,10 +47,10 @@
 #include "StreakChallengeManager.h"
 #include "UAWrapper.h"
 #include "UserManager.h"
+#include "Util.h"
 #include "VirusGameManager.h"
 #include "WelcomeBackLapsersMenu.h"
 #include "XTracker.h"
-#include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/JsonReader.h"
 #include "base/Log.h"
@@ -119,6 +122,25 @@ void LoginManager::DoRelogin() {
     EventManager::GetInstance()->FireEvent(&event);
     SetBoardState(GameboardModel::STATE_LOGIN);
     manager->Start();
+}
+
+void LoginManager::LogOutAccount() {
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    EmailLogoutEvent emailLogout;
+    EventManager::GetInstance()->FireEvent(&emailLogout);
+    FBLogoutEvent socialLogout;
+    EventManager::GetInstance()->FireEvent(&socialLogout);
+}
+
+void LoginManager::LeaveRefusedAccount(const char* errorKey, std::function<void(void*)> completion) {
+    HideSpinner();
+    // The server ended the session: a call sent under it now would only be refused and start yet
+    // another login. The device's push token goes to whoever logs in next.
+    GameSettings::SetIsLoggedIn(false);
+    LogOutAccount();
+    SetBoardState(GameboardModel::STATE_LOGIN);
+    ErrorPopup::ShowErrorMessage(errorKey, std::move(completion), EP_Standard);
 }
 
 void LoginManager::OnUnrecoverableError(void*) {
@@ -513,8 +535,9 @@ void LoginManager::callbackfunc(EmailUpdateEvent* event) {
     if (event == nullptr || _accountUpdateOut) return;
     const std::string userName =
         !event->userName.empty() && event->userName != GameSettings::GetUserName() ? event->userName : "";
-    const std::string email =
-        !event->email.empty() && event->email != GameSettings::GetEmailLogin() ? event->email : "";
+    // Keyboards add blanks around an address; the server keeps the address without them.
+    const std::string typed = Util::TrimWhiteSpace(event->email);
+    const std::string email = !typed.empty() && typed != GameSettings::GetEmailLogin() ? typed : "";
     const std::string& password = event->password;
     if (userName.empty() && email.empty() && password.empty()) return;
     _accountUpdateOut = true;

@@ -44,6 +44,16 @@ public:
     // Plugs the re-login into the server calls and the records.
     static void PlugIntoServerCalls();
 
+    // Every way an account leaves the device ends here, the settings' logout as much as a stored login
+    // the server refuses: its reminders, push token, pictures and session go at once, and what it still
+    // owes or is owed stays on disk for its own next login (the managers' logout handlers).
+    static void LogOutAccount();
+    // The server refused the login kept on the device (a password changed elsewhere, a social login
+    // refused): the account leaves the device before anyone else can log in on it. There is no session
+    // to send anything under. The login screen follows, and the error with the key; its dismissal runs
+    // the completion.
+    static void LeaveRefusedAccount(const char* errorKey, std::function<void(void*)> completion);
+
     static void ShowSpinner(const char* key, bool showTip);
     static void HideSpinner();
 

@@ -160,9 +160,20 @@ void Util::OpenWebPage(const std::string& url) {
     if (auto* app = cocos2d::Application::getInstance()) app->openURL(url);
 }
 
+namespace {
+const char kWhiteSpace[] = " \t\r\n\f\v";
+}  // namespace
+
 bool Util::ValidateEmail(std::string s) {
+    if (s.find_first_of(kWhiteSpace) != std::string::npos) return false;
     const auto at = s.find('@');
     return at != std::string::npos && s.find('.', at) != std::string::npos;
+}
+
+std::string Util::TrimWhiteSpace(const std::string& s) {
+    const auto first = s.find_first_not_of(kWhiteSpace);
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
 bool Util::StringSearch(const std::string& text, const std::string& pattern, bool /*ignored*/,

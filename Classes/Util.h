@@ -26,7 +26,11 @@ public:
     // The first character that is not white space in upper case, as StrUpper does it.
     static std::string StrCapitalize(const std::string& s);
     static void OpenWebPage(const std::string& url);
+    // An at sign with a full stop after it, and no white space anywhere: a phone keyboard's blank
+    // inside an address is a typing slip the server would keep as part of it.
     static bool ValidateEmail(std::string s);
+    // Without the white space (blanks, tabs, line ends) at either end.
+    static std::string TrimWhiteSpace(const std::string& s);
     static bool StringSearch(const std::string& text, const std::string& pattern, bool ignored,
                              const std::locale& loc);
     // Replaces the first occurrence only; an empty what inserts at the start.

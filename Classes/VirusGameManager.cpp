@@ -398,13 +398,17 @@ void VirusGameManager::OnGameRead(VGameData* game, const ServerBlob&) {
 void VirusGameManager::OnGameReceivedInTurn(VGameData* game) {
     UserData* opponent = game->GetNonLocalPlayer();
     if (opponent == nullptr) return;
+    // A game that ran out is shown expired and erased at a tap: nothing reminds of it.
+    const bool remind = !game->IsExpired();
     if (ViralOpponentNameless(opponent)) {
-        opponent->scheduleTurnNotificationsOnLoad = true;
+        if (remind) opponent->scheduleTurnNotificationsOnLoad = true;
         return;
     }
-    LocalNotificationManager::ScheduleAutoNudgeNotification(
-        static_cast<unsigned long long>(opponent->GetUserID()));
-    LocalNotificationManager::ScheduleStreakEndNotification();
+    if (remind) {
+        LocalNotificationManager::ScheduleAutoNudgeNotification(
+            static_cast<unsigned long long>(opponent->GetUserID()));
+        LocalNotificationManager::ScheduleStreakEndNotification();
+    }
     const std::string opponentId = std::to_string(opponent->GetUserID());
     XTracker::GetTracker()->LogCount("yon_qst", "game_received", game->GetGameKey().c_str(), nullptr, nullptr,
                                      opponentId.c_str(), static_cast<int>(game->GetCurrentStreak()),

@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EmailCreateEvent.h"
 #include "FacebookImpl.h"
 #include "FacebookLoginEvent.h"
 #include "GameSettings.h"
+#include "LocalNotificationInfo.h"
 #include "LocalNotificationManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
+#include "NotificationDatabase.h"
 #include "PreLoginExperimentVariantEvent.h"
 #include "ScriptedSocialPlugin.h"
 #include "Secrets.h"
@@ -151,6 +154,35 @@ TEST_F(FacebookAccountTest, WithoutASocialClientEveryLoginFailsVisibly) {
     SocialLogin();
     PumpFrames(2);
     EXPECT_TRUE(ShowsError("errors.facebook_login_failed"));
+    EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
+}
+
+// The social account kept on the device is refused (its token no longer valid): it leaves the device as
+// at a logout, its reminders with it, and the login screen comes once the player read why.
+TEST_F(FacebookAccountTest, ARefusedStoredSocialLoginLogsTheAccountOut) {
+    MakeSocialAccount();
+    GameSettings::SetIsLoggedIntoFacebook(true);
+    GameSettings::SetEmailLogin("fb@example.test");
+    GameSettings::SetMobileUserID(77);
+    LocalNotificationManager::Init();
+    LocalNotificationTemplate nudge;
+    nudge.notificationType = NOTIFY_AUTO_NUDGE;
+    LocalNotificationInfo planned;
+    planned.notificationTemplate = &nudge;
+    planned.id = "an42_0";
+    planned.fireTime = kServerNow + 3600;
+    LocalNotificationManager::GetDatabase()->SaveNotificationSync(&planned);
+    plugin.token = "a-token-the-graph-never-issued";
+    ColdStart();
+    ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.facebook_login_failed"); }));
+    EXPECT_FALSE(GameSettings::GetIsLoggedIntoFacebook());
+    EXPECT_EQ(GameSettings::GetMobileUserID(), 0u);
+    EXPECT_EQ(GameSettings::GetEmailLogin(), "");
+    std::vector<NotificationDatabaseRow*> rows;
+    LocalNotificationManager::GetDatabase()->LoadAllNotificationsSync(&rows);
+    EXPECT_TRUE(rows.empty()) << "the account's reminders went with it";
+    LocalNotificationManager::GetDatabase()->UnloadNotificationsSync(&rows);
+    EXPECT_TRUE(PumpUntil([this] { return ShownLoginScene() != nullptr; }));
     EXPECT_EQ(Board()->getState(), GameboardModel::STATE_LOGIN);
 }
 

@@ -63,6 +63,8 @@ const AddressCase kAddressCases[] = {
     {"NoFullStop", "a@b", "errors.create_email_account.validation"},
     {"FullStopOnlyBeforeTheAtSign", "a.b@c", "errors.create_email_account.validation"},
     {"AtSignAndFullStop", "@.", nullptr},
+    {"BlankInside", "a b@c.d", "errors.create_email_account.validation"},
+    {"BlanksAround", "  a@b.c ", nullptr},
 };
 
 class CreationAddressTest : public AccountPopupsTest, public ::testing::WithParamInterface<AddressCase> {};
@@ -228,6 +230,36 @@ TEST_F(AccountPopupsTest, ThePasswordFieldShowsBulletsAndAnEmptyPasswordIsSent) 
     ASSERT_TRUE(PumpUntil([this] { return ShowsError("errors.login_failed.invalid_password"); }));
     EXPECT_EQ(Received(kCheckPath), 1);
 }
+
+// An account made on one phone, typed on a second phone's login popup as its keyboard sends it.
+struct SecondPhoneCase {
+    const char* name;
+    const char* typed;
+};
+
+class SecondPhoneTest : public AccountPopupsTest, public ::testing::WithParamInterface<SecondPhoneCase> {};
+
+TEST_P(SecondPhoneTest, TheTypedAddressLogsIntoTheOneAccount) {
+    const Account ann = MakeAccount("ann@example.com");
+    ReachLoginScreen("", 0);
+    Login()->onLoginNowClick(nullptr);
+    ASSERT_NE(LoginDialog(), nullptr);
+    server->ClearReceived();
+    Type(LoginDialog(), "associate_account_menu.email", GetParam().typed);
+    Type(LoginDialog(), "associate_account_menu.password", ann.password);
+    TapText(LoginDialog(), "email_login_menu.login");
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    EXPECT_EQ(GameSettings::GetMobileUserID(), ann.userId);
+    EXPECT_EQ(Received(kCreatePath), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, SecondPhoneTest,
+                         ::testing::Values(SecondPhoneCase{"LeadingBlank", " ann@example.com"},
+                                           SecondPhoneCase{"TrailingBlank", "ann@example.com "},
+                                           SecondPhoneCase{"CapitalLetters", "ANN@example.com"}),
+                         [](const ::testing::TestParamInfo<SecondPhoneCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- Forgotten password ---
 

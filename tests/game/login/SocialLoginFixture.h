@@ -6,6 +6,7 @@
 #include "FacebookImpl.h"
 #include "GraphSocialPlugin.h"
 #include "LoginScreensFixture.h"
+#include "game/view/login/LoginScene.h"
 
 namespace gametest {
 

@@ -51,7 +51,8 @@ protected:
             return UserManager::GetInstance()->GetUserData(id);
         };
         Configure(gameserver::DefaultNotificationsDocument());
-        Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1})");
+        Configure(R"({"game_expiration_enabled": 1, "streak_expiration_enabled": 1,
+            "game_expiration_notrandom": 1209600, "game_expiration_random": 1209600})");
     }
 
     void TearDown() override {

@@ -65,6 +65,47 @@ TEST_F(TurnRemindersTest, CancellingOneOpponentsNudgesLeavesThoseOfAnOpponentWho
     EXPECT_EQ(RowNames(), (std::vector<std::string>{"an123_0", "an123_1"}));
 }
 
+// A game of two weeks' expiry whose last move was 15 days ago: the list shows it "expired" and erases it
+// at a tap. No walk of the reminders plans anything for it, neither from the start-up pass nor when its
+// record or its opponent's arrives.
+struct ExpiredWalkCase {
+    const char* name;
+    void (*walk)(GameData* game);
+};
+
+class ExpiredGameTest : public TurnRemindersTest, public ::testing::WithParamInterface<ExpiredWalkCase> {};
+
+TEST_P(ExpiredGameTest, AGameLastMovedFifteenDaysAgoGetsNoReminder) {
+    Configure(R"({"notification_templates": {"streak_expiration": {"times": [3600], "cap": 1,
+        "message": {"en": "Keep [xxx] with [user_name]"}}}})");
+    AddUsers(R"({"42": {"UserName": "Ann"}})");
+    AddGames({{"a:g1", 42, true, 5, T - 15 * 86400}});
+    GameData* game = GameDataManager::GetInstance()->GetGameData("a:g1");
+    ASSERT_TRUE(game->IsExpired());
+    GetParam().walk(game);
+    EXPECT_EQ(PendingNames(), std::vector<std::string>{});
+    EXPECT_EQ(RowNames(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, ExpiredGameTest,
+    ::testing::Values(
+        ExpiredWalkCase{"StartUpPass",
+                        [](GameData*) {
+                            LocalNotificationManager::ScheduleAutoNudgeNotification(true);
+                            LocalNotificationManager::ScheduleStreakEndNotification();
+                        }},
+        ExpiredWalkCase{"ListLoaded",
+                        [](GameData*) { LocalNotificationManager::ScheduleAutoNudgeNotification(false); }},
+        ExpiredWalkCase{"OpponentRecordArrived",
+                        [](GameData*) { LocalNotificationManager::ScheduleAutoNudgeNotification(42ULL); }},
+        ExpiredWalkCase{"GameRecordSaved",
+                        [](GameData* game) {
+                            LocalNotificationManager::ScheduleGameExpireNotification(game);
+                            LocalNotificationManager::ScheduleStreakEndNotificationWithGameState(game);
+                        }}),
+    [](const ::testing::TestParamInfo<ExpiredWalkCase>& info) { return info.param.name; });
+
 // Two days left; the reminder fires a day before the game expires and names the lead time.
 TEST_F(TurnRemindersTest, AGameWithTwoDaysLeftIsRemindedADayBeforeItExpiresUntilThePlayerMoves) {
     // The texts as the player reads them: the bundle's strings.

@@ -1,4 +1,5 @@
 #include "GameServer.h"
+#include "Mailbox.h"
 #include "Secrets.h"
 #include "Storage.h"
 
@@ -23,9 +24,9 @@ Envelope LoggedIn(Call& call, const Account& account) {
 
 // Makes an account for an address with a generated password, which only this reply carries.
 Reply CreateEmailLogin(Call& call) {
-    const std::string email = call.Param("email_address");
+    const std::string email = TrimmedAddress(call.Param("email_address"));
     if (email.empty()) return call.Error("missing_params");
-    if (email.find('@') == std::string::npos) return Reply::Validation("email", "format");
+    if (!IsAddress(email)) return Reply::Validation("email", "format");
     const std::string password = Secrets::RandomToken(kGeneratedPasswordLength);
     Account account{0, email, "", Secrets::NewSalt(), ""};
     call.Unlocked([&account, &password] { account.hash = Secrets::HashPassword(password, account.salt); });
@@ -36,9 +37,12 @@ Reply CreateEmailLogin(Call& call) {
 
 // An empty password never logs in: it is how the client asks whether an address has an account.
 Reply Login(Call& call) {
-    const std::string email = call.Param("email_address");
+    const std::string typed = call.Param("email_address");
+    const std::string email = TrimmedAddress(typed);
     if (email.empty()) return call.Error("missing_params");
-    const std::optional<Account> account = call.storage.AccountByEmail(email);
+    // An account made before addresses were trimmed keeps the blanks it was made with.
+    std::optional<Account> account = typed != email ? call.storage.AccountByEmail(typed) : std::nullopt;
+    if (!account) account = call.storage.AccountByEmail(email);
     if (!account) return call.Error("invalid_account");
     const std::string password = call.Param("password");
     if (password.empty()) return call.Error("invalid_password");

@@ -8,6 +8,7 @@
 
 #include "GameServer.h"
 #include "InviteInstalls.h"
+#include "Mailbox.h"
 #include "Secrets.h"
 #include "Storage.h"
 #include "base/JsonReader.h"
@@ -71,8 +72,8 @@ Reply UpdateAccount(Call& call) {
     std::optional<Account> account = call.storage.AccountById(user);
     if (!account) return call.Error("invalid_account");
     if (call.Has("email")) {
-        const std::string email = call.Param("email");
-        if (email.find('@') == std::string::npos) return Reply::Validation("email", "format");
+        const std::string email = TrimmedAddress(call.Param("email"));
+        if (!IsAddress(email)) return Reply::Validation("email", "format");
         const std::optional<Account> owner = call.storage.AccountByEmail(email);
         if (owner && owner->userId != user) return Reply::Validation("email", "unique");
         account->email = email;

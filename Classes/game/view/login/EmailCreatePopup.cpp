@@ -6,6 +6,7 @@
 #include "FacebookLoginEvent.h"
 #include "Fonts.h"
 #include "LoginManager.h"
+#include "Util.h"
 #include "game/ui/Popup.h"
 #include "game/view/login/AccountPopups.h"
 #include "game/view/login/GetPasswordPopup.h"
@@ -87,7 +88,7 @@ void EmailCreatePopup::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d
 }
 
 void EmailCreatePopup::Play() {
-    const std::string email = GetEditText(_emailTag);
+    const std::string email = Util::TrimWhiteSpace(GetEditText(_emailTag));
     if (!AccountPopups::AcceptsEmail(email)) return;
     EmailCreateEvent event(email, GetEditText(_userNameTag));
     EventManager::GetInstance()->FireEvent(&event);

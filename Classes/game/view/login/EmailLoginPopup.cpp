@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "GameSettings.h"
 #include "LoginManager.h"
+#include "Util.h"
 #include "game/ui/Popup.h"
 #include "game/view/login/AccountPopups.h"
 #include "game/view/login/EmailCreatePopup.h"
@@ -69,7 +70,7 @@ void EmailLoginPopup::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d:
 }
 
 void EmailLoginPopup::Login() {
-    const std::string email = GetEditText(_emailTag);
+    const std::string email = Util::TrimWhiteSpace(GetEditText(_emailTag));
     if (!AccountPopups::AcceptsEmail(email)) return;
     // The password goes into the event and nowhere else.
     EmailLoginEvent event(email, GetEditText(_passwordTag));

@@ -63,7 +63,7 @@ void GetPasswordPopup::OnClickHandler(int tag, _typeofSubMenuItemAction, cocos2d
 }
 
 void GetPasswordPopup::Submit() {
-    const std::string email = GetEditText(_emailTag);
+    const std::string email = Util::TrimWhiteSpace(GetEditText(_emailTag));
     if (email.empty()) {
         ErrorPopup::ShowErrorMessage("errors.blank_email", nullptr, EP_Standard);
         return;
