@@ -95,7 +95,9 @@ protected:
 
     void TearDown() override {
         for (auto* player : {&a, &b, &referee}) {
-            if (*player) EXPECT_EQ((*player)->Quit(), 0);
+            if (*player) {
+                EXPECT_EQ((*player)->Quit(), 0);
+            }
             player->reset();
         }
         if (server) server->Stop();
@@ -479,7 +481,9 @@ protected:
         EXPECT_EQ(seen.boardWord, word);
         EXPECT_EQ(seen.canvas, seen.replayed);
         EXPECT_NE(seen.canvas.substr(seen.canvas.rfind(' ') + 1), "0") << "the replay drew on the canvas";
-        if (SizesOf(seen.canvas) == SizesOf(drawn.canvas)) EXPECT_EQ(seen.canvas, drawn.canvas);
+        if (SizesOf(seen.canvas) == SizesOf(drawn.canvas)) {
+            EXPECT_EQ(seen.canvas, drawn.canvas);
+        }
     }
     // "W H VW VH" of a canvas told as "W H VW VH HASH INKED".
     static std::string SizesOf(const std::string& canvas) {
