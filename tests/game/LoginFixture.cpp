@@ -1,5 +1,6 @@
 #include "LoginFixture.h"
 #include "support/SheetImageCache.h"
+#include "support/PatientClient.h"
 #include "support/WaitBudget.h"
 
 #include <httplib.h>
@@ -79,13 +80,6 @@ public:
         ScreenManager::sharedManager()->setScreen(ScreenID::MAIN, animate);
     }
 };
-
-// A client of the fixture's own calls to the loopback server: on a loaded machine an answer may take
-// seconds, which is no lost reply.
-void Patient(httplib::Client& client) {
-    client.set_read_timeout(cctest::kWaitBudget);
-    client.set_write_timeout(cctest::kWaitBudget);
-}
 
 ScreenManager* Screens() {
     return ScreenManager::sharedManager();
@@ -174,7 +168,7 @@ void LoginFixture::TearDown() {
 
 LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
     httplib::Client client("127.0.0.1", port);
-    Patient(client);
+    cctest::makePatient(client);
     const std::string signature =
         gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
     const std::string target =
@@ -196,7 +190,7 @@ LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
 
 bool LoginFixture::CreateBlobAs(const Account& account, const std::string& key, const std::string& data) {
     httplib::Client client("127.0.0.1", port);
-    Patient(client);
+    cctest::makePatient(client);
     const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
                                httplib::detail::encode_query_param(key) + "&session_id=" + account.session;
     const auto reply = cctest::retried([&] { return client.Post(target.c_str(), data, "application/octet-stream"); });
@@ -332,7 +326,7 @@ int LoginFixture::Received(const std::string& path) {
 
 std::string LoginFixture::ServerRecord(const std::string& key) {
     httplib::Client client("127.0.0.1", port);
-    Patient(client);
+    cctest::makePatient(client);
     const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
                                httplib::detail::encode_query_param(key) +
                                "&session_id=" + GameSettings::GetSessionID();

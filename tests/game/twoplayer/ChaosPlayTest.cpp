@@ -42,6 +42,7 @@
 #include "PlayerProcess.h"
 #include "Secrets.h"
 #include "TwoPlayerFixture.h"
+#include "support/PatientClient.h"
 
 namespace gametest {
 namespace {
@@ -396,7 +397,7 @@ protected:
     Stranger MakeStranger(const std::string& name) {
         Stranger made{"", "", name + "@example.test", name};
         httplib::Client client("127.0.0.1", Port());
-        Patient(client);
+        cctest::makePatient(client);
         const std::string signedQuery =
             "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
             gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
@@ -427,17 +428,11 @@ protected:
     // Whether the server took the stranger's lines into the queue.
     bool AppendAs(const Stranger& stranger, const std::string& queue, const std::string& lines) {
         httplib::Client client("127.0.0.1", Port());
-        Patient(client);
+        cctest::makePatient(client);
         const std::string target = "/mobile_controller/blob/append?app_name=vellorymobile&sku=paid&v=1&key=" +
                                    httplib::detail::encode_query_param(queue) + "&session_id=" + stranger.session;
         const auto reply = cctest::retried([&] { return client.Post(target.c_str(), lines, "application/octet-stream"); });
         return reply && reply->status == 200 && reply->body.find("\"success\":false") == std::string::npos;
-    }
-    // A client of the run's own calls to the server: on a loaded machine an answer may take seconds,
-    // which is no lost reply.
-    static void Patient(httplib::Client& client) {
-        client.set_read_timeout(cctest::kWaitBudget);
-        client.set_write_timeout(cctest::kWaitBudget);
     }
     int Port() const {
         const std::string base = server->BaseURL();
@@ -1155,7 +1150,9 @@ protected:
             EXPECT_EQ(FileOf(NameOf(*player) == "A" ? "playerA" : "playerB", "economy_outbox.txt"), "")
                 << NameOf(*player) << "'s economy outbox is empty";
         }
-        if (hostile) EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
+        if (hostile) {
+            EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
+        }
         // An account played between a player's logout and login holds what it earned and bought, each
         // once, and nothing of the player's.
         for (const Switched& account : switched) {
