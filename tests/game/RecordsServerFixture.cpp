@@ -73,8 +73,8 @@ void RecordsServerTest::SetUp() {
 
     httplib::Client client("127.0.0.1", port);
     cctest::makePatient(client);
-    const std::string created = "/mobile_controller/create_email_login" + Signed() + "email_address=b@example.test";
-    const auto reply = cctest::retried([&] { return client.Get(created.c_str()); });
+    const std::string createB = "/mobile_controller/create_email_login" + Signed() + "email_address=b@example.test";
+    const auto reply = cctest::retried([&] { return client.Get(createB.c_str()); });
     ASSERT_TRUE(reply);
     rapidjson::Document document;
     document.Parse(reply->body.c_str());
