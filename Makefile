@@ -63,16 +63,19 @@ screens: configure-test
 	ls $(SCREENS_DIR)/contact_sheet.png
 
 # Two players play TURNS whole turns against the loopback server under a schedule of faults, server
-# restarts, killed players and an offline drawer drawn from SEED; the run prints the seed and its schedule
-# first, and the same SEED draws the same schedule again. Runs on the sanitizer build; twenty turns take
-# minutes, past the test runner's usual limit for one test.
+# restarts, killed players and an offline drawer drawn from SEED; the same SEED draws the same schedule
+# again. SEEDS="1 2 3" plays each seed in turn. One line a seed tells how it ended: a failure names its
+# turn, its step and a picture of the screen at that step; each seed's whole run (the seed and its
+# schedule first) is in build/chaos/seed-<n>.log. Runs on the sanitizer build; twenty turns take
+# minutes, past the test runner's usual limit for one test. tools/chaos-seeds.sh runs many seeds side
+# by side (without seeds, the hundred of the long round).
 SEED ?= 1
+SEEDS ?= $(SEED)
 TURNS ?= 20
 
 chaos: configure-test
 	cmake --build $(TEST_DIR) -j $(JOBS) --target game_twoplayer_test
-	source $(TEST_DIR)/tests/environment.sh && CC_CHAOS_SEED=$(SEED) CC_CHAOS_TURNS=$(TURNS) CC_TEST_LIMIT_SECONDS=3600 \
-	  $(TEST_DIR)/tests/game_twoplayer_test --gtest_filter='ChaosPlay.EverySeeded*' --gtest_brief=1
+	./tools/chaos-seeds.sh -t $(TURNS) -b $(TEST_DIR) $(SEEDS)
 
 configure-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja $(CLANG) -DCMAKE_BUILD_TYPE=Release -DCC_BUILD_TESTS=OFF -DCC_BUILD_BENCH=ON

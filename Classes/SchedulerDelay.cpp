@@ -21,16 +21,18 @@ cocos2d::Scheduler* delayScheduler() {
 }
 
 // The director's end drops every schedule without releasing its target: the delays still waiting go
-// with it rather than outlive the game unowned. Its end also drops every listener, this one too.
+// with it rather than outlive the game unowned. Its end also drops every listener, this one too, even
+// when its dispatcher is off and tells nobody: whether the listener is still there is asked of the
+// listener itself, which is kept for that, so that a later delay never waits on an end nobody hears.
 void dropWaitingAtTheDirectorsEnd() {
-    static bool listening = false;
-    if (listening) return;
-    listening = true;
-    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-        cocos2d::Director::EVENT_RESET, [](cocos2d::EventCustom*) {
-            listening = false;
-            SchedulerDelay::CancelAll();
-        });
+    static cocos2d::EventListenerCustom* listener = nullptr;
+    if (listener != nullptr && listener->isRegistered()) return;
+    if (listener == nullptr) {
+        listener = cocos2d::EventListenerCustom::create(
+            cocos2d::Director::EVENT_RESET, [](cocos2d::EventCustom*) { SchedulerDelay::CancelAll(); });
+        listener->retain();
+    }
+    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
 }
 
 }  // namespace

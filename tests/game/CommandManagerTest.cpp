@@ -578,7 +578,9 @@ TEST_F(CommandQueueServerTest, AnAddGameRefusedForTheQueueAsItStandsIsDeliveredO
     commands->SendAddGameCommand(userB, game1.c_str(), CommandManager::NormalGame, false, nullptr);
     cctest::pumpFrames(30);
     const gametest::Held held = ServerHolds(queueB);
-    if (CountOf(held.data, "\"add_game\"") == 0) ASSERT_EQ(StoreAsB(queueB, "\n", held.revision), "");
+    if (CountOf(held.data, "\"add_game\"") == 0) {
+        ASSERT_EQ(StoreAsB(queueB, "\n", held.revision), "");
+    }
     ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }, 60 * 60));
     EXPECT_EQ(CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\""), 1) << ServerHolds(queueB).data;
 }

@@ -142,9 +142,13 @@ TEST_P(HostileCatalogueTest, TheShopListsOnlyWhatIsSound) {
     CurrencyConfig::init(GetParam().products);
     const auto& bombs = Group(CurrencyConfig::BombKey);
     ASSERT_EQ(bombs.size(), GetParam().bombPacks);
-    if (!bombs.empty()) EXPECT_EQ(bombs[0]->price, GetParam().price);
+    if (!bombs.empty()) {
+        EXPECT_EQ(bombs[0]->price, GetParam().price);
+    }
     ASSERT_EQ(Group(CurrencyConfig::ColorKey).size(), GetParam().colourPacks);
-    if (GetParam().colourPacks > 0) EXPECT_EQ(Colours(0).colors.size(), GetParam().colours);
+    if (GetParam().colourPacks > 0) {
+        EXPECT_EQ(Colours(0).colors.size(), GetParam().colours);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

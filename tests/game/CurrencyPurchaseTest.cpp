@@ -324,7 +324,9 @@ TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
     EXPECT_EQ(ServerBombs(), granted ? 2 : 0);
     EXPECT_EQ(manager()->getCoinCount(), granted ? 25 : 0);
     EXPECT_EQ(manager()->getBombCount(), granted ? 2 : 0);
-    if (granted) EXPECT_EQ(RewardCalls().front(), "9876");
+    if (granted) {
+        EXPECT_EQ(RewardCalls().front(), "9876");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StreakGrantFaultTest, ::testing::ValuesIn(kFaultCases), FaultName);

@@ -67,5 +67,7 @@ TEST_F(GameConstantsTest, TipsAreChosenByTheSecond) {
     const std::string second = GameConstants::GetNextTip();
     const std::time_t after = std::time(nullptr);
     EXPECT_FALSE(first.empty());
-    if (before == after) EXPECT_EQ(first, second);
+    if (before == after) {
+        EXPECT_EQ(first, second);
+    }
 }

@@ -311,7 +311,9 @@ TEST_F(GameDataManagerServerTest, ThreeQuickSavesSendTheFirstAndTheThird) {
         ++stores;
         EXPECT_NE(request.target.find(stores == 1 ? "revision=1" : "revision=2"), std::string::npos)
             << request.target;
-        if (stores == 2) EXPECT_EQ(request.body, g->ToJson());
+        if (stores == 2) {
+            EXPECT_EQ(request.body, g->ToJson());
+        }
     }
     EXPECT_EQ(stores, 2);
     EXPECT_EQ(g->GetTotalTurns(), 3);

@@ -286,7 +286,9 @@ TEST_P(NextGameOrder, FollowsTheExperiment) {
     GameListState::Entry* next = List()->GetLocalGame();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->id, std::to_string(userA) + ":game_" + GetParam().first);
-    if (GetParam().rule == 2) EXPECT_EQ(List()->GetActiveGames()[2]->id, std::to_string(userA) + ":game_d9");
+    if (GetParam().rule == 2) {
+        EXPECT_EQ(List()->GetActiveGames()[2]->id, std::to_string(userA) + ":game_d9");
+    }
     SetupDefaultExperiments();
 }
 

@@ -94,7 +94,9 @@ TEST_F(GuessTurnTimingTest, ADrawingDueAllAtOnceReplaysAFramesWorkAFrame) {
     EXPECT_FALSE(replaying());
     EXPECT_GT(frameCount, 100) << "spread over frames";
     EXPECT_LE(worstWork, DrawingParser::kFrameWork + 64);
-    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+    if (cctest::PeakHeap::Available()) {
+        EXPECT_LE(peak.Rise(), 64u << 20);
+    }
 }
 
 TEST_F(GuessTurnTimingTest, ARightGuessOnAnIdleSurfaceIsConfirmedOneSecondLater) {

@@ -59,7 +59,9 @@ TEST_P(LoginBundleTest, OnlyTheRecordsTooDeepAreLeftOut) {
     }
     EXPECT_EQ(document["currencybalance"].GetInt(), 7);
     EXPECT_STREQ(document["commandqueue"]["1"]["value"].GetString(), "\n{[[[\n");
-    if (tooDeep == 0) EXPECT_EQ(std::string(data.begin(), data.end()), text);
+    if (tooDeep == 0) {
+        EXPECT_EQ(std::string(data.begin(), data.end()), text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LoginBundleTest,

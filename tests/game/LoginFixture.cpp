@@ -1,5 +1,7 @@
 #include "LoginFixture.h"
 #include "support/SheetImageCache.h"
+#include "support/PatientClient.h"
+#include "support/WaitBudget.h"
 
 #include <httplib.h>
 
@@ -166,13 +168,14 @@ void LoginFixture::TearDown() {
 
 LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
     httplib::Client client("127.0.0.1", port);
+    cctest::makePatient(client);
     const std::string signature =
         gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
     const std::string target =
         "/mobile_controller/create_email_login?app_name=vellorymobile&device_id=iPhone9%2C1"
         "&signature=" +
         signature + "&sku=paid&v=1&email_address=" + email;
-    const auto reply = client.Get(target.c_str());
+    const auto reply = cctest::retried([&] { return client.Get(target.c_str()); });
     Account account;
     account.email = email;
     rapidjson::Document document;
@@ -187,9 +190,10 @@ LoginFixture::Account LoginFixture::MakeAccount(const std::string& email) {
 
 bool LoginFixture::CreateBlobAs(const Account& account, const std::string& key, const std::string& data) {
     httplib::Client client("127.0.0.1", port);
+    cctest::makePatient(client);
     const std::string target = "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
                                httplib::detail::encode_query_param(key) + "&session_id=" + account.session;
-    const auto reply = client.Post(target.c_str(), data, "application/octet-stream");
+    const auto reply = cctest::retried([&] { return client.Post(target.c_str(), data, "application/octet-stream"); });
     return reply && reply->status == 200 && !reply->has_header("error_code");
 }
 
@@ -216,7 +220,7 @@ void LoginFixture::AnswerRequests() {
     // The bound only keeps a request that never ends from hanging the program: a loaded machine answers
     // late, and a frame run before the answer would show another state than the same frame run after it.
     // Polled often: a loopback reply takes a fraction of a millisecond, and every wait of the run adds up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + cctest::kWaitBudget;
     while (RequestsUnderWay() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         // Only the handlers posted from the network thread run: no time passes.
@@ -234,7 +238,9 @@ bool LoginFixture::PumpUntil(const std::function<bool()>& done, int maxFrames) {
         return done();
     };
     cocos2d::Scheduler* scheduler = director()->getScheduler();
-    for (int frame = 0; frame < maxFrames; ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + cctest::kWaitBudget;
+    for (int frame = 0; maxFrames == kUntilDone ? std::chrono::steady_clock::now() < deadline : frame < maxFrames;
+         ++frame) {
         scheduler->update(1.0f / 60.0f);
         if (check()) return true;
         // A reply on its way gets up to 2 ms to come back before the next frame. The frame goes on as
@@ -256,7 +262,7 @@ void LoginFixture::AwaitOtherThreads(std::chrono::microseconds limit) {
 }
 
 void LoginFixture::PumpFrames(int frames) {
-    PumpUntil([] { return false; }, frames);
+    if (frames > 0) PumpUntil([] { return false; }, frames);
 }
 
 bool LoginFixture::ReachesState(GameboardModel::State state, int maxFrames) {
@@ -320,10 +326,11 @@ int LoginFixture::Received(const std::string& path) {
 
 std::string LoginFixture::ServerRecord(const std::string& key) {
     httplib::Client client("127.0.0.1", port);
+    cctest::makePatient(client);
     const std::string target = "/mobile_controller/blob/read?app_name=vellorymobile&sku=paid&v=1&key=" +
                                httplib::detail::encode_query_param(key) +
                                "&session_id=" + GameSettings::GetSessionID();
-    const auto reply = client.Get(target.c_str());
+    const auto reply = cctest::retried([&] { return client.Get(target.c_str()); });
     return reply && reply->has_header("blob-revision") ? reply->body : "";
 }
 

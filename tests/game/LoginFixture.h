@@ -39,10 +39,13 @@ protected:
     bool CreateBlobAs(const Account& account, const std::string& key, const std::string& data);
     // What start-up does once the assets are in: the login state, then the sequence.
     void ColdStart();
-    // Frames until the condition holds (false after the limit); the spinner's texts are noted.
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 6000);
+    // Frames until the condition holds; the spinner's texts are noted. Without a limit the frames go on
+    // until the wait budget (support/WaitBudget.h) has passed on the wall clock, however many it takes on
+    // a loaded machine; a limit is game time the condition must hold within (false after it).
+    static constexpr int kUntilDone = -1;
+    bool PumpUntil(const std::function<bool()>& done, int maxFrames = kUntilDone);
     void PumpFrames(int frames);
-    bool ReachesState(GameboardModel::State state, int maxFrames = 6000);
+    bool ReachesState(GameboardModel::State state, int maxFrames = kUntilDone);
     bool AwaitIdle();
     // Waits until every request sent has been answered and its handler run (at most a minute, for a
     // request that never ends), without moving the game's time: with answerBeforeFrames set, each frame

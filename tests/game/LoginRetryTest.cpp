@@ -17,6 +17,7 @@
 #include "WebRequest.h"
 #include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
+#include "support/WaitBudget.h"
 
 namespace gametest {
 namespace {
@@ -37,10 +38,10 @@ protected:
     void PumpFramesAnswered(int frames) {
         auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
         for (int frame = 0; frame < frames; ++frame) {
-            for (int wait = 0; wait < 5000 && RequestsInFlight(); ++wait) {
+            cctest::waitUntil([&] {
                 scheduler->update(0.0f);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+                return !RequestsInFlight();
+            });
             PumpFrames(1);
         }
     }

@@ -22,6 +22,7 @@
 #include "base/JsonReader.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
+#include "support/PatientClient.h"
 
 namespace gametest {
 
@@ -71,8 +72,9 @@ void RecordsServerTest::SetUp() {
     GameSettings::SetMobileUserID(userA);
 
     httplib::Client client("127.0.0.1", port);
-    const auto reply =
-        client.Get(("/mobile_controller/create_email_login" + Signed() + "email_address=b@example.test").c_str());
+    cctest::makePatient(client);
+    const std::string createB = "/mobile_controller/create_email_login" + Signed() + "email_address=b@example.test";
+    const auto reply = cctest::retried([&] { return client.Get(createB.c_str()); });
     ASSERT_TRUE(reply);
     rapidjson::Document document;
     document.Parse(reply->body.c_str());
@@ -119,9 +121,9 @@ void RecordsServerTest::RestartServer() {
 
 void RecordsServerTest::ReloginB() {
     httplib::Client client("127.0.0.1", port);
-    const auto reply = client.Get(("/mobile_controller/login" + Signed() +
-                                   "email_address=b@example.test&password=" + passwordB)
-                                      .c_str());
+    cctest::makePatient(client);
+    const std::string login = "/mobile_controller/login" + Signed() + "email_address=b@example.test&password=" + passwordB;
+    const auto reply = cctest::retried([&] { return client.Get(login.c_str()); });
     ASSERT_TRUE(reply);
     rapidjson::Document document;
     document.Parse(reply->body.c_str());

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
 #include "support/DirectorEnd.h"
 
@@ -40,6 +41,24 @@ TEST_F(SchedulerDelayTest, TheGamesEndDropsEveryWaitingDelayUnrun) {
         EXPECT_FALSE(ran) << "game " << game;
         EXPECT_TRUE(watched.expired()) << "game " << game;
     }
+}
+
+// The director's end drops every listener even when its dispatcher is off and tells nobody, as a test
+// process's may be: a delay run after it is still dropped at the next game's end.
+TEST_F(SchedulerDelayTest, ADelayRunAfterAnEndNobodyWasToldOfIsDroppedAtTheNextEnd) {
+    SchedulerDelay::Run(1.0f, [] {});
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    const bool wasEnabled = dispatcher->isEnabled();
+    dispatcher->setEnabled(false);
+    dispatcher->removeAllEventListeners();
+    dispatcher->setEnabled(wasEnabled);
+    SchedulerDelay::CancelAll();
+
+    bool ran = false;
+    SchedulerDelay::Run(1.0f, [&ran] { ran = true; });
+    cctest::tellTheGamesEnd();
+    Advance(2.0f);
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace

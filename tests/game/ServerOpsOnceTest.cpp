@@ -161,7 +161,9 @@ TEST_P(ServerOpsOnceTableTest, TheServerHoldsOneApplicationAndTheRequesterHearsO
     EXPECT_EQ(recorder.seen.result, trouble.result);
     EXPECT_EQ(recorder.seen.errorCode, trouble.errorCode);
     EXPECT_EQ(server->GetReceived().size(), trouble.received);
-    if (trouble.trouble == Trouble::RefusedThreeTimes) EXPECT_EQ(gate->Refused(), 3);
+    if (trouble.trouble == Trouble::RefusedThreeTimes) {
+        EXPECT_EQ(gate->Refused(), 3);
+    }
     EXPECT_EQ(call.state(*this), call.once);
 }
 

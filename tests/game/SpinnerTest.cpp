@@ -280,7 +280,9 @@ TEST_P(SpinnerTipTest, ATipShowsOnlyOnEnglishDevices) {
     spinner->ShowSpinner("Loading", true);
     EXPECT_EQ(spinner->getTipLabel()->isVisible(), GetParam().tip);
     EXPECT_EQ(spinner->getBrushStrokeSprite()->isVisible(), GetParam().tip);
-    if (GetParam().tip) EXPECT_FALSE(spinner->getTipLabel()->getString().empty());
+    if (GetParam().tip) {
+        EXPECT_FALSE(spinner->getTipLabel()->getString().empty());
+    }
     spinner->ShowSpinner("Loading", false);
     EXPECT_FALSE(spinner->getTipLabel()->isVisible());
     spinner->HideSpinner();

@@ -233,7 +233,9 @@ TEST_P(FriendsWhoPlayTest, AllAreMappedAndAnnouncedOnce) {
     }
     // A failed page is one page of friends at most.
     EXPECT_LE(unmapped, c.failedPages * 5000);
-    if (c.failedPages == 0) EXPECT_EQ(unmapped, 0);
+    if (c.failedPages == 0) {
+        EXPECT_EQ(unmapped, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Friends, FriendsWhoPlayTest,

@@ -242,7 +242,9 @@ TEST_P(RenderTextureSaveTest, TheExtensionPicksTheFileTypeAndOthersAreRefused) {
     EXPECT_EQ(saved->getFileType(), c.fileType);
     EXPECT_EQ(saved->hasAlpha(), c.keepsAlpha);
     const std::vector<int> p = pixel(saved, 2, 1);
-    if (c.keepsAlpha) EXPECT_NEAR(p[3], 128, 1);
+    if (c.keepsAlpha) {
+        EXPECT_NEAR(p[3], 128, 1);
+    }
     EXPECT_NEAR(p[2], 128, 3);  // premultiplied again on load, or the stored colour without alpha
     saved->release();
 }

@@ -12,6 +12,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
 #include "platform/CDSoundSource.h"
+#include "support/WaitBudget.h"
 
 using namespace CocosDenshion;
 
@@ -226,10 +227,10 @@ TEST_F(CDSoundEngineTest, BackgroundLoadFillsEveryBufferThenAnnouncesItOnTheMain
     const std::string good = cctest::writeFile(folder, "good.wav", cctest::makeWav(cctest::loudWav()));
     engine->loadBuffersAsynchronously({{good, 5}, {folder.path() + "missing.wav", 6}, {good, 70}});
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    for (int frame = 0; frame < 5000 && observer->notifications == 0; ++frame) {
+    cctest::waitUntil([&] {
         scheduler->update(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return observer->notifications != 0;
+    });
     EXPECT_EQ(observer->notifications, 1);
     EXPECT_FLOAT_EQ(engine->asynchLoadProgress(), 1.0f);
     EXPECT_TRUE(engine->validateBufferId(5));

@@ -336,7 +336,9 @@ TEST_F(SceneTouchTest, RowsDestroyedInAnyOrderLeaveTheRestHearingInPaintOrder) {
         }
         stepFrame();
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (!rows[i].alive) ASSERT_EQ(rows[i].listener->getReferenceCount(), 1u) << "row " << i;
+            if (!rows[i].alive) {
+                ASSERT_EQ(rows[i].listener->getReferenceCount(), 1u) << "row " << i;
+            }
         }
         if (random() % 2 == 0) continue;
         touch();

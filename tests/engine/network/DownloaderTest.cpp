@@ -13,6 +13,7 @@
 #include "network/DownloaderCurl.h"
 #include "platform/FileUtils.h"
 #include "support/TempFolder.h"
+#include "support/WaitBudget.h"
 
 using namespace cocos2d::network;
 
@@ -276,9 +277,7 @@ TEST_F(DownloaderTest, NoCallbackArrivesOnceTheDownloaderIsDestroyed) {
     watch(*downloader);
     downloader->createDownloadFileTask(server.url("/big"), "done.bin");
     // The file is put in place just before the result is posted to the main thread, which is not run.
-    for (int i = 0; i < 5000 && !exists(root + "done.bin"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(exists(root + "done.bin"));
+    ASSERT_TRUE(cctest::waitUntil([&] { return exists(root + "done.bin"); }));
     delete downloader;
     cctest::pumpFrames(30);
     EXPECT_TRUE(successes.empty());

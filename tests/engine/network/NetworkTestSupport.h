@@ -19,6 +19,7 @@
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "support/WaitBudget.h"
 
 namespace cctest {
 
@@ -154,10 +155,15 @@ private:
 };
 
 // Runs main-thread frames with a scripted 1/60 s step until the condition holds; other threads get a
-// moment between frames. False when the bound is reached first.
-inline bool pumpUntil(const std::function<bool()>& done, int maxFrames = 6000) {
+// moment between frames. Without a limit the frames go on until the wait budget (support/WaitBudget.h)
+// has passed on the wall clock; a limit is game time the condition must hold within. False when the
+// bound is reached first.
+inline constexpr int kUntilDone = -1;
+inline bool pumpUntil(const std::function<bool()>& done, int maxFrames = kUntilDone) {
     auto* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    for (int frame = 0; frame < maxFrames; ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBudget;
+    for (int frame = 0; maxFrames == kUntilDone ? std::chrono::steady_clock::now() < deadline : frame < maxFrames;
+         ++frame) {
         scheduler->update(1.0f / 60.0f);
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -167,7 +173,7 @@ inline bool pumpUntil(const std::function<bool()>& done, int maxFrames = 6000) {
 
 // A few more frames, for checking that nothing else arrives.
 inline void pumpFrames(int frames) {
-    pumpUntil([] { return false; }, frames);
+    if (frames > 0) pumpUntil([] { return false; }, frames);
 }
 
 }  // namespace cctest

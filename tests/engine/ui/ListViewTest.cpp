@@ -66,7 +66,9 @@ TEST_P(ListInnerSizeTest, TheInnerContainerSpansTheItemsAndTheGapsButNoLessThanT
     ListView* list = placedList(GetParam().heights, 10);
     EXPECT_EQ(list->getInnerContainerSize(), Size(100, GetParam().expectedInnerHeight));
     // The content shows its top: the first item (with no margin above it) touches the view's top edge.
-    if (!GetParam().heights.empty()) EXPECT_FLOAT_EQ(itemSpan(list, 0).first, 200);
+    if (!GetParam().heights.empty()) {
+        EXPECT_FLOAT_EQ(itemSpan(list, 0).first, 200);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Margin10View200, ListInnerSizeTest,

@@ -279,7 +279,9 @@ TEST_P(ChallengeEntryTest, AnEntryIsTakenWholeOrNotAtAll) {
     ASSERT_TRUE(entry.IsObject());
     const std::unique_ptr<BlitzquizConstants> challenge = BlitzquizManager::ParseChallengeJson(entry);
     EXPECT_EQ(challenge != nullptr, GetParam().accepted);
-    if (challenge) EXPECT_EQ(challenge->drawingCount, 2);
+    if (challenge) {
+        EXPECT_EQ(challenge->drawingCount, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

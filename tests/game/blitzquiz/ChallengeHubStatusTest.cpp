@@ -205,11 +205,12 @@ TEST_P(ChallengeHubStatusTest, TheEventMenuTakesItsPlaceOnTheHub) {
             EXPECT_TRUE(eventMenu->isVisible());
             EXPECT_EQ(StatusShows(eventMenu, Text("events.completed")), event.challengesDone);
             EXPECT_EQ(StatusShows(eventMenu, "Fair part"), !event.challengesDone);
-            if (event.challengesDone)
+            if (event.challengesDone) {
                 EXPECT_LT(eventMenu->getPositionY(),
                           menuTop - hub->getMenu()->getContentSize().height + 0.5f);
-            else
+            } else {
                 EXPECT_GT(eventMenu->getPositionY(), menuTop);
+            }
         } else {
             ADD_FAILURE() << "no event menu";
         }
@@ -246,11 +247,12 @@ TEST_P(ChallengeHubStatusTest, TheChallengeRowShowsTheEventOrTheTrophy) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->showsEvent(), row.event);
         EXPECT_TRUE(StatusShows(menu, Text(row.line)));
-        if (row.event)
+        if (row.event) {
             EXPECT_EQ(menu->getIconURL(),
                       server->BaseURL() + "static/events/icons/" + row.folder + "/spring%20fair.png");
-        else
+        } else {
             EXPECT_TRUE(menu->getIconURL().empty());
+        }
     }
 }
 
@@ -284,8 +286,9 @@ TEST_P(ChallengeHubStatusTest, TheStartScreenFollowsTheStatus) {
             << progress->getDrawingsText();
         EXPECT_EQ(StatusGifts(progress), status.gifts);
         EXPECT_EQ(start->getPlayButton()->isVisible(), status.play);
-        if (status.weekly == 10)
+        if (status.weekly == 10) {
             EXPECT_EQ(start->getTitleLabel()->getString(), Text("weekly_challenge.menu.row_bonus"));
+        }
         cocos2d::ui::ScrollView* column = start->getScrollView();
         EXPECT_NEAR(column->getPositionY() + column->getContentSize().height,
                     start->getBand()->getPositionY(), 0.5f);

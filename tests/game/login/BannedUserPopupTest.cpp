@@ -90,7 +90,9 @@ TEST_P(BannedHelpTest, TheCustomerCareLineOpensTheHelpCentreOfTheSelectedLanguag
     }
     ASSERT_EQ(app.getRecordedURLs().size(), 1u);
     EXPECT_EQ(app.getRecordedURLs()[0], GetParam().opened);
-    if (GetParam().localAddress[0] != '\0') EXPECT_EQ(asked, "de_de");
+    if (GetParam().localAddress[0] != '\0') {
+        EXPECT_EQ(asked, "de_de");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BannedHelpTest, ::testing::ValuesIn(kHelpCases),

@@ -71,7 +71,9 @@ TEST_P(LoginScreenLayoutTest, TheChoicesButtonAndHaveAccountLineFollowTheVariant
     EXPECT_EQ(ShownText(login, "login_menu.have_an_acc") != nullptr, c.haveAccount);
     EXPECT_EQ(ShownText(login, "login_menu.have_an_acc_loginnow") != nullptr, c.haveAccount);
     EXPECT_EQ(LoggedCount("flows", "login_options"), c.layoutCount != nullptr ? 1 : 0);
-    if (c.layoutCount != nullptr) EXPECT_EQ(LoggedCount("flows", "login_options", c.layoutCount), 1);
+    if (c.layoutCount != nullptr) {
+        EXPECT_EQ(LoggedCount("flows", "login_options", c.layoutCount), 1);
+    }
     EXPECT_EQ(GameSettings::GetLoginVariant(), c.storedVariant);
 
     Tap(login->GetEmailButton());

@@ -78,8 +78,9 @@ TEST_F(ScreenSecretsTest, ATypedPasswordIsShownAsBulletsAndLeavesNoTrace) {
     ASSERT_FALSE(log.text().empty());
     EXPECT_EQ(PasswordFoundIn(log.text()), "") << "in the log";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(writable.path())) {
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
             EXPECT_EQ(PasswordFoundIn(cctest::fileBytes(entry.path())), "") << entry.path();
+        }
     }
     for (const auto& entry : std::filesystem::directory_iterator(serverFolder.path())) {
         EXPECT_EQ(PasswordFoundIn(cctest::fileBytes(entry.path())), "") << entry.path();

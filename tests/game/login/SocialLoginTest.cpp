@@ -315,8 +315,9 @@ TEST_F(SocialLoginTest, TheTokenIsInNoLogFileOrCount) {
     ASSERT_FALSE(log.text().empty());
     EXPECT_EQ(log.text().find(token), std::string::npos);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(writable.path())) {
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
             EXPECT_EQ(cctest::fileBytes(entry.path()).find(token), std::string::npos) << entry.path();
+        }
     }
     for (const auto& entry : std::filesystem::directory_iterator(serverFolder.path()))
         EXPECT_EQ(cctest::fileBytes(entry.path()).find(token), std::string::npos) << entry.path();

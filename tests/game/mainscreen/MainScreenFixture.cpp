@@ -1,4 +1,5 @@
 #include "MainScreenFixture.h"
+#include "support/PatientClient.h"
 #include "support/SheetImageCache.h"
 
 #include <httplib.h>
@@ -193,11 +194,12 @@ std::string MainScreenFixture::ServerGameFrom(const Account& b, const std::strin
 LoginFixture::Account MainScreenFixture::MakeOpponent(const std::string& email) {
     const Account made = MakeAccount(email);
     httplib::Client client("127.0.0.1", port);
+    cctest::makePatient(client);
     const std::string target =
         "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&key=" +
         httplib::detail::encode_query_param(std::to_string(made.userId) + ":commandqueue") +
         "&permission=everyone&session_id=" + made.session;
-    const auto reply = client.Post(target.c_str(), "\n", "application/octet-stream");
+    const auto reply = cctest::retried([&] { return client.Post(target.c_str(), "\n", "application/octet-stream"); });
     EXPECT_TRUE(reply && reply->status == 200 && !reply->has_header("error_code"));
     return made;
 }

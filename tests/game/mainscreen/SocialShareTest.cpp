@@ -291,7 +291,9 @@ TEST_P(GraphPostAnswerTest, TheGraphsAnswerShowsItsErrorAndReachesTheCallerOnce)
     PumpFrames(3);
     ASSERT_EQ(answers.size(), 1u);
     const std::vector<gameserver::SocialGraph::Post> posts = network.Posts();
-    if (c.dialogAnswer) EXPECT_EQ(answers[0], *c.dialogAnswer);
+    if (c.dialogAnswer) {
+        EXPECT_EQ(answers[0], *c.dialogAnswer);
+    }
     if (!c.dialogAnswer && !c.publishRefused && !c.graphFails) {
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(answers[0], "postId=" + posts[0].id);
@@ -366,8 +368,9 @@ TEST_P(InviteSheetTest, AnInviteGoesToTheSheetWithoutAPicture) {
     const std::vector<std::string> lines = SharedLines();
     ASSERT_EQ(lines.size(), c.shared ? 1u : 0u);
     // The sheet's line ends with the link it received.
-    if (!lines.empty())
+    if (!lines.empty()) {
         EXPECT_EQ(lines[0].substr(lines[0].rfind('\t') + 1), SocialShareHelper::GetNativeShareURL(SocialShareInvite, true));
+    }
     EXPECT_NE(SocialShareHelper::GetNativeShareURL(SocialShareInvite, true).find("/inv" + Label()),
               std::string::npos);
 }

@@ -242,10 +242,11 @@ public:
         EXPECT_EQ(row->getProgressLabel()->getString(), "3/2");
         EXPECT_FALSE(screenaudit::shown(row->getTimeLabel())) << "no time left while the reward waits";
         ExpectPlaced(row->getCollectButton(), nullptr, "streak row's collect button");
-        if (row->getCollectButton())
+        if (row->getCollectButton()) {
             EXPECT_TRUE(Holds(BoxOf(RowPicture(StreakRowItem())), BoxOf(row->getCollectButton())))
                 << "the collect button at " << RectText(BoxOf(row->getCollectButton())) << " lies in its row "
                 << RectText(BoxOf(RowPicture(StreakRowItem())));
+        }
     }
     // The streak card, as the row's collect button opens it.
     bool StreakCard() {

@@ -324,7 +324,9 @@ TEST_P(ReplayProportions, ACircleStaysRoundWhereItIsGuessedAndWatched) {
     EXPECT_EQ(coins->getString(), "Coins earned: " + std::to_string(owed));
     PumpUntil([&] { return CurrencyManager::GetInstance()->getCoinCount() != coinsBefore; }, 120);
     const int paid = CurrencyManager::GetInstance()->getCoinCount() - coinsBefore;
-    if (paid != 0) EXPECT_EQ(paid, owed) << "the caption names the coins credited";
+    if (paid != 0) {
+        EXPECT_EQ(paid, owed) << "the caption names the coins credited";
+    }
     auto* opponentName = dynamic_cast<cocos2d::Label*>(result->getChildByName("opponentName"));
     ASSERT_NE(opponentName, nullptr);
     EXPECT_TRUE(opponentName->isVisible());

@@ -205,7 +205,9 @@ TEST_P(SettingsRowTest, ARowThatLeavesRemovesThePopupAtOnceAndAnswersOnce) {
     EXPECT_EQ(Board()->getState(), c.state);
     EXPECT_EQ(dynamic_cast<AboutMenu*>(MenuLayer()) != nullptr, c.aboutShown);
     EXPECT_EQ(AdManager::IsBannerShown(), !c.aboutShown);
-    if (c.countPhylum != nullptr) EXPECT_EQ(SettingsCount(c.countPhylum, "click"), 1);
+    if (c.countPhylum != nullptr) {
+        EXPECT_EQ(SettingsCount(c.countPhylum, "click"), 1);
+    }
     if (c.state != GameboardModel::STATE_MAIN) {
         // A second change to the same state would have put it into the history.
         EXPECT_EQ(Board()->getStateHistory().back(), GameboardModel::STATE_MAIN) << "one state change";

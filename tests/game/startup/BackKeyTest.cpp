@@ -228,7 +228,9 @@ TEST_P(LoginBackKeyTest, ThePopupClosesIntoTheChoicesOrTheCreationPopup) {
     PressBack();
     EXPECT_EQ(login->AreChoicesShown(), popup == nullptr || GetParam().toChoices);
     EXPECT_EQ(dynamic_cast<EmailCreatePopup*>(Over()) != nullptr, GetParam().toCreation);
-    if (!GetParam().toCreation) EXPECT_EQ(Over(), nullptr);
+    if (!GetParam().toCreation) {
+        EXPECT_EQ(Over(), nullptr);
+    }
     EXPECT_EQ(ShownLoginScene(), login);
 }
 

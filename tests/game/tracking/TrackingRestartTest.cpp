@@ -21,6 +21,7 @@
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
 #include "support/ChildTest.h"
+#include "support/WaitBudget.h"
 
 namespace gametest {
 namespace {
@@ -82,8 +83,7 @@ TEST_F(TrackingRestartTest, AGameKilledWhileItsBatchIsCarriedOutSendsItOnceAfter
     const pid_t child = StartChild(writable.path());
     ASSERT_GT(child, 0);
     const std::string marker = writable.path() + kMadeMarker;
-    for (int wait = 0; wait < 6000 && !(held && std::filesystem::exists(marker)); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cctest::waitUntil([&] { return held && std::filesystem::exists(marker); });
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -42,6 +42,7 @@
 #include "PlayerProcess.h"
 #include "Secrets.h"
 #include "TwoPlayerFixture.h"
+#include "support/PatientClient.h"
 
 namespace gametest {
 namespace {
@@ -396,12 +397,15 @@ protected:
     Stranger MakeStranger(const std::string& name) {
         Stranger made{"", "", name + "@example.test", name};
         httplib::Client client("127.0.0.1", Port());
+        cctest::makePatient(client);
         const std::string signedQuery =
             "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
             gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
             "&sku=paid&v=1&";
-        const auto reply = client.Get(
-            ("/mobile_controller/create_email_login" + signedQuery + "email_address=" + made.email).c_str());
+        const auto reply = cctest::retried([&] {
+            return client.Get(
+                ("/mobile_controller/create_email_login" + signedQuery + "email_address=" + made.email).c_str());
+        });
         rapidjson::Document login;
         login.Parse(reply ? reply->body.c_str() : "null");
         if (!login.IsObject() || !login.HasMember("user_id") || !login.HasMember("session_id")) {
@@ -413,22 +417,21 @@ protected:
         for (const auto& [key, data] :
              {std::pair<std::string, std::string>{made.id + ":commandqueue", "\n"},
               {made.id + ":user", "{\"ID\":" + made.id + ",\"UserName\":\"" + name + "\"}"}}) {
-            client.Post(("/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&permission=everyone"
-                         "&key=" +
-                         httplib::detail::encode_query_param(key) + "&session_id=" + made.session)
-                            .c_str(),
-                        data, "application/octet-stream");
+            const std::string target =
+                "/mobile_controller/blob/create?app_name=vellorymobile&sku=paid&v=1&permission=everyone&key=" +
+                httplib::detail::encode_query_param(key) + "&session_id=" + made.session;
+            const std::string body = data;
+            cctest::retried([&] { return client.Post(target.c_str(), body, "application/octet-stream"); });
         }
         return made;
     }
     // Whether the server took the stranger's lines into the queue.
     bool AppendAs(const Stranger& stranger, const std::string& queue, const std::string& lines) {
         httplib::Client client("127.0.0.1", Port());
-        const auto reply = client.Post(
-            ("/mobile_controller/blob/append?app_name=vellorymobile&sku=paid&v=1&key=" +
-             httplib::detail::encode_query_param(queue) + "&session_id=" + stranger.session)
-                .c_str(),
-            lines, "application/octet-stream");
+        cctest::makePatient(client);
+        const std::string target = "/mobile_controller/blob/append?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(queue) + "&session_id=" + stranger.session;
+        const auto reply = cctest::retried([&] { return client.Post(target.c_str(), lines, "application/octet-stream"); });
         return reply && reply->status == 200 && reply->body.find("\"success\":false") == std::string::npos;
     }
     int Port() const {
@@ -831,7 +834,7 @@ protected:
     }
     // The account's session ends, as a session the server expires; other players' go on.
     void EndSessionOf(const std::string& userId) {
-        gameserver::Storage storage(options.databasePath, 5000);
+        gameserver::Storage storage(options.databasePath, kStorageWaitMs);
         storage.Run("DELETE FROM sessions WHERE user_id = ?", {std::stoll(userId)});
         storage.FinishCall();
     }
@@ -961,6 +964,11 @@ protected:
     // On a failure: what each player shows and what the server holds, for the report of the seed.
     void TellWhereTheyAre(const std::string& key) {
         std::ostringstream out;
+        // A check failed rather than a step: the pictures of both screens as they stand.
+        std::string pictures;
+        for (PlayerProcess* player : {a.get(), b.get()})
+            if (player != nullptr) pictures += " " + NameOf(*player) + " " + Picture(*player, "end");
+        TellFailure(Where() + "a check failed; pictures" + pictures);
         for (PlayerProcess* player : {a.get(), b.get()})
             out << NameOf(*player) << ": " << player->Call("status") << "; " << player->Call("labels")
                 << "\n";
@@ -981,6 +989,8 @@ protected:
         const std::string told = DescribeChaosSchedule(seed, schedule);
         std::cout << told << std::flush;
         SCOPED_TRACE("chaos seed " + std::to_string(seed) + " and its schedule are printed first");
+        seedNow = seed;
+        stepNow = "sign up and start the game";
 
         // Each device registers for pushes as the program does, and shows each push it is sent.
         playerEnv["CC_TWOPLAYER_PUSHES"] = "1";
@@ -1001,12 +1011,14 @@ protected:
         long long score = 0;
         for (int t = 0; t < turns && !HasFailure(); ++t) {
             SCOPED_TRACE("turn " + std::to_string(t + 1) + " of seed " + std::to_string(seed));
+            turnNow = t + 1;
             const ChaosTurn& turn = schedule[static_cast<size_t>(t)];
             const bool drawerIsA = drawer == &a;
             const std::string drawerId = drawerIsA ? idA : idB;
             const std::string guesserId = drawerIsA ? idB : idA;
             const std::string drawerName = drawerIsA ? "playerA" : "playerB";
             const std::string guesserName = drawerIsA ? "playerB" : "playerA";
+            stepNow = std::string("records ") + ChaosRecordsName(turn.records);
             if (turn.records == ChaosRecords::StrangerAppends) StrangerAppends();
             if (turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore)
                 MakeGameDuringPlay(*drawer, turn.records == ChaosRecords::KillAtListStore, guesserName);
@@ -1016,15 +1028,20 @@ protected:
                 Arm(fault, key, drawerId, guesserId, gameId);
             }
 
+            stepNow = "the drawer takes a word and draws";
             const std::string word = TakeFirstWord(**drawer);
             StartDrawing(**drawer, drawerIsA ? kStrokesOfA : kStrokesOfB);
+            stepNow = std::string("the drawing sent, upset ") + ChaosUpsetName(turn.upset);
             const Drawn drawn = SendUnder(*drawer, turn.upset);
             EXPECT_EQ(Hex(ServerData(drawerId + ":drawing_" + gameId)), drawn.track)
                 << "the server holds the drawing sent";
 
+            stepNow = "the guesser opens the turn";
             OpenTurn(**guesser, drawerName);
             if (t >= 1) WatchTheirGuess(**guesser);
+            stepNow = std::string("the guess, grant ") + ChaosGrantName(turn.grant);
             EXPECT_EQ(Guess(*guesser, turn, drawerName), word) << "the guesser's board shows the drawer's word";
+            stepNow = "the guesser at the next word choice";
             if (turn.upset == ChaosUpset::KillGuesser) KillAtWordChoice(*guesser, drawerName);
             Settle(**guesser);
             // A guesser whose record store ran out of retries in an outage sends the move with the next
@@ -1041,6 +1058,8 @@ protected:
         if (HasFailure()) return TellWhereTheyAre(key);
         // The last guesser draws the next turn, as a player goes on: a move of the last guess still
         // waiting goes with it. Then the score holds each right guess once.
+        turnNow = 0;
+        stepNow = "the last drawing and the end checks";
         TakeFirstWord(**drawer);
         StartDrawing(**drawer, drawer == &a ? kStrokesOfA : kStrokesOfB);
         SendAndLeave(**drawer);
@@ -1051,7 +1070,17 @@ protected:
         ExpectCachesAgree(key);
         ExpectCoinsEarnedOnce();
         ExpectEachPushOnce();
+        if (HasFailure()) TellWhereTheyAre(key);
     }
+
+    std::string Where() const override {
+        std::string where = "seed " + std::to_string(seedNow);
+        if (turnNow > 0) where += ", turn " + std::to_string(turnNow);
+        return where + ", step " + stepNow + ": ";
+    }
+    unsigned seedNow = 0;
+    int turnNow = 0;
+    std::string stepNow;
 
     // As Send; the sent popup may lead on to another game whose turn is the player's (a random game's
     // answer made one), which the player leaves for the main screen.
@@ -1121,7 +1150,9 @@ protected:
             EXPECT_EQ(FileOf(NameOf(*player) == "A" ? "playerA" : "playerB", "economy_outbox.txt"), "")
                 << NameOf(*player) << "'s economy outbox is empty";
         }
-        if (hostile) EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
+        if (hostile) {
+            EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
+        }
         // An account played between a player's logout and login holds what it earned and bought, each
         // once, and nothing of the player's.
         for (const Switched& account : switched) {
@@ -1158,7 +1189,7 @@ protected:
     }
 
     long long ServerBombs(const std::string& userId) {
-        gameserver::Storage storage(options.databasePath, 5000);
+        gameserver::Storage storage(options.databasePath, kStorageWaitMs);
         long long bombs = 0;
         for (const gameserver::InventoryItem& item : storage.InventoryOf(std::stoll(userId)))
             if (item.productId == options.bombProductId) bombs += item.quantity;

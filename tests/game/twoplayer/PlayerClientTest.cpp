@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -17,7 +18,12 @@
 #include <thread>
 #include <typeinfo>
 
+#include "2d/DrawNode.h"
+#include "2d/Label.h"
 #include "2d/LabelProtocol.h"
+#include "2d/Layer.h"
+#include "2d/LayerColor.h"
+#include "2d/Sprite.h"
 #include "AppController.h"
 #include "AppDelegate.h"
 #include "BoardProbe.h"
@@ -48,13 +54,16 @@
 #include "game/model/gameboard/TileRackModel.h"
 #include "game/ui/BundleUIFixture.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/IMenuCallback.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/RemoteNotificationServiceLinux.h"
 #include "support/InjectedInput.h"
+#include "support/WaitBudget.h"
 #include "ui/Button.h"
+#include "ui/ScrollView.h"
 #include "ui/Text.h"
 
 namespace gametest {
@@ -110,20 +119,17 @@ protected:
     }
 
     // One frame of the game: the scripted clock moves 1/60 s. What other threads hand back gets a
-    // moment before the frame, and a request out on the network thread gets up to kReplyWait to come
-    // back: so a round trip takes as many frames however busy the machine is, while a call the server
-    // delays or holds on purpose still spans frames. Only a frame a check reads off the screen is drawn
-    // there (see UnseenFrameTarget).
+    // moment before the frame, and a request out on the network thread gets up to the reply moment
+    // (support/WaitBudget.h) to come back: so a round trip takes as many frames however busy the machine
+    // is, while a call the server delays or holds on purpose still spans frames. Only a frame a check
+    // reads off the screen is drawn there (see UnseenFrameTarget).
     void Frame(bool onScreen = false) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
         auto* http = cocos2d::network::HttpClient::getInstance();
-        while (http->hasRequestsOut() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        cctest::waitUntil([http] { return !http->hasRequestsOut(); }, cctest::kReplyMoment);
         if (signUp) signUp->Tick();
         StepUnseen(onScreen);
     }
-    static constexpr std::chrono::milliseconds kReplyWait{50};
 
     void StepUnseen(bool onScreen = false) {
         if (onScreen || !unseen->ready()) {
@@ -255,6 +261,106 @@ protected:
         for (cocos2d::Node* child : node->getChildren()) UnderNode(child, world, out);
     }
 
+    // --- Where a tap reaches ---
+    // A tap meets the node drawn on top at its point, as a player's finger does: the target is tapped
+    // only when it is inside the window and that node is the target or part of it. Otherwise a popup
+    // over it is closed by its own button, or the list holding it is dragged until it shows; failing
+    // that, the answer names what covers it.
+    using Finder = std::function<cocos2d::Node*()>;
+    std::string TapReaching(const Finder& find, const std::string& what, cctest::InjectedInput& input);
+    std::string ReachOf(cocos2d::Node* target, cocos2d::Node*& cover) const;
+    bool ClosePopup(cocos2d::Node* popup, cctest::InjectedInput& input);
+    bool WaitUntilStill(const Finder& find);
+    void DragToward(cocos2d::ui::ScrollView* list, const cocos2d::Vec2& at, cctest::InjectedInput& input);
+
+    // The world point of a window point of the frame, y up.
+    cocos2d::Vec2 WorldPoint(const cocos2d::Vec2& at) const {
+        const cocos2d::Rect port = glView()->getViewPortRect();
+        return {(at.x - port.origin.x) / glView()->getScaleX(), (at.y - port.origin.y) / glView()->getScaleY()};
+    }
+    bool InsideWindow(const cocos2d::Vec2& at) const {
+        const cocos2d::Size frame = glView()->getFrameSize();
+        return at.x >= 0 && at.y >= 0 && at.x < frame.width && at.y < frame.height;
+    }
+    static bool Contains(cocos2d::Node* node, const cocos2d::Vec2& world) {
+        const cocos2d::Vec2 local = node->convertToNodeSpace(world);
+        const cocos2d::Size size = node->getContentSize();
+        return size.width > 0 && size.height > 0 && local.x >= 0 && local.y >= 0 && local.x <= size.width &&
+               local.y <= size.height;
+    }
+    // What shows something at a point or takes a tap there.
+    static bool Draws(cocos2d::Node* node) {
+        if (auto* widget = dynamic_cast<cocos2d::ui::Widget*>(node)) return widget->isTouchEnabled();
+        return dynamic_cast<cocos2d::Sprite*>(node) != nullptr ||
+               dynamic_cast<cocos2d::LabelProtocol*>(node) != nullptr ||
+               dynamic_cast<cocos2d::LayerColor*>(node) != nullptr ||
+               dynamic_cast<cocos2d::DrawNode*>(node) != nullptr;
+    }
+    // The nodes drawn at the world point, in the order a frame draws them (children below zero before
+    // their parent), those a clipping layout cuts away left out.
+    static void DrawnAt(cocos2d::Node* node, const cocos2d::Vec2& world, std::vector<cocos2d::Node*>& out) {
+        if (node == nullptr || !node->isVisible()) return;
+        auto* layout = dynamic_cast<cocos2d::ui::Layout*>(node);
+        if (layout != nullptr && layout->isClippingEnabled() && !Contains(node, world)) return;
+        std::vector<cocos2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
+        std::stable_sort(children.begin(), children.end(), [](cocos2d::Node* x, cocos2d::Node* y) {
+            return x->getLocalZOrder() < y->getLocalZOrder();
+        });
+        auto child = children.begin();
+        for (; child != children.end() && (*child)->getLocalZOrder() < 0; ++child) DrawnAt(*child, world, out);
+        if (Draws(node) && Contains(node, world)) out.push_back(node);
+        for (; child != children.end(); ++child) DrawnAt(*child, world, out);
+    }
+    cocos2d::Node* TopAt(const cocos2d::Vec2& at) const {
+        std::vector<cocos2d::Node*> drawn;
+        DrawnAt(cocos2d::Director::getInstance()->getRunningScene(), WorldPoint(at), drawn);
+        return drawn.empty() ? nullptr : drawn.back();
+    }
+    // The node is the ancestor or the node itself.
+    static bool Holds(cocos2d::Node* ancestor, cocos2d::Node* node) {
+        for (; node != nullptr; node = node->getParent()) {
+            if (node == ancestor) return true;
+        }
+        return false;
+    }
+    static std::string ClassOf(cocos2d::Node* node) {
+        if (node == nullptr) return "nothing";
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status);
+        std::string text = status == 0 && name ? name : typeid(*node).name();
+        std::free(name);
+        if (auto* label = dynamic_cast<cocos2d::LabelProtocol*>(node)) text += " \"" + label->getString() + "\"";
+        return text;
+    }
+    // The popup a cover belongs to that does not hold the target: a layer answering its own menu.
+    static cocos2d::Node* PopupOf(cocos2d::Node* cover, cocos2d::Node* target) {
+        cocos2d::Node* popup = nullptr;
+        for (cocos2d::Node* node = cover; node != nullptr; node = node->getParent()) {
+            if (Holds(node, target)) break;
+            if (dynamic_cast<cocos2d::Layer*>(node) != nullptr && dynamic_cast<IMenuCallback*>(node) != nullptr)
+                popup = node;
+        }
+        return popup;
+    }
+    static cocos2d::ui::ScrollView* ListOf(cocos2d::Node* node) {
+        for (; node != nullptr; node = node->getParent()) {
+            if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(node)) return list;
+        }
+        return nullptr;
+    }
+    static std::string LabelsOf(cocos2d::Node* node) {
+        std::vector<cocos2d::Node*> labels;
+        VisibleLabels(node, labels);
+        std::string all;
+        for (cocos2d::Node* label : labels) all += TextOf(label) + "|";
+        return all;
+    }
+    // Times a tap may first close a popup or drag the list before it is given up.
+    static constexpr int kMostMoves = 8;
+    // Game time a popup takes to close, or a dragged list to stand still.
+    static constexpr int kCloseFrames = 600;
+    std::string name = std::getenv("CC_PLAYER_NAME") ? std::getenv("CC_PLAYER_NAME") : "player";
+
     BoardProbe::WindowPoint ToWindow() const {
         return [this](cocos2d::Node* node) { return WindowPoint(node); };
     }
@@ -290,6 +396,125 @@ std::string PlayerClient::Run(const std::string& line) {
         if (std::optional<std::string> answer = (this->*group)(command, in, input)) return *answer;
     }
     return "fail unknown command " + command;
+}
+
+// Whether a tap on the target's middle reaches it: "" when it does, else what stops it, with the node
+// drawn on top there.
+std::string PlayerClient::ReachOf(cocos2d::Node* target, cocos2d::Node*& cover) const {
+    const cocos2d::Vec2 at = WindowPoint(target);
+    cover = nullptr;
+    if (!InsideWindow(at)) return "is outside the window";
+    cover = TopAt(at);
+    if (cover != nullptr && (Holds(target, cover) || Holds(cover, target))) return "";
+    return "is under " + ClassOf(cover);
+}
+
+std::string PlayerClient::TapReaching(const Finder& find, const std::string& what, cctest::InjectedInput& input) {
+    std::string why;
+    for (int move = 0; move <= kMostMoves; ++move) {
+        cocos2d::Node* target = find();
+        if (target == nullptr) return "fail no " + what + " " + Status();
+        cocos2d::Node* cover = nullptr;
+        why = ReachOf(target, cover);
+        const cocos2d::Vec2 at = WindowPoint(target);
+        if (why.empty()) {
+            input.tap(at.x, at.y);
+            Frame();
+            return "ok " + std::to_string(at.x) + " " + std::to_string(at.y);
+        }
+        why = what + " at " + std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y)) +
+              " " + why;
+        // A screen still sliding in, or a node on its way into place, is waited for, as a player waits.
+        if (move < kMostMoves && WaitUntilStill(find)) continue;
+        if (cocos2d::Node* popup = PopupOf(cover, target)) {
+            if (!ClosePopup(popup, input)) return "fail " + why + ", a popup without a button that closes it";
+            continue;
+        }
+        cocos2d::ui::ScrollView* list = ListOf(target);
+        if (list == nullptr || move == kMostMoves) break;
+        DragToward(list, at, input);
+    }
+    return "fail " + why + " " + Status();
+}
+
+// Frames until no screen change is under way and the target stands still; whether anything moved.
+bool PlayerClient::WaitUntilStill(const Finder& find) {
+    cocos2d::Node* target = find();
+    if (target == nullptr) return false;
+    cocos2d::Vec2 last = WindowPoint(target);
+    bool moved = false;
+    int stillFrames = 0;
+    FramesUntil(
+        [&] {
+            cocos2d::Node* now = find();
+            if (now == nullptr) return true;
+            const cocos2d::Vec2 at = WindowPoint(now);
+            const bool busy = NavigationController::sharedController()->isBusy();
+            const bool still = at == last && !busy;
+            moved = moved || !still;
+            stillFrames = still ? stillFrames + 1 : 0;
+            last = at;
+            return stillFrames >= 3;
+        },
+        kCloseFrames);
+    return moved;
+}
+
+// A popup the player did not expect is closed by its own button, never tapped through; the run's log
+// says so.
+bool PlayerClient::ClosePopup(cocos2d::Node* popup, cctest::InjectedInput& input) {
+    static const char* const kClosing[] = {"OK", "Close", "Cancel", "No", "No thanks", "Not now", "Later", "Maybe later"};
+    std::vector<cocos2d::Node*> labels;
+    VisibleLabels(popup, labels);
+    for (const char* closing : kClosing) {
+        for (cocos2d::Node* label : labels) {
+            if (TextOf(label) != closing) continue;
+            cocos2d::Node* cover = nullptr;
+            if (!ReachOf(label, cover).empty()) continue;
+            std::cerr << name << ": closed a popup not in the schedule, " << ClassOf(popup) << " showing "
+                      << LabelsOf(popup) << " by its \"" << closing << "\"" << std::endl;
+            popup->retain();
+            const cocos2d::Vec2 at = WindowPoint(label);
+            input.tap(at.x, at.y);
+            Frame();
+            const std::string gone =
+                FramesUntil([popup] { return popup->getParent() == nullptr || !popup->isVisible(); }, kCloseFrames);
+            popup->release();
+            return gone.rfind("ok", 0) == 0;
+        }
+    }
+    std::cerr << name << ": a popup not in the schedule, " << ClassOf(popup) << " showing " << LabelsOf(popup)
+              << ", has no button that closes it" << std::endl;
+    return false;
+}
+
+// A finger dragged over the list from its middle, by what brings the point there (at most half the
+// list's height a drag), held still before it is lifted so that the list does not fling on; then the
+// frames until the list stands still.
+void PlayerClient::DragToward(cocos2d::ui::ScrollView* list, const cocos2d::Vec2& at, cctest::InjectedInput& input) {
+    const cocos2d::Vec2 middle = WindowPoint(list);
+    const float reach = list->getContentSize().height * glView()->getScaleY() / 2;
+    const float by = std::clamp(middle.y - at.y, -reach, reach);
+    constexpr int kSteps = 10;
+    input.touch(cocos2d::InputEvent::Type::TouchBegan, middle.x, middle.y);
+    Frame();
+    for (int step = 1; step <= kSteps; ++step) {
+        input.touch(cocos2d::InputEvent::Type::TouchMoved, middle.x, middle.y + by * static_cast<float>(step) / kSteps);
+        Frame();
+    }
+    for (int still = 0; still < 10; ++still) Frame();
+    input.touch(cocos2d::InputEvent::Type::TouchEnded, middle.x, middle.y + by);
+    Frame();
+    cocos2d::Vec2 last = list->getInnerContainerPosition();
+    int stillFrames = 0;
+    FramesUntil(
+        [&] {
+            const cocos2d::Vec2 now = list->getInnerContainerPosition();
+            stillFrames = now == last ? stillFrames + 1 : 0;
+            last = now;
+            return stillFrames >= 3;
+        },
+        kCloseFrames);
 }
 
 // Scripted frames, at most a given number, until something holds.
@@ -445,14 +670,15 @@ std::optional<std::string> PlayerClient::RunInput(const std::string& command, st
     if (command == "tap-label") {
         std::string text;
         std::getline(in >> std::ws, text);
-        for (cocos2d::Node* label : VisibleLabels()) {
-            if (TextOf(label) != text) continue;
-            const cocos2d::Vec2 at = WindowPoint(label);
-            input.tap(at.x, at.y);
-            Frame();
-            return "ok";
-        }
-        return "fail no label " + text;
+        const std::string tapped = TapReaching(
+            [&text]() -> cocos2d::Node* {
+                for (cocos2d::Node* label : VisibleLabels()) {
+                    if (TextOf(label) == text) return label;
+                }
+                return nullptr;
+            },
+            "label " + text, input);
+        return tapped.rfind("ok", 0) == 0 ? "ok" : tapped;
     }
     if (command == "spell") {
         std::string word;
@@ -465,14 +691,15 @@ std::optional<std::string> PlayerClient::RunInput(const std::string& command, st
     if (command == "tap-button") {
         std::string text;
         std::getline(in >> std::ws, text);
-        for (cocos2d::ui::Button* button : VisibleButtons()) {
-            if (button->getTitleText() != text) continue;
-            const cocos2d::Vec2 at = WindowPoint(button);
-            input.tap(at.x, at.y);
-            Frame();
-            return "ok";
-        }
-        return "fail no button " + text;
+        const std::string tapped = TapReaching(
+            [&text]() -> cocos2d::Node* {
+                for (cocos2d::ui::Button* button : VisibleButtons()) {
+                    if (button->getTitleText() == text) return button;
+                }
+                return nullptr;
+            },
+            "button " + text, input);
+        return tapped.rfind("ok", 0) == 0 ? "ok" : tapped;
     }
     if (command == "touch") {
         std::string phase;
@@ -487,35 +714,36 @@ std::optional<std::string> PlayerClient::RunInput(const std::string& command, st
     }
     if (command == "tap-back") {
         // The back button of the title bar on top.
-        TitleBar* bar = nullptr;
-        std::vector<TitleBar*> bars;
-        FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
-        for (TitleBar* candidate : bars) {
-            if (candidate->getBackButton() != nullptr && candidate->getBackButton()->isVisible())
-                bar = candidate;
-        }
-        if (bar == nullptr) return "fail no back button " + Status();
-        const cocos2d::Vec2 at = WindowPoint(bar->getBackButton());
-        input.tap(at.x, at.y);
-        Frame();
-        return "ok";
+        const std::string tapped = TapReaching(
+            []() -> cocos2d::Node* {
+                cocos2d::Node* button = nullptr;
+                std::vector<TitleBar*> bars;
+                FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
+                for (TitleBar* candidate : bars) {
+                    if (candidate->getBackButton() != nullptr && candidate->getBackButton()->isVisible())
+                        button = candidate->getBackButton();
+                }
+                return button;
+            },
+            "back button", input);
+        return tapped.rfind("ok", 0) == 0 ? "ok" : tapped;
     }
     if (command == "tap-title") {
         // A button of the title bar on top: "settings" (its right button) or "coins" (the coin plus).
         std::string which;
         in >> which;
-        std::vector<TitleBar*> bars;
-        FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
-        cocos2d::Node* button = nullptr;
-        for (TitleBar* bar : bars) {
-            cocos2d::Node* candidate = which == "coins" ? bar->getCoinPlusButton() : bar->getRightButton();
-            if (candidate != nullptr && candidate->isVisible()) button = candidate;
-        }
-        if (button == nullptr) return "fail no title button " + which + " " + Status();
-        const cocos2d::Vec2 at = WindowPoint(button);
-        input.tap(at.x, at.y);
-        Frame();
-        return "ok " + std::to_string(at.x) + " " + std::to_string(at.y);
+        return TapReaching(
+            [&which]() -> cocos2d::Node* {
+                std::vector<TitleBar*> bars;
+                FindAll<TitleBar>(cocos2d::Director::getInstance()->getRunningScene(), bars);
+                cocos2d::Node* button = nullptr;
+                for (TitleBar* bar : bars) {
+                    cocos2d::Node* candidate = which == "coins" ? bar->getCoinPlusButton() : bar->getRightButton();
+                    if (candidate != nullptr && candidate->isVisible()) button = candidate;
+                }
+                return button;
+            },
+            "title button " + which, input);
     }
     if (command == "sign-up") {
         // Another account made on this device through the login screen, as the first run makes one.
@@ -525,12 +753,13 @@ std::optional<std::string> PlayerClient::RunInput(const std::string& command, st
         return "ok";
     }
     if (command == "tap-done") {
-        auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
-        if (panel == nullptr || panel->getDoneButton() == nullptr) return "fail no draw panel " + Status();
-        const cocos2d::Vec2 at = WindowPoint(panel->getDoneButton());
-        input.tap(at.x, at.y);
-        Frame();
-        return "ok";
+        const std::string tapped = TapReaching(
+            []() -> cocos2d::Node* {
+                auto* panel = Find<DrawControlPanel>(cocos2d::Director::getInstance()->getRunningScene());
+                return panel != nullptr ? panel->getDoneButton() : nullptr;
+            },
+            "draw panel's done button", input);
+        return tapped.rfind("ok", 0) == 0 ? "ok" : tapped;
     }
     return std::nullopt;
 }

@@ -23,9 +23,12 @@ namespace gametest {
 //   until-mapped N ID             frames until the social id ID is mapped to a game account
 //   tap X Y | touch down|move|up X Y | stroke X0 Y0 X1 Y1 STEPS | text UTF-8...   input through the window
 //   labels | buttons              the texts of the visible labels | button titles, "|" after each
-//   tap-label TEXT | tap-button TEXT | tap-done | tap-back   a tap on the middle of that node
-//   tap-title settings|coins      the top title bar's right button | coin plus; answers "ok X Y", the
-//                                 point tapped
+//   tap-label TEXT | tap-button TEXT | tap-done | tap-back   a tap on the middle of that node, once
+//                                 it is inside the window and drawn on top there: a popup over it is
+//                                 closed by its own button (said on standard error), the list holding
+//                                 it dragged until it shows; else the answer names what covers it
+//   tap-title settings|coins      the top title bar's right button | coin plus, likewise; answers
+//                                 "ok X Y", the point tapped
 //   sign-up NAME                  makes the account NAME through the login screen once it shows
 //   login                         "EMAIL PASSWORD" of the account logged in
 //   spell WORD                    taps the pool tiles of the word's letters in turn

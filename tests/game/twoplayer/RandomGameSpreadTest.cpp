@@ -91,7 +91,9 @@ TEST_F(RandomGameSpread, ASentDrawingReachesAStrangerWhoseAnswerMakesANormalGame
     Do(*b, "tap-label playerA");
     const Guessed guessedByB = GuessTurn(*b, byA);
     EXPECT_EQ(guessedByB.canvas, guessedByB.replayed);
-    if (SizesOf(guessedByB.canvas) == SizesOf(byA.canvas)) EXPECT_EQ(guessedByB.canvas, byA.canvas);
+    if (SizesOf(guessedByB.canvas) == SizesOf(byA.canvas)) {
+        EXPECT_EQ(guessedByB.canvas, byA.canvas);
+    }
     TakeFirstWord(*b);
     const Drawn byB = DrawAndSend(*b, kStrokesOfB);
     ASSERT_FALSE(HasFailure());

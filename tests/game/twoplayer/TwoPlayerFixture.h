@@ -25,6 +25,7 @@
 #include "PlayerProcess.h"
 #include "Storage.h"
 #include "support/TempFolder.h"
+#include "support/WaitBudget.h"
 
 namespace gametest {
 
@@ -81,6 +82,9 @@ protected:
     static constexpr int kStepFrames = 900;
     // Pulls a player makes before giving up on an expected move.
     static constexpr int kPulls = 8;
+    // How long a read of the server's records waits for the server's own writes to end.
+    static constexpr int kStorageWaitMs =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(cctest::kWaitBudget).count());
 
     void SetUp() override {
         if (std::getenv("CC_TWOPLAYER_CLIENT") != nullptr) GTEST_SKIP() << "this process is a player";
@@ -91,7 +95,9 @@ protected:
 
     void TearDown() override {
         for (auto* player : {&a, &b, &referee}) {
-            if (*player) EXPECT_EQ((*player)->Quit(), 0);
+            if (*player) {
+                EXPECT_EQ((*player)->Quit(), 0);
+            }
             player->reset();
         }
         if (server) server->Stop();
@@ -125,10 +131,34 @@ protected:
         if (HasFailure()) return "";
         const std::string answer = player.Call(command);
         if (answer.rfind("ok", 0) != 0) {
-            ADD_FAILURE() << NameOf(player) << ": " << command << " -> " << answer;
+            const std::string failed = Where() + NameOf(player) + ": " + command + " -> " + answer;
+            const std::string picture = Picture(player, "failed");
+            ADD_FAILURE() << failed << "; the screen: " << picture;
+            TellFailure(failed + "; picture " + picture);
             return "";
         }
         return answer.size() > 3 ? answer.substr(3) : "";
+    }
+
+    // Where the flow stands, for the report of a failure ("seed 3, turn 2, step guess: "); a run of its
+    // own kind tells more.
+    virtual std::string Where() const { return ""; }
+    // The first failure of the test on a line of its own, which a run of many seeds reports for each.
+    void TellFailure(const std::string& what) {
+        if (failureTold) return;
+        failureTold = true;
+        std::cout << "step failed: " << what << std::endl;
+    }
+    bool failureTold = false;
+    // A picture of the player's screen as it stands, in CC_TWOPLAYER_SHOTS (else the system's temporary
+    // folder, where it is kept); its path, or why there is none.
+    std::string Picture(PlayerProcess& player, const std::string& what) {
+        static int taken = 0;
+        const char* folder = std::getenv("CC_TWOPLAYER_SHOTS");
+        const std::string path = (folder != nullptr ? std::string(folder) : ::testing::TempDir()) + "/" +
+                                 std::to_string(getpid()) + "-" + std::to_string(++taken) + "-" + what + "-" +
+                                 NameOf(player) + ".png";
+        return player.Call("shot " + path).rfind("ok", 0) == 0 ? path : "none (the player does not answer)";
     }
     std::string NameOf(const PlayerProcess& player) const {
         return &player == a.get() ? "A" : &player == b.get() ? "B" : "referee";
@@ -337,7 +367,7 @@ protected:
     // --- The server's records ---
 
     std::optional<gameserver::StoredBlob> ServerBlob(const std::string& key) {
-        gameserver::Storage storage(options.databasePath, 5000);
+        gameserver::Storage storage(options.databasePath, kStorageWaitMs);
         std::optional<gameserver::StoredBlob> blob = storage.ReadBlob("", key);
         storage.FinishCall();
         return blob;
@@ -347,7 +377,7 @@ protected:
         return blob ? blob->data : "<none>";
     }
     long long ServerCoins(const std::string& userId) {
-        gameserver::Storage storage(options.databasePath, 5000);
+        gameserver::Storage storage(options.databasePath, kStorageWaitMs);
         const long long coins = storage.Coins(std::stoll(userId));
         storage.FinishCall();
         return coins;
@@ -451,7 +481,9 @@ protected:
         EXPECT_EQ(seen.boardWord, word);
         EXPECT_EQ(seen.canvas, seen.replayed);
         EXPECT_NE(seen.canvas.substr(seen.canvas.rfind(' ') + 1), "0") << "the replay drew on the canvas";
-        if (SizesOf(seen.canvas) == SizesOf(drawn.canvas)) EXPECT_EQ(seen.canvas, drawn.canvas);
+        if (SizesOf(seen.canvas) == SizesOf(drawn.canvas)) {
+            EXPECT_EQ(seen.canvas, drawn.canvas);
+        }
     }
     // "W H VW VH" of a canvas told as "W H VW VH HASH INKED".
     static std::string SizesOf(const std::string& canvas) {
@@ -461,7 +493,7 @@ protected:
 
     // Every blob of both players with its revision, and their coins; times aside.
     std::string ServerRecords() {
-        gameserver::Storage storage(options.databasePath, 5000);
+        gameserver::Storage storage(options.databasePath, kStorageWaitMs);
         std::ostringstream out;
         for (const std::string& id : {idA, idB}) {
             if (id.empty()) continue;

@@ -296,7 +296,9 @@ TEST_P(CCUIControlButtonSwallow, DisabledButtonsSwallowSilentlyInvisibleOnesLetT
     tap(240, 160);
     EXPECT_EQ(below->began, c.reachesBelow);
     EXPECT_EQ(sounds.size(), c.sounds);
-    if (!c.enabled || !c.visible) EXPECT_TRUE(log->events.empty());
+    if (!c.enabled || !c.visible) {
+        EXPECT_TRUE(log->events.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Touches, CCUIControlButtonSwallow,

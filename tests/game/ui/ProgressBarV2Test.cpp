@@ -75,8 +75,12 @@ TEST_P(ProgressBarV2Fill, TheTrackIsFilledUpToTheValueAndNoFurther) {
     EXPECT_EQ(red(f, 250, 110), c.middleRed);
     EXPECT_EQ(red(f, 295, 110), c.rightRed);
     EXPECT_FALSE(red(f, 303, 110)) << "the fill never passes the bar's end";
-    if (!c.leftRed) EXPECT_TRUE(white(f, 105, 110));
-    if (!c.rightRed) EXPECT_TRUE(white(f, 295, 110));
+    if (!c.leftRed) {
+        EXPECT_TRUE(white(f, 105, 110));
+    }
+    if (!c.rightRed) {
+        EXPECT_TRUE(white(f, 295, 110));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ProgressBarV2Fill,

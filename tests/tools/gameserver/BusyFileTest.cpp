@@ -102,7 +102,9 @@ TEST_P(BusyFileTest, AChangeIsStoredOrAnsweredWithAnError) {
         EXPECT_EQ(state, change.before);
     }
     // Readers of the file never stand in the way of a write.
-    if (GetParam().hold == Hold::Reading) EXPECT_TRUE(Succeeded(reply)) << ErrorOf(reply);
+    if (GetParam().hold == Hold::Reading) {
+        EXPECT_TRUE(Succeeded(reply)) << ErrorOf(reply);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BusyFileTest,

@@ -138,7 +138,9 @@ protected:
 
 // Reward-locally on (both orders) or off; the confirmation sent again after its reply was lost.
 TEST_P(VideoRewardTest, AFiveCoinVideoPaysFiveOnce) {
-    if (GetParam().clientGrants && GetParam().clientGrantsFirst) EXPECT_TRUE(Succeeded(ClientGrant()));
+    if (GetParam().clientGrants && GetParam().clientGrantsFirst) {
+        EXPECT_TRUE(Succeeded(ClientGrant()));
+    }
     EXPECT_TRUE(Succeeded(Confirm("video-1")));
     EXPECT_TRUE(Succeeded(Confirm("video-1")));
     if (GetParam().clientGrants && !GetParam().clientGrantsFirst) {

@@ -293,7 +293,9 @@ TEST_P(GraphDialogAnswerTest, EachDialogIsNotedAndAnsweredAsSet) {
     for (const auto& dialog : dialogs) {
         EXPECT_EQ(dialog.userId, kAnn);
         EXPECT_EQ(dialog.posted, !answer);
-        if (answer) EXPECT_EQ(dialog.answer, *answer);
+        if (answer) {
+            EXPECT_EQ(dialog.answer, *answer);
+        }
     }
 }
 

@@ -40,8 +40,12 @@ TEST_P(BlobKeyRangeTest, TheOwnerNumberOfAKeyMustFitItsRange) {
     for (const char* call : {"create", "store", "append", "cas"}) {
         const auto reply =
             PostJson("/mobile_controller/blob/" + std::string(call) + Plain() + blob + "&revision=2", "a");
-        if (!error.empty()) EXPECT_EQ(ErrorOf(reply), error) << call;
-        if (error.empty()) EXPECT_NE(ErrorOf(reply), "invalid_params") << call;
+        if (!error.empty()) {
+            EXPECT_EQ(ErrorOf(reply), error) << call;
+        }
+        if (error.empty()) {
+            EXPECT_NE(ErrorOf(reply), "invalid_params") << call;
+        }
     }
     const auto read = client->Get(("/mobile_controller/blob/read" + Plain() + blob).c_str());
     ASSERT_TRUE(read);

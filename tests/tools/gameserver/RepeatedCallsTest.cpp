@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "GameServerFixture.h"
+#include "support/WaitBudget.h"
 
 namespace {
 
@@ -81,11 +82,7 @@ TEST_F(RepeatedCallsTest, ARepeatWhileTheFirstIsCarriedOutWaitsForIt) {
     held.holding.get_future().wait();
     std::pair<int, std::string> repeat;
     std::thread repeatCall([&] { repeat = Post("append", "id-1", "A"); });
-    bool waited = false;
-    for (int poll = 0; poll < 5000 && !waited; ++poll) {
-        waited = server->GetRequestLedger().Waiting() == 1;
-        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool waited = cctest::waitUntil([&] { return server->GetRequestLedger().Waiting() == 1; });
     held.release.set_value();
     firstCall.join();
     repeatCall.join();

@@ -116,8 +116,9 @@ TEST_P(RunningTestReporterTest, EndsTheProgramWithItsTestNamed) {
     for (const std::string& line : c.printed)
         EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
     // A run that passed prints nothing of its own.
-    if (c.status == 0)
+    if (c.status == 0) {
         EXPECT_FALSE(contains(run.output, "Exited") || contains(run.output, "seed")) << run.output;
+    }
 }
 
 const std::vector<std::string> kInOrder = {"--gtest_shuffle=0"};

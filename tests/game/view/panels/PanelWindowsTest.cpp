@@ -109,7 +109,9 @@ TEST_P(PanelWindows, EveryPanelAndPopupLiesInTheWindowAndActsOnATapAtItsCentre) 
         SCOPED_TRACE(s.rgb565);
         const Rect box = worldBox(row[i]);
         EXPECT_TRUE(inWindow(box)) << box.origin.x << ", " << box.origin.y;
-        if (i > 0) EXPECT_GE(box.getMinX(), worldBox(row[i - 1]).getMaxX()) << "apart";
+        if (i > 0) {
+            EXPECT_GE(box.getMinX(), worldBox(row[i - 1]).getMaxX()) << "apart";
+        }
         EXPECT_TRUE(near(pixelOf(frame, centre(row[i])), s.color, 3)) << text(pixelOf(frame, centre(row[i])));
         events->log.clear();
         tapAt(centre(row[i]));

@@ -382,7 +382,9 @@ TEST_P(PlaybackHostileTrack, ReplaysWithinAFrameBudget) {
     EXPECT_LE(worstGuessed, static_cast<int>(GuessingParser::kFrameRecords));
     EXPECT_TRUE(controller->wasGuessCorrect());
     EXPECT_EQ(board.drawn.back(), DrawingCommand::END_OF_TRACK);
-    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+    if (cctest::PeakHeap::Available()) {
+        EXPECT_LE(peak.Rise(), 64u << 20);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -183,7 +183,9 @@ TEST_P(PlaybackHostileDrawing, ASkipEndsWithinItsFramesOnTheCanvas) {
     const int frameCount = framesUntilDrawn();
     EXPECT_FALSE(playback->getDrawingParser().getIsPlaying());
     EXPECT_LE(frameCount, GetParam().frameLimit);
-    if (cctest::PeakHeap::Available()) EXPECT_LE(peak.Rise(), 64u << 20);
+    if (cctest::PeakHeap::Available()) {
+        EXPECT_LE(peak.Rise(), 64u << 20);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

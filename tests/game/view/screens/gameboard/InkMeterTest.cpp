@@ -62,12 +62,20 @@ TEST_P(InkMeterTest, TheFillEndsAtTheValuesShareOfTheTrack) {
         << "the label's text";
     EXPECT_EQ(at(frame, 2), kBehind);
     EXPECT_EQ(at(frame, start - 3), kBehind);
-    if (value > 0) EXPECT_EQ(at(frame, start + 1), kFill);
+    if (value > 0) {
+        EXPECT_EQ(at(frame, start + 1), kFill);
+    }
     const float lastFill = edge - 1;
-    if (value > 0 && lastFill < width) EXPECT_EQ(at(frame, lastFill), kFill) << lastFill;
+    if (value > 0 && lastFill < width) {
+        EXPECT_EQ(at(frame, lastFill), kFill) << lastFill;
+    }
     const float firstAfter = edge + 1;
-    if (firstAfter < trackEnd) EXPECT_EQ(at(frame, firstAfter), kTrack) << firstAfter;
-    if (value <= 1) EXPECT_EQ(at(frame, width - 2), kBehind);
+    if (firstAfter < trackEnd) {
+        EXPECT_EQ(at(frame, firstAfter), kTrack) << firstAfter;
+    }
+    if (value <= 1) {
+        EXPECT_EQ(at(frame, width - 2), kBehind);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, InkMeterTest,
