@@ -440,10 +440,11 @@ void Director::calculateDeltaTime() {
         _deltaTime = 0;
         _nextDeltaTimeZero = false;
     } else {
-        // No upper clamp: a long stall is one long frame. A clock that went back gives 0.
+        // A stall of a few seconds is one long frame; a longer gap counts as the longest frame. A clock
+        // that went back gives 0.
         _deltaTime = static_cast<float>(now.tv_sec - _lastUpdate->tv_sec) +
                      static_cast<float>(now.tv_usec - _lastUpdate->tv_usec) / 1000000.0f;
-        _deltaTime = std::max(0.0f, _deltaTime);
+        _deltaTime = std::clamp(_deltaTime, 0.0f, MAX_FRAME_DELTA);
     }
     *_lastUpdate = now;
 }

@@ -58,6 +58,12 @@ public:
     // The wall clock read for frame times: fills seconds and microseconds, false when it cannot be read.
     using Clock = std::function<bool(struct timeval*)>;
 
+    // The longest time one frame hands on, in seconds. A longer gap (the clock set ahead, a machine
+    // asleep, a window that went unfocused) is not frame time: handing it on whole would make every
+    // repeating timer catch up on it at once. Whatever must follow the wall clock across such a gap
+    // reads the clock itself.
+    static constexpr float MAX_FRAME_DELTA = 4.0f;
+
     // The first call makes the director (a DisplayLinkDirector) and runs init().
     static Director* getInstance();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -97,10 +98,19 @@ void Timer::update(float dt) {
         if (fire(_delay)) return;
     }
     // An interval of 0 fires once per frame with the frame's time.
-    float step = _interval > 0 ? _interval : _elapsed;
+    const float step = _interval > 0 ? _interval : _elapsed;
+    unsigned int firings = 0;
     while (_elapsed >= step) {
+        const float before = _elapsed;
         if (fire(step)) return;
         if (_elapsed <= 0.0f) return;
+        // After a jump of the clock the time owed may be so large that taking one step off no longer
+        // changes it, or so many steps that firing them all would hold the frame for good: what is left
+        // of the backlog is dropped, keeping the phase within one step.
+        if (_elapsed >= before || ++firings >= MAX_FIRINGS_PER_UPDATE) {
+            _elapsed = std::fmod(_elapsed, step);
+            return;
+        }
     }
 }
 

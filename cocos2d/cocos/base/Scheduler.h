@@ -20,6 +20,10 @@ typedef std::function<void(float)> ccSchedulerFunc;
 // times in a row and the remainder carries over.
 class Timer : public Ref {
 public:
+    // The most times one timer fires in one update: the director's longest frame (four seconds) of
+    // the shortest interval in use (1/60 s). Only a time step past any frame's reaches it.
+    static constexpr unsigned int MAX_FIRINGS_PER_UPDATE = 240;
+
     virtual ~Timer() = default;
     virtual void trigger(float dt) = 0;
     virtual void cancel() = 0;

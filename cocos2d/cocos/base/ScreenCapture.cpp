@@ -81,13 +81,13 @@ private:
 };
 
 // The frame as an image, top row first; null when it cannot be allocated.
-Image* readFrame(int width, int height) {
+Image* readFrame(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<unsigned char> pixels(rowBytes * height);
     std::vector<unsigned char> flipped(rowBytes * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL's first row is the bottom one.
     for (int row = 0; row < height; ++row) {
         memcpy(flipped.data() + row * rowBytes, pixels.data() + (height - 1 - row) * rowBytes, rowBytes);
@@ -112,10 +112,13 @@ void onCaptureScreen(const std::function<void(bool, const std::string&)>& afterC
 
     GLView* view = Director::getInstance()->getOpenGLView();
     const Size frameSize = view ? view->getFrameSize() : Size::ZERO;
+    // A window made larger than the frame holds it in its middle.
+    const Vec2 frameOrigin = view ? view->getFrameOrigin() : Vec2::ZERO;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
 
-    Image* image = readFrame(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
+    Image* image = readFrame(static_cast<int>(frameOrigin.x), static_cast<int>(frameOrigin.y),
+                             static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
     if (!image) {
         finishCapture(afterCaptured, false, "");
         return;

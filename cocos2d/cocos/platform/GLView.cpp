@@ -91,8 +91,8 @@ void GLView::updateDesignResolutionSize() {
     }
     const float viewPortW = _designResolutionSize.width * _scaleX;
     const float viewPortH = _designResolutionSize.height * _scaleY;
-    _viewPortRect.setRect((_screenSize.width - viewPortW) / 2, (_screenSize.height - viewPortH) / 2,
-                          viewPortW, viewPortH);
+    _viewPortRect.setRect(_frameOrigin.x + (_screenSize.width - viewPortW) / 2,
+                          _frameOrigin.y + (_screenSize.height - viewPortH) / 2, viewPortW, viewPortH);
 
     Director* director = Director::getInstance();
     director->_winSizeInPoints = getDesignResolutionSize();

@@ -87,6 +87,9 @@ public:
 
     const std::string& getViewName() const { return _viewName; }
     const Rect& getViewPortRect() const { return _viewPortRect; }
+    // Where the frame lies in the window's pixels (from the bottom left): (0, 0) unless the window was
+    // made larger than the frame, which then stands in the middle of it.
+    const Vec2& getFrameOrigin() const { return _frameOrigin; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
@@ -108,6 +111,7 @@ protected:
     Size _screenSize;
     Size _designResolutionSize;
     Rect _viewPortRect;
+    Vec2 _frameOrigin;
     std::string _viewName;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;

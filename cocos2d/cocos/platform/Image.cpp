@@ -120,6 +120,31 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
     source->offset += length;
 }
 
+uint32_t readBE32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// libpng sets aside what a chunk claims before it reads the chunk: a file of a hundred bytes whose text
+// chunk claims 2 GiB had it allocate and clear 2 GiB before finding the file too short. So every chunk,
+// up to the closing one, must fit whole (length, type, data, check) in what is left of the file.
+bool pngChunksFitTheFile(const unsigned char* data, size_t size) {
+    constexpr size_t kSignature = 8;
+    constexpr size_t kFrame = 12;  // length, type and check around the data
+    size_t offset = kSignature;
+    while (size - offset >= kFrame) {
+        const uint32_t length = readBE32(data + offset);
+        if (length > size - offset - kFrame) return false;
+        if (memcmp(data + offset + 4, "IEND", 4) == 0) return true;
+        offset += kFrame + length;
+    }
+    return false;
+}
+
+// No chunk but the picture data may be larger than this. libpng also holds an inflated text or colour
+// profile chunk to it, so a small compressed chunk cannot grow into a large allocation either.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8 * 1024 * 1024;
+
 // Errors end the decode quietly: nothing is printed for a bad file.
 void pngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
@@ -147,6 +172,10 @@ struct PngDecode {
 bool decodePng(PngDecode& d, PngSource& source) {
     if (setjmp(png_jmpbuf(d.png))) return false;
     png_set_read_fn(d.png, &source, pngReadCallback);
+    png_set_chunk_malloc_max(d.png, kMaxPngChunkBytes);
+    // The pixels need only the header, palette, transparency and data chunks. The others (texts,
+    // suggested palettes, colour profiles, times) are skipped unread instead of being inflated and kept.
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(d.png, d.info);
     if (!Image::fitsPixelBudget(png_get_image_width(d.png, d.info), png_get_image_height(d.png, d.info)))
         return false;
@@ -223,15 +252,16 @@ bool decodeJpeg(JpegDecode& d, const unsigned char* data, ssize_t dataLen) {
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(dataLen));
     d.progress.progress_monitor = jpegLimitScans;
     d.cinfo.progress = &d.progress;
-    // A progressive file is read whole, every coefficient kept (two bytes per sample), inside
-    // jpeg_start_decompress: the size is checked against the image cap before that, and libjpeg's own
-    // allocations are capped too (past the cap it has no backing store and fails).
-    d.cinfo.mem->max_memory_to_use = 2 * Image::MAX_DATA_LENGTH;
     jpeg_read_header(&d.cinfo, TRUE);
     d.cinfo.out_color_space = d.cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_calc_output_dimensions(&d.cinfo);
     const ssize_t size = checkedSize(d.cinfo.output_width, d.cinfo.output_height, d.cinfo.output_components);
     if (size < 0) return false;
+    // A progressive file is read whole, every coefficient kept (two bytes per sample, more than the
+    // pixels), inside jpeg_start_decompress; a file of a few hundred bytes can claim them all. libjpeg
+    // may take what the pixel cap leaves beside the pixels: past that it has no backing store and fails
+    // before allocating. (0 would mean no cap to libjpeg, hence at least 1.)
+    d.cinfo.mem->max_memory_to_use = std::max<long>(static_cast<long>(Image::MAX_DATA_LENGTH - size), 1);
     jpeg_start_decompress(&d.cinfo);
     d.size = static_cast<size_t>(size);
     d.pixels = static_cast<unsigned char*>(malloc(d.size));
@@ -487,6 +517,7 @@ Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (!pngChunksFitTheFile(data, static_cast<size_t>(dataLen))) return false;
     PngDecode d;
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!d.png) return false;
@@ -581,6 +612,11 @@ bool Image::initWithWebpData(const unsigned char* data, ssize_t dataLen) {
     const int bytesPerPixel = alpha ? 4 : 3;
     const ssize_t size = checkedSize(config.input.width, config.input.height, bytesPerPixel);
     if (size < 0) return false;
+    // Beside the pixels, libwebp holds a whole image of its own while decoding a lossless picture (four
+    // bytes a pixel) or a lossy one's alpha plane (up to two): both together stay within the pixel cap.
+    const bool plainLossy = config.input.format == 1 && !alpha;
+    const int64_t working = plainLossy ? 0 : int64_t{config.input.width} * config.input.height * 4;
+    if (size + working > MAX_DATA_LENGTH) return false;
     _data = static_cast<unsigned char*>(malloc(static_cast<size_t>(size)));
     if (!_data) return false;
 

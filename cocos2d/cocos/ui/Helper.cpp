@@ -51,8 +51,10 @@ Rect Helper::convertBoundingBoxToScreen(Node* node) {
     const Size& size = node->getContentSize();
     const Vec2 leftBottom = node->convertToWorldSpace(Vec2::ZERO);
     const Vec2 rightTop = node->convertToWorldSpace(Vec2(size.width, size.height));
-    const float left = frame.width / 2 + (leftBottom.x - window.width / 2) * scaleX;
-    const float top = frame.height / 2 - (rightTop.y - window.height / 2) * scaleY;
+    // A window made larger than the frame holds it in its middle, bars beside it.
+    const Vec2 origin = view->getFrameOrigin();
+    const float left = origin.x + frame.width / 2 + (leftBottom.x - window.width / 2) * scaleX;
+    const float top = origin.y + frame.height / 2 - (rightTop.y - window.height / 2) * scaleY;
     return Rect(left, top, (rightTop.x - leftBottom.x) * scaleX, (rightTop.y - leftBottom.y) * scaleY);
 }
 

@@ -153,6 +153,34 @@ TEST_F(DirectorTest, FrameTimeIsNeverNegativeAndNotClampedAndZeroAfterResume) {
     EXPECT_EQ(deltas[3], 0.0f);
 }
 
+// The wall clock jumps (set ahead, a machine asleep for weeks, a clock corrected backwards): the frame
+// after it hands the scheduler at most the longest frame, or nothing for a jump back, and the frames
+// after it run at their usual pace again.
+TEST_F(DirectorTest, AClockJumpHandsOnAtMostTheLongestFrame) {
+    struct Jump {
+        const char* name;
+        long seconds;
+        float expected;
+    };
+    constexpr long kDay = 24 * 3600;
+    const Jump jumps[] = {{"+1 h", 3600, Director::MAX_FRAME_DELTA},
+                          {"+14 d", 14 * kDay, Director::MAX_FRAME_DELTA},
+                          {"+400 d", 400 * kDay, Director::MAX_FRAME_DELTA},
+                          {"-1 d", -kDay, 0.0f}};
+    recordFrameEvents();
+    director()->runWithScene(Scene::create());
+    stepFrame();
+    for (const Jump& jump : jumps) {
+        deltas.clear();
+        _now.tv_sec += jump.seconds;
+        stepFrame(0);
+        stepFrame();
+        ASSERT_EQ(deltas.size(), 2u) << jump.name;
+        EXPECT_EQ(deltas[0], jump.expected) << jump.name;
+        EXPECT_NEAR(deltas[1], 1.0f / 60, 1e-5f) << jump.name;
+    }
+}
+
 TEST_F(DirectorTest, UnreadableClockGivesZeroDelta) {
     recordFrameEvents();
     director()->runWithScene(Scene::create());

@@ -93,6 +93,64 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.25f, 0.0f, 0.5f}}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
 
+// A step of days or more (the clock set ahead, a machine asleep) must not hold the frame: at such sizes
+// taking one interval off the time owed changes nothing in single precision, and firing once per
+// missed interval would run millions of times. The update ends, fires a bounded number of times, and
+// the timer keeps its pace afterwards.
+struct JumpCase {
+    std::string name;
+    float interval;
+    float step;
+    // Firings of the long step when every missed interval fits under the bound; 0 when it does not.
+    size_t allFirings = 0;
+};
+
+class TimerJumpTest : public SchedulerTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(TimerJumpTest, ALongStepFiresABoundedNumberOfTimesAndThePaceGoesOn) {
+    const JumpCase& c = GetParam();
+    Recorder target;
+    scheduler->schedule(CC_SCHEDULE_SELECTOR(Recorder::tick), &target, c.interval, false);
+    run({0.0f, c.step});
+    EXPECT_GE(target.fired.size(), 1u);
+    EXPECT_LE(target.fired.size(), Timer::MAX_FIRINGS_PER_UPDATE);
+    for (float dt : target.fired) EXPECT_EQ(dt, c.interval);
+    if (c.allFirings > 0) EXPECT_EQ(target.fired.size(), c.allFirings);
+    // What is left owes less than one interval: each later frame of one interval fires exactly once.
+    for (int frame = 0; frame < 5; ++frame) {
+        const size_t before = target.fired.size();
+        run({c.interval});
+        EXPECT_EQ(target.fired.size(), before + 1) << "frame " << frame;
+    }
+}
+
+constexpr float kHour = 3600.0f;
+constexpr float kDay = 24 * kHour;
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, TimerJumpTest,
+    ::testing::Values(JumpCase{"Board1Hour", 1.0f / 30, kHour}, JumpCase{"Board14Days", 1.0f / 30, 14 * kDay},
+                      JumpCase{"Board400Days", 1.0f / 30, 400 * kDay},
+                      JumpCase{"EditBox14Days", 0.1f, 14 * kDay}, JumpCase{"EditBox400Days", 0.1f, 400 * kDay},
+                      JumpCase{"Main400Days", 0.5f, 400 * kDay}, JumpCase{"Frame8Hours", 1.0f / 60, 8 * kHour},
+                      JumpCase{"Slow400Days", 60.0f, 400 * kDay},
+                      // A long stall whose missed intervals all fit under the bound: every one fires.
+                      JumpCase{"SlowTwoHours", 60.0f, 2 * kHour, 120}),
+    [](const ::testing::TestParamInfo<JumpCase>& info) { return info.param.name; });
+
+// A timer with a first delay that a long step passes: the delayed firing and then the bounded run.
+TEST_F(SchedulerTest, ALongStepPastADelayFiresTheDelayThenABoundedRun) {
+    Recorder target;
+    scheduler->schedule(CC_SCHEDULE_SELECTOR(Recorder::tick), &target, 1.0f / 30, REPEAT_FOREVER, 2.0f, false);
+    run({0.0f, 14 * kDay});
+    ASSERT_FALSE(target.fired.empty());
+    EXPECT_EQ(target.fired.front(), 2.0f);
+    EXPECT_LE(target.fired.size(), Timer::MAX_FIRINGS_PER_UPDATE + 1);
+    const size_t before = target.fired.size();
+    run({1.0f / 30});
+    EXPECT_EQ(target.fired.size(), before + 1);
+}
+
 TEST_F(SchedulerTest, SchedulingAgainChangesOnlyTheInterval) {
     Recorder target;
     scheduler->schedule(CC_SCHEDULE_SELECTOR(Recorder::tick), &target, 1.0f, 1, 0.0f, false);

@@ -81,6 +81,12 @@ TEST_F(DisplayLinkTest, RunTicksOnTheRefreshGridAndSkipsMissedRefreshes) {
     EXPECT_FALSE(link->tick(start + refreshes(5.9)));
     EXPECT_EQ(link->getNextDeadline(), start + refreshes(1) + 5 * refreshes(1));
     EXPECT_EQ(director()->getTotalFrames(), 2u);
+    // A process stopped for 400 days: one frame, the next deadline the next refresh on the same grid.
+    const auto grid = link->getNextDeadline();
+    const auto missed = duration_cast<steady_clock::duration>(hours(24 * 400)) / refreshes(1);
+    EXPECT_TRUE(link->tick(grid + missed * refreshes(1) + refreshes(0.5)));
+    EXPECT_EQ(link->getNextDeadline(), grid + (missed + 1) * refreshes(1));
+    EXPECT_EQ(director()->getTotalFrames(), 3u);
 
     // Pausing the director slows the link to every fifteenth refresh.
     director()->pause();

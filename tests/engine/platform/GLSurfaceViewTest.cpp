@@ -189,9 +189,12 @@ TEST_F(GLSurfaceViewTest, ClosingTheWindowIsReportedAndResizingMovesTheFrame) {
     setFrameSize(960, 480);  // the window was resized: the next poll hears it
     stepFrame();
     EXPECT_TRUE(glView()->windowShouldClose());
-    EXPECT_EQ(glView()->getFrameSize(), Size(960, 480));
+    // The frame keeps the 480 x 320 shape the screens were laid out for, as large as the window takes,
+    // in its middle.
+    EXPECT_EQ(glView()->getFrameSize(), Size(720, 480));
+    EXPECT_EQ(glView()->getFrameOrigin(), Vec2(120, 0));
     EXPECT_EQ(glView()->getDesignResolutionSize(), Size(480, 320));
-    EXPECT_FLOAT_EQ(glView()->getScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(glView()->getScaleX(), 1.5f);
 }
 
 }  // namespace

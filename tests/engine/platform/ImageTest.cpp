@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "FileUtilsTestSupport.h"
 #include "base/Configuration.h"
 #include "support/ImageFixtures.h"
+#include "support/PeakHeap.h"
 
 using namespace cocos2d;
 using cctest::Bytes;
@@ -602,6 +604,77 @@ TEST(ImageLimits, ProgressiveJpegClaimingAHugeSizeIsRefusedAtItsHeader) {
     EXPECT_FALSE(decode(bytes));
 }
 
+// --- ancillary chunks -----------------------------------------------------------------------
+
+void putBE32(Bytes& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The small RGBA picture with one more chunk right after its header; the chunk's length field says
+// `claimed` (its own size when negative), its check is right for the bytes it holds.
+Bytes rgbaPngWithChunk(const char* type, const Bytes& data, int64_t claimed = -1) {
+    const Bytes picture = rgbaPng();
+    constexpr size_t kAfterHeader = 8 + 12 + 13;
+    Bytes chunk;
+    putBE32(chunk, static_cast<uint32_t>(claimed < 0 ? static_cast<int64_t>(data.size()) : claimed));
+    chunk.insert(chunk.end(), type, type + 4);
+    append(chunk, data);
+    uLong crc = crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+    putBE32(chunk, static_cast<uint32_t>(crc));
+    Bytes out(picture.begin(), picture.begin() + kAfterHeader);
+    append(out, chunk);
+    out.insert(out.end(), picture.begin() + kAfterHeader, picture.end());
+    return out;
+}
+
+// What each chunk type holds in its first bytes: a keyword and then its kind of content.
+Bytes chunkBody(const std::string& type) {
+    const std::string keyword = "Comment";
+    Bytes body(keyword.begin(), keyword.end());
+    body.push_back(0);
+    if (type == "zTXt") append(body, {0});                  // compression method, then deflated text
+    if (type == "iTXt") append(body, {0, 0, 'e', 'n', 0, 0});  // uncompressed, language, no translation
+    if (type == "sPLT") body.push_back(8);                  // sample depth, then entries of 6 bytes
+    append(body, {'h', 'e', 'l', 'l', 'o', '!'});
+    return body;
+}
+
+struct ChunkClaim {
+    const char* type;
+    int64_t claimed;
+    const char* name;
+};
+
+class ImageChunkClaimTest : public ::testing::TestWithParam<ChunkClaim> {};
+
+// A file of a hundred bytes whose text or palette chunk claims half a gigabyte or two is refused
+// without taking anything near what it claims; the same chunk told honestly leaves the picture whole.
+TEST_P(ImageChunkClaimTest, AChunkClaimingMoreThanTheFileIsRefusedWithoutTakingIt) {
+    const ChunkClaim& c = GetParam();
+    const Bytes body = chunkBody(c.type);
+    const Bytes hostile = rgbaPngWithChunk(c.type, body, c.claimed);
+    ASSERT_LT(hostile.size(), 200u);
+    {
+        cctest::PeakHeap heap;
+        EXPECT_TRUE(decodesWholeOrNothing(hostile, true));
+        if (cctest::PeakHeap::Available()) EXPECT_LT(heap.Rise(), 64u << 20);
+    }
+    const ImagePtr honest = decode(rgbaPngWithChunk(c.type, body));
+    ASSERT_TRUE(honest);
+    EXPECT_EQ(pixel(*honest, 0, 0, 4), (std::vector<int>{100, 50, 25, 128}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, ImageChunkClaimTest,
+                         ::testing::Values(ChunkClaim{"tEXt", 512ll << 20, "tEXt512MiB"},
+                                           ChunkClaim{"tEXt", (2ll << 30) - 1, "tEXt2GiB"},
+                                           ChunkClaim{"zTXt", 512ll << 20, "zTXt512MiB"},
+                                           ChunkClaim{"zTXt", (2ll << 30) - 1, "zTXt2GiB"},
+                                           ChunkClaim{"iTXt", 512ll << 20, "iTXt512MiB"},
+                                           ChunkClaim{"iTXt", (2ll << 30) - 1, "iTXt2GiB"},
+                                           ChunkClaim{"sPLT", 512ll << 20, "sPLT512MiB"},
+                                           ChunkClaim{"sPLT", (2ll << 30) - 1, "sPLT2GiB"}),
+                         [](const ::testing::TestParamInfo<ChunkClaim>& info) { return info.param.name; });
+
 #ifdef CC_IMAGE_DECODE_PROBE
 // The image loader without the sanitizers (tests/probes/ImageDecodeProbe.cpp), run on one file with its
 // address space limited to 1 GB, as a phone's memory would end it.
@@ -665,6 +738,23 @@ TEST_F(ImageUnderMemoryLimitTest, AHugeClaimIsRefusedAtOnceAndARealPictureDecode
     const ProbeRun decoded = runProbeUnderLimit(path);
     EXPECT_EQ(decoded.exitCode, 0) << decoded.output;
     EXPECT_NE(decoded.output.find("size 2048 x 2048"), std::string::npos) << decoded.output;
+}
+
+// Small files that claim far more than they hold, decoded by the optimised loader with the allocator a
+// player's build has: text and palette chunks of half a gigabyte or two, and a progressive JPEG of
+// 528 bytes whose 8192 x 8192 pixels fit the pixel cap but whose coefficients (twice that) do not fit
+// beside them. Each is refused, the whole program staying under 64 MiB.
+TEST_F(ImageUnderMemoryLimitTest, SmallFilesClaimingHugeAllocationsAreRefusedUnderSixtyFourMiB) {
+    for (const char* name :
+         {"regression-tEXt-claims-512MiB.png", "regression-tEXt-claims-2GiB.png", "regression-zTXt-claims-2GiB.png",
+          "regression-iTXt-claims-2GiB.png", "regression-sPLT-claims-2GiB.png",
+          "regression-progressive-claims-8192x8192.jpg"}) {
+        const ProbeRun run = runProbeUnderLimit(CC_TEST_DATA_DIR "/../fuzz/corpus/Image/" + std::string(name));
+        EXPECT_EQ(run.signal, 0) << name << run.output;
+        EXPECT_EQ(run.exitCode, 1) << name << run.output;
+        EXPECT_GT(run.maxRssKb, 0) << name << run.output;
+        EXPECT_LT(run.maxRssKb, 64 * 1024) << name;
+    }
 }
 #endif
 

@@ -12,6 +12,8 @@
 #include "BundleTestSupport.h"
 #include "base/Director.h"
 #include "platform/GLView.h"
+#include "platform/linux/GLSurfaceView.h"
+#include "platform/linux/GLViewImpl.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "support/EngineGLTest.h"
@@ -39,6 +41,8 @@ class BundleSheetGoldenTest : public cctest::EngineGLTest, public ::testing::Wit
 
 TEST_P(BundleSheetGoldenTest, PageLooksAsReviewed) {
     setFrameSize(kPage, kPage);
+    surface()->layoutSubviews();
+    glView()->setFrameSize(kPage, kPage);
     director()->getOpenGLView()->setDesignResolutionSize(kPage, kPage, ResolutionPolicy::SHOW_ALL);
     Texture2D* texture = director()->getTextureCache()->addImage(GetParam());
     ASSERT_NE(texture, nullptr) << GetParam();

@@ -69,11 +69,10 @@ void DisplayLink::setAnimationInterval(double seconds) {
 
 bool DisplayLink::tick(std::chrono::steady_clock::time_point now) {
     if (!_linked || now < _nextDeadline) return false;
-    // Deadlines stay on the refresh grid; refreshes missed while late are skipped, not made up.
+    // Deadlines stay on the refresh grid; refreshes missed while late are skipped, not made up, and
+    // counted rather than stepped over one by one (a process stopped for days has missed millions).
     const auto step = period();
-    do {
-        _nextDeadline += step;
-    } while (_nextDeadline <= now);
+    _nextDeadline += step * ((now - _nextDeadline) / step + 1);
     _ticking = true;
     doCaller();
     _ticking = false;

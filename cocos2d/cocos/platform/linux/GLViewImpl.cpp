@@ -1,5 +1,6 @@
 #include "platform/linux/GLViewImpl.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/linux/DisplayLink.h"
@@ -64,6 +65,8 @@ void GLViewImpl::adoptEAGLView(GLSurfaceView* view) {
     _screenSize = Size(width, height);
     _designResolutionSize = _screenSize;
     _requestedDesignSize = _screenSize;
+    _launchFrameSize = _screenSize;
+    _frameOrigin = Vec2::ZERO;
 }
 
 bool GLViewImpl::initWithEAGLView(void* eaglView) {
@@ -138,17 +141,35 @@ void GLViewImpl::setDesignResolutionSize(float width, float height, ResolutionPo
     GLView::setDesignResolutionSize(width, height, resolutionPolicy);
 }
 
+void GLViewImpl::setFrameSize(float width, float height) {
+    GLView::setFrameSize(width, height);
+    _launchFrameSize = _screenSize;
+    _frameOrigin = Vec2::ZERO;
+}
+
 void GLViewImpl::surfaceDidResize() {
     if (_eaglview == nullptr) return;
-    const Size size(static_cast<float>(_eaglview->getWidth()), static_cast<float>(_eaglview->getHeight()));
-    if (size.width <= 0 || size.height <= 0 || size.equals(_screenSize)) return;
-    const ResolutionPolicy policy = _resolutionPolicy;
-    const Size requested = _requestedDesignSize;
-    setFrameSize(size.width, size.height);
-    if (policy == ResolutionPolicy::UNKNOWN) {
+    const Size window(static_cast<float>(_eaglview->getWidth()), static_cast<float>(_eaglview->getHeight()));
+    if (window.width <= 0 || window.height <= 0) return;
+    // Until the design resolution is set nothing is laid out yet: the frame is the window, as launched.
+    if (_resolutionPolicy == ResolutionPolicy::UNKNOWN || _launchFrameSize.width <= 0 ||
+        _launchFrameSize.height <= 0) {
+        if (window.equals(_screenSize) && _frameOrigin.equals(Vec2::ZERO)) return;
+        setFrameSize(window.width, window.height);
         updateDesignResolutionSize();
         return;
     }
+    const float fit =
+        std::min(window.width / _launchFrameSize.width, window.height / _launchFrameSize.height);
+    // Exactly the launch shape (rounding one side to whole pixels would show the design a little more
+    // or less than it was laid out for).
+    const Size frame(_launchFrameSize.width * fit, _launchFrameSize.height * fit);
+    const Vec2 origin((window.width - frame.width) / 2, (window.height - frame.height) / 2);
+    if (frame.equals(_screenSize) && origin.equals(_frameOrigin)) return;
+    const ResolutionPolicy policy = _resolutionPolicy;
+    const Size requested = _requestedDesignSize;
+    GLView::setFrameSize(frame.width, frame.height);
+    _frameOrigin = origin;
     GLView::setDesignResolutionSize(requested.width, requested.height, policy);
 }
 

@@ -40,7 +40,13 @@ public:
     void pollEvents() override;
     bool windowShouldClose() override;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) override;
-    // The surface was resized (the window): the frame follows and the design resolution is applied again.
+    // The launch asks for the frame: its shape is the one the screens are laid out for.
+    void setFrameSize(float width, float height) override;
+    // The surface was resized (the window; the program keeps it at its launch size, but a window manager
+    // may force another, maximised or tiled). The screens were laid out once for the launch shape, so
+    // the frame keeps that shape: it grows or shrinks to the largest it can be inside the window,
+    // centred, with bars beside it, and the design resolution is applied to it again. Every control
+    // stays inside the window and under the finger that aims at it.
     void surfaceDidResize();
 
 protected:
@@ -55,6 +61,8 @@ protected:
     GLSurfaceView* _eaglview = nullptr;
     // The design resolution as asked for; the policies that widen it are applied to this again.
     Size _requestedDesignSize;
+    // The frame size the launch set (or the surface had when adopted): the shape kept on a resize.
+    Size _launchFrameSize;
 };
 
 NS_CC_END

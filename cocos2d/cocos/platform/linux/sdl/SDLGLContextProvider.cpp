@@ -119,9 +119,11 @@ bool SDLGLContextProvider::init(const GLContextAttributes& attributes) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A phone's screen keeps its size: the game lays its screens out once for the window's shape, so the
+    // window is not resizable. A window manager that forces another size anyway (maximised, tiled) gets
+    // the frame at the launch shape in the middle of it (GLViewImpl::surfaceDidResize).
     _window = SDL_CreateWindow(attributes.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               attributes.width, attributes.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+                               attributes.width, attributes.height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     if (_window == nullptr) {
         log("SDL: cannot create a window: %s", SDL_GetError());
         return false;
