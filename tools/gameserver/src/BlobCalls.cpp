@@ -337,6 +337,8 @@ std::string Deflate(const std::string& text) {
 constexpr size_t kBundleInflateLimit = 2 * 1024 * 1024;
 constexpr size_t kBundleFrameBytes = 64 * 1024;
 constexpr size_t kMaxBundledRecordBytes = 64 * 1024;
+// A name's quotes, colon and comma.
+constexpr size_t kNameFrameBytes = 4;
 
 class RecordBudget {
 public:
@@ -344,13 +346,16 @@ public:
         : _left(ownBytes + kBundleFrameBytes < kBundleInflateLimit
                     ? kBundleInflateLimit - ownBytes - kBundleFrameBytes
                     : 0) {}
-    // Whether a record of the section this long goes in; one that does not is named as left out.
+    // Whether a record of the section this long goes in, its name counted with it; one that does not is
+    // named as left out, its name taken from what is left where it fits.
     bool Take(const char* section, const std::string& name, size_t length) {
-        if (length <= kMaxBundledRecordBytes && length <= _left) {
-            _left -= length;
+        const size_t named = name.size() + kNameFrameBytes;
+        if (length <= kMaxBundledRecordBytes && length + named <= _left) {
+            _left -= length + named;
             return true;
         }
         _leftOut[section].push_back(name);
+        _left -= std::min(_left, named);
         return false;
     }
     void WriteLeftOut(BundleWriter& writer) const {
@@ -395,6 +400,9 @@ void WriteRaw(BundleWriter& writer, const std::string& name, const std::string& 
 // for it (without a budget: always).
 bool WriteRecord(BundleWriter& writer, const std::string& name, const StoredBlob& blob, const char* section,
                  RecordBudget* budget) {
+    // Far too large whatever its spacing: left out without reading it.
+    if (budget != nullptr && blob.data.size() > 2 * kMaxBundledRecordBytes)
+        return budget->Take(section, name, blob.data.size());
     const std::optional<std::string> text = RecordText(blob);
     if (!text) return false;
     if (budget != nullptr && !budget->Take(section, name, text->size())) return false;
