@@ -284,7 +284,8 @@ Reply Append(Call& call) {
     return OnExisting(
         call, !queue,
         [&call, user, queue](StoredBlob& blob, const std::string& bucket, const std::string& key) {
-            if (queue) return AppendToQueue(call, user, blob, bucket, key);
+            // The owner's own lines are his to shape; the lines of others start on a line of their own.
+            if (queue && user != blob.owner) return AppendToQueue(call, user, blob, bucket, key);
             if (auto refused = RefuseDeepLine(call, blob.data)) return *refused;
             if (EscapedLength(blob.data) + EscapedLength(call.body) > kMaxQueueBundleBytes)
                 return call.Error("invalid_params");
