@@ -15,6 +15,7 @@
 #include "RecentlyJoinedFriendsData.h"
 #include "ServerBlob.h"
 #include "UserManager.h"
+#include "VGameData.h"
 #include "VGameListState.h"
 #include "VirusGameManager.h"
 #include "YondelServer.h"
@@ -54,6 +55,54 @@ bool Id(const rapidjson::Value& command, const char* name, uint64_t& id) {
 
 bool Has(const rapidjson::Value& command, const char* name) {
     return RecordJson::Find(command, name) != nullptr;
+}
+
+// The user id a game key starts with ("<owner>:game_..."); 0 when it names none. A game's key is made
+// under the id of the player who made it, and he is the one who sends its "add_game".
+uint64_t OwnerOfGameKey(const std::string& key) {
+    const size_t colon = key.find(':');
+    if (colon == 0 || colon == std::string::npos || colon > 20) return 0;
+    uint64_t owner = 0;
+    for (size_t i = 0; i < colon; ++i) {
+        if (key[i] < '0' || key[i] > '9') return 0;
+        owner = owner * 10 + static_cast<uint64_t>(key[i] - '0');
+    }
+    return owner;
+}
+
+bool Names(const GameData* game, uint64_t player) {
+    return game != nullptr && player != 0 &&
+           (game->GetUser(1).UserID == player || game->GetUser(2).UserID == player);
+}
+
+const GameData* RecordOf(const std::string& gameId, int type) {
+    if (type == CommandManager::RandomGame) return VirusGameManager::GetInstance()->GetVGameData(gameId);
+    return GameDataManager::GetInstance()->GetGameData(gameId);
+}
+
+const GameListState::Entry* EntryOf(const std::string& gameId, int type) {
+    GameListState* list = type == CommandManager::RandomGame
+                              ? VirusGameManager::GetInstance()->GetLocalVGameList()
+                              : GameListManager::GetInstance()->FindLocalGameListState();
+    return list != nullptr ? list->GetEntry(gameId.c_str()) : nullptr;
+}
+
+// Whether the player takes part in the game: the local player, or one its record or its list entry names.
+bool PlaysIn(const std::string& gameId, int type, uint64_t player) {
+    if (player == LocalId()) return true;
+    const GameListState::Entry* entry = EntryOf(gameId, type);
+    return Names(RecordOf(gameId, type), player) || (entry != nullptr && entry->opponent == player);
+}
+
+// Anyone may append to the queue: a command about a game runs only when it comes from a player of that
+// game. The server makes sure a line names its true sender.
+bool FromPlayerOf(const rapidjson::Value& command, const std::string& type, const std::string& gameId,
+                  int kind) {
+    uint64_t source = 0;
+    if (Id(command, "SourceUserID", source) && PlaysIn(gameId, kind, source)) return true;
+    cocos2d::log("The command queue's %s of %s is skipped: its sender plays no part in the game",
+                 type.c_str(), gameId.c_str());
+    return false;
 }
 
 class CommandWriter {
@@ -311,15 +360,26 @@ void CommandManager::HandleCommand(const std::string& line) {
         VirusGameManager::GetInstance()->LoadVGameList(LocalId());
 }
 
+// A game is added only from the player who made it, and only when its record names him and the local
+// player; a record not read yet is checked when it comes (GameDataManager).
 void CommandManager::HandleAddGame(const rapidjson::Value& command) {
     uint64_t source = 0;
     if (!Has(command, "GameID") || !Id(command, "SourceUserID", source)) return;
     const std::string gameId = Text(command, "GameID");
+    const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
+    const int kind = gameType != nullptr && gameType->IsInt() ? gameType->GetInt() : 0;
+    const GameData* known = RecordOf(gameId, kind);
+    const bool knownElsewise =
+        known != nullptr && known->GetRevision() > 0 && (!Names(known, source) || !Names(known, LocalId()));
+    if (source == LocalId() || OwnerOfGameKey(gameId) != source || knownElsewise) {
+        cocos2d::log("The command queue's add_game of %s from %llu is skipped: no game of both",
+                     gameId.c_str(), static_cast<unsigned long long>(source));
+        return;
+    }
     const rapidjson::Value* random = RecordJson::Find(command, "IsFromRandomQueue");
     const bool fromRandom = random != nullptr && random->IsBool() && random->GetBool();
     if (fromRandom && Has(command, "OriginGameID")) LeaveMatchedSearch(Text(command, "OriginGameID"));
-    const rapidjson::Value* gameType = RecordJson::Find(command, "GameType");
-    if (gameType != nullptr && gameType->IsInt() && gameType->GetInt() == RandomGame) {
+    if (kind == RandomGame) {
         VirusGameManager::GetInstance()->AddVGameToVGameList(gameId, source);
         return;
     }
@@ -361,6 +421,9 @@ void CommandManager::LoadListedRandomGame(const std::string& gameId) {
 void CommandManager::HandleDeleteGame(const rapidjson::Value& command, int type) {
     if (!Has(command, "GameID")) return;
     const std::string gameId = Text(command, "GameID");
+    // A game not known here is erased on both sides as before: that touches none of the local games.
+    const bool known = RecordOf(gameId, type) != nullptr || EntryOf(gameId, type) != nullptr;
+    if (known && !FromPlayerOf(command, "delete_game", gameId, type)) return;
     if (_markedByOpponent.count(gameId) > 0) return;
     const bool marked = type == RandomGame ? VirusGameManager::GetInstance()->MarkGameForDelete(gameId)
                                            : GameListManager::GetInstance()->MarkGameForDelete(gameId);
@@ -375,7 +438,7 @@ void CommandManager::HandleDeleteGame(const rapidjson::Value& command, int type)
 
 void CommandManager::HandleEraseGame(const rapidjson::Value& command, int type) {
     const std::string gameId = Text(command, "GameID");
-    if (gameId.empty()) return;
+    if (gameId.empty() || !FromPlayerOf(command, "erase_game", gameId, type)) return;
     if (type == RandomGame) {
         VirusGameManager::GetInstance()->EraseVGame(gameId);
         return;

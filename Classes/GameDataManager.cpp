@@ -38,6 +38,23 @@ bool ReadGotNoAnswer(const YondelServerOp& op) {
     return op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock;
 }
 
+// A listed game whose record, as read, names not both the local player and the opponent the list holds
+// it with is none of his (anyone may append an "add_game" to his queue): it leaves the list. True when
+// it left.
+bool DropGameNotNamingItsPlayers(GameData& g) {
+    GameListManager* lists = GameListManager::GetInstance();
+    GameListState* list = lists->FindLocalGameListState();
+    const GameListState::Entry* entry = list != nullptr ? list->GetEntry(g.GetGameKey().c_str()) : nullptr;
+    if (entry == nullptr) return false;
+    const auto names = [&g](uint64_t player) {
+        return g.GetUser(1).UserID == player || g.GetUser(2).UserID == player;
+    };
+    if (names(GameSettings::GetMobileUserID()) && (entry->opponent == 0 || names(entry->opponent))) return false;
+    cocos2d::log("The record of %s names not both its players; the game leaves the list", g.GetGameKey().c_str());
+    lists->RemoveGameFromLocalList(g.GetGameKey());
+    return true;
+}
+
 }  // namespace
 
 GameDataManager::Links& GameDataManager::GetLinks() {
@@ -247,6 +264,7 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
         cocos2d::log("The server's copy of %s is no game record", key.c_str());
         return;
     }
+    if (DropGameNotNamingItsPlayers(*g)) return;
     ServerBlobCache::GetInstance()->SaveBlob(op.blob);
     LocalNotificationManager::ScheduleGameExpireNotification(g);
     if (!g->GetIsLocalPlayersTurn()) return;

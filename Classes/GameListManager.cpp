@@ -259,6 +259,9 @@ void GameListManager::OnRead(YondelServerOp& op, const char* context) {
     }
     if (op.result == 3 && op.errorCode == YondelServer::ErrorRevisionMismatch) {
         _readRetry.Reset();
+        // The list is the copy kept from an earlier run; the games it lists may still be unread (a
+        // login whose bundle did not inflate reads each record on its own).
+        LoadMissingGames(*list);
         if (IsContext(context, "game_refresh")) FireRefreshEnd();
         return;
     }

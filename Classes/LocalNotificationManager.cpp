@@ -1016,7 +1016,11 @@ void LocalNotificationManager::ScheduleDailyNotification() {
     LocalNotificationTemplate* daily = templateOf(NOTIFY_DAILY);
     ExperimentManager* experiments = ExperimentManager::getInstance();
     if (daily == nullptr || !experiments->IsExperimentsLoaded()) return;
-    if (UserManager::GetInstance()->GetLocalUserData() == nullptr) return;
+    const UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    if (local == nullptr) return;
+    // The notes name the player: a record still on its way (read on its own after a login whose bundle
+    // did not inflate) has no name yet, and the notes are planned when it comes (UserManager).
+    if (local->GetUserName().empty() && local->GetRevision() == 0) return;
     UnscheduleDailyNotification();
     PlannerCall call;
     const std::vector<DailyNotificationConfig> configs = state().dailyConfigs;

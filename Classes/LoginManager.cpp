@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "2d/Scene.h"
 #include "AccountOps.h"
@@ -98,8 +99,30 @@ std::string VersionCode() {
     return std::to_string(ServerCallText::AppVersion());
 }
 
-}  // namespace
+// The names the bundle's "left_out" lists under the section (records too large for it).
+std::vector<std::string> LeftOut(const rapidjson::Value& document, const char* section) {
+    std::vector<std::string> names;
+    const rapidjson::Value* leftOut = MemberObject(document, "left_out");
+    auto found = leftOut != nullptr ? leftOut->FindMember(section) : document.MemberEnd();
+    if (leftOut == nullptr || found == leftOut->MemberEnd() || !found->value.IsArray()) return names;
+    for (const auto& name : found->value.GetArray()) {
+        if (name.IsString()) names.emplace_back(name.GetString(), name.GetStringLength());
+    }
+    return names;
+}
 
+// The records the bundle left out are read one by one, so that the games and players they belong to
+// show as the others do.
+void LoadLeftOutRecords(const rapidjson::Value& document) {
+    for (const std::string& key : LeftOut(document, "games"))
+        GameDataManager::GetInstance()->LoadGame(key.c_str(), false);
+    for (const std::string& key : LeftOut(document, "vgames"))
+        VirusGameManager::GetInstance()->LoadVGameData(key);
+    for (const std::string& id : LeftOut(document, "users"))
+        UserManager::GetInstance()->LoadUserData(std::strtoull(id.c_str(), nullptr, 10));
+}
+
+}  // namespace
 
 LoginManager* LoginManager::GetInstance() {
     static LoginManager* instance = new LoginManager();
@@ -464,6 +487,7 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
     GameListManager::GetInstance()->LoadLocalGameList(document);
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID(), &document);
     VirusGameManager::GetInstance()->LoadVGameData(document);
+    if (document.IsObject()) LoadLeftOutRecords(document);
     CurrencyManager::GetInstance()->RefreshInventory();
     CommandManager::GetInstance()->Clear();
     CommandManager::GetInstance()->RefreshQueue(document);

@@ -42,6 +42,18 @@ uint64_t LocalId() {
     return GameSettings::GetMobileUserID();
 }
 
+// The local player's record in memory before it was first read: no name, no revision. The daily notes
+// name him and are not planned from such a record.
+bool AwaitedLocalRecord(const UserData* user) {
+    return user != nullptr && user->GetUserID() == LocalId() && user->GetUserName().empty() &&
+           user->GetRevision() == 0;
+}
+
+// The record the daily notes waited for has come: they are planned now.
+void PlanDailyNotesIfArrived(bool awaited, const UserData& user) {
+    if (awaited && !user.GetUserName().empty()) LocalNotificationManager::ScheduleDailyNotification();
+}
+
 std::unique_ptr<ServerBlob> RecordBlob(uint64_t owner) {
     return std::make_unique<ServerBlob>(owner, "%s", "user");
 }
@@ -151,7 +163,9 @@ UserData* UserManager::Register(uint64_t id) {
 }
 
 bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*) {
+    const bool awaited = AwaitedLocalRecord(user);
     if (user == nullptr || !user->ReadFromBlob(blob)) return false;
+    PlanDailyNotesIfArrived(awaited, *user);
     if (user->GetFacebookID() != 0) {
         GetInstance()->MapIDToFacebookID(user->GetUserID(), user->GetFacebookID());
         ImageCache::GetInstance()->cacheImageForFBId(user->GetFacebookID());
@@ -222,11 +236,13 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
             const uint64_t id = std::strtoull(member.name.GetString(), nullptr, 10);
             const bool keep = DefersRead(id);
             UserData* user = keep ? GetUserData(id) : Register(id);
+            const bool awaited = AwaitedLocalRecord(user);
             if (!keep) user->processJSON(ToText(member.value).c_str());
             if (id != LocalId()) continue;
             localFound = true;
             LoginManager::GetInstance()->SetLastLoginTime(user->GetLastLoginTime());
             RefreshLocalRecord(*user);
+            PlanDailyNotesIfArrived(awaited, *user);
             SaveLocalUser();
             CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
         }

@@ -19,6 +19,7 @@
 #include "PendingGameCountResultEvent.h"
 #include "RecentlyJoinedFriendAddedEvent.h"
 #include "RecordsServerFixture.h"
+#include "Secrets.h"
 #include "ServerBlob.h"
 #include "ServerBlobCache.h"
 #include "WebRequest.h"
@@ -40,6 +41,11 @@ constexpr char kCar[] = "mobile_controller/blob/car";
 constexpr char kAppend[] = "mobile_controller/blob/append";
 
 using gametest::CountOf;
+// Another player made on the loopback server, as any player is: his session and user id.
+struct Player {
+    std::string session;
+    unsigned long long userId = 0;
+};
 
 std::string Friend(unsigned long long id) {
     return "{\"Type\":\"recently_joined_friend\",\"friend_id\":" + std::to_string(id) + "}\n";
@@ -97,17 +103,40 @@ protected:
         return AwaitIdle();
     }
 
-    // An "add_game" of a new game of B's, sent in the name of another player (one game per opponent
-    // would otherwise replace G1).
-    std::string AddGame(const std::string& unique) {
-        const std::string key = std::to_string(userB) + ":game_" + unique;
+    // An "add_game" of a new game the player made with A, in his name.
+    std::string AddGame(const Player& from, const std::string& unique) {
+        const std::string key = std::to_string(from.userId) + ":game_" + unique;
         GameData g;
-        g.GetUser(1).UserID = userB;
+        g.GetUser(1).UserID = from.userId;
         g.GetUser(2).UserID = userA;
         g.SetCreationTime(static_cast<unsigned>(kServerNow));
-        EXPECT_EQ(CreateBlob(sessionB, key, g.ToJson()), "");
+        EXPECT_EQ(CreateBlob(from.session, key, g.ToJson()), "");
         return "{\"Type\":\"add_game\",\"GameID\":\"" + key +
-               "\",\"GameType\":0,\"SourceUserID\":777,\"IsFromRandomQueue\":false}\n";
+               "\",\"GameType\":0,\"SourceUserID\":" + std::to_string(from.userId) +
+               ",\"IsFromRandomQueue\":false}\n";
+    }
+    Player MakePlayer(const std::string& email) {
+        httplib::Client client("127.0.0.1", port);
+        const std::string target =
+            "/mobile_controller/create_email_login?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret()) +
+            "&sku=paid&v=1&email_address=" + email;
+        const auto reply = client.Get(target.c_str());
+        rapidjson::Document document;
+        document.Parse(reply ? reply->body.c_str() : "null");
+        EXPECT_TRUE(document.IsObject() && document.HasMember("session_id"))
+            << (reply ? reply->body : "none");
+        if (!document.IsObject() || !document.HasMember("session_id")) return {};
+        return {document["session_id"].GetString(), document["user_id"].GetUint64()};
+    }
+    std::string AppendAs(const Player& from, const std::string& key, const std::string& line) {
+        return RawCall(from.session, "blob/append", "key=" + httplib::detail::encode_query_param(key), line);
+    }
+    // A line in A's queue as the server holds it (lines naming players other than their sender, which it
+    // takes from no one, or a cut line of a queue stored before it took whole lines only).
+    void Held(const std::string& line) {
+        const gametest::Held queue = ServerHolds(queueA);
+        server->PutBlob(queueA, static_cast<long long>(userA), queue.data + line, queue.revision + 1);
     }
 
     // One move by A on G: the turn passes and the record is saved.
@@ -138,7 +167,8 @@ protected:
 
 // Before, the half of the queue that arrived was run and then cleared away with the rest.
 TEST_F(CommandQueueServerTest, ACutQueueReadRunsNothingAndTheNextRunsBothOnce) {
-    ASSERT_EQ(AppendAsB(queueA, AddGame("x")), "");
+    const Player c = MakePlayer("c@example.test");
+    ASSERT_EQ(AppendAs(c, queueA, AddGame(c, "x")), "");
     ASSERT_EQ(AppendAsB(queueA, DeleteGame1()), "");
     Arm(FaultKind::TruncateBody, kCar, queueA);
     ASSERT_TRUE(Refresh());
@@ -154,6 +184,41 @@ TEST_F(CommandQueueServerTest, ACutQueueReadRunsNothingAndTheNextRunsBothOnce) {
     EXPECT_EQ(CountOf(ServerHolds(queueA).data + ServerHolds(queueB).data, "erase_game"), 0);
     // The new game and the mark are stored together, once for the run.
     ExpectAgreement(1, 2, 0);
+}
+
+// Anyone may append to A's queue, in his own name only (the server sees to that). A stranger's
+// "erase_game" or "delete_game" for A's game with B, and his "add_game" of B's game, are skipped; so is
+// another stranger's "add_game" of his own game with a third player, once its record is read. The
+// queue goes on, and A's list holds G1 and, as any new game, the one the stranger made with A.
+TEST_F(CommandQueueServerTest, AStrangersCommandsTouchNoGameOfThePlayers) {
+    const Player c = MakePlayer("c@example.test");
+    const Player d = MakePlayer("d@example.test");
+    const std::string s = std::to_string(c.userId);
+    const std::string bGame = std::to_string(userB) + ":game_b";
+    const std::string third = std::to_string(d.userId) + ":game_t";
+    GameData record;
+    record.GetUser(1).UserID = d.userId;
+    record.GetUser(2).UserID = c.userId;
+    ASSERT_EQ(CreateBlob(d.session, third, record.ToJson()), "");
+    const auto command = [](const char* type, const std::string& game, unsigned long long from) {
+        return std::string("{\"Type\":\"") + type + "\",\"GameID\":\"" + game +
+               "\",\"GameType\":0,\"SourceUserID\":" + std::to_string(from) +
+               ",\"IsFromRandomQueue\":false}\n";
+    };
+    for (const char* type : {"erase_game", "delete_game"})
+        ASSERT_EQ(AppendAs(c, queueA, command(type, game1, c.userId)), "");
+    ASSERT_EQ(AppendAs(c, queueA, command("add_game", bGame, c.userId)), "");
+    ASSERT_EQ(AppendAs(d, queueA, command("add_game", third, d.userId)), "");
+    ASSERT_EQ(AppendAs(c, queueA, AddGame(c, "with_a")), "");
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_NE(List()->GetEntry(game1.c_str()), nullptr) << "the stranger erased A's game";
+    EXPECT_FALSE(List()->GetEntry(game1.c_str())->markedForDelete);
+    EXPECT_EQ(List()->GetEntry(bGame.c_str()), nullptr);
+    EXPECT_EQ(List()->GetEntry(third.c_str()), nullptr) << "a game A never played is listed";
+    EXPECT_NE(List()->GetEntry((s + ":game_with_a").c_str()), nullptr);
+    EXPECT_EQ(List()->Size(), 2u);
+    EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
 
 TEST_F(CommandQueueServerTest, AnAppendWhoseReplyIsLostLandsOnce) {
@@ -189,13 +254,13 @@ TEST_F(CommandQueueServerTest, AGameMarkedByThePlayerAndDeletedByTheOpponentIsEr
 
 // The clearing store's reply is lost for good; B appends before A reads the queue back.
 TEST_F(CommandQueueServerTest, ACommandAppendedAfterALostClearRunsOnce) {
-    ASSERT_EQ(AppendAsB(queueA, Friend(501)), "");
+    Held(Friend(501));
     Arm(FaultKind::CarryOutThenDropReply, kCas, queueA, 6);
     gameserver::Fault appendFirst;
     appendFirst.kind = FaultKind::Hold;
     appendFirst.path = kCar;
     appendFirst.key = queueA;
-    appendFirst.hold = [this] { AppendAsB(queueA, Friend(502)); };
+    appendFirst.hold = [this] { Held(Friend(502)); };
     // A's queue as the login document carries it, so that the first read-back is the saver's.
     const gametest::Held held = ServerHolds(queueA);
     rapidjson::Document login(rapidjson::kObjectType);
@@ -223,7 +288,7 @@ TEST_F(CommandQueueServerTest, AQueueReadCutByASessionEndKeepsNoLaterRefreshFrom
     ASSERT_TRUE(Refresh());
     EXPECT_EQ(relogins, 1);
     ReloginB();
-    ASSERT_EQ(AppendAsB(queueA, Friend(503)), "");
+    Held(Friend(503));
     ASSERT_TRUE(Refresh());
     EXPECT_EQ(friends, (std::vector<uint64_t>{503}));
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
@@ -231,13 +296,13 @@ TEST_F(CommandQueueServerTest, AQueueReadCutByASessionEndKeepsNoLaterRefreshFrom
 
 // A third command appended while the clearing store is on its way: only that one runs next.
 TEST_F(CommandQueueServerTest, TheClearingRaceRunsOnlyTheNewCommand) {
-    ASSERT_EQ(AppendAsB(queueA, Friend(1001)), "");
-    ASSERT_EQ(AppendAsB(queueA, Friend(1002)), "");
+    Held(Friend(1001));
+    Held(Friend(1002));
     gameserver::Fault appendFirst;
     appendFirst.kind = FaultKind::Hold;
     appendFirst.path = kCas;
     appendFirst.key = queueA;
-    appendFirst.hold = [this] { AppendAsB(queueA, Friend(1003)); };
+    appendFirst.hold = [this] { Held(Friend(1003)); };
     server->GetFaults().Add(appendFirst);
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() >= 3; }));
@@ -249,11 +314,11 @@ TEST_F(CommandQueueServerTest, TheClearingRaceRunsOnlyTheNewCommand) {
 // A last line without its newline used to be skipped and then cleared away.
 TEST_F(CommandQueueServerTest, ACutLastLineIsNotRunAndTheQueueIsNotCleared) {
     const std::string cut = Friend(1009).substr(0, 20);
-    ASSERT_EQ(AppendAsB(queueA, Friend(1008) + cut), "");
+    Held(Friend(1008) + cut);
     ASSERT_TRUE(Refresh());
     EXPECT_EQ(friends, (std::vector<uint64_t>{1008}));
     EXPECT_EQ(ServerHolds(queueA).data, "\n" + Friend(1008) + cut);
-    ASSERT_EQ(AppendAsB(queueA, Friend(1009).substr(20)), "");
+    Held(Friend(1009).substr(20));
     ASSERT_TRUE(cctest::pumpUntil([this] { return friends.size() == 2; }, 60 * 10));
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(friends, (std::vector<uint64_t>{1008, 1009}));
@@ -261,8 +326,12 @@ TEST_F(CommandQueueServerTest, ACutLastLineIsNotRunAndTheQueueIsNotCleared) {
 }
 
 TEST_F(CommandQueueServerTest, CountingAnotherQueue) {
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(AppendAsB(queueB, AddGame("c" + std::to_string(i))), "");
-    ASSERT_EQ(AppendAsB(queueB, "{\"Type\":\"delete_game\",\"GameID\":\"x\",\"SourceUserID\":42}\n"), "");
+    // B's queue as the server holds it.
+    const Player a{sessionA, userA};
+    std::string queue = "\n";
+    for (int i = 0; i < 3; ++i) queue += AddGame(a, "c" + std::to_string(i));
+    queue += "{\"Type\":\"delete_game\",\"GameID\":\"x\",\"SourceUserID\":42}\n";
+    server->PutBlob(queueB, static_cast<long long>(userB), queue, ServerHolds(queueB).revision + 1);
     struct Listener {
         CommandManager::PendingCount seen;
         int answers = 0;
@@ -292,9 +361,10 @@ TEST_F(CommandQueueServerTest, AGameFromTheRandomQueueEndsItsSearch) {
     ASSERT_TRUE(cocos2d::JsonReader::parse(
         "{\"QueueEntries\":[{\"GameId\":\"origin\",\"TimeStamp\":1,\"Locale\":\"en_us\"}]}", record));
     ASSERT_TRUE(matchmaking->ReadFromObject(record));
-    std::string command = AddGame("r");
+    const Player c = MakePlayer("c@example.test");
+    std::string command = AddGame(c, "r");
     command.replace(command.find("false}"), 6, "true,\"OriginGameID\":\"origin\"}");
-    ASSERT_EQ(AppendAsB(queueA, command), "");
+    ASSERT_EQ(AppendAs(c, queueA, command), "");
     server->ClearReceived();
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(AwaitIdle());
@@ -306,7 +376,7 @@ TEST_F(CommandQueueServerTest, AGameFromTheRandomQueueEndsItsSearch) {
     for (const auto& request : server->GetReceived())
         cancels += request.target.find("cancel_no_wait_random_matchmaking") != std::string::npos ? 1 : 0;
     EXPECT_EQ(cancels, 1);
-    EXPECT_TRUE(List()->GetEntry((std::to_string(userB) + ":game_r").c_str())->isRandom);
+    EXPECT_TRUE(List()->GetEntry((std::to_string(c.userId) + ":game_r").c_str())->isRandom);
 }
 
 TEST_F(CommandQueueServerTest, FriendCommandsAreNotSentToNoOneOrOneself) {
@@ -345,9 +415,8 @@ TEST_F(CommandQueueServerTest, ANewLoginDoesNotRunALineAgainWhoseClearingWasCutO
 // Many "add_game" lines store the list once, holding every game.
 TEST_F(CommandQueueServerTest, AddGameLinesOfOneReadStoreTheListOnce) {
     for (int i = 0; i < 5; ++i) {
-        std::string command = AddGame("batch" + std::to_string(i));
-        command.replace(command.find(":777,"), 5, ":" + std::to_string(900 + i) + ",");
-        ASSERT_EQ(AppendAsB(queueA, command), "");
+        const Player from = MakePlayer("p" + std::to_string(i) + "@example.test");
+        ASSERT_EQ(AppendAs(from, queueA, AddGame(from, "batch" + std::to_string(i))), "");
     }
     server->ClearReceived();
     ASSERT_TRUE(Refresh());
@@ -489,12 +558,13 @@ TEST_F(CommandQueueServerTest, AKilledClientDoesNotRunALineAgainAfterItsRestart)
     EXPECT_EQ(ServerHolds(queueA).data, "\n");
 }
 
-// B's "add_game": A's client runs it, marks the line run and clears its queue, while the store of its
+// C's "add_game": A's client runs it, marks the line run and clears its queue, while the store of its
 // list never lands. Killed there, the next start has the game listed (memory and server) from what it
-// kept on disk, and B's next move in it reaches A.
+// kept on disk, and C's next move in it reaches A.
 TEST_F(CommandQueueServerTest, AGameAddedJustBeforeAKillIsListedAfterTheRestartAndTakesTheNextMove) {
-    const std::string added = std::to_string(userB) + ":game_k";
-    ASSERT_EQ(AppendAsB(queueA, AddGame("k")), "");
+    const Player c = MakePlayer("c@example.test");
+    const std::string added = std::to_string(c.userId) + ":game_k";
+    ASSERT_EQ(AppendAs(c, queueA, AddGame(c, "k")), "");
     Arm(FaultKind::DropReply, kCas, listKey, 1000);
     ServerBlobCache::Close();
     const pid_t child = StartQueueChild(
@@ -523,9 +593,10 @@ TEST_F(CommandQueueServerTest, AGameAddedJustBeforeAKillIsListedAfterTheRestartA
     held.SetData(ServerHolds(added).data);
     ASSERT_TRUE(moved.ReadFromBlob(&held));
     moved.SetCurrentPlayer(1);
-    ASSERT_EQ(StoreAsB(added, moved.ToJson(), 1), "");
-    ASSERT_EQ(AppendAsB(queueA, "{\"Type\":\"update_game\",\"GameID\":\"" + added +
-                                    "\",\"SourceUserID\":" + std::to_string(userB) + ",\"GameType\":0}\n"),
+    ASSERT_EQ(StoreAs(c.session, added, moved.ToJson(), 1), "");
+    ASSERT_EQ(AppendAs(c, queueA,
+                       "{\"Type\":\"update_game\",\"GameID\":\"" + added +
+                           "\",\"SourceUserID\":" + std::to_string(c.userId) + ",\"GameType\":0}\n"),
               "");
     ASSERT_TRUE(Refresh());
     const GameData* record = GameDataManager::GetInstance()->GetGameData(added);

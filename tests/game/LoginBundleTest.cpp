@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandManager.h"
+#include "GameDataManager.h"
 #include "GameListManager.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
@@ -153,5 +155,76 @@ TEST_F(DeepRecordLoginTest, ABundleThatDoesNotInflateStillLoadsTheRecordsAndRuns
     EXPECT_EQ(GameListManager::GetInstance()->GetYourTurnGames(false).size(), 1u) << "the game shows";
     EXPECT_EQ(ServerRecord(v + ":commandqueue"), "\n");
 }
+
+// The victim's games as the main screen lists them after each of three launches, each launch a fresh
+// client on the same data folder. Before, a stranger's game with 3 MiB of text in the victim's list
+// made every bundle too large; and each launch after the first read the list from its own kept copy
+// ("unchanged") and read no game record, so the games list showed none of them.
+struct OversizedCase {
+    const char* name;
+    // The oversized record is a stranger's game the victim's list holds; else the victim's own user
+    // record makes every bundle too large. Both are written into the server's file as it keeps them.
+    bool strangersGame;
+};
+
+class OversizedRecordLaunchTest : public DeepRecordLoginTest,
+                                  public ::testing::WithParamInterface<OversizedCase> {
+protected:
+    static std::string Game(const Account& first, const Account& second, const std::string& comment = "") {
+        return "{\"GameType\":0,\"CurrentPlayer\":1,\"CreationTime\":1,\"Players\":[{\"UserID\":" +
+               std::to_string(first.userId) + ",\"LastDrawComment\":\"" + comment +
+               "\"},{\"UserID\":" + std::to_string(second.userId) + "}]}";
+    }
+    static std::string Entry(const std::string& game, const Account& opponent) {
+        return "{\"ID\":\"" + game + "\",\"OpponentID\":" + std::to_string(opponent.userId) +
+               ",\"CreationTime\":1,\"IsRandom\":false}";
+    }
+    // A fresh client on the same data folder logs in.
+    void Launch() {
+        GameDataManager::GetInstance()->Clear();
+        GameListManager::GetInstance()->Clear();
+        CommandManager::GetInstance()->Clear();
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_TRUE(AwaitIdle());
+    }
+};
+
+TEST_P(OversizedRecordLaunchTest, EveryLaunchShowsAllOfThePlayersGames) {
+    const Account victim = MakeAccount("victim@example.test");
+    const Account a = MakeAccount("a@example.test");
+    const Account b = MakeAccount("b@example.test");
+    const Account stranger = MakeAccount("stranger@example.test");
+    const std::string v = std::to_string(victim.userId);
+    const std::vector<std::string> own = {v + ":game_a", v + ":game_b"};
+    ASSERT_TRUE(CreateBlobAs(victim, own[0], Game(victim, a)));
+    ASSERT_TRUE(CreateBlobAs(victim, own[1], Game(victim, b)));
+    std::string list = "[" + Entry(own[0], a) + "," + Entry(own[1], b);
+    if (GetParam().strangersGame) {
+        const std::string theirs = std::to_string(stranger.userId) + ":game_s";
+        KeptByAnOlderServer(theirs, stranger.userId,
+                            Game(stranger, victim, std::string(3 * 1024 * 1024, 'w')));
+        list += "," + Entry(theirs, stranger);
+    } else {
+        KeptByAnOlderServer(v + ":user", victim.userId,
+                            "{\"UserName\":\"vic\",\"Pad\":\"" + std::string(3 * 1024 * 1024, 'w') + "\"}");
+    }
+    ASSERT_TRUE(CreateBlobAs(victim, v + ":gamelist", list + "]"));
+    StoreAccount(victim);
+
+    for (int launch = 1; launch <= 3; ++launch) {
+        Launch();
+        for (const std::string& game : own) {
+            EXPECT_NE(GameDataManager::GetInstance()->GetGameData(game), nullptr)
+                << "launch " << launch << ": " << game;
+        }
+        EXPECT_EQ(GameListManager::GetInstance()->GetYourTurnGames(false).size(), 2u) << "launch " << launch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, OversizedRecordLaunchTest,
+                         ::testing::Values(OversizedCase{"StrangersGameInTheList", true},
+                                           OversizedCase{"OwnRecordTooLargeForAnyBundle", false}),
+                         [](const ::testing::TestParamInfo<OversizedCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -87,6 +87,27 @@ TEST_P(DailyNotesTest, DaysFromStartToEndByTheIntervalAreNamedByConfigAndDay) {
     EXPECT_EQ(LocalNotificationManager::GetDailyNotificationConfigs()[0].messages[0], "Hi [user_name]");
 }
 
+// After a login whose bundle did not inflate the player's own record is read on its own: until it
+// comes, the record in memory holds no name. The daily notes wait for it rather than greet nobody.
+TEST_F(RetentionRemindersTest, DailyNotesWaitForThePlayersOwnRecord) {
+    Configure(kDailyConfig);
+    SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, 0);
+    UserManager::GetInstance()->GetLocalUserData()->SetUserName("");
+    LocalNotificationManager::ScheduleDailyNotification();
+    EXPECT_TRUE(PendingNames("daily_").empty());
+    const std::string key = std::to_string(userA) + ":user";
+    const std::string record = "{\"UserName\":\"Ann\"}";
+    if (CreateBlob(sessionA, key, record) == "existing_key")
+        ASSERT_EQ(StoreAs(sessionA, key, record, ServerHolds(key).revision), "");
+    UserManager::GetInstance()->LoadUserData(userA);
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_FALSE(PendingNames("daily_").empty());
+    for (const auto& note : Pending()) {
+        if (note.name.rfind("daily_", 0) == 0)
+            EXPECT_TRUE(note.body == "Hi Ann" || note.body == "Back, Ann?") << note.body;
+    }
+}
+
 const char kRewardConfig[] = R"({"daily_notifs": [{"enabled": true, "start": 1, "end": 3, "interval": 2,
     "reward_id": 5, "reward_expiration_time": 3600, "messages": {"en_us": ["Hi [user_name]"]}}]})";
 const char kNoIntervalConfig[] = R"({"daily_notifs": [{"enabled": true, "start": 2, "end": 9, "interval": 0,

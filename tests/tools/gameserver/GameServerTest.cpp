@@ -83,7 +83,7 @@ TEST_F(GameServerTest, LoginNeedsTheRightPassword) {
 TEST_F(GameServerTest, OnlyTheOwnerReplacesABlobButOthersMayAppendAndRead) {
     const auto owner = CreateAccount("o%40x.test").session;
     const auto other = CreateAccount("p%40x.test").session;
-    const std::string key = "key=1%3Aqueue&bucket=&session_id=";
+    const std::string key = "key=1%3Acommandqueue&bucket=&session_id=";
     auto post = [this](const std::string& call, const std::string& query, const std::string& body) {
         rapidjson::Document document;
         const auto reply =
@@ -94,11 +94,11 @@ TEST_F(GameServerTest, OnlyTheOwnerReplacesABlobButOthersMayAppendAndRead) {
     EXPECT_TRUE(post("create", key + owner, "a")["success"].GetBool());
     EXPECT_EQ(ErrorOf(post("store", key + other, "b")), "permission");
     EXPECT_EQ(ErrorOf(post("cas", key + other + "&revision=1", "b")), "permission");
-    EXPECT_EQ(post("append", key + other, "c")["blob-revision"].GetInt(), 2);
+    EXPECT_EQ(post("append", key + other, "c\n")["blob-revision"].GetInt(), 2);
     EXPECT_EQ(ErrorOf(post("store", key + "nobody", "d")), "login");
     const auto read = client->Get(("/mobile_controller/blob/read" + Plain() + key + other).c_str());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->body, "ac");
+    EXPECT_EQ(read->body, "a\nc\n") << "the owner's unfinished line ended before the other's";
     EXPECT_EQ(read->get_header_value("blob-revision"), "2");
     const auto missing = client->Get(
         ("/mobile_controller/blob/car" + Plain() + "key=1%3Anone&session_id=" + owner + "&revision=0")

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 #include "GameServerFixture.h"
 
@@ -56,8 +57,21 @@ protected:
                R"(,"IsFromRandomQueue":false})";
     }
 
+    // Appends the line as one new sender after another, each as often as his share takes it, until a
+    // new sender is refused; the number of lines taken.
+    int FillAsMany(const std::string& line) {
+        for (int taken = 0;;) {
+            senders.push_back(CreateAccount("f" + std::to_string(senders.size()) + "%40x.test"));
+            int mine = 0;
+            while (Append(senders.back(), line).empty()) ++mine;
+            if (mine == 0) return taken;
+            taken += mine;
+        }
+    }
+
     Login victim;
     Login stranger;
+    std::vector<Login> senders;
     Login opponent;
     std::string queue;
 };
@@ -69,21 +83,16 @@ TEST_F(HostileQueueTest, AStrangersUnbalancedLineLeavesTheNextCommandDelivered) 
     EXPECT_EQ(Queue(), "\n" + std::string(126, '{') + "\n" + AddGame() + "\n");
 }
 
+// One sender fills only his share of a queue; many fill it whole.
 TEST_F(HostileQueueTest, AppendsPastTheBoundAreRefusedAndTheBundleInflates) {
     EXPECT_EQ(Append(stranger, std::string(2621440, 'x') + "\n"), "invalid_params");
     EXPECT_EQ(Queue(), "\n");
     // Lines of quotes take twice their size in the bundle: the bound counts them so.
     const std::string line = std::string(1000, '"') + "\n";
-    std::string refused;
-    int taken = 0;
-    while (refused.empty() && taken < 1000) {
-        refused = Append(stranger, line);
-        if (refused.empty()) ++taken;
-    }
-    EXPECT_EQ(refused, "invalid_params");
+    const int taken = FillAsMany(line);
     EXPECT_GT(taken, 100);
-    while (Append(stranger, "xxxxxxxxx\n").empty()) {
-    }
+    EXPECT_LT(taken, 132);
+    FillAsMany("xxxxxxxxx\n");
     EXPECT_EQ(Append(opponent, AddGame() + "\n"), "invalid_params")
         << "the queue is full until its owner reads it";
     EXPECT_NE(Bundle().find("commandqueue"), std::string::npos);

@@ -135,7 +135,8 @@ TEST_F(InviteCallsTest, OnlyInstallsTheServerCountedArePaid) {
                      R"({"Type":"friend_installed","friend_id":)" + strangerId + R"(,"Reward":)" +
                          strangerId + R"(,"UserName":"stranger"})"),
               "");
-    EXPECT_EQ(Append(stranger, inviter, R"({"Type":"recently_joined_friend","friend_id":12345})"), "");
+    EXPECT_EQ(Append(stranger, inviter, R"({"Type":"recently_joined_friend","friend_id":12345})"),
+              "permission");
     EXPECT_TRUE(IsNew(Check(stranger, "stranger-device", "s-1")));
     EXPECT_EQ(ErrorOf(Reward(inviter, 25, "after-the-stranger")), "invalid_params");
     const Login first = FriendInstalls(inviter, 1);

@@ -5,9 +5,11 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
+#include "CommandQueueLines.h"
 #include "GameServer.h"
 #include "InviteInstalls.h"
 #include "Storage.h"
@@ -19,11 +21,13 @@ namespace {
 
 using BundleWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// Anyone logged in may read a blob or append to it (other players append to a command queue); a player
-// creates blobs under his own id only, and another's command queue (a sender makes it when it is
-// missing); only its owner may replace or destroy it, unless it was created with the permission
-// "everyone". The login bundle is its owner's alone.
-constexpr char kEveryone[] = "everyone";
+// Anyone logged in may read a blob. A player creates blobs under his own id only, and another's command
+// queue (a sender makes it when it is missing). Only the owner appends to, stores over or destroys his
+// blobs, whatever permission they were made with: his game list, user record, feature records,
+// drawings and guesses. Two kinds differ: anyone appends to a command queue (whole lines in his own
+// name, within his share; CommandQueueLines), and a game record is written and destroyed by the
+// players it names as well (a random game's by the player it was spread to, whom its copy names). The
+// login bundle is its owner's alone.
 constexpr char kCommandQueueName[] = "commandqueue";
 
 // The owner id of a key "owner:name": the digits it starts with; 0 for a key without ":". Nothing
@@ -94,24 +98,10 @@ std::optional<Reply> RefuseTooDeep(const Call& call, const std::string& data) {
     return call.Error("invalid_params");
 }
 
-// A command queue is carried in the login bundle as one text; the client inflates the bundle into
-// 2 MiB. Each queue is bounded so that it takes at most this much of it, written out as JSON text.
-constexpr size_t kMaxQueueBundleBytes = 256 * 1024;
+constexpr size_t kMaxQueueBundleBytes = CommandQueueLines::kMaxQueueBytes;
 
-// The length of the text written out as a JSON string (its quotes left out).
 size_t EscapedLength(const std::string& text) {
-    size_t length = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
-            length += 2;
-        } else if (byte < 0x20) {
-            length += 6;
-        } else {
-            ++length;
-        }
-    }
-    return length;
+    return CommandQueueLines::EscapedLength(text);
 }
 
 bool IsCommandQueue(const std::string& bucket, const std::string& key) {
@@ -143,8 +133,29 @@ std::optional<Reply> RefuseDeepLine(const Call& call, const std::string& stored)
     return RefuseTooDeep(call, line);
 }
 
-bool MayReplace(const StoredBlob& blob, long long user) {
-    return blob.owner == user || blob.permission == kEveryone;
+bool IsGameRecord(const std::string& bucket, const std::string& key) {
+    const size_t colon = key.find(':');
+    return (bucket.empty() || bucket == "virus") && colon != std::string::npos &&
+           key.compare(colon + 1, 5, "game_") == 0;
+}
+
+// Whether the record's "Players" name the user.
+bool NamesPlayer(const std::string& record, long long user) {
+    rapidjson::Document game;
+    if (!cocos2d::JsonReader::parse(record, game) || !game.IsObject()) return false;
+    if (!game.HasMember("Players") || !game["Players"].IsArray()) return false;
+    for (const auto& player : game["Players"].GetArray()) {
+        if (player.IsObject() && player.HasMember("UserID") && player["UserID"].IsUint64() &&
+            static_cast<long long>(player["UserID"].GetUint64()) == user)
+            return true;
+    }
+    return false;
+}
+
+// Whether the user may store over, append to or destroy the stored blob.
+bool MayReplace(const StoredBlob& blob, const std::string& bucket, const std::string& key, long long user) {
+    if (blob.owner == user) return true;
+    return IsGameRecord(bucket, key) && NamesPlayer(blob.data, user);
 }
 
 // A feature blob written by anyone but its owner, or too large; nothing for other keys.
@@ -179,8 +190,22 @@ Reply OnExisting(Call& call, bool ownerOnly, Change change) {
     const std::string key = call.Param("key");
     std::optional<StoredBlob> blob = call.storage.ReadBlob(bucket, key);
     if (!blob) return call.Error("invalid_key");
-    if (ownerOnly && !MayReplace(*blob, user)) return call.Error("permission");
+    if (ownerOnly && !MayReplace(*blob, bucket, key, user)) return call.Error("permission");
     return change(*blob, bucket, key);
+}
+
+// The owner wrote his queue whole (he clears it after running it): the senders' shares start afresh.
+void NoteQueueWritten(Call& call, const std::string& bucket, const std::string& key) {
+    if (IsCommandQueue(bucket, key)) CommandQueueLines::Cleared(call.storage, *OwnerOfKey(key));
+}
+
+// The lines a sender adds to a command queue: whole, deep within bounds, in his own name and share.
+std::optional<Reply> RefuseQueueLines(Call& call, long long owner, long long user,
+                                      const std::string& stored) {
+    if (auto refused = RefuseDeepLine(call, "")) return refused;
+    const std::string refusal = CommandQueueLines::Refusal(call.storage, owner, user, stored, call.body);
+    if (!refusal.empty()) return call.Error(refusal.c_str());
+    return std::nullopt;
 }
 
 Reply Create(Call& call) {
@@ -188,10 +213,15 @@ Reply Create(Call& call) {
     if (auto refused = RefuseWrite(call, user)) return *refused;
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
-    if (*OwnerOfKey(key) != user && !IsCommandQueue(bucket, key)) return call.Error("permission");
+    const bool queue = IsCommandQueue(bucket, key);
+    if (*OwnerOfKey(key) != user && !queue) return call.Error("permission");
     if (call.storage.ReadBlob(bucket, key)) return call.Error("existing_key");
     if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
-    const StoredBlob blob{*OwnerOfKey(key), call.Param("permission"), 1, call.body};
+    StoredBlob blob{*OwnerOfKey(key), call.Param("permission"), 1, call.body};
+    if (queue && user != blob.owner) {
+        if (auto refused = RefuseQueueLines(call, blob.owner, user, "")) return *refused;
+        blob.data = CommandQueueLines::Add(call.storage, blob.owner, user, "", call.body);
+    }
     call.storage.WriteBlob(bucket, key, blob);
     return Stored(blob);
 }
@@ -202,11 +232,12 @@ Reply Store(Call& call) {
     const std::string bucket = call.Param("bucket");
     const std::string key = call.Param("key");
     StoredBlob blob = call.storage.ReadBlob(bucket, key).value_or(StoredBlob{*OwnerOfKey(key), "", 0, ""});
-    if (!MayReplace(blob, user)) return call.Error("permission");
+    if (!MayReplace(blob, bucket, key, user)) return call.Error("permission");
     if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
     blob.revision += 1;
     blob.data = call.body;
     call.storage.WriteBlob(bucket, key, blob);
+    NoteQueueWritten(call, bucket, key);
     return Stored(blob);
 }
 
@@ -220,8 +251,9 @@ Reply CompareAndStore(Call& call) {
     if (auto refused = RefuseTooDeep(call, call.body)) return *refused;
     if (call.IntParam("revision") == 0 && !call.storage.ReadBlob(bucket, key)) {
         const StoredBlob blob{*OwnerOfKey(key), "", 1, call.body};
-        if (!MayReplace(blob, user)) return call.Error("permission");
+        if (!MayReplace(blob, bucket, key, user)) return call.Error("permission");
         call.storage.WriteBlob(bucket, key, blob);
+        NoteQueueWritten(call, bucket, key);
         return Stored(blob);
     }
     return OnExisting(call, true,
@@ -231,23 +263,37 @@ Reply CompareAndStore(Call& call) {
                           blob.revision += 1;
                           blob.data = call.body;
                           call.storage.WriteBlob(bucket, key, blob);
+                          NoteQueueWritten(call, bucket, key);
                           return Stored(blob);
                       });
 }
 
+Reply AppendToQueue(Call& call, long long user, StoredBlob& blob, const std::string& bucket,
+                    const std::string& key) {
+    if (auto refused = RefuseQueueLines(call, blob.owner, user, blob.data)) return *refused;
+    InviteInstalls::NoteAppendedLines(call, *OwnerOfKey(key), call.body);
+    blob.revision += 1;
+    blob.data = CommandQueueLines::Add(call.storage, blob.owner, user, blob.data, call.body);
+    call.storage.WriteBlob(bucket, key, blob);
+    return Stored(blob);
+}
+
 Reply Append(Call& call) {
-    return OnExisting(call, false,
-                      [&call](StoredBlob& blob, const std::string& bucket, const std::string& key) {
-                          if (auto refused = RefuseDeepLine(call, blob.data)) return *refused;
-                          if (EscapedLength(blob.data) + EscapedLength(call.body) > kMaxQueueBundleBytes)
-                              return call.Error("invalid_params");
-                          if (IsCommandQueue(bucket, key))
-                              InviteInstalls::NoteAppendedLines(call, *OwnerOfKey(key), call.body);
-                          blob.revision += 1;
-                          blob.data += call.body;
-                          call.storage.WriteBlob(bucket, key, blob);
-                          return Stored(blob);
-                      });
+    const long long user = call.SessionUser();
+    const bool queue = IsCommandQueue(call.Param("bucket"), call.Param("key"));
+    return OnExisting(
+        call, !queue,
+        [&call, user, queue](StoredBlob& blob, const std::string& bucket, const std::string& key) {
+            // The owner's own lines are his to shape; the lines of others start on a line of their own.
+            if (queue && user != blob.owner) return AppendToQueue(call, user, blob, bucket, key);
+            if (auto refused = RefuseDeepLine(call, blob.data)) return *refused;
+            if (EscapedLength(blob.data) + EscapedLength(call.body) > kMaxQueueBundleBytes)
+                return call.Error("invalid_params");
+            blob.revision += 1;
+            blob.data += call.body;
+            call.storage.WriteBlob(bucket, key, blob);
+            return Stored(blob);
+        });
 }
 
 Reply Destroy(Call& call) {
@@ -256,6 +302,7 @@ Reply Destroy(Call& call) {
                           if (blob.revision != call.IntParam("revision"))
                               return call.Error("revision_mismatch");
                           call.storage.DestroyBlob(bucket, key);
+                          NoteQueueWritten(call, bucket, key);
                           return Envelope().ToReply();
                       });
 }
@@ -282,16 +329,85 @@ std::string Deflate(const std::string& text) {
     return packed;
 }
 
-// A stored record as a member of the login bundle: its JSON with its revision added. Nothing when it
-// is no JSON object.
-bool WriteRecord(BundleWriter& writer, const std::string& name, const StoredBlob& blob) {
+// The game inflates the login bundle into 2 MiB. The player's own records (his list, random-game list,
+// queue, feature records and user record) go in whole; what they leave of it, less room for the names
+// and the bundle's frame, goes to the records of his games and of other players in bundle order, each
+// at most kMaxBundledRecordBytes. A record that does not fit is left out and named under "left_out"
+// (by section: "games", "nudges", "vgames", "users"), for the game to read on its own: one stranger's
+// oversized record can then never make the bundle too large and hide the player's games.
+constexpr size_t kBundleInflateLimit = 2 * 1024 * 1024;
+constexpr size_t kBundleFrameBytes = 64 * 1024;
+constexpr size_t kMaxBundledRecordBytes = 64 * 1024;
+// A name's quotes, colon and comma.
+constexpr size_t kNameFrameBytes = 4;
+
+class RecordBudget {
+public:
+    explicit RecordBudget(size_t ownBytes)
+        : _left(ownBytes + kBundleFrameBytes < kBundleInflateLimit
+                    ? kBundleInflateLimit - ownBytes - kBundleFrameBytes
+                    : 0) {}
+    // Whether a record of the section this long goes in, its name counted with it; one that does not is
+    // named as left out, its name taken from what is left where it fits.
+    bool Take(const char* section, const std::string& name, size_t length) {
+        const size_t named = name.size() + kNameFrameBytes;
+        if (length <= kMaxBundledRecordBytes && length + named <= _left) {
+            _left -= length + named;
+            return true;
+        }
+        _leftOut[section].push_back(name);
+        _left -= std::min(_left, named);
+        return false;
+    }
+    void WriteLeftOut(BundleWriter& writer) const {
+        if (_leftOut.empty()) return;
+        writer.Key("left_out");
+        writer.StartObject();
+        for (const auto& [section, names] : _leftOut) {
+            writer.Key(section.c_str(), static_cast<rapidjson::SizeType>(section.size()));
+            writer.StartArray();
+            for (const std::string& name : names)
+                writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+            writer.EndArray();
+        }
+        writer.EndObject();
+    }
+
+private:
+    size_t _left;
+    std::map<std::string, std::vector<std::string>> _leftOut;
+};
+
+// A stored record in its login form: its JSON with its revision added. Nothing when it is no JSON
+// object.
+std::optional<std::string> RecordText(const StoredBlob& blob) {
     rapidjson::Document record;
-    if (!cocos2d::JsonReader::parse(blob.data, record) || !record.IsObject()) return false;
+    if (!cocos2d::JsonReader::parse(blob.data, record) || !record.IsObject()) return std::nullopt;
     record.RemoveMember("revision");
     record.AddMember("revision", rapidjson::Value(static_cast<int64_t>(blob.revision)),
                      record.GetAllocator());
-    writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    rapidjson::StringBuffer buffer;
+    BundleWriter writer(buffer);
     record.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void WriteRaw(BundleWriter& writer, const std::string& name, const std::string& text) {
+    writer.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.RawValue(text.c_str(), text.size(), rapidjson::kObjectType);
+}
+
+// A stored record as a member of the login bundle, when it is a JSON object and the budget has room
+// for it (without a budget: always).
+bool WriteRecord(BundleWriter& writer, const std::string& name, const StoredBlob& blob, const char* section,
+                 RecordBudget* budget) {
+    // Far too large whatever its spacing: left out without reading it.
+    if (budget != nullptr && blob.data.size() > 2 * kMaxBundledRecordBytes)
+        return budget->Take(section, name, blob.data.size());
+    const std::optional<std::string> text = RecordText(blob);
+    if (!text) return false;
+    if (budget != nullptr && !budget->Take(section, name, text->size())) return false;
+    WriteRaw(writer, name, *text);
     return true;
 }
 
@@ -301,20 +417,20 @@ std::string NameOf(const std::string& key) {
 
 // The games of the list, each record with its revision; the user's nudge records.
 void WriteGames(BundleWriter& writer, Call& call, const rapidjson::Value& list,
-                const std::vector<std::pair<std::string, StoredBlob>>& own) {
+                const std::vector<std::pair<std::string, StoredBlob>>& own, RecordBudget& budget) {
     writer.Key("games");
     writer.StartObject();
     for (const auto& entry : list.GetArray()) {
         if (!entry.IsObject() || !entry.HasMember("ID") || !entry["ID"].IsString()) continue;
         const std::string id = entry["ID"].GetString();
         if (const std::optional<StoredBlob> game = call.storage.ReadBlob("", id))
-            WriteRecord(writer, id, *game);
+            WriteRecord(writer, id, *game, "games", &budget);
     }
     writer.EndObject();
     writer.Key("nudges");
     writer.StartObject();
     for (const auto& [key, blob] : own) {
-        if (NameOf(key).rfind("nudge_", 0) == 0) WriteRecord(writer, key, blob);
+        if (NameOf(key).rfind("nudge_", 0) == 0) WriteRecord(writer, key, blob, "nudges", &budget);
     }
     writer.EndObject();
 }
@@ -323,9 +439,12 @@ void WriteGames(BundleWriter& writer, Call& call, const rapidjson::Value& list,
 // "virus"; nothing before the player has such a list.
 constexpr size_t kMaxBundledRandomGames = 200;
 
-void WriteRandomGames(BundleWriter& writer, Call& call, long long user) {
-    const std::optional<StoredBlob> stored =
-        call.storage.ReadBlob("virus", std::to_string(user) + ":vgamelist");
+std::optional<StoredBlob> RandomGameList(Call& call, long long user) {
+    return call.storage.ReadBlob("virus", std::to_string(user) + ":vgamelist");
+}
+
+void WriteRandomGames(BundleWriter& writer, Call& call, long long user, RecordBudget& budget) {
+    const std::optional<StoredBlob> stored = RandomGameList(call, user);
     rapidjson::Document list;
     if (!stored || !cocos2d::JsonReader::parse(stored->data, list) || !list.IsArray()) return;
     writer.Key("vgamelist");
@@ -343,13 +462,18 @@ void WriteRandomGames(BundleWriter& writer, Call& call, long long user) {
         if (!entry.IsObject() || !entry.HasMember("ID") || !entry["ID"].IsString()) continue;
         const std::string id = entry["ID"].GetString();
         if (const std::optional<StoredBlob> game = call.storage.ReadBlob("virus", id))
-            written += WriteRecord(writer, id, *game) ? 1 : 0;
+            written += WriteRecord(writer, id, *game, "vgames", &budget) ? 1 : 0;
     }
     writer.EndObject();
 }
 
-// The player's and the opponents' user records.
-void WriteUsers(BundleWriter& writer, Call& call, long long user, const rapidjson::Value& list) {
+std::optional<StoredBlob> UserRecord(Call& call, long long user) {
+    return call.storage.ReadBlob("", std::to_string(user) + ":user");
+}
+
+// The player's and the opponents' user records; the player's own goes in whole.
+void WriteUsers(BundleWriter& writer, Call& call, long long user, const rapidjson::Value& list,
+                RecordBudget& budget) {
     std::set<long long> users{user};
     for (const auto& entry : list.GetArray()) {
         if (entry.IsObject() && entry.HasMember("OpponentID") && entry["OpponentID"].IsInt64())
@@ -358,8 +482,8 @@ void WriteUsers(BundleWriter& writer, Call& call, long long user, const rapidjso
     writer.Key("users");
     writer.StartObject();
     for (const long long id : users) {
-        if (const std::optional<StoredBlob> record = call.storage.ReadBlob("", std::to_string(id) + ":user"))
-            WriteRecord(writer, std::to_string(id), *record);
+        if (const std::optional<StoredBlob> record = UserRecord(call, id))
+            WriteRecord(writer, std::to_string(id), *record, "users", id == user ? nullptr : &budget);
     }
     writer.EndObject();
 }
@@ -384,8 +508,20 @@ void WriteFeatures(BundleWriter& writer, Call& call, long long user) {
     writer.EndObject();
 }
 
+// What the player's own records take of the login bundle.
+size_t OwnBundleBytes(Call& call, long long user, const StoredBlob& gamelist,
+                      const std::optional<StoredBlob>& queue) {
+    size_t bytes = gamelist.data.size() + (queue ? EscapedLength(queue->data) : 0);
+    if (const auto randomGames = RandomGameList(call, user)) bytes += randomGames->data.size();
+    if (const auto features = call.storage.ReadBlob("", std::to_string(user) + ":" + kFeatureBlobName))
+        bytes += features->data.size();
+    if (const auto record = UserRecord(call, user)) bytes += record->data.size();
+    return bytes;
+}
+
 // The login bundle, compressed: the player's games with their nudges, game list, user records,
-// command queue and coins; its revision is that of the game list. A player without a game list has
+// command queue and coins, and the records left out of it (RecordBudget); its revision is that of the
+// game list. A player without a game list has
 // no bundle yet ("invalid_key").
 Reply InitApp(Call& call) {
     long long caller = 0;
@@ -396,10 +532,13 @@ Reply InitApp(Call& call) {
         rapidjson::Document list;
         if (!cocos2d::JsonReader::parse(gamelist.data, list) || !list.IsArray()) list.SetArray();
         const auto own = call.storage.BlobsOf(user);
+        const std::optional<StoredBlob> queue =
+            call.storage.ReadBlob("", std::to_string(user) + ":commandqueue");
+        RecordBudget budget(OwnBundleBytes(call, user, gamelist, queue));
         rapidjson::StringBuffer buffer;
         BundleWriter writer(buffer);
         writer.StartObject();
-        WriteGames(writer, call, list, own);
+        WriteGames(writer, call, list, own, budget);
         writer.Key("gamelist");
         writer.StartObject();
         writer.Key("revision");
@@ -407,12 +546,11 @@ Reply InitApp(Call& call) {
         writer.Key("value");
         list.Accept(writer);
         writer.EndObject();
-        WriteRandomGames(writer, call, user);
-        WriteUsers(writer, call, user, list);
+        WriteRandomGames(writer, call, user, budget);
+        WriteUsers(writer, call, user, list, budget);
         writer.Key("commandqueue");
         writer.StartObject();
-        if (const std::optional<StoredBlob> queue =
-                call.storage.ReadBlob("", std::to_string(user) + ":commandqueue")) {
+        if (queue) {
             writer.Key(std::to_string(user).c_str());
             writer.StartObject();
             writer.Key("value");
@@ -428,6 +566,7 @@ Reply InitApp(Call& call) {
         writer.Int64(call.storage.Coins(user));
         writer.EndObject();
         WriteFeatures(writer, call, user);
+        budget.WriteLeftOut(writer);
         writer.EndObject();
         return Reply::Blob(Deflate(std::string(buffer.GetString(), buffer.GetSize())), gamelist.revision);
     });

@@ -53,10 +53,12 @@ struct PlayerPools {
     static constexpr size_t kPushesKept = 200;
     static constexpr int kMaxBadge = 99;
 
-    // Notes a push for the receiver (the newest kPushesKept kept); delivered (and counted on his badge)
-    // when he has a token. Push ids keep growing across restarts of the server.
-    void Note(Storage& storage, long long receiver, const std::string& name, const std::string& alert,
-              int badge);
+    // Notes a push from the sender for the receiver; delivered (and counted on his badge) when he has a
+    // token. A receiver keeps kPushesKept: past that, the oldest push of the sender who holds the most
+    // goes, so that one sender's burst never drops another's push before the device fetched it. Push ids
+    // keep growing across restarts of the server.
+    void Note(Storage& storage, long long sender, long long receiver, const std::string& name,
+              const std::string& alert, int badge);
 };
 
 using PoolHandler = std::function<Reply(Call&, long long user, PlayerPools&)>;

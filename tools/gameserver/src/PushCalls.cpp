@@ -1,7 +1,8 @@
 // Pushes between players, as a stand-in for the phone makers' push services: each push is noted for
-// its receiver (the newest 200 kept) and reaches a device only when he stored a token; the stand-in
-// device fetches what reached it, with its badge, through "device_pushes". Tokens, pushes and badges
-// are kept in the file: a restart of this server loses no device and no push on its way.
+// its receiver (200 kept, shared out among their senders) and reaches a device only when he stored a
+// token; the stand-in device fetches what reached it, with its badge, through "device_pushes". Tokens,
+// pushes and badges are kept in the file: a restart of this server loses no device and no push on its
+// way.
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -27,8 +28,12 @@ void CreatePushTables(Storage& storage) {
     storage.Run("CREATE TABLE IF NOT EXISTS push_tokens(token BLOB PRIMARY KEY, owner INTEGER NOT NULL)");
     storage.Run(
         "CREATE TABLE IF NOT EXISTS push_notes(id INTEGER PRIMARY KEY, receiver INTEGER NOT NULL, name BLOB NOT "
-        "NULL, alert BLOB NOT NULL, badge INTEGER NOT NULL, delivered INTEGER NOT NULL)");
+        "NULL, alert BLOB NOT NULL, badge INTEGER NOT NULL, delivered INTEGER NOT NULL, sender INTEGER NOT NULL "
+        "DEFAULT 0)");
     storage.Run("CREATE INDEX IF NOT EXISTS push_notes_by_receiver ON push_notes(receiver, id)");
+    // Files made before pushes named their sender: their pushes count as one unknown sender's.
+    if (storage.Rows("SELECT 1 FROM pragma_table_info('push_notes') WHERE name = 'sender'").empty())
+        storage.Run("ALTER TABLE push_notes ADD COLUMN sender INTEGER NOT NULL DEFAULT 0");
     storage.Run("CREATE TABLE IF NOT EXISTS push_badges(user INTEGER PRIMARY KEY, badge INTEGER NOT NULL)");
 }
 
@@ -135,13 +140,13 @@ Reply ResetBadgeCall(Call& call, long long user, PlayerPools&) {
     return Envelope().ToReply();
 }
 
-Reply PushCall(Call& call, long long, PlayerPools& pools) {
+Reply PushCall(Call& call, long long user, PlayerPools& pools) {
     const auto body = PoolJsonBody(call);
     const auto content = body ? ContentOf(*body) : std::nullopt;
     if (!content) return call.Error("invalid_params");
     const long long receiver = call.IntParam("mobile_user_id");
     if (!call.storage.AccountById(receiver)) return call.Error("invalid_account");
-    pools.Note(call.storage, receiver, content->name, content->alert, content->badge);
+    pools.Note(call.storage, user, receiver, content->name, content->alert, content->badge);
     return Envelope().ToReply();
 }
 
@@ -164,14 +169,14 @@ std::optional<std::set<long long>> BulkReceivers(const rapidjson::Value& body) {
 }
 
 // Social ids name no account here: this server knows no social network's players.
-Reply BulkPushCall(Call& call, long long, PlayerPools& pools) {
+Reply BulkPushCall(Call& call, long long user, PlayerPools& pools) {
     const auto body = PoolJsonBody(call);
     const auto content = body ? ContentOf(*body) : std::nullopt;
     const auto receivers = content ? BulkReceivers(*body) : std::nullopt;
     if (!receivers) return call.Error("invalid_params");
     for (const long long receiver : *receivers) {
         if (call.storage.AccountById(receiver))
-            pools.Note(call.storage, receiver, content->name, content->alert, content->badge);
+            pools.Note(call.storage, user, receiver, content->name, content->alert, content->badge);
     }
     return Envelope().ToReply();
 }
@@ -217,17 +222,22 @@ Handler DevicePushesCall() {
 
 }  // namespace
 
-void PlayerPools::Note(Storage& storage, long long receiver, const std::string& name,
+void PlayerPools::Note(Storage& storage, long long sender, long long receiver, const std::string& name,
                        const std::string& alert, int badge) {
     const bool delivered = HasToken(storage, receiver);
     // Kept in the file: a device's "seen up to" id stays below every push noted after a restart.
     lastPushId = storage.NextInSequence(kPushSequence, lastPushId);
-    storage.Run("INSERT INTO push_notes(id, receiver, name, alert, badge, delivered) VALUES(?, ?, ?, ?, ?, ?)",
-                {lastPushId, receiver, name, alert, static_cast<long long>(badge), delivered ? 1LL : 0LL});
     storage.Run(
-        "DELETE FROM push_notes WHERE receiver = ? AND id <= (SELECT id FROM push_notes WHERE receiver = ? "
-        "ORDER BY id DESC LIMIT 1 OFFSET ?)",
-        {receiver, receiver, static_cast<long long>(kPushesKept)});
+        "INSERT INTO push_notes(id, receiver, name, alert, badge, delivered, sender) VALUES(?, ?, ?, ?, ?, ?, ?)",
+        {lastPushId, receiver, name, alert, static_cast<long long>(badge), delivered ? 1LL : 0LL, sender});
+    const auto kept = storage.Rows("SELECT COUNT(*) FROM push_notes WHERE receiver = ?", {receiver});
+    if (!kept.empty() && Number(kept[0][0]) > static_cast<long long>(kPushesKept)) {
+        storage.Run(
+            "DELETE FROM push_notes WHERE id = (SELECT id FROM push_notes WHERE receiver = ? AND sender = (SELECT "
+            "sender FROM push_notes WHERE receiver = ? GROUP BY sender ORDER BY COUNT(*) DESC, MIN(id) LIMIT 1) "
+            "ORDER BY id LIMIT 1)",
+            {receiver, receiver});
+    }
     if (delivered)
         SetBadge(storage, receiver, std::min(kMaxBadge, BadgeOf(storage, receiver) + std::min(badge, kMaxBadge)));
     std::printf("gameserver: push %s to %lld (%zu bytes), %s\n", name.c_str(), receiver, alert.size(),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "CommandQueueLines.h"
 #include "GameServer.h"
 #include "PlayerPools.h"
 #include "Storage.h"
@@ -136,13 +137,17 @@ std::string CopyRecord(const rapidjson::Value& original, int spreaderSlot, long 
     return JsonText(copy);
 }
 
-void AppendCommand(Storage& storage, long long receiver, const std::string& command) {
+// The spreader's "add_game" goes to the receiver's queue as the spreader's own line, within his share;
+// false (and nothing added) when it does not fit.
+bool AppendCommand(Storage& storage, long long receiver, long long spreader, const std::string& command) {
     const std::string key = std::to_string(receiver) + ":commandqueue";
-    // A queue starts with an empty line, as the game makes it.
-    StoredBlob queue = storage.ReadBlob("", key).value_or(StoredBlob{receiver, "everyone", 0, "\n"});
+    StoredBlob queue = storage.ReadBlob("", key).value_or(StoredBlob{receiver, "everyone", 0, ""});
+    const std::string line = command + "\n";
+    if (!CommandQueueLines::Refusal(storage, receiver, spreader, queue.data, line).empty()) return false;
     queue.revision += 1;
-    queue.data += command + "\n";
+    queue.data = CommandQueueLines::Add(storage, receiver, spreader, queue.data, line);
     storage.WriteBlob("", key, queue);
+    return true;
 }
 
 // The message as the receiver reads it: his name filled in, other placeholders taken out.
@@ -167,17 +172,18 @@ void GiveCopy(Call& call, PlayerPools& pools, const rapidjson::Value& record, in
               long long receiver, const std::string& drawing, const std::string& message) {
     const std::string id = NewViralId();
     const std::string key = std::to_string(spreader) + ":game_" + id;
+    const std::string command = "{\"Type\":\"add_game\",\"GameID\":" + JsonString(key) +
+                                ",\"GameType\":1,\"SourceUserID\":" + std::to_string(spreader) +
+                                ",\"IsFromRandomQueue\":false}";
+    if (!AppendCommand(call.storage, receiver, spreader, command)) return;
     call.storage.WriteBlob(
         kViralBucket, key,
         {spreader, "everyone", 1, CopyRecord(record, slot, spreader, receiver, id, call.now)});
     call.storage.WriteBlob(kViralBucket, std::to_string(spreader) + ":drawing_" + id,
                            {spreader, "everyone", 1, drawing});
-    AppendCommand(call.storage, receiver,
-                  "{\"Type\":\"add_game\",\"GameID\":" + JsonString(key) +
-                      ",\"GameType\":1,\"SourceUserID\":" + std::to_string(spreader) +
-                      ",\"IsFromRandomQueue\":false}");
     const auto account = call.storage.AccountById(receiver);
-    pools.Note(call.storage, receiver, "turn_event", MessageFor(message, account ? account->username : ""), 1);
+    pools.Note(call.storage, spreader, receiver, "turn_event",
+               MessageFor(message, account ? account->username : ""), 1);
     pools.viralCopiesReceived[receiver] += 1;
 }
 
