@@ -432,13 +432,20 @@ TEST_F(CommandQueueServerTest, AnAddGameWaitingAtLogoutReachesTheOpponentOnceAft
     ASSERT_TRUE(cctest::pumpUntil([&] { return appendsCarrying("add_game") >= 2; }, 60 * 60));
     LogoutEvent logout;
     EventManager::GetInstance()->FireEvent(&logout);
+    // The calls out at the logout end (lost) before the outage does.
+    ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }, 60 * 120));
     server->GetFaults().Clear();
 
     logInAs(sessionB, userB);
     // Longer than the longest wait of a retry.
     cctest::pumpFrames(60 * 40);
     ASSERT_TRUE(AwaitIdle());
-    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "add_game"), 0) << "A's command went under B's login";
+    int underB = 0;
+    for (const auto& request : server->GetReceived())
+        underB += request.target.find("session_id=" + sessionB) != std::string::npos &&
+                  request.body.find("add_game") != std::string::npos;
+    EXPECT_EQ(underB, 0) << "A's command went under B's login";
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "add_game"), 0);
 
     logInAs(sessionA, userA);
     ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }, 60 * 60));

@@ -365,6 +365,8 @@ protected:
         GameSettings::Init();
         ServerBlobCache::Close();
         ServerBlobCache::GetInstance()->Open();
+        // Each frame starts once the calls out are answered, however loaded the machine.
+        answerBeforeFrames = true;
         ColdStart();
         ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
         ASSERT_TRUE(AwaitIdle());

@@ -512,6 +512,7 @@ protected:
         RandomGameConversionTest::TearDown();
     }
     std::atomic<bool> released{false};
+    std::atomic<bool> holding{false};
 };
 
 TEST_F(RandomGameConversionKillTest, ARunKilledDuringTheConversionMakesOneNormalGameAfterTheRestart) {
@@ -537,6 +538,7 @@ TEST_F(RandomGameConversionKillTest, ARunKilledDuringTheConversionMakesOneNormal
     held.path = "mobile_controller/blob/create";
     held.key = std::to_string(userA) + ":game_*";
     held.hold = [this] {
+        holding = true;
         while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     server->GetFaults().Add(held);
@@ -547,8 +549,8 @@ TEST_F(RandomGameConversionKillTest, ARunKilledDuringTheConversionMakesOneNormal
     game->AdvanceTurn();
     viral->SaveVGame(game, true);
     viral->EndActiveVGame(true);
-    cctest::pumpFrames(30);
-    ASSERT_TRUE(server->GetFaults().Next(held.path, held.key) == std::nullopt) << "the create is held";
+    ASSERT_TRUE(cctest::pumpUntil([this] { return holding.load(); }, 60 * 60)) << "the create is held";
+    cctest::pumpFrames(10);
 
     // The run ends: nothing of its memory is left. The server then carries the held create out, and
     // its reply reaches no one.
