@@ -170,13 +170,11 @@ RevisionedSaver& GameDataManager::SaverOf(const std::string& key) {
         owner.stored = [this](const ServerBlob& stored) { OnGameStored(stored); };
         owner.conflict = [this](const ServerBlob& server) { OnGameConflict(server); };
         owner.gaveUp = [this, key] {
-            cocos2d::log("The move in %s is not stored yet; it stays on disk and goes again", key.c_str());
+            cocos2d::log("The move in %s is not stored yet; it is sent with the next", key.c_str());
             if (GameData* g = GetGameData(key)) g->saveRequest = 0;
         };
         saver = std::make_unique<RevisionedSaver>(std::move(owner));
         saver->KeepOnDisk(key);
-        // A move may be the game's last for a long while: it goes again until the server has it.
-        saver->KeepTrying();
     }
     return *saver;
 }

@@ -327,6 +327,8 @@ void UserManager::OnConflict(const ServerBlob& server) {
     // Another device stored the record first: its copy is read back and the change here is dropped.
     ServerBlobCache::GetInstance()->Invalidate(server.GetKey().c_str());
     LoadUserData(LocalId());
+    // A reward that waited for the change is asked for all the same: the server pays what its copy holds.
+    if (!HoldsUnstoredChange()) EconomyOutbox::GetInstance()->FactsStored();
 }
 
 void UserManager::Callback(YondelServerOp* op, const void* context) {
@@ -363,6 +365,7 @@ void UserManager::OnCreateOrStoreReply(YondelServerOp* op) {
     user->SetRevision(revision);
     ServerBlobCache::GetInstance()->SaveBlob(op->blob);
     if (_saveWaiting) SaveLocalUser();
+    if (!HoldsUnstoredChange()) EconomyOutbox::GetInstance()->FactsStored();
     if (op->operation == OP_CREATE_BLOB)
         CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
 }
