@@ -32,6 +32,7 @@ CommandSender::~CommandSender() = default;
 void CommandSender::Send(unsigned long long to, const std::string& line) {
     auto pending = std::make_unique<Pending>();
     pending->to = to;
+    pending->account = GameSettings::GetMobileUserID();
     pending->line = line;
     const uintptr_t token = _nextToken++;
     _pending.emplace(token, std::move(pending));
@@ -42,6 +43,11 @@ void CommandSender::Start(uintptr_t token) {
     const auto found = _pending.find(token);
     if (found == _pending.end()) return;
     Pending& pending = *found->second;
+    if (pending.account != GameSettings::GetMobileUserID()) {
+        // Made under an account that has left: it stays on disk for that account's next login.
+        _pending.erase(found);
+        return;
+    }
     auto* blob = new ServerBlob(pending.to, "%s", kSenderQueueName);
     const void* context = reinterpret_cast<const void*>(token);
     YondelServerOp* op = nullptr;
@@ -132,9 +138,11 @@ void CommandSender::ResendAll() {
     for (const uintptr_t token : tokens) Start(token);
 }
 
+// The disk already holds every waiting line with the id it last went under: a line whose call is still
+// out and lands meanwhile is sent again at the next login under that id, which the server answers
+// without appending it twice.
 void CommandSender::DropAll() {
     _pending.clear();
-    WriteDisk();
     _readDiskOf = 0;
 }
 
@@ -142,17 +150,18 @@ void CommandSender::WriteDisk() const {
     const unsigned long long account = GameSettings::GetMobileUserID();
     if (account == 0) return;
     const std::string key = UnsentCommandsKey(account);
-    if (_pending.empty()) {
-        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-        return;
-    }
     std::string text;
     for (const auto& [token, pending] : _pending) {
+        if (pending->account != account) continue;
         // A line about to go again under a new id has none yet: "-".
         const std::string id = pending->requestId.empty() ? "-" : pending->requestId;
         text += std::to_string(pending->to) + " " + id + " " + (pending->creating ? "1" : "0") + " " +
                 pending->line;
         if (text.back() != '\n') text += '\n';
+    }
+    if (text.empty()) {
+        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+        return;
     }
     ServerBlob blob(key.c_str(), "");
     blob.SetData(text);
@@ -176,6 +185,7 @@ void CommandSender::ReadDisk() {
         std::getline(fields, pending->line);
         if (pending->to == 0 || pending->line.empty()) continue;
         pending->line += '\n';
+        pending->account = account;
         pending->creating = creating == "1";
         if (pending->requestId == "-") pending->requestId.clear();
         bool known = false;

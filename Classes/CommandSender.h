@@ -12,8 +12,8 @@
 // that does not exist yet is created holding the line; a call whose outcome is unknown (no reply, an
 // error status) goes again with its request id, so that a call carried out once is answered, not
 // carried out twice; one the server refused before doing anything goes again under a new id. The lines
-// waiting are kept on disk (the blob cache, local only), so that a run that ends before the server has
-// them sends them at the account's next login.
+// waiting are kept on disk (the blob cache, local only) under the account that made them, so that a run
+// that ends, or a logout that comes, before the server has them sends them at the account's next login.
 class CommandSender : public IRequestCallBack {
 public:
     CommandSender() = default;
@@ -25,7 +25,8 @@ public:
     // Sends again every line still waiting (after a new login, whose session ended the calls out), with
     // those an ended run of the account left on disk.
     void ResendAll();
-    // Forgets every waiting line (at logout: they belong to the account that made them).
+    // At logout: nothing more goes out for the account that leaves; its waiting lines stay on disk and go
+    // at its next login, never under another account.
     void DropAll();
     size_t Waiting() const { return _pending.size(); }
 
@@ -34,6 +35,8 @@ public:
 private:
     struct Pending {
         unsigned long long to = 0;
+        // The account that made the line; it goes only under that account.
+        unsigned long long account = 0;
         std::string line;
         // The id of the call last sent; kept when the call goes again with an unknown outcome.
         std::string requestId;

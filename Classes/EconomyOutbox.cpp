@@ -14,6 +14,7 @@
 #include "CurrencyOps.h"
 #include "GameSettings.h"
 #include "LeaderboardOps.h"
+#include "UserManager.h"
 #include "base/JsonReader.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -174,6 +175,9 @@ std::unique_ptr<YondelServerOp> OutboxRebuild(const EconomyOutbox::Entry& entry,
     return op;
 }
 
+// The reason the server pays a badge's coins for: a badge the stored user record holds as complete.
+constexpr char kBadgeRewardReason[] = "badge-unlocked";
+
 // A field of a line of the file: no tab, no line break (bodies are JSON, whose strings escape both).
 bool OutboxPlain(const std::string& text) {
     return text.find_first_of("\t\r\n") == std::string::npos;
@@ -234,7 +238,7 @@ void EconomyOutbox::PostFor(uint64_t account, YondelServerOp* op) {
     _requesters[entry.requestId].callback = op->callback;
     _contexts[entry.requestId] = op->context;
     op->callback = this;
-    if (!Sendable(entry) || _draining) {
+    if (!Sendable(entry) || _draining || AwaitsItsFact(entry)) {
         // It goes when its turn comes (at the latest once the login's session is in place), rebuilt
         // from what was kept.
         delete op;
@@ -274,8 +278,33 @@ void EconomyOutbox::Post(const std::string& call, const std::string& body, const
     entry.body = body;
     _requesters[requestId].answered = std::move(answered);
     Keep(entry);
-    if (!Sendable(entry) || _draining || !Known(entry)) return;
+    if (!Sendable(entry) || _draining || !Known(entry) || AwaitsItsFact(entry)) return;
     Send(entry);
+}
+
+bool EconomyOutbox::AwaitsItsFact(const Entry& entry) {
+    if (entry.call != "reward") return false;
+    rapidjson::Document body;
+    if (!cocos2d::JsonReader::parse(entry.body, body) || !body.IsObject()) return false;
+    if (OutboxText(body, "reason") != kBadgeRewardReason) return false;
+    return UserManager::GetInstance()->HoldsUnstoredChange();
+}
+
+EconomyOutbox::Entry EconomyOutbox::EntryOf(const YondelServerOp& op) {
+    Entry entry;
+    entry.requestId = op.requestId;
+    OutboxDescribe(op, entry.call, entry.body);
+    return entry;
+}
+
+void EconomyOutbox::FactsStored() {
+    if (_draining) return;
+    for (const Entry& entry : Read()) {
+        if (!Sendable(entry) || !Known(entry) || _out.count(entry.requestId) != 0 || AwaitsItsFact(entry))
+            continue;
+        _draining = true;
+        return SendNextWaiting();
+    }
 }
 
 bool EconomyOutbox::Sendable(const Entry& entry) const {
@@ -312,9 +341,21 @@ void EconomyOutbox::Send(const Entry& entry) {
 
 void EconomyOutbox::Callback(YondelServerOp* op, const void* context) {
     if (op == nullptr) return;
-    const Outcome outcome = OutcomeOf(*op);
-    Entry entry;
-    entry.requestId = op->requestId;
+    Outcome outcome = OutcomeOf(*op);
+    const Entry entry = EntryOf(*op);
+    if (op->result == 3 && op->httpStatus != 200) {
+        cocos2d::log("EconomyOutbox: a kept %s call was answered with HTTP status %d; it stays kept and goes "
+                     "again until the server answers it",
+                     entry.call.c_str(), op->httpStatus);
+    }
+    if (outcome == Outcome::Refused && AwaitsItsFact(entry)) {
+        // The server looked for the fact in a record whose store has not landed yet: asked again once
+        // it has, never settled.
+        cocos2d::log("EconomyOutbox: a %s call was refused before its record was stored; it waits for "
+                     "that store",
+                     entry.call.c_str());
+        outcome = Outcome::Unknown;
+    }
     const bool live = _out.count(op->requestId) != 0;
     const bool repeated = _repeated.count(op->requestId) != 0;
     IRequestCallBack* requester = nullptr;
@@ -370,7 +411,8 @@ void EconomyOutbox::WaitThenSend() {
 void EconomyOutbox::SendNextWaiting() {
     if (_retry.IsWaiting() || !_drainOut.empty()) return;
     for (const Entry& entry : Read()) {
-        if (!Sendable(entry) || !Known(entry) || _out.count(entry.requestId) != 0) continue;
+        if (!Sendable(entry) || !Known(entry) || _out.count(entry.requestId) != 0 || AwaitsItsFact(entry))
+            continue;
         _repeated.insert(entry.requestId);
         _drainOut = entry.requestId;
         Send(entry);

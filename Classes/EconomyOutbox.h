@@ -17,7 +17,10 @@
 // its request id (the server answers a repeat with its first reply instead of carrying it out twice)
 // after the retry schedule's wait, the last wait repeating for as long as the server stays out of reach,
 // and after a restart of the game; calls waiting to go again go one at a time, in the order they were
-// made. A call belongs to the account logged in when it was made: it goes out only while that account is
+// made. A reward whose fact the server reads from a record (a badge from the user record) goes only once
+// that record's store has been answered; a refusal of it that came while the record's change was not
+// stored is no answer: it is asked again after the store. A call answered with an HTTP error status is
+// no answer either: it stays kept, with a log line, and goes again until the server answers it. A call belongs to the account logged in when it was made: it goes out only while that account is
 // logged in, and at its next login when it was left waiting.
 //
 // The requester hears the final answer of its call through its callback, in the run that made it; a call
@@ -65,6 +68,9 @@ public:
     // At login: the player's calls left waiting (by an outage, a logout or an ended run) go out, oldest
     // first.
     void SendWaiting();
+    // A record that holds the fact of a kept reward (a completed badge in the user record) was stored:
+    // rewards that waited for it go out.
+    void FactsStored();
     // At logout: nothing more goes out for the player who left; his calls stay on disk for his next
     // login, and the answers of those out are kept but told to no requester.
     void Pause();
@@ -95,6 +101,11 @@ private:
     void Keep(const Entry& entry);
     void Remove(const std::string& requestId);
     bool Sendable(const Entry& entry) const;
+    // The entry is a reward whose fact lives in a record the server does not hold yet: it waits for
+    // that record's store, since the server pays only for a fact it holds.
+    static bool AwaitsItsFact(const Entry& entry);
+    // The entry of an answered operation, rebuilt from the operation.
+    static Entry EntryOf(const YondelServerOp& op);
     void Send(const Entry& entry);
     void Settle(const Entry& entry, unsigned generation, Outcome outcome, const std::string& reply);
     // The entry's call can go out: an operation of this client or a call of a known sender.

@@ -53,6 +53,9 @@ IncrementalFeatureManager::IncrementalFeatureManager() {
     owner.conflict = [this](const ServerBlob& server) { OnConflict(server); };
     owner.gaveUp = [] { ShowFeatureError("errors.save_user_data"); };
     _saver = std::make_unique<RevisionedSaver>(std::move(owner));
+    // What the player earned towards a feature (friends joined, days without ads) may see no later
+    // save: it goes again until the server has it.
+    _saver->KeepTrying();
     Init();
 }
 

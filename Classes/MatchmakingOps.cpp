@@ -163,10 +163,13 @@ int StoreC2DMOp::Execute() {
 
 RemoveTokenOp::RemoveTokenOp(const char* token, IRequestCallBack* callback, const void* context)
     : YondelServerOp(callback, context, ResponseJson, "RemoveToken", OP_REMOVE_TOKEN),
-      _token(Escaped(token)) {}
+      _token(Escaped(token)),
+      _session(GameSettings::GetSessionID()) {}
 
 int RemoveTokenOp::Execute() {
-    return SendPost(SessionOnly("mobile_controller/remove_token"), TokenBody(_token));
+    return SendPost(YondelServer::MakeSecureSignedURL(YondelServer::Main, "mobile_controller/remove_token",
+                                                      "session_id=%s", GameSettings::Escape(_session).c_str()),
+                    TokenBody(_token));
 }
 
 ResetNotificationBadgeOp::ResetNotificationBadgeOp(const char* token, const char* os,

@@ -75,9 +75,14 @@ public:
     RemoveTokenOp(const char* token, IRequestCallBack* callback, const void* context);
     int Execute() override;
     const std::string& GetToken() const { return _token; }
+    // The session the removal goes under: the one of its making, so that a removal sent again after a
+    // logout still names the account that left.
+    const std::string& GetSession() const { return _session; }
+    void SetSession(const std::string& session) { _session = session; }
 
 private:
     std::string _token;
+    std::string _session;
 };
 
 class ResetNotificationBadgeOp : public YondelServerOp {

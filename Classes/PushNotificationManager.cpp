@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "AuthenticatePushNotificationPopup.h"
 #include "ExperimentManager.h"
 #include "GameSettings.h"
 #include "LocalizationManager.h"
+#include "MatchmakingOps.h"
+#include "RepeatedCall.h"
+#include "RetrySchedule.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -113,43 +117,98 @@ std::string Fill(const std::string& text, const char* placeholder, const std::st
 
 // The pushes sent and not answered yet. A push whose session ended before the server took it is
 // deleted without a reply (the server carried nothing out) while the game logs in again: once the new
-// session is in place it is sent again, by the same account, so that no move goes untold.
+// session is in place it is sent again, by the same account, so that no move goes untold. A push the
+// server may not have carried out (no reply, a cut one, an error status, "server" or "lock") goes again
+// after the retry wait under its request id, which the server answers with its first reply when it did
+// carry it out: a push never shows twice. The tries are bounded; a push whose tries run out is logged.
 class PushesOut : public IRequestCallBack {
 public:
-    using Call = std::function<int(IRequestCallBack*, const void*)>;
+    // Makes the call (not sent yet) with that callback and context.
+    using Make = std::function<YondelServerOp*(IRequestCallBack*, const void*)>;
 
-    void Send(Call call) {
+    void Send(Make make) {
         const uintptr_t number = ++_lastNumber;
-        _out[number] = Out{call, GameSettings::GetSessionID(), GameSettings::GetMobileUserID()};
-        call(this, reinterpret_cast<const void*>(number));
+        auto out = std::make_unique<Out>();
+        out->make = std::move(make);
+        out->session = GameSettings::GetSessionID();
+        out->account = GameSettings::GetMobileUserID();
+        _out[number] = std::move(out);
+        Start(number);
     }
-    // Every reply, whatever it says, ends the push: only a push cut off unanswered is sent again.
-    void Callback(YondelServerOp*, const void* context) override {
-        _out.erase(reinterpret_cast<uintptr_t>(context));
+    void Callback(YondelServerOp* op, const void* context) override {
+        const auto number = reinterpret_cast<uintptr_t>(context);
+        const auto found = _out.find(number);
+        if (found == _out.end()) return;
+        Out& out = *found->second;
+        if (op != nullptr && op->requestId != out.requestId) return;
+        if (op == nullptr || !MayGoAgain(*op)) {
+            _out.erase(found);
+            return;
+        }
+        // A push of an account that has left the device is not sent under the next one.
+        if (out.account != GameSettings::GetMobileUserID()) {
+            _out.erase(found);
+            return;
+        }
+        if (out.retry.Schedule([this, number] { Start(number); })) return;
+        cocos2d::log("A push to another player was not answered after %d tries; it is given up",
+                     RetrySchedule::kMaxRetries + 1);
+        _out.erase(found);
     }
     void ResendCut() {
         const std::string session = GameSettings::GetSessionID();
         const uint64_t account = GameSettings::GetMobileUserID();
-        std::vector<Call> cut;
+        std::vector<uintptr_t> cut;
         for (auto out = _out.begin(); out != _out.end();) {
-            if (out->second.session == session) {
+            if (out->second->session == session) {
                 ++out;
                 continue;
             }
-            if (out->second.account == account) cut.push_back(out->second.call);
-            out = _out.erase(out);
+            if (out->second->account != account) {
+                out = _out.erase(out);
+                continue;
+            }
+            out->second->session = session;
+            out->second->retry.Cancel();
+            cut.push_back(out->first);
+            ++out;
         }
-        for (const Call& call : cut) Send(call);
+        for (const uintptr_t number : cut) Start(number);
     }
     void Clear() { _out.clear(); }
 
 private:
     struct Out {
-        Call call;
+        Make make;
         std::string session;
         uint64_t account = 0;
+        // The id of the first call, kept by every later one.
+        std::string requestId;
+        RetrySchedule retry;
     };
-    std::map<uintptr_t, Out> _out;
+
+    static bool MayGoAgain(const YondelServerOp& op) {
+        if (op.result == 1) return false;
+        if (RepeatedCall::MayHaveBeenCarriedOut(op)) return true;
+        return op.result == 3 &&
+               (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
+    }
+
+    void Start(uintptr_t number) {
+        const auto found = _out.find(number);
+        if (found == _out.end()) return;
+        Out& out = *found->second;
+        YondelServerOp* op = out.make(this, reinterpret_cast<const void*>(number));
+        if (out.requestId.empty()) {
+            out.requestId = op->requestId;
+        } else {
+            op->requestId = out.requestId;
+        }
+        // The call may answer before Execute returns; nothing of it is touched afterwards.
+        op->Execute();
+    }
+
+    std::map<uintptr_t, std::unique_ptr<Out>> _out;
     uintptr_t _lastNumber = 0;
 };
 
@@ -158,18 +217,79 @@ PushesOut& Outgoing() {
     return *pushes;
 }
 
+// The removal of the device's token from the account that leaves it: the token would otherwise keep
+// bringing that account's pushes to the device. It goes under the session of the account it removes
+// from, and again after the retry wait, under its request id, until the server answers it; a login of
+// another account stores its own token in any case, which takes the device's token over.
+class TokenRemoval : public IRequestCallBack {
+public:
+    void Remove(const std::string& token) {
+        auto removal = std::make_unique<Removal>();
+        removal->token = token;
+        removal->session = GameSettings::GetSessionID();
+        const uintptr_t number = ++_lastNumber;
+        _out[number] = std::move(removal);
+        Start(number);
+    }
+    void Callback(YondelServerOp* op, const void* context) override {
+        const auto found = _out.find(reinterpret_cast<uintptr_t>(context));
+        if (found == _out.end() || op == nullptr) return;
+        if (!RepeatedCall::MayHaveBeenCarriedOut(*op) &&
+            !(op->result == 3 &&
+              (op->errorCode == YondelServer::ErrorServer || op->errorCode == YondelServer::ErrorLock))) {
+            _out.erase(found);
+            return;
+        }
+        const uintptr_t number = found->first;
+        found->second->retry.ScheduleKeepingLastDelay([this, number] { Start(number); });
+    }
+    void Clear() { _out.clear(); }
+
+private:
+    struct Removal {
+        std::string token;
+        // The session of the account the token is removed from, and the id of the first call, kept by
+        // every later one.
+        std::string session;
+        std::string requestId;
+        RetrySchedule retry;
+    };
+
+    void Start(uintptr_t number) {
+        const auto found = _out.find(number);
+        if (found == _out.end()) return;
+        Removal& removal = *found->second;
+        auto* op = new RemoveTokenOp(removal.token.c_str(), this, reinterpret_cast<const void*>(number));
+        op->SetSession(removal.session);
+        if (removal.requestId.empty()) {
+            removal.requestId = op->requestId;
+        } else {
+            op->requestId = removal.requestId;
+        }
+        // The call may answer before Execute returns; nothing of it is touched afterwards.
+        op->Execute();
+    }
+
+    std::map<uintptr_t, std::unique_ptr<Removal>> _out;
+    uintptr_t _lastNumber = 0;
+};
+
+TokenRemoval& Removals() {
+    static TokenRemoval* removals = new TokenRemoval();
+    return *removals;
+}
+
 void SendOne(uint64_t recipient, const std::string& alert, const char* name) {
     Outgoing().Send([recipient, alert, name](IRequestCallBack* callback, const void* context) {
-        return YondelServer::SendPushNotification(recipient, alert.c_str(), name, kPushBadge, callback,
-                                                  context);
+        return new SendPushNotificationOp(recipient, alert.c_str(), name, kPushBadge, callback, context);
     });
 }
 
 void SendBulk(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds,
               const std::string& alert, const char* name) {
     Outgoing().Send([userIds, socialIds, alert, name](IRequestCallBack* callback, const void* context) {
-        return YondelServer::SendBulkPushNotification(userIds, socialIds, alert.c_str(), name, kPushBadge,
-                                                      callback, context);
+        return new SendBulkPushNotificationOp(userIds, socialIds, alert.c_str(), name, kPushBadge, callback,
+                                              context);
     });
 }
 
@@ -329,8 +449,7 @@ void PushNotificationManager::ResetBadgeCount() {
 
 void PushNotificationManager::RemovePushToken() {
     const std::string token = Notifications::GetRemoteNotificationToken();
-    if (GameSettings::GetIsLoggedIn() && !token.empty())
-        YondelServer::RemoveToken(token.c_str(), nullptr, nullptr);
+    if (GameSettings::GetIsLoggedIn() && !token.empty()) Removals().Remove(token);
 }
 
 void PushNotificationManager::EnablePushNotification() {
@@ -460,6 +579,7 @@ void PushNotificationManager::ResumeAfterLogin() {
 void PushNotificationManager::Reset() {
     Push() = PushState();
     Outgoing().Clear();
+    Removals().Clear();
     ScheduleNotificationAfterRegistration* replanner = Replanner();
     replanner->step = 0;
     cocos2d::Director::getInstance()->getScheduler()->unschedule(

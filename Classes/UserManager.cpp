@@ -8,6 +8,7 @@
 
 #include "CommandManager.h"
 #include "CurrencyManager.h"
+#include "EconomyOutbox.h"
 #include "ExperimentManager.h"
 #include "FacebookFriendListAvailableEvent.h"
 #include "FacebookFriendListIdsMappedEvent.h"
@@ -26,6 +27,7 @@
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "base/JsonReader.h"
+#include "base/Log.h"
 #include "game/model/GameData.h"
 #include "game/model/GameListState.h"
 #include "game/model/UserData.h"
@@ -89,6 +91,9 @@ UserManager::UserManager() {
     owner.stored = [this](const ServerBlob& stored) { OnStored(stored); };
     owner.conflict = [this](const ServerBlob& server) { OnConflict(server); };
     _saver = std::make_unique<RevisionedSaver>(std::move(owner));
+    // The record holds what a player earned and did (badge progress, counters, timed-mode progress),
+    // which no later save is sure to carry: a change stays out, on disk, until the server has it.
+    _saver->KeepTrying();
     EventManager::GetInstance()->RegisterForEvent(this, &UserManager::LookupFacebookUsers);
 }
 
@@ -240,6 +245,7 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
             if (!keep) user->processJSON(ToText(member.value).c_str());
             if (id != LocalId()) continue;
             localFound = true;
+            if (!keep) ResumeUnsentRecord(*user);
             LoginManager::GetInstance()->SetLastLoginTime(user->GetLastLoginTime());
             RefreshLocalRecord(*user);
             PlanDailyNotesIfArrived(awaited, *user);
@@ -253,11 +259,36 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
     if (!ServerBlobCache::GetInstance()->LoadBlob(&cached) || !UpdateUserState(local, &cached, nullptr)) {
         local->SetTurnCounter(0);
     }
+    if (ResumeUnsentRecord(*local)) {
+        // The kept change goes by the saver; the fields of this login follow it as a save.
+        RefreshLocalRecord(*local);
+        SaveLocalUser();
+        return;
+    }
     RefreshLocalRecord(*local);
     std::unique_ptr<ServerBlob> out = RecordBlob(LocalId());
     local->WriteToBlob(out.get());
     _firstStoreOut = true;
     YondelServer::StoreBlob(out.release(), this, nullptr);
+}
+
+void UserManager::KeepLocalRecordOnDisk() {
+    if (LocalId() != 0) _saver->KeepOnDisk(RecordBlob(LocalId())->GetKey());
+}
+
+// A change an ended run saved but never saw stored is newer than the login's copy: memory takes it and
+// the saver sends it, unless the server holds it already.
+bool UserManager::ResumeUnsentRecord(UserData& user) {
+    KeepLocalRecordOnDisk();
+    const std::unique_ptr<ServerBlob> unsent = _saver->Resume();
+    if (unsent == nullptr) return false;
+    const long long revision = user.GetRevision();
+    if (!user.ReadFromBlob(unsent.get())) {
+        cocos2d::log("The unsent change of %s is no user record", unsent->GetKey().c_str());
+        return false;
+    }
+    user.SetRevision(revision);
+    return true;
 }
 
 // A store of the local record out or waiting (its reply lost to an ended session, say) holds a change
@@ -292,19 +323,28 @@ void UserManager::SaveLocalUser() {
         return;
     }
     _saveWaiting = false;
+    KeepLocalRecordOnDisk();
     std::unique_ptr<ServerBlob> blob = RecordBlob(LocalId());
     local->WriteToBlob(blob.get());
     _saver->Save(std::move(blob));
 }
 
+bool UserManager::HoldsUnstoredChange() const {
+    return _firstStoreOut || _saver->HoldsChange();
+}
+
 void UserManager::OnStored(const ServerBlob& stored) {
     if (UserData* user = GetUserData(stored.GetOwnerID())) user->SetRevision(stored.GetRevision());
+    // A reward whose fact the record holds (a completed badge) is asked for once the server has it.
+    if (!HoldsUnstoredChange()) EconomyOutbox::GetInstance()->FactsStored();
 }
 
 void UserManager::OnConflict(const ServerBlob& server) {
     // Another device stored the record first: its copy is read back and the change here is dropped.
     ServerBlobCache::GetInstance()->Invalidate(server.GetKey().c_str());
     LoadUserData(LocalId());
+    // A reward that waited for the change is asked for all the same: the server pays what its copy holds.
+    if (!HoldsUnstoredChange()) EconomyOutbox::GetInstance()->FactsStored();
 }
 
 void UserManager::Callback(YondelServerOp* op, const void* context) {
@@ -341,6 +381,7 @@ void UserManager::OnCreateOrStoreReply(YondelServerOp* op) {
     user->SetRevision(revision);
     ServerBlobCache::GetInstance()->SaveBlob(op->blob);
     if (_saveWaiting) SaveLocalUser();
+    if (!HoldsUnstoredChange()) EconomyOutbox::GetInstance()->FactsStored();
     if (op->operation == OP_CREATE_BLOB)
         CommandManager::GetInstance()->RefreshQueue(static_cast<const void*>(nullptr));
 }

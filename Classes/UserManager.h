@@ -38,6 +38,8 @@ public:
     void LoadUserDataFromLoginResponse(ServerBlob* blob);
     UserData* LoadUserData(uint64_t id);
     void SaveLocalUser();
+    // A change of the local record is not stored yet (a store out, waiting or kept on disk).
+    bool HoldsUnstoredChange() const;
     void LookupFacebookUsers(FacebookFriendListAvailableEvent* event);
     void SendInstallerOrLapserPN(const std::vector<uint64_t>& socialIds);
     void OnLocalUserLeftMatchQueue();
@@ -60,6 +62,9 @@ private:
 
     UserData* Register(uint64_t id);
     bool DefersRead(uint64_t id);
+    void KeepLocalRecordOnDisk();
+    // True when a change an ended run kept on disk was taken into the record and is being sent.
+    bool ResumeUnsentRecord(UserData& user);
     void ResumeFirstStore(const ServerBlob& sent);
     // The fields the local player's device owns, set anew at every login.
     void RefreshLocalRecord(UserData& user);

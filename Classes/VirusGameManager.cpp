@@ -318,8 +318,10 @@ VGameData* VirusGameManager::LoadVGameData(const std::string& key) {
 
 bool VirusGameManager::LoadVGameData(const rapidjson::Value& document) {
     const rapidjson::Value* games = RecordJson::Find(document, "vgames");
-    if (games == nullptr) return false;
-    if (!games->IsObject()) return true;
+    if (games == nullptr || !games->IsObject()) {
+        ResumeConversions();
+        return games != nullptr;
+    }
     size_t read = 0;
     for (const auto& member : games->GetObject()) {
         if (read == kMaxListEntries) break;
@@ -336,6 +338,7 @@ bool VirusGameManager::LoadVGameData(const rapidjson::Value& document) {
         ResumeUnsentRecord(key);
     }
     ResumeAnswers();
+    ResumeConversions();
     return true;
 }
 
@@ -706,6 +709,7 @@ void VirusGameManager::CreateNormalGameFromVGame(VGameData* game) {
     _conversionRecords[vkey] = made.GetData();
     if (const ServerBlob* answer = game->GetLocalUser()->drawingBlob.get())
         _conversionAnswers[vkey] = answer->GetData();
+    WriteConversionDisk(vkey);
     SendConversion(vkey, *normal);
 }
 
@@ -809,6 +813,9 @@ void VirusGameManager::RetryRefusedConversions() {
 }
 
 void VirusGameManager::FinishConversion(const std::string& vkey, GameData* normal) {
+    // Each part below is on disk with its own keeper before it goes: the list change, the command, the
+    // answer drawing, the random game's removal.
+    ForgetConversionDisk(vkey);
     _conversions.erase(vkey);
     _conversionRecords.erase(vkey);
     std::vector<unsigned char> answer;
@@ -912,6 +919,117 @@ void VirusGameManager::WriteAnswersDisk() const {
     ServerBlob blob(key.c_str(), "");
     blob.SetData(text);
     ServerBlobCache::GetInstance()->SaveBlob(&blob);
+}
+
+namespace {
+
+// Local only, never sent: "<random game key> <normal game key>" per line, and for each random game its
+// normal game's first record and the answer drawing.
+std::string ConversionsKey(uint64_t account) {
+    return std::to_string(account) + ":unsent_conversions";
+}
+
+std::string ConversionRecordKey(uint64_t account, const std::string& vkey) {
+    return std::to_string(account) + ":unsent_conversion:" + vkey;
+}
+
+std::string ConversionAnswerKey(uint64_t account, const std::string& vkey) {
+    return std::to_string(account) + ":unsent_conversion_answer:" + vkey;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadConversions(uint64_t account) {
+    std::vector<std::pair<std::string, std::string>> listed;
+    ServerBlob blob(ConversionsKey(account).c_str(), "");
+    if (!ServerBlobCache::GetInstance()->LoadBlob(&blob)) return listed;
+    std::istringstream in(std::string(blob.GetData().begin(), blob.GetData().end()));
+    std::string vkey;
+    std::string normalKey;
+    while (in >> vkey >> normalKey) listed.emplace_back(vkey, normalKey);
+    return listed;
+}
+
+void WriteConversions(uint64_t account, const std::vector<std::pair<std::string, std::string>>& listed) {
+    const std::string key = ConversionsKey(account);
+    if (listed.empty()) {
+        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+        return;
+    }
+    std::string text;
+    for (const auto& [vkey, normalKey] : listed) text += vkey + " " + normalKey + "\n";
+    ServerBlob blob(key.c_str(), "");
+    blob.SetData(text);
+    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+}
+
+void SaveBytes(const std::string& key, const std::vector<unsigned char>& bytes) {
+    ServerBlob blob(key.c_str(), "");
+    blob.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+}
+
+}  // namespace
+
+void VirusGameManager::WriteConversionDisk(const std::string& vkey) const {
+    const uint64_t account = LocalViralPlayer();
+    const auto conversion = _conversions.find(vkey);
+    const auto record = _conversionRecords.find(vkey);
+    if (account == 0 || conversion == _conversions.end() || record == _conversionRecords.end()) return;
+    SaveBytes(ConversionRecordKey(account, vkey), record->second);
+    const std::string answerKey = ConversionAnswerKey(account, vkey);
+    if (const auto answer = _conversionAnswers.find(vkey); answer != _conversionAnswers.end()) {
+        SaveBytes(answerKey, answer->second);
+    } else {
+        ServerBlobCache::GetInstance()->Invalidate(answerKey.c_str());
+    }
+    std::vector<std::pair<std::string, std::string>> listed = ReadConversions(account);
+    listed.erase(std::remove_if(listed.begin(), listed.end(), [&vkey](const auto& kept) { return kept.first == vkey; }),
+                 listed.end());
+    listed.emplace_back(vkey, conversion->second);
+    WriteConversions(account, listed);
+}
+
+void VirusGameManager::ForgetConversionDisk(const std::string& vkey) const {
+    const uint64_t account = LocalViralPlayer();
+    if (account == 0) return;
+    std::vector<std::pair<std::string, std::string>> listed = ReadConversions(account);
+    const size_t before = listed.size();
+    listed.erase(std::remove_if(listed.begin(), listed.end(), [&vkey](const auto& kept) { return kept.first == vkey; }),
+                 listed.end());
+    if (listed.size() != before) WriteConversions(account, listed);
+    ServerBlobCache::GetInstance()->Invalidate(ConversionRecordKey(account, vkey).c_str());
+    ServerBlobCache::GetInstance()->Invalidate(ConversionAnswerKey(account, vkey).c_str());
+}
+
+// The conversions an ended run left on their way go on (once per account and run): the create goes
+// again with the same game, and a create that landed before the run ended meets its key taken, so
+// that the read-back finds the game.
+void VirusGameManager::ResumeConversions() {
+    const uint64_t account = LocalViralPlayer();
+    if (account == 0 || _conversionsResumedFor == account) return;
+    _conversionsResumedFor = account;
+    for (const auto& [vkey, normalKey] : ReadConversions(account)) {
+        if (_conversions.count(vkey) > 0) continue;
+        ServerBlob record(ConversionRecordKey(account, vkey).c_str(), "");
+        if (!ServerBlobCache::GetInstance()->LoadBlob(&record)) {
+            ForgetConversionDisk(vkey);
+            continue;
+        }
+        _conversions[vkey] = normalKey;
+        _conversionRecords[vkey] = record.GetData();
+        ServerBlob answer(ConversionAnswerKey(account, vkey).c_str(), "");
+        if (ServerBlobCache::GetInstance()->LoadBlob(&answer)) _conversionAnswers[vkey] = answer.GetData();
+        GameData* normal = ConversionRecord(vkey);
+        if (normal == nullptr) {
+            cocos2d::log("The kept conversion of %s holds no game record", vkey.c_str());
+            _conversions.erase(vkey);
+            _conversionRecords.erase(vkey);
+            _conversionAnswers.erase(vkey);
+            ForgetConversionDisk(vkey);
+            continue;
+        }
+        cocos2d::log("The conversion of %s left on its way by an ended run goes on", vkey.c_str());
+        SendConversion(vkey, *normal);
+    }
 }
 
 // The answer drawings an ended run left unstored are sent (once per account and run).
@@ -1037,6 +1155,7 @@ void VirusGameManager::OnLogoutEvent(LogoutEvent*) {
     // finds them), and one left sending drops its change when another account is in.
     _answerGames.clear();
     _answersResumedFor = 0;
+    _conversionsResumedFor = 0;
     _waitingAdds.clear();
 }
 

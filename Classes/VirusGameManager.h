@@ -126,6 +126,12 @@ private:
     RevisionedSaver& AnswerSaverOf(const std::string& drawingKey);
     void WriteAnswersDisk() const;
     void ResumeAnswers();
+    // A conversion is on disk from its start until its normal game, list change, command and answer
+    // are handed to their own keepers, so that a run that ends meanwhile goes on with it at the
+    // account's next login.
+    void WriteConversionDisk(const std::string& vkey) const;
+    void ForgetConversionDisk(const std::string& vkey) const;
+    void ResumeConversions();
     void KeepListOnDisk();
     void ResumeUnsentList(VGameListState& list);
     bool TakesRead(const std::string& key);
@@ -164,6 +170,7 @@ private:
     std::map<std::string, std::string> _answerGames;
     std::map<std::string, std::unique_ptr<RevisionedSaver>> _answerSavers;
     uint64_t _answersResumedFor = 0;
+    uint64_t _conversionsResumedFor = 0;
     // Games received before the list was loaded: listed once it is.
     std::vector<std::pair<std::string, uint64_t>> _waitingAdds;
     // Contexts of calls in flight; a reply finds its own among them.

@@ -16,6 +16,7 @@
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "IncrementalFeatureManager.h"
+#include "LogoutEvent.h"
 #include "PendingGameCountResultEvent.h"
 #include "RecentlyJoinedFriendAddedEvent.h"
 #include "RecordsServerFixture.h"
@@ -472,6 +473,54 @@ INSTANTIATE_TEST_SUITE_P(
                       LostAppendCase{"CarriedOutThen500", FaultKind::CarryOutThenServerError},
                       LostAppendCase{"Status500", FaultKind::ServerError}),
     [](const ::testing::TestParamInfo<LostAppendCase>& info) { return info.param.name; });
+
+// A's new game for B waits out an outage on B's queue when A logs out. The "add_game" used to go with
+// the logout while the list's change stayed for A's next login: B never got the game. It goes under no
+// other account that logs in meanwhile, and at A's next login B gets it once.
+TEST_F(CommandQueueServerTest, AnAddGameWaitingAtLogoutReachesTheOpponentOnceAfterTheNextLogin) {
+    const auto appendsCarrying = [this](const std::string& text) {
+        int count = 0;
+        for (const auto& request : server->GetReceived())
+            count += request.target.find(kAppend) != std::string::npos && request.body.find(text) != std::string::npos;
+        return count;
+    };
+    const auto logInAs = [this](const std::string& session, unsigned long long user) {
+        GameSettings::SetSessionID(session);
+        GameSettings::SetMobileUserID(user);
+        rapidjson::Document bundle;
+        bundle.Parse(("{\"commandqueue\":{\"" + std::to_string(user) + "\":{\"value\":\"\\n\",\"revision\":" +
+                      std::to_string(ServerHolds(std::to_string(user) + ":commandqueue").revision) + "}}}")
+                         .c_str());
+        ASSERT_FALSE(bundle.HasParseError());
+        commands->Clear();
+        commands->RefreshQueue(bundle);
+    };
+    Arm(FaultKind::DropReply, kAppend, queueB, 1000);
+    server->ClearReceived();
+    commands->SendAddGameCommand(userB, game1.c_str(), CommandManager::NormalGame, false, nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([&] { return appendsCarrying("add_game") >= 2; }, 60 * 60));
+    LogoutEvent logout;
+    EventManager::GetInstance()->FireEvent(&logout);
+    // The calls out at the logout end (lost) before the outage does.
+    ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }, 60 * 120));
+    server->GetFaults().Clear();
+
+    logInAs(sessionB, userB);
+    // Longer than the longest wait of a retry.
+    cctest::pumpFrames(60 * 40);
+    ASSERT_TRUE(AwaitIdle());
+    int underB = 0;
+    for (const auto& request : server->GetReceived())
+        underB += request.target.find("session_id=" + sessionB) != std::string::npos &&
+                  request.body.find("add_game") != std::string::npos;
+    EXPECT_EQ(underB, 0) << "A's command went under B's login";
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "add_game"), 0);
+
+    logInAs(sessionA, userA);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return commands->GetUndeliveredCommands() == 0; }, 60 * 60));
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(CountOf(ServerHolds(queueB).data, "\"Type\":\"add_game\""), 1) << ServerHolds(queueB).data;
+}
 
 // --- A crash between running a line and the clearing store ---
 

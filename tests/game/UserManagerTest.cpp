@@ -6,10 +6,19 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "BadgeDictionary.h"
+#include "CurrencyManager.h"
+#include "EconomyOutbox.h"
 #include "EventManager.h"
 #include "FacebookFriendListIdsMappedEvent.h"
 #include "FacebookImpl.h"
@@ -18,9 +27,15 @@
 #include "Storage.h"
 #include "LoginFixture.h"
 #include "ServerBlob.h"
+#include "ConfigDocuments.h"
 #include "ServerBlobCache.h"
+#include "WordListBuilder.h"
+#include "YondelServer.h"
 #include "game/model/UserData.h"
 #include "game/ui/ErrorPopup.h"
+#include "platform/FileUtils.h"
+#include "platform/linux/FileUtilsLinux.h"
+#include "support/ChildTest.h"
 
 namespace gametest {
 namespace {
@@ -45,6 +60,13 @@ protected:
         return count;
     }
     static UserData* Local() { return UserManager::GetInstance()->GetLocalUserData(); }
+    // The record as the server's file holds it, read without a session of this process.
+    std::string ServerHoldsRecord() {
+        gameserver::Storage storage(options.databasePath, 5000);
+        const auto blob = storage.ReadBlob("", Key());
+        storage.FinishCall();
+        return blob ? blob->data : "";
+    }
     // Another device stores the record at the revision this one holds.
     bool StoreFromAnotherDevice(const std::string& record) {
         httplib::Client client("127.0.0.1", port);
@@ -243,6 +265,174 @@ INSTANTIATE_TEST_SUITE_P(Friends, FriendsWhoPlayTest,
                                            FriendsCase{"TwelveThousand", 12000, 0},
                                            FriendsCase{"TwelveThousandOnePageFailing", 12000, 1}),
                          [](const ::testing::TestParamInfo<FriendsCase>& info) { return info.param.name; });
+
+
+// --- A badge completed during an outage ---
+
+// Every call the game makes is lost for that many seconds of the game's time, from the moment the
+// badge's last word is drawn.
+class BadgeOutageTest : public UserManagerTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        BadgeDictionary::GetInstance()->Reset();
+        UserManagerTest::TearDown();
+    }
+    // The shipped badge list (badge 2: "cake", "cookie", "donut"), built and loaded.
+    static void LoadBadges() {
+        std::string error;
+        ASSERT_TRUE(wordlist::BuildWordList(BadgeDictionary::GetBadgeFilePath(), "en_us", error)) << error;
+        BadgeDictionary::GetInstance()->Load();
+        ASSERT_FALSE(BadgeDictionary::GetInstance()->GetMap().empty());
+    }
+    long long ServerCoins() {
+        gameserver::Storage storage(options.databasePath, 5000);
+        const long long coins = storage.Coins(static_cast<long long>(account.userId));
+        storage.FinishCall();
+        return coins;
+    }
+};
+
+// The reward's resend used to reach the server before the record that holds the badge (whose saver
+// gave up after five tries), and the refusal was taken as settled: the +50 shown went away again.
+TEST_P(BadgeOutageTest, TheBadgePaysOnceTheTitleBarShowsTheServersCoinsAndTheRecordHoldsTheBadge) {
+    LogIn("badge@example.test");
+    LoadBadges();
+    const long long before = ServerCoins();
+    ASSERT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before);
+    Local()->RecordWordDrawn("cake");
+    Local()->RecordWordDrawn("cookie");
+    ASSERT_TRUE(AwaitIdle());
+
+    gameserver::Fault lost;
+    lost.kind = gameserver::FaultKind::DropReply;
+    server->GetFaults().Add(lost, 1000000);
+    // The drawing's send: the record with the last word saved, then the badge's scene asks for its coins.
+    Local()->RecordWordDrawn("donut");
+    UserManager::GetInstance()->SaveLocalUser();
+    CurrencyManager::GetInstance()->OnBadgeUnlocked(50);
+    PumpFrames(60 * GetParam());
+    server->GetFaults().Clear();
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_TRUE(PumpUntil([] { return EconomyOutbox::GetInstance()->IsSettled(); }, 60 * 120));
+    ASSERT_TRUE(AwaitIdle());
+
+    EXPECT_EQ(ServerCoins(), before + 50);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), ServerCoins()) << "the title bar";
+    EXPECT_NE(ServerHoldsRecord().find("\"Badges\":{\"2\":135}"), std::string::npos) << ServerHoldsRecord();
+    EXPECT_TRUE(EconomyOutbox::GetInstance()->Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, BadgeOutageTest, ::testing::Values(10, 20, 30, 45, 60),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Outage" + std::to_string(info.param) + "s";
+                         });
+
+// --- The record's change across a kill ---
+
+constexpr char kRecordChildFolder[] = "CC_RECORD_CHILD_FOLDER";
+constexpr char kRecordChildServer[] = "CC_RECORD_CHILD_SERVER";
+// "change": logs in, changes the record once told to and plays on until killed; "restart": logs in and
+// plays for a while.
+constexpr char kRecordChildRole[] = "CC_RECORD_CHILD_ROLE";
+constexpr unsigned kChangedTurns = 77;
+
+// A wait for the other process, which runs on the machine's clock and not on this one's frames.
+std::function<bool()> GivingTheRecordChildTime(std::function<bool()> done) {
+    return [done = std::move(done)] {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+    };
+}
+
+// The game's run as a process of its own on the parent's server and data folder.
+class RecordChild : public LoginFixture {
+protected:
+    void SetUp() override {
+        LoginFixture::SetUp();
+        const char* folder = std::getenv(kRecordChildFolder);
+        const char* base = std::getenv(kRecordChildServer);
+        ASSERT_TRUE(folder != nullptr && base != nullptr);
+        setenv("CC_SERVER_MAIN_URL", base, 1);
+        setenv("CC_SERVER_MOBILE_DATA_URL", base, 1);
+        setenv("CC_CONFIG_URL", (std::string(base) + gameserver::kStaticBasePath).c_str(), 1);
+        YondelServer::Init();
+        YondelServer::SetAppName("vellorymobile");
+        YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
+        YondelServer::SetDeviceID("iPhone9,1");
+        YondelServer::SetClock([] { return kServerNow; });
+        YondelServer::SetServerTime(static_cast<int>(kServerNow));
+        static_cast<cocos2d::FileUtilsLinux*>(cocos2d::FileUtils::getInstance())->setWritablePath(folder);
+        GameSettings::Shutdown();
+        GameSettings::Init();
+        ServerBlobCache::Close();
+        ServerBlobCache::GetInstance()->Open();
+        // Each frame starts once the calls out are answered, however loaded the machine.
+        answerBeforeFrames = true;
+        ColdStart();
+        ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+        ASSERT_TRUE(AwaitIdle());
+    }
+};
+
+// Run only as a child of the test below.
+TEST_F(RecordChild, DISABLED_PlaysItsRole) {
+    const std::string folder = std::getenv(kRecordChildFolder);
+    if (std::string(std::getenv(kRecordChildRole)) == "change") {
+        std::ofstream(folder + "/child-ready").put('1');
+        ASSERT_TRUE(PumpUntil(
+            GivingTheRecordChildTime([&folder] { return std::ifstream(folder + "/child-go").good(); }),
+            60 * 120));
+        UserManager::GetInstance()->GetLocalUserData()->SetTurnCounter(kChangedTurns);
+        PumpUntil(GivingTheRecordChildTime([] { return false; }), 60 * 600);
+    } else {
+        PumpUntil(GivingTheRecordChildTime([] { return false; }), 60 * 5);
+        EXPECT_TRUE(AwaitIdle());
+    }
+}
+
+// The record's change meets six failed stores: its saver used to keep it in memory only once its
+// retries ran out, and the kill that followed lost it. The change is on disk, and the next launch on
+// the same folder stores it.
+TEST_F(UserManagerTest, ARecordChangeThatFailedSixStoresBeforeAKillIsStoredAfterTheRestart) {
+    account = MakeAccount("killed@example.test");
+    StoreAccount(account);
+    const std::vector<std::string> shared = {std::string(kRecordChildFolder) + "=" + writable.path(),
+                                             std::string(kRecordChildServer) + "=" + server->BaseURL()};
+    std::vector<std::string> change = shared;
+    change.push_back(std::string(kRecordChildRole) + "=change");
+    const pid_t child = cctest::StartChildTest("RecordChild.DISABLED_PlaysItsRole", change);
+    ASSERT_GT(child, 0);
+    const bool ready = PumpUntil(
+        GivingTheRecordChildTime([this] { return std::ifstream(writable.path() + "/child-ready").good(); }),
+        60 * 120);
+    gameserver::Fault failed;
+    failed.kind = gameserver::FaultKind::ServerError;
+    failed.path = "mobile_controller/blob/cas";
+    failed.key = Key();
+    server->GetFaults().Add(failed, 1000);
+    server->ClearReceived();
+    std::ofstream(writable.path() + "/child-go").put('1');
+    const std::string changed = "\"TurnCounter\":" + std::to_string(kChangedTurns);
+    const bool sixFailed = PumpUntil(GivingTheRecordChildTime([&] { return StoresCarrying(changed) >= 6; }),
+                                     60 * 600);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(ready) << "the child did not log in";
+    ASSERT_TRUE(sixFailed) << "the child did not try six stores";
+
+    server->GetFaults().Clear();
+    ASSERT_EQ(ServerHoldsRecord().find(changed), std::string::npos) << "a store landed";
+    std::vector<std::string> restart = shared;
+    restart.push_back(std::string(kRecordChildRole) + "=restart");
+    const pid_t next = cctest::StartChildTest("RecordChild.DISABLED_PlaysItsRole", restart);
+    ASSERT_GT(next, 0);
+    waitpid(next, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(ServerHoldsRecord().find(changed), std::string::npos) << ServerHoldsRecord();
+}
 
 }  // namespace
 }  // namespace gametest

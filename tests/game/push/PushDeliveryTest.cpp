@@ -215,6 +215,51 @@ TEST_P(TokenLostReplyTest, TheTokenIsStoredOnceAndPushesReachTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, TokenLostReplyTest, LostReplyCases(), LostReplyCaseName);
 
+// A move's push the server did not carry out (an error status, a call lost on its way) used to be
+// lost: it goes again under its request id, and the opponent's device shows it once.
+class PushNotCarriedOutTest : public PushTest, public ::testing::WithParamInterface<LostReplyCase> {};
+
+TEST_P(PushNotCarriedOutTest, TheMovesPushShowsOnce) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    server->GetFaults().Add({GetParam().fault, 0, nullptr, "mobile_controller/ios_push_notification"});
+    PushNotificationManager::SendYourTurnNotification(userB);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return !viewB.shown.empty(); }, 60 * 30));
+    // Longer than the retry schedule's longest wait: nothing goes, or shows, a second time.
+    cctest::pumpFrames(60 * 20);
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 1u);
+    EXPECT_EQ(Member(viewB.shown[0], "name"), "turn_event");
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PushNotCarriedOutTest,
+                         ::testing::Values(LostReplyCase{"Status500", gameserver::FaultKind::ServerError},
+                                           LostReplyCase{"Dropped", gameserver::FaultKind::DropReply}),
+                         LostReplyCaseName);
+
+// B logs out while the removal of his device's token meets a server error: the token stayed his, and
+// A's pushes to him kept reaching the phone he had left. The removal goes again, under the session of
+// the account that left, until the server answers it.
+TEST_F(PushTest, AfterALogoutWhoseTokenRemovalFailedThePhoneShowsNothingOfThePlayerWhoLeft) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    server->GetFaults().Add({gameserver::FaultKind::ServerError, 0, nullptr, "mobile_controller/remove_token"});
+    ActAsB();
+    PushNotificationManager::RemovePushToken();
+    // The rest of the logout: the session and the account leave the device.
+    GameSettings::SetSessionID("");
+    GameSettings::SetMobileUserID(0);
+    cctest::pumpFrames(60 * 5);
+    ASSERT_TRUE(AwaitIdle());
+    ActAsA();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    PushNotificationManager::SendNudgeNotification(userB);
+    LetBsDevicePoll();
+    EXPECT_TRUE(viewB.shown.empty()) << Member(viewB.shown.front(), "alert");
+    EXPECT_EQ(deviceB->getBadgeNumber(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -5,10 +5,13 @@
 #include <httplib.h>
 #undef DELETE
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandManager.h"
@@ -22,10 +25,12 @@
 #include "RetrySchedule.h"
 #include "Secrets.h"
 #include "ServerBlob.h"
+#include "Storage.h"
 #include "UserManager.h"
 #include "VGameData.h"
 #include "VGameListState.h"
 #include "VirusGameManager.h"
+#include "WebRequest.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "game/model/GameData.h"
 #include "game/model/gameboard/controller/DrawingSubmission.h"
@@ -493,6 +498,98 @@ TEST_F(RandomGamesServerTest, ATurnPushCutOffByASessionEndReachesTheMakerOnceAft
     for (const auto& request : server->GetReceived())
         sent += CountOf(request.target, "ios_push_notification");
     EXPECT_EQ(sent, 2) << "refused under the ended session, then taken under the new one";
+}
+
+
+// A answers B's copy and the run ends (killed) while the server holds the conversion's create: the
+// conversion lived in memory only, so the answer was lost, the copy stayed listed and it was not A's
+// turn. It is kept on disk from the send, and the next login finishes it: one normal game, the answer
+// stored, the copy gone.
+class RandomGameConversionKillTest : public RandomGameConversionTest {
+protected:
+    void TearDown() override {
+        released = true;
+        RandomGameConversionTest::TearDown();
+    }
+    std::atomic<bool> released{false};
+    std::atomic<bool> holding{false};
+};
+
+TEST_F(RandomGameConversionKillTest, ARunKilledDuringTheConversionMakesOneNormalGameAfterTheRestart) {
+    ASSERT_EQ(CreateBlob(sessionA, std::to_string(userA) + ":gamelist", "[]"), "");
+    LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    KnowBothPlayers();
+    ASSERT_TRUE(AwaitIdle());
+    VirusGameManager* viral = VirusGameManager::GetInstance();
+    viral->LoadVGameList(userA);
+    Beat(sessionA);
+    BSpreads();
+    CommandManager::GetInstance()->RefreshQueue(nullptr);
+    ASSERT_TRUE(cctest::pumpUntil([viral] { return viral->GetYourTurnGames(true).size() == 1; }));
+    const std::string copyKey = viral->GetYourTurnGames(true).front().id;
+    viral->StartVGame(copyKey);
+    ASSERT_TRUE(AwaitIdle());
+    VGameData* game = viral->GetActiveVGameData();
+    ASSERT_NE(game, nullptr);
+
+    gameserver::Fault held;
+    held.kind = gameserver::FaultKind::HoldThenDropReply;
+    held.path = "mobile_controller/blob/create";
+    held.key = std::to_string(userA) + ":game_*";
+    held.hold = [this] {
+        holding = true;
+        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    server->GetFaults().Add(held);
+    viral->SaveVGame(game, false);
+    auto drawing = std::make_unique<ServerBlob>(game->GetLocalPlayerDrawingKey(), "virus");
+    drawing->SetData("a-answer-track");
+    game->GetLocalUser()->drawingBlob = std::move(drawing);
+    game->AdvanceTurn();
+    viral->SaveVGame(game, true);
+    viral->EndActiveVGame(true);
+    ASSERT_TRUE(cctest::pumpUntil([this] { return holding.load(); }, 60 * 60)) << "the create is held";
+    cctest::pumpFrames(10);
+
+    // The run ends: nothing of its memory is left. The server then carries the held create out, and
+    // its reply reaches no one.
+    VirusGameManager::GetInstance()->Reset();
+    GameDataManager::GetInstance()->Clear();
+    GameListManager::GetInstance()->Clear();
+    CommandManager::GetInstance()->OnLogoutEvent(nullptr);
+    UserManager::GetInstance()->Reset();
+    PushNotificationManager::Reset();
+    released = true;
+    ASSERT_TRUE(cctest::pumpUntil([] { return !WebRequest::anyPendingRequests(); }));
+
+    // The restart's login.
+    LoadLoginBundleA();
+    ASSERT_TRUE(AwaitIdle());
+    ASSERT_TRUE(cctest::pumpUntil([] { return CommandManager::GetInstance()->GetUndeliveredCommands() == 0; },
+                                  60 * 60));
+    ASSERT_TRUE(AwaitIdle());
+
+    std::vector<GameData*> normal;
+    for (const auto* entry : GameListManager::GetInstance()->GetActiveGames()) {
+        if (GameData* g = GameDataManager::GetInstance()->GetGameData(entry->id)) normal.push_back(g);
+    }
+    ASSERT_EQ(normal.size(), 1u);
+    GameData* converted = normal.front();
+    EXPECT_TRUE(ServerHolds(converted->GetGameKey()).found);
+    EXPECT_EQ(CountOf(ServerHolds(std::to_string(userA) + ":gamelist").data, converted->GetGameKey()), 1);
+    const gametest::Held answer = ServerHolds(converted->GetLocalPlayerDrawingKey());
+    EXPECT_EQ(answer.data, "a-answer-track");
+    EXPECT_EQ(answer.revision, 1) << "the answer is stored once";
+    EXPECT_EQ(CountOf(QueueOf(userB), "\"Type\":\"add_game\",\"GameID\":\"" + converted->GetGameKey()), 1)
+        << QueueOf(userB);
+    EXPECT_TRUE(viral->GetActiveGames().empty());
+    EXPECT_EQ(viral->GetVGameData(copyKey), nullptr);
+    gameserver::Storage storage(options.databasePath, 5000);
+    const auto list = storage.ReadBlob("virus", std::to_string(userA) + ":vgamelist");
+    storage.FinishCall();
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(CountOf(list->data, copyKey), 0) << "the copy is gone from the stored list";
 }
 
 INSTANTIATE_TEST_SUITE_P(
