@@ -185,13 +185,16 @@ void DrawingArea::onToolTrash(ToolTrashEvent*) {
     doPageTear();
 }
 
+// The canvas takes back only the stroke the recording took back: with no stroke's step stored (a
+// second undo, an undo after a trash or before the first stroke) the screen saved before the last
+// stroke is not the picture the track holds. The undo waits in the surface's queue behind the last
+// stroke's flush and save (a pen up in this frame), so it takes back that stroke, and it costs one
+// command of a frame's work however long the queue.
 void DrawingArea::onToolUndo(ToolUndoEvent*) {
-    if (!m_interactive || m_trashRunning || m_penDown || !m_adaptor || m_undoDisabled) return;
-    // The last stroke's flush and save may still wait in the surface's queue (a pen up in this
-    // frame): they run first, so the undo takes back that stroke, as the recording does.
-    if (m_surfaceNode) m_surfaceNode->processQueuedCommands();
-    m_adaptor->applyScreenAtIndex(m_adaptor->getScreenTextureIndex());
-    if (m_target && GetLinks().onDrawingAreaUndo) GetLinks().onDrawingAreaUndo(m_target);
+    if (!m_interactive || m_trashRunning || m_penDown || !m_surfaceNode || m_undoDisabled) return;
+    const Links& links = GetLinks();
+    if (!m_target || !links.onDrawingAreaUndo || !links.onDrawingAreaUndo(m_target)) return;
+    m_surfaceNode->undoLastStroke();
 }
 
 void DrawingArea::onLocaleChange(Ref*) {
@@ -221,7 +224,34 @@ void DrawingArea::disableUndoUntilNextStroke() {
     EventManager::GetInstance()->FireEvent<ToolTrashNotifyEvent>(&notify);
 }
 
+void DrawingArea::beginRestoringDrawing() {
+    setIsInteractive(false);
+    m_restoring = true;
+    m_restoreFed = false;
+    m_touchesAfterRestore = true;
+    enableAllInputControls(false);
+    if (m_surfaceNode) m_surfaceNode->startFastPlay();
+}
+
+void DrawingArea::takeTouchesOnceRestored() {
+    if (!m_restoring) return;
+    m_restoreFed = true;
+    update(0);
+}
+
+void DrawingArea::update(float) {
+    if (!m_restoring || !m_restoreFed || !m_surfaceNode || !m_surfaceNode->getQueue().empty()) return;
+    m_restoring = false;
+    m_surfaceNode->endFastPlay();
+    if (!m_touchesAfterRestore) return;
+    setIsInteractive(true);
+    enableAllInputControls(true);
+    disableUndoUntilNextStroke();
+}
+
 void DrawingArea::setIsInteractive(bool interactive) {
+    // Closed while a drawing is put back (the drawing is being sent): it stays closed once drawn.
+    if (!interactive && m_restoring) m_touchesAfterRestore = false;
     m_interactive = interactive;
     if (interactive) m_resendSettings = true;
     if (m_surface) m_surface->isInteractive(interactive);
@@ -569,6 +599,8 @@ void DrawingArea::clear(unsigned) {
 }
 
 void DrawingArea::reset() {
+    if (m_restoring && m_surfaceNode) m_surfaceNode->endFastPlay();
+    m_restoring = m_restoreFed = false;
     m_sendSizeOnFirstTouch = true;
     m_penDown = false;
     m_trashRunning = false;

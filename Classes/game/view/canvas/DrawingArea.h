@@ -51,8 +51,8 @@ public:
         std::function<void(const std::string&, int, std::function<void()>)> showErrorMessage;
         // The "out_of_ink_menu" completion: sends the drawing as it is.
         std::function<void()> sendDrawingForcefully;
-        // The drawing screen's undo, on the drawing target.
-        std::function<void(cocos2d::Ref*)> onDrawingAreaUndo;
+        // The drawing screen's undo, on the drawing target: true when the recording took a stroke back.
+        std::function<bool(cocos2d::Ref*)> onDrawingAreaUndo;
     };
     static Links& GetLinks();
 
@@ -72,8 +72,16 @@ public:
     // Nothing on the canvas can be taken back until the player's next stroke: a drawing put back
     // whole (a kept drawing) has no earlier picture of its own to return to.
     void disableUndoUntilNextStroke();
+    // A drawing put back whole (a kept drawing): the commands the board feeds it from now on are
+    // drawn as a fast replay, a frame's budget at a time, while neither the canvas nor the board's
+    // controls take input.
+    void beginRestoringDrawing();
+    // The board has fed the whole drawing: once it is drawn, the canvas takes touches and the
+    // controls their input again, with nothing to take back until the player's next stroke.
+    void takeTouchesOnceRestored();
+    bool isRestoringDrawing() const { return m_restoring; }
 
-    void update(float) override {}
+    void update(float) override;
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
@@ -205,6 +213,10 @@ private:
     bool m_undoDisabled = false;
     // Whether the canvas took touches when the running page tear began.
     bool m_tearWasInteractive = false;
+    // A drawing put back whole is being drawn; fed is set once the board has given all of it.
+    bool m_restoring = false;
+    bool m_restoreFed = false;
+    bool m_touchesAfterRestore = false;
     DrawingToolManager* m_toolManager = nullptr;
     Queue m_playbackQueue;
     Queue m_localQueue;

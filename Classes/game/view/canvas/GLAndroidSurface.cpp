@@ -106,8 +106,9 @@ bool GLAndroidSurface::runCommand(const GLSurfaceCommand& front, bool first) {
     switch (cmd.kind) {
         case GLSurfaceCommand::Flush:
         case GLSurfaceCommand::SaveScreen:
-            // Never in the middle of a frame's batch: what came before is drawn now, and the flush or
-            // save runs first thing in the next frame.
+        case GLSurfaceCommand::RestoreScreen:
+            // Never in the middle of a frame's batch: what came before is drawn now, and the flush,
+            // save or undo runs first thing in the next frame.
             if (!first) {
                 InvokedrawBatched();
                 deactivateRenderTarget();
@@ -116,7 +117,7 @@ bool GLAndroidSurface::runCommand(const GLSurfaceCommand& front, bool first) {
                 return false;
             }
             m_queue.pop_front();
-            cmd.kind == GLSurfaceCommand::Flush ? commandFlush(cmd) : commandSaveScreen();
+            runScreenCommand(cmd);
             return false;
         case GLSurfaceCommand::Cleanup:
             m_queue.pop_front();
@@ -137,6 +138,16 @@ bool GLAndroidSurface::runCommand(const GLSurfaceCommand& front, bool first) {
         default: break;
     }
     return true;
+}
+
+void GLAndroidSurface::runScreenCommand(const GLSurfaceCommand& cmd) {
+    if (cmd.kind == GLSurfaceCommand::Flush) {
+        commandFlush(cmd);
+    } else if (cmd.kind == GLSurfaceCommand::SaveScreen) {
+        commandSaveScreen();
+    } else {
+        commandRestoreScreen();
+    }
 }
 
 // A tablet replaying a drawing makes both undo screens before the first dot.
@@ -326,12 +337,6 @@ void GLAndroidSurface::createDummyTextures() {
 
 // --- Fast play ---
 
-// A frame of a fast replay takes strokes until their rows add up to this many bytes (about one
-// canvas of 960 x 640 pixels): each composited stroke's rows are copied until the renderer sends them,
-// so the bound holds the memory a frame keeps and the work it does, however much ink the drawing has;
-// a drawing full of ink comes back over a few seconds of frames instead of in one long frame.
-constexpr size_t kFastPlayFrameBytes = 2u * 1024u * 1024u;
-
 void GLAndroidSurface::processCommandsForFastForward() {
     m_fastFrameBytes = 0;
     while (!m_queue.empty()) {
@@ -368,6 +373,10 @@ void GLAndroidSurface::processCommandsForFastForward() {
                     m_queue.push_front(cmd);
                     return;
                 }
+                break;
+            case GLSurfaceCommand::RestoreScreen:
+                commandRestoreScreen();
+                m_fastFrameBytes += uploadBytes(0, m_rasterizer.getUploadHeight());
                 break;
             default: break;
         }
@@ -418,6 +427,16 @@ bool GLAndroidSurface::compositeFastStroke() {
     m_rasterizer.clearRows(top, bottom);
     forgetStrokeBand();
     return true;
+}
+
+// The fast pass composites into the canvas alone: the copy behind it takes the picture now, and an
+// undo screen is saved of it, so that the undo of the next stroke returns to this picture.
+void GLAndroidSurface::endFastPlay() {
+    if (!m_fastPlay) return;
+    m_fastPlay = false;
+    clearCompositedFromLayer();
+    drawInto(m_committedCopy, m_canvas);
+    commandSaveScreen();
 }
 
 // Strokes already in the canvas leave the layer before the frame shows it.

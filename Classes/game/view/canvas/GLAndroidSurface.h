@@ -15,6 +15,13 @@ class RenderTextureDoubleBuffer;
 // undo screens, clearing, and the fast-forward mode of replays.
 class GLAndroidSurface : public GLDrawingSurface {
 public:
+    // A frame of a fast replay takes strokes until their rows add up to this many bytes (about one
+    // canvas of 960 x 640 pixels): each composited stroke's rows are copied until the renderer sends
+    // them, so the bound holds the memory a frame keeps and the work it does, however much ink the
+    // drawing has; a drawing full of ink comes back over a few seconds of frames instead of in one
+    // long frame.
+    static constexpr size_t kFastPlayFrameBytes = 2u * 1024u * 1024u;
+
     static GLAndroidSurface* create(const cocos2d::Size& size);
 
     void update(float dt) override;
@@ -34,9 +41,16 @@ public:
 
     virtual void processCommandsForFastForward();
     virtual void commandSaveScreen();
+    // A drawing put back whole has been drawn by the fast pass: its picture is what the next stroke's
+    // undo returns to, and strokes take the normal pass again. Called with the queue run out.
+    void endFastPlay();
 
     RenderTextureDoubleBuffer* getDoubleBuffer() const;
     const StrokeRasterizer& getRasterizer() const { return m_rasterizer; }
+    // The bytes of rows the last fast pass sent: its share of the frame's budget.
+    size_t getFastFrameBytes() const { return m_fastFrameBytes; }
+    // The bytes of the whole stroke layer's rows, the most one stroke can send.
+    size_t getLayerBytes() const { return uploadBytes(0, m_rasterizer.getUploadHeight()); }
 
 protected:
     GLAndroidSurface();
@@ -45,6 +59,8 @@ protected:
 private:
     // Runs a command of the normal pass; false when the pass ends with it.
     bool runCommand(const GLSurfaceCommand& cmd, bool first);
+    // A flush, a save or an undo: each runs first in a pass of its own.
+    void runScreenCommand(const GLSurfaceCommand& cmd);
     void prepareScreensForReplay();
     void renderOwnPass();
     static cocos2d::Color4F clearColour(unsigned rgb565);

@@ -267,6 +267,12 @@ void GLDrawingSurface::saveScreen() {
     addCommand(cmd);
 }
 
+void GLDrawingSurface::undoLastStroke() {
+    GLSurfaceCommand cmd;
+    cmd.kind = GLSurfaceCommand::RestoreScreen;
+    addCommand(cmd);
+}
+
 // Local drawing shows within the touch event, except on the devices too slow for it.
 void GLDrawingSurface::runImmediately() {
     if (!m_interactive) return;
@@ -304,6 +310,11 @@ void GLDrawingSurface::processCommands() {
                 break;
             case GLSurfaceCommand::Cleanup:
                 commandCleanupTexs(cmd);
+                return;
+            case GLSurfaceCommand::RestoreScreen:
+                InvokedrawBatched();
+                deactivateRenderTarget();
+                commandRestoreScreen();
                 return;
             default:
                 break;
@@ -661,6 +672,10 @@ RenderTexture* GLDrawingSurface::makeScreenTexture() {
     screen->setPosition(m_centre);
     screen->getSprite()->setBlendFunc(BlendFunc::DISABLE);
     return screen;
+}
+
+void GLDrawingSurface::commandRestoreScreen() {
+    applyScreenAtIndex(getScreenTextureIndex());
 }
 
 int GLDrawingSurface::getScreenTextureIndex() {

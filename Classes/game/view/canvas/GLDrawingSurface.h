@@ -103,6 +103,9 @@ public:
     void update(float dt) override;
 
     void addCommand(const GLSurfaceCommand& cmd) { m_queue.push_back(cmd); }
+    // Queues an undo: the canvas goes back to the screen saved before the last stroke once the
+    // commands before it have run, so it costs one command of a frame's work however long the queue.
+    void undoLastStroke();
     // Runs the whole queue now, the flushes and saves that wait for a pass of their own included.
     void processQueuedCommands();
     void clearScreens();
@@ -117,6 +120,7 @@ public:
     const std::vector<cocos2d::RenderTexture*>& getSavedScreens() const { return m_savedScreens; }
     int getScreenIndex() const { return m_screenIndex; }
     bool isFastPlay() const { return m_fastPlay; }
+    void startFastPlay() { m_fastPlay = true; }
     bool isSharePending() const { return m_sharePending; }
     float getCanvasScaleX() const { return m_canvasScaleX; }
     float getCanvasScaleY() const { return m_canvasScaleY; }
@@ -150,6 +154,8 @@ protected:
     void drawInto(cocos2d::RenderTexture* target, cocos2d::RenderTexture* source, int top = 0,
                   int bottom = 0);
     void clearStrokeLayer();
+    // Puts the screen saved before the last stroke back on the canvas and its copy.
+    void commandRestoreScreen();
     cocos2d::RenderTexture* makeScreenTexture();
     void keepUntilFrameEnds();
     // Queued render commands run now, so a read-back sees everything drawn so far.

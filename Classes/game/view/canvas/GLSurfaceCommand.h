@@ -16,6 +16,9 @@ struct GLSurfaceCommand {
         Clear = 6,
         SaveScreen = 7,
         Cleanup = 8,
+        // An undo: the screen saved before the last one goes back on the canvas, in its turn after
+        // the saves queued before it.
+        RestoreScreen = 9,
     };
 
     float x = 0;

@@ -231,6 +231,7 @@ void DrawControlPanel::trashButtonCallback(cocos2d::Ref*) {
 
 void DrawControlPanel::doneButtonCallback(cocos2d::Ref*) {
     hideSizePanels();
+    undoOnBeforeSend = undoButton->isEnabled();
     DrawingSendConfirmationPopup* popup = DrawingSendConfirmationPopup::create();
     if (!popup) return;
     cocos2d::Director::getInstance()->getRunningScene()->addChild(popup, kSendConfirmationZOrder,
@@ -252,9 +253,15 @@ void DrawControlPanel::onPenUp(cocos2d::Ref*) {
     undoButton->setColor(rgb(DisplaySettings::ColorLightGray));
 }
 
+// Undo comes back only as it was before the send was asked for: off after an undo or a trash, or
+// before the first stroke, a cancelled send would otherwise offer to take back a stroke the track
+// no longer holds, and the canvas would show it again.
 void DrawControlPanel::onSendDrawingCancel(cocos2d::Ref*) {
-    undoButton->setEnabled(true);
-    undoButton->setColor(cocos2d::Color3B::WHITE);
+    if (undoOnBeforeSend) {
+        undoButton->setEnabled(true);
+        undoButton->setColor(cocos2d::Color3B::WHITE);
+    }
+    undoOnBeforeSend = false;
     doneButton->setEnabled(true);
     trashButton->setEnabled(true);
 }

@@ -66,4 +66,7 @@ private:
     CustomButton* doneButton = nullptr;
     CustomButton* trashButton = nullptr;
     cocos2d::Sprite* toolMarker = nullptr;
+    // Whether undo was on when done opened the send confirmation: its cancel gives back that state,
+    // as only then is a stroke's undo step stored.
+    bool undoOnBeforeSend = false;
 };

@@ -47,10 +47,12 @@ public:
         if (autoRecovery) autoRecovery->onCommandRecorded(command);
     }
 
-    void undo() {
+    // True when a stroke left the track, as the drawing turn answers the canvas.
+    bool undo() {
         auto step = m_history->getUndoStep();
         if (step && step->state) m_recorder->restoreRecorderState(step->state.get());
         ++undos;
+        return step && step->state && step->kind == DrawingHistoryStep::PEN_DOWN;
     }
 
     std::vector<char> track() { return m_recorder->getDrawingForSubmit(); }
@@ -109,7 +111,7 @@ protected:
             popups.push_back(Popup{key, style, std::move(done)});
         };
         links.sendDrawingForcefully = [this] { ++forcedSends; };
-        links.onDrawingAreaUndo = [](cocos2d::Ref* target) { static_cast<RecordingBoard*>(target)->undo(); };
+        links.onDrawingAreaUndo = [](cocos2d::Ref* target) { return static_cast<RecordingBoard*>(target)->undo(); };
     }
 
     void TearDown() override {

@@ -111,7 +111,18 @@ TEST_F(DrawControlPanelTest, UndoFollowsStrokesUndoTrashAndCancelledSend) {
     EXPECT_TRUE(shows(greyed(DisplaySettings::ColorGreyHighlight))) << text(darkestIn(arrow));
     EXPECT_FALSE(shows(ink));
     EXPECT_FALSE(panel->getUndoButton()->isEnabled());
-    post(GameboardNotificationNames::SendDrawingCancel);
+    // A cancelled send gives undo back only as done found it: off after the trash, on after a stroke.
+    auto doneThenCancel = [&] {
+        tapAt(centre(panel->getDoneButton()));
+        ASSERT_NE(scene()->getChildByTag(DrawControlPanel::kSendConfirmationTag), nullptr);
+        scene()->removeChildByTag(DrawControlPanel::kSendConfirmationTag);
+        post(GameboardNotificationNames::SendDrawingCancel);
+    };
+    doneThenCancel();
+    EXPECT_FALSE(panel->getUndoButton()->isEnabled());
+    EXPECT_FALSE(shows(ink));
+    post(GameboardNotificationNames::PenUp);
+    doneThenCancel();
     EXPECT_TRUE(shows(ink)) << text(darkestIn(arrow));
     EXPECT_TRUE(panel->getUndoButton()->isEnabled());
 }

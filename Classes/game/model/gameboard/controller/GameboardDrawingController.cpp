@@ -50,6 +50,7 @@ const Observation kObservations[] = {
 constexpr uint32_t kPenDown = 4;
 constexpr uint32_t kPenSize = 2;
 constexpr uint32_t kTool = 14;
+constexpr uint32_t kTrash = 12;
 
 // The drawing time of the "done" report runs from here, the tap to start, to the send.
 struct timeval DrawingStartTime = {0, 0};
@@ -192,10 +193,15 @@ void GameboardDrawingController::startDrawingRecorder() {
     // Taken after the word block, so that no undo can take the word out of the track.
     addSnapshotStep(DrawingHistoryStep::RECORDING_STARTED);
     DrawingArea* canvas = screenCanvas();
-    // The kept drawing came back whole: the canvas holds no picture from before its last stroke, so
-    // undo stays off until the player's next stroke, which takes its own step.
-    if (canvas && resumed) canvas->disableUndoUntilNextStroke();
-    if (canvas) canvas->setIsInteractive(true);
+    if (canvas && resumed) {
+        // The track is whole at once; the canvas draws the kept drawing a frame's share at a time and
+        // takes touches once it shows all of it.
+        canvas->beginRestoringDrawing();
+        feedRestoredDrawing();
+    } else {
+        drawingToRestore.reset();
+        if (canvas) canvas->setIsInteractive(true);
+    }
     GameboardNotification interactive;
     interactive.flag = true;
     notifications()->postNotification(GameboardNotificationNames::DrawingInteractivityToggle, &interactive);
@@ -205,6 +211,11 @@ void GameboardDrawingController::processDrawingCommand(DrawingCommand* command) 
     if (!command || !recorder || restoringDrawing) return;
     if (command->type == kPenDown) addSnapshotStep(DrawingHistoryStep::PEN_DOWN);
     recorder->recordCommand(command);
+    // The step stored is from before the trashed page's last stroke: undoing it would give back one
+    // stroke of a page the canvas has cleared.
+    if (command->type == kTrash) {
+        if (DrawingHistoryModel* steps = history()) steps->clearHistory();
+    }
     if (autoRecovery) autoRecovery->onCommandRecorded(command);
     if (command->type == kPenSize) m_gameboardModel->setCurrentToolSize(command->penSize);
     if (command->type == kTool) m_gameboardModel->setCurrentTool(command->toolId);
@@ -222,12 +233,18 @@ void GameboardDrawingController::addStepToHistory(boost::shared_ptr<DrawingHisto
 }
 
 void GameboardDrawingController::undo() {
+    undoStroke();
+}
+
+bool GameboardDrawingController::undoStroke() {
     DrawingHistoryModel* steps = history();
     boost::shared_ptr<DrawingHistoryStep> step = steps ? steps->getUndoStep() : nullptr;
-    if (!step || !step->state || !recorder) return;
+    if (!step || !step->state || !recorder) return false;
     recorder->restoreRecorderState(step->state.get());
     // The file holds what the canvas shows: the stroke taken back does not come back after a restart.
     if (autoRecovery) autoRecovery->saveAutosave();
+    // The step of the recording's start holds the track as it stands: no stroke was taken back.
+    return step->kind == DrawingHistoryStep::PEN_DOWN;
 }
 
 // --- Auto-recovery ---
@@ -251,13 +268,27 @@ void GameboardDrawingController::startAutoRecovery(const GameData* game) {
 void GameboardDrawingController::endAutoRecovery() {
     autoRecovery.reset();
     recoveredDrawing.reset();
+    drawingToRestore.reset();
 }
 
 bool GameboardDrawingController::resumeRecoveredDrawing() {
-    std::unique_ptr<DrawingParser> drawing = std::move(recoveredDrawing);
-    if (!drawing || !DrawingAutoRecovery::resumeRecording(*drawing, *recorder)) return false;
+    drawingToRestore = std::move(recoveredDrawing);
+    if (drawingToRestore && DrawingAutoRecovery::resumeRecording(*drawingToRestore, *recorder)) return true;
+    drawingToRestore.reset();
+    return false;
+}
+
+// The kept drawing reaches the canvas a frame's work at a time, as a replay feeds its board, so that
+// no frame takes the whole of a drawing full of ink; the last share lets the canvas take touches once
+// it has drawn it.
+void GameboardDrawingController::feedRestoredDrawing() {
+    DrawingArea* canvas = screenCanvas();
+    if (!drawingToRestore || !canvas) {
+        drawingToRestore.reset();
+        return;
+    }
     DrawingParser::Commands commands;
-    drawing->step(0, commands, true);
+    drawingToRestore->step(0, commands, true, DrawingParser::kFrameWork);
     // The end of the kept track is not the end of the drawing.
     commands.erase(std::remove_if(commands.begin(), commands.end(),
                                   [](const auto& command) {
@@ -266,13 +297,16 @@ bool GameboardDrawingController::resumeRecoveredDrawing() {
                                   }),
                    commands.end());
     restoringDrawing = true;
-    if (m_screen) m_screen->processRemoteDrawingCommands(commands, true);
+    m_screen->processRemoteDrawingCommands(commands, true);
     restoringDrawing = false;
-    return true;
+    if (drawingToRestore->getIsPlaying()) return;
+    drawingToRestore.reset();
+    canvas->takeTouchesOnceRestored();
 }
 
 void GameboardDrawingController::update(float dt) {
     if (!m_active || m_paused) return;
+    if (drawingToRestore) feedRestoredDrawing();
     if (m_totalTime == 0) clampDeltaTime(dt);
     m_totalTime = static_cast<int32_t>(dt + static_cast<float>(m_totalTime));
     if (recorder) recorder->update(dt);

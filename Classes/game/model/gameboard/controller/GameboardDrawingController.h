@@ -38,6 +38,8 @@ public:
 
     virtual void update(float dt);
     virtual void undo();
+    // The canvas's undo: true when a stroke left the track, so that the canvas takes it back too.
+    bool undoStroke();
     virtual void onIntroComplete(cocos2d::Ref* sender);
     virtual void onWordSelected(cocos2d::Ref* sender);
     virtual void onSubmitTest(cocos2d::Ref* sender);
@@ -57,8 +59,9 @@ private:
     void addSnapshotStep(int kind);
     void startAutoRecovery(const GameData* game);
     void endAutoRecovery();
-    // The kept drawing back in the recorder and on the canvas; false when there is none.
+    // The kept drawing back in the recorder, and on its way to the canvas; false when there is none.
     bool resumeRecoveredDrawing();
+    void feedRestoredDrawing();
     void showBoardAgainOverShop();
     // The canvas of the screen the controller is shown on, or null.
     class DrawingArea* screenCanvas() const;
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<DrawingAutoRecovery> autoRecovery;
     // The drawing a game ended mid-turn left, until the tap to start puts it back.
     std::unique_ptr<DrawingParser> recoveredDrawing;
+    // The kept drawing while it goes to the canvas, from the tap to start on.
+    std::unique_ptr<DrawingParser> drawingToRestore;
     // The kept drawing is being put back on the canvas: the canvas's own commands are not recorded.
     bool restoringDrawing = false;
     uint32_t saveStartTime = 0;

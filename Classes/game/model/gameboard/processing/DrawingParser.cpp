@@ -84,7 +84,8 @@ void DrawingParser::setData(const std::vector<char>& blob) {
     forgetTrack();
     if (!load(blob)) {
         m_data->clear();
-        m_playing = false;
+        rewind();
+        m_failed = true;
         return;
     }
     rewind();
@@ -93,6 +94,7 @@ void DrawingParser::setData(const std::vector<char>& blob) {
     play(nullptr, true);
     m_trackCommandCount = m_commandCount;
     rewind();
+    m_failed = !m_valid;
 }
 
 // What the previous track filled in must not leak into this one.
@@ -104,7 +106,7 @@ void DrawingParser::forgetTrack() {
     m_difficultyClass = 0;
     m_drawingWidth = 0;
     m_drawingHeight = 0;
-    m_truncated = false;
+    m_failed = false;
 }
 
 // Inflating stops past the longest track taken, so a small blob cannot unpack into gigabytes.
@@ -158,7 +160,7 @@ double DrawingParser::getDrawingTimeInMS() {
 void DrawingParser::step(float dt, Commands& out, bool fastForward, uint32_t workBudget) {
     m_stepWork = 0;
     m_workBudget = workBudget;
-    if (m_truncated && m_playing && !m_valid) {
+    if (m_failed && m_playing && !m_valid) {
         out.push_back(makeCommand(&out, DrawingCommand::DRAWING_ERROR));
         m_playing = false;
         return;
@@ -243,7 +245,7 @@ bool DrawingParser::readHeader(Commands* out) {
 }
 
 void DrawingParser::failTruncated(Commands* out) {
-    m_truncated = true;
+    m_failed = true;
     m_valid = false;
     m_playing = false;
     m_pendingCode = kNoPendingCode;

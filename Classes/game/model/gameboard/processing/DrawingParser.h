@@ -18,9 +18,9 @@ class TRQJsonObject;
 // commands whose recorded time has come.
 //
 // Tracks come from other players, so every read is checked against the data: a record that
-// runs past the end makes the track invalid, and playback of it ends with one DRAWING_ERROR
-// command instead of reading outside the data. A track far longer than any drawing the ink
-// allowance lets a player make is refused as invalid. Pen positions are held inside a box a few
+// runs past the end makes the track invalid instead of reading outside the data. A track far longer
+// than any drawing the ink allowance lets a player make is refused as invalid. Playback of an invalid
+// track, cut short or not, ends with one DRAWING_ERROR command, so that every board reports it. Pen positions are held inside a box a few
 // canvases wide around the author's canvas, so no segment handed to the board is longer than a
 // few canvases however far the track moves the pen, and each step hands out at most the work it
 // is given (see kFrameWork), so that no track can stall a frame.
@@ -97,8 +97,9 @@ private:
 
     bool m_valid = false;
     bool m_playing = false;
-    // Set when the data ended inside a record; the next step reports it once.
-    bool m_truncated = false;
+    // Set when the loaded track turned out invalid (cut short, an invalid time code, refused for its
+    // length); the next step reports it once.
+    bool m_failed = false;
     uint32_t m_pendingCode;
     uint32_t m_trackTime = 0;
     uint32_t m_clock = 0;

@@ -25,7 +25,8 @@ GameboardModel* gameboardModel() {
 
 void GameboardDrawingScreen::PlugIntoCanvas() {
     DrawingArea::GetLinks().onDrawingAreaUndo = [](Ref* target) {
-        if (auto* screen = dynamic_cast<GameboardDrawingScreen*>(target)) screen->onDrawingAreaUndo();
+        auto* screen = dynamic_cast<GameboardDrawingScreen*>(target);
+        return screen && screen->onDrawingAreaUndo();
     };
 }
 
@@ -118,8 +119,9 @@ void GameboardDrawingScreen::onDrawingAreaCommand(DrawingCommand* command) {
     if (drawingController) drawingController->processDrawingCommand(command);
 }
 
-void GameboardDrawingScreen::onDrawingAreaUndo() {
-    if (auto* drawing = dynamic_cast<GameboardDrawingController*>(drawingController)) drawing->undo();
+bool GameboardDrawingScreen::onDrawingAreaUndo() {
+    auto* drawing = dynamic_cast<GameboardDrawingController*>(drawingController);
+    return drawing && drawing->undoStroke();
 }
 
 void GameboardDrawingScreen::ReinitBrushTextures() {

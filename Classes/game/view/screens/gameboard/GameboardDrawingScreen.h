@@ -23,7 +23,8 @@ public:
     virtual void createInfoView();
 
     void onDrawingAreaCommand(DrawingCommand* command);
-    void onDrawingAreaUndo();
+    // The canvas's undo on the turn's recording: true when a stroke was taken back.
+    bool onDrawingAreaUndo();
     void ReinitBrushTextures();
 
     GameboardDrawingInfoView* getDrawingInfoView() const { return drawingInfoView; }

@@ -262,10 +262,16 @@ TEST_F(DrawingParserTest, TimeCodesAddTheirDelta) {
     EXPECT_DOUBLE_EQ(parser.getDrawingTimeInMS(), (5.0 + 0x0102 + 0x010203 + 1) * 16);
 }
 
+// The board is told, as for a track cut short: playback ends with one drawing-error command.
 TEST_F(DrawingParserTest, InvalidTimeCodeMakesTheTrackInvalidAtLoad) {
     parser.setData(blob({0xB3, 0x02, 0x54}));
     EXPECT_FALSE(parser.getIsValid());
     EXPECT_TRUE(parser.getIsPlaying());
+    parser.step(10.0f, out, true);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->type, DrawingCommand::DRAWING_ERROR);
+    EXPECT_FALSE(parser.getIsPlaying());
+    out.clear();
     parser.step(10.0f, out, true);
     EXPECT_TRUE(out.empty());
     EXPECT_DOUBLE_EQ(parser.getDrawingTimeInMS(), 0.0);
@@ -337,12 +343,17 @@ struct LengthCase {
 class DrawingParserLength : public DrawingParserTest, public ::testing::WithParamInterface<LengthCase> {};
 
 // Far beyond what the ink allowance lets a player draw, plain or packed, a track is refused whole.
+// A refused track's playback is one drawing-error command, so that the board reports it.
 TEST_P(DrawingParserLength, FarBeyondTheInkAllowanceATrackIsRefused) {
     parser.setData(GetParam().blob);
     EXPECT_EQ(parser.getIsValid(), GetParam().taken);
-    EXPECT_EQ(parser.getIsPlaying(), GetParam().taken);
     parser.step(1.0f, out, true);
-    EXPECT_EQ(out.empty(), !GetParam().taken);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back()->type == DrawingCommand::DRAWING_ERROR, !GetParam().taken);
+    if (!GetParam().taken) {
+        EXPECT_EQ(out.size(), 1u);
+        EXPECT_FALSE(parser.getIsPlaying());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

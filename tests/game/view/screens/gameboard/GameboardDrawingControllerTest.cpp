@@ -27,6 +27,10 @@
 #include "support/AsyncTasks.h"
 #include "support/GoldenImage.h"
 #include "ui/ScrollView.h"
+#include "EventManager.h"
+#include "GameConstants.h"
+#include "game/view/drawingtools/ToolUndoEvent.h"
+#include "../bench/RecordedDrawings.h"
 
 using namespace cocos2d;
 using boardtest::DrawingTurnFixture;
@@ -188,6 +192,151 @@ TEST_F(KeptDrawingUndoTest, AnUndoRightAfterTheKeptDrawingReturnsLeavesCanvasAnd
     EXPECT_EQ(trackPenDowns(), 2);
     EXPECT_EQ(keptFile(), undone);
 }
+
+// --- The drawer's canvas and the track it sends ---
+
+// The track as the next turn of the game puts it back (the game's own replay of a kept drawing): it
+// waits in the turn's file, and the canvas draws it whole before it takes touches.
+class DrawnCanvasTest : public DrawingControllerTest {
+protected:
+    void TearDown() override {
+        DrawingControllerTest::TearDown();
+        GameConstants::SetInkMaxSize(0);
+    }
+    void keep(const std::vector<char>& track) {
+        std::ofstream out(folder.path() + "ar-" + kGameKey + "-0.bin", std::ios::binary | std::ios::trunc);
+        out.write(track.data(), static_cast<std::streamsize>(track.size()));
+    }
+    // The next turn of the game, started; the frames from the tap until the canvas takes touches.
+    int nextTurnUntilTouchesTaken(int most) {
+        leaveTheTurn();
+        activateGame();
+        chooseWord("house", 1, 1);
+        tapAt(centre(overlay()->getTapToPanel()));
+        int frames = 0;
+        while (frames < most && !canvas()->getIsInteractive()) {
+            tick();
+            ++frames;
+            onRestoringFrame(frames);
+        }
+        return frames;
+    }
+    virtual void onRestoringFrame(int) {}
+};
+
+enum class BeforeTheSend { Nothing, Undo, Trash };
+
+struct CancelledSendCase {
+    const char* name;
+    BeforeTheSend before;
+    // The strokes the track holds at the end.
+    int strokes;
+};
+
+class CancelledSendUndoTest : public DrawnCanvasTest, public ::testing::WithParamInterface<CancelledSendCase> {};
+
+// Two strokes, what the case does, done, cancel, undo: what the canvas shows is what the track draws.
+TEST_P(CancelledSendUndoTest, TheCanvasIsTheTracksReplay) {
+    activateGame();
+    chooseWord();
+    tapToStart();
+    drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.3f));
+    tapNode(swatch(1));
+    drawOnCanvas(share(0.12f, 0.75f), share(0.88f, 0.27f));
+    if (GetParam().before == BeforeTheSend::Undo) tapNode(controls()->getUndoButton());
+    if (GetParam().before == BeforeTheSend::Trash) {
+        tapNode(controls()->getTrashButton());
+        frames(12);
+        ASSERT_TRUE(tapYes());
+        frames(80);
+    }
+    tapNode(controls()->getDoneButton());
+    frames(12);
+    ASSERT_NE(sendConfirmation(), nullptr);
+    tapNode(sendConfirmation()->getCancelButton());
+    frames(12);
+    tapNode(controls()->getUndoButton());
+    frames(4);
+    EXPECT_EQ(trackPenDowns(), GetParam().strokes);
+    const cctest::RgbaImage shown = canvasPicture();
+    const std::vector<char> track = recorder()->getDrawingForSubmit();
+    keep(track);
+
+    const int frames = nextTurnUntilTouchesTaken(300);
+    ASSERT_TRUE(canvas()->getIsInteractive()) << frames;
+    EXPECT_EQ(recorder()->getDrawingForSubmit(), track);
+    EXPECT_EQ(differingPixels(canvasPicture(), shown), 0) << "the canvas showed what the track draws";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sends, CancelledSendUndoTest,
+                         ::testing::Values(CancelledSendCase{"StrokesOnly", BeforeTheSend::Nothing, 1},
+                                           CancelledSendCase{"AnUndo", BeforeTheSend::Undo, 1},
+                                           CancelledSendCase{"ATrash", BeforeTheSend::Trash, 2}),
+                         [](const ::testing::TestParamInfo<CancelledSendCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct KeptDrawingCase {
+    const char* name;
+    // The ink allowance the drawing was made with, and the one it comes back under.
+    int drawnKilobytes;
+    int allowanceKilobytes;
+};
+
+// A drawing kept in its file, all the ink of its allowance used (358 strokes under the default
+// allowance, over a thousand under the largest), comes back whole on the next start of the turn within
+// 300 frames, each frame within the canvas's budget, an undo asked for meanwhile included; then a
+// stroke shows in the frame it is made.
+class KeptDrawingReturnTest : public DrawnCanvasTest, public ::testing::WithParamInterface<KeptDrawingCase> {
+protected:
+    void onRestoringFrame(int frame) override {
+        GLAndroidSurface* surface = canvas()->getSurfaceNode();
+        EXPECT_LE(surface->getFastFrameBytes(), GLAndroidSurface::kFastPlayFrameBytes + surface->getLayerBytes())
+            << "frame " << frame;
+        if (frame != 10) return;
+        ToolUndoEvent undo;
+        EventManager::GetInstance()->FireEvent(&undo);
+    }
+};
+
+TEST_P(KeptDrawingReturnTest, ComesBackWholeWithinItsFramesThenDrawsAtOnce) {
+    activateGame();
+    chooseWord();
+    const cocos2d::Size visible = canvas()->GetDrawingVisibleArea();
+    const std::vector<char> kept =
+        fullInkDrawing(GetParam().drawnKilobytes, "flower", 60, visible.width, visible.height);
+    GameConstants::SetInkMaxSize(GetParam().allowanceKilobytes);
+    recorder()->resizeBufferSizeFromConfig(GetParam().allowanceKilobytes);
+    keep(kept);
+
+    const int taken = nextTurnUntilTouchesTaken(300);
+    ASSERT_TRUE(canvas()->getIsInteractive()) << "not whole after " << taken << " frames";
+    EXPECT_EQ(recorder()->getDrawingForSubmit(), kept) << "the undo asked for took nothing back";
+    const cctest::RgbaImage whole = canvasPicture();
+    EXPECT_GT(inkedPixels(whole), 0);
+    tick(), tick();
+    EXPECT_EQ(differingPixels(canvasPicture(), whole), 0) << "nothing was left to draw";
+
+    const cocos2d::Vec2 at = share(0.5f, 0.9f);
+    ASSERT_FALSE(inkedAt(whole, at));
+    // The first touch on a page this full of ink brings the low-ink warning and ends there.
+    const cocos2d::Vec2 first = canvasToWindow(share(0.2f, 0.9f));
+    tap(first.x, first.y);
+    frames(4);
+    ASSERT_NE(canvas()->getInkMeter(), nullptr) << "the warning was shown";
+    const cocos2d::Vec2 p = canvasToWindow(at);
+    down(p.x, p.y);
+    move(p.x + 12, p.y);
+    EXPECT_NE(pixelAt(p.x + 6, p.y), cocos2d::Color3B::WHITE) << "the stroke shows in its frame";
+    up(p.x + 12, p.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, KeptDrawingReturnTest,
+                         ::testing::Values(KeptDrawingCase{"DefaultAllowance", 64, 65},
+                                           KeptDrawingCase{"LargestAllowance", 198, 199}),
+                         [](const ::testing::TestParamInfo<KeptDrawingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // --- Sending while the page tears ---
 

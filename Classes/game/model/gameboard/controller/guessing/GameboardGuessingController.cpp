@@ -311,6 +311,9 @@ void GameboardGuessingController::processPlayback(float dt, bool hurried) {
         return;
     notifyDrawingProcessorError();
     scheduler()->unscheduleAllForTarget(this);
+    // The host's message does nothing here: the board's error dialog tells the player, and leads
+    // to the main screen, whether the track was cut short or is otherwise unreadable.
+    if (m_screen) m_screen->processDrawingError();
 }
 
 void GameboardGuessingController::processGuessingCommand(GuessingCommand* command) {
