@@ -91,6 +91,20 @@ TEST_F(AdNetworkRewardCallsTest, APlayerIsCreditedAtMostTwentyVideosADay) {
     EXPECT_EQ(Coins(), 100);
 }
 
+// The day's count is the server's own: the player's blob calls on the bucket and key it was once kept
+// under find nothing to destroy, and what they store there counts for nothing.
+TEST_F(AdNetworkRewardCallsTest, ThePlayersBlobCallsCannotLiftTheDayCount) {
+    for (int video = 1; video <= 20; ++video)
+        ASSERT_TRUE(Succeeded(Reward("coin", "day-" + std::to_string(video)))) << video;
+    const std::string dayKey = std::to_string(player.userId) + "%3A" + std::to_string(1234567890LL / 86400);
+    const std::string blob = Plain() + "key=" + dayKey + "&bucket=ad_video_days&session_id=" + player.session;
+    EXPECT_NE(ErrorOf(GetJson("/mobile_controller/blob/destroy" + blob + "&revision=20")), "");
+    EXPECT_NE(ErrorOf(PostJson("/mobile_controller/blob/cas" + blob + "&revision=20", "")), "");
+    PostJson("/mobile_controller/blob/store" + blob, "");
+    EXPECT_EQ(ErrorOf(Reward("coin", "day-21")), "limit");
+    EXPECT_EQ(Coins(), 100);
+}
+
 struct RefusedCallback {
     const char* name;
     const char* network;

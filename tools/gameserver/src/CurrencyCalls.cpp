@@ -221,8 +221,8 @@ Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards
     const std::string reason = call.Param("reason");
     long long paid = 0;
     if (reason == EventRewards::kCompleteReason) {
-        if (!eventRewards.ClaimBombs(call.storage, user, amount, call.now)) return call.Error("invalid_params");
-        paid = amount;
+        paid = eventRewards.ClaimBombs(call.storage, user, amount, call.now);
+        if (paid == 0) return call.Error("invalid_params");
     } else if (reason == kVideoReason) {
         // A video's bombs were paid by the network's confirmation; a streak milestone's are owed only
         // while the started challenge's milestones have bombs left to pay.

@@ -68,6 +68,8 @@ std::string TextMember(const rapidjson::Value& object, const char* name) {
 // The game record of the bucket and key when it names both players; its turn count and the two slots.
 struct Game {
     long long turn = 0;
+    // Whether the record's current player is the player: the opponent's move brought the turn to him.
+    bool playersTurn = false;
     Slot player;
     Slot opponent;
 };
@@ -80,11 +82,19 @@ std::optional<Game> GameOf(Storage& storage, const std::string& bucket, const st
     const auto players = std::as_const(record).FindMember("Players");
     if (players == std::as_const(record).MemberEnd() || !players->value.IsArray()) return std::nullopt;
     Game game;
+    const auto current = std::as_const(record).FindMember("CurrentPlayer");
+    const long long currentSlot =
+        current != std::as_const(record).MemberEnd() && current->value.IsInt64() ? current->value.GetInt64() : 0;
+    long long number = 0;
     for (const auto& entry : players->value.GetArray()) {
+        ++number;
         if (!entry.IsObject() || !entry.HasMember("UserID") || !entry["UserID"].IsUint64()) continue;
         const long long id = static_cast<long long>(entry["UserID"].GetUint64());
         Slot slot{id, TextMember(entry, "DrawingKey"), TextMember(entry, "GuessTrackKey")};
-        if (id == user) game.player = slot;
+        if (id == user) {
+            game.player = slot;
+            game.playersTurn = number == currentSlot;
+        }
         if (id == opponent) game.opponent = slot;
     }
     if (game.player.user == 0 || game.opponent.user == 0) return std::nullopt;
@@ -93,10 +103,11 @@ std::optional<Game> GameOf(Storage& storage, const std::string& bucket, const st
     return game;
 }
 
-// The newest of newest..lowest (looking back kLookedBack) that the tally holds unpaid under the prefix.
+// The newest of newest, newest - step, ... down to lowest (looking back kLookedBack) that the tally holds
+// unpaid under the prefix.
 std::optional<long long> Unpaid(Storage& storage, const char* tally, long long user, const std::string& prefix,
-                                long long newest, long long lowest) {
-    for (long long at = newest; at >= lowest && newest - at < kLookedBack; --at) {
+                                long long newest, long long lowest, long long step) {
+    for (long long at = newest; at >= lowest && newest - at < kLookedBack; at -= step) {
         if (storage.Tally(tally, user, prefix + std::to_string(at)) == 0) return at;
     }
     return std::nullopt;
@@ -116,9 +127,12 @@ long long ClaimGame(Call& call, long long user, long long opponent, const std::s
             continue;
         const std::string turns = bucket + "/" + gameKey + "@";
         const std::string drawings = bucket + "/" + drawingKey + "@";
-        const std::optional<long long> turn = Unpaid(call.storage, kTurnTally, user, turns, game->turn, 0);
+        // Turns alternate: the player guesses in every other one, the newest being the current turn while
+        // it is his, or the one before once he drew (a claim held back past his own move).
+        const long long newestGuess = game->playersTurn ? game->turn : game->turn - 1;
+        const std::optional<long long> turn = Unpaid(call.storage, kTurnTally, user, turns, newestGuess, 0, 2);
         const std::optional<long long> drawn =
-            Unpaid(call.storage, kDrawingTally, user, drawings, drawingRevision, 1);
+            Unpaid(call.storage, kDrawingTally, user, drawings, drawingRevision, 1, 1);
         if (!turn || !drawn) return 0;
         call.storage.AddTally(kTurnTally, user, turns + std::to_string(*turn), 1, call.now);
         call.storage.AddTally(kDrawingTally, user, drawings + std::to_string(*drawn), 1, call.now);
