@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "Secrets.h"
 #include "Storage.h"
@@ -21,10 +22,24 @@ std::multimap<std::string, std::string> QueryOf(const httplib::Request& request)
     return params;
 }
 
+// Replies up to this size go out as they stand: compressing a reply of a packet or so costs the server
+// more than the bytes it saves. The game's transport takes replies compressed or not.
+constexpr size_t kCompressFromBytes = 1400;
+
 void Write(const Reply& reply, httplib::Response& response) {
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers) response.set_header(name.c_str(), value);
-    response.set_content(reply.body, reply.contentType.c_str());
+    if (reply.body.empty() || reply.body.size() >= kCompressFromBytes) {
+        response.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    // The library compresses a body set whole whenever the client accepts it, but sends a body of
+    // known length from a provider as it stands.
+    auto body = std::make_shared<const std::string>(reply.body);
+    response.set_content_provider(body->size(), reply.contentType.c_str(),
+                                  [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, length);
+                                  });
 }
 
 Reply ServerError() {
