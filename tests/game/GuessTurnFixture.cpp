@@ -111,8 +111,9 @@ void GuessTurnTest::SetUp() {
 }
 
 void GuessTurnTest::TearDown() {
-    // The turn leaves: the controller lets go of its timers before the models go.
-    board->setState(GameboardModel::STATE_MAIN, false, false);
+    // The turn leaves: the controller lets go of its timers before the models go. A set-up that stopped
+    // early made no board.
+    if (board != nullptr) board->setState(GameboardModel::STATE_MAIN, false, false);
     Settle();
     NetworkInfo::SetConnectionType(NetworkInfo::CONNECTION_WIFI);
     cctest::pumpFrames(1);

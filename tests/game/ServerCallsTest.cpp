@@ -20,6 +20,7 @@
 #include "YondelServerOp.h"
 #include "engine/network/NetworkTestSupport.h"
 #include "network/HttpResponse.h"
+#include "support/PatientClient.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ protected:
             YondelServer::Main, "mobile_controller/create_email_login",
             "email_address=%s&locale=%s&app_version=%d", GameSettings::Escape(email).c_str(), "en_us", 100);
         httplib::Client client("127.0.0.1", Port());
-        const auto reply = client.Get(url.substr(url.find("/mobile_controller")).c_str());
+        cctest::makePatient(client);
+        const std::string target = url.substr(url.find("/mobile_controller"));
+        const auto reply = cctest::retried([&] { return client.Get(target.c_str()); });
         EXPECT_TRUE(reply && reply->status == 200);
         rapidjson::Document document;
         document.Parse(reply ? reply->body.c_str() : "{}");

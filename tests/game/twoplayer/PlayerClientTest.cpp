@@ -57,6 +57,7 @@
 #include "game/ui/IMenuCallback.h"
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/panels/DrawControlPanel.h"
+#include "game/view/screens/AbstractScreen.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/RemoteNotificationServiceLinux.h"
@@ -342,6 +343,15 @@ protected:
         }
         return popup;
     }
+    // The popup the node is part of: the nearest layer answering its own menu that is no screen.
+    static cocos2d::Node* PopupHolding(cocos2d::Node* node) {
+        for (; node != nullptr; node = node->getParent()) {
+            if (dynamic_cast<AbstractScreen*>(node) != nullptr) return nullptr;
+            if (dynamic_cast<cocos2d::Layer*>(node) != nullptr && dynamic_cast<IMenuCallback*>(node) != nullptr)
+                return node;
+        }
+        return nullptr;
+    }
     static cocos2d::ui::ScrollView* ListOf(cocos2d::Node* node) {
         for (; node != nullptr; node = node->getParent()) {
             if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(node)) return list;
@@ -406,7 +416,14 @@ std::string PlayerClient::ReachOf(cocos2d::Node* target, cocos2d::Node*& cover) 
     if (!InsideWindow(at)) return "is outside the window";
     cover = TopAt(at);
     if (cover != nullptr && (Holds(target, cover) || Holds(cover, target))) return "";
-    return "is under " + ClassOf(cover);
+    // Within one popup its own menu takes the tap, whatever of the popup is drawn over the row.
+    cocos2d::Node* owner = PopupHolding(target);
+    if (cover != nullptr && owner != nullptr && Holds(owner, cover)) return "";
+    std::string chain;
+    for (cocos2d::Node* node = cover != nullptr ? cover->getParent() : nullptr; node != nullptr && chain.size() < 200;
+         node = node->getParent())
+        chain += " in " + ClassOf(node);
+    return "is under " + ClassOf(cover) + chain;
 }
 
 std::string PlayerClient::TapReaching(const Finder& find, const std::string& what, cctest::InjectedInput& input) {
