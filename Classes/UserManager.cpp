@@ -46,9 +46,8 @@ uint64_t LocalId() {
 
 // The local player's record in memory before it was first read: no name, no revision. The daily notes
 // name him and are not planned from such a record.
-bool AwaitedLocalRecord(const UserData* user) {
-    return user != nullptr && user->GetUserID() == LocalId() && user->GetUserName().empty() &&
-           user->GetRevision() == 0;
+bool AwaitedLocalRecord(const UserData* user, bool local) {
+    return local && user != nullptr && user->GetUserName().empty() && user->GetRevision() == 0;
 }
 
 // The record the daily notes waited for has come: they are planned now.
@@ -168,7 +167,8 @@ UserData* UserManager::Register(uint64_t id) {
 }
 
 bool UserManager::UpdateUserState(UserData* user, ServerBlob* blob, const void*) {
-    const bool awaited = AwaitedLocalRecord(user);
+    const bool awaited =
+        AwaitedLocalRecord(user, user != nullptr && user == GetInstance()->GetLocalUserData());
     if (user == nullptr || !user->ReadFromBlob(blob)) return false;
     PlanDailyNotesIfArrived(awaited, *user);
     if (user->GetFacebookID() != 0) {
@@ -241,7 +241,7 @@ void UserManager::LoadUserDataFromLoginResponse(ServerBlob* blob) {
             const uint64_t id = std::strtoull(member.name.GetString(), nullptr, 10);
             const bool keep = DefersRead(id);
             UserData* user = keep ? GetUserData(id) : Register(id);
-            const bool awaited = AwaitedLocalRecord(user);
+            const bool awaited = AwaitedLocalRecord(user, id == LocalId());
             if (!keep) user->processJSON(ToText(member.value).c_str());
             if (id != LocalId()) continue;
             localFound = true;

@@ -92,7 +92,11 @@ TEST_P(DailyNotesTest, DaysFromStartToEndByTheIntervalAreNamedByConfigAndDay) {
 TEST_F(RetentionRemindersTest, DailyNotesWaitForThePlayersOwnRecord) {
     Configure(kDailyConfig);
     SetVariant(ExperimentManager::COMMON_TIME_DAILY_LN, 0);
-    UserManager::GetInstance()->GetLocalUserData()->SetUserName("");
+    ASSERT_TRUE(AwaitIdle());
+    // The record in memory as the login made it before any copy was read.
+    UserData* local = UserManager::GetInstance()->GetLocalUserData();
+    local->SetUserName("");
+    local->SetRevision(0);
     LocalNotificationManager::ScheduleDailyNotification();
     EXPECT_TRUE(PendingNames("daily_").empty());
     const std::string key = std::to_string(userA) + ":user";
