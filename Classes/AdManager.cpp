@@ -170,10 +170,6 @@ bool AdManager::IsBannerShown() {
     return bannerAsked;
 }
 
-float AdManager::BannerRoom() {
-    return GameSettings::GetIsFreeVersion() ? kdads::BannerHeight() : 0;
-}
-
 bool AdManager::CanShowInterstitial() {
     return GameSettings::GetIsFreeVersion() && InviteManager::GetTurnOffAdsDaysRemaining() <= 0;
 }

@@ -66,7 +66,6 @@ private:
     bool IsNearScreen(const cocos2d::Mat4& parentTransform) const;
     void BuildPicture();
     void ShowCachedPicture();
-    void FitPicture();
     void PlaceLabels();
 
     uint64_t _socialId = 0;

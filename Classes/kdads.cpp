@@ -32,8 +32,4 @@ bool IsShowingAd() {
     return MoPubManager::getInstance()->IsShowingAd();
 }
 
-float BannerHeight() {
-    return MoPubManager::BannerSize().height;
-}
-
 }  // namespace kdads

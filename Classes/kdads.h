@@ -11,7 +11,5 @@ void ShowInterstitial();
 void PreloadPrestitial();
 void ShowPrestitial();
 bool IsShowingAd();
-// The banner's height in design points on this window.
-float BannerHeight();
 
 }  // namespace kdads
