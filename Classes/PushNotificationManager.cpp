@@ -121,6 +121,17 @@ std::string Fill(const std::string& text, const char* placeholder, const std::st
 // server may not have carried out (no reply, a cut one, an error status, "server" or "lock") goes again
 // after the retry wait under its request id, which the server answers with its first reply when it did
 // carry it out: a push never shows twice. The tries are bounded; a push whose tries run out is logged.
+
+// A resend goes under the first send's request id, so that the server answers a repeat with its first
+// reply: the first send keeps the id its call drew, every later one takes it.
+void KeepRequestId(std::string& kept, YondelServerOp* op) {
+    if (kept.empty()) {
+        kept = op->requestId;
+    } else {
+        op->requestId = kept;
+    }
+}
+
 class PushesOut : public IRequestCallBack {
 public:
     // Makes the call (not sent yet) with that callback and context.
@@ -199,11 +210,7 @@ private:
         if (found == _out.end()) return;
         Out& out = *found->second;
         YondelServerOp* op = out.make(this, reinterpret_cast<const void*>(number));
-        if (out.requestId.empty()) {
-            out.requestId = op->requestId;
-        } else {
-            op->requestId = out.requestId;
-        }
+        KeepRequestId(out.requestId, op);
         // The call may answer before Execute returns; nothing of it is touched afterwards.
         op->Execute();
     }
@@ -261,11 +268,7 @@ private:
         Removal& removal = *found->second;
         auto* op = new RemoveTokenOp(removal.token.c_str(), this, reinterpret_cast<const void*>(number));
         op->SetSession(removal.session);
-        if (removal.requestId.empty()) {
-            removal.requestId = op->requestId;
-        } else {
-            op->requestId = removal.requestId;
-        }
+        KeepRequestId(removal.requestId, op);
         // The call may answer before Execute returns; nothing of it is touched afterwards.
         op->Execute();
     }
