@@ -904,21 +904,26 @@ std::string AnswersKey(uint64_t account) {
     return std::to_string(account) + ":unsent_answers";
 }
 
+// Pairs of keys kept on this device only, a line each; none leaves no entry behind.
+template <class Pairs>
+void WriteKeyPairs(const std::string& key, const Pairs& pairs) {
+    if (pairs.empty()) {
+        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+        return;
+    }
+    std::string text;
+    for (const auto& [first, second] : pairs) text += first + " " + second + "\n";
+    ServerBlob blob(key.c_str(), "");
+    blob.SetData(text);
+    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+}
+
 }  // namespace
 
 void VirusGameManager::WriteAnswersDisk() const {
     const uint64_t account = LocalViralPlayer();
     if (account == 0) return;
-    const std::string key = AnswersKey(account);
-    if (_answerGames.empty()) {
-        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-        return;
-    }
-    std::string text;
-    for (const auto& [drawingKey, normalKey] : _answerGames) text += drawingKey + " " + normalKey + "\n";
-    ServerBlob blob(key.c_str(), "");
-    blob.SetData(text);
-    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+    WriteKeyPairs(AnswersKey(account), _answerGames);
 }
 
 namespace {
@@ -949,16 +954,7 @@ std::vector<std::pair<std::string, std::string>> ReadConversions(uint64_t accoun
 }
 
 void WriteConversions(uint64_t account, const std::vector<std::pair<std::string, std::string>>& listed) {
-    const std::string key = ConversionsKey(account);
-    if (listed.empty()) {
-        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-        return;
-    }
-    std::string text;
-    for (const auto& [vkey, normalKey] : listed) text += vkey + " " + normalKey + "\n";
-    ServerBlob blob(key.c_str(), "");
-    blob.SetData(text);
-    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+    WriteKeyPairs(ConversionsKey(account), listed);
 }
 
 void SaveBytes(const std::string& key, const std::vector<unsigned char>& bytes) {
