@@ -294,14 +294,7 @@ TEST_F(StarterPackTest, ADueOfferTakesThePlaceOfTheSaleIntroduction) {
 TEST_F(StarterPackTest, AnInviteRewardWaitingForTheMainScreenGoesFirstAndTheOfferWaits) {
     experiments.SetVariant("native_share_incentive", "2");
     Enter();
-    Util::Init();
-    GameSettings::SetAnonToken("anon-token");
-    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
-    ExperimentManager::getInstance()->RPOXExperimentCall(0);
-    ASSERT_TRUE(PumpUntil([] {
-        return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
-               ExperimentManager::getInstance()->IsExperimentsLoaded();
-    }));
+    ASSERT_TRUE(AskForVariants());
     ASSERT_GT(InviteManager::GetInstance()->GetRewardValue(), 0);
     SetRecord("\"SP_Turns\":4");
     // The invite is shared from a game's start screen.

@@ -298,15 +298,9 @@ protected:
 TEST_P(InviterAppendFaultTest, TheInvitersCommandIsAppendedOnce) {
     LogIn();
     // The install check the inviter's command goes with asks the tracking service, as after a login.
-    Util::Init();
-    GameSettings::SetAnonToken("anon-token");
-    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
-    ExperimentManager::getInstance()->RPOXExperimentCall(0);
+    ASSERT_TRUE(AskForVariants());
     ASSERT_TRUE(PumpUntil([] {
-        return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
-               ExperimentManager::getInstance()->IsExperimentsLoaded() &&
-               IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>() !=
-                   nullptr;
+        return IncrementalFeatureManager::GetInstance()->FindLocalRecord<RecentlyJoinedFriendsData>() != nullptr;
     }));
     const Account inviter = MakeOpponent("ivy@example.test");
     KnowUser(inviter.userId, "Ivy Inviter");

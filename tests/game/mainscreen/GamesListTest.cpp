@@ -162,11 +162,7 @@ TEST_F(GamesListTest, ExperimentTwoKeepsAGameSevenDaysAndTwentyThreeHoursOldInTh
 
     // The experiments service answers 2: the recent games by streak, then the older ones.
     experiments.SetVariant("kd_turn_tile_order", "2");
-    Util::Init();
-    GameSettings::SetAnonToken("anon-token");
-    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
-    ExperimentManager::getInstance()->RPOXExperimentCall(0);
-    ASSERT_TRUE(PumpUntil([] { return !ExperimentManager::getInstance()->IsRequestOutstanding(); }));
+    ASSERT_TRUE(AskForVariants());
     ASSERT_EQ(ExperimentManager::getInstance()->getExperimentValue(ExperimentManager::KD_TURN_TILE_ORDER), 2);
     EXPECT_EQ(YourRowIds(), (std::vector<std::string>{edge, hour, day, old}));
 }

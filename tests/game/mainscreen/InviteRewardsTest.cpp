@@ -93,14 +93,7 @@ protected:
     }
     void LogInWithExperiments() {
         LogIn();
-        Util::Init();
-        GameSettings::SetAnonToken("anon-token");
-        GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
-        ExperimentManager::getInstance()->RPOXExperimentCall(0);
-        ASSERT_TRUE(PumpUntil([] {
-            return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
-                   ExperimentManager::getInstance()->IsExperimentsLoaded();
-        }));
+        ASSERT_TRUE(AskForVariants());
         // The record is made empty with the feature state; the stored one is read or created after it,
         // and a change made before then would be overwritten by that read.
         ASSERT_TRUE(PumpUntil([] {
@@ -320,8 +313,12 @@ protected:
         ASSERT_TRUE(PumpUntil([] {
             const IncrementalFeatureState* state =
                 IncrementalFeatureManager::GetInstance()->FindLocalFeatureState();
+            // The login's own call for the variants sets them to 0 until its answer: a grant asked
+            // before then would be worked out without the experiments.
             return state != nullptr && state->GetRevision() > 0 && Record() != nullptr &&
                    ExperimentManager::getInstance()->IsExperimentsLoaded() &&
+                   !ExperimentManager::getInstance()->IsRequestOutstanding() &&
+                   CommandManager::GetInstance()->IsLoadedOnce() &&
                    !CurrencyManager::GetInstance()->HasCallsOut() && !RevisionedSaver::AnyRetryWaiting();
         }));
         ASSERT_TRUE(GrantSettled());

@@ -11,6 +11,7 @@
 #include "AppDelegate.h"
 #include "ChallengeMenu.h"
 #include "CreateGamePopup.h"
+#include "ExperimentManager.h"
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
@@ -23,6 +24,7 @@
 #include "TheirTurnsMenu.h"
 #include "TitleBar.h"
 #include "UserManager.h"
+#include "Util.h"
 #include "W2ETrayContainer.h"
 #include "YourTurnsMenu.h"
 #include "base/Director.h"
@@ -124,6 +126,23 @@ bool MainScreenFixture::Settled() {
                       ScreenManager::sharedManager()->pendingRequestCount() == 0 && TopScreen() != nullptr;
            }) &&
            AwaitIdle();
+}
+
+bool MainScreenFixture::AskForVariants() {
+    Util::Init();
+    GameSettings::SetAnonToken("anon-token");
+    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
+    // The login asked for the variants before A had a token and put its call off by a few seconds of
+    // game time. That call, were it left, would set every variant back to 0 later, until its answer
+    // (as every call does), and on a loaded machine a grant's answer or a screen would meet the
+    // experiments switched off meanwhile. The variants are asked for once, here, with the token.
+    ExperimentManager* experiments = ExperimentManager::getInstance();
+    cocos2d::Director::getInstance()->getScheduler()->unschedule(
+        CC_SCHEDULE_SELECTOR(ExperimentManager::RPOXExperimentCall), experiments);
+    experiments->RPOXExperimentCall(0);
+    return PumpUntil([experiments] {
+        return !experiments->IsRequestOutstanding() && experiments->IsExperimentsLoaded();
+    });
 }
 
 cocos2d::Node* MainScreenFixture::TopScreen() const {

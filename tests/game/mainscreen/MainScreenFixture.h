@@ -30,6 +30,9 @@ protected:
     // The screen on top of the navigation stack.
     cocos2d::Node* TopScreen() const;
     bool Settled();
+    // Gives A the tracking token and asks for the experiment variants once, as a login with a token does;
+    // false when they never came.
+    bool AskForVariants();
 
     // A game of A against the opponent, kept in A's memory and list: A's turn or the opponent's, last
     // move and creation times, streak.

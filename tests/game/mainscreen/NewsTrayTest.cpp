@@ -457,14 +457,7 @@ TEST_F(NewsTrayTest, TheFreeEditionsTurnOffAdsOfferIsChosenAndOpensItself) {
     LogIn();
     // The experiments arrive after the first choice: the offer comes with the next showing of the home
     // screen.
-    Util::Init();
-    GameSettings::SetAnonToken("anon-token");
-    GameSettings::SetAnonTokenExpiry(static_cast<unsigned long long>(kServerNow + 3600));
-    ExperimentManager::getInstance()->RPOXExperimentCall(0);
-    ASSERT_TRUE(PumpUntil([] {
-        return !ExperimentManager::getInstance()->IsRequestOutstanding() &&
-               ExperimentManager::getInstance()->IsExperimentsLoaded();
-    }));
+    ASSERT_TRUE(AskForVariants());
     Board()->setState(GameboardModel::STATE_GAME_START, false, true);
     ASSERT_TRUE(Settled());
     Board()->setState(GameboardModel::STATE_MAIN, false, false);
