@@ -110,8 +110,9 @@ void DisplaySettings::init(const Size& visibleSize, const cocos2d::Vec2& origin,
     MenuWidth = visibleSize.width * 0.93f;
     MenuHeight = std::max(visibleSize.height, rowBasisHeight) * 0.0875f;
     MenuActionButtonHeight = MenuHeight * 1.3f;
-    DefaultMarginX = MenuHeight * 0.15f;
-    DefaultMarginY = MenuHeight * 0.15f;
+    // The margins space whole screens out over what the window shows: they follow the visible height.
+    DefaultMarginX = visibleSize.height * 0.0875f * 0.15f;
+    DefaultMarginY = DefaultMarginX;
     DoubleMarginX = 2 * DefaultMarginX;
     DoubleMarginY = 2 * DefaultMarginY;
 }
