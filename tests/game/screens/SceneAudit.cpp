@@ -227,6 +227,38 @@ bool underOverlay(const cocos2d::Label* label, const std::vector<cocos2d::Node*>
     return false;
 }
 
+// The largest part of r that the cover leaves in view: the strip below, above, left or right of it.
+cocos2d::Rect leftInView(const cocos2d::Rect& r, const cocos2d::Rect& cover) {
+    const cocos2d::Rect c = intersection(r, cover);
+    if (empty(c)) return r;
+    const cocos2d::Rect strips[] = {
+        cocos2d::Rect(r.getMinX(), r.getMinY(), r.size.width, c.getMinY() - r.getMinY()),
+        cocos2d::Rect(r.getMinX(), c.getMaxY(), r.size.width, r.getMaxY() - c.getMaxY()),
+        cocos2d::Rect(r.getMinX(), r.getMinY(), c.getMinX() - r.getMinX(), r.size.height),
+        cocos2d::Rect(c.getMaxX(), r.getMinY(), r.getMaxX() - c.getMaxX(), r.size.height)};
+    cocos2d::Rect best;
+    for (const cocos2d::Rect& strip : strips) {
+        if (!empty(strip) && strip.size.width * strip.size.height > best.size.width * best.size.height) best = strip;
+    }
+    return best;
+}
+
+// The part of a label's shown rectangle left in view by the pictures outside its list that it scrolls
+// out from under (the title bar, a banner): its letters there are what the player reads now, and the
+// rest is read once the list is scrolled. Empty when nothing of it is in view.
+cocos2d::Rect readablePart(const cocos2d::Label* label, cocos2d::Rect seen, const std::vector<cocos2d::Node*>& order,
+                           const Window& window) {
+    const auto at = std::find(order.begin(), order.end(), label);
+    if (at == order.end()) return seen;
+    for (auto later = at + 1; later != order.end() && !empty(seen); ++later) {
+        const cocos2d::Node* over = *later;
+        if (related(over, label) || !coversLikeAPicture(over) || invisible(over)) continue;
+        const cocos2d::Rect cover = intersection(worldRect(over), clipFor(over, window.visible));
+        if (!empty(intersection(cover, seen)) && scrollsOutFromUnder(label, over)) seen = leftInView(seen, cover);
+    }
+    return seen;
+}
+
 std::string rectText(const cocos2d::Rect& r) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f x %.0f)", r.origin.x, r.origin.y, r.size.width,
@@ -354,11 +386,13 @@ void auditLabel(const cocos2d::Label* label, const Window& window, const cctest:
         mutableLabel->getStringNumLines() * label->getLineHeight() > box.height + kEdgeSlack) {
         faults.push_back(name + " needs more lines than its box holds");
     }
-    // A text scrolled under the title bar shows nothing to read.
-    if (underOverlay(label, order, window)) return;
+    // A text partly scrolled under the title bar or a banner is read where it shows; one wholly under
+    // it shows nothing to read until the list is scrolled.
+    const cocos2d::Rect readable = readablePart(label, seen, order, window);
+    if (empty(readable)) return;
     uint8_t ink[3], behind[3];
     textColour(label, ink);
-    behindText(frame, bare, window, seen, behind);
+    behindText(frame, bare, window, readable, behind);
     if (isFixed(ink, behind, fixedColours)) return;
     double best = contrast(ink, behind);
     if (label->getOutlineSize() > 0) {
