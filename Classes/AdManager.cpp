@@ -170,6 +170,10 @@ bool AdManager::IsBannerShown() {
     return bannerAsked;
 }
 
+float AdManager::BannerRoom() {
+    return GameSettings::GetIsFreeVersion() ? kdads::BannerHeight() : 0;
+}
+
 bool AdManager::CanShowInterstitial() {
     return GameSettings::GetIsFreeVersion() && InviteManager::GetTurnOffAdsDaysRemaining() <= 0;
 }

@@ -15,6 +15,8 @@ public:
     static void HideBanner();
     // The last banner call asked for a banner (in either edition).
     static bool IsBannerShown();
+    // The room in design points a banner takes at the window's bottom: none in the paid edition.
+    static float BannerRoom();
 
     static bool CanShowInterstitial();
     static void ShowInterstitial(AdSource source);

@@ -1,6 +1,9 @@
 #include "DisplaySettings.h"
 
+#include <algorithm>
+
 #include "base/Director.h"
+#include "platform/GLView.h"
 #include "platform/Application.h"
 
 using cocos2d::Color3B;
@@ -94,17 +97,22 @@ void DisplaySettings::init() {
     auto* app = cocos2d::Application::getInstance();
     isIPad = app != nullptr && app->getTargetPlatform() == cocos2d::Application::Platform::OS_IPAD;
     auto* director = cocos2d::Director::getInstance();
-    init(director->getVisibleSize(), director->getVisibleOrigin());
+    const cocos2d::GLView* view = director->getOpenGLView();
+    // A window wider than the design's shape shows fewer points than the design's height; its texts
+    // keep their point sizes, so its rows must keep theirs too.
+    const float designHeight = view != nullptr ? view->getDesignResolutionSize().height : 0;
+    init(director->getVisibleSize(), director->getVisibleOrigin(), designHeight);
 }
 
-void DisplaySettings::init(const Size& visibleSize, const cocos2d::Vec2& origin) {
+void DisplaySettings::init(const Size& visibleSize, const cocos2d::Vec2& origin, float rowBasisHeight) {
     VisibleSize = visibleSize;
     Origin = origin;
     MenuWidth = visibleSize.width * 0.93f;
-    MenuHeight = visibleSize.height * 0.0875f;
+    MenuHeight = std::max(visibleSize.height, rowBasisHeight) * 0.0875f;
     MenuActionButtonHeight = MenuHeight * 1.3f;
-    DefaultMarginX = MenuHeight * 0.15f;
-    DefaultMarginY = MenuHeight * 0.15f;
+    // The margins space whole screens out over what the window shows: they follow the visible height.
+    DefaultMarginX = visibleSize.height * 0.0875f * 0.15f;
+    DefaultMarginY = DefaultMarginX;
     DoubleMarginX = 2 * DefaultMarginX;
     DoubleMarginY = 2 * DefaultMarginY;
 }

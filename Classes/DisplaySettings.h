@@ -11,8 +11,10 @@
 class DisplaySettings {
 public:
     static void init();
-    // The same from a given visible size and origin.
-    static void init(const cocos2d::Size& visibleSize, const cocos2d::Vec2& origin);
+    // The same from a given visible size and origin. Rows are measured on the visible height, but never
+    // on less than rowBasisHeight: a window cut down to fewer points than the design's keeps its rows
+    // at the design's size, as their texts keep theirs. Margins follow the visible height.
+    static void init(const cocos2d::Size& visibleSize, const cocos2d::Vec2& origin, float rowBasisHeight = 0);
 
     static cocos2d::Size VisibleSize;
     static cocos2d::Vec2 Origin;

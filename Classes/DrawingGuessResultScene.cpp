@@ -54,6 +54,8 @@ using cocos2d::Vec2;
 
 namespace {
 
+constexpr const char* kVideoBubbleName = "videoBubble";
+
 GameboardModel* gameboardModel() {
     return Model::sharedModel()->get<GameboardModel>(Model::GAMEBOARD);
 }
@@ -453,6 +455,7 @@ cocos2d::Sequence* DrawingGuessResultScene::showCoinsEarned(bool allowWatchToEar
             const float lowest = vo.y + button->getContentSize().height * button->getAnchorPoint().y +
                                  DisplaySettings::DefaultMarginY;
             button->setPosition(_cx, std::max(_cy - _height / 2 - 3, lowest));
+            button->setName(kVideoBubbleName);
             addChild(button, 3);
             steps.pushBack(cocos2d::TargetedAction::create(
                 button, cocos2d::Sequence::create(cocos2d::FadeIn::create(0), nullptr)));
@@ -614,11 +617,40 @@ void DrawingGuessResultScene::buildTimedControls() {
         cocos2d::Director::getInstance()->popScene();
     });
     addChild(button, 0);
-    if (share == nullptr) return;
+    if (share == nullptr) {
+        keepVideoBubbleOff(button);
+        return;
+    }
     button->setPositionX(vo.x + vs.width / 2 - button->getContentSize().width / 2 - dmx);
     share->setContentSize(button->getContentSize());
     share->setPosition(
         Vec2(vo.x + vs.width / 2 + share->getContentSize().width / 2 + dmx, button->getPositionY()));
+    keepVideoBubbleOff(button);
+    keepVideoBubbleOff(share);
+}
+
+// The video bubble hangs under the card, where the wide windows also put the continue button and the
+// coins' caption: a bubble that would cover the button stands beside it (right, else left) at its height,
+// where the window has room, else just above it.
+void DrawingGuessResultScene::keepVideoBubbleOff(const cocos2d::Node* button) {
+    cocos2d::Node* bubble = getChildByName(kVideoBubbleName);
+    if (bubble == nullptr || button == nullptr) return;
+    const cocos2d::Rect next = button->getBoundingBox();
+    const cocos2d::Rect own = bubble->getBoundingBox();
+    if (!own.intersectsRect(next)) return;
+    const cocos2d::Vec2 vo = cocos2d::Director::getInstance()->getVisibleOrigin();
+    const cocos2d::Size vs = cocos2d::Director::getInstance()->getVisibleSize();
+    const float gap = DisplaySettings::DefaultMarginX;
+    // From the bubble's box to its position: the anchor's offset.
+    const cocos2d::Vec2 anchor = bubble->getPosition() - own.origin;
+    const float y = next.getMidY() - own.size.height / 2 + anchor.y;
+    if (next.getMaxX() + gap + own.size.width <= vo.x + vs.width) {
+        bubble->setPosition(next.getMaxX() + gap + anchor.x, y);
+    } else if (next.getMinX() - gap - own.size.width >= vo.x) {
+        bubble->setPosition(next.getMinX() - gap - own.size.width + anchor.x, y);
+    } else {
+        bubble->setPositionY(bubble->getPositionY() + next.getMaxY() + DisplaySettings::DefaultMarginY - own.getMinY());
+    }
 }
 
 // The pencil opening: scribble across the card, frame the pictures, fly off.

@@ -86,6 +86,7 @@ private:
     cocos2d::Sprite* pictureFor(bool local) const;
     void appendChatSteps(cocos2d::Vector<cocos2d::FiniteTimeAction*>& steps);
     void buildTimedControls();
+    void keepVideoBubbleOff(const cocos2d::Node* button);
     void addPictureAndLabels(cocos2d::Sprite* localPicture, cocos2d::Vec2 localPosition,
                              cocos2d::Sprite* opponentPicture, cocos2d::Vec2 opponentPosition);
     void addOpponentSide(cocos2d::Sprite* picture, cocos2d::Vec2 position);

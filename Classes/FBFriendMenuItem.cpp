@@ -130,8 +130,10 @@ void FBFriendMenuItem::BuildPicture() {
     _picture = picture;
     if (_socialId != 0) {
         if (SpriteFrame* spinner =
-                SpriteFrameCache::getInstance()->getSpriteFrameByName(OnlineImageSprite::kSpinnerFrame))
+                SpriteFrameCache::getInstance()->getSpriteFrameByName(OnlineImageSprite::kSpinnerFrame)) {
             picture->setSpriteFrame(spinner);
+            FitPicture();
+        }
         if (ImageCache::GetInstance()->hasImageInCache(static_cast<long long>(_socialId))) {
             ShowCachedPicture();
         } else {
@@ -140,7 +142,9 @@ void FBFriendMenuItem::BuildPicture() {
         }
         return;
     }
-    if (!_pictureUrl.empty()) picture->loadImage(_pictureUrl, false);
+    if (_pictureUrl.empty()) return;
+    picture->loadImage(_pictureUrl, false);
+    FitPicture();
 }
 
 void FBFriendMenuItem::ShowCachedPicture() {
@@ -148,11 +152,17 @@ void FBFriendMenuItem::ShowCachedPicture() {
     Sprite* cached = ImageCache::GetInstance()->getSpriteForId(static_cast<long long>(_socialId));
     if (cached == nullptr || cached->getSpriteFrame() == nullptr) return;
     _picture->setSpriteFrame(cached->getSpriteFrame());
+    FitPicture();
+    _pictureShown = true;
+}
+
+// Whatever the picture shows (the spinner while loading, the friend's picture once it is in), it fills
+// the same square: drawn at its own size the spinner ran past the row and over the status.
+void FBFriendMenuItem::FitPicture() {
     const Size natural = _picture->getContentSize();
     const Size size = DisplaySettings::ProfilePicSizeMedium;
     if (natural.width > 0 && natural.height > 0)
         _picture->setScale(size.width / natural.width, size.height / natural.height);
-    _pictureShown = true;
 }
 
 void FBFriendMenuItem::PlaceLabels() {
@@ -182,7 +192,9 @@ void FBFriendMenuItem::SetFacebookId(uint64_t socialId) {
 
 void FBFriendMenuItem::LoadImage(const std::string& url) {
     _pictureUrl = url;
-    if (_picture != nullptr && !url.empty()) static_cast<OnlineImageSprite*>(_picture)->loadImage(url, false);
+    if (_picture == nullptr || url.empty()) return;
+    static_cast<OnlineImageSprite*>(_picture)->loadImage(url, false);
+    FitPicture();
 }
 
 void FBFriendMenuItem::SetStatusText(const std::string& text) {

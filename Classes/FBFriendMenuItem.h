@@ -66,6 +66,7 @@ private:
     bool IsNearScreen(const cocos2d::Mat4& parentTransform) const;
     void BuildPicture();
     void ShowCachedPicture();
+    void FitPicture();
     void PlaceLabels();
 
     uint64_t _socialId = 0;

@@ -418,6 +418,8 @@ void MainScene::doLayout(float) {
     if (suggested) total += HeightOf(suggestedPlayers) + 10;
     if (badgesMenu != nullptr) total += HeightOf(badgesMenu) + 10;
     total += 40;
+    // The list's end scrolls clear of the banner at the window's bottom.
+    total += AdManager::BannerRoom();
     total = std::max(total, scrollView->getSize().height);
     const Size visible = Director::getInstance()->getVisibleSize();
     scrollView->setInnerContainerSize(Size(visible.width, total));

@@ -1,5 +1,6 @@
 #include "MoPubManager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "StandInAds.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/GLView.h"
 
 using namespace cocos2d;
 
@@ -19,6 +21,10 @@ constexpr float kPhoneBannerWidth = 320;
 constexpr float kPhoneBannerHeight = 50;
 constexpr float kTabletBannerWidth = 728;
 constexpr float kTabletBannerHeight = 90;
+// Device points across the short side of the screen: every phone the ad sizes are made for has 320, every
+// tablet 768.
+constexpr float kPhoneShortSide = 320;
+constexpr float kTabletShortSide = 768;
 
 bool adLoads(const char* kind) {
     const StandInAds::Answer answer = StandInAds::AnswerFor(kind);
@@ -49,10 +55,8 @@ bool MoPubManager::displayBanner(bool show) {
         return true;
     }
     if (_banner == nullptr) {
-        const bool tablet = DisplaySettings::isIPad;
-        _banner =
-            LayerColor::create(Color4B(128, 128, 128, 255), tablet ? kTabletBannerWidth : kPhoneBannerWidth,
-                               tablet ? kTabletBannerHeight : kPhoneBannerHeight);
+        const Size size = BannerSize();
+        _banner = LayerColor::create(Color4B(128, 128, 128, 255), size.width, size.height);
         _banner->retain();
         _banner->setName(StandInAds::kBannerName);
         _banner->setVisible(false);
@@ -145,6 +149,20 @@ bool MoPubManager::IsShowingAd() const {
 
 Node* MoPubManager::GetBanner() const {
     return _banner;
+}
+
+Size MoPubManager::BannerSize() {
+    const bool tablet = DisplaySettings::isIPad;
+    const Size devicePoints = tablet ? Size(kTabletBannerWidth, kTabletBannerHeight)
+                                     : Size(kPhoneBannerWidth, kPhoneBannerHeight);
+    const GLView* view = Director::getInstance()->getOpenGLView();
+    if (view == nullptr || view->getScaleY() <= 0) return devicePoints;
+    const Size frame = view->getFrameSize();
+    const float pixelsPerDevicePoint =
+        std::min(frame.width, frame.height) / (tablet ? kTabletShortSide : kPhoneShortSide);
+    // Pixels per design point is the view's scale: one device point is this many design points.
+    const float designPoints = pixelsPerDevicePoint / view->getScaleY();
+    return Size(devicePoints.width * designPoints, devicePoints.height * designPoints);
 }
 
 void MoPubManager::Reset() {

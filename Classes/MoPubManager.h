@@ -2,13 +2,15 @@
 
 #include <memory>
 
+#include "math/Size.h"
+
 namespace cocos2d {
 class Node;
 }
 
 // The ad-mediation client's side of the banner, the interstitial and the launch ad, over the stand-in
-// ads (StandInAds): the banner is the grey node "StandInBanner", 320 x 50 (728 x 90 on a tablet) at the
-// bottom centre of the running scene, and the full-screen ads are the stand-in's grey layer.
+// ads (StandInAds): the banner is the grey node "StandInBanner", 320 x 50 device points (728 x 90 on a
+// tablet) at the bottom centre of the running scene, and the full-screen ads are the stand-in's grey layer.
 class MoPubManager {
 public:
     static MoPubManager* getInstance();
@@ -28,6 +30,9 @@ public:
 
     // The banner node; null before the first show.
     cocos2d::Node* GetBanner() const;
+    // The banner's size in design points on this window: the ad sizes are the device's points, which a
+    // phone has 320 of and a tablet 768 of across its short side.
+    static cocos2d::Size BannerSize();
     // Tests: no banner, no ads loaded or shown.
     static void Reset();
 

@@ -32,4 +32,8 @@ bool IsShowingAd() {
     return MoPubManager::getInstance()->IsShowingAd();
 }
 
+float BannerHeight() {
+    return MoPubManager::BannerSize().height;
+}
+
 }  // namespace kdads

@@ -11,5 +11,7 @@ void ShowInterstitial();
 void PreloadPrestitial();
 void ShowPrestitial();
 bool IsShowingAd();
+// The banner's height in design points on this window.
+float BannerHeight();
 
 }  // namespace kdads

@@ -74,6 +74,23 @@ TEST(DisplaySettingsTest, MeasuresFollowTheVisibleArea) {
     DisplaySettings::init(cocos2d::Size(320, 480), cocos2d::Vec2());
 }
 
+// A window wider than the design's shape (1136 x 640 shows 480 x 270.4 design points) keeps the rows of
+// the design's height, whose texts keep their sizes; a taller one measures rows on what it shows. The
+// margins follow what the window shows.
+TEST(DisplaySettingsTest, RowsKeepTheDesignHeightsOnAWindowShowingLess) {
+    struct Case {
+        float visibleHeight, menuHeight, margin;
+    };
+    for (const Case& c : {Case{270.4f, 28, 3.549f}, Case{320, 28, 4.2f}, Case{568, 49.7f, 7.455f}}) {
+        DisplaySettings::init(cocos2d::Size(480, c.visibleHeight), cocos2d::Vec2(), 320);
+        EXPECT_FLOAT_EQ(DisplaySettings::MenuHeight, c.menuHeight) << c.visibleHeight;
+        EXPECT_FLOAT_EQ(DisplaySettings::MenuActionButtonHeight, 1.3f * c.menuHeight) << c.visibleHeight;
+        EXPECT_NEAR(DisplaySettings::DefaultMarginY, c.margin, 1e-3f) << c.visibleHeight;
+        EXPECT_FLOAT_EQ(DisplaySettings::MenuWidth, 446.4f) << c.visibleHeight;
+    }
+    DisplaySettings::init(cocos2d::Size(320, 480), cocos2d::Vec2());
+}
+
 TEST(HSLColorTest, ConversionAndMortonOrder) {
     const HSLColor red(255, 0, 0);
     EXPECT_FLOAT_EQ(red.hue, 0);

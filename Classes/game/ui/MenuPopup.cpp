@@ -201,10 +201,34 @@ void MenuPopup::playPressSound(Sprite* row, const Vec2& location) {
     if (m_soundEnabled || action == kActionOptionButton) playTrack(SoundTrackButtonPressed);
 }
 
+// The rows stand one under the other from the first (PlaceChildObjects): the row under a point is found
+// by halving, and only it and its neighbours (a point on a shared edge) are measured, whatever the
+// list's length.
+std::pair<ssize_t, ssize_t> MenuPopup::rowsNear(const Vec2& location) const {
+    const ssize_t count = m_rowItems.size();
+    if (count == 0 || m_menu == nullptr) return {0, 0};
+    const float y = m_menu->convertToNodeSpace(location).y;
+    auto bottom = [this](ssize_t i) {
+        return m_rowItems.at(i)->getPositionY() + m_rowSprites.at(i)->getBoundingBox().getMinY();
+    };
+    // The first row whose bottom lies at or under the point.
+    ssize_t low = 0, high = count;
+    while (low < high) {
+        const ssize_t middle = low + (high - low) / 2;
+        if (bottom(middle) <= y) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return {std::max<ssize_t>(0, low - 1), std::min(count, low + 2)};
+}
+
 bool MenuPopup::onListTouchBegan(Touch* touch, Event*) {
     const Vec2 location = touch->getLocation();
     bool hit = false;
-    for (ssize_t i = 0; i < m_rowItems.size(); ++i) {
+    const auto [first, last] = rowsNear(location);
+    for (ssize_t i = first; i < last; ++i) {
         MenuItem* item = m_rowItems.at(i);
         if (!item->isEnabled() || !HitBox(i).containsPoint(location)) continue;
         Sprite* row = m_rowSprites.at(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "2d/Node.h"
 #include "game/ui/Popup.h"
@@ -72,6 +73,8 @@ public:
 
 protected:
     bool onListTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event);
+    // The rows [first, last) a touch at this world point may fall on.
+    std::pair<ssize_t, ssize_t> rowsNear(const cocos2d::Vec2& location) const;
     void onListTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event);
     void onListTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event);
 

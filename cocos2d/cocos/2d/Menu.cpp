@@ -154,6 +154,9 @@ MenuItem* Menu::getItemForTouch(Touch* touch, const Camera* camera) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         const Size& size = item->getContentSize();
+        // An item of no size takes no touch: skipping it before working out its transform keeps a tap
+        // on a long list of such items (rows whose pictures answer touches themselves) cheap.
+        if (size.width <= 0 || size.height <= 0) continue;
         if (Camera::isScreenPointInRect(location, camera, item->getWorldToNodeTransform(),
                                         Rect(0, 0, size.width, size.height), nullptr)) {
             return item;

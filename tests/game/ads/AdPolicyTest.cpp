@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -245,7 +246,9 @@ TEST_F(FreeEditionTest, TheBannerIsOneNodeCentredAtTheBottom) {
     EXPECT_EQ(banner->getParent(), nullptr);
 }
 
-TEST_F(FreeEditionTest, ATabletsBannerIs728By90) {
+// A tablet's banner is 728 x 90 of the device's points, of which a tablet screen has 768 across its short
+// side: it takes the same share of the window whatever the window's pixels and the design's points.
+TEST_F(FreeEditionTest, ATabletsBannerIs728By90DevicePoints) {
     // The main screen asked for the phone's banner already.
     MoPubManager::Reset();
     const bool wasTablet = DisplaySettings::isIPad;
@@ -254,10 +257,14 @@ TEST_F(FreeEditionTest, ATabletsBannerIs728By90) {
     DisplaySettings::isIPad = wasTablet;
     cocos2d::Node* banner = MoPubManager::getInstance()->GetBanner();
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->getContentSize(), cocos2d::Size(728, 90));
+    const cocos2d::Size frame = cocos2d::Director::getInstance()->getOpenGLView()->getFrameSize();
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
-    EXPECT_FLOAT_EQ(banner->getPositionX(),
-                    cocos2d::Director::getInstance()->getVisibleOrigin().x + (visible.width - 728) / 2);
+    const float shortSide = std::min(frame.width, frame.height);
+    EXPECT_NEAR(banner->getContentSize().width / visible.width, 728 / (768 * frame.width / shortSide), 1e-3);
+    EXPECT_NEAR(banner->getContentSize().height / visible.height, 90 / (768 * frame.height / shortSide), 1e-3);
+    EXPECT_LE(banner->getContentSize().width, visible.width) << "the banner lies inside the window";
+    EXPECT_FLOAT_EQ(banner->getPositionX(), cocos2d::Director::getInstance()->getVisibleOrigin().x +
+                                                (visible.width - banner->getContentSize().width) / 2);
 }
 
 class FailedBannerTest : public FreeEditionTest {

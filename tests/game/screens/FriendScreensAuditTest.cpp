@@ -29,6 +29,7 @@
 #include "UserManager.h"
 #include "game/ScriptedSocialPlugin.h"
 #include "ui/CheckBox.h"
+#include "ui/Text.h"
 #include "ui/ListView.h"
 #include "ui/ScrollView.h"
 
@@ -275,6 +276,26 @@ public:
         }
         EXPECT_GT(rows, 0);
     }
+    // The pictures do not come (no picture host): each row's loading ring stands inside its row and the
+    // window, clear of the name and the status.
+    void RingsInsideTheirRows() {
+        std::vector<FBFriendMenuItem*> rows;
+        Under(Invite(), rows);
+        int shown = 0;
+        for (const FBFriendMenuItem* row : rows) {
+            if (!row->HasParts() || row->GetPicture() == nullptr || !screenaudit::shown(row->GetPicture())) continue;
+            ++shown;
+            const Rect ring = WorldRect(row->GetPicture());
+            const Rect own = WorldRect(row);
+            EXPECT_TRUE(own.containsPoint(ring.origin) && own.containsPoint(Vec2(ring.getMaxX(), ring.getMaxY())))
+                << row->GetStatusText() << ": ring " << ring.origin.x << "," << ring.origin.y << " "
+                << ring.size.width << "x" << ring.size.height << " in the row";
+            EXPECT_GE(ring.getMinX(), Window().visible.getMinX());
+            EXPECT_FALSE(ring.intersectsRect(WorldRect(row->GetStatusLabel()))) << "the ring covers the status";
+            EXPECT_FALSE(ring.intersectsRect(WorldRect(row->GetNameLabel()))) << "the ring covers the name";
+        }
+        EXPECT_GT(shown, 0);
+    }
     Node* ShareChoice() { return RunningScene()->getChildByTag(SocialSharePopup::kTag); }
     bool SuggestedShown() {
         Clear();
@@ -290,7 +311,7 @@ public:
 const std::vector<ScreenRow<FriendScreens>>& FriendScreens::Rows() {
     using F = FriendScreens;
     static const std::vector<ScreenRow<FriendScreens>> rows = {
-        {"friends_screen", &F::FriendsScreenShown, nullptr, nullptr},
+        {"friends_screen", &F::FriendsScreenShown, nullptr, &F::RingsInsideTheirRows},
         {"friend_picker", &F::PickerShown, &F::ScreenNode, &F::CheckBoxesClearOfTheStrip},
         {"share_choice", &F::ShareChoiceShown, &F::ShareChoice, nullptr},
         {"suggested_players", &F::SuggestedShown, &F::ScreenNode, nullptr},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "GameConstants.h"
 #include "KDDictionary.h"
 #include "MainScene.h"
+#include "GameStuffMenu.h"
+#include "MoPubManager.h"
 #include "ModalPopupFrame.h"
 #include "NewsTrayContainer.h"
 #include "PlatformStore.h"
@@ -37,6 +40,7 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/MenuPopup.h"
 #include "game/ui/PopupTypes.h"
+#include "game/ui/RefreshableScrollView.h"
 #include "game/view/screens/gameboard/PageTear.h"
 
 namespace gametest {
@@ -397,6 +401,11 @@ public:
     void BubblePlays() {
         Watch2EarnBubbleButton* bubble = Bubble();
         ExpectPlaced(bubble, nullptr, "video bubble");
+        // Twelve seconds on, the continue button shows whole beside the bubble.
+        const cocos2d::Node* next = Running()->getChildByName("continue");
+        ASSERT_NE(next, nullptr);
+        EXPECT_FALSE(DrawnBox(bubble).intersectsRect(BoxOf(next)))
+            << "the bubble " << RectText(DrawnBox(bubble)) << " over \"Continue\" " << RectText(BoxOf(next));
         for (cocos2d::Node* child : bubble->getChildren()) {
             if (child->getContentSize().width > 0 && screenaudit::shown(child))
                 ExpectPlaced(child, bubble, "bubble's " + screenaudit::describe(child));
@@ -406,6 +415,49 @@ public:
         EXPECT_NE(Running()->getChildByName(StandInAds::kAdName), nullptr) << "the coin video plays";
     }
 
+    // The free edition, from its rows on: the banner at the window's bottom under the main screen's list.
+    void LeaveWinScene() {
+        CloseStandInAds();
+        while (dynamic_cast<DrawingGuessResultScene*>(Running()) != nullptr) {
+            director()->popScene();
+            stepFrame();
+        }
+    }
+    cocos2d::Node* Banner() const { return MoPubManager::getInstance()->GetBanner(); }
+    bool BannerShown() const { return Banner() != nullptr && screenaudit::shown(Banner()); }
+    // The main screen of the free edition with its list scrolled to the end, once the banner is in.
+    bool FreeMain() {
+        LeaveWinScene();
+        freeEdition.emplace("CC_EDITION", "free");
+        if (!BackToMain() || !Main()) return false;
+        Play(2);
+        Main()->getScrollView()->jumpToBottom();
+        stepFrame();
+        return BannerShown();
+    }
+    // The banner lies whole in the window, and the list's last row, at the list's end, above it.
+    void BannerClearsTheList() {
+        BannerInWindow();
+        ASSERT_TRUE(BannerShown());
+        const cocos2d::Rect banner = BoxOf(Banner());
+        const cocos2d::Rect last = DrawnBox(Main()->getGameStuffMenu());
+        EXPECT_GE(last.getMinY(), banner.getMaxY() - 0.5f)
+            << "the last row " << RectText(last) << " over the banner " << RectText(banner);
+    }
+    void BannerInWindow() {
+        if (!BannerShown()) return;
+        const cocos2d::Rect banner = BoxOf(Banner());
+        EXPECT_TRUE(Holds(Window().visible, banner))
+            << "the banner " << RectText(banner) << " in the window " << RectText(Window().visible);
+    }
+    bool FreeWordChoice() { return OpenWordChoice(); }
+    // The timed mode's win in the free edition, from its board (which shows the banner).
+    bool FreeWin() {
+        if (!BackToMain()) return false;
+        return WinWithBubble();
+    }
+
+    std::optional<AdsSetting> freeEdition;
     AdsSetting ads{"CC_ADS", "complete"};
     AdsSetting loading{"CC_ADS_LOAD_SECONDS", "1"};
     AdsSetting store{"CC_STORE", "cancel"};
@@ -423,6 +475,9 @@ const std::vector<ScreenRow<HomeScreens>>& HomeScreens::Rows() {
         {"welcome_back", &H::WelcomeBack, &H::WelcomeBackNode, &H::WelcomeBackAnswers},
         {"rating_card", &H::RatingCard, &H::RatingNode, &H::RatingCardCloses},
         {"win_with_bubble", &H::WinWithBubble, nullptr, &H::BubblePlays},
+        {"free_main_list_end", &H::FreeMain, nullptr, &H::BannerClearsTheList},
+        {"free_word_choice", &H::FreeWordChoice, nullptr, &H::BannerInWindow},
+        {"free_win", &H::FreeWin, nullptr, &H::BannerInWindow},
     };
     return rows;
 }

@@ -13,6 +13,7 @@
 
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
+#include "2d/LayerColor.h"
 #include "2d/Menu.h"
 #include "2d/MenuItem.h"
 #include "2d/Sprite.h"
@@ -183,10 +184,79 @@ void drawingOrder(cocos2d::Node* node, std::vector<cocos2d::Node*>& out) {
     for (; i < children.size(); ++i) drawingOrder(children[i], out);
 }
 
-// An opaque picture: a sprite or label a player would take as covering what lies beneath.
+// An opaque picture: a sprite, or a plain colour block (a banner), a player would take as covering what
+// lies beneath.
 bool coversLikeAPicture(const cocos2d::Node* node) {
-    if (dynamic_cast<const cocos2d::Sprite*>(node) == nullptr) return false;
+    if (dynamic_cast<const cocos2d::Sprite*>(node) == nullptr && dynamic_cast<const cocos2d::LayerColor*>(node) == nullptr)
+        return false;
     return node->getDisplayedOpacity() >= 200;
+}
+
+// A node of a scrolling list under a picture outside the list, on the side where the list still holds
+// content beyond its view: the player scrolls it out from under the picture (a row passing under the
+// title bar). On the side where the list has come to its end nothing more comes into view, and a node
+// covered there stays covered.
+bool scrollsOutFromUnder(const cocos2d::Node* node, const cocos2d::Node* over) {
+    const cocos2d::ui::ScrollView* list = nullptr;
+    for (const cocos2d::Node* up = node->getParent(); up && !list; up = up->getParent())
+        list = dynamic_cast<const cocos2d::ui::ScrollView*>(up);
+    if (list == nullptr || isAncestor(list, over)) return false;
+    const cocos2d::Rect view = worldRect(list);
+    const cocos2d::Rect inner = worldRect(list->getInnerContainer());
+    const cocos2d::Rect own = shownRect(node);
+    const cocos2d::Vec2 middle(own.getMidX(), own.getMidY());
+    if (middle.y >= view.getMidY() && inner.getMaxY() > view.getMaxY() + 1) return true;
+    if (middle.y < view.getMidY() && inner.getMinY() < view.getMinY() - 1) return true;
+    if (middle.x >= view.getMidX() && inner.getMaxX() > view.getMaxX() + 1) return true;
+    return middle.x < view.getMidX() && inner.getMinX() < view.getMinX() - 1;
+}
+
+// A label of a scrolling list that a picture drawn after it, outside the list, covers in part or whole
+// where the list scrolls on: the text shows cut there until the player scrolls it into view.
+bool underOverlay(const cocos2d::Label* label, const std::vector<cocos2d::Node*>& order, const Window& window) {
+    const auto at = std::find(order.begin(), order.end(), label);
+    if (at == order.end()) return false;
+    const cocos2d::Rect r = worldRect(label);
+    for (auto later = at + 1; later != order.end(); ++later) {
+        const cocos2d::Node* over = *later;
+        if (related(over, label) || !coversLikeAPicture(over) || invisible(over)) continue;
+        if (!empty(intersection(intersection(worldRect(over), clipFor(over, window.visible)), r)) &&
+            scrollsOutFromUnder(label, over))
+            return true;
+    }
+    return false;
+}
+
+// The largest part of r that the cover leaves in view: the strip below, above, left or right of it.
+cocos2d::Rect leftInView(const cocos2d::Rect& r, const cocos2d::Rect& cover) {
+    const cocos2d::Rect c = intersection(r, cover);
+    if (empty(c)) return r;
+    const cocos2d::Rect strips[] = {
+        cocos2d::Rect(r.getMinX(), r.getMinY(), r.size.width, c.getMinY() - r.getMinY()),
+        cocos2d::Rect(r.getMinX(), c.getMaxY(), r.size.width, r.getMaxY() - c.getMaxY()),
+        cocos2d::Rect(r.getMinX(), r.getMinY(), c.getMinX() - r.getMinX(), r.size.height),
+        cocos2d::Rect(c.getMaxX(), r.getMinY(), r.getMaxX() - c.getMaxX(), r.size.height)};
+    cocos2d::Rect best;
+    for (const cocos2d::Rect& strip : strips) {
+        if (!empty(strip) && strip.size.width * strip.size.height > best.size.width * best.size.height) best = strip;
+    }
+    return best;
+}
+
+// The part of a label's shown rectangle left in view by the pictures outside its list that it scrolls
+// out from under (the title bar, a banner): its letters there are what the player reads now, and the
+// rest is read once the list is scrolled. Empty when nothing of it is in view.
+cocos2d::Rect readablePart(const cocos2d::Label* label, cocos2d::Rect seen, const std::vector<cocos2d::Node*>& order,
+                           const Window& window) {
+    const auto at = std::find(order.begin(), order.end(), label);
+    if (at == order.end()) return seen;
+    for (auto later = at + 1; later != order.end() && !empty(seen); ++later) {
+        const cocos2d::Node* over = *later;
+        if (related(over, label) || !coversLikeAPicture(over) || invisible(over)) continue;
+        const cocos2d::Rect cover = intersection(worldRect(over), clipFor(over, window.visible));
+        if (!empty(intersection(cover, seen)) && scrollsOutFromUnder(label, over)) seen = leftInView(seen, cover);
+    }
+    return seen;
 }
 
 std::string rectText(const cocos2d::Rect& r) {
@@ -261,7 +331,7 @@ void auditControls(cocos2d::Node* root, const Window& window, std::vector<std::s
         for (size_t i = static_cast<size_t>(c.drawOrder) + 1; i < order.size(); ++i) {
             const cocos2d::Node* over = order[i];
             if (related(over, c.node) || !coversLikeAPicture(over) || invisible(over)) continue;
-            if (isControl(over)) continue;
+            if (isControl(over) || scrollsOutFromUnder(c.node, over)) continue;
             if (intersection(worldRect(over), clipFor(over, window.visible)).containsPoint(c.centre)) {
                 faults.push_back(c.name + " is hidden under " + describe(over));
                 break;
@@ -299,7 +369,7 @@ bool continuesALine(const cocos2d::Label* label) {
 
 void auditLabel(const cocos2d::Label* label, const Window& window, const cctest::RgbaImage& frame,
                 const cctest::RgbaImage& bare, const std::vector<FixedColour>& fixedColours,
-                std::vector<std::string>& faults) {
+                const std::vector<cocos2d::Node*>& order, std::vector<std::string>& faults) {
     const std::string& text = label->getString();
     const std::string name = "label \"" + text + "\"";
     const cocos2d::Rect rect = worldRect(label);
@@ -316,9 +386,13 @@ void auditLabel(const cocos2d::Label* label, const Window& window, const cctest:
         mutableLabel->getStringNumLines() * label->getLineHeight() > box.height + kEdgeSlack) {
         faults.push_back(name + " needs more lines than its box holds");
     }
+    // A text partly scrolled under the title bar or a banner is read where it shows; one wholly under
+    // it shows nothing to read until the list is scrolled.
+    const cocos2d::Rect readable = readablePart(label, seen, order, window);
+    if (empty(readable)) return;
     uint8_t ink[3], behind[3];
     textColour(label, ink);
-    behindText(frame, bare, window, seen, behind);
+    behindText(frame, bare, window, readable, behind);
     if (isFixed(ink, behind, fixedColours)) return;
     double best = contrast(ink, behind);
     if (label->getOutlineSize() > 0) {
@@ -428,7 +502,7 @@ void auditCoveredLabels(cocos2d::Node* root, const Window& window,
         const cocos2d::Rect r = worldRect(label);
         const cocos2d::Vec2 middle(r.getMidX(), r.getMidY());
         for (const Control& c : controls) {
-            if (c.drawOrder <= index || related(c.node, label)) continue;
+            if (c.drawOrder <= index || related(c.node, label) || scrollsOutFromUnder(label, c.node)) continue;
             if (c.rect.containsPoint(middle)) {
                 faults.push_back("label \"" + label->getString() + "\" is covered by " + c.name);
             }
@@ -457,6 +531,7 @@ void auditLabelsUnderPictures(cocos2d::Node* root, const Window& window,
         for (auto later = at + 1; later != order.end(); ++later) {
             const cocos2d::Node* over = *later;
             if (related(over, label) || !coversLikeAPicture(over) || invisible(over) || isControl(over)) continue;
+            if (scrollsOutFromUnder(label, over)) continue;
             const cocos2d::Rect covered = intersection(intersection(worldRect(over), clipFor(over, window.visible)), r);
             if (empty(covered)) continue;
             // A text wholly under a picture is put away (a closed tray under the title bar); one partly
@@ -470,14 +545,36 @@ void auditLabelsUnderPictures(cocos2d::Node* root, const Window& window,
     }
 }
 
-// The row or card a text belongs to: the nearest builder row above it, else the nearest picture above it
-// that holds the text's middle (a caption beside its icon belongs to no card).
+// The card of a builder row: its row picture with the edge pieces on it. The list's shadow strips hang
+// from the first and last rows under their cards (drawn beneath them): a text on a strip is off its card.
+cocos2d::Rect cardOf(const cocos2d::Node* row) {
+    cocos2d::Rect card;
+    for (const cocos2d::Node* child : row->getChildren()) {
+        if (!child->isVisible() || child->getLocalZOrder() < 0 || dynamic_cast<const cocos2d::Sprite*>(child) == nullptr)
+            continue;
+        cocos2d::Rect piece = worldRect(child);
+        unitePictures(child, piece);
+        if (empty(piece)) continue;
+        if (empty(card)) {
+            card = piece;
+            continue;
+        }
+        const float left = std::min(card.getMinX(), piece.getMinX());
+        const float bottom = std::min(card.getMinY(), piece.getMinY());
+        card = cocos2d::Rect(left, bottom, std::max(card.getMaxX(), piece.getMaxX()) - left,
+                             std::max(card.getMaxY(), piece.getMaxY()) - bottom);
+    }
+    return empty(card) ? shownRect(row) : card;
+}
+
+// The row or card a text belongs to: the card of the nearest builder row above it, else the nearest
+// picture above it that holds the text's middle (a caption beside its icon belongs to no card).
 const cocos2d::Node* holderOf(const cocos2d::Label* label, cocos2d::Rect* rect) {
     const cocos2d::Rect own = worldRect(label);
     const cocos2d::Vec2 middle(own.getMidX(), own.getMidY());
     for (const cocos2d::Node* up = label->getParent(); up; up = up->getParent()) {
         if (isBuilderRow(up)) {
-            *rect = shownRect(up);
+            *rect = cardOf(up);
             return up;
         }
         if (dynamic_cast<const cocos2d::Sprite*>(up) == nullptr || empty(worldRect(up))) continue;
@@ -595,12 +692,13 @@ int measuredInk(const cocos2d::Label* label, const std::vector<const cocos2d::La
 // Letters drawn at the size the font gives for the label's size and the window's scale: a text made
 // for another scale shows at half or double its size.
 void auditInkHeight(const std::vector<const cocos2d::Label*>& labels, const Window& window,
-                    const cctest::RgbaImage& frame, const cctest::RgbaImage& bare, std::vector<std::string>& faults) {
+                    const cctest::RgbaImage& frame, const cctest::RgbaImage& bare,
+                    const std::vector<cocos2d::Node*>& order, std::vector<std::string>& faults) {
     for (const cocos2d::Label* label : labels) {
         auto* mutableLabel = const_cast<cocos2d::Label*>(label);
         if (label->getLabelType() != cocos2d::Label::LabelType::TTF || mutableLabel->getStringNumLines() != 1)
             continue;
-        if (!inside(worldRect(label), clipFor(label, window.visible))) continue;
+        if (!inside(worldRect(label), clipFor(label, window.visible)) || underOverlay(label, order, window)) continue;
         float expected = expectedInk(label, window);
         if (expected < 6) continue;
         if (label->getOutlineSize() > 0) expected += 2 * label->getOutlineSize() * worldScaleY(label) * window.scaleY;
@@ -676,11 +774,13 @@ std::vector<std::string> audit(cocos2d::Node* root, const Window& window, const 
     collectLabels(root, labels);
     auditCoveredLabels(root, window, labels, faults);
     auditLabelsUnderPictures(root, window, labels, faults);
+    std::vector<cocos2d::Node*> order;
+    drawingOrder(root, order);
     auditTextInRows(labels, faults);
-    auditInkHeight(labels, window, frame, bare, faults);
+    auditInkHeight(labels, window, frame, bare, order, faults);
     auditEmptyNames(root, faults);
     auditTitles(root, window, faults);
-    for (const cocos2d::Label* label : labels) auditLabel(label, window, frame, bare, fixedColours, faults);
+    for (const cocos2d::Label* label : labels) auditLabel(label, window, frame, bare, fixedColours, order, faults);
     return faults;
 }
 

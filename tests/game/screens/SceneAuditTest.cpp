@@ -13,6 +13,7 @@
 #include "Fonts.h"
 #include "SceneAudit.h"
 #include "game/ui/BundleUIFixture.h"
+#include "ui/ScrollView.h"
 
 using namespace cocos2d;
 
@@ -88,6 +89,26 @@ protected:
         return screenaudit::audit(scene(), Window(), frame, bare, {});
     }
 
+    // A list on the card scrolled to its end, its first text near the top of its view and cut there by a
+    // title bar drawn over the list: the player scrolls it out from under the bar.
+    Label* textScrolledUnderABar(const Color4B& colour) {
+        auto* list = ui::ScrollView::create();
+        list->setDirection(ui::ScrollView::Direction::VERTICAL);
+        list->setContentSize(Size(280, 80));
+        list->setInnerContainerSize(Size(280, 160));
+        list->setPosition(Vec2(100, 110));
+        scene()->addChild(list, 1);
+        Label* label = text("Win 2 bombs!", 14);
+        label->setTextColor(colour);
+        label->setPosition(140, 70);
+        list->addChild(label);
+        list->jumpToBottom();
+        Sprite* bar = solid(Color3B(20, 60, 120), Size(480, 20));
+        bar->setPosition(240, 110 + 70 + 12);
+        scene()->addChild(bar, 2);
+        return label;
+    }
+
     Sprite* card = nullptr;
     Label* cardText = nullptr;
     MenuItem* row = nullptr;
@@ -131,6 +152,9 @@ public:
     }
     // A shadow too faint on the white card to count as ink: the letters alone are measured.
     void FaintShadow() { cardText->enableShadow(Color4B(0, 0, 0, 25), Size(0, -6), 0); }
+    // A dark text cut by the title bar it scrolls out from under: read on the card where it shows, not on
+    // the bar.
+    void DarkTextScrolledUnderTheTitleBar() { textScrolledUnderABar(Color4B(30, 30, 30, 255)); }
 };
 
 TEST_P(CleanScenes, Pass) {
@@ -142,6 +166,7 @@ TEST_P(CleanScenes, Pass) {
 const CleanScene kCleanScenes[] = {
     {"SubtitleUnderItsTitle", &CleanScenes::SubtitleUnderItsTitle},
     {"FaintShadow", &CleanScenes::FaintShadow},
+    {"DarkTextScrolledUnderTheTitleBar", &CleanScenes::DarkTextScrolledUnderTheTitleBar},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CleanScenes, ::testing::ValuesIn(kCleanScenes),
@@ -192,6 +217,8 @@ public:
         player->addChild(solid(Color3B(90, 120, 160), Size(40, 40)));
         card->addChild(player);
     }
+    // A light grey text on the white card, cut by the title bar: the part in view is still hard to read.
+    void FaintTextScrolledUnderTheTitleBar() { textScrolledUnderABar(Color4B(200, 200, 200, 255)); }
 };
 
 TEST_P(SeededFaults, AreReported) {
@@ -211,6 +238,8 @@ const SeededFault kSeededFaults[] = {
     {"Placeholder", &SeededFaults::Placeholder, "label \"Coins earned: {{score3}}\" has a value missing"},
     {"ControlPastTheEdge", &SeededFaults::RowPastTheEdge, "row \"Random opponent\" at (300, 60, 280 x 40) lies outside"},
     {"EmptyName", &SeededFaults::EmptyName, "an empty text"},
+    {"FaintTextScrolledUnderTheTitleBar", &SeededFaults::FaintTextScrolledUnderTheTitleBar,
+     "label \"Win 2 bombs!\" has contrast"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SeededFaults, ::testing::ValuesIn(kSeededFaults),

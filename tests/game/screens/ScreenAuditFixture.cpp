@@ -340,9 +340,9 @@ cctest::RgbaImage ScreenAuditFixture::Crop(const cctest::RgbaImage& frame, const
     return out;
 }
 
-std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::RgbaImage* shown) {
+std::vector<std::string> ScreenAuditFixture::Audit(cocos2d::Node* root, cctest::RgbaImage* shown, int settleFrames) {
     // Popups zoom in and screens slide: the picture is taken once they have come to rest.
-    PumpFrames(30);
+    PumpFrames(settleFrames);
     // The frame may switch scenes: the scene is the one it drew.
     const cctest::RgbaImage frame = Frame();
     if (!root) root = director()->getRunningScene();

@@ -70,7 +70,9 @@ protected:
     // The frame's pixels inside a world rectangle, top row first.
     cctest::RgbaImage Crop(const cctest::RgbaImage& frame, const cocos2d::Rect& rect) const;
     // The faults of the screen as drawn now under the root (the running scene when none).
-    std::vector<std::string> Audit(cocos2d::Node* root = nullptr, cctest::RgbaImage* frame = nullptr);
+    // Popups and slides come to rest over settleFrames frames before the picture is taken.
+    std::vector<std::string> Audit(cocos2d::Node* root = nullptr, cctest::RgbaImage* frame = nullptr,
+                                   int settleFrames = 30);
 
     // The scene of a transition that shows more of itself in the window.
     cocos2d::Scene* ShownSceneOf(cocos2d::TransitionScene* transition) const;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "2d/Label.h"
+#include "2d/TransitionScene.h"
 
 namespace gametest {
 namespace {
@@ -147,6 +148,48 @@ void ScreenAuditTest::AuditScreen(const std::string& name, cocos2d::Node* root) 
     EXPECT_TRUE(cctest::matchesGoldenImage(screenaudit::shrink(frame, kGoldenWidth),
                                            "screen_" + name + "_" + SizeName(GetParam()), kGoldenTolerance));
     PictureWriter(GetParam()).add(name, frame);
+    AuditListEnds(name, root);
+}
+
+std::vector<cocos2d::ui::ScrollView*> ScreenAuditTest::ScrollingLists(cocos2d::Node* node) {
+    std::vector<cocos2d::ui::ScrollView*> lists;
+    if (!node->isVisible()) return lists;
+    if (auto* list = dynamic_cast<cocos2d::ui::ScrollView*>(node)) {
+        const cocos2d::Size view = list->getContentSize();
+        const cocos2d::Size inner = list->getInnerContainerSize();
+        const bool down = list->getDirection() != cocos2d::ui::ScrollView::Direction::HORIZONTAL;
+        const bool across = list->getDirection() != cocos2d::ui::ScrollView::Direction::VERTICAL;
+        if ((down && inner.height > view.height + 1) || (across && inner.width > view.width + 1))
+            lists.push_back(list);
+    }
+    for (cocos2d::Node* child : node->getChildren()) {
+        for (cocos2d::ui::ScrollView* inner : ScrollingLists(child)) lists.push_back(inner);
+    }
+    return lists;
+}
+
+// A list shows only its start when a screen opens: each list that scrolls is scrolled to its end and
+// the screen audited there too, then put back where it stood for the row's own checks.
+void ScreenAuditTest::AuditListEnds(const std::string& name, cocos2d::Node* root) {
+    cocos2d::Node* scene = root ? root : director()->getRunningScene();
+    if (auto* transition = dynamic_cast<cocos2d::TransitionScene*>(scene)) scene = ShownSceneOf(transition);
+    const std::vector<cocos2d::ui::ScrollView*> lists = ScrollingLists(scene);
+    for (cocos2d::ui::ScrollView* list : lists) {
+        list->retain();
+        const cocos2d::Vec2 start = list->getInnerContainerPosition();
+        switch (list->getDirection()) {
+            case cocos2d::ui::ScrollView::Direction::HORIZONTAL: list->jumpToRight(); break;
+            case cocos2d::ui::ScrollView::Direction::BOTH: list->jumpToBottomRight(); break;
+            default: list->jumpToBottom(); break;
+        }
+        // A jump moves nothing afterwards: two frames draw the rows that came into view.
+        const std::vector<std::string> faults = unknownFaults(name, GetParam(), Audit(root, nullptr, 2));
+        EXPECT_TRUE(faults.empty()) << name << " at " << SizeName(GetParam()) << ", "
+                                    << screenaudit::describe(list) << " at its end:" << joined(faults);
+        list->setInnerContainerPosition(start);
+        list->release();
+        stepFrame();
+    }
 }
 
 std::string sizeTestName(const ::testing::TestParamInfo<WindowSize>& info) {

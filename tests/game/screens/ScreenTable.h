@@ -55,6 +55,10 @@ public:
     // What the player looks at now (the root; the whole scene when null), under the row's name: no
     // fault but the known findings, the golden picture matched, the picture kept for `make screens`.
     void AuditScreen(const std::string& name, cocos2d::Node* root);
+    // The screen audited again with each of its scrolling lists at its end.
+    void AuditListEnds(const std::string& name, cocos2d::Node* root);
+    // The shown lists under the node whose content is longer than their view.
+    static std::vector<cocos2d::ui::ScrollView*> ScrollingLists(cocos2d::Node* node);
     // The first shown label under node (itself included) that reads text; null when none does.
     static cocos2d::Label* LabelWithText(cocos2d::Node* node, const std::string& text);
     // The world rectangle of what a node draws: its shown pictures and texts (a row's item has no size).
