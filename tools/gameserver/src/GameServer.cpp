@@ -285,7 +285,8 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
     if (entry != nullptr && entry->inFile) {
         if (std::optional<Storage::KeptReply> kept = _storage->RequestReply(entry->user, entry->id)) {
             finish();
-            if (outcome != StorageOutcome::Done) return Reply::Error(kind, "lock");
+            if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
+            if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");
             entry->kept = true;
             return Reply{kept->status, kept->contentType, kept->body, kept->headers};
         }
