@@ -52,12 +52,9 @@ protected:
     }
 
     // Bombs of the server's inventory; the manager learns the count and the item id from it.
+    // The bombs are what earlier purchases left.
     void GrantBombs(int count) {
-        for (int i = 0; i < count; ++i) {
-            gametest::RequestRecorder granted;
-            Y::RequestBombReward(1, "test", &granted, nullptr);
-            ASSERT_TRUE(Await(granted));
-        }
+        if (count > 0) server->AddBombs(static_cast<long long>(userId), count);
         manager()->RefreshInventory();
         ASSERT_TRUE(AwaitIdle());
     }

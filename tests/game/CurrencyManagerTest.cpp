@@ -97,12 +97,8 @@ TEST_F(CurrencyManagerTest, AnInventoryWithoutBombsMakesAnUnknownCountZero) {
 }
 
 TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
-    // Each bomb reward of the server adds one bomb; a colour pack (product 201) is bought with coins.
-    for (int i = 0; i < 4; ++i) {
-        gametest::RequestRecorder granted;
-        YondelServer::RequestBombReward(1, "test", &granted, nullptr);
-        ASSERT_TRUE(Await(granted));
-    }
+    // Four bombs earlier purchases left; a colour pack (product 201) is bought with coins.
+    server->AddBombs(static_cast<long long>(userId), 4);
     server->SetCoins(static_cast<long long>(userId), 50);
     gametest::RequestRecorder bought;
     YondelServer::PurchaseProduct(201, 1, 30, 1, "colors", &bought, nullptr);

@@ -338,6 +338,12 @@ void GameServer::SetCoins(long long userId, long long coins) {
     _storage->FinishCall();
 }
 
+void GameServer::AddBombs(long long userId, long long bombs) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->AddItems(userId, _options.bombProductId, bombs);
+    _storage->FinishCall();
+}
+
 void GameServer::PutBlob(const std::string& key, long long owner, const std::string& data,
                          long long revision) {
     std::lock_guard<std::mutex> lock(_callMutex);
