@@ -139,8 +139,7 @@ TEST_F(CurrencyManagerTest, AGrantWhoseReplyIsLostOrHoldsNoBalanceReadsTheBalanc
     fault.path = "mobile_controller/reward";
     server->GetFaults().Add(fault, 1);
     // Opponent 77's drawing the player guessed: the server pays its guess.
-    server->PutBlob("77:drawing_g77", 77, "track");
-    server->PutBlob(std::to_string(userId) + ":guess_g77", static_cast<long long>(userId), "guess");
+    PutGuessedGame(77, "g77", 9);
     manager()->OnCorrectGuess(9, 77);
     settle();
     EXPECT_EQ(manager()->getCoinCount(), 9);

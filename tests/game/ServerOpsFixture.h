@@ -35,6 +35,10 @@ protected:
     bool Await(const RequestRecorder& recorder, int calls = 1);
     // Waits until nothing is outstanding any more.
     bool AwaitIdle();
+    // A game of the opponent's with the player, the player to guess in its first turn: the opponent's
+    // drawing (game key "<opponent>:game_<unique>") of a word worth the coins, and the player's stored
+    // guess of it. The server pays a guess of that drawing at the word's value.
+    void PutGuessedGame(long long opponent, const std::string& unique, int wordValue);
     // The calls the server received, from the first on.
     std::vector<gameserver::Received> Received() { return server->GetReceived(); }
 
