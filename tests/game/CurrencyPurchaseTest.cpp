@@ -20,6 +20,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "PlatformStore.h"
+#include "ServerOpsFixture.h"
 #include "RequestRecorder.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -157,8 +158,7 @@ protected:
     // complete in the player's stored record, a started streak challenge in his stored feature records.
     void StoreRewardFacts() {
         const long long me = static_cast<long long>(GameSettings::GetMobileUserID());
-        server->PutBlob("77:drawing_g77", 77, "track");
-        server->PutBlob(std::to_string(me) + ":guess_g77", me, "guess");
+        gametest::PutGuessedGame(*server, me, 77, "g77", 4);
         server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"9":135}})");
         server->PutBlob(std::to_string(me) + ":incfeature", me,
                         R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
