@@ -20,6 +20,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "PlatformStore.h"
+#include "ServerOpsFixture.h"
 #include "RequestRecorder.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -157,8 +158,7 @@ protected:
     // complete in the player's stored record, a started streak challenge in his stored feature records.
     void StoreRewardFacts() {
         const long long me = static_cast<long long>(GameSettings::GetMobileUserID());
-        server->PutBlob("77:drawing_g77", 77, "track");
-        server->PutBlob(std::to_string(me) + ":guess_g77", me, "guess");
+        gametest::PutGuessedGame(*server, me, 77, "g77", 4);
         server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"9":135}})");
         server->PutBlob(std::to_string(me) + ":incfeature", me,
                         R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
@@ -311,19 +311,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ColourPackFaultTest, ::testing::ValuesIn(kFault
 
 class StreakGrantFaultTest : public CurrencyPurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
 
-// The fault falls on both calls of the grant, the coins' and the bombs'.
-TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
+// The fault falls on both calls of the grant, the coins' and the bombs'. The started streak challenge's
+// bomb milestone holds one bomb; the grant goes under the reason the streak challenge gives it.
+TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndOneBombAreGrantedOnce) {
     StoreRewardFacts();
     if (GetParam().faulty) server->GetFaults().Add({GetParam().kind}, 2);
-    manager()->GrantStreakChallengeReward(25, 2, "streak challenge");
+    manager()->GrantStreakChallengeReward(25, 1, "reward");
     EXPECT_EQ(manager()->getCoinCount(), 25) << "shown at once";
-    EXPECT_EQ(manager()->getBombCount(), 2) << "shown at once";
+    EXPECT_EQ(manager()->getBombCount(), 1) << "shown at once";
     settle();
     const bool granted = GetParam().carriedOut;
     EXPECT_EQ(ServerCoins(), granted ? 25 : 0);
-    EXPECT_EQ(ServerBombs(), granted ? 2 : 0);
+    EXPECT_EQ(ServerBombs(), granted ? 1 : 0);
     EXPECT_EQ(manager()->getCoinCount(), granted ? 25 : 0);
-    EXPECT_EQ(manager()->getBombCount(), granted ? 2 : 0);
+    EXPECT_EQ(manager()->getBombCount(), granted ? 1 : 0);
     if (granted) {
         EXPECT_EQ(RewardCalls().front(), "9876");
     }

@@ -1,11 +1,10 @@
-// Rewards whose amounts the client names: a special event's drawings, bounded by the served event, and
-// its parts the player completed; the streak challenge's any-amount coins, bounded per payment and player.
+// Rewards whose amounts the client names: a special event's drawings and parts, bounded by the served
+// event, and the streak challenge's any-amount coins, bounded per payment and per player.
 #include <string>
 #include <vector>
 
 #include "ConfigDocuments.h"
 #include "GameServerFixture.h"
-#include "Reply.h"
 
 namespace {
 
@@ -27,9 +26,6 @@ struct NamedRewardCase {
     long long bombs;
     // The player's stored feature records hold a started streak challenge of variant 2 (150 coins).
     bool streakStarted = false;
-    // The event's parts the player's stored feature records hold as completed ("Completion"); none when
-    // null.
-    const char* completedParts = nullptr;
 };
 
 const NamedClaim kGuessOne{"reward_id=724&reason=event-challenge-guess"};
@@ -38,7 +34,6 @@ const NamedClaim kGuessFour{"reward_id=1119&reason=event-challenge-guess"};
 const NamedClaim kPartTwo{"reason=event-challenge-complete", 2};
 const NamedClaim kPartThree{"reason=event-challenge-complete", 3};
 const NamedClaim kPartFour{"reason=event-challenge-complete", 4};
-constexpr char kBothParts[] = R"({"Words":true,"Challenges":true})";
 NamedClaim kStreak(long long coins) {
     return {"reward_id=9876&reason=reward&coin_amount=" + std::to_string(coins)};
 }
@@ -53,18 +48,9 @@ protected:
 
 TEST_P(NamedAmountRewardTest, PaysOnlyWhatTheGameCanBring) {
     const Login player = CreateAccount("n%40x.test");
-    std::string features;
-    if (GetParam().streakStarted)
-        features += R"({"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1234500000,\"ExperimentVariant\":2}"})";
-    if (GetParam().completedParts != nullptr) {
-        if (!features.empty()) features += ",";
-        features += R"({"FeatureID":"Events","Data":)" +
-                    gameserver::JsonString(std::string(R"({"EventID":1,"Completion":)") +
-                                           GetParam().completedParts + "}") +
-                    "}";
-    }
-    if (!features.empty()) {
-        features = "[" + features + "]";
+    if (GetParam().streakStarted) {
+        const std::string features =
+            R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1234500000,\"ExperimentVariant\":2}"}])";
         ASSERT_EQ(ErrorOf(PostJson("/mobile_controller/blob/create" + Plain() +
                                        "key=" + std::to_string(player.userId) +
                                        "%3Aincfeature&bucket=&session_id=" + player.session,
@@ -104,27 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRewardCase{"ATenthEventDrawingIsRefused", false, Times(kGuessOne, 10), "invalid_params", 9, 0},
         NamedRewardCase{"CoinsNoEventDrawingPaysAreRefused", false, {kGuessFour}, "invalid_params", 0, 0},
         NamedRewardCase{"WithoutAnEventNothingIsPaid", true, {kGuessOne}, "invalid_params", 0, 0},
-        NamedRewardCase{"BothPartsPayTheirBombs", false, {kPartTwo, kPartThree}, "", 0, 5, false, kBothParts},
-        NamedRewardCase{"AThirdPartIsRefused",
-                        false,
-                        {kPartTwo, kPartThree, kPartTwo},
-                        "invalid_params",
-                        0,
-                        5,
-                        false,
-                        kBothParts},
+        NamedRewardCase{"BothPartsPayTheirBombs", false, {kPartTwo, kPartThree}, "", 0, 5},
+        NamedRewardCase{
+            "AThirdPartIsRefused", false, {kPartTwo, kPartThree, kPartTwo}, "invalid_params", 0, 5},
         NamedRewardCase{"MoreThanTheLargerPartIsRefused", false, {kPartFour}, "invalid_params", 0, 0},
-        NamedRewardCase{"APartPaysItsOwnBombsWhateverIsAsked", false, {kPartFour}, "", 0, 3, false,
-                        R"({"Challenges":true})"},
-        NamedRewardCase{"APartNotCompletedPaysNothing",
-                        false,
-                        {kPartTwo, kPartThree},
-                        "invalid_params",
-                        0,
-                        2,
-                        false,
-                        R"({"Words":true,"Challenges":false})"},
-        NamedRewardCase{"WithoutACompletedPartNoBombs", false, Times(kPartTwo, 30), "invalid_params", 0, 0},
         NamedRewardCase{
             "StreakMilestonesPayUpToTheirSum", false, {kStreak(50), kStreak(100)}, "", 150, 0, true},
         NamedRewardCase{"StreakCoinsPastTheSumAreRefused",

@@ -33,7 +33,7 @@ constexpr long long kAnyCoinAmountReward = 9876;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
 // Bombs one bomb reward may ask for: a streak or event prize of a few bombs. What it grants is what the
-// server's facts say is owed: a special event's parts solved, a started streak challenge's milestones.
+// server's facts say is owed: a served event's two parts, a started streak challenge's milestones.
 // A video's bombs and a pack's come with the network's confirmation and the purchase themselves.
 constexpr long long kMaxBombRewardAmount = 10;
 
@@ -221,8 +221,10 @@ Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards
     const std::string reason = call.Param("reason");
     long long paid = 0;
     if (reason == EventRewards::kCompleteReason) {
-        paid = eventRewards.ClaimBombs(call.storage, user, amount, call.now);
-        if (paid == 0) return call.Error("invalid_params");
+        // The game grants a part's bombs before it stores the record that holds the part completed: the
+        // served event bounds them, each part once.
+        if (!eventRewards.ClaimBombs(call.storage, user, amount, call.now)) return call.Error("invalid_params");
+        paid = amount;
     } else if (reason == kVideoReason) {
         // A video's bombs were paid by the network's confirmation; a streak milestone's are owed only
         // while the started challenge's milestones have bombs left to pay.

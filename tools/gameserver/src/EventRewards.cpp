@@ -3,9 +3,6 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <optional>
-#include <string>
-#include <utility>
 
 #include "Storage.h"
 #include "base/JsonReader.h"
@@ -29,32 +26,6 @@ long long EventRewardInt(const rapidjson::Value& object, const char* key) {
     return member != nullptr && member->IsInt() ? member->GetInt() : 0;
 }
 
-// The parts of the event ("Words", "Challenges") that the player's stored feature record ("Events")
-// holds as completed.
-std::set<std::string> CompletedParts(Storage& storage, long long user, int eventId) {
-    std::set<std::string> parts;
-    const std::optional<StoredBlob> features = storage.ReadBlob("", std::to_string(user) + ":incfeature");
-    rapidjson::Document records;
-    if (!features || !cocos2d::JsonReader::parse(features->data, records) || !records.IsArray()) return parts;
-    for (const auto& record : records.GetArray()) {
-        const rapidjson::Value* id = EventRewardMember(record, "FeatureID");
-        const rapidjson::Value* text = EventRewardMember(record, "Data");
-        if (id == nullptr || !id->IsString() || std::string(id->GetString()) != "Events" || text == nullptr ||
-            !text->IsString())
-            continue;
-        rapidjson::Document data;
-        if (!cocos2d::JsonReader::parse(text->GetString(), data) || EventRewardInt(data, "EventID") != eventId)
-            return parts;
-        const rapidjson::Value* completion = EventRewardMember(data, "Completion");
-        if (completion == nullptr || !completion->IsObject()) return parts;
-        for (const auto& part : completion->GetObject()) {
-            if (part.value.IsBool() && part.value.GetBool()) parts.insert(part.name.GetString());
-        }
-        return parts;
-    }
-    return parts;
-}
-
 }  // namespace
 
 EventRewards::EventRewards(const std::string& eventsDocument) {
@@ -62,8 +33,8 @@ EventRewards::EventRewards(const std::string& eventsDocument) {
     if (!cocos2d::JsonReader::parse(eventsDocument, document) || !document.IsObject()) return;
     _eventId = static_cast<int>(EventRewardInt(document, "ID"));
     if (const rapidjson::Value* rewards = EventRewardMember(document, "rewards")) {
-        _wordsReward = std::max(0LL, EventRewardInt(*rewards, "draw"));
-        _challengesReward = std::max(0LL, EventRewardInt(*rewards, "challenges"));
+        _largestPartReward =
+            std::max(EventRewardInt(*rewards, "draw"), EventRewardInt(*rewards, "challenges"));
     }
     const rapidjson::Value* challenges = EventRewardMember(document, "challenges");
     if (challenges == nullptr || !challenges->IsArray()) return;
@@ -85,22 +56,12 @@ bool EventRewards::ClaimCoins(Storage& storage, long long user, long long coins,
     return true;
 }
 
-long long EventRewards::ClaimBombs(Storage& storage, long long user, long long bombs, long long now) const {
-    if (_eventId == 0) return 0;
+bool EventRewards::ClaimBombs(Storage& storage, long long user, long long bombs, long long now) const {
+    if (_eventId == 0 || bombs > _largestPartReward) return false;
     const std::string event = std::to_string(_eventId);
-    const std::set<std::string> completed = CompletedParts(storage, user, _eventId);
-    std::optional<std::pair<std::string, long long>> paid;
-    for (const auto& [part, reward] : {std::pair<std::string, long long>{"Words", _wordsReward},
-                                       std::pair<std::string, long long>{"Challenges", _challengesReward}}) {
-        if (reward <= 0 || completed.count(part) == 0) continue;
-        if (storage.Tally(kEventBombsTally, user, event + ":" + part) > 0) continue;
-        if (!paid || (reward == bombs && paid->second != bombs)) paid = {part, reward};
-    }
-    // Files from before parts were paid by name count the parts paid in all.
-    if (!paid || storage.Tally(kEventBombsTally, user, event) >= kEventParts) return 0;
-    storage.AddTally(kEventBombsTally, user, event + ":" + paid->first, 1, now);
+    if (storage.Tally(kEventBombsTally, user, event) >= kEventParts) return false;
     storage.AddTally(kEventBombsTally, user, event, 1, now);
-    return paid->second;
+    return true;
 }
 
 }  // namespace gameserver

@@ -9,8 +9,8 @@ class Storage;
 
 // What the client may ask for the special event of the served events document. It names the amounts,
 // so the server bounds them per player and event: each guessed event drawing at most one payment of
-// one of the drawings' coin amounts, as many as the event has drawings; each of the two parts' bombs once,
-// for a part the player's record holds as completed. Without an event nothing is paid. Payments are counted in
+// one of the drawings' coin amounts, as many as the event has drawings; the two parts' bombs at most
+// twice, each at most the larger part reward. Without an event nothing is paid. Payments are counted in
 // the file.
 class EventRewards {
 public:
@@ -21,17 +21,13 @@ public:
 
     // Whether the player may be paid now; the payment is recorded when so.
     bool ClaimCoins(Storage& storage, long long user, long long coins, long long now) const;
-    // The bombs of a part of the event ("Words", the drawings, or "Challenges") that the player's stored
-    // feature record holds as completed, each part once, at the part's reward: the part of the asked
-    // amount first. 0 when none is owed.
-    long long ClaimBombs(Storage& storage, long long user, long long bombs, long long now) const;
+    bool ClaimBombs(Storage& storage, long long user, long long bombs, long long now) const;
 
 private:
     int _eventId = 0;
     std::set<long long> _coinAmounts;
     size_t _drawings = 0;
-    long long _wordsReward = 0;
-    long long _challengesReward = 0;
+    long long _largestPartReward = 0;
 };
 
 }  // namespace gameserver

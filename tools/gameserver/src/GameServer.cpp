@@ -285,7 +285,8 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
     if (entry != nullptr && entry->inFile) {
         if (std::optional<Storage::KeptReply> kept = _storage->RequestReply(entry->user, entry->id)) {
             finish();
-            if (outcome != StorageOutcome::Done) return Reply::Error(kind, "lock");
+            if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
+            if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");
             entry->kept = true;
             return Reply{kept->status, kept->contentType, kept->body, kept->headers};
         }
@@ -334,6 +335,12 @@ void GameServer::EndAllSessions() {
 void GameServer::SetCoins(long long userId, long long coins) {
     std::lock_guard<std::mutex> lock(_callMutex);
     _storage->SetCoins(userId, coins);
+    _storage->FinishCall();
+}
+
+void GameServer::AddBombs(long long userId, long long bombs) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->AddItems(userId, _options.bombProductId, bombs);
     _storage->FinishCall();
 }
 

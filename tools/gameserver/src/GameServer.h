@@ -137,6 +137,8 @@ public:
     long long AddSocialAccount(const std::string& socialId);
     // Test set-up: the player's coins, as a purchase or rewards long ago would have left them.
     void SetCoins(long long userId, long long coins);
+    // Test set-up: bombs added to the player's inventory, as purchases long ago would have left them.
+    void AddBombs(long long userId, long long bombs);
     // Test set-up: a blob of the empty bucket as its owner's game would have stored it.
     void PutBlob(const std::string& key, long long owner, const std::string& data, long long revision = 1);
     RequestLedger& GetRequestLedger() { return _requestLedger; }
