@@ -55,6 +55,10 @@ protected:
     static long long Balance(const rapidjson::Document& reply) {
         return reply.IsObject() && reply.HasMember("gc_mqhr_hard") ? reply["gc_mqhr_hard"].GetInt64() : -1;
     }
+    // The coins the grant paid, as its reply tells the game.
+    static long long Paid(const rapidjson::Document& reply) {
+        return reply.IsObject() && reply.HasMember("reward_amount") ? reply["reward_amount"].GetInt64() : -1;
+    }
     std::string Queue(const Login& owner) const {
         return "key=" + std::to_string(owner.userId) + "%3Acommandqueue&bucket=&session_id=" + owner.session;
     }
@@ -126,10 +130,14 @@ TEST_F(InviteCallsTest, AGrantSentAgainAfterARestartIsPaidOnce) {
     FriendInstalls(a, 2);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
     RestartServer();
-    EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
+    const rapidjson::Document again = Reward(a, 10, "grant-1");
+    EXPECT_EQ(Balance(again), 10);
+    EXPECT_EQ(Paid(again), 10);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-2")), 20);
     EXPECT_EQ(ErrorOf(Reward(a, 2147483647, "grant-3")), "invalid_params");
-    EXPECT_EQ(Balance(Reward(a, 1000, "grant-4")), 50) << "what is still owed";
+    const rapidjson::Document rest = Reward(a, 1000, "grant-4");
+    EXPECT_EQ(Balance(rest), 50) << "what is still owed";
+    EXPECT_EQ(Paid(rest), 30);
     EXPECT_EQ(ErrorOf(Reward(a, 25, "grant-5")), "invalid_params");
     EXPECT_EQ(Balance(Reward(a, 0, "grant-6")), 50);
 }
@@ -172,7 +180,9 @@ TEST_F(InviteCallsTest, MadeUpInstallLinesBringNothingAtTheServedIncentive) {
                    R"(,"UserName":"made up"})");
     }
     FriendInstalls(inviter, 1);
-    EXPECT_EQ(Balance(Reward(inviter, 40, "four-lines")), 10);
+    const rapidjson::Document paid = Reward(inviter, 40, "four-lines");
+    EXPECT_EQ(Balance(paid), 10);
+    EXPECT_EQ(Paid(paid), 10) << "the reply tells what was paid, not what was asked for";
     EXPECT_EQ(ErrorOf(Reward(inviter, 30, "the-rest")), "invalid_params");
     EXPECT_EQ(CoinsOf(inviter), 10);
 }

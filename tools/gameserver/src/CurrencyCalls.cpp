@@ -51,6 +51,12 @@ Reply Balance(Call& call, long long user) {
     return Envelope().Set("gc_mqhr_hard", call.storage.Coins(user)).ToReply();
 }
 
+// The balance and the coins the grant paid: the server may pay less than was asked (what the facts are
+// still worth, the game's own amount), and the game announces what was paid.
+Reply GrantReply(Call& call, long long user, long long paid) {
+    return Envelope().Set("gc_mqhr_hard", call.storage.Coins(user)).Set("reward_amount", paid).ToReply();
+}
+
 std::string InventoryJson(const std::vector<InventoryItem>& items) {
     std::string json = "[";
     for (const InventoryItem& item : items) {
@@ -167,8 +173,16 @@ Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     if (user == 0) return call.Error("login");
     const std::string requestId = call.Param("request_id");
     if (requestId.size() > kMaxRequestIdLength) return call.Error("invalid_params");
-    if (!requestId.empty() && call.storage.ReadFact(kGrantedRewardFact, GrantedRewardKey(user, requestId)))
-        return Balance(call, user);
+    if (!requestId.empty()) {
+        if (const std::optional<Fact> granted =
+                call.storage.ReadFact(kGrantedRewardFact, GrantedRewardKey(user, requestId))) {
+            // Grants kept before the amount was kept with them answer with the balance alone.
+            const std::string& paid = granted->data;
+            if (paid.empty() || paid.size() > 18 || paid.find_first_not_of("0123456789") != std::string::npos)
+                return Balance(call, user);
+            return GrantReply(call, user, std::stoll(paid));
+        }
+    }
     const long long rewardId = call.IntParam("reward_id");
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
@@ -188,8 +202,9 @@ Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     }
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     if (!requestId.empty())
-        call.storage.WriteFact(kGrantedRewardFact, GrantedRewardKey(user, requestId), Fact{user, 1, ""});
-    return Balance(call, user);
+        call.storage.WriteFact(kGrantedRewardFact, GrantedRewardKey(user, requestId),
+                               Fact{user, 1, std::to_string(coins)});
+    return GrantReply(call, user, coins);
 }
 
 // A bomb video's grant from the client comes with the reason of the streak challenge's bombs; it goes
