@@ -1,7 +1,10 @@
 #include "AdManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "2d/Scene.h"
 #include "AdColonyPlugin.h"
@@ -51,16 +54,41 @@ struct AdPaidVideos {
 };
 AdPaidVideos _paidVideos;
 
+// The count kept in the settings for the player and day; 0 when they name another.
+int adStoredPaidVideos(unsigned long long player, long long day) {
+    std::istringstream stored(GameSettings::GetPaidVideosToday());
+    unsigned long long storedPlayer = 0;
+    long long storedDay = -1;
+    int count = 0;
+    if (!(stored >> storedPlayer >> storedDay >> count) || storedPlayer != player || storedDay != day) return 0;
+    return std::clamp(count, 0, kPaidVideosPerDay);
+}
+
+void adStorePaidVideos(const AdPaidVideos& today) {
+    GameSettings::SetPaidVideosToday(std::to_string(today.player) + " " + std::to_string(today.day) + " " +
+                                     std::to_string(today.count));
+}
+
 AdPaidVideos& adPaidToday() {
     const unsigned long long player = GameSettings::GetMobileUserID();
     const long long day = YondelServer::GetNow() / kSecondsPerServerDay;
-    if (_paidVideos.player != player || _paidVideos.day != day) _paidVideos = AdPaidVideos{player, day, 0};
+    if (_paidVideos.player != player || _paidVideos.day != day)
+        _paidVideos = AdPaidVideos{player, day, adStoredPaidVideos(player, day)};
+    // The server refused a video as past the day's paid ones: its count is the day's, whatever this
+    // device counted (another device, a reinstall).
+    if (_paidVideos.count < kPaidVideosPerDay &&
+        StandInVideoNetwork::DayLimitAnswered(std::to_string(player)) == day) {
+        _paidVideos.count = kPaidVideosPerDay;
+        adStorePaidVideos(_paidVideos);
+    }
     return _paidVideos;
 }
 
 void adCountPaidVideo() {
     AdPaidVideos& today = adPaidToday();
-    if (today.count < kPaidVideosPerDay) ++today.count;
+    if (today.count >= kPaidVideosPerDay) return;
+    ++today.count;
+    adStorePaidVideos(today);
 }
 
 // A video past the day's paid ones would play for nothing: it is not offered.

@@ -100,6 +100,7 @@ struct Settings {
     char pendingInviteCheck[160] = {};
     // One line a grant still out (request id, friends, coins, account), for every account on the device.
     char pendingInviteGrant[1024] = {};
+    char paidVideosToday[64] = {};
     bool a2uMode = false;
     bool a2uNudgeNotify = false;
 };
@@ -201,6 +202,7 @@ const std::vector<Slot>& slots() {
         TEXT(SQLITE_KEY_PENDING_STORE_PURCHASES, pendingStorePurchases, true),
         TEXT(SQLITE_KEY_PENDING_INVITE_CHECK, pendingInviteCheck, false),
         TEXT(SQLITE_KEY_PENDING_INVITE_GRANT, pendingInviteGrant, false),
+        TEXT(SQLITE_KEY_PAID_VIDEOS_TODAY, paidVideosToday, false),
     };
     return table;
 }
@@ -797,6 +799,12 @@ std::string GameSettings::GetPendingInviteGrant() {
 }
 void GameSettings::SetPendingInviteGrant(const std::string& pending) {
     setText(TheSettings.pendingInviteGrant, SQLITE_KEY_PENDING_INVITE_GRANT, pending);
+}
+std::string GameSettings::GetPaidVideosToday() {
+    return textOf(TheSettings.paidVideosToday);
+}
+void GameSettings::SetPaidVideosToday(const std::string& paid) {
+    setText(TheSettings.paidVideosToday, SQLITE_KEY_PAID_VIDEOS_TODAY, paid);
 }
 bool GameSettings::IsGuest() {
     return TheSettings.isGuest;

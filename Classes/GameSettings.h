@@ -57,6 +57,7 @@ enum SqliteKey : int {
     SQLITE_KEY_PENDING_STORE_PURCHASES = 52,
     SQLITE_KEY_PENDING_INVITE_CHECK = 49,
     SQLITE_KEY_PENDING_INVITE_GRANT = 50,
+    SQLITE_KEY_PAID_VIDEOS_TODAY = 53,
 };
 
 // The languages a player can pick; 0 follows the device.
@@ -171,6 +172,10 @@ public:
     static void SetPendingInviteCheck(const std::string& pending);
     static std::string GetPendingInviteGrant();
     static void SetPendingInviteGrant(const std::string& pending);
+    // The rewarded videos the server paid on its day, as "player day count": kept across launches, so
+    // that a day's last paid video stays the last after a restart of the game.
+    static std::string GetPaidVideosToday();
+    static void SetPaidVideosToday(const std::string& paid);
     static bool IsGuest();
     static void SetIsGuest(bool guest);
     static int GetLoginVariant();

@@ -283,6 +283,14 @@ void InviteManager::CheckAndGrantReward() {
     EconomyOutbox::GetInstance()->Post(op);
 }
 
+// The coins the server says the grant paid ("reward_amount"), which may be fewer than were asked for; a
+// server that does not say paid what was asked.
+int InviteManager::PaidAmount(const YondelServerOp& op, int asked) {
+    if (!op.reply.IsObject() || !op.reply.HasMember("reward_amount")) return asked;
+    const rapidjson::Value& paid = op.reply["reward_amount"];
+    return paid.IsInt() && paid.GetInt() >= 0 ? paid.GetInt() : asked;
+}
+
 void InviteManager::OnGrantReply(YondelServerOp& op) {
     // The outbox tells only the answer for good of a grant of this login.
     const auto found = _grants.find(op.requestId);
@@ -302,17 +310,18 @@ void InviteManager::OnGrantReply(YondelServerOp& op) {
         return;
     }
     const bool turnOffAds = IsTurnOffAdsExperimentEnabled();
+    const int paid = PaidAmount(op, grant.amount);
     if (turnOffAds) {
-        UpdateNoAdsProgress(grant.amount);
+        UpdateNoAdsProgress(paid);
     } else {
-        ShowInstallRewardPopup(grant.amount);
+        ShowInstallRewardPopup(paid);
     }
     Mine().joined += later;
     const rapidjson::Value* balance =
         op.reply.IsObject() && op.reply.HasMember("gc_mqhr_hard") ? &op.reply["gc_mqhr_hard"] : nullptr;
     const int coins = balance != nullptr && balance->IsInt() ? balance->GetInt() : 0;
     CurrencyManager::GetInstance()->setCoinCount(coins);
-    XTracker::GetTracker()->logEconomy(grant.amount, "coins", coins, turnOffAds ? "turn_off_ads" : "invite",
+    XTracker::GetTracker()->logEconomy(paid, "coins", coins, turnOffAds ? "turn_off_ads" : "invite",
                                        "install", "free_credit");
     StoreCounted();
     if (Mine().armed) CheckAndGrantReward();

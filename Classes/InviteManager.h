@@ -130,6 +130,7 @@ private:
     Counted& Mine();
     const Counted* MineIfAny() const;
     void OnGrantReply(YondelServerOp& op);
+    static int PaidAmount(const YondelServerOp& op, int asked);
     void OnInstallCheckReply(YondelServerOp& op);
     void SendInstallCheck();
     void FinishInstallCheck(bool isNew);

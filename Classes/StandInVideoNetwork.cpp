@@ -44,6 +44,7 @@ std::string rewardCallbackBody(const std::string& network, const std::string& pl
 }
 
 constexpr const char* kVideoConfirmCall = "video_confirm";
+constexpr long long kSecondsPerServerDay = 86400;
 
 // The completion id of the video the server confirmed last.
 std::string& lastConfirmedVideo() {
@@ -77,6 +78,25 @@ void SendVideoConfirmation(const EconomyOutbox::Entry& entry, EconomyOutbox::Ans
     request->release();
 }
 
+// The player and server day of the server's last "limit" answer.
+struct DayLimit {
+    std::string serverId;
+    long long day = -1;
+};
+
+DayLimit& dayLimit() {
+    static DayLimit limit;
+    return limit;
+}
+
+bool IsDayLimitAnswer(const std::string& text) {
+    rapidjson::Document reply;
+    if (!cocos2d::JsonReader::parse(text, reply) || !reply.IsObject()) return false;
+    const rapidjson::Value& object = reply;
+    const auto code = object.FindMember("error_code");
+    return code != object.MemberEnd() && code->value.IsString() && std::string(code->value.GetString()) == "limit";
+}
+
 int confirmedAmount(const rapidjson::Document& reply, const char* name) {
     const auto member = reply.FindMember(name);
     if (member == reply.MemberEnd() || !member->value.IsInt()) return 0;
@@ -100,6 +120,10 @@ StandInVideoNetwork::StandInVideoNetwork(std::string network, std::vector<std::s
 
 const std::string& StandInVideoNetwork::LastConfirmedCompletion() {
     return lastConfirmedVideo();
+}
+
+long long StandInVideoNetwork::DayLimitAnswered(const std::string& serverId) {
+    return dayLimit().serverId == serverId ? dayLimit().day : -1;
 }
 
 void StandInVideoNetwork::ResumeConfirmations() {
@@ -192,9 +216,13 @@ void StandInVideoNetwork::ended(const std::string& placement, FinishState state,
 void StandInVideoNetwork::confirm(const std::string& placement, const std::string& completionId) {
     const std::string body = rewardCallbackBody(_network, placement, _run->serverId, completionId);
     std::weak_ptr<Run> weak = _run;
+    const std::string serverId = _run->serverId;
     EconomyOutbox::GetInstance()->Post(
         kVideoConfirmCall, body, completionId,
-        [this, weak, placement, completionId](EconomyOutbox::Outcome outcome, const std::string& text) {
+        [this, weak, placement, completionId, serverId](EconomyOutbox::Outcome outcome, const std::string& text) {
+            // The server's count of the day is the one that holds: past its last paid video, none is.
+            if (outcome == EconomyOutbox::Outcome::Refused && IsDayLimitAnswer(text))
+                dayLimit() = DayLimit{serverId, YondelServer::GetNow() / kSecondsPerServerDay};
             if (!current(weak)) return;
             rapidjson::Document reply;
             if (outcome != EconomyOutbox::Outcome::Paid || !cocos2d::JsonReader::parse(text, reply) ||
@@ -209,4 +237,5 @@ void StandInVideoNetwork::confirm(const std::string& placement, const std::strin
 
 void StandInVideoNetwork::Reset() {
     _run.reset();
+    dayLimit() = DayLimit();
 }

@@ -36,6 +36,9 @@ public:
     // The completion id of the video the server confirmed last; a grant made for that video on the
     // device goes under it, so that the server pays the video once.
     static const std::string& LastConfirmedCompletion();
+    // The server day (its time over 86400) on which the server last refused the player's video as past
+    // the day's paid ones ("limit"); -1 when it never did.
+    static long long DayLimitAnswered(const std::string& serverId);
 
     // (Re)initialises: every placement asked about from now on loads; notices go to the new receiver.
     void Start(Notices notices);

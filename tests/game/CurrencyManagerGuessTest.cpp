@@ -27,9 +27,9 @@ protected:
         manager()->setCoinCount(0);
         manager()->Reset();
         SoundManager::SetPlayHook([](SoundTrack) {});
-        // Opponent 77's drawing of a game whose guess the player stored: the server pays a guess of it.
-        server->PutBlob("77:drawing_g77", 77, "track");
-        server->PutBlob(std::to_string(userId) + ":guess_g77", static_cast<long long>(userId), "guess");
+        // Opponent 77's drawing of a 4-coin word in a game whose guess the player stored: the server pays
+        // a guess of it.
+        PutGuessedGame(77, "g77", 4);
     }
     void TearDown() override {
         SoundManager::SetPlayHook(nullptr);
@@ -52,12 +52,9 @@ protected:
     }
 
     // Bombs of the server's inventory; the manager learns the count and the item id from it.
+    // The bombs are what earlier purchases left.
     void GrantBombs(int count) {
-        for (int i = 0; i < count; ++i) {
-            gametest::RequestRecorder granted;
-            Y::RequestBombReward(1, "test", &granted, nullptr);
-            ASSERT_TRUE(Await(granted));
-        }
+        if (count > 0) server->AddBombs(static_cast<long long>(userId), count);
         manager()->RefreshInventory();
         ASSERT_TRUE(AwaitIdle());
     }
@@ -87,6 +84,8 @@ class CorrectGuessRewardTest : public CurrencyManagerGuessTest,
                                public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(CorrectGuessRewardTest, TheServerGrantsTheRewardOfTheAmountAndTheBalanceFollowsIt) {
+    // The drawing's word is worth what the player is granted.
+    PutGuessedGame(77, "g77", static_cast<int>(GetParam().granted));
     manager()->OnCorrectGuess(GetParam().coins, 77);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(CoinsOnServer(), GetParam().granted);

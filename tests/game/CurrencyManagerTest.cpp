@@ -97,12 +97,8 @@ TEST_F(CurrencyManagerTest, AnInventoryWithoutBombsMakesAnUnknownCountZero) {
 }
 
 TEST_F(CurrencyManagerTest, TheBombItemOfTheInventorySetsTheCountAndTheItemId) {
-    // Each bomb reward of the server adds one bomb; a colour pack (product 201) is bought with coins.
-    for (int i = 0; i < 4; ++i) {
-        gametest::RequestRecorder granted;
-        YondelServer::RequestBombReward(1, "test", &granted, nullptr);
-        ASSERT_TRUE(Await(granted));
-    }
+    // Four bombs earlier purchases left; a colour pack (product 201) is bought with coins.
+    server->AddBombs(static_cast<long long>(userId), 4);
     server->SetCoins(static_cast<long long>(userId), 50);
     gametest::RequestRecorder bought;
     YondelServer::PurchaseProduct(201, 1, 30, 1, "colors", &bought, nullptr);
@@ -143,8 +139,7 @@ TEST_F(CurrencyManagerTest, AGrantWhoseReplyIsLostOrHoldsNoBalanceReadsTheBalanc
     fault.path = "mobile_controller/reward";
     server->GetFaults().Add(fault, 1);
     // Opponent 77's drawing the player guessed: the server pays its guess.
-    server->PutBlob("77:drawing_g77", 77, "track");
-    server->PutBlob(std::to_string(userId) + ":guess_g77", static_cast<long long>(userId), "guess");
+    PutGuessedGame(77, "g77", 9);
     manager()->OnCorrectGuess(9, 77);
     settle();
     EXPECT_EQ(manager()->getCoinCount(), 9);

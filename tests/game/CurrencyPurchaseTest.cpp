@@ -20,6 +20,7 @@
 #include "GameSettings.h"
 #include "LazyRequest.h"
 #include "PlatformStore.h"
+#include "ServerOpsFixture.h"
 #include "RequestRecorder.h"
 #include "SoundManager.h"
 #include "Spinner.h"
@@ -153,13 +154,13 @@ protected:
         ASSERT_EQ(manager()->getCoinCount(), coins);
     }
 
-    // What the server holds that its rewards pay for: a drawing of opponent 77 the player guessed, a badge
-    // complete in the player's stored record, a started streak challenge in his stored feature records.
-    void StoreRewardFacts() {
+    // What the server holds that its rewards pay for: a drawing of opponent 77 of a word of the value the
+    // player guessed, the catalogue's badge 1 (50 coins) complete in the player's stored record, a started
+    // streak challenge in his stored feature records.
+    void StoreRewardFacts(int wordValue = 4) {
         const long long me = static_cast<long long>(GameSettings::GetMobileUserID());
-        server->PutBlob("77:drawing_g77", 77, "track");
-        server->PutBlob(std::to_string(me) + ":guess_g77", me, "guess");
-        server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"9":135}})");
+        gametest::PutGuessedGame(*server, me, 77, "g77", wordValue);
+        server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"1":159}})");
         server->PutBlob(std::to_string(me) + ":incfeature", me,
                         R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
     }
@@ -311,19 +312,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ColourPackFaultTest, ::testing::ValuesIn(kFault
 
 class StreakGrantFaultTest : public CurrencyPurchaseTest, public ::testing::WithParamInterface<FaultCase> {};
 
-// The fault falls on both calls of the grant, the coins' and the bombs'.
-TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndTwoBombsAreGrantedOnce) {
+// The fault falls on both calls of the grant, the coins' and the bombs'. The started streak challenge's
+// bomb milestone holds one bomb; the grant goes under the reason the streak challenge gives it.
+TEST_P(StreakGrantFaultTest, TwentyFiveCoinsAndOneBombAreGrantedOnce) {
     StoreRewardFacts();
     if (GetParam().faulty) server->GetFaults().Add({GetParam().kind}, 2);
-    manager()->GrantStreakChallengeReward(25, 2, "streak challenge");
+    manager()->GrantStreakChallengeReward(25, 1, "reward");
     EXPECT_EQ(manager()->getCoinCount(), 25) << "shown at once";
-    EXPECT_EQ(manager()->getBombCount(), 2) << "shown at once";
+    EXPECT_EQ(manager()->getBombCount(), 1) << "shown at once";
     settle();
     const bool granted = GetParam().carriedOut;
     EXPECT_EQ(ServerCoins(), granted ? 25 : 0);
-    EXPECT_EQ(ServerBombs(), granted ? 2 : 0);
+    EXPECT_EQ(ServerBombs(), granted ? 1 : 0);
     EXPECT_EQ(manager()->getCoinCount(), granted ? 25 : 0);
-    EXPECT_EQ(manager()->getBombCount(), granted ? 2 : 0);
+    EXPECT_EQ(manager()->getBombCount(), granted ? 1 : 0);
     if (granted) {
         EXPECT_EQ(RewardCalls().front(), "9876");
     }
@@ -341,12 +343,14 @@ struct GrantCase {
     int coinsAtOnce;
     int coins;
     int bombs;
+    // The value of the word of the guessed drawing the server holds, which it pays for a guess.
+    int wordValue = 4;
 };
 
 class GrantValueTest : public CurrencyPurchaseTest, public ::testing::WithParamInterface<GrantCase> {};
 
 TEST_P(GrantValueTest, AsksForTheRewardOfTheAmountAndShowsTheServersBalance) {
-    StoreRewardFacts();
+    StoreRewardFacts(GetParam().wordValue);
     EconomyEvents events;
     GetParam().grant(manager());
     EXPECT_EQ(manager()->getCoinCount(), GetParam().coinsAtOnce);
@@ -368,18 +372,27 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   0,
                   1,
-                  0},
+                  0,
+                  12},
         GrantCase{
-            "GuessOfNine", [](CurrencyManager* m) { m->OnCorrectGuess(9, 77); }, {"1125"}, false, 0, 9, 0},
-        GrantCase{"BadgeOfFifteenCountsAsOne",
+            "GuessOfNine", [](CurrencyManager* m) { m->OnCorrectGuess(9, 77); }, {"1125"}, false, 0, 9, 0, 9},
+        // A badge is paid its catalogue reward, whatever amount the game asks for.
+        GrantCase{"BadgeOfFifteenAsksOneAndIsPaidTheCataloguesFifty",
                   [](CurrencyManager* m) { m->OnBadgeUnlocked(15); },
                   {"724"},
                   true,
                   1,
-                  1,
+                  50,
+                  0},
+        GrantCase{"BadgeOfTwentyAsksTwentyAndIsPaidTheCataloguesFifty",
+                  [](CurrencyManager* m) { m->OnBadgeUnlocked(20); },
+                  {"1134"},
+                  true,
+                  20,
+                  50,
                   0},
         GrantCase{
-            "BadgeOfTwenty", [](CurrencyManager* m) { m->OnBadgeUnlocked(20); }, {"1134"}, true, 20, 20, 0},
+            "BadgeOfFifty", [](CurrencyManager* m) { m->OnBadgeUnlocked(50); }, {"1137"}, true, 50, 50, 0},
         GrantCase{"ChallengeOfThirty",
                   [](CurrencyManager* m) { m->OnChallengeGuessed(30); },
                   {"1135"},

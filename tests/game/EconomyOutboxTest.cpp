@@ -27,6 +27,7 @@
 #include "CurrencyManager.h"
 #include "EconomyOutbox.h"
 #include "EventManager.h"
+#include "ExperimentService.h"
 #include "ExperimentManager.h"
 #include "GameServer.h"
 #include "GameSettings.h"
@@ -143,7 +144,11 @@ protected:
         options.notificationsJson = R"({"notification_templates": {"weekly_challenge":
             {"reward_id": 1137, "reward_expiration_time": 3600, "times": [60], "message": {"en": "x"}}}, )" +
                                     std::string(kVideoAds) + "}";
+        // The share incentive's variant the experiments serve the player: the server pays each counted
+        // install of a friend he invited at its worth.
+        experiments.SetVariant("native_share_incentive", std::to_string(kInviteVariant));
         server = std::make_unique<gameserver::GameServer>(options);
+        gameserver::AddExperimentCalls(*server, experiments);
         server->RecordRequests();
         port = server->Start();
         ASSERT_GT(port, 0);
@@ -162,6 +167,8 @@ protected:
         c = MakeAccount("c@example.test");
         StartStreakChallenge(a);
         StartStreakChallenge(c);
+        CountInvitedInstall(a, "f1@example.test");
+        CountInvitedInstall(a, "f2@example.test");
         LogInAs(a);
         settle();
     }
@@ -217,6 +224,29 @@ protected:
         ASSERT_TRUE(reply && reply->status == 200);
     }
 
+    // A friend the account invited installs the game on a new device: his game names the inviter in the
+    // inviter's queue and asks the server whether the device is new, the install the server counts.
+    void CountInvitedInstall(const Account& inviter, const std::string& email) {
+        const Account invited = MakeAccount(email);
+        const std::string id = std::to_string(invited.id);
+        httplib::Client client("127.0.0.1", port);
+        const std::string key = std::to_string(inviter.id) + ":commandqueue";
+        const std::string append = "/mobile_controller/blob/append?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(key) + "&session_id=" + invited.session;
+        const auto appended = client.Post(
+            append.c_str(), "{\"Type\":\"recently_joined_friend\",\"friend_id\":" + id + "}\n",
+            "application/octet-stream");
+        ASSERT_TRUE(appended && appended->status == 200 && !appended->has_header("error_code"));
+        const std::string signature =
+            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", GameSettings::GetServerSecret());
+        const std::string check =
+            "/mobile_controller/check_is_new_install_by_invite?app_name=vellorymobile&device_id=iPhone9%2C1"
+            "&signature=" +
+            signature + "&sku=paid&v=1&session_id=" + invited.session;
+        const auto checked = client.Post(check.c_str(), "{\"udid\":\"device-of-" + id + "\"}", "application/json");
+        ASSERT_TRUE(checked && checked->body.find("\"is_new_device\":true") != std::string::npos);
+    }
+
     // What the login does for the economy: the session in place, the counts read, the calls the
     // account left waiting sent.
     void LogInAs(const Account& account) {
@@ -253,6 +283,7 @@ protected:
     void RestartServer() {
         server->Stop();
         server = std::make_unique<gameserver::GameServer>(options);
+        gameserver::AddExperimentCalls(*server, experiments);
         server->RecordRequests();
         ASSERT_EQ(server->Start("127.0.0.1", port), port);
     }
@@ -318,20 +349,22 @@ protected:
         read();
         GameSettings::SetSessionID(session);
     }
-    // Coins and bombs granted on the server, then read back by the player.
+    // Coins and bombs the player holds, as earlier purchases left them: the bombs are bomb packs bought
+    // with coins the server set aside for them, then read back by the player.
     void Grant(int coins, int bombs) {
-        gametest::RequestRecorder granted;
-        if (coins > 0) {
-            YondelServer::RequestReward(YondelServer::RewardAnyCoinAmount, 0, "test", "test", &granted,
-                                        nullptr, coins);
-            ASSERT_TRUE(cctest::pumpUntil([&granted] { return granted.seen.calls >= 1; }));
+        CurrencyConfig::CurrencyItemConfig* pack = Pack(CurrencyConfig::BombKey, kBombPack);
+        ASSERT_NE(pack, nullptr);
+        const int packs = (bombs + pack->quantity - 1) / pack->quantity;
+        ASSERT_EQ(packs * pack->quantity, bombs) << "bombs come in whole packs";
+        server->SetCoins(static_cast<long long>(a.id), coins + static_cast<long long>(packs) * pack->price);
+        for (int bought = 0; bought < packs; ++bought) {
+            gametest::RequestRecorder purchased;
+            YondelServer::PurchaseProduct(static_cast<unsigned>(pack->productId), 1,
+                                          static_cast<unsigned>(pack->price), static_cast<unsigned>(pack->quantity),
+                                          "Bomb", &purchased, nullptr);
+            ASSERT_TRUE(cctest::pumpUntil([&purchased] { return purchased.seen.calls >= 1; }));
         }
-        if (bombs > 0) {
-            manager()->setBombCount(0);
-            YondelServer::RequestBombReward(bombs, "test", &granted, nullptr);
-            ASSERT_TRUE(
-                cctest::pumpUntil([&granted, coins] { return granted.seen.calls >= (coins > 0 ? 2 : 1); }));
-        }
+        manager()->setBombCount(0);
         manager()->RefreshBalance();
         manager()->RefreshInventory();
         settle();
@@ -368,6 +401,7 @@ protected:
     long long serverNow = kServerNow;
     std::string savedWritable;
     gameserver::Options options;
+    gameserver::ExperimentService experiments;
     std::unique_ptr<gameserver::GameServer> server;
     int port = 0;
     std::unique_ptr<gametest::ScopedEnv> mainUrl;
@@ -484,8 +518,9 @@ void CountInvitedFriend() {
 const Kind kKinds[] = {
     {"StreakGrant", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(25, 0, "reward"); },
      "mobile_controller/reward", 25, 0},
-    {"StreakBombs", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(0, 2, "reward"); },
-     "mobile_controller/incBombs", 0, 2},
+    // The started streak challenge's bomb milestone holds one bomb.
+    {"StreakBombs", 0, 0, [] { CurrencyManager::GetInstance()->GrantStreakChallengeReward(0, 1, "reward"); },
+     "mobile_controller/incBombs", 0, 1},
     {"ChallengeCoins", 0, 0, [] { CurrencyManager::GetInstance()->OnChallengeGuessed(30); },
      "mobile_controller/reward", 30, 0},
     {"BombPack", 25, 0,

@@ -127,6 +127,9 @@ void GuessTurnTest::TearDown() {
 
 void GuessTurnTest::StartTurn(const std::vector<char>& drawing) {
     g->GetOtherUser()->drawingTrack.assign(drawing.begin(), drawing.end());
+    // The server holds the drawing the turn shows: a right guess of it is paid at its word's value.
+    server->PutBlob(std::to_string(userB) + ":drawing_g1", static_cast<long long>(userB),
+                    std::string(drawing.begin(), drawing.end()));
     board->setState(GameboardModel::STATE_GUESSING, false, false);
 }
 

@@ -62,20 +62,30 @@ protected:
 TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
     EXPECT_EQ(Coins(), 0);
     const long long me = static_cast<long long>(userId);
-    server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"9":135}})");
-    server->PutBlob("555:drawing_g5", 555, "track");
-    server->PutBlob(std::to_string(me) + ":guess_g5", me, "guess");
+    // A catalogue badge complete (60 coins), and a game with player 555 whose drawing of a 3-coin word
+    // the player guessed.
+    server->PutBlob(std::to_string(me) + ":user", me, R"({"Badges":{"4":135}})");
+    const std::string track = {'\xB3', '\x02', '\x03', '\x01', '\xFF', static_cast<char>(~1), static_cast<char>(~3),
+                               'c', 'o', 'w', '\0'};
+    server->PutBlob("555:drawing_g5", 555, track);
+    const std::string mine = std::to_string(me);
+    server->PutBlob("555:game_g5", 555,
+                    R"({"TotalTurns":1,"CurrentPlayer":2,"Players":[{"UserID":555,"DrawingKey":"555:drawing_g5",)"
+                    R"("GuessTrackKey":"555:guess_g5"},{"UserID":)" +
+                        mine + R"(,"DrawingKey":")" + mine + R"(:drawing_g5","GuessTrackKey":")" + mine +
+                        R"(:guess_g5"}]})");
+    server->PutBlob(mine + ":guess_g5", me, "guess");
     server->PutBlob(std::to_string(me) + ":incfeature", me,
                     R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
     EXPECT_EQ(Run([](auto* cb) {
                   Y::RequestReward(Y::Reward5Coins, 0, "badge-unlocked", "", cb, nullptr, 5000);
               }).result,
               1);
-    EXPECT_EQ(balance, 5);
-    Run([](auto* cb) { Y::RequestReward(Y::Reward3Coins, 555, "guess", "", cb, nullptr, 0); });
-    EXPECT_EQ(balance, 8);
+    EXPECT_EQ(balance, 60) << "the catalogue's reward";
+    Run([](auto* cb) { Y::RequestReward(Y::Reward9Coins, 555, "guess", "", cb, nullptr, 0); });
+    EXPECT_EQ(balance, 63) << "the drawing's word value";
     Run([](auto* cb) { Y::RequestReward(Y::RewardAnyCoinAmount, 0, "invite-reward", "", cb, nullptr, 40); });
-    EXPECT_EQ(balance, 48);
+    EXPECT_EQ(balance, 103);
     // Each fact once: the badge and the drawing were paid.
     EXPECT_EQ(Run([](auto* cb) {
                   Y::RequestReward(Y::Reward5Coins, 0, "badge-unlocked", "", cb, nullptr, 0);
@@ -99,7 +109,7 @@ TEST_F(ServerOpsEconomyTest, RewardsPayWhatTheServerSays) {
                   Y::RequestReward(static_cast<Y::RewardType>(1124), 0, "x", "", cb, nullptr, 0);
               }).errorCode,
               Y::ErrorInvalidParams);
-    EXPECT_EQ(Coins(), 48);
+    EXPECT_EQ(Coins(), 103);
 }
 
 // A bomb reward grants the bombs asked for only within its bound; a milestone pays what the server says.
@@ -110,17 +120,23 @@ TEST_F(ServerOpsEconomyTest, BombRewardsAreBoundedAndMilestonesIgnoreTheAskedAmo
         EXPECT_EQ(refused.errorCode, Y::ErrorInvalidParams) << amount;
     }
     EXPECT_EQ(FirstItem().first, -1);
-    Run([](auto* cb) { Y::RequestBombReward(2, "streak challenge", cb, nullptr); });
-    EXPECT_EQ(FirstItem().first, 2);
+    EXPECT_EQ(Run([](auto* cb) { Y::RequestBombReward(2, "streak challenge", cb, nullptr); }).errorCode,
+              Y::ErrorInvalidParams);
+    // A started streak challenge of variant 2: its milestones hold one bomb, whatever is asked.
+    const long long me = static_cast<long long>(userId);
+    server->PutBlob(std::to_string(me) + ":incfeature", me,
+                    R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":1,\"ExperimentVariant\":2}"}])");
+    Run([](auto* cb) { Y::RequestBombReward(2, "reward", cb, nullptr); });
+    EXPECT_EQ(FirstItem().first, 1);
     const std::string asked = "{\"reward_id\":5,\"quantity\":99}";
     const std::vector<unsigned char> body(asked.begin(), asked.end());
     Run([&body](auto* cb) { Y::GrantChallengeMilestoneReward("ms_1", body, cb, nullptr); });
     EXPECT_EQ(rewardQuantity, 1);
-    EXPECT_EQ(FirstItem().first, 3);
+    EXPECT_EQ(FirstItem().first, 2);
     // A milestone pays once.
     Run([&body](auto* cb) { Y::GrantChallengeMilestoneReward("ms_1", body, cb, nullptr); });
     EXPECT_EQ(rewardQuantity, 0);
-    EXPECT_EQ(FirstItem().first, 3);
+    EXPECT_EQ(FirstItem().first, 2);
     EXPECT_EQ(Coins(), 0);
 }
 

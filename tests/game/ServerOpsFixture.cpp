@@ -10,6 +10,23 @@
 
 namespace gametest {
 
+void PutGuessedGame(gameserver::GameServer& server, long long player, long long opponent, const std::string& unique,
+                    int wordValue) {
+    const std::string them = std::to_string(opponent);
+    const std::string mine = std::to_string(player);
+    // The drawing's head: version 2, then the word block (sub-version 1, no category, difficulty 1, the
+    // value, the word), its numbers inverted.
+    const std::string track = {'\xB3', '\x02', '\x03', '\x01', '\xFF', static_cast<char>(~1),
+                               static_cast<char>(~wordValue), 'c', 'o', 'w', '\0'};
+    server.PutBlob(them + ":drawing_" + unique, opponent, track);
+    server.PutBlob(them + ":game_" + unique, opponent,
+                    R"({"TotalTurns":1,"CurrentPlayer":2,"Players":[{"UserID":)" + them + R"(,"DrawingKey":")" +
+                        them + ":drawing_" + unique + R"(","GuessTrackKey":")" + them + ":guess_" + unique +
+                        R"("},{"UserID":)" + mine + R"(,"DrawingKey":")" + mine + ":drawing_" + unique +
+                        R"(","GuessTrackKey":")" + mine + ":guess_" + unique + R"("}]})");
+    server.PutBlob(mine + ":guess_" + unique, player, "guess");
+}
+
 ScriptedSocialPlugin& ServerOpsTest::SocialNetwork() {
     static ScriptedSocialPlugin plugin;
     return plugin;

@@ -13,6 +13,12 @@
 
 namespace gametest {
 
+// A game of the opponent's with the player, the player to guess in its first turn: the opponent's drawing
+// (game key "<opponent>:game_<unique>") of a word worth the coins, and the player's stored guess of it.
+// The server pays a guess of that drawing at the word's value.
+void PutGuessedGame(gameserver::GameServer& server, long long player, long long opponent, const std::string& unique,
+                    int wordValue);
+
 // A loopback game server on an ephemeral port, the client pointed at it, and a logged-in player
 // with a session. The social client is logged in as Ann Lee through a scripted social plug-in; the
 // links of other subsystems answer with fixed values.
@@ -35,6 +41,10 @@ protected:
     bool Await(const RequestRecorder& recorder, int calls = 1);
     // Waits until nothing is outstanding any more.
     bool AwaitIdle();
+    // The logged-in player's game of that kind.
+    void PutGuessedGame(long long opponent, const std::string& unique, int wordValue) {
+        gametest::PutGuessedGame(*server, static_cast<long long>(userId), opponent, unique, wordValue);
+    }
     // The calls the server received, from the first on.
     std::vector<gameserver::Received> Received() { return server->GetReceived(); }
 

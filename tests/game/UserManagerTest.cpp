@@ -277,7 +277,7 @@ protected:
         BadgeDictionary::GetInstance()->Reset();
         UserManagerTest::TearDown();
     }
-    // The shipped badge list (badge 2: "cake", "cookie", "donut"), built and loaded.
+    // The shipped badge list (badge 2: "cake", "cookie", "donut", worth 75 coins), built and loaded.
     static void LoadBadges() {
         std::string error;
         ASSERT_TRUE(wordlist::BuildWordList(BadgeDictionary::GetBadgeFilePath(), "en_us", error)) << error;
@@ -293,7 +293,8 @@ protected:
 };
 
 // The reward's resend used to reach the server before the record that holds the badge (whose saver
-// gave up after five tries), and the refusal was taken as settled: the +50 shown went away again.
+// gave up after five tries), and the refusal was taken as settled: the coins shown went away again. The
+// scene asks for the badge's reward in the list, which is the server's catalogue reward.
 TEST_P(BadgeOutageTest, TheBadgePaysOnceTheTitleBarShowsTheServersCoinsAndTheRecordHoldsTheBadge) {
     LogIn("badge@example.test");
     LoadBadges();
@@ -309,14 +310,16 @@ TEST_P(BadgeOutageTest, TheBadgePaysOnceTheTitleBarShowsTheServersCoinsAndTheRec
     // The drawing's send: the record with the last word saved, then the badge's scene asks for its coins.
     Local()->RecordWordDrawn("donut");
     UserManager::GetInstance()->SaveLocalUser();
-    CurrencyManager::GetInstance()->OnBadgeUnlocked(50);
+    const int reward = BadgeDictionary::GetInstance()->GetMap().at(2).coinReward;
+    ASSERT_EQ(reward, 75);
+    CurrencyManager::GetInstance()->OnBadgeUnlocked(reward);
     PumpFrames(60 * GetParam());
     server->GetFaults().Clear();
     ASSERT_TRUE(AwaitIdle());
     ASSERT_TRUE(PumpUntil([] { return EconomyOutbox::GetInstance()->IsSettled(); }, 60 * 120));
     ASSERT_TRUE(AwaitIdle());
 
-    EXPECT_EQ(ServerCoins(), before + 50);
+    EXPECT_EQ(ServerCoins(), before + reward);
     EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), ServerCoins()) << "the title bar";
     EXPECT_NE(ServerHoldsRecord().find("\"Badges\":{\"2\":135}"), std::string::npos) << ServerHoldsRecord();
     EXPECT_TRUE(EconomyOutbox::GetInstance()->Entries().empty());

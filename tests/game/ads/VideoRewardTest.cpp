@@ -18,7 +18,9 @@
 #include "CoinShopScene.h"
 #include "CurrencyManager.h"
 #include "DrawingGuessResultScene.h"
+#include "GameSettings.h"
 #include "StandInAds.h"
+#include "StandInVideoNetwork.h"
 #include "TitleBar.h"
 #include "UnityAdsBridge.h"
 #include "UnityAdsWrapper.h"
@@ -227,6 +229,43 @@ TEST_F(VideoRewardTest, AfterTheDaysTwentiethPaidVideoTheCoinVideoIsNotOffered) 
     AdManager::PlayCoinRewardAd("coin_shop");
     stepFrame();
     EXPECT_EQ(ShownAd(), nullptr);
+    EXPECT_EQ(ServerCoins(), 100);
+}
+
+// The day's count is kept across launches: after the twentieth paid video, a relaunch (the memory gone,
+// the settings read back from the device) still offers no coin video.
+TEST_F(VideoRewardTest, AfterTheDaysTwentiethPaidVideoARelaunchOffersNoCoinVideo) {
+    ScopedEnv quickVideos("CC_ADS_SECONDS", "0.1");
+    ScopedEnv quickLoads("CC_ADS_LOAD_SECONDS", "0.1");
+    for (int video = 1; video <= 20; ++video) {
+        ASSERT_TRUE(
+            PumpUntil([] { return AdManager::IsCoinAdAvailable() && !AdManager::IsShowingAd(); }, 600));
+        AdManager::PlayCoinRewardAd("coin_shop");
+        ASSERT_TRUE(VideoCounted(video));
+    }
+    PumpFrames(120);
+    AdManager::Reset();
+    GameSettings::LoadAllSettingsFromLocalStore();
+    PumpFrames(240);
+    EXPECT_FALSE(AdManager::IsCoinAdAvailable());
+    EXPECT_EQ(ServerCoins(), 100);
+}
+
+// The server counted the day's twenty videos elsewhere (another device): the one this device plays is
+// refused as past the day's paid ones, and from then on no coin video is offered.
+TEST_F(VideoRewardTest, TheServersLimitAnswerEndsTheDaysCoinVideos) {
+    httplib::Client network("127.0.0.1", port);
+    const httplib::Headers key = {{"Authorization", std::string("Bearer ") + StandInVideoNetwork::kNetworkKey}};
+    for (int video = 1; video <= 20; ++video) {
+        const std::string body = R"({"network":"unity","placement":"coin","server_id":")" + std::to_string(a.userId) +
+                                 R"(","completion_id":"elsewhere-)" + std::to_string(video) + R"("})";
+        ASSERT_TRUE(network.Post("/adnetwork/reward", key, body, "application/json")) << video;
+    }
+    ASSERT_TRUE(AdManager::IsCoinAdAvailable());
+    AdManager::PlayCoinRewardAd("coin_shop");
+    ASSERT_TRUE(PumpUntil([] { return !AdManager::IsCoinAdAvailable(); }, 1200));
+    PumpFrames(240);
+    EXPECT_FALSE(AdManager::IsCoinAdAvailable());
     EXPECT_EQ(ServerCoins(), 100);
 }
 

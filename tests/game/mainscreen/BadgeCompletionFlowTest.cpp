@@ -35,8 +35,10 @@
 namespace gametest {
 namespace {
 
-constexpr uint32_t kOwlBadge = 9;
-constexpr int kOwlReward = 50;
+// The served catalogue's "Farmyard" badge and its reward: the server pays only its own catalogue's
+// badges, at their rewards.
+constexpr uint32_t kFarmBadge = 1;
+constexpr int kFarmReward = 50;
 
 cocos2d::Label* OwlFlowLabel(cocos2d::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<cocos2d::Label*>(node); label != nullptr && label->getString() == text)
@@ -63,26 +65,19 @@ protected:
         MainScreenFixture::TearDown();
     }
 
-    // The English list with badge 9, "Night Owl", of three words, worth kOwlReward coins; the player's
-    // earlier drawings were of its first two words (his user record counts them as each is sent).
-    void NightOwlBadge() {
-        const std::string path = PlainList();
-        std::string sql =
-            "INSERT INTO achievements VALUES (9, 'Night Owl', 1, 'owl', " + std::to_string(kOwlReward) + ");";
-        for (const char* word : {"owl", "bat", "fox"})
-            sql += "INSERT INTO achievement_words VALUES ('" + std::string(word) + "', 9);";
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+    // The English list as the server serves it, with badge 1, "Farmyard", of five words worth kFarmReward
+    // coins; the player's earlier drawings were of its first four words (his user record counts them as
+    // each is sent).
+    void FarmyardBadge() {
+        PlainList();
         BadgeDictionary::GetInstance()->Load();
-        ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().count(kOwlBadge), 1u);
+        ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().count(kFarmBadge), 1u);
+        ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().at(kFarmBadge).coinReward, kFarmReward);
         UserData* user = UserManager::GetInstance()->GetLocalUserData();
         ASSERT_NE(user, nullptr);
-        user->RecordWordDrawn("owl");
-        user->RecordWordDrawn("bat");
+        for (const char* word : {"cow", "pig", "hen", "goat"}) user->RecordWordDrawn(word);
     }
-    // The English list as it is built, without badge 9; its path.
+    // The English list as it is built; its path.
     static std::string PlainList() {
         const std::string path = BadgeDictionary::GetBadgeFilePath();
         cocos2d::FileUtils::getInstance()->createDirectory(path.substr(0, path.rfind('/')));
@@ -90,14 +85,26 @@ protected:
         EXPECT_TRUE(wordlist::BuildWordList(path, "en_us", error)) << error;
         return path;
     }
+    // A later list without badge 1.
+    static void ListWithoutTheBadge() {
+        const std::string path = PlainList();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "DELETE FROM achievement_words WHERE achievement_id = 1;"
+                               "DELETE FROM achievements WHERE id = 1;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
     // The word choice takes the badge's last word, as it does when the player picks it, and the
     // player draws it.
     void TakeLastWord() {
         BadgeDictionary::GetInstance()->ClearPending();
-        ASSERT_EQ(BadgeDictionary::GetInstance()->CheckForNewBadgePending("fox"),
-                  static_cast<int>(kOwlBadge));
+        ASSERT_EQ(BadgeDictionary::GetInstance()->CheckForNewBadgePending("duck"),
+                  static_cast<int>(kFarmBadge));
         Board()->setState(GameboardModel::STATE_DRAWING, false, true);
-        Board()->setWord("fox");
+        Board()->setWord("duck");
         StoreCompletedBadge();
     }
     // A real send counts the word in the player's stored record, where the server finds the badge complete
@@ -114,8 +121,8 @@ protected:
         if (!record.IsObject()) record.SetObject();
         if (!record.HasMember("Badges") || !record["Badges"].IsObject())
             record.AddMember("Badges", rapidjson::Value(rapidjson::kObjectType), record.GetAllocator());
-        record["Badges"].RemoveMember("9");
-        record["Badges"].AddMember("9", 135, record.GetAllocator());
+        record["Badges"].RemoveMember("1");
+        record["Badges"].AddMember("1", 0x80 | 0x1F, record.GetAllocator());
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         record.Accept(writer);
@@ -180,24 +187,23 @@ protected:
 
 TEST_F(BadgeCompletionFlowTest, TheSentPopupOpensTheCompletedBadgeAndItsCoinsArrive) {
     LogIn();
-    NightOwlBadge();
+    FarmyardBadge();
     const long long before = ServerCoins();
     TakeLastWord();
     SendAndConfirm();
     ASSERT_TRUE(ReachesState(GameboardModel::STATE_BADGE_COMPLETION));
     ASSERT_TRUE(Settled());
     ASSERT_NE(Completion(), nullptr);
-    EXPECT_EQ(Completion()->getNameLabel()->getString(), "Night Owl");
-    EXPECT_EQ(Completion()->getWordLabel(0)->getString(), "fox");
-    EXPECT_EQ(Completion()->getWordLabel(1)->getString(), "owl");
-    EXPECT_EQ(Completion()->getWordLabel(2)->getString(), "bat");
+    EXPECT_EQ(Completion()->getNameLabel()->getString(), "Farmyard");
+    const char* const words[] = {"duck", "cow", "pig", "hen", "goat"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Completion()->getWordLabel(i)->getString(), words[i]);
     EXPECT_EQ(LoggedCount("yon_qst", "got_badge"), 1);
-    // Five coins of ten hop in by 8 s.
-    PumpFrames(8 * 60);
-    EXPECT_EQ(ShownCoins(), kOwlReward / 10);
+    // After the five words (the footer at 6.5 s), five coins of ten hop in half a second apart, by 10 s.
+    PumpFrames(10 * 60);
+    EXPECT_EQ(ShownCoins(), kFarmReward / 10);
     ASSERT_TRUE(EconomySettled());
-    EXPECT_EQ(ServerCoins(), before + kOwlReward);
-    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+    EXPECT_EQ(ServerCoins(), before + kFarmReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kFarmReward);
     Tap(40, 40);
     EXPECT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
 }
@@ -214,7 +220,7 @@ class BadgeRewardFaultTest : public BadgeCompletionFlowTest,
 // is the server's. The same badge pending again, or one the list no longer holds, pays nothing.
 TEST_P(BadgeRewardFaultTest, TheRewardIsPaidOnceAndTheBalanceShownIsTheServers) {
     LogIn();
-    NightOwlBadge();
+    FarmyardBadge();
     const long long before = ServerCoins();
     server->ClearReceived();
     gameserver::Fault fault;
@@ -225,8 +231,8 @@ TEST_P(BadgeRewardFaultTest, TheRewardIsPaidOnceAndTheBalanceShownIsTheServers) 
     Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
     ASSERT_TRUE(Settled());
     ASSERT_TRUE(EconomySettled());
-    EXPECT_EQ(ServerCoins(), before + kOwlReward);
-    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+    EXPECT_EQ(ServerCoins(), before + kFarmReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kFarmReward);
     const int calls = RewardCalls();
     EXPECT_GE(calls, 1);
     // Home, and the same badge pending again: shown, nothing asked for or paid.
@@ -237,20 +243,20 @@ TEST_P(BadgeRewardFaultTest, TheRewardIsPaidOnceAndTheBalanceShownIsTheServers) 
     ASSERT_TRUE(Settled());
     ASSERT_TRUE(EconomySettled());
     EXPECT_EQ(RewardCalls(), calls);
-    EXPECT_EQ(ServerCoins(), before + kOwlReward);
+    EXPECT_EQ(ServerCoins(), before + kFarmReward);
     // Pending again, then a new list arrives without the badge: unknown, nothing paid.
     Board()->setState(GameboardModel::STATE_MAIN, false, true);
     ASSERT_TRUE(Settled());
     TakeLastWord();
-    PlainList();
+    ListWithoutTheBadge();
     BadgeDictionary::GetInstance()->Load();
-    ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().count(kOwlBadge), 0u);
+    ASSERT_EQ(BadgeDictionary::GetInstance()->GetMap().count(kFarmBadge), 0u);
     Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
     ASSERT_TRUE(Settled());
     ASSERT_TRUE(EconomySettled());
     EXPECT_EQ(RewardCalls(), calls);
-    EXPECT_EQ(ServerCoins(), before + kOwlReward);
-    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+    EXPECT_EQ(ServerCoins(), before + kFarmReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kFarmReward);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 // while the reward already asked for is paid.
 TEST_F(BadgeCompletionFlowTest, LeavingAfterOneSecondClearsTheBadgeDropsTheCoinsAndStopsTheRays) {
     LogIn();
-    NightOwlBadge();
+    FarmyardBadge();
     const long long before = ServerCoins();
     TakeLastWord();
     Board()->setState(GameboardModel::STATE_BADGE_COMPLETION, false, true);
@@ -283,8 +289,8 @@ TEST_F(BadgeCompletionFlowTest, LeavingAfterOneSecondClearsTheBadgeDropsTheCoins
     PumpFrames(30);
     EXPECT_EQ(Completion()->getStarburst()->getLines()[0].angle, angle);
     ASSERT_TRUE(EconomySettled());
-    EXPECT_EQ(ServerCoins(), before + kOwlReward);
-    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kOwlReward);
+    EXPECT_EQ(ServerCoins(), before + kFarmReward);
+    EXPECT_EQ(CurrencyManager::GetInstance()->getCoinCount(), before + kFarmReward);
 }
 
 }  // namespace

@@ -166,9 +166,12 @@ TEST_P(InviteMilestoneTest, JoinedFriendsPayTheirCoinsOnceAndFillTheMilestone) {
     FreeEditionWithTurnOffAds(c.varying ? "2" : "0");
     LogInWithExperiments();
     InviteManager* invites = InviteManager::GetInstance();
-    invites->SetTurnOffAdsNumMilestones(3);
-    invites->SetTurnOffAdsMilestoneFixedReward(50);
-    for (int i = 0; i < 3; ++i) invites->SetTurnOffAdsMilestoneVaryingReward(i, 10 * (i + 1));
+    // The served configuration, which the server pays by: three friends a milestone, 10 coins a friend
+    // fixed, or 5, 10 and 20 by position.
+    ASSERT_EQ(invites->GetTurnOffAdsNumMilestones(), 3);
+    ASSERT_EQ(invites->GetTurnOffAdsMilestoneFixedReward(), 10);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(invites->GetTurnOffAdsMilestoneVaryingReward(i), i == 2 ? 20 : 5 * (i + 1));
     const int start = Now();
     Record()->SetNumOfInvitedFriendsJoinedProgress(c.progress);
     Record()->SetTimeWhenNoAdsEnd(c.endInDays == 0 ? 0 : start + c.endInDays * kInviteDay);
@@ -195,12 +198,12 @@ TEST_P(InviteMilestoneTest, JoinedFriendsPayTheirCoinsOnceAndFillTheMilestone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Milestones, InviteMilestoneTest,
-    ::testing::Values(MilestoneCase{"FixedTwoFriends", false, 0, 0, 2, 100, 2, -1},
-                      MilestoneCase{"FixedThreeFriendsCompleteOne", false, 0, 0, 3, 100, 3, 90},
-                      MilestoneCase{"FixedFourFriendsStartTheNext", false, 0, 0, 4, 150, 1, 90},
-                      MilestoneCase{"VaryingTwoFriendsFromTheThird", true, 2, 0, 2, 40, 1, 90},
-                      MilestoneCase{"FullProgressCountsAsEmpty", false, 3, 0, 1, 50, 1, -1},
-                      MilestoneCase{"RunningPeriodIsExtended", false, 2, 10, 1, 50, 3, 100}),
+    ::testing::Values(MilestoneCase{"FixedTwoFriends", false, 0, 0, 2, 20, 2, -1},
+                      MilestoneCase{"FixedThreeFriendsCompleteOne", false, 0, 0, 3, 20, 3, 90},
+                      MilestoneCase{"FixedFourFriendsStartTheNext", false, 0, 0, 4, 30, 1, 90},
+                      MilestoneCase{"VaryingTwoFriendsFromTheThird", true, 2, 0, 2, 25, 1, 90},
+                      MilestoneCase{"FullProgressCountsAsEmpty", false, 3, 0, 1, 10, 1, -1},
+                      MilestoneCase{"RunningPeriodIsExtended", false, 2, 10, 1, 10, 3, 100}),
     [](const ::testing::TestParamInfo<MilestoneCase>& info) { return std::string(info.param.name); });
 
 // --- A grant whose reply goes astray is paid once ---
@@ -246,6 +249,56 @@ INSTANTIATE_TEST_SUITE_P(
         GrantFault{"NotCarriedOutReplyDropped", gameserver::FaultKind::DropReply, false},
         GrantFault{"CarriedOutThenServerRestarts", gameserver::FaultKind::CarryOutThenDropReply, true}),
     [](const ::testing::TestParamInfo<GrantFault>& info) { return std::string(info.param.name); });
+
+// --- The player is told what the server paid ---
+
+struct OverAskCase {
+    const char* name;
+    bool turnOffAds;
+    // What one counted install is worth at the served incentive: paid, shown and announced.
+    int coins;
+    const char* source;
+};
+
+class InviteOverAskTest : public InviteRewardsTest, public ::testing::WithParamInterface<OverAskCase> {};
+
+// The game's own figures ask 40 coins for one friend, more than the served incentive: the server pays
+// what the install is worth, and the popup announces those coins, not the ones asked for.
+TEST_P(InviteOverAskTest, ThePopupShowsTheCoinsPaidNotTheCoinsAsked) {
+    if (GetParam().turnOffAds) {
+        FreeEditionWithTurnOffAds();
+    } else {
+        experiments.SetVariant("native_share_incentive", "2");
+    }
+    LogInWithExperiments();
+    InviteManager* invites = InviteManager::GetInstance();
+    invites->UpdateVariantToRewardMap(2, 40);
+    invites->SetTurnOffAdsMilestoneFixedReward(40);
+    const int before = Coins();
+    FriendInstalls("player2@example.test", "player2");
+    RefreshQueue();
+    ASSERT_TRUE(PumpUntil([this] { return Received("/mobile_controller/reward") >= 1; }));
+    ASSERT_TRUE(GrantSettled());
+    bool askedForty = false;
+    for (const gameserver::Received& call : server->GetReceived())
+        askedForty |= call.target.find("/mobile_controller/reward") != std::string::npos &&
+                      call.target.find("coin_amount=40") != std::string::npos;
+    EXPECT_TRUE(askedForty);
+
+    EXPECT_EQ(Coins(), before + GetParam().coins);
+    ASSERT_EQ(rewards.size(), 1u);
+    EXPECT_EQ(rewards[0].coins, GetParam().coins);
+    EXPECT_NE(rewards[0].message.find(std::to_string(GetParam().coins)), std::string::npos)
+        << rewards[0].message;
+    EXPECT_EQ(rewards[0].message.find("40"), std::string::npos) << rewards[0].message;
+    EXPECT_EQ(rewards[0].source, GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Incentives, InviteOverAskTest,
+    ::testing::Values(OverAskCase{"ShareVariantTwo", false, 10, ""},
+                      OverAskCase{"TurnOffAdsAtMostTwentyAFriend", true, 20, "turn_off_ads"}),
+    [](const ::testing::TestParamInfo<OverAskCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InviteRewardsTest, ARecordReadWhileTheGrantIsOutKeepsItsFriendsAndItsAnnouncement) {
     FreeEditionWithTurnOffAds();

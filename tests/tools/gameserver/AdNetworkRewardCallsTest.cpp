@@ -2,6 +2,7 @@
 // configuration names, once per completion id (also after a restart), at most 20 a player a day, and
 // only for a known player, placement and well-formed id, with the networks' key.
 #include <rapidjson/document.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -89,6 +90,43 @@ TEST_F(AdNetworkRewardCallsTest, APlayerIsCreditedAtMostTwentyVideosADay) {
         ASSERT_TRUE(Succeeded(Reward("coin", "day-" + std::to_string(video)))) << video;
     EXPECT_EQ(ErrorOf(Reward("coin", "day-21")), "limit");
     EXPECT_EQ(Coins(), 100);
+}
+
+// The day's count is the server's own: the player's blob calls on the bucket and key it was once kept
+// under find nothing to destroy, and what they store there counts for nothing.
+TEST_F(AdNetworkRewardCallsTest, ThePlayersBlobCallsCannotLiftTheDayCount) {
+    for (int video = 1; video <= 20; ++video)
+        ASSERT_TRUE(Succeeded(Reward("coin", "day-" + std::to_string(video)))) << video;
+    const std::string dayKey = std::to_string(player.userId) + "%3A" + std::to_string(1234567890LL / 86400);
+    const std::string blob = Plain() + "key=" + dayKey + "&bucket=ad_video_days&session_id=" + player.session;
+    EXPECT_NE(ErrorOf(GetJson("/mobile_controller/blob/destroy" + blob + "&revision=20")), "");
+    EXPECT_NE(ErrorOf(PostJson("/mobile_controller/blob/cas" + blob + "&revision=20", "")), "");
+    PostJson("/mobile_controller/blob/store" + blob, "");
+    EXPECT_EQ(ErrorOf(Reward("coin", "day-21")), "limit");
+    EXPECT_EQ(Coins(), 100);
+}
+
+// A file of a server that kept the day's count among the blobs: the count moves to the server's own
+// facts at the next start, still counts, and is gone from the blobs.
+TEST_F(AdNetworkRewardCallsTest, ADayCountAnOlderServerKeptAsABlobStillCounts) {
+    server->Stop();
+    const std::string dayKey = std::to_string(player.userId) + ":" + std::to_string(1234567890LL / 86400);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    const std::string insert =
+        "INSERT INTO blobs(bucket, key, owner, permission, revision, data) VALUES(CAST('ad_video_days' AS BLOB), "
+        "CAST('" + dayKey + "' AS BLOB), " + std::to_string(player.userId) + ", CAST('private' AS BLOB), 20, X'')";
+    EXPECT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Restart();
+    EXPECT_EQ(ErrorOf(Reward("coin", "after-the-move")), "limit");
+    EXPECT_EQ(Coins(), 0);
+    const auto read = client->Get(("/mobile_controller/blob/read" + Plain() + "key=" + std::to_string(player.userId) +
+                                   "%3A" + std::to_string(1234567890LL / 86400) +
+                                   "&bucket=ad_video_days&session_id=" + player.session)
+                                      .c_str());
+    ASSERT_TRUE(read);
+    EXPECT_NE(read->get_header_value("error_code"), "");
 }
 
 struct RefusedCallback {

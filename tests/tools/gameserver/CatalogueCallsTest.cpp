@@ -58,6 +58,24 @@ TEST_F(CatalogueCallsTest, BombPacksFillTheOneBombItemAndAColourPackIsOwnedOnce)
     EXPECT_EQ(Call("currency_balance", "")["gc_mqhr_hard"].GetInt64(), 0);
 }
 
+// The outbox sends a purchase again until it hears the reply, across restarts and logins: however many
+// calls came between, and after a restart, the resend is answered from the first and charged once.
+TEST_F(CatalogueCallsTest, APurchaseResentAfter260OtherCallsIsChargedOnce) {
+    server->SetCoins(player.userId, 300);
+    const std::string purchase = "product_id=101&quantity=1&request_id=purchase-x";
+    const rapidjson::Document first = Call("product_purchase", purchase);
+    ASSERT_EQ(ErrorOf(first), "");
+    for (int call = 0; call < 260; ++call)
+        Call("currency_balance", "request_id=between-" + std::to_string(call));
+    EXPECT_EQ(Call("product_purchase", purchase)["gc_mqhr_hard"].GetInt64(), 280);
+    Restart();
+    EXPECT_EQ(Call("product_purchase", purchase)["gc_mqhr_hard"].GetInt64(), 280);
+    const rapidjson::Document inventory = Call("inventory", "");
+    ASSERT_EQ(inventory["inventory_items"].Size(), 1u);
+    EXPECT_EQ(inventory["inventory_items"][0]["quantity"].GetInt64(), 3);
+    EXPECT_EQ(Call("currency_balance", "")["gc_mqhr_hard"].GetInt64(), 280);
+}
+
 TEST(PostLoginDocumentTest, CarriesTheCatalogueAndASaleOnlyWhenOneIsNamed) {
     const std::string products = gameserver::Catalogue::DefaultProducts();
     rapidjson::Document plain;

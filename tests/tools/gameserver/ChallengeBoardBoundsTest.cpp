@@ -64,6 +64,15 @@ protected:
     std::string session;
 };
 
+// The boards live in the server's file: a restart keeps the weekly, monthly and all-time scores.
+TEST_F(ChallengeBoardBoundsTest, ThreeDrawingsReportedOutliveARestart) {
+    for (int wcs = 1; wcs <= 3; ++wcs) ASSERT_EQ(ErrorOf(Update(BoundsReport(wcs))), "") << wcs;
+    Restart();
+    EXPECT_EQ(Score(BoundsWeeklyId()), "3");
+    EXPECT_EQ(Score("mc_" + std::to_string(BoundsWeek().monthCid)), "3");
+    EXPECT_EQ(Score("at_1"), "3");
+}
+
 struct BoundsCase {
     const char* name;
     std::string query;

@@ -1,6 +1,8 @@
-// Fixed-amount rewards pay only for what the server holds, once: a guess for each drawing of the
-// opponent that the player guessed, a badge for each badge the player's stored record holds as complete.
-// A rewarded video pays once, whether or not the client grants it too.
+// Fixed-amount rewards pay only for what the server holds, once: a guess once per turn of a game that
+// names the player and his opponent, at the word value the opponent's drawing carries, and never more
+// often than the opponent stored drawings; a badge once per catalogue badge the player's stored record
+// holds as complete, at its catalogue reward. A rewarded video pays once, whether or not the client
+// grants it too.
 #include <functional>
 #include <string>
 
@@ -25,7 +27,36 @@ public:
                                "&revision=" + std::to_string(revision))),
                   "");
     }
-
+    // A drawing track as the game records it: the version block, then the word block with no category,
+    // the difficulty class and the word's coin value.
+    static std::string Track(int value) {
+        std::string track = {'\xB3', '\x02', '\x03', '\x01', '\xFF'};
+        track += static_cast<char>(~1);
+        track += static_cast<char>(~value);
+        return track + std::string("cow") + '\0';
+    }
+    // The record of game g1 (the opponent's), after the turns, naming the two players' tracks.
+    static std::string Record(const Login& first, const Login& second, int turns) {
+        const auto slot = [](const Login& who) {
+            const std::string id = std::to_string(who.userId);
+            return R"({"UserID":)" + id + R"(,"DrawingKey":")" + id + R"(:drawing_g1","GuessTrackKey":")" + id +
+                   R"(:guess_g1"})";
+        };
+        return R"({"TotalTurns":)" + std::to_string(turns) + R"(,"CurrentPlayer":2,"Players":[)" + slot(first) +
+               "," + slot(second) + "]}";
+    }
+    // The opponent's turn: his drawing of the word value and the game record after the turns (revision:
+    // what both were stored at before).
+    void OpponentDraws(int value, int turns, int revision = 0) {
+        OpponentStores("drawing_g1", Track(value), revision);
+        OpponentStores("game_g1", Record(opponent, player, turns), revision);
+    }
+    void OpponentDrawsWithoutARecord(int value) { OpponentStores("drawing_g1", Track(value)); }
+    // A track of the first format, whose word block carries no value.
+    void OpponentDrawsAnOldTrack() {
+        OpponentStores("drawing_g1", "track");
+        OpponentStores("game_g1", Record(opponent, player, 1));
+    }
 protected:
     void Configure(gameserver::Options& options) override {
         options.notificationsJson =
@@ -80,37 +111,87 @@ INSTANTIATE_TEST_SUITE_P(
                  [](FactRewardsTest& t) { t.PlayerStores("user", R"({"Badges":{"3":7}})"); }, false, 0},
         FactCase{"TwoCompleteBadges",
                  [](FactRewardsTest& t) { t.PlayerStores("user", R"({"Badges":{"3":135,"4":128,"5":7}})"); },
-                 false, 20},
-        FactCase{"TheOpponentsDrawingNotGuessed",
-                 [](FactRewardsTest& t) { t.OpponentStores("drawing_g1", "track"); }, true, 0},
-        FactCase{"OneDrawingGuessed",
+                 false, 160},
+        FactCase{"MadeUpBadgeIdsComplete",
                  [](FactRewardsTest& t) {
-                     t.OpponentStores("drawing_g1", "track");
+                     std::string badges;
+                     for (int id = 100; id < 120; ++id)
+                         badges += (badges.empty() ? "\"" : ",\"") + std::to_string(id) + "\":255";
+                     t.PlayerStores("user", "{\"Badges\":{" + badges + ",\"-3\":255,\"x\":255}}");
+                 },
+                 false, 0},
+        FactCase{"TheOpponentsDrawingNotGuessed", [](FactRewardsTest& t) { t.OpponentDraws(3, 1); }, true, 0},
+        FactCase{"AGuessWithoutAGameRecord",
+                 [](FactRewardsTest& t) {
+                     t.OpponentDrawsWithoutARecord(3);
                      t.PlayerStores("guess_g1", "guess");
                  },
-                 true, 9}),
+                 true, 0},
+        FactCase{"OneTurnGuessedPaysTheWordValue",
+                 [](FactRewardsTest& t) {
+                     t.OpponentDraws(3, 1);
+                     t.PlayerStores("guess_g1", "guess");
+                 },
+                 true, 3},
+        FactCase{"AnOldTrackWithoutAWordValuePaysOne",
+                 [](FactRewardsTest& t) {
+                     t.OpponentDrawsAnOldTrack();
+                     t.PlayerStores("guess_g1", "guess");
+                 },
+                 true, 1}),
     [](const ::testing::TestParamInfo<FactCase>& info) { return info.param.name; });
 
-// The opponent's next drawing of the same game is another drawing, paid once too.
-TEST_F(FactRewardsTest, EachNewDrawingOfAGamePaysOnce) {
-    OpponentStores("drawing_g1", "first");
+// A stranger's game (of the opponent with a third player) pays the player nothing, however he asks;
+// his own game with the opponent pays once for the turn, at the game's word value.
+TEST_F(FactRewardsTest, AGameThePlayerIsNotInPaysNothingAndHisOwnTurnPaysOnceAtItsValue) {
+    const Login third = CreateAccount("t%40x.test");
+    OpponentStores("drawing_g1", Track(7));
+    OpponentStores("game_g1", Record(opponent, third, 1));
+    PlayerStores("guess_g1", "guess");
+    EXPECT_EQ(Ask(GuessQuery(), 5), "invalid_params");
+    EXPECT_EQ(CoinsOf(player), 0);
+    OpponentStores("game_g1", Record(opponent, player, 1), 1);
+    Ask(GuessQuery(), 5);
+    EXPECT_EQ(CoinsOf(player), 7) << "once, at the drawing's value, not the 9 asked";
+}
+
+// The opponent storing his drawing again within a turn pays nothing more; his next turn pays again.
+TEST_F(FactRewardsTest, EachTurnOfAGamePaysOnceWhateverTheDrawingsRevisions) {
+    OpponentDraws(2, 1);
     PlayerStores("guess_g1", "guess");
     EXPECT_EQ(Ask(GuessQuery(), 2), "invalid_params");
-    OpponentStores("drawing_g1", "second", 1);
+    OpponentStores("drawing_g1", Track(2), 1);
+    OpponentStores("drawing_g1", Track(2), 2);
     EXPECT_EQ(Ask(GuessQuery(), 3), "invalid_params");
-    EXPECT_EQ(CoinsOf(player), 18);
+    EXPECT_EQ(CoinsOf(player), 2);
+    OpponentStores("drawing_g1", Track(4), 3);
+    OpponentStores("game_g1", Record(opponent, player, 3), 1);
+    EXPECT_EQ(Ask(GuessQuery(), 3), "invalid_params");
+    EXPECT_EQ(CoinsOf(player), 6);
 }
 
 // A claim held back (an outage, a kill) until after the opponent drew again still pays for its
-// drawing: the late claim and the next drawing's claim pay once each.
+// turn: the late claim and the next turn's claim pay once each.
 TEST_F(FactRewardsTest, AClaimHeldBackPastTheNextDrawingStillPaysOnce) {
-    OpponentStores("drawing_g1", "first");
+    OpponentDraws(9, 1);
     PlayerStores("guess_g1", "first guess");
-    OpponentStores("drawing_g1", "second", 1);
+    OpponentDraws(9, 3, 1);
     PlayerStores("guess_g1", "second guess", 1);
     EXPECT_EQ(Ask(GuessQuery(), 2), "");
     EXPECT_EQ(Ask(GuessQuery(), 1), "invalid_params");
     EXPECT_EQ(CoinsOf(player), 18);
+}
+
+// A record the player rewrites to any turn count pays no more than the opponent's drawings.
+TEST_F(FactRewardsTest, TurnCountsThePlayerWritesPayNoMoreThanTheOpponentDrew) {
+    PlayerStores("game_g1", Record(player, opponent, 1));
+    OpponentStores("drawing_g1", Track(5));
+    PlayerStores("guess_g1", "guess");
+    for (int turns = 2; turns < 12; ++turns) {
+        PlayerStores("game_g1", Record(player, opponent, turns), turns - 1);
+        Ask(GuessQuery(), 1);
+    }
+    EXPECT_EQ(CoinsOf(player), 5);
 }
 
 struct VideoCase {
@@ -171,10 +252,31 @@ TEST_F(FactRewardsTest, ABombVideoGrantedLocallyPaysOneBombAndAStreakGrantStillP
         ASSERT_TRUE(granted.IsObject() && granted.HasMember("inventory_item"));
         EXPECT_EQ(granted["inventory_item"]["quantity"].GetInt64(), 1) << "the count the client takes";
     }
+    PlayerStores("incfeature", R"([{"FeatureID":"StreakChallengeData","Data":"{\"StartedTime\":5,\"ExperimentVariant\":2}"}])");
     const rapidjson::Document streak = grant("streak-1");
     ASSERT_TRUE(streak.IsObject() && streak.HasMember("inventory_item"));
     EXPECT_EQ(streak["inventory_item"]["quantity"].GetInt64(), 2);
 }
+
+// Bomb asks with no fact behind them: a streak's or a video's reason with no started challenge and no
+// confirmed video, an event part the player's records do not hold as completed, a reason of no grant.
+class BombAskTest : public FactRewardsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BombAskTest, ThirtyAsksWithoutAFactGrantNoBomb) {
+    for (int ask = 0; ask < 30; ++ask) {
+        PostJson("/mobile_controller/incBombs" + Signed() + "session_id=" + player.session + "&reason=" +
+                     GetParam() + "&request_id=ask-" + std::to_string(ask),
+                 "{\"reward_amount\":10}");
+    }
+    const rapidjson::Document inventory =
+        GetJson("/mobile_controller/inventory" + Signed() + "session_id=" + player.session);
+    long long bombs = 0;
+    for (const auto& item : inventory["inventory_items"].GetArray()) bombs += item["quantity"].GetInt64();
+    EXPECT_EQ(bombs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, BombAskTest,
+                         ::testing::Values("reward", "event-challenge-complete", "streak", "purchase"));
 
 INSTANTIATE_TEST_SUITE_P(Videos, VideoRewardTest,
                          ::testing::Values(VideoCase{"RewardLocallyGrantAfter", false, true},

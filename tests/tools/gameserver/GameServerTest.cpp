@@ -220,3 +220,30 @@ TEST_F(GameServerTest, TheRecordingStopsAtItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A client that accepts compressed replies gets a small reply as it stands (compressing it costs more
+// than it saves) and a large one compressed; both read the same.
+TEST_F(GameServerTest, OnlyRepliesWorthItAreCompressed) {
+    const Login player = CreateAccount("z%40x.test");
+    const httplib::Headers accepts = {{"Accept-Encoding", "br, gzip"}};
+    const auto small = client->Get(
+        ("/mobile_controller/currency_balance" + Signed() + "session_id=" + player.session).c_str(), accepts);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->get_header_value("Content-Encoding"), "");
+    EXPECT_EQ(ErrorOf(Parse(small)), "");
+    std::string ids;
+    for (int id = 1000; id < 1100; ++id) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    const auto large = client->Post(("/mobile_controller/get_leader_board" + Signed() +
+                                     "session_id=" + player.session + "&lb_id=board")
+                                        .c_str(),
+                                    accepts, "{\"gamelist_ids\":[" + ids + "]}", "text/plain");
+    ASSERT_TRUE(large);
+    EXPECT_NE(large->get_header_value("Content-Encoding"), "");
+    const rapidjson::Document rows = Parse(large);
+    ASSERT_TRUE(rows.IsObject() && rows.HasMember("leaderBoardData"));
+    EXPECT_EQ(rows["leaderBoardData"].Size(), 101u);
+}
+
+}  // namespace

@@ -9,18 +9,26 @@
 #include <memory>
 #include <string>
 
+#include "ExperimentService.h"
 #include "GameServerFixture.h"
 
 namespace {
 
 class InviteCallsTest : public GameServerFixture {
 protected:
+    // The served share reward is the fifth of the document's ("native_share_incentive"): 25 a friend.
+    void SetUp() override {
+        GameServerFixture::SetUp();
+        experiments.SetVariant("native_share_incentive", "5");
+        server->SetExperiments(&experiments);
+    }
     void RestartServer() {
         server->Stop();
         gameserver::Options options;
         options.databasePath = DatabasePath();
         options.clock = [] { return 1234567890LL; };
         server = std::make_unique<gameserver::GameServer>(options);
+        server->SetExperiments(&experiments);
         port = server->Start();
         ASSERT_GT(port, 0);
         client = std::make_unique<httplib::Client>("127.0.0.1", port);
@@ -47,6 +55,10 @@ protected:
     static long long Balance(const rapidjson::Document& reply) {
         return reply.IsObject() && reply.HasMember("gc_mqhr_hard") ? reply["gc_mqhr_hard"].GetInt64() : -1;
     }
+    // The coins the grant paid, as its reply tells the game.
+    static long long Paid(const rapidjson::Document& reply) {
+        return reply.IsObject() && reply.HasMember("reward_amount") ? reply["reward_amount"].GetInt64() : -1;
+    }
     std::string Queue(const Login& owner) const {
         return "key=" + std::to_string(owner.userId) + "%3Acommandqueue&bucket=&session_id=" + owner.session;
     }
@@ -72,6 +84,8 @@ protected:
         EXPECT_TRUE(IsNew(Check(friendLogin, "device-" + std::to_string(n), "check-" + std::to_string(n))));
         return friendLogin;
     }
+
+    gameserver::ExperimentService experiments;
 };
 
 TEST_F(InviteCallsTest, ADeviceIsNewOnlyAtItsFirstCheckAcrossPlayersAndRestarts) {
@@ -108,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"Control", "dev\x01", false}, DeviceCase{"NotAscii", "d\xc3\xa9v", false}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
-// Two counted installs are worth 200 coins at most (100 a friend).
+// Two counted installs are worth 50 coins at most (25 a friend).
 TEST_F(InviteCallsTest, AGrantSentAgainAfterARestartIsPaidOnce) {
     const Login a = CreateAccount("a%40example.test");
     MakeQueue(a);
@@ -116,12 +130,16 @@ TEST_F(InviteCallsTest, AGrantSentAgainAfterARestartIsPaidOnce) {
     FriendInstalls(a, 2);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
     RestartServer();
-    EXPECT_EQ(Balance(Reward(a, 10, "grant-1")), 10);
+    const rapidjson::Document again = Reward(a, 10, "grant-1");
+    EXPECT_EQ(Balance(again), 10);
+    EXPECT_EQ(Paid(again), 10);
     EXPECT_EQ(Balance(Reward(a, 10, "grant-2")), 20);
     EXPECT_EQ(ErrorOf(Reward(a, 2147483647, "grant-3")), "invalid_params");
-    EXPECT_EQ(Balance(Reward(a, 1000, "grant-4")), 200) << "what is still owed";
+    const rapidjson::Document rest = Reward(a, 1000, "grant-4");
+    EXPECT_EQ(Balance(rest), 50) << "what is still owed";
+    EXPECT_EQ(Paid(rest), 30);
     EXPECT_EQ(ErrorOf(Reward(a, 25, "grant-5")), "invalid_params");
-    EXPECT_EQ(Balance(Reward(a, 0, "grant-6")), 200);
+    EXPECT_EQ(Balance(Reward(a, 0, "grant-6")), 50);
 }
 
 // Nine friends join while the inviter is away: his one grant of 225 is paid whole, once. A stranger's
@@ -145,9 +163,38 @@ TEST_F(InviteCallsTest, OnlyInstallsTheServerCountedArePaid) {
     EXPECT_TRUE(IsNew(Check(first, "second-device", "c-2")));
     EXPECT_EQ(Balance(Reward(inviter, 225, "nine-friends")), 225);
     EXPECT_EQ(Balance(Reward(inviter, 225, "nine-friends")), 225) << "the same grant again";
-    EXPECT_EQ(Balance(Reward(inviter, 1000, "the-rest")), 900) << "nine friends are worth 900 at most";
-    EXPECT_EQ(ErrorOf(Reward(inviter, 25, "one-more")), "invalid_params");
-    EXPECT_EQ(CoinsOf(inviter), 900);
+    EXPECT_EQ(ErrorOf(Reward(inviter, 1000, "the-rest")), "invalid_params") << "nine friends bring 25 each";
+    EXPECT_EQ(CoinsOf(inviter), 225);
+}
+
+// The inviter's game asks for every line in his queue at the served incentive (10 a friend): three
+// made-up "friend_installed" lines of a hostile account and one real install bring the real one's 10.
+TEST_F(InviteCallsTest, MadeUpInstallLinesBringNothingAtTheServedIncentive) {
+    experiments.SetVariant("native_share_incentive", "2");
+    const Login inviter = CreateAccount("inviter%40example.test");
+    const Login hostile = CreateAccount("hostile%40example.test");
+    MakeQueue(inviter);
+    for (int line = 0; line < 3; ++line) {
+        Append(hostile, inviter,
+               R"({"Type":"friend_installed","friend_id":)" + std::to_string(hostile.userId + line) +
+                   R"(,"UserName":"made up"})");
+    }
+    FriendInstalls(inviter, 1);
+    const rapidjson::Document paid = Reward(inviter, 40, "four-lines");
+    EXPECT_EQ(Balance(paid), 10);
+    EXPECT_EQ(Paid(paid), 10) << "the reply tells what was paid, not what was asked for";
+    EXPECT_EQ(ErrorOf(Reward(inviter, 30, "the-rest")), "invalid_params");
+    EXPECT_EQ(CoinsOf(inviter), 10);
+}
+
+// What the inviter does not ask for stays owed: a later grant is paid it.
+TEST_F(InviteCallsTest, WhatIsNotAskedForStaysOwed) {
+    const Login inviter = CreateAccount("inviter%40example.test");
+    MakeQueue(inviter);
+    FriendInstalls(inviter, 1);
+    FriendInstalls(inviter, 2);
+    EXPECT_EQ(Balance(Reward(inviter, 10, "part")), 10);
+    EXPECT_EQ(Balance(Reward(inviter, 40, "rest")), 50);
 }
 
 }  // namespace

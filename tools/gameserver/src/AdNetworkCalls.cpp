@@ -3,6 +3,7 @@
 // configuration names ("unity_ads_config" of the "notifications" document), so that what the game
 // shows and what the player holds agree. Each completion is credited once (kept in the file, so a
 // callback sent again after a restart still counts once) and a player at most kMaxVideosPerDay a day.
+// Completions and day counts are facts of the server's own: no blob call reaches them.
 #include <rapidjson/document.h>
 
 #include <string>
@@ -21,8 +22,8 @@ namespace {
 constexpr long long kMaxVideosPerDay = 20;
 constexpr long long kSecondsPerDay = 86400;
 constexpr size_t kMaxCompletionIdLength = 64;
-const char kCompletionBucket[] = "ad_completions";
-const char kVideoDayBucket[] = "ad_video_days";
+const char kCompletionFact[] = "ad_completions";
+const char kVideoDayFact[] = "ad_video_days";
 
 // The coins and bombs of each kind of video.
 struct VideoRewards {
@@ -107,17 +108,17 @@ Reply VideoReward(Call& call, const std::string& key, const VideoRewards& amount
         return call.Error("invalid_params");
     if (user == 0 || !call.storage.AccountById(user)) return call.Error("invalid_params");
     const std::string completionKey = network + ":" + completionId;
-    if (const std::optional<StoredBlob> done = call.storage.ReadBlob(kCompletionBucket, completionKey)) {
+    if (const std::optional<Fact> done = call.storage.ReadFact(kCompletionFact, completionKey)) {
         // The network sent it again: the same answer, nothing credited twice.
         if (done->owner != user || done->data != placement) return call.Error("invalid_params");
         return Confirmed(reward);
     }
     const std::string dayKey = std::to_string(user) + ":" + std::to_string(call.now / kSecondsPerDay);
-    const std::optional<StoredBlob> day = call.storage.ReadBlob(kVideoDayBucket, dayKey);
-    const long long watched = day ? day->revision : 0;
+    const std::optional<Fact> day = call.storage.ReadFact(kVideoDayFact, dayKey);
+    const long long watched = day ? day->count : 0;
     if (watched >= kMaxVideosPerDay) return call.Error("limit");
-    call.storage.WriteBlob(kVideoDayBucket, dayKey, StoredBlob{user, "private", watched + 1, ""});
-    call.storage.WriteBlob(kCompletionBucket, completionKey, StoredBlob{user, "private", 1, placement});
+    call.storage.WriteFact(kVideoDayFact, dayKey, Fact{user, watched + 1, ""});
+    call.storage.WriteFact(kCompletionFact, completionKey, Fact{user, 1, placement});
     if (reward.coins > 0) call.storage.SetCoins(user, call.storage.Coins(user) + reward.coins);
     if (reward.bombs > 0) call.storage.AddItems(user, bombProductId, reward.bombs);
     return Confirmed(reward);

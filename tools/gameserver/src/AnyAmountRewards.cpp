@@ -15,24 +15,31 @@ namespace gameserver {
 namespace {
 
 const char kStreakCoinsPaid[] = "streak_coins_paid";
+const char kStreakBombsPaid[] = "streak_bombs_paid";
 
-// The coin rewards ("50C") of a variant's milestones added up.
-long long CoinsOfRewards(const rapidjson::Value& rewards) {
+// What a variant's milestones pay together.
+struct VariantRewards {
     long long coins = 0;
+    long long bombs = 0;
+};
+
+// The rewards of one kind ("50C" coins, "1B" bombs) of a variant's milestones added up.
+long long AmountOfRewards(const rapidjson::Value& rewards, char kind) {
+    long long amount = 0;
     if (!rewards.IsArray()) return 0;
     for (const auto& reward : rewards.GetArray()) {
         if (!reward.IsString()) continue;
         const std::string text = reward.GetString();
-        if (text.empty() || text.back() != 'C') continue;
-        coins += std::atoll(text.c_str());
+        if (text.empty() || text.back() != kind) continue;
+        amount += std::atoll(text.c_str());
     }
-    return coins;
+    return amount;
 }
 
-// Variant -> coins, as the game reads the configuration: a later entry replaces an earlier one of its
+// Variant -> rewards, as the game reads the configuration: a later entry replaces an earlier one of its
 // variant; without any entry the built-in variants 2 and 3 apply.
-std::map<long long, long long> StreakVariants() {
-    std::map<long long, long long> variants;
+std::map<long long, VariantRewards> StreakVariants() {
+    std::map<long long, VariantRewards> variants;
     rapidjson::Document document;
     if (cocos2d::JsonReader::parse(PreLoginDocument(), document) && document.IsObject() &&
         document.HasMember("kvt_randparam") && document["kvt_randparam"].IsObject()) {
@@ -42,12 +49,22 @@ std::map<long long, long long> StreakVariants() {
                 if (!entry.IsObject()) continue;
                 const long long variant =
                     entry.HasMember("variant") && entry["variant"].IsInt() ? entry["variant"].GetInt() : 0;
-                variants[variant] = entry.HasMember("rewards") ? CoinsOfRewards(entry["rewards"]) : 0;
+                VariantRewards& rewards = variants[variant];
+                rewards = {};
+                if (!entry.HasMember("rewards")) continue;
+                rewards.coins = AmountOfRewards(entry["rewards"], 'C');
+                rewards.bombs = AmountOfRewards(entry["rewards"], 'B');
             }
         }
     }
-    if (variants.empty()) variants = {{2, 350}, {3, 350}};
+    if (variants.empty()) variants = {{2, {350, 0}}, {3, {350, 0}}};
     return variants;
+}
+
+VariantRewards RewardsOfVariant(long long variant) {
+    static const std::map<long long, VariantRewards> variants = StreakVariants();
+    const auto found = variants.find(variant);
+    return variant > 0 && found != variants.end() ? found->second : VariantRewards();
 }
 
 // The variant of the started streak challenge in the player's stored feature records; 0 for none.
@@ -73,17 +90,29 @@ long long StartedVariant(Storage& storage, long long user) {
 }  // namespace
 
 long long AnyAmountRewards::CoinsOfVariant(long long variant) {
-    static const std::map<long long, long long> variants = StreakVariants();
-    const auto found = variants.find(variant);
-    return variant > 0 && found != variants.end() ? found->second : 0;
+    return RewardsOfVariant(variant).coins;
 }
+
+namespace {
+
+long long PayFromAllowance(Storage& storage, long long user, long long asked, long long now, long long allowance,
+                           const char* paidTally) {
+    const long long owed = std::max(0LL, allowance - storage.Tally(paidTally, user, ""));
+    const long long paid = std::clamp(asked, 0LL, owed);
+    if (paid > 0) storage.AddTally(paidTally, user, "", paid, now);
+    return paid;
+}
+
+}  // namespace
 
 long long AnyAmountRewards::Pay(Storage& storage, long long user, long long asked, long long now) {
     const long long allowance = CoinsOfVariant(StartedVariant(storage, user));
-    const long long owed = std::max(0LL, allowance - storage.Tally(kStreakCoinsPaid, user, ""));
-    const long long paid = std::clamp(asked, 0LL, owed);
-    if (paid > 0) storage.AddTally(kStreakCoinsPaid, user, "", paid, now);
-    return paid;
+    return PayFromAllowance(storage, user, asked, now, allowance, kStreakCoinsPaid);
+}
+
+long long AnyAmountRewards::PayBombs(Storage& storage, long long user, long long asked, long long now) {
+    const long long allowance = RewardsOfVariant(StartedVariant(storage, user)).bombs;
+    return PayFromAllowance(storage, user, asked, now, allowance, kStreakBombsPaid);
 }
 
 }  // namespace gameserver

@@ -12,6 +12,8 @@ class AnyAmountRewards {
 public:
     // Coins paid now, at most the asked amount; the payment is recorded.
     static long long Pay(Storage& storage, long long user, long long asked, long long now);
+    // The same for the milestones' bombs ("1B"): a started challenge's bombs, each paid once.
+    static long long PayBombs(Storage& storage, long long user, long long asked, long long now);
     // What the streak challenge of the variant pays in all; 0 for a variant without one.
     static long long CoinsOfVariant(long long variant);
 };

@@ -1,5 +1,5 @@
 // Coins and inventory. The server alone decides what a reward or a purchase is worth, and pays a reward
-// only for a fact it holds, once: a guessed drawing, a completed badge, a counted install. The only
+// only for a fact it holds, once: a guessed turn, a completed catalogue badge, a counted install. The only
 // amounts it takes from a client are those of the any-amount coin reward and of the bomb reward, each
 // only within its bound. A timed-mode drawing's coins are bounded by the weekly challenge
 // (ChallengeGuessRewards), a special event's coins and bombs by the served event (EventRewards).
@@ -7,7 +7,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "AnyAmountRewards.h"
 #include "Catalogue.h"
@@ -15,10 +17,12 @@
 #include "ConfigDocuments.h"
 #include "EventRewards.h"
 #include "GameServer.h"
+#include "GuessRewards.h"
 #include "InviteInstalls.h"
 #include "NotificationRewards.h"
 #include "Secrets.h"
 #include "Storage.h"
+#include "WordListData.h"
 #include "base/JsonReader.h"
 
 namespace gameserver {
@@ -28,8 +32,9 @@ namespace {
 constexpr long long kAnyCoinAmountReward = 9876;
 // Items one purchase call may buy at most; keeps price times quantity far from overflow.
 constexpr long long kMaxPurchaseQuantity = 100;
-// Bombs one bomb reward may grant: the amount asked for, within the rewards the game hands out (a streak
-// or event prize of a few bombs).
+// Bombs one bomb reward may ask for: a streak or event prize of a few bombs. What it grants is what the
+// server's facts say is owed: a served event's two parts, a started streak challenge's milestones.
+// A video's bombs and a pack's come with the network's confirmation and the purchase themselves.
 constexpr long long kMaxBombRewardAmount = 10;
 
 // Coins of each fixed-amount reward id.
@@ -44,6 +49,12 @@ const std::map<long long, long long>& RewardCoins() {
 
 Reply Balance(Call& call, long long user) {
     return Envelope().Set("gc_mqhr_hard", call.storage.Coins(user)).ToReply();
+}
+
+// The balance and the coins the grant paid: the server may pay less than was asked (what the facts are
+// still worth, the game's own amount), and the game announces what was paid.
+Reply GrantReply(Call& call, long long user, long long paid) {
+    return Envelope().Set("gc_mqhr_hard", call.storage.Coins(user)).Set("reward_amount", paid).ToReply();
 }
 
 std::string InventoryJson(const std::vector<InventoryItem>& items) {
@@ -75,18 +86,17 @@ const char kBadgeReason[] = "badge-unlocked";
 // each completion, so the client's grant for the same video is answered and pays nothing more.
 const char kVideoReason[] = "reward";
 // Where the video network's confirmations are recorded, by "network:completion id" (AdNetworkCalls).
-const char kVideoCompletionBucket[] = "ad_completions";
+const char kVideoCompletionFact[] = "ad_completions";
 // Coins one any-amount grant may name: far above what a phone's friends bring.
 constexpr long long kMaxAnyAmount = 1000000;
 
 // Rewards granted, by user and request id, kept in the file: a grant sent again after a restart of the
 // server (whose memory of request ids went with it) is answered, not paid twice.
-const char kGrantedRewardBucket[] = "granted_rewards";
+const char kGrantedRewardFact[] = "granted_rewards";
 constexpr size_t kMaxRequestIdLength = 64;
-const char kGuessTally[] = "guess_rewards";
-// The drawings of a game a late guess claim may still pay for, the newest first.
-constexpr long long kGuessDrawingsLookedBack = 64;
+// Badges paid, in all (the count of files made before badges were paid by id) and by badge id.
 const char kBadgeTally[] = "badge_rewards";
+const char kBadgePaidTally[] = "badge_paid";
 
 std::string GrantedRewardKey(long long user, const std::string& requestId) {
     return std::to_string(user) + ":" + requestId;
@@ -97,72 +107,62 @@ struct NamedAmountBounds {
     NotificationRewards& notificationRewards;
     ChallengeGuessRewards& challengeGuesses;
     EventRewards& eventRewards;
+    ExperimentService* experiments;
 };
 
-// A correct guess pays once per drawing of the opponent that the player guessed: a drawing of a game
-// whose guess track the player stored (each new drawing of a game has a new revision). The claim names
-// no drawing, and one held back by an outage or a kill may come after the opponent drew again: it pays
-// for the newest drawing not paid yet.
-bool ClaimGuess(Call& call, long long user, long long opponent) {
-    if (opponent <= 0 || opponent == user) return false;
-    const std::string drawingPrefix = "drawing_";
-    for (const char* bucket : {"", "virus"}) {
-        for (const auto& [key, revision] : call.storage.KeysOf(opponent, bucket, drawingPrefix)) {
-            const std::string game = key.substr(key.find(':') + 1 + drawingPrefix.size());
-            const std::string guess = std::to_string(user) + ":guess_" + game;
-            if (!call.storage.ReadBlob("", guess) && !call.storage.ReadBlob("virus", guess)) continue;
-            const std::string drawing = std::string(bucket) + "/" + key + "@";
-            std::optional<long long> unpaid;
-            for (long long drawn = revision; drawn >= 1 && revision - drawn < kGuessDrawingsLookedBack; --drawn) {
-                if (call.storage.Tally(kGuessTally, user, drawing + std::to_string(drawn)) > 0) continue;
-                unpaid = drawn;
-                break;
-            }
-            if (!unpaid) continue;
-            call.storage.AddTally(kGuessTally, user, drawing + std::to_string(*unpaid), 1, call.now);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Badges the player's stored record holds as complete.
-long long CompleteBadges(Call& call, long long user) {
+// The catalogue badges the player's stored record holds as complete, with their rewards.
+std::vector<std::pair<long long, long long>> CompleteBadges(Call& call, long long user) {
     constexpr unsigned kCompleteBit = 0x80;
+    std::vector<std::pair<long long, long long>> complete;
     const std::optional<StoredBlob> record = call.storage.ReadBlob("", std::to_string(user) + ":user");
     rapidjson::Document json;
-    if (!record || !cocos2d::JsonReader::parse(record->data, json) || !json.IsObject()) return 0;
+    if (!record || !cocos2d::JsonReader::parse(record->data, json) || !json.IsObject()) return complete;
     const auto badges = std::as_const(json).FindMember("Badges");
-    if (badges == std::as_const(json).MemberEnd() || !badges->value.IsObject()) return 0;
-    long long complete = 0;
+    if (badges == std::as_const(json).MemberEnd() || !badges->value.IsObject()) return complete;
     for (const auto& badge : badges->value.GetObject()) {
-        if (badge.value.IsNumber() && badge.value.GetDouble() >= 0 && badge.value.GetDouble() < 256 &&
-            (static_cast<unsigned>(badge.value.GetDouble()) & kCompleteBit) != 0)
-            ++complete;
+        const bool done = badge.value.IsNumber() && badge.value.GetDouble() >= 0 && badge.value.GetDouble() < 256 &&
+                          (static_cast<unsigned>(badge.value.GetDouble()) & kCompleteBit) != 0;
+        const std::string id(badge.name.GetString(), badge.name.GetStringLength());
+        if (!done || id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const wordlist::Badge& known : wordlist::Badges()) {
+            if (known.id == std::stoll(id)) complete.emplace_back(known.id, known.reward);
+        }
     }
     return complete;
 }
 
-// A badge reward pays once per badge the player's stored record holds as complete.
-bool ClaimBadge(Call& call, long long user) {
-    if (call.storage.Tally(kBadgeTally, user, "") >= CompleteBadges(call, user)) return false;
+// A badge reward pays for a badge of the catalogue that the player's stored record holds as complete,
+// once per badge, at the catalogue's reward; the claim names no badge, so the one of the asked amount
+// goes first. A record's made-up ids pay nothing.
+long long ClaimBadge(Call& call, long long user, long long asked) {
+    const std::vector<std::pair<long long, long long>> complete = CompleteBadges(call, user);
+    if (call.storage.Tally(kBadgeTally, user, "") >= static_cast<long long>(complete.size())) return 0;
+    std::optional<std::pair<long long, long long>> paid;
+    for (const auto& badge : complete) {
+        if (call.storage.Tally(kBadgePaidTally, user, std::to_string(badge.first)) > 0) continue;
+        if (!paid || (badge.second == asked && paid->second != asked)) paid = badge;
+    }
+    if (!paid) return 0;
+    call.storage.AddTally(kBadgePaidTally, user, std::to_string(paid->first), 1, call.now);
     call.storage.AddTally(kBadgeTally, user, "", 1, call.now);
-    return true;
+    return paid->second;
 }
 
-// Whether a fixed-amount reward of the reason may be paid now; the payment is recorded when so.
-bool ClaimFixed(Call& call, long long user, long long coins, const NamedAmountBounds& bounds) {
+// The coins a fixed-amount reward of the reason pays now (the asked amount, or what the server's facts
+// say it is worth), 0 when nothing; the payment is recorded when so.
+long long ClaimFixed(Call& call, long long user, long long coins, const NamedAmountBounds& bounds) {
     const std::string reason = call.Param("reason");
-    if (reason == kGuessReason) return ClaimGuess(call, user, call.IntParam("other_user_id"));
-    if (call.Has("other_user_id")) return false;
-    if (reason == kBadgeReason) return ClaimBadge(call, user);
+    if (reason == kGuessReason) return GuessRewards::Claim(call, user, call.IntParam("other_user_id"));
+    if (call.Has("other_user_id")) return 0;
+    if (reason == kBadgeReason) return ClaimBadge(call, user, coins);
+    bool paid = false;
     if (reason == kNotificationRewardReason)
-        return bounds.notificationRewards.Claim(call.storage, user, call.IntParam("reward_id"), call.now);
-    if (reason == kChallengeGuessReason)
-        return bounds.challengeGuesses.Claim(call.storage, user, coins, call.now);
+        paid = bounds.notificationRewards.Claim(call.storage, user, call.IntParam("reward_id"), call.now);
+    if (reason == kChallengeGuessReason) paid = bounds.challengeGuesses.Claim(call.storage, user, coins, call.now);
     if (reason == EventRewards::kGuessReason)
-        return bounds.eventRewards.ClaimCoins(call.storage, user, coins, call.now);
-    return false;
+        paid = bounds.eventRewards.ClaimCoins(call.storage, user, coins, call.now);
+    return paid ? coins : 0;
 }
 
 // What a reward request pays: only for a fact the server holds, once. The any-amount reward pays the
@@ -173,8 +173,16 @@ Reply Reward(Call& call, const NamedAmountBounds& bounds) {
     if (user == 0) return call.Error("login");
     const std::string requestId = call.Param("request_id");
     if (requestId.size() > kMaxRequestIdLength) return call.Error("invalid_params");
-    if (!requestId.empty() && call.storage.ReadBlob(kGrantedRewardBucket, GrantedRewardKey(user, requestId)))
-        return Balance(call, user);
+    if (!requestId.empty()) {
+        if (const std::optional<Fact> granted =
+                call.storage.ReadFact(kGrantedRewardFact, GrantedRewardKey(user, requestId))) {
+            // Grants kept before the amount was kept with them answer with the balance alone.
+            const std::string& paid = granted->data;
+            if (paid.empty() || paid.size() > 18 || paid.find_first_not_of("0123456789") != std::string::npos)
+                return Balance(call, user);
+            return GrantReply(call, user, std::stoll(paid));
+        }
+    }
     const long long rewardId = call.IntParam("reward_id");
     long long coins = 0;
     if (rewardId == kAnyCoinAmountReward && !call.Has("other_user_id")) {
@@ -182,21 +190,21 @@ Reply Reward(Call& call, const NamedAmountBounds& bounds) {
         // from what the counted installs are still worth, then from the streak challenge's allowance.
         const long long asked = Count(call, "coin_amount", kMaxAnyAmount);
         if (asked < 0) return call.Error("invalid_params");
-        coins = InviteInstalls::Pay(call, user, asked);
+        coins = InviteInstalls::Pay(call, user, asked, bounds.experiments);
         if (coins < asked) coins += AnyAmountRewards::Pay(call.storage, user, asked - coins, call.now);
         if (coins == 0 && asked > 0) return call.Error("invalid_params");
     } else {
         const auto found = RewardCoins().find(rewardId);
         if (found == RewardCoins().end()) return call.Error("invalid_params");
         if (call.Param("reason") == kVideoReason && !call.Has("other_user_id")) return Balance(call, user);
-        coins = found->second;
-        if (!ClaimFixed(call, user, coins, bounds)) return call.Error("invalid_params");
+        coins = ClaimFixed(call, user, found->second, bounds);
+        if (coins == 0) return call.Error("invalid_params");
     }
     call.storage.SetCoins(user, call.storage.Coins(user) + coins);
     if (!requestId.empty())
-        call.storage.WriteBlob(kGrantedRewardBucket, GrantedRewardKey(user, requestId),
-                               StoredBlob{user, "private", 1, ""});
-    return Balance(call, user);
+        call.storage.WriteFact(kGrantedRewardFact, GrantedRewardKey(user, requestId),
+                               Fact{user, 1, std::to_string(coins)});
+    return GrantReply(call, user, coins);
 }
 
 // A bomb video's grant from the client comes with the reason of the streak challenge's bombs; it goes
@@ -206,8 +214,7 @@ bool IsGrantOfACreditedVideo(Call& call, long long user) {
     const std::string completion = call.Param("request_id");
     if (call.Param("reason") != kVideoReason || completion.empty()) return false;
     for (const char* network : {"unity:", "adcolony:"}) {
-        const std::optional<StoredBlob> credited =
-            call.storage.ReadBlob(kVideoCompletionBucket, network + completion);
+        const std::optional<Fact> credited = call.storage.ReadFact(kVideoCompletionFact, network + completion);
         if (credited && credited->owner == user) return true;
     }
     return false;
@@ -226,10 +233,20 @@ Reply BombReward(Call& call, long long bombProductId, EventRewards& eventRewards
         return call.Error("invalid_params");
     const long long amount = asked->value.GetInt64();
     if (amount < 1 || amount > kMaxBombRewardAmount) return call.Error("invalid_params");
-    if (call.Param("reason") == EventRewards::kCompleteReason &&
-        !eventRewards.ClaimBombs(call.storage, user, amount, call.now))
+    const std::string reason = call.Param("reason");
+    long long paid = 0;
+    if (reason == EventRewards::kCompleteReason) {
+        // The game grants a part's bombs before it stores the record that holds the part completed: the
+        // served event bounds them, each part once.
+        if (!eventRewards.ClaimBombs(call.storage, user, amount, call.now)) return call.Error("invalid_params");
+        paid = amount;
+    } else if (reason == kVideoReason) {
+        // A video's bombs were paid by the network's confirmation; a streak milestone's are owed only
+        // while the started challenge's milestones have bombs left to pay.
+        paid = IsGrantOfACreditedVideo(call, user) ? 0 : AnyAmountRewards::PayBombs(call.storage, user, amount, call.now);
+    } else {
         return call.Error("invalid_params");
-    const long long paid = IsGrantOfACreditedVideo(call, user) ? 0 : amount;
+    }
     const InventoryItem item = call.storage.AddItems(user, bombProductId, paid);
     return Envelope()
         .Set("reward_amount", paid)
@@ -360,8 +377,8 @@ void AddCurrencyCalls(GameServer& server) {
     auto challengeGuesses = std::make_shared<ChallengeGuessRewards>(server.GetOptions().challenge);
     const std::string& events = server.GetOptions().eventsJson;
     auto eventRewards = std::make_shared<EventRewards>(events.empty() ? DefaultEventsDocument() : events);
-    get("mobile_controller/reward", [notificationRewards, challengeGuesses, eventRewards](Call& call) {
-        return Reward(call, {*notificationRewards, *challengeGuesses, *eventRewards});
+    get("mobile_controller/reward", [&server, notificationRewards, challengeGuesses, eventRewards](Call& call) {
+        return Reward(call, {*notificationRewards, *challengeGuesses, *eventRewards, server.GetExperiments()});
     });
     const long long bombProductId = server.GetOptions().bombProductId;
     server.AddCall(

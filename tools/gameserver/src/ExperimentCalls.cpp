@@ -58,6 +58,16 @@ void ExperimentService::SetVariant(const std::string& name, const std::string& j
     _variants[name] = json;
 }
 
+long long ExperimentService::VariantNumber(const std::string& name) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    const auto found = _variants.find(name);
+    if (found == _variants.end()) return 0;
+    std::string text = found->second;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoll(text);
+}
+
 void ExperimentService::SetToken(const std::string& token) {
     std::lock_guard<std::mutex> lock(_mutex);
     _token = token;
@@ -85,6 +95,8 @@ Reply ExperimentService::Answer(const Call& call) {
 }
 
 void AddExperimentCalls(GameServer& server, ExperimentService& service) {
+    // The invite coins the server pays follow the variants served here.
+    server.SetExperiments(&service);
     server.AddCall(kExperimentsPath, Method::Get, Form::Open, ReplyKind::Json,
                    [&service](Call& call) { return service.Answer(call); });
 }

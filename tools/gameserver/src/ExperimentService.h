@@ -19,6 +19,9 @@ public:
     // The "variant" member sent for the name, as JSON text ("3", "\"3\"", "true"); empty text leaves
     // the name out of the reply.
     void SetVariant(const std::string& name, const std::string& json);
+    // The variant served for the name as a number: 0 unless one was set ("3" and "\"3\"" alike), -1 for
+    // a variant that is no number.
+    long long VariantNumber(const std::string& name);
     // The only token the service accepts; when empty, any token that is not empty.
     void SetToken(const std::string& token);
     Reply Answer(const Call& call);

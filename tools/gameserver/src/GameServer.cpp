@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "Secrets.h"
 #include "Storage.h"
@@ -21,10 +22,24 @@ std::multimap<std::string, std::string> QueryOf(const httplib::Request& request)
     return params;
 }
 
+// Replies up to this size go out as they stand: compressing a reply of a packet or so costs the server
+// more than the bytes it saves. The game's transport takes replies compressed or not.
+constexpr size_t kCompressFromBytes = 1400;
+
 void Write(const Reply& reply, httplib::Response& response) {
     response.status = reply.status;
     for (const auto& [name, value] : reply.headers) response.set_header(name.c_str(), value);
-    response.set_content(reply.body, reply.contentType.c_str());
+    if (reply.body.empty() || reply.body.size() >= kCompressFromBytes) {
+        response.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    // The library compresses a body set whole whenever the client accepts it, but sends a body of
+    // known length from a provider as it stands.
+    auto body = std::make_shared<const std::string>(reply.body);
+    response.set_content_provider(body->size(), reply.contentType.c_str(),
+                                  [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, length);
+                                  });
 }
 
 Reply ServerError() {
@@ -51,6 +66,20 @@ bool RepliesMayBeKept(const std::string& path) {
     }
     return true;
 }
+
+// The money calls: a client's outbox keeps one across restarts and logins and sends it again until it
+// hears its reply, so their replies are kept for kMoneyReplySeconds, however many calls come between.
+bool IsMoneyCall(const std::string& path) {
+    static const char* const kMoneyCalls[] = {
+        "mobile_controller/product_purchase", "mobile_controller/store_purchase", "mobile_controller/spend_coins",
+        "mobile_controller/consume",          "mobile_controller/incBombs",       "mobile_controller/reward"};
+    for (const char* money : kMoneyCalls) {
+        if (path == money) return true;
+    }
+    return false;
+}
+
+constexpr long long kMoneyReplySeconds = 90LL * 86400;
 
 // Announces a body and closes the connection before sending any of it.
 void Drop(httplib::Response& response) {
@@ -207,25 +236,11 @@ Reply GameServer::HandleOnce(const std::string& path, Form form, ReplyKind kind,
     if (user == 0) user = _graph.LedgerUser(BearerOf(request));
     if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
     RequestLedger::Ticket ticket(_requestLedger, user, id->second);
-    const bool inFile = RepliesMayBeKept(path);
-    // Answered before the server last started: the reply was kept in the file with the call's work.
-    if (std::optional<Reply> kept = inFile ? KeptReply(user, id->second) : std::nullopt) {
-        ticket.Finish(*kept);
-        return *kept;
-    }
     if (hold) hold();
-    LedgerEntry entry{user, id->second, inFile};
+    LedgerEntry entry{user, id->second, RepliesMayBeKept(path), IsMoneyCall(path)};
     Reply reply = Handle(form, kind, handler, request, &entry);
     if (entry.kept) ticket.Finish(reply);
     return reply;
-}
-
-std::optional<Reply> GameServer::KeptReply(long long user, const std::string& id) {
-    std::lock_guard<std::mutex> lock(_callMutex);
-    const std::optional<Storage::KeptReply> kept = _storage->RequestReply(user, id);
-    _storage->FinishCall();
-    if (!kept) return std::nullopt;
-    return Reply{kept->status, kept->contentType, kept->body, kept->headers};
 }
 
 long long GameServer::UserOfSession(const std::multimap<std::string, std::string>& params) {
@@ -265,6 +280,17 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
         work();
     };
     Reply reply;
+    // Answered before (before the server last started, or too long ago for the ledger in memory): the
+    // reply was kept in the file with the call's work.
+    if (entry != nullptr && entry->inFile) {
+        if (std::optional<Storage::KeptReply> kept = _storage->RequestReply(entry->user, entry->id)) {
+            finish();
+            if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
+            if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");
+            entry->kept = true;
+            return Reply{kept->status, kept->contentType, kept->body, kept->headers};
+        }
+    }
     try {
         reply = handler(call);
     } catch (...) {
@@ -274,7 +300,8 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
     if (entry != nullptr && entry->inFile) {
         _storage->KeepRequestReply(entry->user, entry->id,
                                    {reply.status, reply.contentType, reply.body, reply.headers},
-                                   RequestLedger::kKeptPerUser);
+                                   entry->money ? call.now + kMoneyReplySeconds : 0);
+        _storage->TrimRequestReplies(entry->user, RequestLedger::kKeptPerUser, call.now);
     }
     finish();
     // A call whose work was not all stored answers so, never with the success of its handler.
@@ -308,6 +335,12 @@ void GameServer::EndAllSessions() {
 void GameServer::SetCoins(long long userId, long long coins) {
     std::lock_guard<std::mutex> lock(_callMutex);
     _storage->SetCoins(userId, coins);
+    _storage->FinishCall();
+}
+
+void GameServer::AddBombs(long long userId, long long bombs) {
+    std::lock_guard<std::mutex> lock(_callMutex);
+    _storage->AddItems(userId, _options.bombProductId, bombs);
     _storage->FinishCall();
 }
 

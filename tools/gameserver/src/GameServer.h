@@ -4,6 +4,7 @@
 // The resolver headers httplib brings in define DELETE.
 #undef DELETE
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 namespace gameserver {
 
 class Storage;
+class ExperimentService;
 
 struct Options {
     // ":memory:" keeps nothing after the server stops.
@@ -135,9 +137,15 @@ public:
     long long AddSocialAccount(const std::string& socialId);
     // Test set-up: the player's coins, as a purchase or rewards long ago would have left them.
     void SetCoins(long long userId, long long coins);
+    // Test set-up: bombs added to the player's inventory, as purchases long ago would have left them.
+    void AddBombs(long long userId, long long bombs);
     // Test set-up: a blob of the empty bucket as its owner's game would have stored it.
     void PutBlob(const std::string& key, long long owner, const std::string& data, long long revision = 1);
     RequestLedger& GetRequestLedger() { return _requestLedger; }
+    // The experiment service whose variants the game is served (AddExperimentCalls); null when none, and
+    // every experiment is then at its variant 0.
+    void SetExperiments(ExperimentService* experiments) { _experiments = experiments; }
+    ExperimentService* GetExperiments() const { return _experiments; }
     // Notes the requests received from now on, up to the limit, for GetReceived; off until then.
     void RecordRequests(size_t limitBytes = kRecordLimitBytes);
     std::vector<Received> GetReceived();
@@ -157,11 +165,12 @@ private:
         std::string id;
         // False for calls whose replies carry a session, password or token: those stay in memory.
         bool inFile = true;
+        // Money calls' replies are kept by age, the others among the user's newest.
+        bool money = false;
         bool kept = false;
     };
     Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
                  LedgerEntry* entry = nullptr);
-    std::optional<Reply> KeptReply(long long user, const std::string& id);
     long long UserOfSession(const std::multimap<std::string, std::string>& params);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;
@@ -179,6 +188,7 @@ private:
     RequestLog _received;
     SocialGraph _graph;
     bool _graphLoaded = true;
+    std::atomic<ExperimentService*> _experiments{nullptr};
 };
 
 // The calls of the server, by family.

@@ -1,5 +1,5 @@
-// The timed mode's leaderboards, kept in memory, and milestone rewards, whose claims are kept in the
-// file. Boards whose id holds "_gc_" hold times (fewer seconds rank higher); the others hold scores
+// The timed mode's leaderboards and milestone rewards, kept in the file: a restart of the server keeps
+// every board. Boards whose id holds "_gc_" hold times (fewer seconds rank higher); the others hold scores
 // (more ranks higher).
 #include <rapidjson/document.h>
 
@@ -34,23 +34,64 @@ constexpr size_t kMaxBoardPlayers = 10000;
 constexpr long long kMaxFraction = 100000;
 
 struct Boards {
-    // Board id -> user -> score.
-    std::map<std::string, std::map<long long, long long>> scores;
-    // Board id -> user -> timer seconds summed over the weekly scores reported (with a challenge).
-    std::map<std::string, std::map<long long, long long>> seconds;
-    // (user, weekly board, weekly score) already counted on the monthly and all-time boards.
-    std::set<std::tuple<long long, std::string, long long>> counted;
     std::optional<Challenge> challenge;
 };
+
+// One player's row of a board: the score and, for the boards of a timed challenge, the timer seconds
+// summed over the weekly scores reported.
+struct BoardRowData {
+    long long user = 0;
+    long long score = 0;
+    long long seconds = 0;
+};
+
+std::vector<BoardRowData> RowsOf(Storage& storage, const std::string& board) {
+    std::vector<BoardRowData> rows;
+    for (const auto& row : storage.Rows("SELECT user_id, score, seconds FROM board_scores WHERE board = ? ORDER BY "
+                                        "user_id",
+                                        {board}))
+        rows.push_back({std::stoll(row[0]), std::stoll(row[1]), std::stoll(row[2])});
+    return rows;
+}
+
+std::optional<long long> StoredScore(Storage& storage, const std::string& board, long long user) {
+    const auto rows = storage.Rows("SELECT score FROM board_scores WHERE board = ? AND user_id = ?", {board, user});
+    if (rows.empty()) return std::nullopt;
+    return std::stoll(rows[0][0]);
+}
+
+void SetScore(Storage& storage, const std::string& board, long long user, long long score) {
+    storage.Run(
+        "INSERT INTO board_scores(board, user_id, score) VALUES(?, ?, ?) ON CONFLICT(board, user_id) DO UPDATE "
+        "SET score = excluded.score",
+        {board, user, score});
+}
+
+void AddScore(Storage& storage, const std::string& board, long long user, long long score, long long seconds) {
+    storage.Run(
+        "INSERT INTO board_scores(board, user_id, score, seconds) VALUES(?, ?, ?, ?) ON CONFLICT(board, user_id) "
+        "DO UPDATE SET score = score + excluded.score, seconds = seconds + excluded.seconds",
+        {board, user, score, seconds});
+}
+
+// Notes that the player's weekly score was counted on the monthly and all-time boards; false when it was
+// before.
+bool CountOnce(Storage& storage, long long user, const std::string& weekly, long long score) {
+    if (!storage.Rows("SELECT 1 FROM board_counted WHERE user_id = ? AND board = ? AND score = ?",
+                      {user, weekly, score})
+             .empty())
+        return false;
+    storage.Run("INSERT INTO board_counted(user_id, board, score) VALUES(?, ?, ?)", {user, weekly, score});
+    return true;
+}
 
 bool IsTimerBoard(const std::string& id) {
     return id.find("_gc_") != std::string::npos;
 }
 
-void Best(std::map<long long, long long>& board, long long user, long long score, bool lowerWins) {
-    const auto found = board.find(user);
-    if (found == board.end() || (lowerWins ? score < found->second : score > found->second))
-        board[user] = score;
+void Best(Storage& storage, const std::string& board, long long user, long long score, bool lowerWins) {
+    const std::optional<long long> found = StoredScore(storage, board, user);
+    if (!found || (lowerWins ? score < *found : score > *found)) SetScore(storage, board, user, score);
 }
 
 // The score parameter as a number (0 when it is missing); nothing for text that is no whole decimal
@@ -65,11 +106,8 @@ std::optional<long long> Score(const Call& call, const char* name) {
     return value;
 }
 
-long long ScoreOf(const Boards& boards, const std::string& id, long long user) {
-    const auto board = boards.scores.find(id);
-    if (board == boards.scores.end()) return 0;
-    const auto score = board->second.find(user);
-    return score == board->second.end() ? 0 : score->second;
+long long ScoreOf(Storage& storage, const std::string& id, long long user) {
+    return StoredScore(storage, id, user).value_or(0);
 }
 
 bool InRange(const std::optional<long long>& value, long long low, long long high) {
@@ -106,14 +144,13 @@ Reply ChallengeUpdate(Call& call, long long user, Boards& boards) {
         call.Param("gc_id") != weeklyId + "_gc_" + std::to_string(*weekly))
         return call.Error("invalid_params");
     Challenge::NotePlayed(call.storage, user, week.cid, call.now);
-    Best(boards.scores[weeklyId], user, *weekly, false);
-    if (call.IntParam("timer_enabled") != 0) Best(boards.scores[call.Param("gc_id")], user, *timed, true);
-    if (!boards.counted.insert({user, weeklyId, *weekly}).second) return Envelope().ToReply();
+    Best(call.storage, weeklyId, user, *weekly, false);
+    if (call.IntParam("timer_enabled") != 0) Best(call.storage, call.Param("gc_id"), user, *timed, true);
+    if (!CountOnce(call.storage, user, weeklyId, *weekly)) return Envelope().ToReply();
     const std::string monthlyId = call.Param("mc_id");
-    boards.scores[monthlyId][user] += *monthly;
-    boards.scores[Challenge::kAllTimeId][user] += *allTime;
-    for (const std::string& id : {weeklyId, monthlyId, std::string(Challenge::kAllTimeId)})
-        boards.seconds[id][user] += *timed;
+    AddScore(call.storage, monthlyId, user, *monthly, *timed);
+    AddScore(call.storage, Challenge::kAllTimeId, user, *allTime, *timed);
+    AddScore(call.storage, weeklyId, user, 0, *timed);
     return Envelope().ToReply();
 }
 
@@ -132,15 +169,15 @@ Reply Update(Call& call, long long user, Boards& boards) {
     const std::string allTimeId = call.Param("alltime_id");
     long long monthlySum = 0;
     long long allTimeSum = 0;
-    if (__builtin_add_overflow(ScoreOf(boards, monthlyId, user), *monthly, &monthlySum)) {
+    if (__builtin_add_overflow(ScoreOf(call.storage, monthlyId, user), *monthly, &monthlySum)) {
         return call.Error("invalid_params");
     }
-    const long long allTimeBefore = allTimeId == monthlyId ? monthlySum : ScoreOf(boards, allTimeId, user);
+    const long long allTimeBefore = allTimeId == monthlyId ? monthlySum : ScoreOf(call.storage, allTimeId, user);
     if (__builtin_add_overflow(allTimeBefore, *allTime, &allTimeSum)) return call.Error("invalid_params");
-    Best(boards.scores[call.Param("wc_id")], user, *weekly, false);
-    boards.scores[monthlyId][user] = monthlySum;
-    boards.scores[allTimeId][user] = allTimeSum;
-    if (call.IntParam("timer_enabled") != 0) Best(boards.scores[call.Param("gc_id")], user, *timed, true);
+    Best(call.storage, call.Param("wc_id"), user, *weekly, false);
+    SetScore(call.storage, monthlyId, user, monthlySum);
+    SetScore(call.storage, allTimeId, user, allTimeSum);
+    if (call.IntParam("timer_enabled") != 0) Best(call.storage, call.Param("gc_id"), user, *timed, true);
     return Envelope().ToReply();
 }
 
@@ -186,42 +223,44 @@ Reply Read(Call& call, long long user, Boards& boards) {
     if (!wanted) return call.Error("invalid_params");
     const bool lowerWins = IsTimerBoard(id);
     const bool withTime = boards.challenge && boards.challenge->timed && !lowerWins;
-    const auto secondsOf = [&boards, &id, withTime](long long member) {
-        return withTime ? std::clamp<long long>(boards.seconds[id][member], 0, kMaxFraction - 1) : 0;
+    const std::vector<BoardRowData> rows = RowsOf(call.storage, id);
+    std::map<long long, long long> seconds;
+    for (const BoardRowData& row : rows) seconds[row.user] = row.seconds;
+    const auto secondsOf = [&seconds, withTime](long long member) {
+        return withTime ? std::clamp<long long>(seconds[member], 0, kMaxFraction - 1) : 0;
     };
-    std::vector<std::pair<long long, long long>> ranked(boards.scores[id].begin(), boards.scores[id].end());
+    std::vector<std::pair<long long, long long>> ranked;
+    for (const BoardRowData& row : rows) ranked.emplace_back(row.user, row.score);
     // Equal scores: fewer seconds first.
     std::stable_sort(ranked.begin(), ranked.end(), [&secondsOf, lowerWins](const auto& a, const auto& b) {
         if (a.second != b.second) return lowerWins ? a.second < b.second : a.second > b.second;
         return secondsOf(a.first) < secondsOf(b.first);
     });
-    std::string rows = "[";
+    std::string text = "[";
     for (size_t i = 0; i < ranked.size(); ++i) {
         const auto [member, score] = ranked[i];
         if (score == 0 || wanted->erase(member) == 0) continue;
-        if (rows.size() > 1) rows += ",";
-        rows += BoardRow(call, member, ScoreText(score, secondsOf(member)), i + 1);
+        if (text.size() > 1) text += ",";
+        text += BoardRow(call, member, ScoreText(score, secondsOf(member)), i + 1);
     }
     for (const long long member : *wanted) {
-        if (rows.size() > 1) rows += ",";
-        rows += BoardRow(call, member, "0", 0);
+        if (text.size() > 1) text += ",";
+        text += BoardRow(call, member, "0", 0);
     }
-    rows += "]";
+    text += "]";
     return Envelope()
-        .SetRaw("leaderBoardData", rows)
+        .SetRaw("leaderBoardData", text)
         .Set("maxFraction", withTime ? kMaxFraction : 0)
         .Set("username_key", "kdid:username")
         .Set("fbid_key", "kdid:fbid")
         .ToReply();
 }
 
-Reply Count(Call& call, long long, Boards& boards) {
+Reply Count(Call& call, long long, Boards&) {
     const std::string id = call.Param("lb_id");
     if (id.empty()) return call.Error("missing_params");
-    const auto board = boards.scores.find(id);
-    return Envelope()
-        .Set("count", board == boards.scores.end() ? 0 : static_cast<long long>(board->second.size()))
-        .ToReply();
+    const auto rows = call.storage.Rows("SELECT COUNT(*) FROM board_scores WHERE board = ?", {id});
+    return Envelope().Set("count", rows.empty() ? 0 : std::stoll(rows[0][0])).ToReply();
 }
 
 Reply Milestone(Call& call, long long user, Boards& boards, long long bombProductId) {

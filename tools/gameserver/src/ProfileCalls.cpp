@@ -156,9 +156,9 @@ std::optional<std::string> DeviceOf(const Call& call) {
 }
 
 // The devices that asked whether they are a new install by invitation, kept in the file: a device is
-// new only at its first check, whichever player asks and however often the server restarts. The blob
+// new only at its first check, whichever player asks and however often the server restarts. The fact
 // holds the request id of that first check, so the same check sent again still hears "new".
-const char kInstallCheckBucket[] = "invite_install_checks";
+const char kInstallCheckFact[] = "invite_install_checks";
 constexpr size_t kMaxDeviceIdLength = 128;
 
 bool IsPrintableDeviceId(const std::string& udid) {
@@ -172,11 +172,11 @@ Reply CheckIsNewInstallByInvite(Call& call) {
     const std::optional<std::string> udid = DeviceOf(call);
     if (!udid || !IsPrintableDeviceId(*udid)) return call.Error("invalid_params");
     const std::string requestId = call.Param("request_id");
-    const std::optional<StoredBlob> first = call.storage.ReadBlob(kInstallCheckBucket, *udid);
+    const std::optional<Fact> first = call.storage.ReadFact(kInstallCheckFact, *udid);
     bool fresh = !first.has_value();
     if (first && !requestId.empty() && first->data == requestId) fresh = true;
     if (!first) {
-        call.storage.WriteBlob(kInstallCheckBucket, *udid, StoredBlob{user, "private", 1, requestId});
+        call.storage.WriteFact(kInstallCheckFact, *udid, Fact{user, 1, requestId});
         // An install the server checked: it counts for the inviter this player names.
         InviteInstalls::NoteNewDevice(call, user);
     }

@@ -14,10 +14,13 @@ namespace gameserver {
 
 // The recent request ids of each user with the reply each call got, so that a call the client sends
 // again (its reply was lost on the way) is answered with the first reply instead of being carried out
-// twice. A repeat that arrives while the first is still being carried out waits for it.
+// twice. A repeat that arrives while the first is still being carried out waits for it. This is the
+// ledger in memory; the file keeps the replies too (the money calls' for months), and a repeat the
+// memory forgot is answered from there, in the call's own transaction.
 class RequestLedger {
 public:
-    // Ids kept per user; the oldest finished ones go first.
+    // Ids kept per user in memory, and in the file for calls other than money calls; the oldest
+    // finished ones go first.
     static constexpr size_t kKeptPerUser = 256;
 
     // A claimed id, owned by the call being carried out. Finish keeps the call's reply; a ticket dropped

@@ -123,7 +123,17 @@ Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
             "NOT NULL, request_id BLOB NOT NULL, status INTEGER NOT NULL, content_type BLOB NOT NULL, body "
             "BLOB "
             "NOT NULL, headers BLOB NOT NULL, UNIQUE(user_id, request_id))") &&
-        Execute("CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, last INTEGER NOT NULL)");
+        Execute("CREATE TABLE IF NOT EXISTS sequences(name TEXT PRIMARY KEY, last INTEGER NOT NULL)") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS facts(kind TEXT NOT NULL, key BLOB NOT NULL, owner INTEGER NOT NULL, "
+            "count INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(kind, key))") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS board_scores(board BLOB NOT NULL, user_id INTEGER NOT NULL, score "
+            "INTEGER NOT NULL, seconds INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(board, user_id))") &&
+        Execute(
+            "CREATE TABLE IF NOT EXISTS board_counted(user_id INTEGER NOT NULL, board BLOB NOT NULL, score "
+            "INTEGER NOT NULL, PRIMARY KEY(user_id, board, score))") &&
+        KeepRepliesByAge() && MoveFactsOutOfBlobs();
     if (!ready) {
         sqlite3_close(_db);
         _db = nullptr;
@@ -132,6 +142,34 @@ Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
 
 Storage::~Storage() {
     sqlite3_close(_db);
+}
+
+// Files made before money calls' replies were kept by age hold none of them: each of their replies stays
+// one of its user's newest.
+bool Storage::KeepRepliesByAge() {
+    bool has = false;
+    sqlite3_stmt* columns = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT 1 FROM pragma_table_info('request_replies') WHERE name = 'kept_until'",
+                           -1, &columns, nullptr) == SQLITE_OK)
+        has = sqlite3_step(columns) == SQLITE_ROW;
+    sqlite3_finalize(columns);
+    if (!has &&
+        !Execute("ALTER TABLE request_replies ADD COLUMN kept_until INTEGER NOT NULL DEFAULT 0"))
+        return false;
+    return Execute(
+        "CREATE INDEX IF NOT EXISTS request_replies_by_age ON request_replies(kept_until) WHERE kept_until > 0");
+}
+
+// Files made when the server kept its own facts in the blob table, under these buckets, get them moved
+// to the facts table: blob calls reach only the blob table.
+bool Storage::MoveFactsOutOfBlobs() {
+    return Execute(
+               "INSERT OR IGNORE INTO facts(kind, key, owner, count, data) SELECT CAST(bucket AS TEXT), key, "
+               "owner, revision, data FROM blobs WHERE CAST(bucket AS TEXT) IN ('ad_completions', 'ad_video_days', "
+               "'granted_rewards', 'invite_install_checks')") &&
+           Execute(
+               "DELETE FROM blobs WHERE CAST(bucket AS TEXT) IN ('ad_completions', 'ad_video_days', 'granted_rewards', "
+               "'invite_install_checks')");
 }
 
 bool Storage::Execute(const char* sql) {
@@ -410,17 +448,34 @@ std::optional<Storage::KeptReply> Storage::RequestReply(long long user, const st
 }
 
 void Storage::KeepRequestReply(long long user, const std::string& requestId, const KeptReply& reply,
-                               size_t keptPerUser) {
-    Statement keep(
-        *this,
-        "INSERT OR IGNORE INTO request_replies(user_id, request_id, status, content_type, body, headers)"
-        " VALUES(?, ?, ?, ?, ?, ?)");
+                               long long keptUntil) {
+    Statement keep(*this,
+                   "INSERT OR IGNORE INTO request_replies(user_id, request_id, status, content_type, body, "
+                   "headers, kept_until) VALUES(?, ?, ?, ?, ?, ?, ?)");
     keep.Bind(1, user).Bind(2, requestId).Bind(3, static_cast<long long>(reply.status));
-    keep.Bind(4, reply.contentType).Bind(5, reply.body).Bind(6, PackHeaders(reply.headers)).Run();
+    keep.Bind(4, reply.contentType).Bind(5, reply.body).Bind(6, PackHeaders(reply.headers));
+    keep.Bind(7, keptUntil).Run();
+}
+
+void Storage::TrimRequestReplies(long long user, size_t keptPerUser, long long now) {
     Statement trim(*this,
-                   "DELETE FROM request_replies WHERE user_id = ? AND seq <= (SELECT seq FROM request_replies"
-                   " WHERE user_id = ? ORDER BY seq DESC LIMIT 1 OFFSET ?)");
+                   "DELETE FROM request_replies WHERE user_id = ? AND kept_until = 0 AND seq <= (SELECT seq FROM "
+                   "request_replies WHERE user_id = ? AND kept_until = 0 ORDER BY seq DESC LIMIT 1 OFFSET ?)");
     trim.Bind(1, user).Bind(2, user).Bind(3, static_cast<long long>(keptPerUser)).Run();
+    Statement expire(*this, "DELETE FROM request_replies WHERE kept_until > 0 AND kept_until < ?");
+    expire.Bind(1, now).Run();
+}
+
+std::optional<Fact> Storage::ReadFact(const std::string& kind, const std::string& key) {
+    Statement read(*this, "SELECT owner, count, data FROM facts WHERE kind = ? AND key = ?");
+    read.BindText(1, kind).Bind(2, key);
+    if (!read.Step()) return std::nullopt;
+    return Fact{read.Int(0), read.Int(1), read.Bytes(2)};
+}
+
+void Storage::WriteFact(const std::string& kind, const std::string& key, const Fact& fact) {
+    Statement write(*this, "INSERT OR REPLACE INTO facts(kind, key, owner, count, data) VALUES(?, ?, ?, ?, ?)");
+    write.BindText(1, kind).Bind(2, key).Bind(3, fact.owner).Bind(4, fact.count).Bind(5, fact.data).Run();
 }
 
 long long Storage::NextInSequence(const std::string& name, long long atLeast) {

@@ -17,6 +17,14 @@ struct StoredBlob {
     std::string data;
 };
 
+// A fact the server keeps of its own (a completed video, a day's video count, a granted reward, a
+// checked install): outside the blob table, so that no blob call reads, stores or destroys it.
+struct Fact {
+    long long owner = 0;
+    long long count = 0;
+    std::string data;
+};
+
 struct Account {
     long long userId = 0;
     std::string email;
@@ -107,8 +115,8 @@ public:
     void AddTally(const std::string& kind, long long user, const std::string& subject, long long delta,
                   long long at);
 
-    // The first reply to a request id of a user, kept for repeats sent after a restart; the newest
-    // keptPerUser ids of each user are kept.
+    // The first reply to a request id of a user, kept for repeats sent after a restart. A reply kept
+    // until a time (keptUntil > 0) stays until then; the others are trimmed to the user's newest.
     struct KeptReply {
         int status = 200;
         std::string contentType;
@@ -117,7 +125,12 @@ public:
     };
     std::optional<KeptReply> RequestReply(long long user, const std::string& requestId);
     void KeepRequestReply(long long user, const std::string& requestId, const KeptReply& reply,
-                          size_t keptPerUser);
+                          long long keptUntil);
+    // Keeps the user's newest keptPerUser replies without a time, and every reply whose time is not past.
+    void TrimRequestReplies(long long user, size_t keptPerUser, long long now);
+
+    std::optional<Fact> ReadFact(const std::string& kind, const std::string& key);
+    void WriteFact(const std::string& kind, const std::string& key, const Fact& fact);
 
     // The last number handed out of a named sequence, and the next one (kept).
     long long NextInSequence(const std::string& name, long long atLeast);
@@ -138,6 +151,8 @@ private:
     // False (and the failure kept for FinishCall) for a code that is no success.
     bool Note(int code);
     bool Execute(const char* sql);
+    bool KeepRepliesByAge();
+    bool MoveFactsOutOfBlobs();
 
     sqlite3* _db = nullptr;
     bool _inTransaction = false;
