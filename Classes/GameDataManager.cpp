@@ -255,7 +255,11 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     if (g == nullptr || g->IsDeleted()) return;
     if (op.result != 1) {
         if (ReadGotNoAnswer(op)) return ReadAgainLater(key);
-        return ReadAnswered(key);
+        ReadAnswered(key);
+        // A game is sent to its opponent only once its record is stored: a listed game the server holds
+        // no record of came from a stranger's "add_game" and names nobody.
+        if (op.errorCode == YondelServer::ErrorInvalidKey) DropGameNotNamingItsPlayers(*g);
+        return;
     }
     ReadAnswered(key);
     g->readRequest = 0;
