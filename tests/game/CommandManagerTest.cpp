@@ -217,6 +217,11 @@ TEST_F(CommandQueueServerTest, AStrangersCommandsTouchNoGameOfThePlayers) {
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(List()->GetEntry(never.c_str()), nullptr) << "a game nobody made is listed";
+    // Sent again, it leaves the list again.
+    ASSERT_EQ(AppendAs(c, queueA, command("add_game", never, c.userId)), "");
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(List()->GetEntry(never.c_str()), nullptr) << "a game nobody made is listed the second time";
     EXPECT_EQ(CountOf(ServerHolds(listKey).data, never), 0) << ServerHolds(listKey).data;
     ASSERT_NE(List()->GetEntry(game1.c_str()), nullptr) << "the stranger erased A's game";
     EXPECT_FALSE(List()->GetEntry(game1.c_str())->markedForDelete);

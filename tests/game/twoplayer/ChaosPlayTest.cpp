@@ -680,6 +680,13 @@ protected:
         EXPECT_TRUE(StepUntilReceived(maker, "mobile_controller/blob/append", other.id + "%3Acommandqueue"))
             << "the add_game is sent";
         Do(maker, "frames 60");
+        // The sent popup may lead on to the play's game, at its start: it is opened, and left from its
+        // word choice.
+        if (Do(maker, "status").find("GameStartingScene") != std::string::npos) {
+            Do(maker, "until-button " + std::to_string(kStepFrames) + " Play");
+            Do(maker, "tap-button Play");
+            Do(maker, "until-state 10 " + std::to_string(kStepFrames));
+        }
         if (Do(maker, "status").find("MainScene") == std::string::npos) {
             Do(maker, "tap-back");
             Do(maker, "until-screen MainScene " + std::to_string(kStepFrames));
@@ -849,6 +856,11 @@ protected:
         }
         Do(earner, "frames 20");
         Do(earner, "tap-label OK");
+        // The login popup offers his address for the new password; the other account goes back from it
+        // to the login screen's choices.
+        Await(earner, "Back");
+        Do(earner, "tap-label Back");
+        Do(earner, "frames 30");
 
         const Stranger made = MakeStranger("switched" + std::to_string(switched.size() + 1));
         Switched other;
@@ -1348,6 +1360,11 @@ protected:
             StartDrawing(**drawer, drawerIsA ? kStrokesOfA : kStrokesOfB);
             stepNow = std::string("the drawing sent, upset ") + ChaosUpsetName(turn.upset);
             const Drawn drawn = SendUnder(*drawer, turn.upset);
+            // A run keeps a move's push in memory only: a drawer killed while his push waits to go
+            // again after a fault of the push call takes it with him.
+            const bool pushFault = std::any_of(turn.faults.begin(), turn.faults.end(),
+                                               [](const ChaosFault& fault) { return fault.call == ChaosCall::Push; });
+            if (turn.upset == ChaosUpset::KillDrawer && pushFault) pushesMayBeLost[guesserId] += 1;
             BurstOfPushes(guesserId);
             EXPECT_EQ(Hex(ServerData(drawerId + ":drawing_" + gameId)), drawn.track)
                 << "the server holds the drawing sent";
