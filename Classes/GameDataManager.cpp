@@ -252,15 +252,7 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     if (op.blob == nullptr) return;
     const std::string key = op.blob->GetKey();
     GameData* g = GetGameData(key);
-    if (g == nullptr) return;
-    // A game is sent to its opponent only once its record is stored: a listed game the server holds no
-    // record of came from a stranger's "add_game" (again, after it left the list once) and names nobody.
-    if (op.result != 1 && !ReadGotNoAnswer(op) && op.errorCode == YondelServer::ErrorInvalidKey) {
-        ReadAnswered(key);
-        DropGameNotNamingItsPlayers(*g);
-        return;
-    }
-    if (g->IsDeleted()) return;
+    if (g == nullptr || g->IsDeleted()) return;
     if (op.result != 1) {
         if (ReadGotNoAnswer(op)) return ReadAgainLater(key);
         return ReadAnswered(key);

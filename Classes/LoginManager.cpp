@@ -488,8 +488,6 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID(), &document);
     VirusGameManager::GetInstance()->LoadVGameData(document);
     if (document.IsObject()) LoadLeftOutRecords(document);
-    // A stranger's "add_game" may have listed a game nobody made: the bundle holds no record of it.
-    GameListManager::GetInstance()->LoadGamesTheBundleMissed();
     CurrencyManager::GetInstance()->RefreshInventory();
     CommandManager::GetInstance()->Clear();
     CommandManager::GetInstance()->RefreshQueue(document);
