@@ -4,10 +4,15 @@
 // server away from a drawer past its last retry. Each turn's right guess earns coins under an upset of
 // its own (an outage of 5-60 s of game time, a server restart or a SIGKILL between the grant and its
 // answer); games against players no process plays are made during play, a kill falling between the
-// list change and its store; a stranger appends hostile lines to both queues. An earner may log out
-// with his grant waiting: another account signs up on his device, answers a random game the other
-// player's drawing spread to it (the first time), buys a coin pack whose reply is lost, logs out, and he
-// logs in again. Pushes reach each player's device stand-in through the real registration path.
+// list change and its store, or its maker logging out while its add_game waits out an outage of the
+// other's queue; a stranger appends hostile lines to both queues. An earner may log out with his grant
+// waiting: another account signs up on his device, answers a random game the other player's drawing
+// spread to it (the first time; its device may be killed during the conversion), buys a coin pack whose
+// reply is lost, logs out, and he logs in again. Or his kept login is refused once the grant waits, and
+// another account logs in on his device before he does again. Every turn an attacker, an account made
+// like any player, forges commands about both players' games, writes to their records, floods their
+// queues and bursts pushes at the guesser; a turn's faults may fall on a move's push. Pushes reach each
+// player's device stand-in through the real registration path.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
 // fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
@@ -22,6 +27,7 @@
 #include <atomic>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <chrono>
 #include <cstdlib>
@@ -73,8 +79,9 @@ const char* ChaosUpsetName(ChaosUpset upset) {
 // server goes away for the turn's outage; the server restarts after carrying the grant out, its reply
 // lost; the earner is killed with the grant carried out and its reply lost; or the earner logs out with
 // the grant waiting, another account is made on the same device, plays, buys a coin pack and logs out,
-// and the earner logs in again.
-enum class ChaosGrant { None, Outage, RestartMidGrant, KillEarner, SwitchAccount };
+// and the earner logs in again; or the server, back, refuses the earner's kept login (his session ended,
+// his password changed elsewhere), another account logs in on his device, and he logs in again.
+enum class ChaosGrant { None, Outage, RestartMidGrant, KillEarner, SwitchAccount, RefusedLogin };
 const char* ChaosGrantName(ChaosGrant grant) {
     switch (grant) {
         case ChaosGrant::None:
@@ -87,14 +94,17 @@ const char* ChaosGrantName(ChaosGrant grant) {
             return "kill-earner";
         case ChaosGrant::SwitchAccount:
             return "switch-account";
+        case ChaosGrant::RefusedLogin:
+            return "refused-login";
     }
     return "?";
 }
 
 // What befalls the records besides the turn's game: the drawer makes a game against a player no process
-// plays before drawing (killed between the list change and its store), or a stranger appends hostile
-// lines to both players' queues.
-enum class ChaosRecords { None, NewGame, KillAtListStore, StrangerAppends };
+// plays before drawing (killed between the list change and its store, or logged out while its add_game
+// waits out an outage of that player's queue), or a stranger appends hostile lines to both players'
+// queues.
+enum class ChaosRecords { None, NewGame, KillAtListStore, StrangerAppends, LogoutWithAddGame };
 const char* ChaosRecordsName(ChaosRecords records) {
     switch (records) {
         case ChaosRecords::None:
@@ -105,6 +115,8 @@ const char* ChaosRecordsName(ChaosRecords records) {
             return "kill-at-list-store";
         case ChaosRecords::StrangerAppends:
             return "stranger-appends";
+        case ChaosRecords::LogoutWithAddGame:
+            return "logout-with-add-game";
     }
     return "?";
 }
@@ -136,12 +148,13 @@ enum class ChaosCall {
     DrawerListStore,
     GuesserListStore,
     QueueClear,
-    BalanceRead
+    BalanceRead,
+    Push
 };
 const char* const kChaosCallNames[] = {
     "drawing-store",   "game-store-by-drawer", "guess-store", "game-store-by-guesser",
     "game-read",       "command-append",       "reward",      "list-store-by-drawer",
-    "list-store-by-guesser", "queue-clear",    "balance-read"};
+    "list-store-by-guesser", "queue-clear",    "balance-read", "push"};
 constexpr int kChaosCalls = static_cast<int>(std::size(kChaosCallNames));
 
 struct ChaosFault {
@@ -159,10 +172,13 @@ struct ChaosTurn {
     // With a switch of accounts: the other player makes a game whose drawing the server spreads to the
     // account on the switched device, which answers it, making it a normal game.
     bool randomGame = false;
+    // That account's device is killed while the conversion's create is held, instead of its session
+    // ending; started again, it finishes the conversion.
+    bool killConversion = false;
 };
 
 // Games made during play, at most: each adds a row to the drawer's list, which must still show whole.
-constexpr int kMostGamesMade = 2;
+constexpr int kMostGamesMade = 3;
 // Random games made and converted during play, at most: each adds two rows to its maker's list.
 constexpr int kMostRandomGames = 1;
 
@@ -195,7 +211,7 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
     auto dealGrant = [&] {
         if (grantDeck.empty()) {
             grantDeck = {ChaosGrant::None, ChaosGrant::Outage, ChaosGrant::RestartMidGrant,
-                         ChaosGrant::KillEarner, ChaosGrant::SwitchAccount};
+                         ChaosGrant::KillEarner, ChaosGrant::SwitchAccount, ChaosGrant::RefusedLogin};
             std::shuffle(grantDeck.begin(), grantDeck.end(), random);
         }
         const ChaosGrant grant = grantDeck.back();
@@ -206,7 +222,7 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
     auto dealRecords = [&] {
         if (recordsDeck.empty()) {
             recordsDeck = {ChaosRecords::None, ChaosRecords::NewGame, ChaosRecords::KillAtListStore,
-                           ChaosRecords::StrangerAppends};
+                           ChaosRecords::StrangerAppends, ChaosRecords::LogoutWithAddGame};
             std::shuffle(recordsDeck.begin(), recordsDeck.end(), random);
         }
         const ChaosRecords records = recordsDeck.back();
@@ -222,7 +238,8 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
             ChaosFault fault{dealKind(), static_cast<ChaosCall>(random() % kChaosCalls)};
             // A refusal is the server's answer, never a fault of the way there: it would take an honest
             // grant's coins, which the server refuses only when the claim is not. A read meets it instead.
-            if (fault.call == ChaosCall::Reward && kChaosFaultKinds[fault.kind].kind == FaultKind::RevisionMismatch)
+            if ((fault.call == ChaosCall::Reward || fault.call == ChaosCall::Push) &&
+                kChaosFaultKinds[fault.kind].kind == FaultKind::RevisionMismatch)
                 fault.call = ChaosCall::GameRead;
             turn.faults.push_back(fault);
         }
@@ -231,10 +248,13 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
         const int outage = 5 + static_cast<int>(random() % 56);
         if (turn.grant == ChaosGrant::Outage) turn.outageSeconds = outage;
         turn.records = dealRecords();
-        const bool makes = turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore;
+        const bool makes = turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore ||
+                           turn.records == ChaosRecords::LogoutWithAddGame;
         if (makes && ++gamesMade > kMostGamesMade) turn.records = ChaosRecords::None;
+        const bool killConversion = random() % 2 == 0;
         if (turn.grant == ChaosGrant::SwitchAccount && randomGames < kMostRandomGames) {
             turn.randomGame = true;
+            turn.killConversion = killConversion;
             ++randomGames;
         }
     }
@@ -248,7 +268,8 @@ std::string DescribeChaosSchedule(unsigned seed, const std::vector<ChaosTurn>& s
         out << "  turn " << t + 1 << ": " << ChaosUpsetName(schedule[t].upset) << "; grant "
             << ChaosGrantName(schedule[t].grant);
         if (schedule[t].outageSeconds > 0) out << " " << schedule[t].outageSeconds << " s";
-        if (schedule[t].randomGame) out << " with a random game";
+        if (schedule[t].randomGame)
+            out << " with a random game" << (schedule[t].killConversion ? ", killed in its conversion" : "");
         out << "; records " << ChaosRecordsName(schedule[t].records) << ";";
         for (const ChaosFault& fault : schedule[t].faults)
             out << " " << kChaosFaultKinds[fault.kind].name << "@"
@@ -307,12 +328,16 @@ protected:
     static constexpr size_t kRecordBytes = 4 * 1024 * 1024;
 
     // SIGKILL, then the same player's game started again and logged in from its own data.
-    void KillAndRestart(std::unique_ptr<PlayerProcess>& player) {
+    void KillAndRestart(std::unique_ptr<PlayerProcess>& player, const std::function<void()>& afterKill = nullptr) {
         const bool isA = player.get() == a.get();
         ASSERT_TRUE(player->Kill());
+        if (afterKill) afterKill();
         // A start of its own draws ids of its own: under the seed of the killed start the game it
-        // makes would take the key of one made before, which the server already holds.
+        // makes would take the key of one made before, which the server already holds. It starts logged
+        // in: at a later logout it makes no account by itself, and the steps log in whoever comes next.
+        playerEnv["CC_SIGN_UP"] = "none";
         player = StartPlayer(isA ? "playerA" : "playerB", std::to_string((isA ? 1 : 2) + 2 * ++restarts));
+        playerEnv.erase("CC_SIGN_UP");
         Do(*player, "until-user " + std::to_string(kLoginFrames));
         Do(*player, "until-state 15 " + std::to_string(kStepFrames));
     }
@@ -356,6 +381,10 @@ protected:
             case ChaosCall::BalanceRead:
                 fault = At(fault, "mobile_controller/currency_balance", "");
                 break;
+            case ChaosCall::Push:
+                // A move's push; the attacker's burst comes after the drawer's push went.
+                fault = At(fault, "mobile_controller/ios_push_notification", "");
+                break;
         }
         server->GetFaults().Add(fault);
     }
@@ -392,16 +421,14 @@ protected:
         std::string session;
         std::string email;
         std::string name;
+        std::string password;
     };
     // An account made at the server through its calls, with its record and an empty command queue.
     Stranger MakeStranger(const std::string& name) {
-        Stranger made{"", "", name + "@example.test", name};
+        Stranger made{"", "", name + "@example.test", name, ""};
         httplib::Client client("127.0.0.1", Port());
         cctest::makePatient(client);
-        const std::string signedQuery =
-            "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
-            gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
-            "&sku=paid&v=1&";
+        const std::string signedQuery = SignedQuery();
         const auto reply = cctest::retried([&] {
             return client.Get(
                 ("/mobile_controller/create_email_login" + signedQuery + "email_address=" + made.email).c_str());
@@ -414,6 +441,7 @@ protected:
         }
         made.id = std::to_string(login["user_id"].GetUint64());
         made.session = login["session_id"].GetString();
+        if (login.HasMember("password") && login["password"].IsString()) made.password = login["password"].GetString();
         for (const auto& [key, data] :
              {std::pair<std::string, std::string>{made.id + ":commandqueue", "\n"},
               {made.id + ":user", "{\"ID\":" + made.id + ",\"UserName\":\"" + name + "\"}"}}) {
@@ -424,6 +452,12 @@ protected:
             cctest::retried([&] { return client.Post(target.c_str(), body, "application/octet-stream"); });
         }
         return made;
+    }
+    // The query of a call the game signs with its secret, ready for its own parameters.
+    static std::string SignedQuery() {
+        return "?app_name=vellorymobile&device_id=iPhone9%2C1&signature=" +
+               gameserver::Secrets::Signature("vellorymobile", "iPhone9,1", "Tq7RvLm2XcZe9KsPw3Hd") +
+               "&sku=paid&v=1&";
     }
     // Whether the server took the stranger's lines into the queue.
     bool AppendAs(const Stranger& stranger, const std::string& queue, const std::string& lines) {
@@ -459,13 +493,122 @@ protected:
         }
     }
 
+    // --- The attacker: a third account, made like any player, turned on both players every turn ---
+
+    // A call of the attacker's session on a record of the server: the reply's body, "" when none came.
+    std::string AsAttacker(const std::string& path, const std::string& key, const std::string& query,
+                           const std::string& body = "") {
+        httplib::Client client("127.0.0.1", Port());
+        cctest::makePatient(client);
+        const std::string target = "/mobile_controller/" + path + "?app_name=vellorymobile&sku=paid&v=1&key=" +
+                                   httplib::detail::encode_query_param(key) + "&session_id=" +
+                                   attacker->session + query;
+        const auto reply = cctest::retried([&] {
+            return path == "blob/destroy" ? client.Get(target.c_str())
+                                          : client.Post(target.c_str(), body, "application/octet-stream");
+        });
+        return reply ? reply->body : "";
+    }
+    static bool Refused(const std::string& reply, const std::string& why) {
+        return reply.find("\"error_code\":\"" + why + "\"") != std::string::npos;
+    }
+
+    // The attacker and the player a forged game names, once; the attacker's own game record, which
+    // names him and that player and nobody of the play.
+    void MakeAttacker() {
+        if (attacker) return;
+        attacker = MakeStranger("attacker");
+        ghost = MakeStranger("ghost");
+        forgedGames = {attacker->id + ":game_forged"};
+        const std::string record = "{\"GameType\":0,\"Players\":[{\"UserID\":" + attacker->id +
+                                   ",\"UserName\":\"attacker\"},{\"UserID\":" + ghost->id +
+                                   ",\"UserName\":\"ghost\"}]}";
+        EXPECT_NE(AsAttacker("blob/create", forgedGames[0], "&permission=everyone", record).find("blob-revision"),
+                  std::string::npos)
+            << "the attacker makes a game record of his own";
+    }
+
+    // The attacker's lines, each a command the queue takes, up to his share of the queue: the lines the
+    // owner's game runs after them still come.
+    void FloodQueue(const std::string& owner) {
+        const std::string line = "{\"Type\":\"note\",\"Text\":\"" + std::string(4000, 'f') + "\"}\n";
+        int taken = 0;
+        for (int i = 0; i < 40; ++i) {
+            if (!AppendAs(*attacker, owner + ":commandqueue", line)) break;
+            ++taken;
+        }
+        EXPECT_LT(taken, 40) << "one sender's lines stop at his share of the queue";
+    }
+
+    // On every turn, against each player: forged commands about his games, a line in another's name and
+    // a line without its end, stores and destroys of his records, and a flood of his queue. The server
+    // takes what anyone may send and refuses the rest; the game runs none of the forged commands.
+    void AttackBoth(const std::string& key) {
+        MakeAttacker();
+        if (HasFailure()) return;
+        for (const std::string& victim : {idA, idB}) {
+            const std::string other = victim == idA ? idB : idA;
+            const std::string queue = victim + ":commandqueue";
+            const auto command = [](const std::string& type, const std::string& game, const std::string& from) {
+                return "{\"Type\":\"" + type + "\",\"GameID\":\"" + game + "\",\"GameType\":0,\"SourceUserID\":" +
+                       from + ",\"IsFromRandomQueue\":false}\n";
+            };
+            EXPECT_TRUE(AppendAs(*attacker, queue, command("erase_game", key, attacker->id)))
+                << "anyone may ask; only a player of the game is heard";
+            for (const std::string& forged : forgedGames)
+                EXPECT_TRUE(AppendAs(*attacker, queue, command("add_game", forged, attacker->id)));
+            EXPECT_TRUE(AppendAs(*attacker, queue, command("add_game", key, attacker->id)));
+            EXPECT_FALSE(AppendAs(*attacker, queue, command("add_game", key, other)))
+                << "a line in another sender's name is refused";
+            EXPECT_FALSE(AppendAs(*attacker, queue, "{\"Type\":\"note\",\"Text\":\"open"))
+                << "a line without its end is refused";
+            for (const std::string& record : {victim + ":gamelist", victim + ":user", victim + ":incfeature",
+                                              queue, key}) {
+                const std::optional<gameserver::StoredBlob> held = ServerBlob(record);
+                if (!held) continue;
+                const std::string revision = "&revision=" + std::to_string(held->revision);
+                EXPECT_TRUE(Refused(AsAttacker("blob/store", record, "", "[]"), "permission")) << record;
+                EXPECT_TRUE(Refused(AsAttacker("blob/cas", record, revision, "[]"), "permission")) << record;
+                EXPECT_TRUE(Refused(AsAttacker("blob/destroy", record, ""), "permission")) << record;
+                if (record != queue)
+                    EXPECT_TRUE(Refused(AsAttacker("blob/append", record, "", "{}\n"), "permission")) << record;
+            }
+            FloodQueue(victim);
+        }
+    }
+
+    // A burst of the attacker's pushes to the player, past what the server keeps for him, right after
+    // the push of the drawing sent to him: his device still shows that push, once.
+    void BurstOfPushes(const std::string& victim) {
+        // A fault of the turn not met by the drawer's push may fall on one of these: the burst goes on.
+        for (int i = 0; i < kPushBurst && !HasFailure(); ++i) PushAsAttacker(victim, "Come back");
+    }
+    void PushAsAttacker(const std::string& receiver, const std::string& alert) {
+        MakeAttacker();
+        if (!pushClient) {
+            pushClient = std::make_unique<httplib::Client>("127.0.0.1", Port());
+            cctest::makePatient(*pushClient);
+        }
+        const std::string target = "/mobile_controller/ios_push_notification" + SignedQuery() +
+                                   "session_id=" + attacker->session + "&mobile_user_id=" + receiver;
+        const std::string body = R"({"alert":")" + alert + R"(","badge":1,"name":"turn_event"})";
+        cctest::retried([&] { return pushClient->Post(target.c_str(), body, "application/json"); });
+    }
+    // One connection for the bursts, kept while the server keeps its address.
+    std::unique_ptr<httplib::Client> pushClient;
+    static constexpr int kPushBurst = 200;
+
     // --- Games made during play ---
 
     // The drawer leaves the word choice, makes a game against a player no process plays from the main
     // screen, draws its first turn (so that the game waits on the other), and opens the game of the
-    // play again. With `kill`, the list store of the new game is cut off and the maker killed before it
-    // goes again: the change is on disk and goes at the next start.
-    void MakeGameDuringPlay(std::unique_ptr<PlayerProcess>& maker, bool kill, const std::string& opponent) {
+    // play again. With KillAtListStore, the list store of the new game is cut off and the maker killed
+    // before it goes again: the change is on disk and goes at the next start. With LogoutWithAddGame,
+    // the other's queue takes no line while the maker sends the game and logs out; back at the login,
+    // the add_game goes under his own login, once.
+    void MakeGameDuringPlay(std::unique_ptr<PlayerProcess>& maker, ChaosRecords how, const std::string& opponent) {
+        const bool kill = how == ChaosRecords::KillAtListStore;
+        const bool logout = how == ChaosRecords::LogoutWithAddGame;
         Stranger other = MakeStranger("friend" + std::to_string(strangers.size() + 1));
         strangers.push_back(other);
         const std::string makerId = maker.get() == a.get() ? idA : idB;
@@ -477,6 +620,12 @@ protected:
             gameserver::Fault cut;
             cut.kind = FaultKind::DropReply;
             server->GetFaults().Add(At(cut, "mobile_controller/blob/cas", makerId + ":gamelist"));
+        }
+        if (logout) {
+            gameserver::Fault out;
+            out.kind = FaultKind::DropReply;
+            server->GetFaults().Add(At(out, "mobile_controller/blob/append", other.id + ":commandqueue"),
+                                    kQueueOutageCalls);
         }
         if (!kill) CreateGameAgainst(*maker, other.email);
         if (kill) {
@@ -504,6 +653,7 @@ protected:
         Await(*maker, "OK");
         Do(*maker, "tap-label OK");
         madeBy[makerId] += 1;
+        if (logout) LogOutWithTheAddGameWaiting(*maker, other);
         // The sent popup leads on to the next game whose turn is the player's, the game of the play, or
         // back to the main screen; the word offer shows on the game's start.
         Do(*maker, "frames 60");
@@ -516,6 +666,42 @@ protected:
             Do(*maker, "tap-button Play");
         }
     }
+
+    // The add_game to the other waits out the outage of his queue (its appends lost) while the maker
+    // logs out from the main screen; the outage ends, and he logs in again. Nothing of the add_game goes
+    // while he is logged out; it lands once after his login (the end checks count it).
+    void LogOutWithTheAddGameWaiting(PlayerProcess& maker, const Stranger& other) {
+        const std::vector<std::string> login = Split(Do(maker, "login"), ' ');
+        if (login.size() != 2) {
+            ADD_FAILURE() << NameOf(maker) << " tells no login";
+            return;
+        }
+        server->ClearReceived();
+        EXPECT_TRUE(StepUntilReceived(maker, "mobile_controller/blob/append", other.id + "%3Acommandqueue"))
+            << "the add_game is sent";
+        Do(maker, "frames 60");
+        // The sent popup may lead on to the play's game, at its start: it is opened, and left from its
+        // word choice.
+        if (Do(maker, "status").find("GameStartingScene") != std::string::npos) {
+            Do(maker, "until-button " + std::to_string(kStepFrames) + " Play");
+            Do(maker, "tap-button Play");
+            Do(maker, "until-state 10 " + std::to_string(kStepFrames));
+        }
+        if (Do(maker, "status").find("MainScene") == std::string::npos) {
+            Do(maker, "tap-back");
+            Do(maker, "until-screen MainScene " + std::to_string(kStepFrames));
+        }
+        LogOut(maker);
+        // The calls out at the logout end, lost, before the outage does.
+        Do(maker, "frames 120");
+        server->GetFaults().Clear();
+        EXPECT_EQ(CountOf(ServerData(other.id + ":commandqueue"), "\"add_game\""), 0)
+            << "no add_game went while its queue was out or its sender logged out";
+        LogInAgain(maker, login[0], login[1]);
+        Settle(maker);
+    }
+    // Appends a queue loses: more than a command's tries while its sender plays on and logs out.
+    static constexpr int kQueueOutageCalls = 1000;
 
     // The games list pulled until the opponent's row shows "Ready to play": other games may wait on the
     // player too.
@@ -584,7 +770,10 @@ protected:
                 BackToTheWordChoice(*earner, opponent);
                 break;
             case ChaosGrant::SwitchAccount:
-                SwitchAccountMidGrant(*earner, turn, opponent);
+                SwitchAccountMidGrant(earner, turn, opponent);
+                break;
+            case ChaosGrant::RefusedLogin:
+                RefusedLoginMidGrant(*earner, opponent);
                 break;
         }
     }
@@ -595,7 +784,9 @@ protected:
     // waits in his outbox. Another account is made on the device (it answers a random game when the
     // turn has one), buys a coin pack whose answer is lost, and logs out; the earner logs in again and
     // is back at the game's word choice. Nothing of his may go under the other's login.
-    void SwitchAccountMidGrant(PlayerProcess& earner, const ChaosTurn& turn, const std::string& opponent) {
+    void SwitchAccountMidGrant(std::unique_ptr<PlayerProcess>& device, const ChaosTurn& turn,
+                               const std::string& opponent) {
+        PlayerProcess& earner = *device;
         server->Stop();
         const std::vector<std::string> login = Split(Do(earner, "login"), ' ');
         if (login.size() != 2) {
@@ -619,17 +810,116 @@ protected:
         other.id = Do(earner, "user");
         if (HasFailure()) return;
         Settle(earner);
-        if (turn.randomGame) AnswerARandomGame(earner, other);
-        BuyCoinPack(earner, other);
-        LogOut(earner);
+        // It plays no game of the players yet: a reminder naming one would be the earner's.
+        ExpectNoRemindersNaming(earner, "player", "the device of " + other.name + " holds the players' reminders");
+        if (turn.randomGame) AnswerARandomGame(device, other, turn.killConversion);
+        // A kill started the device again: its process is another.
+        PlayerProcess& again = *device;
+        BuyCoinPack(again, other);
+        LogOut(again);
         switched.push_back(other);
         // The pool forgets the account no process plays any more: no later drawing spreads to it.
         skippedSeconds += 2 * kPoolWindowSeconds;
 
-        LogInAgain(earner, login[0], login[1]);
+        LogInAgain(again, login[0], login[1]);
+        Settle(again);
+        ExpectNoRemindersNaming(again, other.name, NameOf(again) + "'s device holds the other account's reminders");
+        BackToTheWordChoice(again, opponent);
+    }
+    // The grant's send went unanswered and the server stays away while the earner goes back to the main
+    // screen. Back, the server has ended his session, and his password was changed on another phone: his
+    // kept login is refused, the game shows "Wrong password" and logs him out. Another account logs in on
+    // the device: none of his reminders, pushes or rewards reach it. It logs out, and he logs in with the
+    // new password and is back at the game's word choice; his grant is paid to him once (the end checks).
+    void RefusedLoginMidGrant(PlayerProcess& earner, const std::string& opponent) {
+        server->Stop();
+        const std::vector<std::string> login = Split(Do(earner, "login"), ' ');
+        const std::string earnerId = Do(earner, "user");
+        if (login.size() != 2) {
+            ADD_FAILURE() << NameOf(earner) << " tells no login";
+            return;
+        }
+        const std::string folder = &earner == a.get() ? "playerA" : "playerB";
+        Do(earner, "until-button " + std::to_string(kStepFrames * 2) + " GO");
+        Do(earner, "tap-button GO");
+        Do(earner, "until-state 10 " + std::to_string(kStepFrames));
+        Do(earner, "tap-back");
+        Do(earner, "until-screen MainScene " + std::to_string(kStepFrames));
+        RestartServer();
+        const std::string password = "changed" + std::to_string(switched.size() + 1) + "x";
+        ChangePasswordElsewhere(login[0], login[1], password);
+        EndSessionOf(earnerId);
+        // The waiting grant goes again and meets the ended session; the kept login is tried and refused.
+        if (!Sees(earner, "Wrong password", kLoginFrames)) {
+            ADD_FAILURE() << NameOf(earner) << " is never told the kept password was refused";
+            return;
+        }
+        Do(earner, "frames 20");
+        Do(earner, "tap-label OK");
+        // The login popup offers his address for the new password; the other account goes back from it
+        // to the login screen's choices.
+        Await(earner, "Back");
+        Do(earner, "tap-label Back");
+        Do(earner, "frames 30");
+
+        const Stranger made = MakeStranger("switched" + std::to_string(switched.size() + 1));
+        Switched other;
+        other.id = made.id;
+        other.name = made.name;
+        LogInAgain(earner, made.email, made.password);
+        EXPECT_EQ(Do(earner, "user"), other.id) << "the other account is logged in";
         Settle(earner);
+        if (HasFailure()) return;
+        ExpectNoRemindersNaming(earner, "player", "the device of " + other.name + " holds the players' reminders");
+        // A push to the player who left reaches no device of his: this one is the other account's now.
+        const std::string shown = FileOf(folder, "pushes.log");
+        PushAsAttacker(earnerId, "For the player who left");
+        Do(earner, "frames " + std::to_string(kPushPollFrames));
+        EXPECT_EQ(FileOf(folder, "pushes.log").find("For the player who left", shown.size()), std::string::npos)
+            << "the device shows a push of the player who left to " << other.name;
+        other.coins = ServerCoins(other.id);
+        LogOut(earner);
+        switched.push_back(other);
+
+        LogInAgain(earner, login[0], password);
+        Settle(earner);
+        ExpectNoRemindersNaming(earner, other.name, NameOf(earner) + "'s device holds the other account's reminders");
         BackToTheWordChoice(earner, opponent);
     }
+    // Twice the device's poll for pushes.
+    static constexpr int kPushPollFrames = 60 * 10;
+
+    // The password changed on another phone, as its player does there: a login with the old one, then
+    // the account change.
+    void ChangePasswordElsewhere(const std::string& email, const std::string& old, const std::string& now) {
+        httplib::Client client("127.0.0.1", Port());
+        cctest::makePatient(client);
+        const auto login = cctest::retried([&] {
+            return client.Get(("/mobile_controller/login" + SignedQuery() + "email_address=" +
+                               httplib::detail::encode_query_param(email) + "&password=" + old)
+                                  .c_str());
+        });
+        rapidjson::Document session;
+        session.Parse(login ? login->body.c_str() : "null");
+        if (!session.IsObject() || !session.HasMember("session_id") || !session["session_id"].IsString()) {
+            ADD_FAILURE() << "no login with the kept password: " << (login ? login->body : "no reply");
+            return;
+        }
+        const auto changed = cctest::retried([&] {
+            return client.Get(("/mobile_controller/update_account" + SignedQuery() +
+                               "session_id=" + session["session_id"].GetString() + "&password=" + now)
+                                  .c_str());
+        });
+        EXPECT_TRUE(changed && changed->body.find("error") == std::string::npos)
+            << "the password is changed: " << (changed ? changed->body : "no reply");
+    }
+
+    // No reminder pending on the device names the text: an account that is not logged in has none there.
+    void ExpectNoRemindersNaming(PlayerProcess& device, const std::string& text, const std::string& what) {
+        const std::string reminders = Do(device, "reminders");
+        EXPECT_EQ(reminders.find(text), std::string::npos) << what << ": " << reminders;
+    }
+
     // Twice the server's pulse: how long a heartbeat keeps a player in the random-game pool.
     static constexpr long long kPoolWindowSeconds = 240;
 
@@ -710,8 +1000,8 @@ protected:
     // shares no game with him. That account opens it, guesses the drawing and draws back; the answer's
     // store is refused three times, and its session ends while the conversion's create is out, its
     // reply lost: the random game becomes one normal game of the two, made once, the answer stored once.
-    void AnswerARandomGame(PlayerProcess& player, Switched& account) {
-        std::unique_ptr<PlayerProcess>& maker = &player == a.get() ? b : a;
+    void AnswerARandomGame(std::unique_ptr<PlayerProcess>& device, Switched& account, bool kill) {
+        std::unique_ptr<PlayerProcess>& maker = device.get() == a.get() ? b : a;
         const std::string makerId = maker.get() == a.get() ? idA : idB;
         const std::string makerName = maker.get() == a.get() ? "playerA" : "playerB";
         Stranger other = MakeStranger("friend" + std::to_string(strangers.size() + 1));
@@ -728,69 +1018,97 @@ protected:
         Do(*maker, "until-state 15 " + std::to_string(kStepFrames));
         madeBy[makerId] += 1;
 
-        PullUntilReady(player, makerName);
-        const std::string copies = Do(player, "random-games");
+        PullUntilReady(*device, makerName);
+        const std::string copies = Do(*device, "random-games");
         EXPECT_EQ(CountOf(copies, ";"), 0) << "one copy: " << copies;
-        Do(player, "tap-label " + makerName);
-        Do(player, "until-state 2 " + std::to_string(kStepFrames));
-        Await(player, "Tap to guess");
-        const std::string word = Do(player, "word");
-        Do(player, "tap-label Tap to guess");
-        Do(player, "until-replay-done 3000");
-        Do(player, "frames 60");
-        Do(player, "spell " + word);
+        Do(*device, "tap-label " + makerName);
+        Do(*device, "until-state 2 " + std::to_string(kStepFrames));
+        Await(*device, "Tap to guess");
+        const std::string word = Do(*device, "word");
+        Do(*device, "tap-label Tap to guess");
+        Do(*device, "until-replay-done 3000");
+        Do(*device, "frames 60");
+        Do(*device, "spell " + word);
         account.earned += kEasyWordCoins;
-        Do(player, "until-button " + std::to_string(kStepFrames * 2) + " GO");
-        Do(player, "tap-button GO");
-        Do(player, "until-state 10 " + std::to_string(kStepFrames));
-        TakeFirstWord(player);
-        StartDrawing(player, kStrokesOfB);
-        const std::string track = Do(player, "track");
-        Do(player, "tap-done");
-        Do(player, "frames 20");
+        Do(*device, "until-button " + std::to_string(kStepFrames * 2) + " GO");
+        Do(*device, "tap-button GO");
+        Do(*device, "until-state 10 " + std::to_string(kStepFrames));
+        TakeFirstWord(*device);
+        StartDrawing(*device, kStrokesOfB);
+        const std::string track = Do(*device, "track");
+        Do(*device, "tap-done");
+        Do(*device, "frames 20");
         gameserver::Fault refused;
         refused.kind = FaultKind::ServerError;
         server->GetFaults().Add(At(refused, "mobile_controller/blob/cas", account.id + ":drawing_*"), 3);
         gameserver::Fault cut;
-        cut.kind = FaultKind::DropReply;
+        cut.kind = kill ? FaultKind::Hold : FaultKind::DropReply;
+        holding = false;
+        released = false;
+        cut.hold = [this] {
+            holding = true;
+            const auto until = std::chrono::steady_clock::now() + cctest::kWaitBudget;
+            while (!released && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
         server->GetFaults().Add(At(cut, "mobile_controller/blob/create", account.id + ":game_*"));
         server->ClearReceived();
-        Do(player, "tap-button Send");
-        EXPECT_TRUE(StepUntilReceived(player, "mobile_controller/blob/create", account.id + "%3Agame_"))
+        Do(*device, "tap-button Send");
+        EXPECT_TRUE(StepUntilReceived(*device, "mobile_controller/blob/create", account.id + "%3Agame_"))
             << "the answer makes a normal game";
-        EndSessionOf(account.id);
-        // A send that ran out of retries says so and keeps the drawing: the player opens the random
-        // game again and sends it once more. Sent or not, an "OK" ends the send.
-        Await(player, "OK");
-        const bool notSent = Sees(player, kNotSentMessage, 1);
-        Do(player, "tap-label OK");
-        Do(player, "frames 60");
-        Settle(player);
-        if (notSent) {
-            PullUntilReady(player, makerName);
-            Do(player, "frames 20");
-            Do(player, "tap-label " + makerName);
-            Do(player, "until-state 10 " + std::to_string(kStepFrames));
-            TakeFirstWord(player);
-            Await(player, "Tap to draw");
-            Do(player, "tap-label Tap to draw");
-            Do(player, "frames 90");
-            EXPECT_EQ(Do(player, "track"), track) << "the answer not sent is offered back byte for byte";
-            Send(player);
+        bool notSent = false;
+        if (kill) {
+            // The device dies while the server holds the conversion's create; the server then carries
+            // it out, its reply reaching no one. Started again, the game finishes the conversion from
+            // what it kept on disk.
+            for (int frame = 0; frame < kStepFrames && !holding && !HasFailure(); ++frame) Do(*device, "frames 1");
+            EXPECT_TRUE(holding.load()) << "the conversion's create is held";
+            // The answer's push goes once its move is stored, and a run keeps a push in memory only: the
+            // kill falls once the push reached the server, or else the maker may never be told.
+            if (!StepUntilReceived(*device, "mobile_controller/ios_push_notification", "mobile_user_id=" + makerId)) {
+                std::cout << "  the answer's push had not gone at the kill" << std::endl;
+                pushesMayBeLost[makerId] += 1;
+            }
+            KillAndRestart(device, [this] { released = true; });
+            released = true;
+            Settle(*device);
+            Pull(*device);
+            Settle(*device);
+        } else {
+            EndSessionOf(account.id);
+            // A send that ran out of retries says so and keeps the drawing: the player opens the random
+            // game again and sends it once more. Sent or not, an "OK" ends the send.
+            Await(*device, "OK");
+            notSent = Sees(*device, kNotSentMessage, 1);
+            Do(*device, "tap-label OK");
+            Do(*device, "frames 60");
+            Settle(*device);
         }
-        if (Do(player, "status").rfind("state=15", 0) != 0) {
-            Do(player, "tap-back");
-            Do(player, "until-screen MainScene " + std::to_string(kStepFrames));
-            Settle(player);
+        if (notSent) {
+            PullUntilReady(*device, makerName);
+            Do(*device, "frames 20");
+            Do(*device, "tap-label " + makerName);
+            Do(*device, "until-state 10 " + std::to_string(kStepFrames));
+            TakeFirstWord(*device);
+            Await(*device, "Tap to draw");
+            Do(*device, "tap-label Tap to draw");
+            Do(*device, "frames 90");
+            EXPECT_EQ(Do(*device, "track"), track) << "the answer not sent is offered back byte for byte";
+            Send(*device);
+        }
+        if (Do(*device, "status").rfind("state=15", 0) != 0) {
+            Do(*device, "tap-back");
+            Do(*device, "until-screen MainScene " + std::to_string(kStepFrames));
+            Settle(*device);
         }
         // The normal game is the maker's turn to guess the answer: his device is told.
         madeBy[makerId] += 1;
         drawingsTo[makerId] += 1;
         if (HasFailure()) return;
 
-        EXPECT_EQ(Do(player, "random-games"), "") << "the random game is gone once answered";
-        const std::vector<std::string> games = Split(Do(player, "games"), ';');
-        ASSERT_EQ(games.size(), 1u) << account.name << " holds one normal game: " << Do(player, "games");
+        EXPECT_EQ(Do(*device, "random-games"), "") << "the random game is gone once answered";
+        const std::vector<std::string> games = Split(Do(*device, "games"), ';');
+        ASSERT_EQ(games.size(), 1u) << account.name << " holds one normal game: " << Do(*device, "games");
         const std::string key = games.front().substr(0, games.front().find(' '));
         EXPECT_EQ(FieldOf(ServerData(key), "GameType"), 0) << ServerData(key);
         EXPECT_EQ(ServerBlob(key).value_or(gameserver::StoredBlob{}).permission, "everyone")
@@ -805,7 +1123,7 @@ protected:
         const std::optional<gameserver::StoredBlob> answer = ServerBlob(answerKey);
         ASSERT_TRUE(answer.has_value()) << "the answer is stored: " << answerKey;
         EXPECT_EQ(Hex(answer->data), track) << "the answer stored is the drawing sent";
-        EXPECT_EQ(answer->revision, 1) << "the answer is stored once";
+        if (!kill) EXPECT_EQ(answer->revision, 1) << "the answer is stored once";
         EXPECT_EQ(CountOf(ServerData(account.id + ":gamelist"), "\"" + key + "\""), 1);
         EXPECT_EQ(CountOf(ServerData(makerId + ":commandqueue") + ServerData(makerId + ":gamelist"),
                           "\"" + key + "\""),
@@ -847,7 +1165,8 @@ protected:
     }
     static gameserver::Fault GrantFault(ChaosGrant grant) {
         gameserver::Fault fault;
-        fault.kind = grant == ChaosGrant::Outage || grant == ChaosGrant::SwitchAccount
+        fault.kind = grant == ChaosGrant::Outage || grant == ChaosGrant::SwitchAccount ||
+                             grant == ChaosGrant::RefusedLogin
                          ? FaultKind::DropReply
                          : FaultKind::CarryOutThenDropReply;
         return At(fault, "mobile_controller/reward", "");
@@ -930,7 +1249,9 @@ protected:
         rightGuesses[guesser.get() == a.get() ? idA : idB] += 1;
         drawingsTo[guesser.get() == a.get() ? idA : idB] += 1;
         if (turn.grant != ChaosGrant::None) UpsetTheGrant(guesser, turn, opponent);
-        if (turn.grant == ChaosGrant::KillEarner || turn.grant == ChaosGrant::SwitchAccount) return word;
+        if (turn.grant == ChaosGrant::KillEarner || turn.grant == ChaosGrant::SwitchAccount ||
+            turn.grant == ChaosGrant::RefusedLogin)
+            return word;
         Do(*guesser, "until-button " + std::to_string(kStepFrames * 2) + " GO");
         Do(*guesser, "tap-button GO");
         Do(*guesser, "until-state 10 " + std::to_string(kStepFrames));
@@ -1001,6 +1322,9 @@ protected:
             coinsAtStart[id] = ServerCoins(id);
             bombsAtStart[id] = ServerBombs(id);
         }
+        // B's queue is flooded by the attacker before A's game reaches it: A's add_game still lands.
+        MakeAttacker();
+        FloodQueue(idB);
         CreateGameAgainst(*a, "playerB");
         Settle(*a);
         PullUntilSeen(*b, "Their Turn");
@@ -1020,8 +1344,11 @@ protected:
             const std::string guesserName = drawerIsA ? "playerB" : "playerA";
             stepNow = std::string("records ") + ChaosRecordsName(turn.records);
             if (turn.records == ChaosRecords::StrangerAppends) StrangerAppends();
-            if (turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore)
-                MakeGameDuringPlay(*drawer, turn.records == ChaosRecords::KillAtListStore, guesserName);
+            if (turn.records == ChaosRecords::NewGame || turn.records == ChaosRecords::KillAtListStore ||
+                turn.records == ChaosRecords::LogoutWithAddGame)
+                MakeGameDuringPlay(*drawer, turn.records, guesserName);
+            stepNow = "the attacker's turn";
+            AttackBoth(key);
             for (const ChaosFault& fault : turn.faults) {
                 // The grant's own upset falls on the turn's first grant call.
                 if (fault.call == ChaosCall::Reward && turn.grant != ChaosGrant::None) continue;
@@ -1033,6 +1360,12 @@ protected:
             StartDrawing(**drawer, drawerIsA ? kStrokesOfA : kStrokesOfB);
             stepNow = std::string("the drawing sent, upset ") + ChaosUpsetName(turn.upset);
             const Drawn drawn = SendUnder(*drawer, turn.upset);
+            // A run keeps a move's push in memory only: a drawer killed while his push waits to go
+            // again after a fault of the push call takes it with him.
+            const bool pushFault = std::any_of(turn.faults.begin(), turn.faults.end(),
+                                               [](const ChaosFault& fault) { return fault.call == ChaosCall::Push; });
+            if (turn.upset == ChaosUpset::KillDrawer && pushFault) pushesMayBeLost[guesserId] += 1;
+            BurstOfPushes(guesserId);
             EXPECT_EQ(Hex(ServerData(drawerId + ":drawing_" + gameId)), drawn.track)
                 << "the server holds the drawing sent";
 
@@ -1067,6 +1400,7 @@ protected:
         EXPECT_EQ(FieldOf(ServerData(key), "CurrentScore"), turns * kEasyWordPoints)
             << "each right guess scored once";
         ExpectRecordsAgree(key);
+        ExpectUserRecordsAgree();
         ExpectCachesAgree(key);
         ExpectCoinsEarnedOnce();
         ExpectEachPushOnce();
@@ -1124,6 +1458,10 @@ protected:
             }
             EXPECT_EQ(keys.size(), games.size()) << NameOf(*player) << " holds each game once";
             EXPECT_EQ(keys.count(key), 1u) << NameOf(*player) << " holds the game of the play";
+            for (const std::string& forged : forgedGames) {
+                EXPECT_EQ(keys.count(forged), 0u) << NameOf(*player) << " holds a game he never played";
+                EXPECT_EQ(CountOf(list, forged), 0) << NameOf(*player) << "'s list names a game he never played";
+            }
             EXPECT_EQ(games.size(), 1u + madeBy[id]) << NameOf(*player) << "'s games: the play's and those made";
             EXPECT_EQ(ServerData(id + ":commandqueue"), "\n") << NameOf(*player) << "'s queue is drained";
             EXPECT_EQ(Do(*player, "error"), "0");
@@ -1131,6 +1469,19 @@ protected:
         for (const Stranger& other : strangers)
             EXPECT_EQ(CountOf(ServerData(other.id + ":commandqueue"), "\"add_game\""), 1)
                 << other.name << " was sent one game";
+    }
+
+    // Once the calls settled, each player's own record on the server is the one his device holds.
+    void ExpectUserRecordsAgree() {
+        SCOPED_TRACE("the user records at the end");
+        for (PlayerProcess* player : {a.get(), b.get()}) {
+            const std::string id = player == a.get() ? idA : idB;
+            Settle(*player);
+            const std::string held = Do(*player, "user-record");
+            EXPECT_EQ(held.substr(0, 2), "0 ") << NameOf(*player) << " holds a change of his record not stored";
+            EXPECT_EQ(held.size() > 2 ? held.substr(2) : "", ServerData(id + ":user"))
+                << NameOf(*player) << "'s record on the server is the one his device holds";
+        }
     }
 
     // Per player: the coins the server holds are those shown and those the right guesses earned, each
@@ -1152,6 +1503,9 @@ protected:
         }
         if (hostile) {
             EXPECT_EQ(ServerCoins(hostile->id), 0) << "the stranger was paid nothing";
+        }
+        if (attacker) {
+            EXPECT_EQ(ServerCoins(attacker->id), 0) << "the attacker was paid nothing";
         }
         // An account played between a player's logout and login holds what it earned and bought, each
         // once, and nothing of the player's.
@@ -1183,8 +1537,9 @@ protected:
                 if (line.find(": " + std::string(name) + ",") != std::string::npos) toThePlayer += 1;
             }
             EXPECT_EQ(ids.size(), static_cast<size_t>(shown)) << name << " showed a push twice:\n" << log;
-            EXPECT_EQ(toThePlayer, drawingsTo[id]) << name << "'s device shows the push of each drawing sent to it:\n"
-                                               << log;
+            EXPECT_LE(toThePlayer, drawingsTo[id]) << name << " was shown a push of a drawing never sent:\n" << log;
+            EXPECT_GE(toThePlayer, drawingsTo[id] - pushesMayBeLost[id])
+                << name << "'s device shows the push of each drawing sent to it:\n" << log;
         }
     }
 
@@ -1198,7 +1553,15 @@ protected:
     }
 
 
+    // A conversion's create held by the server, and let go.
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
     std::optional<Stranger> hostile;
+    std::optional<Stranger> attacker;
+    // The player the attacker's own game names instead of anyone of the play.
+    std::optional<Stranger> ghost;
+    // The games the attacker's forged add_game lines name: his own game with the ghost.
+    std::vector<std::string> forgedGames;
     std::vector<Switched> switched;
     std::vector<Stranger> strangers;
     std::map<std::string, int> madeBy;
@@ -1206,6 +1569,8 @@ protected:
     std::map<std::string, long long> bombsAtStart;
     std::map<std::string, long long> rightGuesses;
     std::map<std::string, long long> drawingsTo;
+    // Pushes of drawings sent to the player that a killed run still held in memory.
+    std::map<std::string, long long> pushesMayBeLost;
 };
 
 TEST_F(ChaosPlay, EverySeededScheduleEndsWithAllRecordsAgreeing) {
@@ -1216,12 +1581,12 @@ TEST_F(ChaosPlay, EverySeededScheduleEndsWithAllRecordsAgreeing) {
     Play(static_cast<unsigned>(std::stoul(seed)), turns ? std::stoi(turns) : 20, without ? without : "");
 }
 
-// The schedule is the seed's alone, and a few turns meet every fault kind and every upset.
+// The schedule is the seed's alone, and six turns meet every fault kind, upset, grant and records move.
 TEST(ChaosSchedule, TheSameSeedDrawsTheSameScheduleAndDealsEveryKind) {
     for (unsigned seed : {1u, 2u, 77u}) {
-        const std::vector<ChaosTurn> schedule = DrawChaosSchedule(seed, 5);
+        const std::vector<ChaosTurn> schedule = DrawChaosSchedule(seed, 6);
         EXPECT_EQ(DescribeChaosSchedule(seed, schedule),
-                  DescribeChaosSchedule(seed, DrawChaosSchedule(seed, 5)));
+                  DescribeChaosSchedule(seed, DrawChaosSchedule(seed, 6)));
         std::vector<int> kinds;
         std::vector<ChaosUpset> upsets;
         std::set<ChaosGrant> grants;
@@ -1236,16 +1601,16 @@ TEST(ChaosSchedule, TheSameSeedDrawsTheSameScheduleAndDealsEveryKind) {
                 EXPECT_LE(turn.outageSeconds, 60);
             }
         }
-        EXPECT_EQ(grants.size(), 5u) << "seed " << seed;
-        EXPECT_EQ(records.size(), 4u) << "seed " << seed;
+        EXPECT_EQ(grants.size(), 6u) << "seed " << seed;
+        EXPECT_EQ(records.size(), 5u) << "seed " << seed;
         std::sort(kinds.begin(), kinds.end());
         kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
         EXPECT_EQ(kinds.size(), std::size(kChaosFaultKinds)) << "seed " << seed;
         std::sort(upsets.begin(), upsets.end());
         EXPECT_EQ(std::unique(upsets.begin(), upsets.end()) - upsets.begin(), 5) << "seed " << seed;
     }
-    EXPECT_NE(DescribeChaosSchedule(1, DrawChaosSchedule(1, 5)),
-              DescribeChaosSchedule(1, DrawChaosSchedule(2, 5)));
+    EXPECT_NE(DescribeChaosSchedule(1, DrawChaosSchedule(1, 6)),
+              DescribeChaosSchedule(1, DrawChaosSchedule(2, 6)));
 }
 
 }  // namespace

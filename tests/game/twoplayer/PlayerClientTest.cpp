@@ -42,6 +42,7 @@
 #include "RevisionedSaver.h"
 #include "TitleBar.h"
 #include "support/UnseenFrameTarget.h"
+#include "ServerBlob.h"
 #include "UserManager.h"
 #include "WebRequest.h"
 #include "base/Director.h"
@@ -49,6 +50,7 @@
 #include "base/Scheduler.h"
 #include "network/HttpClient.h"
 #include "game/model/Model.h"
+#include "game/model/UserData.h"
 #include "game/model/WordOfferRandom.h"
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/model/gameboard/TileRackModel.h"
@@ -58,6 +60,7 @@
 #include "game/ui/NavigationController/NavigationController.h"
 #include "game/view/panels/DrawControlPanel.h"
 #include "game/view/screens/AbstractScreen.h"
+#include "platform/LocalNotificationService.h"
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "platform/linux/RemoteNotificationServiceLinux.h"
@@ -841,6 +844,24 @@ std::optional<std::string> PlayerClient::RunRead(const std::string& command, std
     if (command == "login") return "ok " + GameSettings::GetEmailLogin() + " " + GameSettings::GetEmailLoginPassword();
     if (command == "user") {
         return "ok " + UserManager::GetInstance()->GetLocalUserId();
+    }
+    if (command == "user-record") {
+        // The local record as the device would store it now, and whether a change of it is not stored.
+        UserManager* users = UserManager::GetInstance();
+        UserData* local = users->GetLocalUserData();
+        if (local == nullptr) return "fail no local record";
+        ServerBlob blob(std::stoull("0" + users->GetLocalUserId()), "%s", "user");
+        local->WriteToBlob(&blob);
+        const std::vector<unsigned char>& data = blob.GetData();
+        return std::string("ok ") + (users->HoldsUnstoredChange() ? "1 " : "0 ") +
+               std::string(data.begin(), data.end());
+    }
+    if (command == "reminders") {
+        // The reminders pending on the device, each as "name: text" and a "|".
+        std::string shown;
+        for (const auto& notification : cocos2d::LocalNotificationService::getInstance()->pending())
+            shown += notification.name + ": " + notification.body + "|";
+        return "ok " + shown;
     }
     if (command == "mapped") {
         uint64_t socialId = 0;

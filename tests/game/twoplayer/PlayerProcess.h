@@ -38,6 +38,9 @@ namespace gametest {
 //                                 error dialog shown (1/0)
 //   status | user | size | shot PATH   board state and top screen; user id; frame size; one more
 //                                 frame, drawn on screen, as a PNG
+//   user-record                   "U JSON": the local user record as the device would store it now; U
+//                                 is 1 while a change of it is not stored yet
+//   reminders                     the reminders pending on the device, "NAME: TEXT|" each
 //   under X Y                     what a tap there meets: the visible nodes under the point, the top
 //                                 one last ("(touch)" on a widget that takes touches), then the main
 //                                 screen's trays open (1/0)
