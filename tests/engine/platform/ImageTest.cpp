@@ -743,12 +743,15 @@ TEST_F(ImageUnderMemoryLimitTest, AHugeClaimIsRefusedAtOnceAndARealPictureDecode
 // Small files that claim far more than they hold, decoded by the optimised loader with the allocator a
 // player's build has: text and palette chunks of half a gigabyte or two, and a progressive JPEG of
 // 528 bytes whose 8192 x 8192 pixels fit the pixel cap but whose coefficients (twice that) do not fit
-// beside them. Each is refused, the whole program staying under 64 MiB.
+// beside them; WebP headers of some 50 bytes over noise, a lossy 8000 x 8000 and a lossless 4000 x 4000
+// that fit the cap (the decoder starts on them) and a lossless 16384 x 16384 that does not. Each is
+// refused, the whole program staying under 64 MiB.
 TEST_F(ImageUnderMemoryLimitTest, SmallFilesClaimingHugeAllocationsAreRefusedUnderSixtyFourMiB) {
     for (const char* name :
          {"regression-tEXt-claims-512MiB.png", "regression-tEXt-claims-2GiB.png", "regression-zTXt-claims-2GiB.png",
           "regression-iTXt-claims-2GiB.png", "regression-sPLT-claims-2GiB.png",
-          "regression-progressive-claims-8192x8192.jpg"}) {
+          "regression-progressive-claims-8192x8192.jpg", "regression-webp-lossy-claims-8000x8000.webp",
+          "regression-webp-lossless-claims-4000x4000.webp", "regression-webp-lossless-claims-16384x16384.webp"}) {
         const ProbeRun run = runProbeUnderLimit(CC_TEST_DATA_DIR "/../fuzz/corpus/Image/" + std::string(name));
         EXPECT_EQ(run.signal, 0) << name << run.output;
         EXPECT_EQ(run.exitCode, 1) << name << run.output;
