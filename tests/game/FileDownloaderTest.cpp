@@ -89,6 +89,10 @@ protected:
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);
         FileDownloader::Init();
+        // The header's wait is counted in frames, which these tests run far faster than the wall clock:
+        // on a loaded machine a loopback header could take longer than 20 s of such frames and be
+        // taken for a dead host. Only the test of that wait keeps it short.
+        InternalFileDownloader::headerTimeoutSeconds = 3600;
         sNow = kNov6;
         InternalFileDownloader::SetClockForTesting(ScriptedNow);
     }
