@@ -256,6 +256,9 @@ Reply TrackingService::Post(Call& call) {
 }
 
 void AddTrackingCalls(GameServer& server, TrackingService& service) {
+    // The variants handed out here are the ones the game plays by: the invite coins the server pays
+    // follow them too.
+    server.SetExperiments(&service.Experiments());
     server.AddCall(kExperimentsPath, Method::Get, Form::Open, ReplyKind::Json,
                    [&service](Call& call) { return service.Get(call); });
     server.AddCall(kExperimentsPath, Method::Post, Form::Open, ReplyKind::Json,

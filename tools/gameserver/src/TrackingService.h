@@ -29,6 +29,8 @@ public:
 
     Reply Get(Call& call);
     Reply Post(Call& call);
+    // The experiments whose variants this service hands each device.
+    ExperimentService& Experiments() const { return _experiments; }
 
 private:
     Reply Register(Call& call, const std::string& password);
