@@ -132,6 +132,14 @@ void KeepRequestId(std::string& kept, YondelServerOp* op) {
     }
 }
 
+// A push or a token removal goes again under its request id after an answer that may not be final: no
+// reply (the call may have been carried out) or a server error or lock. Any other answer ends it.
+bool MayGoAgain(const YondelServerOp& op) {
+    if (op.result == 1) return false;
+    if (RepeatedCall::MayHaveBeenCarriedOut(op)) return true;
+    return op.result == 3 && (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
+}
+
 class PushesOut : public IRequestCallBack {
 public:
     // Makes the call (not sent yet) with that callback and context.
@@ -198,13 +206,6 @@ private:
         RetrySchedule retry;
     };
 
-    static bool MayGoAgain(const YondelServerOp& op) {
-        if (op.result == 1) return false;
-        if (RepeatedCall::MayHaveBeenCarriedOut(op)) return true;
-        return op.result == 3 &&
-               (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
-    }
-
     void Start(uintptr_t number) {
         const auto found = _out.find(number);
         if (found == _out.end()) return;
@@ -241,9 +242,7 @@ public:
     void Callback(YondelServerOp* op, const void* context) override {
         const auto found = _out.find(reinterpret_cast<uintptr_t>(context));
         if (found == _out.end() || op == nullptr) return;
-        if (!RepeatedCall::MayHaveBeenCarriedOut(*op) &&
-            !(op->result == 3 &&
-              (op->errorCode == YondelServer::ErrorServer || op->errorCode == YondelServer::ErrorLock))) {
+        if (!MayGoAgain(*op)) {
             _out.erase(found);
             return;
         }
