@@ -55,6 +55,21 @@ bool DropGameNotNamingItsPlayers(GameData& g) {
     return true;
 }
 
+// A game's maker stores its record before he sends its "add_game", and only the players a record names
+// may destroy it: a listed game the server holds no record of came from a forged "add_game" (anyone may
+// append one to the player's queue) and is none of his. It leaves the list.
+void DropListedGameWithoutRecord(const std::string& key) {
+    GameListManager* lists = GameListManager::GetInstance();
+    const GameListState* list = lists->FindLocalGameListState();
+    if (list == nullptr || !list->HasGameWithID(key.c_str())) return;
+    cocos2d::log("The add_game of %s is skipped: the server holds no record of that game", key.c_str());
+    lists->RemoveGameFromLocalList(key);
+}
+
+bool AnswersNoSuchRecord(const YondelServerOp& op) {
+    return op.result == 3 && !ReadGotNoAnswer(op) && op.errorCode == YondelServer::ErrorInvalidKey;
+}
+
 }  // namespace
 
 GameDataManager::Links& GameDataManager::GetLinks() {
@@ -252,7 +267,13 @@ void GameDataManager::OnCompareAndRead(YondelServerOp& op) {
     if (op.blob == nullptr) return;
     const std::string key = op.blob->GetKey();
     GameData* g = GetGameData(key);
-    if (g == nullptr || g->IsDeleted()) return;
+    if (g == nullptr) return;
+    // Checked before the record's deletion: a second forged "add_game" lists the dropped game again.
+    if (AnswersNoSuchRecord(op)) {
+        ReadAnswered(key);
+        return DropListedGameWithoutRecord(key);
+    }
+    if (g->IsDeleted()) return;
     if (op.result != 1) {
         if (ReadGotNoAnswer(op)) return ReadAgainLater(key);
         return ReadAnswered(key);

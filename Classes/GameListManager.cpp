@@ -81,6 +81,10 @@ void GameListManager::LoadMissingGames(const GameListState& list) {
     }
 }
 
+void GameListManager::LoadGamesTheBundleMissed() {
+    if (const GameListState* list = FindLocalGameListState()) LoadMissingGames(*list);
+}
+
 void GameListManager::ShowErrorDialog(const char* key) {
     ErrorPopup::ShowServerErrorMessage(key, nullptr);
 }

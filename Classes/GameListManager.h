@@ -81,6 +81,9 @@ public:
     // Plugs the server client's links to the local list (done when the local list is first read at
     // login); they may be called from any thread.
     void PublishToServerLinks();
+    // The login bundle is read: each listed game it brought no record of, nor named as left out, is read
+    // on its own, so that one whose record the server does not hold leaves the list.
+    void LoadGamesTheBundleMissed();
 
 private:
     GameListManager();

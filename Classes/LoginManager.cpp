@@ -488,6 +488,9 @@ bool LoginManager::LoadRecords(ServerBlob& blob, bool wasGuest) {
     VirusGameManager::GetInstance()->LoadVGameList(GameSettings::GetMobileUserID(), &document);
     VirusGameManager::GetInstance()->LoadVGameData(document);
     if (document.IsObject()) LoadLeftOutRecords(document);
+    // A forged "add_game" may have listed a game nobody made, and a run may have ended before its read
+    // was answered: the bundle holds no record of it.
+    GameListManager::GetInstance()->LoadGamesTheBundleMissed();
     CurrencyManager::GetInstance()->RefreshInventory();
     CommandManager::GetInstance()->Clear();
     CommandManager::GetInstance()->RefreshQueue(document);

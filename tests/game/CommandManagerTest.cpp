@@ -189,8 +189,9 @@ TEST_F(CommandQueueServerTest, ACutQueueReadRunsNothingAndTheNextRunsBothOnce) {
 
 // Anyone may append to A's queue, in his own name only (the server sees to that). A stranger's
 // "erase_game" or "delete_game" for A's game with B, and his "add_game" of B's game, are skipped; so is
-// another stranger's "add_game" of his own game with a third player, once its record is read. The
-// queue goes on, and A's list holds G1 and, as any new game, the one the stranger made with A.
+// another stranger's "add_game" of his own game with a third player, once its record is read, and one
+// of a game the server holds no record of (sent twice: it came back before, its record marked deleted).
+// The queue goes on, and A's list holds G1 and, as any new game, the one the stranger made with A.
 TEST_F(CommandQueueServerTest, AStrangersCommandsTouchNoGameOfThePlayers) {
     const Player c = MakePlayer("c@example.test");
     const Player d = MakePlayer("d@example.test");
@@ -210,9 +211,17 @@ TEST_F(CommandQueueServerTest, AStrangersCommandsTouchNoGameOfThePlayers) {
         ASSERT_EQ(AppendAs(c, queueA, command(type, game1, c.userId)), "");
     ASSERT_EQ(AppendAs(c, queueA, command("add_game", bGame, c.userId)), "");
     ASSERT_EQ(AppendAs(d, queueA, command("add_game", third, d.userId)), "");
+    const std::string never = s + ":game_never_made";
+    ASSERT_EQ(AppendAs(c, queueA, command("add_game", never, c.userId)), "");
     ASSERT_EQ(AppendAs(c, queueA, AddGame(c, "with_a")), "");
     ASSERT_TRUE(Refresh());
     ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(List()->GetEntry(never.c_str()), nullptr) << "a game nobody made is listed";
+    ASSERT_EQ(AppendAs(c, queueA, command("add_game", never, c.userId)), "");
+    ASSERT_TRUE(Refresh());
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(List()->GetEntry(never.c_str()), nullptr) << "a game nobody made is listed the second time";
+    EXPECT_EQ(CountOf(ServerHolds(listKey).data, never), 0) << ServerHolds(listKey).data;
     ASSERT_NE(List()->GetEntry(game1.c_str()), nullptr) << "the stranger erased A's game";
     EXPECT_FALSE(List()->GetEntry(game1.c_str())->markedForDelete);
     EXPECT_EQ(List()->GetEntry(bGame.c_str()), nullptr);

@@ -464,13 +464,15 @@ protected:
 // The re-login used to empty the game and list keepers, so the stores the ended session cut off were
 // forgotten and the login bundle put the older records back.
 TEST_F(ReloginServerTest, AGameStoreAndAListStoreCutOffByTheSessionBothLandOnceAfterTheLogin) {
-    server->EndAllSessions();
-    Move(kMove1);
     auto* added = new GameData();
     added->SetGameKey(std::to_string(userA) + ":game_h");
     added->GetUser(1).UserID = userA;
     added->GetUser(2).UserID = 77;
     added->SetCreationTime(static_cast<unsigned>(kServerNow));
+    // Made as the game makes one: its record is stored before it is listed.
+    ASSERT_EQ(CreateBlob(sessionA, added->GetGameKey(), added->ToJson()), "");
+    server->EndAllSessions();
+    Move(kMove1);
     GameDataManager::GetInstance()->AddNewGameToList(added);
     GameListManager::GetInstance()->AddGameToLocalList(added, 77, false);
     ASSERT_TRUE(AwaitRevision(2));

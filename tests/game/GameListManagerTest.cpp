@@ -26,11 +26,15 @@ constexpr char kCar[] = "mobile_controller/blob/car";
 
 using gametest::CountOf;
 
-// A's game list on the server with two games, read by A.
+// A's game list on the server with two games, read by A. Each listed game's record is on the server,
+// stored before it was listed, as the game does: a listed game the server holds no record of leaves
+// the list.
 class GameListServerTest : public gametest::RecordsServerTest {
 protected:
     void SetUp() override {
         RecordsServerTest::SetUp();
+        StoreRecord(std::to_string(userA) + ":game_1", 5000000000ull, 1999990000u);
+        StoreRecord(std::to_string(userA) + ":game_2", 8, 1999990001u);
         listKey = std::to_string(userA) + ":gamelist";
         ASSERT_EQ(CreateBlob(sessionA, listKey,
                              "[{\"ID\":\"" + std::to_string(userA) +
@@ -49,13 +53,22 @@ protected:
 
     GameListState* List() { return manager->FindLocalGameListState(); }
 
-    // A new game with a new opponent, as game creation hands it over.
+    void StoreRecord(const std::string& key, unsigned long long opponent, unsigned creationTime) {
+        GameData record;
+        record.GetUser(1).UserID = userA;
+        record.GetUser(2).UserID = opponent;
+        record.SetCreationTime(creationTime);
+        ASSERT_EQ(CreateBlob(sessionA, key, record.ToJson()), "") << key;
+    }
+
+    // A new game with a new opponent, as game creation hands it over: its record stored.
     GameData* NewGame(const std::string& unique, unsigned long long opponent) {
         auto* g = new GameData();
         g->SetGameKey(std::to_string(userA) + ":game_" + unique);
         g->GetUser(1).UserID = userA;
         g->GetUser(2).UserID = opponent;
         g->SetCreationTime(static_cast<unsigned>(kServerNow));
+        StoreRecord(g->GetGameKey(), opponent, static_cast<unsigned>(kServerNow));
         GameDataManager::GetInstance()->AddNewGameToList(g);
         return g;
     }
@@ -94,6 +107,7 @@ TEST_F(GameListServerTest, ACutReadKeepsTheListAndTheNextSaveKeepsEveryEntry) {
         held.SetData(ServerHolds(listKey).data);
         return &held;
     }());
+    StoreRecord(std::to_string(userA) + ":game_9", 99, 5);
     elsewhere.AddGameToGameList((std::to_string(userA) + ":game_9").c_str(), 99, false, false, 5);
     ASSERT_EQ(StoreAs(sessionA, listKey, elsewhere.ToJson(), 1), "") << "another login of A adds a game";
     const std::string before = List()->ToJson();

@@ -107,6 +107,10 @@ TEST_F(DeepRecordLoginTest, AnOpponentsRecordTooDeepToReadIsLeftOutAndTheLoginCo
     const Account victim = MakeAccount("victim@example.test");
     const Account opponent = MakeAccount("opponent@example.test");
     const std::string game = std::to_string(victim.userId) + ":game_x";
+    ASSERT_TRUE(CreateBlobAs(victim, game,
+                             "{\"GameType\":0,\"CurrentPlayer\":1,\"CreationTime\":1,\"Players\":[{\"UserID\":" +
+                                 std::to_string(victim.userId) + "},{\"UserID\":" +
+                                 std::to_string(opponent.userId) + "}]}"));
     ASSERT_TRUE(CreateBlobAs(victim, std::to_string(victim.userId) + ":gamelist",
                              "[{\"ID\":\"" + game + "\",\"OpponentID\":" + std::to_string(opponent.userId) +
                                  ",\"CreationTime\":1,\"IsRandom\":false}]"));
@@ -121,6 +125,36 @@ TEST_F(DeepRecordLoginTest, AnOpponentsRecordTooDeepToReadIsLeftOutAndTheLoginCo
     const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->HasGameWithID(game.c_str()));
+}
+
+// A stranger's "add_game" listed a game of his that nobody made (the queue's check waits for a record
+// that never comes). Before, the bundle brought no record of it and named none left out: the game stayed
+// listed, "with" nobody, at every launch. It is read at the login and leaves the list; the real game stays.
+TEST_F(DeepRecordLoginTest, AListedGameTheServerHoldsNoRecordOfLeavesTheListAtTheLogin) {
+    const Account victim = MakeAccount("victim@example.test");
+    const Account opponent = MakeAccount("opponent@example.test");
+    const std::string v = std::to_string(victim.userId);
+    const std::string o = std::to_string(opponent.userId);
+    const std::string game = v + ":game_x";
+    const std::string never = o + ":game_never_made";
+    ASSERT_TRUE(
+        CreateBlobAs(victim, game,
+                     "{\"GameType\":0,\"CurrentPlayer\":1,\"CreationTime\":1,\"Players\":[{\"UserID\":" + v +
+                         "},{\"UserID\":" + o + "}]}"));
+    ASSERT_TRUE(CreateBlobAs(victim, v + ":gamelist",
+                             "[{\"ID\":\"" + game + "\",\"OpponentID\":" + o +
+                                 ",\"CreationTime\":1,\"IsRandom\":false},{\"ID\":\"" + never +
+                                 "\",\"OpponentID\":" + o + ",\"CreationTime\":1,\"IsRandom\":false}]"));
+    StoreAccount(victim);
+
+    ColdStart();
+    ASSERT_TRUE(ReachesState(GameboardModel::STATE_MAIN));
+    ASSERT_TRUE(AwaitIdle());
+    const GameListState* list = GameListManager::GetInstance()->FindLocalGameListState();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->HasGameWithID(game.c_str()));
+    EXPECT_FALSE(list->HasGameWithID(never.c_str())) << "a game nobody made is listed";
+    EXPECT_EQ(ServerRecord(v + ":gamelist").find(never), std::string::npos) << ServerRecord(v + ":gamelist");
 }
 
 // A stranger's lines filled the victim's queue past what a bundle may inflate to (written into the

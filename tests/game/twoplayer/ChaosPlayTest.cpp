@@ -519,7 +519,7 @@ protected:
         if (attacker) return;
         attacker = MakeStranger("attacker");
         ghost = MakeStranger("ghost");
-        forgedGames = {attacker->id + ":game_forged"};
+        forgedGames = {attacker->id + ":game_forged", attacker->id + ":game_missing"};
         const std::string record = "{\"GameType\":0,\"Players\":[{\"UserID\":" + attacker->id +
                                    ",\"UserName\":\"attacker\"},{\"UserID\":" + ghost->id +
                                    ",\"UserName\":\"ghost\"}]}";
@@ -1560,7 +1560,8 @@ protected:
     std::optional<Stranger> attacker;
     // The player the attacker's own game names instead of anyone of the play.
     std::optional<Stranger> ghost;
-    // The games the attacker's forged add_game lines name: his own game with the ghost.
+    // The games the attacker's forged add_game lines name: his own game with the ghost, and one
+    // never made.
     std::vector<std::string> forgedGames;
     std::vector<Switched> switched;
     std::vector<Stranger> strangers;
