@@ -231,14 +231,26 @@ Reply GameServer::HandleOnce(const std::string& path, Form form, ReplyKind kind,
         if (hold) hold();
         return Handle(form, kind, handler, request);
     }
+    // The session's user is looked up in the call's own transaction, which goes on into the call's
+    // work when the id is new and no fault holds the call: a transaction costs its own locks and syncs.
+    std::unique_lock<std::mutex> lock(_callMutex);
     long long user = UserOfSession(params);
     // Graph calls carry no session: their token's user keeps ids apart, below every game user id.
     if (user == 0) user = _graph.LedgerUser(BearerOf(request));
-    if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
+    RequestLedger::Attempt attempt = _requestLedger.TryClaim(user, id->second);
+    if (attempt.reply || !attempt.owned || hold) {
+        _storage->FinishCall();
+        lock.unlock();
+    }
+    if (attempt.reply) return *attempt.reply;
+    // Its first call is still being carried out: its reply is waited for outside the lock.
+    if (!attempt.owned) {
+        if (std::optional<Reply> first = _requestLedger.Claim(user, id->second)) return *first;
+    }
     RequestLedger::Ticket ticket(_requestLedger, user, id->second);
     if (hold) hold();
     LedgerEntry entry{user, id->second, RepliesMayBeKept(path), IsMoneyCall(path)};
-    Reply reply = Handle(form, kind, handler, request, &entry);
+    Reply reply = Handle(form, kind, handler, request, &entry, std::move(lock));
     if (entry.kept) ticket.Finish(reply);
     return reply;
 }
@@ -246,24 +258,21 @@ Reply GameServer::HandleOnce(const std::string& path, Form form, ReplyKind kind,
 long long GameServer::UserOfSession(const std::multimap<std::string, std::string>& params) {
     const auto session = params.find("session_id");
     if (session == params.end() || session->second.empty()) return 0;
-    std::lock_guard<std::mutex> lock(_callMutex);
-    const long long user = _storage->SessionUser(session->second);
-    // The look-up opened a transaction of the storage; it stores nothing.
-    _storage->FinishCall();
-    return user;
+    return _storage->SessionUser(session->second);
 }
 
 Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
-                         LedgerEntry* entry) {
+                         LedgerEntry* entry, std::unique_lock<std::mutex> held) {
     Call call{QueryOf(request), request.body, *_storage, Now(), kind, {}};
     call.bearer = BearerOf(request);
     for (size_t group = 1; group < request.matches.size(); ++group)
         call.pathMatches.push_back(request.matches[group]);
     if (const char* error = CheckIdentity(form, call.params)) {
+        if (held.owns_lock()) _storage->FinishCall();
         if (entry != nullptr) entry->kept = true;
         return Reply::Error(kind, error);
     }
-    std::unique_lock<std::mutex> lock(_callMutex);
+    std::unique_lock<std::mutex> lock = held.owns_lock() ? std::move(held) : std::unique_lock<std::mutex>(_callMutex);
     StorageOutcome outcome = StorageOutcome::Done;
     const auto finish = [this, &outcome] {
         const StorageOutcome finished = _storage->FinishCall();

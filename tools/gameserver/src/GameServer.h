@@ -169,8 +169,10 @@ private:
         bool money = false;
         bool kept = false;
     };
+    // Runs the call under the call lock, taking it unless the caller holds it already (held).
     Reply Handle(Form form, ReplyKind kind, const Handler& handler, const httplib::Request& request,
-                 LedgerEntry* entry = nullptr);
+                 LedgerEntry* entry = nullptr, std::unique_lock<std::mutex> held = {});
+    // The session's user, looked up in the storage's open call: the caller holds the call lock.
     long long UserOfSession(const std::multimap<std::string, std::string>& params);
     const char* CheckIdentity(Form form, const std::multimap<std::string, std::string>& params) const;
     long long Now() const;

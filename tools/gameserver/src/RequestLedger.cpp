@@ -32,6 +32,16 @@ std::optional<Reply> RequestLedger::Claim(long long user, const std::string& id)
     return std::nullopt;
 }
 
+RequestLedger::Attempt RequestLedger::TryClaim(long long user, const std::string& id) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    UserIds& ids = _users[user];
+    const auto found = ids.byId.find(id);
+    if (found != ids.byId.end()) return {found->second.finished ? std::optional<Reply>(found->second.reply) : std::nullopt, false};
+    ids.byId.emplace(id, Entry{});
+    ids.order.push_back(id);
+    return {std::nullopt, true};
+}
+
 void RequestLedger::Finish(long long user, const std::string& id, const Reply& reply) {
     {
         std::lock_guard<std::mutex> lock(_mutex);

@@ -44,6 +44,13 @@ public:
     // The first reply to the id, once it has one; nullopt when the id is new, and the caller then owns
     // it through a Ticket.
     std::optional<Reply> Claim(long long user, const std::string& id);
+    // Claim without waiting: the first reply when there is one, else whether the caller now owns the id
+    // (false while its first call is still being carried out).
+    struct Attempt {
+        std::optional<Reply> reply;
+        bool owned = false;
+    };
+    Attempt TryClaim(long long user, const std::string& id);
     void Finish(long long user, const std::string& id, const Reply& reply);
     // The call ended without a reply to keep; a waiting repeat then carries the call out itself.
     void Abandon(long long user, const std::string& id);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include "WalCheckpointer.h"
 
 namespace gameserver {
 
@@ -21,13 +24,9 @@ bool IsBusy(int code) {
 class Storage::Statement {
 public:
     Statement(Storage& storage, const char* sql) : _storage(storage) {
-        sqlite3* db = storage.Use();
-        if (db != nullptr && !_storage.Note(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr))) {
-            sqlite3_finalize(_statement);
-            _statement = nullptr;
-        }
+        if (storage.Use() != nullptr) _statement = storage.Acquire(sql);
     }
-    ~Statement() { sqlite3_finalize(_statement); }
+    ~Statement() { _storage.Release(_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -137,11 +136,73 @@ Storage::Storage(const std::string& path, int busyTimeoutMilliseconds) {
     if (!ready) {
         sqlite3_close(_db);
         _db = nullptr;
+        return;
     }
+    CheckpointAside(path);
 }
 
 Storage::~Storage() {
+    if (_checkpointer) _checkpointer->Detach(_db);
+    _checkpointer.reset();
+    for (auto& [sql, prepared] : _prepared) sqlite3_finalize(prepared.statement);
     sqlite3_close(_db);
+}
+
+void Storage::CheckpointAside(const std::string& path) {
+    sqlite3_stmt* mode = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(_db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+        wal = text != nullptr && std::strcmp(text, "wal") == 0;
+    }
+    sqlite3_finalize(mode);
+    if (!wal) return;
+    auto checkpointer = std::make_unique<WalCheckpointer>(path);
+    // Without it the calls' connection keeps checkpointing as it commits.
+    if (!checkpointer->Ready()) return;
+    checkpointer->Attach(_db);
+    _checkpointer = std::move(checkpointer);
+}
+
+// Enough for every statement the server and its services run; texts beyond it are prepared each time.
+constexpr size_t kMaxPreparedStatements = 256;
+
+sqlite3_stmt* Storage::Acquire(const char* sql) {
+    const auto kept = _prepared.find(sql);
+    if (kept != _prepared.end() && !kept->second.inUse) {
+        kept->second.inUse = true;
+        return kept->second.statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const bool keep = kept == _prepared.end() && _prepared.size() < kMaxPreparedStatements;
+    const unsigned flags = keep ? SQLITE_PREPARE_PERSISTENT : 0;
+    if (!Note(sqlite3_prepare_v3(_db, sql, -1, flags, &statement, nullptr))) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (keep) _prepared.emplace(sql, Prepared{statement, true});
+    return statement;
+}
+
+void Storage::Release(sqlite3_stmt* statement) {
+    if (statement == nullptr) return;
+    const auto kept = _prepared.find(sqlite3_sql(statement));
+    if (kept == _prepared.end() || kept->second.statement != statement) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    kept->second.inUse = false;
+}
+
+int Storage::Step(const char* sql) {
+    sqlite3_stmt* statement = Acquire(sql);
+    if (statement == nullptr) return SQLITE_ERROR;
+    const int code = sqlite3_step(statement);
+    Release(statement);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
 // Files made before money calls' replies were kept by age hold none of them: each of their replies stays
@@ -156,8 +217,14 @@ bool Storage::KeepRepliesByAge() {
     if (!has &&
         !Execute("ALTER TABLE request_replies ADD COLUMN kept_until INTEGER NOT NULL DEFAULT 0"))
         return false;
+    // Each call that keeps its reply trims the user's replies without a time to his newest: this index
+    // finds the newest of them without reading and sorting all of them.
     return Execute(
-        "CREATE INDEX IF NOT EXISTS request_replies_by_age ON request_replies(kept_until) WHERE kept_until > 0");
+               "CREATE INDEX IF NOT EXISTS request_replies_by_age ON request_replies(kept_until) WHERE "
+               "kept_until > 0") &&
+           Execute(
+               "CREATE INDEX IF NOT EXISTS request_replies_newest ON request_replies(user_id, seq) WHERE "
+               "kept_until = 0");
 }
 
 // Files made when the server kept its own facts in the blob table, under these buckets, get them moved
@@ -193,7 +260,7 @@ sqlite3* Storage::Use() {
     if (_inTransaction) return _db;
     // The write lock is taken at the start: a call that reads and then writes could otherwise find
     // the lock taken between the two, where waiting for it cannot help.
-    if (!Note(sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))) return nullptr;
+    if (!Note(Step("BEGIN IMMEDIATE"))) return nullptr;
     _inTransaction = true;
     return _db;
 }
@@ -204,11 +271,8 @@ void Storage::AbandonCall() {
 }
 
 StorageOutcome Storage::FinishCall() {
-    if (_inTransaction && _outcome == StorageOutcome::Done) {
-        Note(sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr));
-    }
-    if (_inTransaction && !sqlite3_get_autocommit(_db))
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (_inTransaction && _outcome == StorageOutcome::Done) Note(Step("COMMIT"));
+    if (_inTransaction && !sqlite3_get_autocommit(_db)) Step("ROLLBACK");
     _inTransaction = false;
     const StorageOutcome outcome = _outcome;
     _outcome = StorageOutcome::Done;
@@ -322,6 +386,7 @@ long long Storage::SessionUser(const std::string& sessionId) {
     read.BindText(1, sessionId);
     return read.Step() ? read.Int(0) : 0;
 }
+
 
 long long Storage::Coins(long long userId) {
     Statement read(*this, "SELECT coins FROM coins WHERE user_id = ?");

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace gameserver {
+
+class WalCheckpointer;
 
 struct StoredBlob {
     long long owner = 0;
@@ -153,8 +158,26 @@ private:
     bool Execute(const char* sql);
     bool KeepRepliesByAge();
     bool MoveFactsOutOfBlobs();
+    // A file whose log is written ahead gets its checkpoints off the calls' path.
+    void CheckpointAside(const std::string& path);
+
+    // A statement of the cache, or a fresh one when the cache's is in use or the cache is full; null
+    // when it does not prepare.
+    sqlite3_stmt* Acquire(const char* sql);
+    // Resets the statement for its next use, or finalises one the cache does not hold.
+    void Release(sqlite3_stmt* statement);
+    // Runs a statement without values or rows (a transaction's begin or end); its result code.
+    int Step(const char* sql);
 
     sqlite3* _db = nullptr;
+    std::unique_ptr<WalCheckpointer> _checkpointer;
+    // Prepared statements by their text, kept while the file is open: preparing one costs more than
+    // the work of most calls. The flag marks the one a caller is stepping.
+    struct Prepared {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    std::unordered_map<std::string, Prepared> _prepared;
     bool _inTransaction = false;
     StorageOutcome _outcome = StorageOutcome::Done;
 };
