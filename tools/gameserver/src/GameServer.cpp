@@ -272,7 +272,8 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
         if (entry != nullptr) entry->kept = true;
         return Reply::Error(kind, error);
     }
-    std::unique_lock<std::mutex> lock = held.owns_lock() ? std::move(held) : std::unique_lock<std::mutex>(_callMutex);
+    std::unique_lock<std::mutex> lock =
+        held.owns_lock() ? std::move(held) : std::unique_lock<std::mutex>(_callMutex);
     StorageOutcome outcome = StorageOutcome::Done;
     const auto finish = [this, &outcome] {
         const StorageOutcome finished = _storage->FinishCall();

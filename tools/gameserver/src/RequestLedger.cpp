@@ -36,7 +36,8 @@ RequestLedger::Attempt RequestLedger::TryClaim(long long user, const std::string
     std::lock_guard<std::mutex> lock(_mutex);
     UserIds& ids = _users[user];
     const auto found = ids.byId.find(id);
-    if (found != ids.byId.end()) return {found->second.finished ? std::optional<Reply>(found->second.reply) : std::nullopt, false};
+    if (found != ids.byId.end())
+        return {found->second.finished ? std::optional<Reply>(found->second.reply) : std::nullopt, false};
     ids.byId.emplace(id, Entry{});
     ids.order.push_back(id);
     return {std::nullopt, true};

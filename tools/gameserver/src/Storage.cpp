@@ -387,7 +387,6 @@ long long Storage::SessionUser(const std::string& sessionId) {
     return read.Step() ? read.Int(0) : 0;
 }
 
-
 long long Storage::Coins(long long userId) {
     Statement read(*this, "SELECT coins FROM coins WHERE user_id = ?");
     read.Bind(1, userId);
