@@ -100,6 +100,18 @@ TEST_F(RepeatedCallsTest, OnlyTheNewestIdsAreKept) {
     EXPECT_EQ(Queue().substr(0, 3), "AA@");
 }
 
+// The file drops the replies beyond the newest a batch at a time: one it still holds answers no repeat,
+// and the call carried out again keeps its new reply, which answers a repeat after a restart.
+TEST_F(RepeatedCallsTest, AnIdCarriedOutAgainAfterFallingBehindIsKeptAnew) {
+    Post("append", "oldest", "A");
+    for (size_t i = 0; i < gameserver::RequestLedger::kKeptPerUser; ++i)
+        Post("append", "id-" + std::to_string(i), "");
+    Post("append", "oldest", "A");
+    Restart();
+    Post("append", "oldest", "A");
+    EXPECT_EQ(Queue().substr(0, 3), "AA@");
+}
+
 TEST_F(RepeatedCallsTest, FaultsThatCarryTheCallOutStillApplyItOnce) {
     server->GetFaults().Add({gameserver::FaultKind::CarryOutThenDropReply});
     EXPECT_EQ(Post("append", "id-1", "A").first, 0);

@@ -293,7 +293,8 @@ Reply GameServer::Handle(Form form, ReplyKind kind, const Handler& handler, cons
     // Answered before (before the server last started, or too long ago for the ledger in memory): the
     // reply was kept in the file with the call's work.
     if (entry != nullptr && entry->inFile) {
-        if (std::optional<Storage::KeptReply> kept = _storage->RequestReply(entry->user, entry->id)) {
+        if (std::optional<Storage::KeptReply> kept =
+                _storage->RequestReply(entry->user, entry->id, RequestLedger::kKeptPerUser)) {
             finish();
             if (outcome == StorageOutcome::Busy) return Reply::Error(kind, "lock");
             if (outcome == StorageOutcome::Failed) return Reply::Error(kind, "server");

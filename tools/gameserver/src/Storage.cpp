@@ -501,11 +501,15 @@ std::vector<std::pair<std::string, std::string>> UnpackHeaders(const std::string
 
 }  // namespace
 
-std::optional<Storage::KeptReply> Storage::RequestReply(long long user, const std::string& requestId) {
+// A reply without a time answers only while it is one of the user's newest keptPerUser such replies:
+// those beyond them wait for the next batch of the trim.
+std::optional<Storage::KeptReply> Storage::RequestReply(long long user, const std::string& requestId,
+                                                        size_t keptPerUser) {
     Statement read(*this,
-                   "SELECT status, content_type, body, headers FROM request_replies WHERE user_id = ? AND "
-                   "request_id = ?");
-    read.Bind(1, user).Bind(2, requestId);
+                   "SELECT status, content_type, body, headers FROM request_replies WHERE user_id = ?1 AND "
+                   "request_id = ?2 AND (kept_until > 0 OR seq >= COALESCE((SELECT seq FROM request_replies "
+                   "WHERE user_id = ?1 AND kept_until = 0 ORDER BY seq DESC LIMIT 1 OFFSET ?3), 0))");
+    read.Bind(1, user).Bind(2, requestId).Bind(3, static_cast<long long>(keptPerUser) - 1);
     if (!read.Step()) return std::nullopt;
     return KeptReply{static_cast<int>(read.Int(0)), read.Bytes(1), read.Bytes(2),
                      UnpackHeaders(read.Bytes(3))};
@@ -513,19 +517,33 @@ std::optional<Storage::KeptReply> Storage::RequestReply(long long user, const st
 
 void Storage::KeepRequestReply(long long user, const std::string& requestId, const KeptReply& reply,
                                long long keptUntil) {
+    // A reply of the id beyond the user's newest, not yet trimmed, gives way to this one.
     Statement keep(*this,
-                   "INSERT OR IGNORE INTO request_replies(user_id, request_id, status, content_type, body, "
+                   "INSERT OR REPLACE INTO request_replies(user_id, request_id, status, content_type, body, "
                    "headers, kept_until) VALUES(?, ?, ?, ?, ?, ?, ?)");
     keep.Bind(1, user).Bind(2, requestId).Bind(3, static_cast<long long>(reply.status));
     keep.Bind(4, reply.contentType).Bind(5, reply.body).Bind(6, PackHeaders(reply.headers));
     keep.Bind(7, keptUntil).Run();
 }
 
+// Replies beyond the user's newest are deleted a batch at a time: each delete writes the pages that held
+// them, and one for many calls writes them once.
+constexpr long long kTrimBatch = 64;
+
 void Storage::TrimRequestReplies(long long user, size_t keptPerUser, long long now) {
-    Statement trim(*this,
-                   "DELETE FROM request_replies WHERE user_id = ? AND kept_until = 0 AND seq <= (SELECT seq FROM "
-                   "request_replies WHERE user_id = ? AND kept_until = 0 ORDER BY seq DESC LIMIT 1 OFFSET ?)");
-    trim.Bind(1, user).Bind(2, user).Bind(3, static_cast<long long>(keptPerUser)).Run();
+    Statement due(
+        *this,
+        "SELECT 1 FROM request_replies WHERE user_id = ? AND kept_until = 0 ORDER BY seq DESC LIMIT 1 "
+        "OFFSET ?");
+    due.Bind(1, user).Bind(2, static_cast<long long>(keptPerUser) + kTrimBatch - 1);
+    if (due.Step()) {
+        Statement trim(
+            *this,
+            "DELETE FROM request_replies WHERE user_id = ? AND kept_until = 0 AND seq <= (SELECT seq "
+            "FROM request_replies WHERE user_id = ? AND kept_until = 0 ORDER BY seq DESC LIMIT 1 "
+            "OFFSET ?)");
+        trim.Bind(1, user).Bind(2, user).Bind(3, static_cast<long long>(keptPerUser)).Run();
+    }
     Statement expire(*this, "DELETE FROM request_replies WHERE kept_until > 0 AND kept_until < ?");
     expire.Bind(1, now).Run();
 }

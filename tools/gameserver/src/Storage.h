@@ -128,10 +128,11 @@ public:
         std::string body;
         std::vector<std::pair<std::string, std::string>> headers;
     };
-    std::optional<KeptReply> RequestReply(long long user, const std::string& requestId);
+    std::optional<KeptReply> RequestReply(long long user, const std::string& requestId, size_t keptPerUser);
     void KeepRequestReply(long long user, const std::string& requestId, const KeptReply& reply,
                           long long keptUntil);
-    // Keeps the user's newest keptPerUser replies without a time, and every reply whose time is not past.
+    // Keeps the user's newest keptPerUser replies without a time (RequestReply answers from no other),
+    // and every reply whose time is not past.
     void TrimRequestReplies(long long user, size_t keptPerUser, long long now);
 
     std::optional<Fact> ReadFact(const std::string& kind, const std::string& key);
