@@ -1063,12 +1063,6 @@ protected:
             // what it kept on disk.
             for (int frame = 0; frame < kStepFrames && !holding && !HasFailure(); ++frame) Do(*device, "frames 1");
             EXPECT_TRUE(holding.load()) << "the conversion's create is held";
-            // The answer's push goes once its move is stored, and a run keeps a push in memory only: the
-            // kill falls once the push reached the server, or else the maker may never be told.
-            if (!StepUntilReceived(*device, "mobile_controller/ios_push_notification", "mobile_user_id=" + makerId)) {
-                std::cout << "  the answer's push had not gone at the kill" << std::endl;
-                pushesMayBeLost[makerId] += 1;
-            }
             KillAndRestart(device, [this] { released = true; });
             released = true;
             Settle(*device);
@@ -1360,11 +1354,6 @@ protected:
             StartDrawing(**drawer, drawerIsA ? kStrokesOfA : kStrokesOfB);
             stepNow = std::string("the drawing sent, upset ") + ChaosUpsetName(turn.upset);
             const Drawn drawn = SendUnder(*drawer, turn.upset);
-            // A run keeps a move's push in memory only: a drawer killed while his push waits to go
-            // again after a fault of the push call takes it with him.
-            const bool pushFault = std::any_of(turn.faults.begin(), turn.faults.end(),
-                                               [](const ChaosFault& fault) { return fault.call == ChaosCall::Push; });
-            if (turn.upset == ChaosUpset::KillDrawer && pushFault) pushesMayBeLost[guesserId] += 1;
             BurstOfPushes(guesserId);
             EXPECT_EQ(Hex(ServerData(drawerId + ":drawing_" + gameId)), drawn.track)
                 << "the server holds the drawing sent";
@@ -1537,9 +1526,8 @@ protected:
                 if (line.find(": " + std::string(name) + ",") != std::string::npos) toThePlayer += 1;
             }
             EXPECT_EQ(ids.size(), static_cast<size_t>(shown)) << name << " showed a push twice:\n" << log;
-            EXPECT_LE(toThePlayer, drawingsTo[id]) << name << " was shown a push of a drawing never sent:\n" << log;
-            EXPECT_GE(toThePlayer, drawingsTo[id] - pushesMayBeLost[id])
-                << name << "'s device shows the push of each drawing sent to it:\n" << log;
+            EXPECT_EQ(toThePlayer, drawingsTo[id])
+                << name << "'s device shows the push of each drawing sent to it, and of no other:\n" << log;
         }
     }
 
@@ -1569,8 +1557,6 @@ protected:
     std::map<std::string, long long> bombsAtStart;
     std::map<std::string, long long> rightGuesses;
     std::map<std::string, long long> drawingsTo;
-    // Pushes of drawings sent to the player that a killed run still held in memory.
-    std::map<std::string, long long> pushesMayBeLost;
 };
 
 TEST_F(ChaosPlay, EverySeededScheduleEndsWithAllRecordsAgreeing) {
