@@ -12,7 +12,9 @@
 // another account logs in on his device before he does again. Every turn an attacker, an account made
 // like any player, forges commands about both players' games, writes to their records, floods their
 // queues and bursts pushes at the guesser; a turn's faults may fall on a move's push. Pushes reach each
-// player's device stand-in through the real registration path.
+// player's device stand-in through the real registration path. A drawer may complete a badge, once, by
+// drawing the one hard word of the server's list, the only word of that badge there, while the server
+// is away for 10-60 s of game time.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
 // fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
@@ -868,6 +870,10 @@ protected:
         Do(earner, "until-state 10 " + std::to_string(kStepFrames));
         Do(earner, "tap-back");
         Do(earner, "until-screen MainScene " + std::to_string(kStepFrames));
+        // The rating card a right guess brought stays up over the login screen once the login is refused:
+        // he answers it first, as at a logout.
+        Do(earner, "frames 30");
+        AnswerTheRatingCard(earner);
         RestartServer();
         const std::string password = "changed" + std::to_string(switched.size() + 1) + "x";
         ChangePasswordElsewhere(login[0], login[1], password);
