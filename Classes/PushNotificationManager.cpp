@@ -242,6 +242,11 @@ private:
         const auto found = _out.find(number);
         if (found == _out.end()) return;
         Out& out = *found->second;
+        // A retry that comes due after its account left: the push waits on disk for that account.
+        if (out.account != GameSettings::GetMobileUserID()) {
+            _out.erase(found);
+            return;
+        }
         YondelServerOp* op = nullptr;
         const void* context = reinterpret_cast<const void*>(number);
         if (out.call.bulk) {
