@@ -1,9 +1,13 @@
 #include "PushNotificationManager.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "AuthenticatePushNotificationPopup.h"
 #include "ExperimentManager.h"
@@ -12,6 +16,8 @@
 #include "MatchmakingOps.h"
 #include "RepeatedCall.h"
 #include "RetrySchedule.h"
+#include "ServerBlob.h"
+#include "ServerBlobCache.h"
 #include "UserManager.h"
 #include "XTracker.h"
 #include "YondelServer.h"
@@ -120,7 +126,9 @@ std::string Fill(const std::string& text, const char* placeholder, const std::st
 // session is in place it is sent again, by the same account, so that no move goes untold. A push the
 // server may not have carried out (no reply, a cut one, an error status, "server" or "lock") goes again
 // after the retry wait under its request id, which the server answers with its first reply when it did
-// carry it out: a push never shows twice. The tries are bounded; a push whose tries run out is logged.
+// carry it out: a push never shows twice. Each push waits on disk for its account, with its request id,
+// until the server answers it: a run killed before the answer sends it again at its next login, and a
+// push whose tries in a session ran out (logged) goes again at the account's next login.
 
 // A resend goes under the first send's request id, so that the server answers a repeat with its first
 // reply: the first send keeps the id its call drew, every later one takes it.
@@ -140,15 +148,27 @@ bool MayGoAgain(const YondelServerOp& op) {
     return op.result == 3 && (op.errorCode == YondelServer::ErrorServer || op.errorCode == YondelServer::ErrorLock);
 }
 
+// Local only, never sent: the pushes an account sent that the server has not answered with success,
+// one JSON object per line, each with the request id it goes under.
+std::string UnsentPushesKey(uint64_t account) {
+    return std::to_string(account) + ":unsent_pushes";
+}
+
+// One push as it goes to the server: to one player, or to many (players and social ids).
+struct PushCall {
+    bool bulk = false;
+    std::vector<uint64_t> userIds;
+    std::vector<uint64_t> socialIds;
+    std::string alert;
+    std::string name;
+};
+
 class PushesOut : public IRequestCallBack {
 public:
-    // Makes the call (not sent yet) with that callback and context.
-    using Make = std::function<YondelServerOp*(IRequestCallBack*, const void*)>;
-
-    void Send(Make make) {
+    void Send(PushCall call) {
         const uintptr_t number = ++_lastNumber;
         auto out = std::make_unique<Out>();
-        out->make = std::move(make);
+        out->call = std::move(call);
         out->session = GameSettings::GetSessionID();
         out->account = GameSettings::GetMobileUserID();
         _out[number] = std::move(out);
@@ -161,59 +181,200 @@ public:
         Out& out = *found->second;
         if (op != nullptr && op->requestId != out.requestId) return;
         if (op == nullptr || !MayGoAgain(*op)) {
+            const uint64_t account = out.account;
+            const std::string requestId = out.requestId;
             _out.erase(found);
+            Forget(account, requestId);
             return;
         }
-        // A push of an account that has left the device is not sent under the next one.
+        // A push of an account that has left the device is not sent under the next one: it waits on
+        // disk for that account's next login.
         if (out.account != GameSettings::GetMobileUserID()) {
             _out.erase(found);
             return;
         }
         if (out.retry.Schedule([this, number] { Start(number); })) return;
-        cocos2d::log("A push to another player was not answered after %d tries; it is given up",
+        // Kept, in memory and on disk, for the account's next login or start.
+        out.givenUp = true;
+        cocos2d::log("A push to another player was not answered after %d tries; it goes again at the next login",
                      RetrySchedule::kMaxRetries + 1);
-        _out.erase(found);
     }
+    // A new session: the pushes the account left unanswered, in this run or an ended one, go again
+    // under their request ids; those of another account stay on disk for it.
     void ResendCut() {
-        const std::string session = GameSettings::GetSessionID();
         const uint64_t account = GameSettings::GetMobileUserID();
-        std::vector<uintptr_t> cut;
+        const std::string session = GameSettings::GetSessionID();
         for (auto out = _out.begin(); out != _out.end();) {
-            if (out->second->session == session) {
-                ++out;
-                continue;
-            }
             if (out->second->account != account) {
                 out = _out.erase(out);
                 continue;
             }
-            out->second->session = session;
-            out->second->retry.Cancel();
-            cut.push_back(out->first);
             ++out;
         }
-        for (const uintptr_t number : cut) Start(number);
+        ReadDisk(account);
+        std::vector<uintptr_t> again;
+        for (auto& [number, out] : _out) {
+            // A call of this session goes on as it stands, unless its tries ran out.
+            if (out->session == session && !out->givenUp) continue;
+            out->session = session;
+            out->givenUp = false;
+            out->retry.Reset();
+            again.push_back(number);
+        }
+        for (const uintptr_t number : again) Start(number);
     }
+    // The memory of the run only: what waits on disk stays there.
     void Clear() { _out.clear(); }
 
 private:
     struct Out {
-        Make make;
+        PushCall call;
         std::string session;
         uint64_t account = 0;
         // The id of the first call, kept by every later one.
         std::string requestId;
         RetrySchedule retry;
+        // Its tries in this session ran out: it waits for the next login.
+        bool givenUp = false;
     };
 
     void Start(uintptr_t number) {
         const auto found = _out.find(number);
         if (found == _out.end()) return;
         Out& out = *found->second;
-        YondelServerOp* op = out.make(this, reinterpret_cast<const void*>(number));
+        // A retry that comes due after its account left: the push waits on disk for that account.
+        if (out.account != GameSettings::GetMobileUserID()) {
+            _out.erase(found);
+            return;
+        }
+        YondelServerOp* op = nullptr;
+        const void* context = reinterpret_cast<const void*>(number);
+        if (out.call.bulk) {
+            op = new SendBulkPushNotificationOp(out.call.userIds, out.call.socialIds, out.call.alert.c_str(),
+                                                out.call.name.c_str(), kPushBadge, this, context);
+        } else {
+            op = new SendPushNotificationOp(out.call.userIds.empty() ? 0 : out.call.userIds.front(),
+                                            out.call.alert.c_str(), out.call.name.c_str(), kPushBadge, this,
+                                            context);
+        }
         KeepRequestId(out.requestId, op);
+        // On disk with its request id before it goes: a repeat after a kill is answered, not shown twice.
+        WriteDisk(out.account);
         // The call may answer before Execute returns; nothing of it is touched afterwards.
         op->Execute();
+    }
+
+    // The account's pushes waiting, as this run holds them.
+    void WriteDisk(uint64_t account) const {
+        if (account == 0 || account != GameSettings::GetMobileUserID()) return;
+        std::string text;
+        for (const auto& [number, out] : _out) {
+            if (out->account != account || out->requestId.empty()) continue;
+            text += Line(*out) + "\n";
+        }
+        const std::string key = UnsentPushesKey(account);
+        if (text.empty()) {
+            ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+            return;
+        }
+        ServerBlob blob(key.c_str(), "");
+        blob.SetData(text);
+        ServerBlobCache::GetInstance()->SaveBlob(&blob);
+    }
+    // An answered push of an account that is not the one logged in leaves that account's disk alone
+    // but for itself.
+    void Forget(uint64_t account, const std::string& requestId) {
+        if (account == 0) return;
+        if (account == GameSettings::GetMobileUserID()) return WriteDisk(account);
+        std::vector<std::unique_ptr<Out>> kept = ReadEntries(account);
+        const std::string key = UnsentPushesKey(account);
+        std::string text;
+        for (const auto& entry : kept)
+            if (entry->requestId != requestId) text += Line(*entry) + "\n";
+        if (text.empty()) {
+            ServerBlobCache::GetInstance()->Invalidate(key.c_str());
+            return;
+        }
+        ServerBlob blob(key.c_str(), "");
+        blob.SetData(text);
+        ServerBlobCache::GetInstance()->SaveBlob(&blob);
+    }
+    void ReadDisk(uint64_t account) {
+        if (account == 0) return;
+        for (std::unique_ptr<Out>& entry : ReadEntries(account)) {
+            bool known = false;
+            for (const auto& [number, out] : _out) known = known || out->requestId == entry->requestId;
+            if (known) continue;
+            cocos2d::log("A push left unanswered by an ended run or session goes again");
+            entry->session = "";
+            _out[++_lastNumber] = std::move(entry);
+        }
+    }
+
+    static std::string Line(const Out& out) {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("request_id");
+        writer.String(out.requestId.c_str());
+        writer.Key("bulk");
+        writer.Bool(out.call.bulk);
+        const auto ids = [&writer](const char* name, const std::vector<uint64_t>& values) {
+            writer.Key(name);
+            writer.StartArray();
+            for (const uint64_t value : values) writer.Uint64(value);
+            writer.EndArray();
+        };
+        ids("to", out.call.userIds);
+        ids("social", out.call.socialIds);
+        writer.Key("alert");
+        writer.String(out.call.alert.c_str(), static_cast<rapidjson::SizeType>(out.call.alert.size()));
+        writer.Key("name");
+        writer.String(out.call.name.c_str());
+        writer.EndObject();
+        return buffer.GetString();
+    }
+    // The entries kept for the account; a line that does not read whole is passed over.
+    static std::vector<std::unique_ptr<Out>> ReadEntries(uint64_t account) {
+        std::vector<std::unique_ptr<Out>> entries;
+        ServerBlob blob(UnsentPushesKey(account).c_str(), "");
+        if (!ServerBlobCache::GetInstance()->LoadBlob(&blob)) return entries;
+        std::istringstream in(std::string(blob.GetData().begin(), blob.GetData().end()));
+        std::string line;
+        while (std::getline(in, line)) {
+            rapidjson::Document entry;
+            entry.Parse(line.c_str(), line.size());
+            if (!entry.IsObject()) continue;
+            auto out = std::make_unique<Out>();
+            out->account = account;
+            if (!ReadEntry(entry, *out)) continue;
+            entries.push_back(std::move(out));
+        }
+        return entries;
+    }
+    static bool ReadEntry(const rapidjson::Document& entry, Out& out) {
+        const auto text = [&entry](const char* name, std::string& value) {
+            const auto found = entry.FindMember(name);
+            if (found == entry.MemberEnd() || !found->value.IsString()) return false;
+            value.assign(found->value.GetString(), found->value.GetStringLength());
+            return true;
+        };
+        const auto ids = [&entry](const char* name, std::vector<uint64_t>& values) {
+            const auto found = entry.FindMember(name);
+            if (found == entry.MemberEnd() || !found->value.IsArray()) return false;
+            for (const auto& value : found->value.GetArray()) {
+                if (!value.IsUint64()) return false;
+                values.push_back(value.GetUint64());
+            }
+            return true;
+        };
+        const auto bulk = entry.FindMember("bulk");
+        if (bulk == entry.MemberEnd() || !bulk->value.IsBool()) return false;
+        out.call.bulk = bulk->value.GetBool();
+        if (!text("request_id", out.requestId) || out.requestId.empty() || !text("alert", out.call.alert) ||
+            !text("name", out.call.name) || !ids("to", out.call.userIds) || !ids("social", out.call.socialIds))
+            return false;
+        return out.call.bulk || out.call.userIds.size() == 1;
     }
 
     std::map<uintptr_t, std::unique_ptr<Out>> _out;
@@ -282,17 +443,12 @@ TokenRemoval& Removals() {
 }
 
 void SendOne(uint64_t recipient, const std::string& alert, const char* name) {
-    Outgoing().Send([recipient, alert, name](IRequestCallBack* callback, const void* context) {
-        return new SendPushNotificationOp(recipient, alert.c_str(), name, kPushBadge, callback, context);
-    });
+    Outgoing().Send(PushCall{false, {recipient}, {}, alert, name});
 }
 
 void SendBulk(const std::vector<uint64_t>& userIds, const std::vector<uint64_t>& socialIds,
               const std::string& alert, const char* name) {
-    Outgoing().Send([userIds, socialIds, alert, name](IRequestCallBack* callback, const void* context) {
-        return new SendBulkPushNotificationOp(userIds, socialIds, alert.c_str(), name, kPushBadge, callback,
-                                              context);
-    });
+    Outgoing().Send(PushCall{true, userIds, socialIds, alert, name});
 }
 
 void TrackSend(const char* kingdom, const std::string& phylum, const std::string& className = "",

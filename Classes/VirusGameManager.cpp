@@ -746,8 +746,11 @@ void VirusGameManager::SendConversion(const std::string& vkey, const GameData& n
 
 // A session that ended drops its calls unanswered: a conversion whose create or read-back got no
 // answer is sent again under the new one, with the same game (a create that landed meets its key
-// taken, and the read-back then finds the game).
+// taken, and the read-back then finds the game). A logout turned the viral switch off and the run reads
+// its configuration only at its start: without it back, an account logged in after a logout would
+// never spread a drawing until the game was started again.
 void VirusGameManager::ResumeAfterLogin() {
+    _viralEnabled = _viralConfigured;
     std::set<std::string> cut;
     for (auto context = _contexts.begin(); context != _contexts.end();) {
         const int type = (*context)->type;
@@ -1081,6 +1084,7 @@ void VirusGameManager::CreateVGamesAtServer(GameData* game) {
 }
 
 void VirusGameManager::SetViralGameEnabled(bool enabled) {
+    _viralConfigured = enabled;
     _viralEnabled = enabled;
 }
 
@@ -1157,6 +1161,7 @@ void VirusGameManager::OnLogoutEvent(LogoutEvent*) {
 
 void VirusGameManager::Reset() {
     OnLogoutEvent(nullptr);
+    _viralConfigured = false;
     _activeKey.clear();
     _startingKey.clear();
     _retired.clear();

@@ -78,7 +78,8 @@ public:
     void AddOrRemoveUserInPoolBasedOnConfig();
     // Conversions the server refused are sent again (the main screen, when it appears).
     void RetryRefusedConversions();
-    // A new session is in place: conversions whose calls the old one cut off go on.
+    // A new session is in place: conversions whose calls the old one cut off go on, and the viral
+    // switch is the configuration's again.
     void ResumeAfterLogin();
 
     void Callback(YondelServerOp* op, const void* context) override;
@@ -148,6 +149,9 @@ private:
     std::map<std::string, std::unique_ptr<VGameData>> _games;
     std::string _activeKey;
     bool _viralEnabled = false;
+    // The switch as the pre-login configuration set it: a logout turns spreading off, and the next
+    // login of the same run, which reads no configuration again, turns it back on.
+    bool _viralConfigured = false;
     bool _spreadPending = false;
     int _listLoadHandle = 0;
     std::unique_ptr<RevisionedSaver> _listSaver;

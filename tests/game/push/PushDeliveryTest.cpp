@@ -1,8 +1,11 @@
 // Pushes from one player to another through the loopback server, as the receiver's device shows them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameDataManager.h"
@@ -11,7 +14,9 @@
 #include "PushFixture.h"
 #include "PushNotificationManager.h"
 #include "ServerBlob.h"
+#include "ServerBlobCache.h"
 #include "UserManager.h"
+#include "WebRequest.h"
 #include "XTracker.h"
 #include "YondelServer.h"
 #include "engine/network/NetworkTestSupport.h"
@@ -237,6 +242,105 @@ INSTANTIATE_TEST_SUITE_P(Faults, PushNotCarriedOutTest,
                          ::testing::Values(LostReplyCase{"Status500", gameserver::FaultKind::ServerError},
                                            LostReplyCase{"Dropped", gameserver::FaultKind::DropReply}),
                          LostReplyCaseName);
+
+// A's run is killed between the move and its push's answer: the push lived in memory only and was
+// lost. It waits on disk for A with its request id; the next start under A sends it again, under
+// another account nothing, and B's device shows it once.
+struct KilledPushCase {
+    const char* name;
+    // How the push's first call fares while the run dies, on every one of the network layer's tries.
+    gameserver::FaultKind fault;
+    int tries;
+    // Another account logs in on A's device before A does again.
+    bool anotherAccountFirst;
+};
+
+// The network layer's own tries of one call.
+constexpr int kNetworkTries = WebRequest::kMaxResends + 1;
+
+class PushKilledBeforeItsAnswerTest : public PushTest, public ::testing::WithParamInterface<KilledPushCase> {
+protected:
+    void SetUp() override {
+        PushTest::SetUp();
+        // The device's own store, empty, as the login opens it.
+        ServerBlobCache::GetInstance()->Clear();
+    }
+    void TearDown() override {
+        released = true;
+        PushTest::TearDown();
+        ServerBlobCache::GetInstance()->Clear();
+        ServerBlobCache::Close();
+    }
+    // A start of the game after a kill: nothing of the run's memory is left, the account logs in.
+    static void RestartAndLogIn() {
+        PushNotificationManager::Reset();
+        PushNotificationManager::ResumeAfterLogin();
+    }
+    int PushCalls() { return CountOf(Received(), "ios_push_notification"); }
+    int PushCallsUnder(const std::string& session) {
+        int calls = 0;
+        for (const auto& request : Received())
+            calls += request.target.find("ios_push_notification") != std::string::npos &&
+                             request.target.find("session_id=" + session + "&") != std::string::npos
+                         ? 1
+                         : 0;
+        return calls;
+    }
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+};
+
+TEST_P(PushKilledBeforeItsAnswerTest, TheOpponentsDeviceShowsThePushOnceAfterTheRestart) {
+    KnowUsers("alice", "bob");
+    GiveBADevice(Permission::Ask);
+    gameserver::Fault fault{GetParam().fault, 0, nullptr, "mobile_controller/ios_push_notification"};
+    fault.hold = [this] {
+        holding = true;
+        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    server->GetFaults().Add(fault, GetParam().tries);
+    server->ClearReceived();
+    PushNotificationManager::SendYourTurnNotification(userB);
+    const bool held = GetParam().fault == gameserver::FaultKind::HoldThenDropReply;
+    ASSERT_TRUE(cctest::pumpUntil([&] { return PushCalls() >= 1 && (!held || holding); }));
+
+    // The kill: the run's memory is gone; the server then ends the call, its answer reaching no one.
+    PushNotificationManager::Reset();
+    released = true;
+    ASSERT_TRUE(AwaitIdle());
+
+    if (GetParam().anotherAccountFirst) {
+        ActAsB();
+        PushNotificationManager::ResumeAfterLogin();
+        LetBsDevicePoll();
+        EXPECT_EQ(PushCallsUnder(sessionB), 0) << "a push of A's went under another account";
+        EXPECT_TRUE(viewB.shown.empty());
+        ActAsA();
+    }
+    RestartAndLogIn();
+    LetBsDevicePoll();
+    ASSERT_EQ(viewB.shown.size(), 1u);
+    EXPECT_EQ(Member(viewB.shown[0], "name"), "turn_event");
+    EXPECT_EQ(deviceB->getBadgeNumber(), 1);
+
+    // Answered, it is off the disk: a later start sends nothing, and nothing shows twice.
+    ServerBlob kept(userId, "%s", "unsent_pushes");
+    EXPECT_FALSE(ServerBlobCache::GetInstance()->LoadBlob(&kept));
+    const int calls = PushCalls();
+    RestartAndLogIn();
+    cctest::pumpFrames(60 * 5);
+    LetBsDevicePoll();
+    EXPECT_EQ(PushCalls(), calls);
+    EXPECT_EQ(viewB.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, PushKilledBeforeItsAnswerTest,
+    ::testing::Values(KilledPushCase{"CarriedOutAnswerLost", gameserver::FaultKind::HoldThenDropReply, 1, false},
+                      KilledPushCase{"LostOnItsWay", gameserver::FaultKind::DropReply, kNetworkTries, false},
+                      KilledPushCase{"AnotherAccountFirst", gameserver::FaultKind::DropReply, kNetworkTries, true}),
+    [](const ::testing::TestParamInfo<KilledPushCase>& info) { return info.param.name; });
 
 // B logs out while the removal of his device's token meets a server error: the token stayed his, and
 // A's pushes to him kept reaching the phone he had left. The removal goes again, under the session of

@@ -288,6 +288,19 @@ INSTANTIATE_TEST_SUITE_P(
                                      pushtest::SetExperimentVariant("kd_viral_games", 1);
                                  },
                                  0},
+                      // A logout turns spreading off; the next login of the same run, which reads no
+                      // configuration, used to leave it off until the game was started again.
+                      SpreadCase{"AfterALogoutAndTheNextLogin",
+                                 [](RandomGamesServerTest&, GameData&) {
+                                     VirusGameManager::GetInstance()->OnLogoutEvent(nullptr);
+                                     VirusGameManager::GetInstance()->ResumeAfterLogin();
+                                 },
+                                 1},
+                      SpreadCase{"LoggedOut",
+                                 [](RandomGamesServerTest&, GameData&) {
+                                     VirusGameManager::GetInstance()->OnLogoutEvent(nullptr);
+                                 },
+                                 0},
                       SpreadCase{"OptedOut",
                                  [](RandomGamesServerTest& t, GameData&) {
                                      static_cast<RandomGamesSpreadTest&>(t).OptOut();

@@ -12,7 +12,9 @@
 // another account logs in on his device before he does again. Every turn an attacker, an account made
 // like any player, forges commands about both players' games, writes to their records, floods their
 // queues and bursts pushes at the guesser; a turn's faults may fall on a move's push. Pushes reach each
-// player's device stand-in through the real registration path.
+// player's device stand-in through the real registration path. A drawer may complete a badge, once, by
+// drawing the one hard word of the server's list, the only word of that badge there, while the server
+// is away for 10-60 s of game time.
 // Runs only when CC_CHAOS_SEED is set (CC_CHAOS_TURNS turns, 20 by default; CC_CHAOS_WITHOUT leaves one
 // upset out), so that the program's own run stays short; `make chaos` and the CTest entry of a short
 // fixed-seed round set it. The seed and the schedule are printed first: the same seed draws the same
@@ -175,6 +177,10 @@ struct ChaosTurn {
     // That account's device is killed while the conversion's create is held, instead of its session
     // ending; started again, it finishes the conversion.
     bool killConversion = false;
+    // Of game time: the drawer takes the hard word, the one word of badge 1 on the server's list, so that
+    // his drawing completes that badge, and the server goes away for this long once the badge's reward
+    // has reached it.
+    int badgeOutageSeconds = 0;
 };
 
 // Games made during play, at most: each adds a row to the drawer's list, which must still show whole.
@@ -258,6 +264,20 @@ std::vector<ChaosTurn> DrawChaosSchedule(unsigned seed, int turns) {
             ++randomGames;
         }
     }
+    // A player completes the badge once, on a turn he draws whose drawer's send goes undisturbed and on
+    // which he makes no game first; drawn after the rest, so that the rest is the seed's as before.
+    for (size_t player = 0; player < 2; ++player) {
+        std::vector<size_t> eligible;
+        for (size_t t = player; t < schedule.size(); t += 2) {
+            const ChaosTurn& turn = schedule[t];
+            if ((turn.upset == ChaosUpset::None || turn.upset == ChaosUpset::KillGuesser) &&
+                (turn.records == ChaosRecords::None || turn.records == ChaosRecords::StrangerAppends))
+                eligible.push_back(t);
+        }
+        const unsigned draw = static_cast<unsigned>(random());
+        if (eligible.empty() || draw % 2 == 0) continue;
+        schedule[eligible[(draw / 2) % eligible.size()]].badgeOutageSeconds = 10 + static_cast<int>(random() % 51);
+    }
     return schedule;
 }
 
@@ -270,7 +290,9 @@ std::string DescribeChaosSchedule(unsigned seed, const std::vector<ChaosTurn>& s
         if (schedule[t].outageSeconds > 0) out << " " << schedule[t].outageSeconds << " s";
         if (schedule[t].randomGame)
             out << " with a random game" << (schedule[t].killConversion ? ", killed in its conversion" : "");
-        out << "; records " << ChaosRecordsName(schedule[t].records) << ";";
+        out << "; records " << ChaosRecordsName(schedule[t].records);
+        if (schedule[t].badgeOutageSeconds > 0) out << "; badge, outage " << schedule[t].badgeOutageSeconds << " s";
+        out << ";";
         for (const ChaosFault& fault : schedule[t].faults)
             out << " " << kChaosFaultKinds[fault.kind].name << "@"
                 << kChaosCallNames[static_cast<int>(fault.call)];
@@ -291,6 +313,9 @@ protected:
         // A drawer spreads each drawing: the game a player makes while another account is in the pool
         // spreads however lately he drew.
         options.viralSpreadCooldownSeconds = 0;
+        // The hard row offers the one word of badge 1: a drawer completes the badge when the schedule
+        // has him take it.
+        options.oneHardBadgeWord = true;
         options.clock = [this] { return static_cast<long long>(std::time(nullptr)) + skippedSeconds; };
         experiments.SetVariant("kd_viral_games", "2");
         server = std::make_unique<gameserver::GameServer>(options);
@@ -845,6 +870,10 @@ protected:
         Do(earner, "until-state 10 " + std::to_string(kStepFrames));
         Do(earner, "tap-back");
         Do(earner, "until-screen MainScene " + std::to_string(kStepFrames));
+        // The rating card a right guess brought stays up over the login screen once the login is refused:
+        // he answers it first, as at a logout.
+        Do(earner, "frames 30");
+        AnswerTheRatingCard(earner);
         RestartServer();
         const std::string password = "changed" + std::to_string(switched.size() + 1) + "x";
         ChangePasswordElsewhere(login[0], login[1], password);
@@ -1063,12 +1092,6 @@ protected:
             // what it kept on disk.
             for (int frame = 0; frame < kStepFrames && !holding && !HasFailure(); ++frame) Do(*device, "frames 1");
             EXPECT_TRUE(holding.load()) << "the conversion's create is held";
-            // The answer's push goes once its move is stored, and a run keeps a push in memory only: the
-            // kill falls once the push reached the server, or else the maker may never be told.
-            if (!StepUntilReceived(*device, "mobile_controller/ios_push_notification", "mobile_user_id=" + makerId)) {
-                std::cout << "  the answer's push had not gone at the kill" << std::endl;
-                pushesMayBeLost[makerId] += 1;
-            }
             KillAndRestart(device, [this] { released = true; });
             released = true;
             Settle(*device);
@@ -1080,7 +1103,7 @@ protected:
             // game again and sends it once more. Sent or not, an "OK" ends the send.
             Await(*device, "OK");
             notSent = Sees(*device, kNotSentMessage, 1);
-            Do(*device, "tap-label OK");
+            TapOnceFree(*device, "OK");
             Do(*device, "frames 60");
             Settle(*device);
         }
@@ -1150,6 +1173,17 @@ protected:
         StartDrawing(*maker, maker.get() == a.get() ? kStrokesOfA : kStrokesOfB);
         SendAndLeave(*maker);
     }
+    // The label tapped once nothing covers it: the login the ended session starts puts its spinner over
+    // the screen until the new session is in place.
+    void TapOnceFree(PlayerProcess& player, const std::string& label) {
+        for (int wait = 0; wait < kLoginFrames / 30 && !HasFailure(); ++wait) {
+            const std::string answer = player.Call("tap-label " + label);
+            if (answer.rfind("ok", 0) == 0) return;
+            if (answer.find("Spinner") == std::string::npos) break;
+            Do(player, "frames 30");
+        }
+        Do(player, "tap-label " + label);
+    }
     // The account's session ends, as a session the server expires; other players' go on.
     void EndSessionOf(const std::string& userId) {
         gameserver::Storage storage(options.databasePath, kStorageWaitMs);
@@ -1214,6 +1248,64 @@ protected:
         }
         Do(*drawer, "until-state 15 " + std::to_string(kStepFrames));
         Settle(*drawer);
+        return drawn;
+    }
+
+    // The hard row's word taken, as TakeFirstWord takes the easy one.
+    std::string TakeHardWord(PlayerProcess& player) {
+        Do(player, "until-label " + std::to_string(kStepFrames) + " Hard");
+        Do(player, "frames 30");
+        const std::vector<std::string> labels = Labels(player);
+        auto hard = std::find(labels.begin(), labels.end(), "Hard");
+        if (hard != labels.end() && hard + 1 != labels.end() && *(hard + 1) == "NEW") ++hard;
+        if (hard == labels.end() || hard + 1 == labels.end()) {
+            ADD_FAILURE() << NameOf(player) << " is offered no hard word";
+            return "";
+        }
+        const std::string word = *(hard + 1);
+        Do(player, "tap-label " + word);
+        Do(player, "until-state 1 " + std::to_string(kStepFrames));
+        return word;
+    }
+
+    // The drawing of the badge's last word sent: the badge shows complete with its coins as the server
+    // goes away for the outage, its record store and reward lost until then. Back, the player leaves the badge for the main
+    // screen. The reward is paid once, the title bar shows the server's coins, and the player's record
+    // on the server holds the badge complete.
+    Drawn SendCompletingTheBadge(PlayerProcess& player, const std::string& playerId, int outageSeconds) {
+        Drawn drawn;
+        drawn.track = Do(player, "track");
+        drawn.canvas = Do(player, "canvas");
+        Do(player, "tap-done");
+        Do(player, "frames 20");
+        Do(player, "tap-button Send");
+        Await(player, "OK");
+        Settle(player);
+        const long long before = ServerCoins(playerId);
+        Do(player, "tap-label OK");
+        // The badge shows complete: from now on every call is lost until the outage ends.
+        Do(player, "until-state " + std::to_string(kBadgeCompletionState) + " " + std::to_string(kStepFrames));
+        server->Stop();
+        Do(player, "frames " + std::to_string(60 * outageSeconds));
+        RestartServer();
+        Await(player, kBadgeName);
+        EXPECT_TRUE(Sees(player, "+" + std::to_string(kBadgeCoins), kStepFrames)) << "the badge shows its coins";
+        Do(player, "tap-label " + std::string(kBadgeName));
+        Do(player, "until-state 15 " + std::to_string(kStepFrames));
+        Settle(player);
+        Do(player, "frames 120");
+        Settle(player);
+        if (HasFailure()) return drawn;
+        badgeCoins[playerId] += kBadgeCoins;
+        EXPECT_EQ(ServerCoins(playerId), before + kBadgeCoins) << "the badge's reward is paid once";
+        EXPECT_EQ(std::stoll("0" + Do(player, "coins")), ServerCoins(playerId))
+            << NameOf(player) << "'s title bar shows the server's coins";
+        rapidjson::Document record;
+        record.Parse(ServerData(playerId + ":user").c_str());
+        const bool holds = record.IsObject() && record.HasMember("Badges") && record["Badges"].IsObject() &&
+                           record["Badges"].HasMember("1") && record["Badges"]["1"].IsInt() &&
+                           (record["Badges"]["1"].GetInt() & 0x80) != 0;
+        EXPECT_TRUE(holds) << "the record on the server holds the badge complete: " << ServerData(playerId + ":user");
         return drawn;
     }
 
@@ -1356,15 +1448,18 @@ protected:
             }
 
             stepNow = "the drawer takes a word and draws";
-            const std::string word = TakeFirstWord(**drawer);
+            const bool badge = turn.badgeOutageSeconds > 0;
+            const std::string word = badge ? TakeHardWord(**drawer) : TakeFirstWord(**drawer);
             StartDrawing(**drawer, drawerIsA ? kStrokesOfA : kStrokesOfB);
             stepNow = std::string("the drawing sent, upset ") + ChaosUpsetName(turn.upset);
-            const Drawn drawn = SendUnder(*drawer, turn.upset);
-            // A run keeps a move's push in memory only: a drawer killed while his push waits to go
-            // again after a fault of the push call takes it with him.
-            const bool pushFault = std::any_of(turn.faults.begin(), turn.faults.end(),
-                                               [](const ChaosFault& fault) { return fault.call == ChaosCall::Push; });
-            if (turn.upset == ChaosUpset::KillDrawer && pushFault) pushesMayBeLost[guesserId] += 1;
+            if (badge) stepNow = "the drawing sent, its badge completed during an outage";
+            const Drawn drawn =
+                badge ? SendCompletingTheBadge(**drawer, drawerId, turn.badgeOutageSeconds) : SendUnder(*drawer, turn.upset);
+            // A right guess of the hard word scores and earns more than one of an easy word.
+            if (badge) {
+                pointsOverEasy += kHardWordPoints - kEasyWordPoints;
+                coinsOverEasy[guesserId] += kHardWordCoins - kEasyWordCoins;
+            }
             BurstOfPushes(guesserId);
             EXPECT_EQ(Hex(ServerData(drawerId + ":drawing_" + gameId)), drawn.track)
                 << "the server holds the drawing sent";
@@ -1397,7 +1492,7 @@ protected:
         StartDrawing(**drawer, drawer == &a ? kStrokesOfA : kStrokesOfB);
         SendAndLeave(**drawer);
         drawingsTo[drawer == &a ? idB : idA] += 1;
-        EXPECT_EQ(FieldOf(ServerData(key), "CurrentScore"), turns * kEasyWordPoints)
+        EXPECT_EQ(FieldOf(ServerData(key), "CurrentScore"), turns * kEasyWordPoints + pointsOverEasy)
             << "each right guess scored once";
         ExpectRecordsAgree(key);
         ExpectUserRecordsAgree();
@@ -1496,8 +1591,9 @@ protected:
             EXPECT_EQ(std::stoll("0" + Do(*player, "bombs")), ServerBombs(id))
                 << NameOf(*player) << " shows the server's bombs";
             EXPECT_EQ(ServerBombs(id), bombsAtStart[id]) << "no turn earns or spends a bomb";
-            EXPECT_EQ(held, coinsAtStart[id] + rightGuesses[id] * kEasyWordCoins)
-                << NameOf(*player) << " earned " << rightGuesses[id] << " right guesses of an easy word, once each";
+            EXPECT_EQ(held, coinsAtStart[id] + rightGuesses[id] * kEasyWordCoins + coinsOverEasy[id] + badgeCoins[id])
+                << NameOf(*player) << " earned " << rightGuesses[id] << " right guesses (" << coinsOverEasy[id]
+                << " coins over easy words) and " << badgeCoins[id] << " coins of badges, once each";
             EXPECT_EQ(FileOf(NameOf(*player) == "A" ? "playerA" : "playerB", "economy_outbox.txt"), "")
                 << NameOf(*player) << "'s economy outbox is empty";
         }
@@ -1515,9 +1611,16 @@ protected:
             EXPECT_EQ(account.coins, account.earned + account.bought) << account.name << " as it logged out";
         }
     }
-    // The coins a right guess of an easy word earns, and the points it scores.
+    // The coins a right guess of an easy word earns, and the points it scores; those of the hard word.
     static constexpr long long kEasyWordCoins = 1;
     static constexpr long long kEasyWordPoints = 1;
+    static constexpr long long kHardWordCoins = 3;
+    static constexpr long long kHardWordPoints = 3;
+    // Badge 1's reward.
+    static constexpr long long kBadgeCoins = 50;
+    static constexpr const char* kBadgeName = "Farmyard";
+    // The board's state while a completed badge shows.
+    static constexpr int kBadgeCompletionState = 18;
 
     // Each device showed each push it was sent once, and the push of each drawing sent to its player.
     void ExpectEachPushOnce() {
@@ -1537,9 +1640,8 @@ protected:
                 if (line.find(": " + std::string(name) + ",") != std::string::npos) toThePlayer += 1;
             }
             EXPECT_EQ(ids.size(), static_cast<size_t>(shown)) << name << " showed a push twice:\n" << log;
-            EXPECT_LE(toThePlayer, drawingsTo[id]) << name << " was shown a push of a drawing never sent:\n" << log;
-            EXPECT_GE(toThePlayer, drawingsTo[id] - pushesMayBeLost[id])
-                << name << "'s device shows the push of each drawing sent to it:\n" << log;
+            EXPECT_EQ(toThePlayer, drawingsTo[id])
+                << name << "'s device shows the push of each drawing sent to it, and of no other:\n" << log;
         }
     }
 
@@ -1570,8 +1672,10 @@ protected:
     std::map<std::string, long long> bombsAtStart;
     std::map<std::string, long long> rightGuesses;
     std::map<std::string, long long> drawingsTo;
-    // Pushes of drawings sent to the player that a killed run still held in memory.
-    std::map<std::string, long long> pushesMayBeLost;
+    // What the badge turns add to the easy words' points and coins, and the badges' coins.
+    long long pointsOverEasy = 0;
+    std::map<std::string, long long> coinsOverEasy;
+    std::map<std::string, long long> badgeCoins;
 };
 
 TEST_F(ChaosPlay, EverySeededScheduleEndsWithAllRecordsAgreeing) {

@@ -1,3 +1,4 @@
+#include <sqlite3.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <cstdio>
@@ -23,21 +24,46 @@ Reply GzipReply(const std::string& bytes) {
     return Reply{200, "application/gzip", packed, {}};
 }
 
+// The list as built, but for its hard words: the first one that no badge holds stays, alone, and
+// becomes the only word of badge 1.
+bool KeepOneHardBadgeWord(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        error = "cannot open the list";
+        return false;
+    }
+    const char* const kOneHardWord =
+        "BEGIN;"
+        "DELETE FROM words WHERE difficulty = 3 AND id <> (SELECT MIN(id) FROM words WHERE difficulty = 3"
+        " AND word NOT IN (SELECT word FROM achievement_words));"
+        "DELETE FROM achievement_words WHERE achievement_id = 1;"
+        "INSERT INTO achievement_words SELECT word, 1 FROM words WHERE difficulty = 3;"
+        "COMMIT;";
+    const bool done = sqlite3_exec(db, kOneHardWord, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done) error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return done;
+}
+
 // Built on first request and kept; calls are handled one at a time.
-Reply WordListReply(const std::string& locale) {
+Reply WordListReply(const std::string& locale, bool oneHardBadgeWord) {
     static std::map<std::string, std::string> packedByLocale;
-    auto found = packedByLocale.find(locale);
+    const bool changed = oneHardBadgeWord && locale == "en_us";
+    const std::string kept = changed ? locale + "+one-hard-badge-word" : locale;
+    auto found = packedByLocale.find(kept);
     if (found == packedByLocale.end()) {
         char folder[] = "/tmp/gameserver-wordlist-XXXXXX";
         if (mkdtemp(folder) == nullptr) return Reply{500, "text/plain", "no temporary folder", {}};
         const std::string path = std::string(folder) + "/list.db";
         std::string error;
-        const bool built = wordlist::BuildWordList(path, locale, error);
+        const bool built =
+            wordlist::BuildWordList(path, locale, error) && (!changed || KeepOneHardBadgeWord(path, error));
         const std::string packed = built ? wordlist::GzipFile(path) : "";
         std::remove(path.c_str());
         rmdir(folder);
         if (packed.empty()) return Reply{500, "text/plain", "cannot build the word list: " + error, {}};
-        found = packedByLocale.emplace(locale, packed).first;
+        found = packedByLocale.emplace(kept, packed).first;
     }
     return Reply{200, "application/gzip", found->second, {}};
 }
@@ -200,10 +226,11 @@ void AddConfigHostCalls(GameServer& server) {
                        if (call.pathMatches.size() != 3) return Reply{404, "text/plain", "not found", {}};
                        return Reply{200, "image/png", BadgePicture(call.pathMatches[2]), {}};
                    });
+    const bool oneHardBadgeWord = server.GetOptions().oneHardBadgeWord;
     for (const char* locale : kWordListLocales) {
         const std::string name = locale;
-        server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open,
-                       ReplyKind::Json, [name](Call&) { return WordListReply(name); });
+        server.AddCall(base + "/special_wordlist_" + name + ".db.gz", Method::Get, Form::Open, ReplyKind::Json,
+                       [name, oneHardBadgeWord](Call&) { return WordListReply(name, oneHardBadgeWord); });
     }
 }
 

@@ -70,6 +70,9 @@ struct Options {
     int pulseRateSeconds = 120;
     // Whether a drawing sent in any game spreads; by default only those of random matches do.
     bool viralSpreadFromAnyGame = false;
+    // The English list offers one hard word, which is the only word of badge 1 there: a player
+    // completes that badge the first time he draws the word, when a scripted run chooses it.
+    bool oneHardBadgeWord = false;
     // How long a player waits between two spreads, served to the game and kept by the server.
     long long viralSpreadCooldownSeconds = 60;
     // The weekly challenge of the post-login document; none switches the mode off. With one, score
