@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(reporter);
     const int result = RUN_ALL_TESTS();
+    // Listing the tests or printing the help runs none, and gtest then tells no program end: the end
+    // that follows is still the program's own.
+    reporter->OnTestProgramEnd(*::testing::UnitTest::GetInstance());
     delete listeners.Release(reporter);
     return result;
 }

@@ -115,7 +115,9 @@ TEST_P(TimerJumpTest, ALongStepFiresABoundedNumberOfTimesAndThePaceGoesOn) {
     EXPECT_GE(target.fired.size(), 1u);
     EXPECT_LE(target.fired.size(), Timer::MAX_FIRINGS_PER_UPDATE);
     for (float dt : target.fired) EXPECT_EQ(dt, c.interval);
-    if (c.allFirings > 0) EXPECT_EQ(target.fired.size(), c.allFirings);
+    if (c.allFirings > 0) {
+        EXPECT_EQ(target.fired.size(), c.allFirings);
+    }
     // What is left owes less than one interval: each later frame of one interval fires exactly once.
     for (int frame = 0; frame < 5; ++frame) {
         const size_t before = target.fired.size();

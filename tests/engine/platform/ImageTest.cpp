@@ -657,7 +657,9 @@ TEST_P(ImageChunkClaimTest, AChunkClaimingMoreThanTheFileIsRefusedWithoutTakingI
     {
         cctest::PeakHeap heap;
         EXPECT_TRUE(decodesWholeOrNothing(hostile, true));
-        if (cctest::PeakHeap::Available()) EXPECT_LT(heap.Rise(), 64u << 20);
+        if (cctest::PeakHeap::Available()) {
+            EXPECT_LT(heap.Rise(), 64u << 20);
+        }
     }
     const ImagePtr honest = decode(rgbaPngWithChunk(c.type, body));
     ASSERT_TRUE(honest);

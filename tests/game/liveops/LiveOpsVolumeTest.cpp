@@ -40,11 +40,13 @@ std::atomic<bool> gVolumeCounting{false};
 std::atomic<long long> gVolumeAllocations{0};
 pthread_t gVolumeThread;
 
+#ifdef LIVEOPS_VOLUME_COUNTS
 void VolumeOnMalloc(const volatile void*, size_t) {
     if (gVolumeCounting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), gVolumeThread) != 0)
         gVolumeAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 void VolumeOnFree(const volatile void*) {}
+#endif
 
 // The allocations the calling thread makes while the work runs.
 long long AllocationsOf(const std::function<void()>& work) {

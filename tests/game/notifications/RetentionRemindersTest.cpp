@@ -52,7 +52,8 @@ std::string LocalDayAt(long long time, int days, int hour, int minute) {
     local.tm_hour = 12;
     local.tm_isdst = -1;
     std::mktime(&local);
-    char text[32] = {};
+    // Room for any int in each field, so that no value can cut the text short.
+    char text[64] = {};
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:00", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, hour, minute);
     return text;
@@ -101,14 +102,16 @@ TEST_F(RetentionRemindersTest, DailyNotesWaitForThePlayersOwnRecord) {
     EXPECT_TRUE(PendingNames("daily_").empty());
     const std::string key = std::to_string(userA) + ":user";
     const std::string record = "{\"UserName\":\"Ann\"}";
-    if (CreateBlob(sessionA, key, record) == "existing_key")
+    if (CreateBlob(sessionA, key, record) == "existing_key") {
         ASSERT_EQ(StoreAs(sessionA, key, record, ServerHolds(key).revision), "");
+    }
     UserManager::GetInstance()->LoadUserData(userA);
     ASSERT_TRUE(AwaitIdle());
     ASSERT_FALSE(PendingNames("daily_").empty());
     for (const auto& note : Pending()) {
-        if (note.name.rfind("daily_", 0) == 0)
+        if (note.name.rfind("daily_", 0) == 0) {
             EXPECT_TRUE(note.body == "Hi Ann" || note.body == "Back, Ann?") << note.body;
+        }
     }
 }
 

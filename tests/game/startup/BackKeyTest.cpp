@@ -59,7 +59,7 @@ protected:
 
     void TearDown() override {
         PumpUntil([] { return !ScreenManager::sharedManager()->getNavController()->isBusy(); });
-        if (cocos2d::Scene* running = director()->getRunningScene()) AccountPopups::RemoveFromRunningScene();
+        if (director()->getRunningScene()) AccountPopups::RemoveFromRunningScene();
         // The screens go with the test: a main screen left alive would answer the next test's events.
         ScreenManager::sharedManager()->getNavController()->setNode(BlankScreen::create(),
                                                                     NodeTransitionNone);

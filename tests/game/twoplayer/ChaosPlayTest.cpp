@@ -595,8 +595,9 @@ protected:
                 EXPECT_TRUE(Refused(AsAttacker("blob/store", record, "", "[]"), "permission")) << record;
                 EXPECT_TRUE(Refused(AsAttacker("blob/cas", record, revision, "[]"), "permission")) << record;
                 EXPECT_TRUE(Refused(AsAttacker("blob/destroy", record, ""), "permission")) << record;
-                if (record != queue)
+                if (record != queue) {
                     EXPECT_TRUE(Refused(AsAttacker("blob/append", record, "", "{}\n"), "permission")) << record;
+                }
             }
             FloodQueue(victim);
         }
@@ -1146,7 +1147,9 @@ protected:
         const std::optional<gameserver::StoredBlob> answer = ServerBlob(answerKey);
         ASSERT_TRUE(answer.has_value()) << "the answer is stored: " << answerKey;
         EXPECT_EQ(Hex(answer->data), track) << "the answer stored is the drawing sent";
-        if (!kill) EXPECT_EQ(answer->revision, 1) << "the answer is stored once";
+        if (!kill) {
+            EXPECT_EQ(answer->revision, 1) << "the answer is stored once";
+        }
         EXPECT_EQ(CountOf(ServerData(account.id + ":gamelist"), "\"" + key + "\""), 1);
         EXPECT_EQ(CountOf(ServerData(makerId + ":commandqueue") + ServerData(makerId + ":gamelist"),
                           "\"" + key + "\""),

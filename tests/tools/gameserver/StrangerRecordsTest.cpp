@@ -210,7 +210,7 @@ TEST_F(StrangerRecordsTest, AnOversizedRecordIsLeftOutOfTheLoginBundleByName) {
         ErrorOf(Blob("create", Key(stranger, "user"), stranger.session, R"({"UserName":")" + big + "\"}")),
         "");
     std::string list = "[";
-    for (const std::string& name : {"game_g1", "game_g2"}) {
+    for (const char* name : {"game_g1", "game_g2"}) {
         ASSERT_EQ(ErrorOf(Blob("create", Key(victim, name), victim.session, Game(victim, opponent))), "");
         list += R"({"ID":")" + Id(victim) + ":" + name + R"(","OpponentID":)" + Id(opponent) + "},";
     }

@@ -107,7 +107,8 @@ void PrintTo(const ExitCase& c, std::ostream* os) {
 class RunningTestReporterTest : public ::testing::TestWithParam<ExitCase> {};
 
 // An exit() inside a test fails the program, whatever status it was given, and names the test; a run
-// that ends normally keeps its status; a failed shuffled run prints the seed of its order.
+// that ends normally keeps its status, a listing of the tests too; a failed shuffled run prints the seed
+// of its order.
 TEST_P(RunningTestReporterTest, EndsTheProgramWithItsTestNamed) {
     const ExitCase& c = GetParam();
     const ChildRun run = runChild(c.act, c.flags);
@@ -143,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Exited in test: DISABLED_RunnerChild.Acts"}},
         ExitCase{"GuardedFailure", "fail", kGuarded, 1, true, {"the failure asked for"}},
         ExitCase{"GuardedDeathTest", "deathtest", kGuarded, 0, true, {}},
-        ExitCase{"GuardedPass", "pass", kGuarded, 0, true, {}}),
+        ExitCase{"GuardedPass", "pass", kGuarded, 0, true, {}},
+        ExitCase{"ListTests", "pass", {"--gtest_list_tests"}, 0, false, {"DISABLED_RunnerChild.\n  Acts"}},
+        ExitCase{"GuardedListTests", "pass", {"--gtest_list_tests", "--cc_check_end"}, 0, false,
+                 {"DISABLED_RunnerChild.\n  Acts"}}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
