@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EventManager.h"
+#include "game/model/GameData.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
 #include "RecordsServerFixture.h"
@@ -82,6 +83,13 @@ protected:
 };
 
 TEST_F(RandomGameListTest, AGameFromAnOpponentOfANormalGameIsRefused) {
+    // The normal game's record is on the server, as game creation stores it before listing the game:
+    // a listed game the server holds no record of leaves the list.
+    GameData normal;
+    normal.GetUser(1).UserID = userA;
+    normal.GetUser(2).UserID = userB;
+    normal.SetCreationTime(static_cast<unsigned>(kServerNow));
+    ASSERT_EQ(CreateBlob(sessionA, a + ":game_n", normal.ToJson()), "");
     ASSERT_EQ(
         CreateBlob(sessionA, a + ":gamelist", "[{\"ID\":\"" + a + ":game_n\",\"OpponentID\":" + b + "}]"),
         "");
