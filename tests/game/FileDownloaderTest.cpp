@@ -84,7 +84,11 @@ class FileDownloaderTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        server = std::make_unique<gameserver::GameServer>();
+        // The served pre-login document carries the event's times: on the wall clock, two fetches a
+        // second apart could be served at two sizes, and the second would not be taken from the copy.
+        gameserver::Options options;
+        options.clock = [] { return 2000000000LL; };
+        server = std::make_unique<gameserver::GameServer>(options);
         server->RecordRequests();
         gameserver::AddStaticCalls(*server, host);
         ASSERT_GT(server->Start(), 0);
