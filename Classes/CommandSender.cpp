@@ -159,13 +159,7 @@ void CommandSender::WriteDisk() const {
                 pending->line;
         if (text.back() != '\n') text += '\n';
     }
-    if (text.empty()) {
-        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-        return;
-    }
-    ServerBlob blob(key.c_str(), "");
-    blob.SetData(text);
-    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+    ServerBlobCache::GetInstance()->KeepText(key, text);
 }
 
 void CommandSender::ReadDisk() {

@@ -273,13 +273,7 @@ private:
             text += Line(*out) + "\n";
         }
         const std::string key = UnsentPushesKey(account);
-        if (text.empty()) {
-            ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-            return;
-        }
-        ServerBlob blob(key.c_str(), "");
-        blob.SetData(text);
-        ServerBlobCache::GetInstance()->SaveBlob(&blob);
+        ServerBlobCache::GetInstance()->KeepText(key, text);
     }
     // An answered push of an account that is not the one logged in leaves that account's disk alone
     // but for itself.
@@ -291,13 +285,7 @@ private:
         std::string text;
         for (const auto& entry : kept)
             if (entry->requestId != requestId) text += Line(*entry) + "\n";
-        if (text.empty()) {
-            ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-            return;
-        }
-        ServerBlob blob(key.c_str(), "");
-        blob.SetData(text);
-        ServerBlobCache::GetInstance()->SaveBlob(&blob);
+        ServerBlobCache::GetInstance()->KeepText(key, text);
     }
     void ReadDisk(uint64_t account) {
         if (account == 0) return;

@@ -134,6 +134,16 @@ bool ServerBlobCache::Invalidate(const char* key) {
     return stepFinished(_DeleteRowStatement);
 }
 
+void ServerBlobCache::KeepText(const std::string& key, const std::string& text) {
+    if (text.empty()) {
+        Invalidate(key.c_str());
+        return;
+    }
+    ServerBlob blob(key.c_str(), "");
+    blob.SetData(text);
+    SaveBlob(&blob);
+}
+
 void ServerBlobCache::Clear() {
     DestroyDatabase();
     OpenDatabase(true);
