@@ -97,23 +97,10 @@ void RevisionedSaver::WriteDisk() {
     newest.SetData(held->GetData().data(), static_cast<int>(held->GetData().size()));
     newest.SetRevision(held->GetRevision());
     cache->SaveBlob(&newest);
-    const std::string bucket = held->GetBucket();
-    if (bucket.empty()) {
-        cache->Invalidate(bucketKey.c_str());
-    } else {
-        ServerBlob named(bucketKey.c_str(), "");
-        named.SetData(bucket.data(), static_cast<int>(bucket.size()));
-        cache->SaveBlob(&named);
-    }
+    cache->KeepText(bucketKey, held->GetBucket());
     // A change that tells the opponent once stored (a move's push) still tells him when a later run
     // stores it.
-    if (held->GetNotify() != 0) {
-        ServerBlob notify(notifyKey.c_str(), "");
-        notify.SetData(std::string("1"));
-        cache->SaveBlob(&notify);
-    } else {
-        cache->Invalidate(notifyKey.c_str());
-    }
+    cache->KeepText(notifyKey, held->GetNotify() != 0 ? "1" : "");
     const std::vector<unsigned char>* mayHaveLanded = _inFlight && _waiting ? &_inFlight->GetData()
                                                       : _hasUnresolved      ? &_unresolved
                                                                             : nullptr;

@@ -910,15 +910,9 @@ std::string AnswersKey(uint64_t account) {
 // Pairs of keys kept on this device only, a line each; none leaves no entry behind.
 template <class Pairs>
 void WriteKeyPairs(const std::string& key, const Pairs& pairs) {
-    if (pairs.empty()) {
-        ServerBlobCache::GetInstance()->Invalidate(key.c_str());
-        return;
-    }
     std::string text;
     for (const auto& [first, second] : pairs) text += first + " " + second + "\n";
-    ServerBlob blob(key.c_str(), "");
-    blob.SetData(text);
-    ServerBlobCache::GetInstance()->SaveBlob(&blob);
+    ServerBlobCache::GetInstance()->KeepText(key, text);
 }
 
 }  // namespace
