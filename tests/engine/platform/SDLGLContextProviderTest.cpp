@@ -9,6 +9,7 @@
 #include "platform/linux/DisplayLink.h"
 #include "platform/linux/GLContextProvider.h"
 #include "platform/linux/GLSurfaceView.h"
+#include "support/GLTestEnvironment.h"
 
 using cocos2d::GLKey;
 using cocos2d::InputEvent;
@@ -19,6 +20,11 @@ namespace {
 // injected events travel through SDL's own queue (SDL_PushEvent) and come back through SDL_PollEvent.
 class SDLGLContextProviderTest : public ::testing::Test {
 protected:
+    // Each window's end ends SDL's video, which unloads the GL driver; what the driver still held then
+    // shows as a leak of no known library, which no suppression can name. The process's shared
+    // headless context keeps the driver loaded to the end, as in every other GL test.
+    static void SetUpTestSuite() { ASSERT_NE(cctest::GLTestEnvironment::get(), nullptr); }
+
     void SetUp() override {
         cocos2d::GLContextAttributes attributes;
         attributes.width = 200;
