@@ -53,6 +53,7 @@ void OpenDatabase(bool allowRetry) {
         return;
     }
     if (integrity == SqliteUtil::Integrity::Damaged) {
+        cocos2d::log("The blob cache is damaged; it starts again empty");
         if (allowRetry) {
             DestroyDatabase();
             OpenDatabase(false);
@@ -65,8 +66,12 @@ void OpenDatabase(bool allowRetry) {
                  "create table if not exists objects(key text primary key, timestamp integer, revision "
                  "integer, value blob);",
                  nullptr, nullptr, nullptr);
+    // The file holds what a run keeps for the next one (changes not stored yet, commands not sent), and
+    // a run can be killed in the middle of any write. Without a journal a write cut between two of its
+    // pages damaged the file, and the next open replaced it with an empty one; with one, the next open
+    // rolls the cut write back. No sync to the disk: a killed process's writes are in the system's hands.
     sqlite3_exec(_Database, "pragma synchronous=OFF;", nullptr, nullptr, nullptr);
-    sqlite3_exec(_Database, "pragma journal_mode=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(_Database, "pragma journal_mode=TRUNCATE;", nullptr, nullptr, nullptr);
     _UpdateRowStatement = SqliteUtil::Prepare(
         _Database, "replace into objects (key,revision,timestamp,value) values (?,?,?,?)");
     _GetValueStatement = SqliteUtil::Prepare(

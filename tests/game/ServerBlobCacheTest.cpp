@@ -1,9 +1,12 @@
 #include "ServerBlobCache.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 
 #include "Helpers/SqliteUtil.h"
@@ -36,7 +39,63 @@ std::string dataOf(const ServerBlob& blob) {
     return std::string(blob.GetData().begin(), blob.GetData().end());
 }
 
+// A running game's writes: records of many sizes stored over and dropped, one byte to the pipe after each.
+[[noreturn]] void WriteUntilKilled(int progress) {
+    ServerBlobCache* cache = ServerBlobCache::GetInstance();
+    cache->Open();
+    std::mt19937 draw(static_cast<unsigned>(getpid()));
+    for (int write = 0;; ++write) {
+        const std::string key = "1:game_" + std::to_string(draw() % 60);
+        if (draw() % 10 < 3) {
+            cache->Invalidate(key.c_str());
+        } else {
+            ServerBlob blob(key.c_str(), "");
+            blob.SetData(std::string(100 + draw() % 30000, static_cast<char>('a' + write % 26)));
+            cache->SaveBlob(&blob);
+        }
+        const char byte = 0;
+        if (::write(progress, &byte, 1) != 1) _exit(1);
+    }
+}
+
 }  // namespace
+
+// The phone ends an app at any moment, and what a run keeps here (changes the server has not taken
+// yet) is what the next start sends. A kill between the pages of one write left a damaged file without
+// a journal, and the next open replaced it with an empty one: every kept change was gone.
+TEST_F(ServerBlobCacheTest, AKillDuringAWriteLeavesWhatWasKept) {
+    cache->Clear();
+    ServerBlob kept("1:unsent:1:gamelist", "");
+    kept.SetData("[\"kept\"]");
+    cache->SaveBlob(&kept);
+    ServerBlobCache::Close();
+    std::mt19937 draw(20261217);
+    for (int round = 0; round < 20; ++round) {
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(progress[0]);
+            WriteUntilKilled(progress[1]);
+        }
+        close(progress[1]);
+        // The kill lands while the child is in the write after the last one it told of.
+        const int writes = std::uniform_int_distribution<int>(1, 40)(draw);
+        char byte = 0;
+        for (int told = 0; told < writes && read(progress[0], &byte, 1) == 1; ++told) {
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        close(progress[0]);
+
+        cache->Open();
+        ServerBlob loaded("1:unsent:1:gamelist", "");
+        ASSERT_TRUE(cache->LoadBlob(&loaded)) << "the kept change is gone after kill " << round + 1;
+        EXPECT_EQ(dataOf(loaded), "[\"kept\"]");
+        ServerBlobCache::Close();
+    }
+}
 
 TEST_F(ServerBlobCacheTest, EveryLookupMissesUntilTheFirstClear) {
     ServerBlob saved("77:gamelist", "");
