@@ -160,6 +160,24 @@ protected:
         Board()->setState(GameboardModel::STATE_MAIN, false, false);
         return PumpUntil(still) && Main() != nullptr;
     }
+    // A tray that opens itself closes itself a few seconds of game time later, and the login runs as many
+    // frames as its replies take on the machine: on a busy one the tray could open and close before the
+    // login has settled. The picture of such a test is not there at the login: that fetch fails, and the
+    // next showing of the home screen fetches it again, answered when the test lets it go. (Holding it
+    // through the login would hold the login too: the client sends one request after another.)
+    static constexpr const char* kLate = "tray/late.png";
+    std::string LateUrl() const { return HeldUrl(kLate); }
+    void LogInBeforeTheLatePicture() {
+        held.Release(kLate);
+        LogIn();
+    }
+    bool ShowLatePicture() {
+        if (!PumpUntil([this] { return HeldRequests(kLate) == 1; }) || !AwaitIdle()) return false;
+        host.Put(kLate, Png(TrayBanner(480, 90)));
+        if (!ShowHomeAgain()) return false;
+        held.Release(kLate);
+        return PictureShown();
+    }
     // The width in pixels of the picture the tray shows.
     static int PictureWidth() {
         NewsTrayContent* content = Tray()->getContent();
@@ -172,7 +190,11 @@ protected:
     static constexpr const char* kTimedCommand = "open_weekly";
     std::string DefaultContent(const std::string& image, const std::string& click, bool autopop = false,
                                int autoCloseMs = 0) const {
-        return "\"newstab_default_data\":{\"newstab_default_image\":\"" + Url(image) +
+        return DefaultContentAt(Url(image), click, autopop, autoCloseMs);
+    }
+    std::string DefaultContentAt(const std::string& url, const std::string& click, bool autopop,
+                                 int autoCloseMs) const {
+        return "\"newstab_default_data\":{\"newstab_default_image\":\"" + url +
                "\",\"newstab_default_click\":\"" + click +
                "\",\"newstab_default_autopop_enabled\":" + (autopop ? "true" : "false") +
                ",\"newstab_default_autoclose_time\":" + std::to_string(autoCloseMs) + "}";
@@ -390,11 +412,11 @@ INSTANTIATE_TEST_SUITE_P(Pictures, TrayPictureTest,
                          });
 
 TEST_F(NewsTrayTest, TheDefaultNewsOpensItselfOncePerResetAndClosesAfterItsTime) {
-    Serve("\"newstab_default_open\":1," + DefaultContent("tray/banner.png", "open_locale", true, 3000));
-    LogIn();
-    ASSERT_TRUE(PictureShown());
-    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
-    // The login's frames ran on: the close comes the planned three seconds after the opening.
+    Serve("\"newstab_default_open\":1," + DefaultContentAt(LateUrl(), "open_locale", true, 3000));
+    LogInBeforeTheLatePicture();
+    ASSERT_TRUE(ShowLatePicture());
+    ASSERT_TRUE(Main()->isNewsTrayOpen());
+    // The close comes the planned three seconds after the opening.
     auto* close =
         dynamic_cast<cocos2d::ActionInterval*>(Tray()->getActionByTag(NewsTrayContainer::kAutoCloseTag));
     ASSERT_NE(close, nullptr);
@@ -412,10 +434,10 @@ TEST_F(NewsTrayTest, TheDefaultNewsOpensItselfOncePerResetAndClosesAfterItsTime)
 }
 
 TEST_F(NewsTrayTest, AnAutomaticCloseLeavesALaterOpeningByThePlayerOpen) {
-    Serve("\"newstab_default_open\":true," + DefaultContent("tray/banner.png", "open_locale", true, 3000));
-    LogIn();
-    ASSERT_TRUE(PictureShown());
-    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    Serve("\"newstab_default_open\":true," + DefaultContentAt(LateUrl(), "open_locale", true, 3000));
+    LogInBeforeTheLatePicture();
+    ASSERT_TRUE(ShowLatePicture());
+    ASSERT_TRUE(Main()->isNewsTrayOpen());
     Seconds(1);
     Main()->CloseNewsTray();
     Seconds(1);
@@ -426,13 +448,13 @@ TEST_F(NewsTrayTest, AnAutomaticCloseLeavesALaterOpeningByThePlayerOpen) {
 
 TEST_F(NewsTrayTest, ACampaignIsChosenUntilOpenedTwiceAndOpensItselfOnlyBeforeItsFirstOpening) {
     Serve("\"newstab_default_open\":1," + DefaultContent("tray/banner.png", "open_locale", false, 5000) +
-          ",\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + Url("tray/campaign.png") +
+          ",\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + LateUrl() +
           "\",\"newstab_campaign_click\":\"open_locale\",\"newstab_campaign_frequency_count\":2,"
           "\"newstab_campaign_enabled\":true}");
-    LogIn();
-    ASSERT_TRUE(PictureShown());
+    LogInBeforeTheLatePicture();
+    ASSERT_TRUE(ShowLatePicture());
     EXPECT_EQ(Tray()->getContentType(), NewsTrayContentCampaign);
-    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    ASSERT_TRUE(Main()->isNewsTrayOpen());
     Main()->CloseNewsTray();
     PumpFrames(30);
     EXPECT_EQ(Tray()->getContentType(), NewsTrayContentCampaign);
@@ -444,7 +466,8 @@ TEST_F(NewsTrayTest, ACampaignIsChosenUntilOpenedTwiceAndOpensItselfOnlyBeforeIt
     ASSERT_TRUE(PictureShown());
     PumpFrames(10);
     EXPECT_FALSE(Main()->isNewsTrayOpen());
-    EXPECT_EQ(ImageRequests("tray/campaign.png"), 1);
+    // The login's failed fetch and the one that showed: none for the campaign's second showing.
+    EXPECT_EQ(HeldRequests(kLate), 2);
 }
 
 TEST_F(NewsTrayTest, TheFreeEditionsTurnOffAdsOfferIsChosenAndOpensItself) {
@@ -473,15 +496,15 @@ TEST_F(NewsTrayTest, TheFreeEditionsTurnOffAdsOfferIsChosenAndOpensItself) {
 TEST_F(NewsTrayTest, TheTimedModesNewsFollowsTheCampaignClosesAfterItsTimeAndLeadsToTheMode) {
     UseTimedTray(Url("tray/timed.png"), 2500, 2);
     Serve("\"newstab_default_open\":1," + DefaultContent("tray/banner.png", "open_locale", false, 5000) +
-          ",\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + Url("tray/campaign.png") +
+          ",\"newstab_campaign_data\":{\"newstab_campaign_image\":\"" + LateUrl() +
           "\",\"newstab_campaign_click\":\"open_locale\",\"newstab_campaign_frequency_count\":1,"
           "\"newstab_campaign_enabled\":true}");
-    LogIn();
+    LogInBeforeTheLatePicture();
     ASSERT_TRUE(PumpUntil([] { return BlitzquizManager::GetInstance()->IsChallengeAvailable(); }));
     WaitingOnAnOpponent();
-    ASSERT_TRUE(PictureShown());
+    ASSERT_TRUE(ShowLatePicture());
     ASSERT_EQ(Tray()->getContentType(), NewsTrayContentCampaign);
-    ASSERT_TRUE(PumpUntil([this] { return Main()->isNewsTrayOpen(); }));
+    ASSERT_TRUE(Main()->isNewsTrayOpen());
     Main()->CloseNewsTray();
     ASSERT_TRUE(PumpUntil([] { return Tray()->getContentType() == NewsTrayContentChallenge; }));
     ASSERT_TRUE(PictureShown());
