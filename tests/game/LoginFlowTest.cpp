@@ -225,8 +225,18 @@ TEST_F(LoginFlowTest, AnEndedSessionLogsInOnceAgainAndTheFailedSavesLand) {
     UserManager::GetInstance()->SaveLocalUser();
     CurrencyManager::GetInstance()->RefreshBalance();
     CurrencyManager::GetInstance()->RefreshInventory();
+    // What was seen and sent, for a run that never gets back to the main screen.
+    const auto seen = [this] {
+        std::string text = "states seen:";
+        for (const GameboardModel::State state : states) text += " " + std::to_string(static_cast<int>(state));
+        text += "; calls since the session ended:";
+        for (const auto& received : server->GetReceived())
+            text += " " + received.target.substr(0, received.target.find('?'));
+        return text;
+    };
     ASSERT_TRUE(PumpUntil(
-        [this] { return states.size() >= 3 && Board()->getState() == GameboardModel::STATE_MAIN; }));
+        [this] { return states.size() >= 3 && Board()->getState() == GameboardModel::STATE_MAIN; }))
+        << seen();
     ASSERT_TRUE(AwaitIdle());
 
     EXPECT_EQ(states,
