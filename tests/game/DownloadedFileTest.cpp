@@ -40,7 +40,12 @@ std::string Noise(size_t size) {
 // Text that compresses well, with every line different.
 std::string Lines(size_t size) {
     std::string text;
-    for (int line = 0; text.size() < size; ++line) text += "{\"line\":" + std::to_string(line) + "}\n";
+    text.reserve(size + 32);
+    for (int line = 0; text.size() < size; ++line) {
+        text += "{\"line\":";
+        text += std::to_string(line);
+        text += "}\n";
+    }
     text.resize(size);
     return text;
 }
@@ -63,9 +68,12 @@ protected:
     bool PartLeft() { return std::filesystem::exists(DownloadedFile::GetDownloadsPath() + "doc.json.part"); }
 };
 
+// The content is made when its test runs: made at registration, megabytes of it cost every start of
+// the program, whichever tests it runs.
 struct PackedCase {
     const char* name;
-    std::string content;
+    std::string (*make)(size_t);
+    size_t size;
     size_t cap;
     bool unpacks;
 };
@@ -76,7 +84,8 @@ class DownloadedFileMemoryTest : public DownloadedFileTest, public ::testing::Wi
 // memory; what is over the cap is refused and the good copy stays.
 TEST_P(DownloadedFileMemoryTest, UnpacksAsAStreamWithBoundedMemory) {
     const PackedCase& row = GetParam();
-    Put("doc.json.gz", Gzip(row.content));
+    const std::string content = row.make(row.size);
+    Put("doc.json.gz", Gzip(content));
     DownloadedFile::maxInflatedBytes = row.cap;
     bool unpacked = false;
     size_t rise = 0;
@@ -86,16 +95,16 @@ TEST_P(DownloadedFileMemoryTest, UnpacksAsAStreamWithBoundedMemory) {
         rise = peak.Rise();
     }
     EXPECT_EQ(unpacked, row.unpacks);
-    EXPECT_TRUE(Unpacked() == (row.unpacks ? row.content : std::string("old copy")));
+    EXPECT_TRUE(Unpacked() == (row.unpacks ? content : std::string("old copy")));
     EXPECT_FALSE(PartLeft());
     if (!cctest::PeakHeap::Available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
     EXPECT_LT(rise, 1 * kMiB);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DownloadedFileMemoryTest,
-                         ::testing::Values(PackedCase{"LargeUnderTheCap", Lines(6 * kMiB), 8 * kMiB, true},
-                                           PackedCase{"PackedOverTheCap", Noise(3 * kMiB), 256 * kKiB, false},
-                                           PackedCase{"UnpackedOverTheCap", Lines(3 * kMiB), 256 * kKiB, false}),
+                         ::testing::Values(PackedCase{"LargeUnderTheCap", Lines, 6 * kMiB, 8 * kMiB, true},
+                                           PackedCase{"PackedOverTheCap", Noise, 3 * kMiB, 256 * kKiB, false},
+                                           PackedCase{"UnpackedOverTheCap", Lines, 3 * kMiB, 256 * kKiB, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A disk that takes only the first bytes of a file: the kernel's file size limit fails every write

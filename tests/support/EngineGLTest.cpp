@@ -100,6 +100,7 @@ void EngineGLTest::stepFrame(float seconds) {
     advanceClock(seconds);
     if (!_unseen) {
         _director->mainLoop();
+        lastFrameUnseen = false;
         return;
     }
     // A capture still being saved was taken of a frame drawn earlier.
@@ -116,6 +117,10 @@ void EngineGLTest::drawFramesUnseen() {
     auto target = std::make_unique<UnseenFrameTarget>();
     // Without a complete target every frame is drawn on screen, as before.
     if (target->ready()) _unseen = std::move(target);
+}
+
+void EngineGLTest::drawFramesSeen() {
+    _unseen.reset();
 }
 
 }  // namespace cctest

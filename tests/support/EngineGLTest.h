@@ -54,6 +54,8 @@ protected:
     // drawn unseen fails the test, as does a screen capture of one (it would save a picture of that one
     // pixel: the screen tables, whose sent drawing is captured, draw every frame on screen).
     void drawFramesUnseen();
+    // From now on frames are drawn on screen again: for the tests of such a fixture that read the screen.
+    void drawFramesSeen();
 
     struct timeval _now = {1000, 0};
 

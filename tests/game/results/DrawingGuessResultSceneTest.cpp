@@ -54,6 +54,7 @@ struct BackgroundCase {
 class ResultBackground : public ResultSceneTest, public ::testing::WithParamInterface<BackgroundCase> {};
 
 TEST_P(ResultBackground, FillsTheScreenWithTheResultColour) {
+    drawFramesSeen();
     start(GetParam().code);
     stepFrame();
     const cctest::RgbaImage frame = readFrame();
@@ -108,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PencilPath,
 
 // The scribble's 27 segments are all on the card by 2.5 s, the last one drawn in the tick at 2.5 s.
 TEST_F(ResultSceneTest, ScribblesTwentySevenSegmentsByTwoAndAHalfSeconds) {
+    drawFramesSeen();
     makeGame();
     start(kFailure);
     const float w = 0.8f * 480, h = 0.8f * w;

@@ -56,6 +56,9 @@ protected:
 
     void SetUp() override {
         BundleUIFixture::SetUp();
+        // Most checks read nodes, sounds and hand-overs, over hundreds of short ticks; the few that read
+        // the screen draw their frames on it (drawFramesSeen).
+        drawFramesUnseen();
         ViewMetrics::initMetrics();
         Model::sharedModel()->clearInstanceMap();
         Model::sharedModel()->add(Model::GAMEBOARD, GameboardModel::create());

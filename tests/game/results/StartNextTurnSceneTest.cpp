@@ -65,6 +65,7 @@ TEST_F(NextTurnTest, RollsFourToFiveAndFadesTheTitleIn) {
 
 // A failed guess: "1" on grey, and nothing rolls.
 TEST_F(NextTurnTest, AFailureShowsOneWithoutARollOnGrey) {
+    drawFramesSeen();
     makeGame();
     start(DrawingGuessResultScene::kFailureCode);
     Label* oldNumber = label("oldNumber");

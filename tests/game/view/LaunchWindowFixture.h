@@ -40,6 +40,12 @@ inline std::string WindowName(const Window& w) {
 
 class LaunchWindowFixture : public cctest::EngineGLTest {
 protected:
+    // Most checks here read nodes, tracks, records and the canvas's own textures, over many frames at
+    // the largest windows; the tests that read the screen draw their frames on it (drawFramesSeen).
+    void SetUp() override {
+        cctest::EngineGLTest::SetUp();
+        drawFramesUnseen();
+    }
     void TearDown() override {
         _bundleAudio.reset();
         _bundleFonts.reset();

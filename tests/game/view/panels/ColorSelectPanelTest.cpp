@@ -116,6 +116,7 @@ TEST_F(ColorSelectPanelTest, EveryTouchReachingTheSwatchesClosesTheSizeColumnsAs
 }
 
 TEST_F(ColorSelectPanelTest, ThePencilDotTakesThePickedColour) {
+    drawFramesSeen();
     DrawingToolSize::ComputeMinMaxPenSize(visible().width);
     DrawControlPanel* controls = DrawControlPanel::create();
     controls->setPosition(origin());

@@ -86,6 +86,7 @@ TEST_F(DrawControlPanelTest, SizeColumnStacksItsButtons) {
 // The undo arrow's picture drawn with the button's colour, read as the tint's share of the arrow's own
 // colour; a disabled button draws it in greys.
 TEST_F(DrawControlPanelTest, UndoFollowsStrokesUndoTrashAndCancelledSend) {
+    drawFramesSeen();
     tapAt(undoCentre());
     EXPECT_TRUE(events->log.empty()) << "disabled at first";
     const cocos2d::Rect arrow = worldBox(panel->getUndoButton());
@@ -148,6 +149,7 @@ TEST_F(DrawControlPanelTest, TrashOpensTheMenuAndClosesTheColumns) {
 }
 
 TEST_F(DrawControlPanelTest, PencilDotTakesTheChosenColourAlsoWhileErasing) {
+    drawFramesSeen();
     tapAt(centre(panel->getEraserFrame()));
     PalletteColorChangeEvent chosen(cocos2d::Color3B(219, 0, 0), nullptr);
     EventManager::GetInstance()->FireEvent(&chosen);
@@ -169,6 +171,7 @@ TEST_F(DrawControlPanelTest, ARemovedPanelHearsNothing) {
 
 // The selected size shows the orange frame, the others the grey one.
 TEST_F(DrawControlPanelTest, SetPenSizesMarksOnlyTheColumnsGivenASize) {
+    drawFramesSeen();
     SizeSelectPanel* eraser = panel->getEraserSizePanel();
     SizeSelectPanel* pencil = panel->getPencilSizePanel();
     panel->setPenSizes(0, DrawingToolSize::getToolSizeAt(3));

@@ -56,6 +56,7 @@ protected:
 };
 
 TEST_F(DrawingSendConfirmationPopupTest, DimsTheBoardWithTheTurnsColour) {
+    drawFramesSeen();
     open();
     const cocos2d::Color3B p = pixelAt(origin().x + 3, origin().y + 3);
     EXPECT_NEAR(p.r, 130, 1);

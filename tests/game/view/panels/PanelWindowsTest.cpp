@@ -97,6 +97,7 @@ protected:
 };
 
 TEST_P(PanelWindows, EveryPanelAndPopupLiesInTheWindowAndActsOnATapAtItsCentre) {
+    drawFramesSeen();
     // The palette: each basic swatch lies in the window apart from the others, shows its colour at its
     // centre, and a tap there picks it: the pen colour, the palette event and the arrow under it. The
     // "+" and its label stand after the row, in the window and clear of the swatches.

@@ -198,6 +198,7 @@ using SentDrawingPopupWindows = SentDrawingPopupBase<panelstest::PanelWindowTest
 // The icons and their captions lie in the window, on the strip along its bottom edge; a tap at the save
 // icon's centre saves the drawing and one at the okay row's centre moves on.
 TEST_P(SentDrawingPopupWindows, IconsAndRowsLieInTheWindowAndActOnATapAtTheirCentres) {
+    drawFramesSeen();
     takeScreenShot();
     open();
     for (cocos2d::Sprite* icon : {popup->getShareIcon(), popup->getSaveIcon()}) {
@@ -300,6 +301,7 @@ TEST_F(SentDrawingPopupTest, SharingGoesToTheSheetAndKeepsThePopup) {
 }
 
 TEST_F(SentDrawingPopupTest, SaveCopiesTheScreenShotIntoPicturesThenMovesOn) {
+    drawFramesSeen();
     takeScreenShot();
     const std::string shot = SocialShareHelper::GetScreenShotFileName();
     ASSERT_FALSE(shot.empty());
@@ -357,6 +359,7 @@ protected:
 // says "errors.save_to_gallery" and saves nothing; a question asked answers after 0.5 s, and once allowed
 // the next tap saves; the answer is kept.
 TEST_P(PhotoPermissionTest, TheSaveButtonFollowsThePhotoPermission) {
+    drawFramesSeen();
     const PhotoCase& c = GetParam();
     takeScreenShot();
     open();

@@ -186,6 +186,7 @@ protected:
 // A canvas held lower than the window is tall shows its white picture at the drawing's proportions in
 // the middle, grey strips beside it to the window's edges.
 TEST_P(BoardOnWindowTest, ANarrowCanvasShowsGreyStripsBesideAWhitePicture) {
+    drawFramesSeen();
     const float top = origin.y + view.height - 20, bottom = origin.y + 40;
     show(static_cast<int>(top), static_cast<int>(bottom));
     const float y = (top + bottom) / 2;

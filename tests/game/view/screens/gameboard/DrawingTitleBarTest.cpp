@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingTitleBarTest, AnotherPlayersPictureLeavesTheGenericOneAndItsOwnReplacesIt) {
+    drawFramesSeen();
     addUser(kOpponentId, "Carol");
     UserManager::GetInstance()->MapIDToFacebookID(kOpponentId, kOpponentSocialId);
     activeGame(Turn::Drawing);
@@ -161,6 +162,7 @@ TEST_F(DrawingTitleBarTest, AnotherPlayersPictureLeavesTheGenericOneAndItsOwnRep
 }
 
 TEST_F(DrawingTitleBarTest, ACachedPictureShowsAtOnceAtTheGenericPicturesHeight) {
+    drawFramesSeen();
     addUser(kOpponentId, "Carol");
     UserManager::GetInstance()->MapIDToFacebookID(kOpponentId, kOpponentSocialId);
     cachePicture(kOpponentSocialId, kOwnPicture, 60);
@@ -172,6 +174,7 @@ TEST_F(DrawingTitleBarTest, ACachedPictureShowsAtOnceAtTheGenericPicturesHeight)
 }
 
 TEST_F(DrawingTitleBarTest, AnEventWithoutACachedBadgeShowsTheGenericPictureAndWaitsForNone) {
+    drawFramesSeen();
     timedMode(2);
     DrawingTitleBar* bar = showBar();
     EXPECT_TRUE(pictureShows(bar, infoviewtest::kGeneric));

@@ -300,6 +300,7 @@ protected:
 };
 
 TEST_P(KeptDrawingReturnTest, ComesBackWholeWithinItsFramesThenDrawsAtOnce) {
+    drawFramesSeen();
     activateGame();
     chooseWord();
     const cocos2d::Size visible = canvas()->GetDrawingVisibleArea();
@@ -343,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, KeptDrawingReturnTest,
 // Trash, yes, and the send confirmed before the tear's second is over: the track ends on the clear,
 // the board's picture shows the cleared page, and nothing drawn afterwards reaches canvas or track.
 TEST_F(DrawingControllerTest, ASendDuringThePageTearSendsTheClearedPageAndTakesNoMoreStrokes) {
+    drawFramesSeen();
     SocialShareHelper::Reset();
     startDrawing();
     drawOnCanvas(share(0.09f, 0.12f), share(0.91f, 0.18f));

@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DrawingInfoViewWindows, ::testing::ValuesIn(vi
                          panelstest::windowTestName);
 
 TEST_F(GameboardDrawingInfoViewTest, TheCardCoversTheBoardUntilTheFirstTapThenThePanelsAndBottomShow) {
+    drawFramesSeen();
     panelstest::NotificationLog tapToStart({GameboardNotificationNames::TapToStart});
     composeBoard();
     const float barBottom = H() - DisplaySettings::GameScreenTitleBarHeight;
@@ -475,6 +476,7 @@ protected:
 };
 
 TEST_F(GameboardDrawingInkTest, ThreeQuartersOfTheInkShowTheMeterOnTheControlPanelsTopEdge) {
+    drawFramesSeen();
     startDrawing();
     const float strokeY = top - canvas.height / 2;
     stroke(strokeY);
@@ -502,6 +504,7 @@ TEST_F(GameboardDrawingInkTest, ThreeQuartersOfTheInkShowTheMeterOnTheControlPan
 }
 
 TEST_F(GameboardDrawingInkTest, AllTheInkUsedRefusesTheStrokeAndOffersToSendWithoutAComment) {
+    drawFramesSeen();
     panelstest::NotificationLog submits({GameboardNotificationNames::SubmitDrawingTest});
     startDrawing();
     const float strokeY = top - canvas.height / 2;

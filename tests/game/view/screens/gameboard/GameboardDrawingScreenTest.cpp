@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DrawingScreenFitTest, ::testing::ValuesIn(kScr
 // Before the tap the card covers the canvas and the banner shows; the tap on the card's middle starts
 // the turn: the banner goes and the canvas shows white where the card was.
 TEST_F(DrawingScreenTest, BeforeTheTapTheCardCoversTheBoardAndAfterItTheCanvasShows) {
+    drawFramesSeen();
     chooseWord();
     ASSERT_NE(overlay(), nullptr);
     // The frame's pixels over the part of the canvas the drawer sees that are not white.
@@ -125,6 +126,7 @@ TEST_F(DrawingScreenTest, BeforeTheTapTheCardCoversTheBoardAndAfterItTheCanvasSh
 // --- The turn ---
 
 TEST_F(DrawingScreenTest, TheTurnRecordsTheWordAndOnlyWhatIsLeftOnTheCanvas) {
+    drawFramesSeen();
     panelstest::NotificationLog submits({GameboardNotificationNames::SubmitDrawingTest});
     chooseWord("flower", 2, 3);
     ASSERT_NE(overlay(), nullptr);

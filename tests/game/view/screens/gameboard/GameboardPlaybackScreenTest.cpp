@@ -209,6 +209,7 @@ class PlaybackFrameTime : public PlaybackScreenTest, public ::testing::WithParam
 
 // A stall counts as one 60 Hz frame; a shorter frame plays four times its time.
 TEST_P(PlaybackFrameTime, NothingMovesBeforeTheTapThenAFramePlaysFourTimesItsTime) {
+    drawFramesSeen();
     enterReplay(drawnStroke(), slowGuess());
     frames(20, 0.5f);
     EXPECT_EQ(inkedPixels(canvasPicture()), 0);
@@ -230,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, PlaybackFrameTime,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackScreenTest, AWrongWordShowsOnTheRackAndTheDrawingGoesOnAtFourTimesSpeed) {
+    drawFramesSeen();
     std::vector<Step> steps = {{0.05f, GuessingCommand::MOVE, 10, 0},
                                {0.05f, GuessingCommand::MOVE, 9, 1},
                                {0.05f, GuessingCommand::MOVE, 8, 2},
@@ -246,6 +248,7 @@ TEST_F(PlaybackScreenTest, AWrongWordShowsOnTheRackAndTheDrawingGoesOnAtFourTime
 }
 
 TEST_F(PlaybackScreenTest, ARightWordTearsThePageASecondAfterTheDrawingIntoTheSuccessAndTheWinLayer) {
+    drawFramesSeen();
     enterReplay(drawnStroke(), guessOf("CAT", 0.05f));
     GameboardPlaybackScreen* board = replayBoard();
     tapToWatch();
@@ -294,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Words, PlaybackWordCase, ::testing::Values("cat", "CAT"
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PlaybackScreenTest, AGiveUpPassesExactlyASecondLaterIntoTheFailureAndAwardsNothing) {
+    drawFramesSeen();
     panelstest::NotificationLog passes({GameboardNotificationNames::Pass});
     enterReplay(drawnStroke(),
                 guessTrack({{0.1f, GuessingCommand::MOVE, 8, 0}, {0.28f, GuessingCommand::GIVE_UP}}));
@@ -454,6 +458,7 @@ protected:
 };
 
 TEST_P(PlaybackBoardOnWindow, TheTearStartsOnTheTopEdgeUnderTheResultColour) {
+    drawFramesSeen();
     GameboardPlaybackScreen* board = replayBoard();
     board->doPageTearFailure();
     cocos2d::Node* tear = board->getChildByName("pgtear");

@@ -169,6 +169,7 @@ protected:
 // walks to its bottom right in 100 steps of 0.01 s; its cover shows the result's colour over the top
 // left corner; the result scene comes after 1 s.
 TEST_P(PageTearTest, WalksFromHalfAcrossTheTopEdgeForOneSecondUnderTheResultColour) {
+    drawFramesSeen();
     const TearCase& c = GetParam();
     fake->setPause(false);
     if (c.success) {

@@ -47,6 +47,7 @@ protected:
 // points to 4 points before the window's right edge; the fill, from the same start, is the value's
 // share of the track, unclamped.
 TEST_P(InkMeterTest, TheFillEndsAtTheValuesShareOfTheTrack) {
+    drawFramesSeen();
     const float value = GetParam().value;
     InkMeter* meter = showMeter(value);
     stepFrame();

@@ -56,6 +56,7 @@ struct LookCase {
 class TileLookTest : public LetterTileTest, public ::testing::WithParamInterface<LookCase> {};
 
 TEST_P(TileLookTest, ATileShowsItsTypesBackgroundAndALetterOnlyWhereTheTypeShowsOne) {
+    drawFramesSeen();
     const LookCase& c = GetParam();
     LetterTile* tile = placedTile(c.type);
     EXPECT_EQ(shownBackgrounds(tile), c.backgrounds);
@@ -69,6 +70,7 @@ TEST_P(TileLookTest, ATileShowsItsTypesBackgroundAndALetterOnlyWhereTheTypeShows
 // A hit test on a tile's own box finds the tile where the player sees it: the box is centred on the
 // pictures the tile draws.
 TEST_P(TileLookTest, ItsBoxIsCentredOnWhatItShows) {
+    drawFramesSeen();
     const LookCase& c = GetParam();
     if (c.backgrounds.empty()) GTEST_SKIP() << "the type shows nothing";
     // The empty frame is a faint shade of black: it shows on white, as on the rack.

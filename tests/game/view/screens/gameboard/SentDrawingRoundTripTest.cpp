@@ -189,6 +189,7 @@ protected:
 };
 
 TEST_F(SentDrawingRoundTripTest, TheDrawingFetchedBackFromTheServerReplaysToTheSentCanvas) {
+    drawFramesSeen();
     clockedRecorder = recorder();
     chooseWord("flower", 2, 3);
     ASSERT_NE(overlay(), nullptr);

@@ -136,6 +136,7 @@ TEST_P(TileRackLayoutTest, ThePoolIsTwoRowsOfSixLeftOfTheBombButton) {
 }
 
 TEST_P(TileRackLayoutTest, TheScreenShowsTheBackgroundAndThePoolTilesWhereTheyAre) {
+    drawFramesSeen();
     TileRackV2* rack = guessingRack("cat");
     stepFrame();
     const cctest::RgbaImage frame = readFrame();
