@@ -247,13 +247,20 @@ void ScreenAuditFixture::Launch(const WindowSize& windowSize) {
     ASSERT_TRUE(controller.didFinishLaunching({}, [this]() -> cocos2d::GLView* { return glView(); }));
 }
 
+// The frames of a wait run whole but are drawn unseen (EngineGLTest::drawFramesUnseen): filling the
+// largest window frame after frame while a screen slides in cost more than the pictures themselves,
+// and every picture draws its own frame on screen.
 bool ScreenAuditFixture::FramesUntil(const std::function<bool()>& done, int limit) {
-    for (int frame = 0; frame < limit; ++frame) {
-        if (done()) return true;
+    drawFramesUnseen();
+    bool reached = false;
+    for (int frame = 0; frame < limit && !reached; ++frame) {
+        reached = done();
+        if (reached) break;
         AnswerRequests();
         stepFrame();
     }
-    return done();
+    drawFramesSeen();
+    return reached || done();
 }
 
 bool ScreenAuditFixture::Settled() {
