@@ -11,6 +11,7 @@
 #include "NetworkInfoEventListener.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -148,9 +149,9 @@ TEST_P(NetworkInfoSettingTest, TheSettingChoosesTheStartingType) {
     EXPECT_EXIT(
         {
             if (c.value) {
-                setenv("CC_NETWORK_TYPE", c.value, 1);
+                cctest::setEnv("CC_NETWORK_TYPE", c.value);
             } else {
-                unsetenv("CC_NETWORK_TYPE");
+                cctest::unsetEnv("CC_NETWORK_TYPE");
             }
             exit(NetworkInfo::GetConnectionType() == c.type ? 0 : 1);
         },

@@ -10,6 +10,7 @@
 #include "GameSettings.h"
 #include "PermissionRequester.h"
 #include "StandInAds.h"
+#include "support/ScopedEnv.h"
 
 namespace gametest {
 namespace {
@@ -28,7 +29,7 @@ struct UnknownSwitchCase {
 class UnknownSwitchTest : public ::testing::TestWithParam<UnknownSwitchCase> {
 protected:
     void TearDown() override {
-        unsetenv(GetParam().name);
+        cctest::unsetEnv(GetParam().name);
         // Read unset, the switch forgets the value it told.
         GetParam().readRunsTheDefault();
     }
@@ -36,7 +37,7 @@ protected:
 
 TEST_P(UnknownSwitchTest, RunsTheDefaultAndIsToldInOneLine) {
     const UnknownSwitchCase& c = GetParam();
-    setenv(c.name, c.value, 1);
+    cctest::setEnv(c.name, c.value);
     testing::internal::CaptureStdout();
     const bool first = c.readRunsTheDefault();
     const bool second = c.readRunsTheDefault();
@@ -78,11 +79,11 @@ TEST(StandInSwitchTest, ANumberSwitchTakesOnlySecondsWithinItsRange) {
     for (const Case& c : {Case{"0", 0.0f, false}, Case{"2.5", 2.5f, false}, Case{"3600", 3600.0f, false},
                           Case{"abc", 1.0f, true}, Case{"-1", 1.0f, true}, Case{"2s", 1.0f, true},
                           Case{"nan", 1.0f, true}, Case{"inf", 1.0f, true}, Case{"3601", 1.0f, true}}) {
-        setenv("CC_STORE_DELAY", c.value, 1);
+        cctest::setEnv("CC_STORE_DELAY", c.value);
         testing::internal::CaptureStdout();
         const float seconds = StandInSwitch::Seconds("CC_STORE_DELAY", 1.0f, 3600.0f);
         const std::string log = testing::internal::GetCapturedStdout();
-        unsetenv("CC_STORE_DELAY");
+        cctest::unsetEnv("CC_STORE_DELAY");
         // Read unset, the switch forgets the value it told.
         StandInSwitch::Seconds("CC_STORE_DELAY", 1.0f, 3600.0f);
         EXPECT_EQ(seconds, c.seconds) << c.value;
@@ -94,11 +95,11 @@ TEST(StandInSwitchTest, ANumberSwitchTakesOnlySecondsWithinItsRange) {
 
 // A known value passes as it is and is not told.
 TEST(StandInSwitchTest, AKnownValueIsTakenSilently) {
-    setenv("CC_STORE", "refuse", 1);
+    cctest::setEnv("CC_STORE", "refuse");
     testing::internal::CaptureStdout();
     const std::string value = StandInSwitch::Read("CC_STORE", {"complete", "refuse", "cancel"}, "complete");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    unsetenv("CC_STORE");
+    cctest::unsetEnv("CC_STORE");
     EXPECT_EQ(value, "refuse");
 }
 

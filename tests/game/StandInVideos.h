@@ -13,32 +13,13 @@
 #include "StandInAds.h"
 #include "UnityAdsWrapper.h"
 #include "base/Director.h"
+#include "support/ScopedEnv.h"
 
 namespace gametest {
 
 // One setting of the stand-in ads (CC_ADS, CC_ADS_LOAD_SECONDS, CC_EDITION...) for the life of the
 // object; the old value is put back after.
-class AdsSetting {
-public:
-    AdsSetting(const char* name, const char* value) : _name(name) {
-        const char* old = std::getenv(name);
-        if (old != nullptr) _old = old;
-        setenv(name, value, 1);
-    }
-    ~AdsSetting() {
-        if (_old) {
-            setenv(_name.c_str(), _old->c_str(), 1);
-        } else {
-            unsetenv(_name.c_str());
-        }
-    }
-    AdsSetting(const AdsSetting&) = delete;
-    AdsSetting& operator=(const AdsSetting&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using AdsSetting = cctest::ScopedEnv;
 
 // The "Skip" or "Close" button of the stand-in ad on the running scene; null when none shows.
 inline cocos2d::MenuItem* StandInAdButton() {

@@ -9,6 +9,7 @@
 #include "Helpers/SqliteUtil.h"
 #include "game/FreshGameState.h"
 #include "platform/Application.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 namespace gametest {
@@ -21,19 +22,7 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string _name;
-    std::string _old;
-    bool _had;
-};
+using cctest::ScopedEnv;
 
 // The server's device clock replaced for one test, with the server's lead over the device at zero on
 // both ends: the lead a synchronisation set lives in the server class for the whole process.

@@ -36,6 +36,7 @@
 #include "platform/FileUtils.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "support/ChildTest.h"
+#include "support/ScopedEnv.h"
 
 namespace gametest {
 namespace {
@@ -356,9 +357,9 @@ protected:
         const char* folder = std::getenv(kRecordChildFolder);
         const char* base = std::getenv(kRecordChildServer);
         ASSERT_TRUE(folder != nullptr && base != nullptr);
-        setenv("CC_SERVER_MAIN_URL", base, 1);
-        setenv("CC_SERVER_MOBILE_DATA_URL", base, 1);
-        setenv("CC_CONFIG_URL", (std::string(base) + gameserver::kStaticBasePath).c_str(), 1);
+        cctest::setEnv("CC_SERVER_MAIN_URL", base);
+        cctest::setEnv("CC_SERVER_MOBILE_DATA_URL", base);
+        cctest::setEnv("CC_CONFIG_URL", (std::string(base) + gameserver::kStaticBasePath).c_str());
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
         YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());

@@ -2,14 +2,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 extern char** environ;
 
 namespace cctest {
 
-pid_t StartChildTest(const std::string& test, const std::vector<std::string>& addedEnvironment) {
+pid_t StartChildTest(const std::string& test, const std::vector<std::string>& addedEnvironment,
+                     const std::vector<std::string>& removedNames) {
     std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"};
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::find(removedNames.begin(), removedNames.end(), name) == removedNames.end()) env.push_back(entry);
+    }
     env.insert(env.end(), addedEnvironment.begin(), addedEnvironment.end());
     // Built before the fork: the child only calls execve.
     std::vector<char*> argv;

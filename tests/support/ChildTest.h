@@ -9,8 +9,9 @@ namespace cctest {
 
 // This test program started again as a child process that runs one test (a disabled one, which the
 // program's own run skips), with the parent's environment and the "NAME=value" entries added: the way a
-// test kills a real process mid-step and starts the next run on what it left. Returns the child's pid, or
-// -1 when it could not be started.
-pid_t StartChildTest(const std::string& test, const std::vector<std::string>& addedEnvironment);
+// test kills a real process mid-step and starts the next run on what it left. The variables named in
+// removedNames are left out. Returns the child's pid, or -1 when it could not be started.
+pid_t StartChildTest(const std::string& test, const std::vector<std::string>& addedEnvironment,
+                     const std::vector<std::string>& removedNames = {});
 
 }  // namespace cctest

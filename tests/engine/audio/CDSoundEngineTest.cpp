@@ -1,10 +1,13 @@
 #include "platform/CDSoundEngine.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AudioTestSupport.h"
 #include "base/AutoreleasePool.h"
@@ -12,9 +15,12 @@
 #include "base/NotificationCenter.h"
 #include "base/Scheduler.h"
 #include "platform/CDSoundSource.h"
+#include "support/ChildTest.h"
 #include "support/WaitBudget.h"
 
 using namespace CocosDenshion;
+
+extern char** environ;
 
 namespace {
 
@@ -238,6 +244,38 @@ TEST_F(CDSoundEngineTest, BackgroundLoadFillsEveryBufferThenAnnouncesItOnTheMain
     EXPECT_TRUE(engine->validateBufferId(70));
     cocos2d::__NotificationCenter::getInstance()->removeObserver(observer, kCDN_AsynchLoadComplete);
     observer->release();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> environmentNow() {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+    return entries;
+}
+
+// Run in a child started without an audio setting, as the game starts on a machine with no sound
+// setting of its own: opening the sounds must find a device and leave the environment as it was, since
+// by then the game's network thread may be reading it.
+TEST(CDSoundEngineDeviceChild, DISABLED_OpensADeviceAndChangesNoVariable) {
+    const std::vector<std::string> before = environmentNow();
+    CDSoundEngine::setUseLoopbackDevice(false);
+    auto* engine = new CDSoundEngine();
+    EXPECT_TRUE(engine->functioning());
+    EXPECT_TRUE(environmentNow() == before) << "opening the sounds changed a variable";
+    engine->release();
+}
+
+TEST(CDSoundEngineDevice, OpensWithoutASoundSettingAndChangesNoVariable) {
+    const pid_t child = cctest::StartChildTest("CDSoundEngineDeviceChild.DISABLED_OpensADeviceAndChangesNoVariable",
+                                               {}, {"ALSOFT_DRIVERS", "PULSE_SERVER"});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_TRUE(cctest::waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/ScopedEnv.h"
+
 using namespace cocos2d;
 
 namespace {
@@ -22,32 +24,7 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        const char* old = std::getenv(name);
-        _had = old != nullptr;
-        if (_had) _old = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (_had) {
-            setenv(_name.c_str(), _old.c_str(), 1);
-        } else {
-            unsetenv(_name.c_str());
-        }
-    }
-
-private:
-    std::string _name;
-    std::string _old;
-    bool _had = false;
-};
+using cctest::ScopedEnv;
 
 struct LanguageCase {
     const char* name;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FileUtilsTestSupport.h"
+#include "support/ScopedEnv.h"
 
 using namespace cocos2d;
 using cctest::FileUtilsTest;
@@ -208,14 +209,14 @@ TEST_F(FileUtilsTest, WritablePathOverrideAndDefault) {
     cctest::TempFolder dataHome;
     const char* old = getenv("XDG_DATA_HOME");
     const std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+    cctest::setEnv("XDG_DATA_HOME", dataHome.path().c_str());
     files->setWritablePath("");
     files->setApplicationFolderName("DrawGame");
     const std::string path = files->getWritablePath();
     if (old) {
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+        cctest::setEnv("XDG_DATA_HOME", saved.c_str());
     } else {
-        unsetenv("XDG_DATA_HOME");
+        cctest::unsetEnv("XDG_DATA_HOME");
     }
     EXPECT_EQ(path, dataHome.path() + "DrawGame/");
     EXPECT_TRUE(files->isDirectoryExist(path));

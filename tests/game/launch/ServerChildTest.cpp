@@ -18,6 +18,7 @@
 #include "ChallengeGenerator.h"
 #include "ServerChild.h"
 #include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -108,10 +109,10 @@ TEST(ServerChildTest, TheChildOffersTheRecordedWeeklyChallenge) {
     std::string error;
     ASSERT_TRUE(ChallengeGenerator::Write(challenge.path(), error)) << error;
     const ChallengeGenerator::Drawing drawing = ChallengeGenerator::Drawings().front();
-    ASSERT_EQ(setenv("CC_SERVER_CHALLENGE", challenge.path().c_str(), 1), 0);
+    cctest::setEnv("CC_SERVER_CHALLENGE", challenge.path().c_str());
     ServerChild child;
     const ServerChild::Outcome outcome = child.Start(CC_GAMESERVER_PROGRAM, folder.path());
-    unsetenv("CC_SERVER_CHALLENGE");
+    cctest::unsetEnv("CC_SERVER_CHALLENGE");
     ASSERT_EQ(outcome, ServerChild::Outcome::Started);
     httplib::Client client("127.0.0.1", child.GetPort());
     // The content host's folder of a key: the first five characters of its reversed middle field.

@@ -24,6 +24,7 @@
 #include "game/view/login/LoginScene.h"
 #include "support/FileBytes.h"
 #include "support/OutputCapture.h"
+#include "support/ScopedEnv.h"
 
 namespace gametest {
 namespace {
@@ -235,7 +236,7 @@ TEST_P(SocialUnavailableTest, TheLoginIsCancelledCountedAndTheChoicesComeBack) {
     if (GetParam().graphUrl != nullptr) {
         env.push_back(std::make_unique<ScopedEnv>("CC_GRAPH_URL", GetParam().graphUrl));
     } else {
-        unsetenv("CC_GRAPH_URL");
+        cctest::unsetEnv("CC_GRAPH_URL");
     }
     env.push_back(std::make_unique<ScopedEnv>("CC_SOCIAL_USER", GetParam().user));
     ReachLoginScreen();

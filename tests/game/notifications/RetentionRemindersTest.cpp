@@ -10,6 +10,7 @@
 #include "ReminderFixture.h"
 #include "Util.h"
 #include "base/RandomHelper.h"
+#include "support/ScopedEnv.h"
 
 namespace gametest {
 namespace {
@@ -143,14 +144,14 @@ public:
         const char* before = std::getenv("TZ");
         _had = before != nullptr;
         if (_had) _before = before;
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        cctest::setEnv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
         tzset();
     }
     ~BerlinTime() {
         if (_had) {
-            setenv("TZ", _before.c_str(), 1);
+            cctest::setEnv("TZ", _before.c_str());
         } else {
-            unsetenv("TZ");
+            cctest::unsetEnv("TZ");
         }
         tzset();
     }

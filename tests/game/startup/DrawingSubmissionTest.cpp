@@ -49,6 +49,7 @@
 #include "network/HttpClient.h"
 #include "platform/linux/FileUtilsLinux.h"
 #include "support/ChildTest.h"
+#include "support/ScopedEnv.h"
 
 namespace gametest {
 namespace {
@@ -727,9 +728,9 @@ protected:
         const char* user = std::getenv(kChildUser);
         ASSERT_TRUE(folder != nullptr && base != nullptr && user != nullptr);
         // The parent's server and folder stand for the device's, instead of this process's own.
-        setenv("CC_SERVER_MAIN_URL", base, 1);
-        setenv("CC_SERVER_MOBILE_DATA_URL", base, 1);
-        setenv("CC_CONFIG_URL", (std::string(base) + gameserver::kStaticBasePath).c_str(), 1);
+        cctest::setEnv("CC_SERVER_MAIN_URL", base);
+        cctest::setEnv("CC_SERVER_MOBILE_DATA_URL", base);
+        cctest::setEnv("CC_CONFIG_URL", (std::string(base) + gameserver::kStaticBasePath).c_str());
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
         YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());

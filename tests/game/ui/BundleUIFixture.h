@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "support/SheetImageCache.h"
+#include "support/ScopedEnv.h"
 
 // Widgets of the game in a running scene, over the bundle the build made: the sprite sheets of the
 // medium screen size loaded, the bundle's fonts found by file name, the display measures taken from
@@ -40,9 +41,9 @@ protected:
         DisplaySettings::isIPad2Or3 = false;
         if (_kindSet) {
             if (_kind.has_value()) {
-                setenv("CC_DEVICE_KIND", _kind->c_str(), 1);
+                cctest::setEnv("CC_DEVICE_KIND", _kind->c_str());
             } else {
-                unsetenv("CC_DEVICE_KIND");
+                cctest::unsetEnv("CC_DEVICE_KIND");
             }
             _kindSet = false;
         }
@@ -105,7 +106,7 @@ private:
             _kind = was ? std::optional<std::string>(was) : std::nullopt;
             _kindSet = true;
         }
-        setenv("CC_DEVICE_KIND", kind, 1);
+        cctest::setEnv("CC_DEVICE_KIND", kind);
     }
 
     std::vector<std::string> _searchPaths;

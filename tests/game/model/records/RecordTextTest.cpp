@@ -21,6 +21,7 @@
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "support/FileBytes.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -275,15 +276,15 @@ struct RecordTextServerUrl {
         for (const char* name : {"CC_SERVER_MAIN_URL", "CC_SERVER_MOBILE_DATA_URL"}) {
             const char* old = std::getenv(name);
             saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-            setenv(name, "http://127.0.0.1:1/", 1);
+            cctest::setEnv(name, "http://127.0.0.1:1/");
         }
     }
     ~RecordTextServerUrl() {
         for (const auto& [name, old] : saved) {
             if (old) {
-                setenv(name, old->c_str(), 1);
+                cctest::setEnv(name, old->c_str());
             } else {
-                unsetenv(name);
+                cctest::unsetEnv(name);
             }
         }
     }

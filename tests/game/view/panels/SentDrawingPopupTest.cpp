@@ -35,6 +35,7 @@
 #include "game/view/panels/SentDrawingPopup.h"
 #include "platform/FileUtils.h"
 #include "support/AsyncTasks.h"
+#include "support/ScopedEnv.h"
 
 using panelstest::PanelFixture;
 
@@ -335,7 +336,7 @@ protected:
         const char* old = std::getenv("CC_PHOTOS");
         hadPhotos = old != nullptr;
         if (hadPhotos) oldPhotos = old;
-        setenv("CC_PHOTOS", GetParam().setting, 1);
+        cctest::setEnv("CC_PHOTOS", GetParam().setting);
         SentDrawingPopupTest::SetUp();
         // As the main screen finds it when it is built.
         KDFileUtils::setPermissions(PermissionRequester::checkPermission(KDFileUtils::kPhotoLibrary));
@@ -343,9 +344,9 @@ protected:
     void TearDown() override {
         SentDrawingPopupTest::TearDown();
         if (hadPhotos) {
-            setenv("CC_PHOTOS", oldPhotos.c_str(), 1);
+            cctest::setEnv("CC_PHOTOS", oldPhotos.c_str());
         } else {
-            unsetenv("CC_PHOTOS");
+            cctest::unsetEnv("CC_PHOTOS");
         }
         KDFileUtils::setPermissions(true);
     }

@@ -49,6 +49,11 @@ void chooseBackendForHeadlessMachine() {
     setenv("ALSOFT_DRIVERS", "null", 0);
 }
 
+// The choice is made as the program loads, while it has one thread. Made when the sounds are first
+// opened, it would change the environment while the network thread may be reading it (libcurl looks
+// its proxies up there), and a variable added then can move the table under that read.
+[[maybe_unused]] const bool s_backendChosen = (chooseBackendForHeadlessMachine(), true);
+
 ALCdevice* openLoopbackDevice(int sampleRate, std::vector<ALCint>* attributes) {
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -118,7 +123,6 @@ bool CDSoundEngine::_initOpenAL() {
     if (_loopback) {
         _device = openLoopbackDevice(_mixerSampleRate, &attributes);
     } else {
-        chooseBackendForHeadlessMachine();
         _device = alcOpenDevice(nullptr);
     }
     if (!_device) {

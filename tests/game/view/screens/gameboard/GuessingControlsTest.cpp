@@ -12,6 +12,7 @@
 #include "game/model/gameboard/GameboardModel.h"
 #include "game/ui/CCUIControlButton.h"
 #include "game/view/screens/gameboard/GuessingControls.h"
+#include "support/ScopedEnv.h"
 
 using cocos2d::Rect;
 using cocos2d::Vec2;
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override {
         DisplaySettings::isIPad = savedIPad;
-        unsetenv("CC_DEVICE_MODEL");
+        cctest::unsetEnv("CC_DEVICE_MODEL");
         board->setState(GameboardModel::STATE_NONE, false, false);
         RackFixture::TearDown();
     }
@@ -117,7 +118,7 @@ class FastForwardDelay : public GuessingControlsTest, public ::testing::WithPara
 
 TEST_P(FastForwardDelay, TheReplayTurnsFastWhenTheDeviceAllows) {
     DisplaySettings::isIPad = GetParam().tablet;
-    setenv("CC_DEVICE_MODEL", GetParam().model, 1);
+    cctest::setEnv("CC_DEVICE_MODEL", GetParam().model);
     controls->setShowFFButton(true);
     controls->showPlaybackControls();
     frames(0.2f);

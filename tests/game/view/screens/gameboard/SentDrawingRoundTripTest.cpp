@@ -28,35 +28,12 @@
 #include "YondelServer.h"
 #include "game/model/GameData.h"
 #include "game/view/panels/SentDrawingPopup.h"
+#include "support/ScopedEnv.h"
 
 using cocos2d::Vec2;
 
 namespace {
 
-// An environment variable for one test; the old value comes back after it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name(name) {
-        const char* old = std::getenv(name);
-        had = old != nullptr;
-        if (had) previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (had) {
-            setenv(name.c_str(), previous.c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string name;
-    std::string previous;
-    bool had = false;
-};
 
 struct Player {
     unsigned long long userId = 0;
@@ -72,10 +49,11 @@ protected:
         server = std::make_unique<gameserver::GameServer>(options);
         port = server->Start();
         ASSERT_GT(port, 0);
-        variables.push_back(std::make_unique<ScopedVariable>("CC_SERVER_MAIN_URL", server->BaseURL()));
-        variables.push_back(std::make_unique<ScopedVariable>("CC_SERVER_MOBILE_DATA_URL", server->BaseURL()));
-        variables.push_back(std::make_unique<ScopedVariable>(
-            "CC_DRAWINGS_URL", server->BaseURL() + gameserver::kDrawingsBasePath));
+        variables.push_back(std::make_unique<cctest::ScopedEnv>("CC_SERVER_MAIN_URL", server->BaseURL().c_str()));
+        variables.push_back(std::make_unique<cctest::ScopedEnv>("CC_SERVER_MOBILE_DATA_URL",
+                                                                server->BaseURL().c_str()));
+        variables.push_back(std::make_unique<cctest::ScopedEnv>(
+            "CC_DRAWINGS_URL", (server->BaseURL() + gameserver::kDrawingsBasePath).c_str()));
         YondelServer::Init();
         YondelServer::SetAppName("vellorymobile");
         YondelServer::SetSecretKey(GameSettings::GetServerSecret().c_str());
@@ -181,7 +159,7 @@ protected:
     cctest::TempFolder serverFolder;
     std::unique_ptr<gameserver::GameServer> server;
     int port = 0;
-    std::vector<std::unique_ptr<ScopedVariable>> variables;
+    std::vector<std::unique_ptr<cctest::ScopedEnv>> variables;
     Player drawer;
     Player guesser;
     std::string gameKey;
