@@ -24,6 +24,7 @@
 #include "GameDataManager.h"
 #include "GameListManager.h"
 #include "GameSettings.h"
+#include "ImageCache.h"
 #include "IncrementalFeatureManager.h"
 #include "KDDictionary.h"
 #include "KDEventsManager.h"
@@ -75,6 +76,9 @@ inline void ResetGameScreens() {
 
 inline void ResetGameServices() {
     FileDownloader::Shutdown();
+    // Pictures are kept by a digest of their address: a later test's loopback server that gets an earlier
+    // one's port would otherwise be served from the earlier test's pictures without being asked.
+    ImageCache::GetInstance()->Reset();
     LoginManager::GetInstance()->Reset();
     DictionaryManager::GetInstance()->Reset();
     DictionaryManager::GetLinks() = DictionaryManager::Links();
