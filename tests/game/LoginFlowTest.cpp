@@ -219,7 +219,10 @@ TEST_F(LoginFlowTest, AnEndedSessionLogsInOnceAgainAndTheFailedSavesLand) {
     const std::string oldSession = GameSettings::GetSessionID();
     server->EndAllSessions();
     server->ClearReceived();
-    states.clear();
+    // The states are sampled after each frame, and the replies that end the session may already be
+    // back when the first frame runs, taking the game to the login screen before any sample: the main
+    // screen it starts from is noted here.
+    states.assign(1, Board()->getState());
 
     UserManager::GetInstance()->GetLocalUserData()->SetTurnCounter(7);
     UserManager::GetInstance()->SaveLocalUser();
