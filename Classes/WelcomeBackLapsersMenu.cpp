@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "2d/Label.h"
 #include "2d/LayerColor.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
