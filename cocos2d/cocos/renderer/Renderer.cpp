@@ -47,8 +47,8 @@ RenderState::StateBlock* mirror() {
 
 Renderer::Renderer()
     : _clearColor(Color4F::BLACK),
-      _verts(new V3F_C4B_T2F[VBO_SIZE]()),
-      _indices(new GLushort[INDEX_VBO_SIZE]()),
+      _verts(static_cast<V3F_C4B_T2F*>(::operator new(sizeof(V3F_C4B_T2F) * VBO_SIZE))),
+      _indices(std::make_unique_for_overwrite<GLushort[]>(INDEX_VBO_SIZE)),
       _triBatchesToDraw(_triBatchesToDrawCapacity) {
     _commandGroupStack.push(0);
     _renderGroups.emplace_back();
@@ -90,14 +90,15 @@ void Renderer::setupVBOAndVAO() {
     glGenBuffers(2, _buffersVBO);
 
     glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, _verts.get(), GL_DYNAMIC_DRAW);
+    // Sized only: every draw uploads what it fills first.
+    glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     setVertexAttribPointers();
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, _indices.get(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, nullptr, GL_STATIC_DRAW);
 
     GL::bindVAO(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

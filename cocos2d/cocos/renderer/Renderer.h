@@ -98,7 +98,13 @@ protected:
     std::vector<RenderQueue> _renderGroups;
     std::vector<TrianglesCommand*> _queuedTriangleCommands;
 
-    std::unique_ptr<V3F_C4B_T2F[]> _verts;
+    // The staging arrays are written before they are read, up to the counts filled: they are left
+    // unset, so that a renderer made (each run's first frame, every fresh director) touches none of
+    // their 1.7 MB until batches fill them.
+    struct StagingDelete {
+        void operator()(V3F_C4B_T2F* verts) const { ::operator delete(verts); }
+    };
+    std::unique_ptr<V3F_C4B_T2F[], StagingDelete> _verts;
     std::unique_ptr<GLushort[]> _indices;
     GLuint _buffersVAO = 0;
     GLuint _buffersVBO[2] = {0, 0};
