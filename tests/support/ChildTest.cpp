@@ -4,17 +4,25 @@
 
 #include <algorithm>
 
+#include "support/TempFolder.h"
+
 extern char** environ;
 
 namespace cctest {
 
+std::string ChildrenTemporaryFolder() {
+    static const TempFolder folder;
+    return folder.path().substr(0, folder.path().size() - 1);
+}
+
 pid_t StartChildTest(const std::string& test, const std::vector<std::string>& addedEnvironment,
                      const std::vector<std::string>& removedNames) {
     std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env;
+    std::vector<std::string> env = {"TMPDIR=" + ChildrenTemporaryFolder()};
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
+        if (name == "TMPDIR") continue;
         if (std::find(removedNames.begin(), removedNames.end(), name) == removedNames.end()) env.push_back(entry);
     }
     env.insert(env.end(), addedEnvironment.begin(), addedEnvironment.end());

@@ -7,13 +7,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GameServerFixture.h"
 #include "Storage.h"
 #include "support/ChildTest.h"
+#include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
+#include "support/WaitBudget.h"
 
 namespace {
 
@@ -22,6 +27,16 @@ using namespace gameservertest;
 constexpr char kKilledFile[] = "CC_KILLED_SERVER_FILE";
 
 class KilledServerTest : public GameServerFixture {};
+
+// The port the child server on the file wrote next to it, once it has; 0 if it never did.
+int PortOf(const std::string& file) {
+    int port = 0;
+    cctest::waitUntil([&] {
+        std::ifstream(file + ".port") >> port;
+        return port > 0;
+    });
+    return port;
+}
 
 // Run only as a child of the test below: a server on the file named, its port written next to it, until
 // it is killed.
@@ -47,11 +62,7 @@ TEST_F(KilledServerTest, EveryAnsweredStoreOutlivesAKill) {
     const pid_t child = cctest::StartChildTest("KilledServerTest.DISABLED_ServesUntilKilled",
                                                {std::string(kKilledFile) + "=" + file});
     ASSERT_GT(child, 0);
-    int killedPort = 0;
-    for (int i = 0; i < 12000 && killedPort == 0; ++i) {
-        std::ifstream(file + ".port") >> killedPort;
-        if (killedPort == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int killedPort = PortOf(file);
     long long answered = 0;
     std::string key;
     if (killedPort > 0) {
@@ -79,6 +90,39 @@ TEST_F(KilledServerTest, EveryAnsweredStoreOutlivesAKill) {
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(held->revision, answered);
     EXPECT_EQ(held->data, std::to_string(answered));
+}
+
+// Run only as a child of the test below: a child server started and killed, as the test above does,
+// and this program's normal end.
+TEST(KilledServerChild, DISABLED_StartsAServerAndKillsIt) {
+    const cctest::TempFolder folder;
+    const std::string file = folder.path() + "killed.db3";
+    const pid_t child = cctest::StartChildTest("KilledServerTest.DISABLED_ServesUntilKilled",
+                                               {std::string(kKilledFile) + "=" + file});
+    ASSERT_GT(child, 0);
+    EXPECT_GT(PortOf(file), 0) << "the child server did not start";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// A killed server never removes the folder its fixture made for it; the program that started it does,
+// when it ends. Nothing is left in the system's temporary folder after a run.
+TEST(KilledServerCleanUp, WhatAKilledChildMadeGoesWhenItsStarterEnds) {
+    const std::string children = cctest::ChildrenTemporaryFolder();  // made before TMPDIR moves
+    const cctest::TempFolder system;
+    std::vector<std::string> left;
+    {
+        const cctest::ScopedEnv temporary("TMPDIR", system.path().c_str());
+        const pid_t child = cctest::StartChildTest("KilledServerChild.DISABLED_StartsAServerAndKillsIt", {});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    for (const std::string& folder : {system.path(), children})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << "left behind: " << testing::PrintToString(left);
 }
 
 }  // namespace
