@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TempFolder.h"
+
 using cocos2d::network::CookiesInfo;
 using cocos2d::network::HttpCookie;
 
@@ -79,8 +81,9 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(HttpCookie, FileHasTheNetscapeHeaderAndOneTabSeparatedLinePerCookie) {
+    const cctest::TempFolder folder;
     HttpCookie jar;
-    const std::string path = ::testing::TempDir() + "jar.txt";
+    const std::string path = folder.path() + "jar.txt";
     jar.setCookieFileName(path);
     ASSERT_TRUE(jar.writeFile());
     const std::string empty = readFile(path);
