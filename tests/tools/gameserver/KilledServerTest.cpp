@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "GameServerFixture.h"
 #include "Storage.h"
@@ -105,12 +105,21 @@ TEST(KilledServerChild, DISABLED_StartsAServerAndKillsIt) {
     waitpid(child, nullptr, 0);
 }
 
+// Everything below the folder, as paths.
+std::set<std::string> FilesBelow(const std::string& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.insert(entry.path().string());
+    return files;
+}
+
 // A killed server never removes the folder its fixture made for it; the program that started it does,
-// when it ends. Nothing is left in the system's temporary folder after a run.
+// when it ends. Nothing is left in the system's temporary folder after a run. (What this program's own
+// killed children made stays in its children's folder until it ends, so only what is new there counts.)
 TEST(KilledServerCleanUp, WhatAKilledChildMadeGoesWhenItsStarterEnds) {
     const std::string children = cctest::ChildrenTemporaryFolder();  // made before TMPDIR moves
+    const std::set<std::string> before = FilesBelow(children);
     const cctest::TempFolder system;
-    std::vector<std::string> left;
     {
         const cctest::ScopedEnv temporary("TMPDIR", system.path().c_str());
         const pid_t child = cctest::StartChildTest("KilledServerChild.DISABLED_StartsAServerAndKillsIt", {});
@@ -119,9 +128,9 @@ TEST(KilledServerCleanUp, WhatAKilledChildMadeGoesWhenItsStarterEnds) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    for (const std::string& folder : {system.path(), children})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            left.push_back(entry.path().string());
+    std::set<std::string> left = FilesBelow(system.path());
+    for (const std::string& file : FilesBelow(children))
+        if (before.count(file) == 0) left.insert(file);
     EXPECT_TRUE(left.empty()) << "left behind: " << testing::PrintToString(left);
 }
 
