@@ -99,8 +99,8 @@ protected:
     std::vector<TrianglesCommand*> _queuedTriangleCommands;
 
     // The staging arrays are written before they are read, up to the counts filled: they are left
-    // unset, so that a new renderer (one a director start) touches none of their 1.7 MB until batches
-    // fill them.
+    // unset, so that a new renderer (one at each director's start) touches none of their 1.7 MB until
+    // batches fill them. The vertices are raw storage because their members' constructors zero them.
     struct StagingDelete {
         void operator()(V3F_C4B_T2F* verts) const { ::operator delete(verts); }
     };
